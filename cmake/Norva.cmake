@@ -1,0 +1,43 @@
+# Shared dependencies and the helpers every folder's CMakeLists.txt uses.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network)
+find_package(Qt6 QUIET COMPONENTS Pdf PdfWidgets)
+include(GoogleTest)
+
+# norva_library(<name> [SHARED] SOURCES ... [DEPS ...])
+#   a static library norva_<name> (or a shared one for a deliverable)
+function(norva_library name)
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;DEPS" ${ARGN})
+  if(A_SHARED)
+    add_library(norva_${name} SHARED ${A_SOURCES})
+  else()
+    add_library(norva_${name} STATIC ${A_SOURCES})
+  endif()
+  target_include_directories(norva_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(norva_${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# norva_test(<name> SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
+# Tests run headless: Qt uses the offscreen platform.
+function(norva_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# norva_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program <name>_bench,
+# run by `./norva bench`, never by CTest.
+function(norva_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    message(STATUS "Google Benchmark not found: ${name}_bench not built")
+    return()
+  endif()
+  add_executable(${name}_bench ${A_SOURCES})
+  target_link_libraries(${name}_bench PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
