@@ -1,0 +1,103 @@
+// Windows paths reach the right native file: drive and share mappings, separators, case,
+// "." and "..", Windows-1252 names, and names that do not exist yet.
+#include "platform/win/codepage.h"
+#include "platform/win/paths.h"
+#include "platform/win/tests/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class Paths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.touch("Data/LETTERS/Templates/Offer.DOC");
+        home.touch("Data/caf\xC3\xA9/note.txt");  // "café" in UTF-8 on disk
+        home.touch("Dup/REPORT.TXT");
+        home.touch("Dup/Report.txt");
+        home.touch("srv/office/Trust/ledger.dbf");
+        home.touch("mnt/share/Docs/a.pdf");
+        std::ofstream(home.touch(".config/NorvaPlus/paths.conf"))
+            << "# office drives\n"
+            << "s: = " << home.path("srv/office") << "/   # trailing slash ignored\n"
+            << "\\\\FileServer\\Public = " << home.path("mnt/share") << "\n"
+            << "garbage line\n";
+        win::reloadPathSettings();
+    }
+    win::testing::TempHome home;
+};
+
+TEST_F(Paths, ResolvesDrivesSharesAndCase) {
+    const std::string h = home.root();
+    struct Case { const char* in; std::string want; };
+    const Case cases[] = {
+        {"C:\\data\\letters\\templates\\offer.doc", h + "/Data/LETTERS/Templates/Offer.DOC"},
+        {"c:/DATA//Letters\\\\TEMPLATES/OFFER.doc", h + "/Data/LETTERS/Templates/Offer.DOC"},
+        {"C:data\\Letters", h + "/Data/LETTERS"},
+        {"C:\\", h},
+        {"S:\\TRUST\\LEDGER.DBF", h + "/srv/office/Trust/ledger.dbf"},
+        {"\\\\fileserver\\public\\docs\\A.PDF", h + "/mnt/share/Docs/a.pdf"},
+        {"//FILESERVER/PUBLIC/Docs", h + "/mnt/share/Docs"},
+        {"\\\\?\\UNC\\FileServer\\Public\\docs", h + "/mnt/share/Docs"},
+        {"\\\\?\\C:\\data", h + "/Data"},
+        // Windows-1252 "CAFÉ" finds the UTF-8 "café".
+        {"C:\\Data\\CAF\xC9\\NOTE.TXT", h + "/Data/caf\xC3\xA9/note.txt"},
+        // "." and ".." are applied first and never climb above the drive's root.
+        {"C:\\data\\.\\nowhere\\..\\letters", h + "/Data/LETTERS"},
+        {"C:\\..\\..\\data", h + "/Data"},
+        // The exact name wins; otherwise the smallest of the matching names.
+        {"C:\\dup\\Report.txt", h + "/Dup/Report.txt"},
+        {"C:\\dup\\report.txt", h + "/Dup/REPORT.TXT"},
+        // Names that do not exist are kept as given, and so is all that follows them.
+        {"C:\\data\\letters\\New Folder\\templates\\X.doc", h + "/Data/LETTERS/New Folder/templates/X.doc"},
+        {"S:\\trust\\Journal \xE9t\xE9.log", h + "/srv/office/Trust/Journal \xC3\xA9t\xC3\xA9.log"},
+        // Unmapped drives and shares give nothing to open.
+        {"Q:\\data", ""},
+        {"\\\\otherserver\\public\\docs", ""},
+        {"\\\\fileserver", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(win::toNativePath(c.in), c.want) << c.in;
+}
+
+TEST_F(Paths, NativeFormRoundTripsAndStaysCaseInsensitive) {
+    std::string prog = win::fromNativePath(home.root());
+    EXPECT_EQ(prog.find('/'), std::string::npos);
+    EXPECT_EQ(win::toNativePath(prog + "\\data\\letters\\\\templates\\offer.doc"),
+              home.path("Data/LETTERS/Templates/Offer.DOC"));
+    EXPECT_EQ(win::fromNativePath("/x/caf\xC3\xA9"), "\\x\\caf\xE9");
+}
+
+TEST_F(Paths, RelativePathsResolveFromTheCurrentFolder) {
+    ASSERT_EQ(chdir(home.path("Data").c_str()), 0);
+    EXPECT_EQ(win::toNativePath("letters\\TEMPLATES\\offer.doc"), "LETTERS/Templates/Offer.DOC");
+    EXPECT_EQ(win::toNativePath("..\\DUP"), "../Dup");
+    EXPECT_EQ(win::toNativePath("."), ".");
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(Paths, MappingsSetInCodeOverrideTheFileUntilReload) {
+    win::setDriveFolder('t', home.path("Data"));
+    win::setDriveFolder('S', "");
+    win::setUncFolder("//Other/Share", home.path("srv"));
+    EXPECT_EQ(win::toNativePath("T:\\Letters"), home.path("Data/LETTERS"));
+    EXPECT_EQ(win::toNativePath("S:\\trust"), "");
+    EXPECT_EQ(win::toNativePath("\\\\OTHER\\share\\OFFICE"), home.path("srv/office"));
+    win::reloadPathSettings();
+    EXPECT_EQ(win::toNativePath("T:\\Letters"), "");
+    EXPECT_EQ(win::toNativePath("S:\\trust"), home.path("srv/office/Trust"));
+}
+
+TEST(CodePage, EveryByteRoundTripsAndForeignTextDegradesSafely) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(win::utf8ToCp1252(win::cp1252ToUtf8(all)), all);
+    EXPECT_EQ(win::cp1252ToUtf8("\x80\x93"), "\xE2\x82\xAC\xE2\x80\x9C");
+    EXPECT_EQ(win::utf8ToCp1252("\xE6\x97\xA5|\xFF|\xC3"), "?|\xFF|\xC3");  // CJK, stray bytes
+    EXPECT_TRUE(win::equalsNoCase("\x8A\xC9\xFF-Z", "\x9A\xE9\x9F-z"));
+    EXPECT_FALSE(win::equalsNoCase("\xD7", "\xF7"));  // multiply and divide signs are not letters
+}
+
+}  // namespace
