@@ -1,0 +1,88 @@
+// Loads the machine information library by file name, as its callers do, and checks each
+// export's format and failure value.
+#include "sysprobe/sysprobe.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+class SysprobeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/sysprobe_test_XXXXXX";
+        s_dir = ::mkdtemp(tmpl);
+        ::mkdir((s_dir + "/q").c_str(), 0700);
+        ::mkdir((s_dir + "/q/Sub Folder").c_str(), 0700);
+        ::mkdir((s_dir + "/share").c_str(), 0700);
+        std::ofstream(s_dir + "/paths.conf") << "Q: = " << s_dir << "/q\n"
+                                             << "\\\\srv\\data = " << s_dir << "/share\n";
+        ::setenv("NORVA_PATH_SETTINGS", (s_dir + "/paths.conf").c_str(), 1);
+        ::setenv("NORVA_LABEL_STORE", (s_dir + "/labels").c_str(), 1);
+        s_lib = ::dlopen(SYSPROBE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(s_lib, nullptr) << ::dlerror();
+    }
+    static void TearDownTestSuite() {
+        if (s_lib) ::dlclose(s_lib);
+        std::system(("rm -rf '" + s_dir + "'").c_str());
+    }
+    template <class F>
+    static F fn(const char* name) {
+        void* p = ::dlsym(s_lib, name);
+        EXPECT_NE(p, nullptr) << name;
+        return reinterpret_cast<F>(p);
+    }
+    static inline void* s_lib = nullptr;
+    static inline std::string s_dir;
+};
+
+TEST_F(SysprobeTest, MacAddressIsSixLowerHexPairsOrEmpty) {
+    CString mac = fn<PFN_GetTheMacAddress>("GetTheMacAddress")();
+    if (!mac.IsEmpty()) {
+        EXPECT_TRUE(std::regex_match(mac.str(), std::regex("([0-9a-f]{2}\\.){5}[0-9a-f]{2}"))) << mac.str();
+        EXPECT_NE(mac.str(), "00.00.00.00.00.00");
+    }
+}
+
+TEST_F(SysprobeTest, IpAddressIsDottedOrEmpty) {
+    CString ip = fn<PFN_GetIPAddress>("GetIPAddress")();
+    if (!ip.IsEmpty()) {
+        EXPECT_TRUE(std::regex_match(ip.str(), std::regex("\\d{1,3}(\\.\\d{1,3}){3}"))) << ip.str();
+    }
+}
+
+TEST_F(SysprobeTest, FreeSpaceOfMappedFoldersAndMissingDrive) {
+    auto space = fn<PFN_GetDiskSpaceRemaining>("GetDiskSpaceRemaining");
+    EXPECT_GT(space("q:\\SUB FOLDER"), 0);
+    EXPECT_GT(space("\\\\SRV\\Data\\letters"), 0);
+    EXPECT_EQ(space("M:\\nowhere"), -1);  // drive not mapped
+    EXPECT_EQ(fn<PFN_GetDiskLabel>("GetDiskLabel")("M:\\"), CString());
+    EXPECT_FALSE(fn<PFN_SetDiskLabel>("SetDiskLabel")("M:\\", "X"));
+}
+
+TEST_F(SysprobeTest, LabelSetIsReadBackForItsVolumeOnly) {
+    auto set = fn<PFN_SetDiskLabel>("SetDiskLabel");
+    auto get = fn<PFN_GetDiskLabel>("GetDiskLabel");
+    ASSERT_TRUE(set("Q:\\Sub Folder", "BACKUP 07"));
+    EXPECT_EQ(get("q:\\"), CString("BACKUP 07"));            // same volume root Q:
+    EXPECT_EQ(get("Q:\\sub folder\\x.zip"), CString("BACKUP 07"));
+    ASSERT_TRUE(set("\\\\srv\\data", "SHARE"));
+    EXPECT_EQ(get("\\\\srv\\data\\folder"), CString("SHARE"));
+    EXPECT_EQ(get("Q:\\"), CString("BACKUP 07"));
+}
+
+TEST_F(SysprobeTest, SerialIsLowerHexWithoutLeadingZeros) {
+    CString serial = fn<PFN_GetDiskSerial>("GetDiskSerial")();
+    ASSERT_FALSE(serial.IsEmpty());
+    EXPECT_TRUE(std::regex_match(serial.str(), std::regex("0|[1-9a-f][0-9a-f]{0,7}"))) << serial.str();
+}
+
+}  // namespace
