@@ -84,6 +84,7 @@ void loadLocked(Settings& s) {
     s.drives.clear();
     s.shares.clear();
     s.drives['C'] = stripTrailingSlashes(homeFolder());
+    s.drives['Z'] = "/";
     std::ifstream in(pathSettingsFile());
     std::string line;
     while (std::getline(in, line)) {
@@ -256,7 +257,30 @@ std::string toNativePath(const char* windowsPath) {
 }
 
 std::string fromNativePath(std::string_view nativePath) {
-    std::string out = utf8ToCp1252(nativePath);
+    // The drive whose folder is the longest leading part of the path names it.
+    std::string native(nativePath);
+    char bestDrive = 0;
+    size_t bestLen = 0;
+    if (!native.empty() && native[0] == '/') {
+        std::unique_lock<std::mutex> lock;
+        Settings& s = loadedSettings(lock);
+        for (const auto& [drive, folder] : s.drives) {
+            size_t n = folder == "/" ? 0 : folder.size();
+            bool covers = native.compare(0, n, folder, 0, n) == 0 &&
+                          (native.size() == n || native[n] == '/');
+            if (covers && (bestDrive == 0 || n > bestLen)) {
+                bestDrive = drive;
+                bestLen = n;
+            }
+        }
+    }
+    std::string out;
+    if (bestDrive) {
+        out = std::string(1, bestDrive) + ":";
+        native.erase(0, bestLen);
+        if (native.empty()) native = "/";
+    }
+    out += utf8ToCp1252(native);
     for (char& c : out)
         if (c == '/') c = '\\';
     return out;

@@ -12,16 +12,17 @@ namespace win {
 // Converts a program path to the native path to open. Forms understood:
 //   "C:\dir\file", "C:dir"       a drive letter: the folder mapped to that drive
 //   "\\server\share\dir"         a UNC name: the folder mapped to that share
-//   "\dir\file", "/dir/file"     rooted without a drive: the native root (this is the form
-//                                 fromNativePath gives, so folders the platform hands out
-//                                 come back to where they were)
+//   "\dir\file", "/dir/file"     rooted without a drive: the native root
 //   "dir\file"                   relative to the current directory
 // Runs of separators count as one; "." and ".." are applied before any look-up.
 // Returns "" when the drive or share has no mapping (the caller's open then fails).
 std::string toNativePath(const char* windowsPath);
 std::string toNativePath(const std::string& windowsPath);
 
-// The program form of a native path: backslashes, Windows-1252 ("/home/a/x" -> "\home\a\x").
+// The program form of a native path: Windows-1252, backslashes, and the drive whose folder
+// holds it ("/home/a/x" -> "C:\x" when C: is /home/a). Z: is the native root unless the
+// settings map it elsewhere, so every absolute path gets a drive. A relative path stays
+// relative.
 std::string fromNativePath(std::string_view nativePath);
 
 // Path settings. They are read on first use from the file named by the environment
@@ -29,7 +30,7 @@ std::string fromNativePath(std::string_view nativePath);
 // defaults to ~/.config). One mapping a line, '#' starts a comment:
 //   S: = /srv/office
 //   \\server\share = /mnt/share
-// C: maps to the user's home unless the file says otherwise.
+// C: maps to the user's home and Z: to the native root unless the file says otherwise.
 std::string pathSettingsFile();
 // Forgets mappings set through the calls below and reads the settings again.
 void reloadPathSettings();

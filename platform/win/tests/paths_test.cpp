@@ -10,6 +10,12 @@
 
 namespace {
 
+std::string backslashed(std::string s) {
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
 class Paths : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,12 +68,23 @@ TEST_F(Paths, ResolvesDrivesSharesAndCase) {
     for (const auto& c : cases) EXPECT_EQ(win::toNativePath(c.in), c.want) << c.in;
 }
 
-TEST_F(Paths, NativeFormRoundTripsAndStaysCaseInsensitive) {
-    std::string prog = win::fromNativePath(home.root());
-    EXPECT_EQ(prog.find('/'), std::string::npos);
-    EXPECT_EQ(win::toNativePath(prog + "\\data\\letters\\\\templates\\offer.doc"),
-              home.path("Data/LETTERS/Templates/Offer.DOC"));
-    EXPECT_EQ(win::fromNativePath("/x/caf\xC3\xA9"), "\\x\\caf\xE9");
+TEST_F(Paths, NativePathsComeBackUnderTheDriveThatHoldsThem) {
+    const std::string h = home.root();
+    struct Case { std::string native; std::string want; };
+    const Case cases[] = {
+        {h, "C:\\"},
+        {h + "/Data/LETTERS", "C:\\Data\\LETTERS"},
+        {h + "/srv/office/Trust", "S:\\Trust"},  // the longest mapped folder wins
+        {h + "-other/x", "Z:" + backslashed(h) + "-other\\x"},  // not inside the home
+        {"/x/caf\xC3\xA9", "Z:\\x\\caf\xE9"},
+        {"rel/dir", "rel\\dir"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(win::fromNativePath(c.native), c.want) << c.native;
+        if (c.native[0] == '/') {
+            EXPECT_EQ(win::toNativePath(c.want), c.native) << c.want;
+        }
+    }
 }
 
 TEST_F(Paths, RelativePathsResolveFromTheCurrentFolder) {
