@@ -1,0 +1,796 @@
+// The dBASE expression compiler and evaluator: a recursive-descent parser that
+// checks types while it builds the tree, so that evaluation per record only
+// reads fields and computes. Numbers are read and written with the C++ charconv
+// routines, never through the process locale.
+#include "platform/xbase/expr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace xbase {
+
+namespace {
+
+constexpr int kMaxDepth = 200;
+
+enum class Op {
+    lit, field, neg, notOp, andOp, orOp, add, sub, mul, div,
+    eq, ne, lt, le, gt, ge, contains, call
+};
+
+enum class Fn { deleted, recno, stod, dtos, upper, trim, ltrim, substr, left, right, str, val };
+
+struct FnInfo {
+    const char* name;
+    Fn fn;
+    int minArgs, maxArgs;
+};
+
+constexpr FnInfo kFunctions[] = {
+    {"DELETED", Fn::deleted, 0, 0}, {"RECNO", Fn::recno, 0, 0},   {"STOD", Fn::stod, 1, 1},
+    {"DTOS", Fn::dtos, 1, 1},       {"UPPER", Fn::upper, 1, 1},   {"TRIM", Fn::trim, 1, 1},
+    {"RTRIM", Fn::trim, 1, 1},      {"LTRIM", Fn::ltrim, 1, 1},   {"SUBSTR", Fn::substr, 2, 3},
+    {"LEFT", Fn::left, 2, 2},       {"RIGHT", Fn::right, 2, 2},   {"STR", Fn::str, 1, 3},
+    {"VAL", Fn::val, 1, 1},
+};
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 32);
+        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return s;
+}
+
+double parseNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    s.remove_prefix(i);
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc()) return 0;
+    return v;
+}
+
+// Right-aligned fixed-point text of width len, asterisks when it does not fit.
+std::string formatFixed(double v, int len, int dec) {
+    if (len <= 0) return {};
+    if (dec < 0) dec = 0;
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, dec);
+    if (r.ec != std::errc()) return std::string(size_t(len), '*');
+    std::string t(buf, r.ptr);
+    if (t == "-0" || (t.size() > 1 && t[0] == '-' && t.find_first_not_of("0.", 1) == std::string::npos))
+        t.erase(0, 1);  // no negative zero
+    if (int(t.size()) > len) return std::string(size_t(len), '*');
+    return std::string(size_t(len) - t.size(), ' ') + t;
+}
+
+}  // namespace
+
+struct ExprNode {
+    Op op = Op::lit;
+    ExprType type = ExprType::Logical;
+    int len = 0;
+    Fn fn = Fn::deleted;
+    ExprValue value;   // literal
+    ExprField field;   // field reference
+    std::vector<std::unique_ptr<ExprNode>> kids;
+};
+
+// ---------------------------------------------------------------- calendar
+
+long julianFromYmd(int y, int m, int d) {
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return 0;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    int dim = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+    if (d > dim) return 0;
+    long a = (14 - m) / 12;
+    long yy = y + 4800 - a;
+    long mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
+void ymdFromJulian(long jd, int& y, int& m, int& d) {
+    long a = jd + 32044;
+    long b = (4 * a + 3) / 146097;
+    long c = a - 146097 * b / 4;
+    long dd = (4 * c + 3) / 1461;
+    long e = c - 1461 * dd / 4;
+    long mm = (5 * e + 2) / 153;
+    d = int(e - (153 * mm + 2) / 5 + 1);
+    m = int(mm + 3 - 12 * (mm / 10));
+    y = int(100 * b + dd - 4800 + mm / 10);
+}
+
+long julianFromDbf(std::string_view s) {
+    if (s.size() < 8) return 0;
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (s[size_t(i)] < '0' || s[size_t(i)] > '9') return 0;
+        v[i] = s[size_t(i)] - '0';
+    }
+    int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    return julianFromYmd(y, v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
+std::string dbfFromJulian(long jd) {
+    if (jd <= 0) return std::string(8, ' ');
+    int y, m, d;
+    ymdFromJulian(jd, y, m, d);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+    return buf;
+}
+
+// ---------------------------------------------------------------- quoting
+
+std::string quoteLiteral(std::string_view text) {
+    // Each piece is closed by a delimiter it does not contain; pieces join with +.
+    // A character closes only one of the three forms, so every piece is non-empty.
+    static const char kOpen[] = {'"', '\'', '['};
+    static const char kClose[] = {'"', '\'', ']'};
+    if (text.empty()) return "\"\"";
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        int best = 0;
+        size_t bestLen = 0;
+        for (int k = 0; k < 3; ++k) {
+            size_t j = text.find(kClose[k], i);
+            size_t len = (j == std::string_view::npos ? text.size() : j) - i;
+            if (len > bestLen) {
+                bestLen = len;
+                best = k;
+            }
+        }
+        if (!out.empty()) out += '+';
+        out += kOpen[best];
+        out.append(text.substr(i, bestLen));
+        out += kClose[best];
+        i += bestLen;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- parser
+
+namespace {
+
+enum class Tok {
+    end, number, string, name, lparen, rparen, comma, arrow, plus, minus, star, slash,
+    eq, ne, lt, le, gt, ge, dollar, andOp, orOp, notOp, trueLit, falseLit, bad
+};
+
+struct Token {
+    Tok kind = Tok::end;
+    size_t pos = 0;
+    std::string_view text;  // name, number, or the string's contents
+};
+
+class Parser {
+public:
+    Parser(std::string_view text, const ExprSource& src) : m_text(text), m_src(src) { advance(); }
+
+    ExprStatus parse(std::unique_ptr<ExprNode>& out) {
+        ExprStatus st = parseOr(out, 0);
+        if (st == ExprStatus::ok && m_tok.kind != Tok::end) st = fail(ExprStatus::syntax);
+        return st;
+    }
+    size_t errorPos() const { return m_errPos; }
+
+private:
+    ExprStatus fail(ExprStatus st) {
+        m_errPos = m_tok.pos;
+        return st;
+    }
+    ExprStatus failAt(ExprStatus st, size_t pos) {
+        m_errPos = pos;
+        return st;
+    }
+
+    void advance() {
+        size_t i = m_pos;
+        while (i < m_text.size() && (m_text[i] == ' ' || m_text[i] == '\t' || m_text[i] == '\r' || m_text[i] == '\n'))
+            ++i;
+        m_tok = Token{};
+        m_tok.pos = i;
+        if (i >= m_text.size()) {
+            m_tok.kind = Tok::end;
+            m_pos = i;
+            return;
+        }
+        char c = m_text[i];
+        auto one = [&](Tok k, size_t n = 1) {
+            m_tok.kind = k;
+            m_pos = i + n;
+        };
+        if (c == '"' || c == '\'' || c == '[') {
+            char close = c == '[' ? ']' : c;
+            size_t j = m_text.find(close, i + 1);
+            if (j == std::string_view::npos) {
+                m_tok.kind = Tok::bad;
+                m_pos = m_text.size();
+                return;
+            }
+            m_tok.kind = Tok::string;
+            m_tok.text = m_text.substr(i + 1, j - i - 1);
+            m_pos = j + 1;
+            return;
+        }
+        if ((c >= '0' && c <= '9') || (c == '.' && i + 1 < m_text.size() && m_text[i + 1] >= '0' && m_text[i + 1] <= '9')) {
+            size_t j = i;
+            while (j < m_text.size() && m_text[j] >= '0' && m_text[j] <= '9') ++j;
+            if (j < m_text.size() && m_text[j] == '.' && j + 1 < m_text.size() && m_text[j + 1] >= '0' && m_text[j + 1] <= '9') {
+                ++j;
+                while (j < m_text.size() && m_text[j] >= '0' && m_text[j] <= '9') ++j;
+            } else if (j < m_text.size() && m_text[j] == '.' && !(j + 1 < m_text.size() && std::isalpha((unsigned char)m_text[j + 1]))) {
+                ++j;  // "1." is a number; "1.AND." is not
+            }
+            m_tok.kind = Tok::number;
+            m_tok.text = m_text.substr(i, j - i);
+            m_pos = j;
+            return;
+        }
+        if (std::isalpha((unsigned char)c) || c == '_') {
+            size_t j = i;
+            while (j < m_text.size() && (std::isalnum((unsigned char)m_text[j]) || m_text[j] == '_')) ++j;
+            m_tok.kind = Tok::name;
+            m_tok.text = m_text.substr(i, j - i);
+            m_pos = j;
+            return;
+        }
+        if (c == '.') {
+            size_t j = m_text.find('.', i + 1);
+            if (j != std::string_view::npos) {
+                std::string_view w = m_text.substr(i + 1, j - i - 1);
+                Tok k = Tok::bad;
+                if (iequals(w, "AND")) k = Tok::andOp;
+                else if (iequals(w, "OR")) k = Tok::orOp;
+                else if (iequals(w, "NOT")) k = Tok::notOp;
+                else if (iequals(w, "T") || iequals(w, "Y")) k = Tok::trueLit;
+                else if (iequals(w, "F") || iequals(w, "N")) k = Tok::falseLit;
+                if (k != Tok::bad) return one(k, j - i + 1);
+            }
+            return one(Tok::bad);
+        }
+        char n = i + 1 < m_text.size() ? m_text[i + 1] : '\0';
+        switch (c) {
+        case '(': return one(Tok::lparen);
+        case ')': return one(Tok::rparen);
+        case ',': return one(Tok::comma);
+        case '+': return one(Tok::plus);
+        case '-': return n == '>' ? one(Tok::arrow, 2) : one(Tok::minus);
+        case '*': return one(Tok::star);
+        case '/': return one(Tok::slash);
+        case '$': return one(Tok::dollar);
+        case '#': return one(Tok::ne);
+        case '=': return one(Tok::eq);
+        case '<':
+            if (n == '>') return one(Tok::ne, 2);
+            if (n == '=') return one(Tok::le, 2);
+            return one(Tok::lt);
+        case '>': return n == '=' ? one(Tok::ge, 2) : one(Tok::gt);
+        case '!': return n == '=' ? one(Tok::ne, 2) : one(Tok::bad);
+        default: return one(Tok::bad);
+        }
+    }
+
+    static std::unique_ptr<ExprNode> make(Op op, ExprType t, int len) {
+        auto n = std::make_unique<ExprNode>();
+        n->op = op;
+        n->type = t;
+        n->len = len;
+        return n;
+    }
+
+    ExprStatus parseOr(std::unique_ptr<ExprNode>& out, int depth) {
+        if (depth > kMaxDepth) return fail(ExprStatus::tooComplex);
+        ExprStatus st = parseAnd(out, depth + 1);
+        while (st == ExprStatus::ok && m_tok.kind == Tok::orOp) {
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> rhs;
+            if ((st = parseAnd(rhs, depth + 1)) != ExprStatus::ok) return st;
+            if (out->type != ExprType::Logical || rhs->type != ExprType::Logical) return failAt(ExprStatus::typeMismatch, pos);
+            auto n = make(Op::orOp, ExprType::Logical, 1);
+            n->kids.push_back(std::move(out));
+            n->kids.push_back(std::move(rhs));
+            out = std::move(n);
+        }
+        return st;
+    }
+
+    ExprStatus parseAnd(std::unique_ptr<ExprNode>& out, int depth) {
+        ExprStatus st = parseNot(out, depth + 1);
+        while (st == ExprStatus::ok && m_tok.kind == Tok::andOp) {
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> rhs;
+            if ((st = parseNot(rhs, depth + 1)) != ExprStatus::ok) return st;
+            if (out->type != ExprType::Logical || rhs->type != ExprType::Logical) return failAt(ExprStatus::typeMismatch, pos);
+            auto n = make(Op::andOp, ExprType::Logical, 1);
+            n->kids.push_back(std::move(out));
+            n->kids.push_back(std::move(rhs));
+            out = std::move(n);
+        }
+        return st;
+    }
+
+    ExprStatus parseNot(std::unique_ptr<ExprNode>& out, int depth) {
+        if (depth > kMaxDepth) return fail(ExprStatus::tooComplex);
+        if (m_tok.kind == Tok::notOp) {
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> inner;
+            ExprStatus st = parseNot(inner, depth + 1);
+            if (st != ExprStatus::ok) return st;
+            if (inner->type != ExprType::Logical) return failAt(ExprStatus::typeMismatch, pos);
+            out = make(Op::notOp, ExprType::Logical, 1);
+            out->kids.push_back(std::move(inner));
+            return ExprStatus::ok;
+        }
+        return parseRel(out, depth + 1);
+    }
+
+    ExprStatus parseRel(std::unique_ptr<ExprNode>& out, int depth) {
+        ExprStatus st = parseAdd(out, depth + 1);
+        while (st == ExprStatus::ok) {
+            Op op;
+            switch (m_tok.kind) {
+            case Tok::eq: op = Op::eq; break;
+            case Tok::ne: op = Op::ne; break;
+            case Tok::lt: op = Op::lt; break;
+            case Tok::le: op = Op::le; break;
+            case Tok::gt: op = Op::gt; break;
+            case Tok::ge: op = Op::ge; break;
+            case Tok::dollar: op = Op::contains; break;
+            default: return st;
+            }
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> rhs;
+            if ((st = parseAdd(rhs, depth + 1)) != ExprStatus::ok) return st;
+            bool okTypes = out->type == rhs->type &&
+                           (op == Op::contains ? out->type == ExprType::Char : out->type != ExprType::Logical);
+            if (!okTypes) return failAt(ExprStatus::typeMismatch, pos);
+            auto n = make(op, ExprType::Logical, 1);
+            n->kids.push_back(std::move(out));
+            n->kids.push_back(std::move(rhs));
+            out = std::move(n);
+        }
+        return st;
+    }
+
+    ExprStatus parseAdd(std::unique_ptr<ExprNode>& out, int depth) {
+        ExprStatus st = parseMul(out, depth + 1);
+        while (st == ExprStatus::ok && (m_tok.kind == Tok::plus || m_tok.kind == Tok::minus)) {
+            bool plus = m_tok.kind == Tok::plus;
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> rhs;
+            if ((st = parseMul(rhs, depth + 1)) != ExprStatus::ok) return st;
+            ExprType a = out->type, b = rhs->type, r;
+            int len = 0;
+            if (a == ExprType::Char && b == ExprType::Char) {
+                r = ExprType::Char;
+                len = out->len + rhs->len;
+            } else if (a == ExprType::Numeric && b == ExprType::Numeric) {
+                r = ExprType::Numeric;
+                len = std::max(out->len, rhs->len);
+            } else if (a == ExprType::Date && b == ExprType::Numeric) {
+                r = ExprType::Date;
+                len = 8;
+            } else if (plus && a == ExprType::Numeric && b == ExprType::Date) {
+                r = ExprType::Date;
+                len = 8;
+            } else if (!plus && a == ExprType::Date && b == ExprType::Date) {
+                r = ExprType::Numeric;
+                len = 10;
+            } else {
+                return failAt(ExprStatus::typeMismatch, pos);
+            }
+            auto n = make(plus ? Op::add : Op::sub, r, len);
+            n->kids.push_back(std::move(out));
+            n->kids.push_back(std::move(rhs));
+            out = std::move(n);
+        }
+        return st;
+    }
+
+    ExprStatus parseMul(std::unique_ptr<ExprNode>& out, int depth) {
+        ExprStatus st = parseUnary(out, depth + 1);
+        while (st == ExprStatus::ok && (m_tok.kind == Tok::star || m_tok.kind == Tok::slash)) {
+            Op op = m_tok.kind == Tok::star ? Op::mul : Op::div;
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> rhs;
+            if ((st = parseUnary(rhs, depth + 1)) != ExprStatus::ok) return st;
+            if (out->type != ExprType::Numeric || rhs->type != ExprType::Numeric) return failAt(ExprStatus::typeMismatch, pos);
+            auto n = make(op, ExprType::Numeric, std::max(out->len, rhs->len));
+            n->kids.push_back(std::move(out));
+            n->kids.push_back(std::move(rhs));
+            out = std::move(n);
+        }
+        return st;
+    }
+
+    ExprStatus parseUnary(std::unique_ptr<ExprNode>& out, int depth) {
+        if (depth > kMaxDepth) return fail(ExprStatus::tooComplex);
+        if (m_tok.kind == Tok::minus || m_tok.kind == Tok::plus) {
+            bool neg = m_tok.kind == Tok::minus;
+            size_t pos = m_tok.pos;
+            advance();
+            std::unique_ptr<ExprNode> inner;
+            ExprStatus st = parseUnary(inner, depth + 1);
+            if (st != ExprStatus::ok) return st;
+            if (inner->type != ExprType::Numeric) return failAt(ExprStatus::typeMismatch, pos);
+            if (!neg) {
+                out = std::move(inner);
+                return ExprStatus::ok;
+            }
+            out = make(Op::neg, ExprType::Numeric, inner->len);
+            out->kids.push_back(std::move(inner));
+            return ExprStatus::ok;
+        }
+        return parsePrimary(out, depth + 1);
+    }
+
+    ExprStatus parsePrimary(std::unique_ptr<ExprNode>& out, int depth) {
+        Token t = m_tok;
+        switch (t.kind) {
+        case Tok::number: {
+            advance();
+            out = make(Op::lit, ExprType::Numeric, int(t.text.size()));
+            out->value.type = ExprType::Numeric;
+            out->value.n = parseNumber(t.text);
+            return ExprStatus::ok;
+        }
+        case Tok::string:
+            advance();
+            out = make(Op::lit, ExprType::Char, int(t.text.size()));
+            out->value.type = ExprType::Char;
+            out->value.s = std::string(t.text);
+            return ExprStatus::ok;
+        case Tok::trueLit:
+        case Tok::falseLit:
+            advance();
+            out = make(Op::lit, ExprType::Logical, 1);
+            out->value.type = ExprType::Logical;
+            out->value.b = t.kind == Tok::trueLit;
+            return ExprStatus::ok;
+        case Tok::lparen: {
+            advance();
+            ExprStatus st = parseOr(out, depth + 1);
+            if (st != ExprStatus::ok) return st;
+            if (m_tok.kind != Tok::rparen) return fail(ExprStatus::syntax);
+            advance();
+            return ExprStatus::ok;
+        }
+        case Tok::name: {
+            advance();
+            if (m_tok.kind == Tok::lparen) return parseCall(t, out, depth);
+            std::string_view alias, name = t.text;
+            if (m_tok.kind == Tok::arrow) {
+                advance();
+                if (m_tok.kind != Tok::name) return fail(ExprStatus::syntax);
+                alias = t.text;
+                name = m_tok.text;
+                advance();
+            }
+            ExprField f;
+            if (!m_src.lookupField(alias, name, f)) return failAt(ExprStatus::unknownField, t.pos);
+            ExprType type;
+            switch (f.type) {
+            case 'C': type = ExprType::Char; break;
+            case 'N': case 'F': type = ExprType::Numeric; break;
+            case 'D': type = ExprType::Date; break;
+            case 'L': type = ExprType::Logical; break;
+            default: return failAt(ExprStatus::typeMismatch, t.pos);
+            }
+            out = make(Op::field, type, type == ExprType::Date ? 8 : f.len);
+            out->field = f;
+            return ExprStatus::ok;
+        }
+        default:
+            return fail(ExprStatus::syntax);
+        }
+    }
+
+    ExprStatus parseCall(const Token& name, std::unique_ptr<ExprNode>& out, int depth) {
+        const FnInfo* info = nullptr;
+        for (const FnInfo& f : kFunctions)
+            if (iequals(name.text, f.name)) info = &f;
+        if (!info) return failAt(ExprStatus::unknownFunction, name.pos);
+        advance();  // (
+        auto n = make(Op::call, ExprType::Char, 0);
+        n->fn = info->fn;
+        if (m_tok.kind != Tok::rparen) {
+            for (;;) {
+                std::unique_ptr<ExprNode> arg;
+                ExprStatus st = parseOr(arg, depth + 1);
+                if (st != ExprStatus::ok) return st;
+                n->kids.push_back(std::move(arg));
+                if (m_tok.kind == Tok::comma) {
+                    advance();
+                    continue;
+                }
+                break;
+            }
+        }
+        if (m_tok.kind != Tok::rparen) return fail(ExprStatus::syntax);
+        advance();
+        int argc = int(n->kids.size());
+        if (argc < info->minArgs || argc > info->maxArgs) return failAt(ExprStatus::argCount, name.pos);
+        auto argType = [&](int i) { return n->kids[size_t(i)]->type; };
+        auto literalInt = [&](int i, int fallback) {
+            const ExprNode* k = n->kids[size_t(i)].get();
+            return k->op == Op::lit ? std::max(0, int(k->value.n)) : fallback;
+        };
+        bool ok = true;
+        switch (info->fn) {
+        case Fn::deleted: n->type = ExprType::Logical; n->len = 1; break;
+        case Fn::recno: n->type = ExprType::Numeric; n->len = 10; break;
+        case Fn::stod: ok = argType(0) == ExprType::Char; n->type = ExprType::Date; n->len = 8; break;
+        case Fn::dtos: ok = argType(0) == ExprType::Date; n->len = 8; break;
+        case Fn::upper: case Fn::trim: case Fn::ltrim:
+            ok = argType(0) == ExprType::Char;
+            n->len = n->kids[0]->len;
+            break;
+        case Fn::substr: {
+            ok = argType(0) == ExprType::Char && argType(1) == ExprType::Numeric &&
+                 (argc < 3 || argType(2) == ExprType::Numeric);
+            int whole = n->kids[0]->len;
+            int start = literalInt(1, 1);
+            int rest = std::max(0, whole - std::max(start, 1) + 1);
+            n->len = argc == 3 ? std::min(literalInt(2, rest), rest) : rest;
+            break;
+        }
+        case Fn::left: case Fn::right:
+            ok = argType(0) == ExprType::Char && argType(1) == ExprType::Numeric;
+            n->len = std::min(literalInt(1, n->kids[0]->len), n->kids[0]->len);
+            break;
+        case Fn::str:
+            ok = argType(0) == ExprType::Numeric && (argc < 2 || argType(1) == ExprType::Numeric) &&
+                 (argc < 3 || argType(2) == ExprType::Numeric);
+            n->len = argc >= 2 ? literalInt(1, 10) : 10;
+            break;
+        case Fn::val: ok = argType(0) == ExprType::Char; n->type = ExprType::Numeric; n->len = 10; break;
+        }
+        if (!ok) return failAt(ExprStatus::typeMismatch, name.pos);
+        out = std::move(n);
+        return ExprStatus::ok;
+    }
+
+    std::string_view m_text;
+    const ExprSource& m_src;
+    size_t m_pos = 0;
+    Token m_tok;
+    size_t m_errPos = 0;
+};
+
+// ---------------------------------------------------------------- evaluation
+
+// Character comparison with "exact off": the left side is taken at the right
+// side's length (blank-padded when shorter), so "ABC" = "AB" holds.
+int compareExactOff(std::string_view a, std::string_view b) {
+    size_t n = b.size();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = i < a.size() ? (unsigned char)a[i] : ' ';
+        unsigned char y = (unsigned char)b[i];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out);
+
+ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
+    ExprValue a, b, c;
+    size_t argc = n.kids.size();
+    ExprStatus st;
+    if (argc > 0 && (st = eval(*n.kids[0], src, a)) != ExprStatus::ok) return st;
+    if (argc > 1 && (st = eval(*n.kids[1], src, b)) != ExprStatus::ok) return st;
+    if (argc > 2 && (st = eval(*n.kids[2], src, c)) != ExprStatus::ok) return st;
+    out = ExprValue{};
+    out.type = n.type;
+    switch (n.fn) {
+    case Fn::deleted: out.b = src.deleted(0); break;
+    case Fn::recno: out.n = double(src.recNo(0)); break;
+    case Fn::stod: out.date = julianFromDbf(a.s); break;
+    case Fn::dtos: out.s = dbfFromJulian(a.date); break;
+    case Fn::upper:
+        out.s = std::move(a.s);
+        for (char& ch : out.s)
+            if (ch >= 'a' && ch <= 'z') ch = char(ch - 32);
+        break;
+    case Fn::trim: out.s = std::string(trimRight(a.s)); break;
+    case Fn::ltrim: {
+        size_t i = a.s.find_first_not_of(' ');
+        out.s = i == std::string::npos ? std::string() : a.s.substr(i);
+        break;
+    }
+    case Fn::substr: {
+        long start = long(b.n);
+        if (start < 1) start = 1;
+        long len = argc == 3 ? long(c.n) : long(a.s.size());
+        if (size_t(start) > a.s.size() || len <= 0) break;
+        out.s = a.s.substr(size_t(start - 1), size_t(len));
+        break;
+    }
+    case Fn::left: {
+        long k = long(b.n);
+        if (k > 0) out.s = a.s.substr(0, size_t(k));
+        break;
+    }
+    case Fn::right: {
+        long k = long(b.n);
+        if (k > 0) out.s = size_t(k) >= a.s.size() ? a.s : a.s.substr(a.s.size() - size_t(k));
+        break;
+    }
+    case Fn::str: {
+        int len = argc >= 2 ? int(b.n) : 10;
+        int dec = argc >= 3 ? int(c.n) : 0;
+        if (len > 255) len = 255;
+        if (dec > len) dec = len;
+        out.s = formatFixed(a.n, len, dec);
+        break;
+    }
+    case Fn::val: out.n = parseNumber(a.s); break;
+    }
+    return ExprStatus::ok;
+}
+
+ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
+    ExprStatus st;
+    switch (n.op) {
+    case Op::lit:
+        out = n.value;
+        return ExprStatus::ok;
+    case Op::field: {
+        std::string_view raw = src.fieldBytes(n.field);
+        out = ExprValue{};
+        out.type = n.type;
+        switch (n.type) {
+        case ExprType::Char: out.s.assign(raw.data(), raw.size()); break;
+        case ExprType::Numeric: out.n = parseNumber(raw); break;
+        case ExprType::Date: out.date = julianFromDbf(raw); break;
+        case ExprType::Logical: {
+            char ch = raw.empty() ? ' ' : raw[0];
+            out.b = ch == 'T' || ch == 't' || ch == 'Y' || ch == 'y';
+            break;
+        }
+        }
+        return ExprStatus::ok;
+    }
+    case Op::neg:
+        if ((st = eval(*n.kids[0], src, out)) != ExprStatus::ok) return st;
+        out.n = -out.n;
+        return ExprStatus::ok;
+    case Op::notOp:
+        if ((st = eval(*n.kids[0], src, out)) != ExprStatus::ok) return st;
+        out.b = !out.b;
+        return ExprStatus::ok;
+    case Op::andOp:
+    case Op::orOp:
+        if ((st = eval(*n.kids[0], src, out)) != ExprStatus::ok) return st;
+        if (out.b == (n.op == Op::orOp)) return ExprStatus::ok;  // decided by the left side
+        return eval(*n.kids[1], src, out);
+    case Op::call:
+        return evalCall(n, src, out);
+    default:
+        break;
+    }
+    ExprValue a, b;
+    if ((st = eval(*n.kids[0], src, a)) != ExprStatus::ok) return st;
+    if ((st = eval(*n.kids[1], src, b)) != ExprStatus::ok) return st;
+    out = ExprValue{};
+    out.type = n.type;
+    switch (n.op) {
+    case Op::add:
+        if (n.type == ExprType::Char) out.s = a.s + b.s;
+        else if (n.type == ExprType::Numeric) out.n = a.n + b.n;
+        else if (a.type == ExprType::Date) out.date = a.date ? a.date + long(std::lround(b.n)) : 0;
+        else out.date = b.date ? b.date + long(std::lround(a.n)) : 0;
+        return ExprStatus::ok;
+    case Op::sub:
+        if (n.type == ExprType::Char) {
+            // dBASE's "-": the left side's trailing blanks move to the end.
+            std::string_view l = trimRight(a.s);
+            out.s.assign(l);
+            out.s += b.s;
+            out.s.append(a.s.size() - l.size(), ' ');
+        } else if (n.type == ExprType::Date) {
+            out.date = a.date ? a.date - long(std::lround(b.n)) : 0;
+        } else if (a.type == ExprType::Date) {
+            out.n = double(a.date - b.date);
+        } else {
+            out.n = a.n - b.n;
+        }
+        return ExprStatus::ok;
+    case Op::mul: out.n = a.n * b.n; return ExprStatus::ok;
+    case Op::div:
+        if (b.n == 0) return ExprStatus::divideByZero;
+        out.n = a.n / b.n;
+        return ExprStatus::ok;
+    case Op::contains:
+        out.b = b.s.find(a.s) != std::string::npos;
+        return ExprStatus::ok;
+    default:
+        break;
+    }
+    int cmp;
+    switch (a.type) {
+    case ExprType::Char: cmp = compareExactOff(a.s, b.s); break;
+    case ExprType::Numeric: cmp = a.n < b.n ? -1 : (a.n > b.n ? 1 : 0); break;
+    default: cmp = a.date < b.date ? -1 : (a.date > b.date ? 1 : 0); break;
+    }
+    switch (n.op) {
+    case Op::eq: out.b = cmp == 0; break;
+    case Op::ne: out.b = cmp != 0; break;
+    case Op::lt: out.b = cmp < 0; break;
+    case Op::le: out.b = cmp <= 0; break;
+    case Op::gt: out.b = cmp > 0; break;
+    default: out.b = cmp >= 0; break;
+    }
+    return ExprStatus::ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Expr
+
+Expr::Expr() = default;
+Expr::~Expr() = default;
+Expr::Expr(Expr&&) noexcept = default;
+Expr& Expr::operator=(Expr&&) noexcept = default;
+
+ExprStatus Expr::compile(std::string_view text, const ExprSource& src) {
+    m_root.reset();
+    m_text.assign(text);
+    m_errorOffset = 0;
+    Parser p(m_text, src);
+    std::unique_ptr<ExprNode> root;
+    ExprStatus st = p.parse(root);
+    if (st != ExprStatus::ok) {
+        m_errorOffset = p.errorPos();
+        return st;
+    }
+    m_root = std::move(root);
+    return ExprStatus::ok;
+}
+
+ExprType Expr::type() const { return m_root ? m_root->type : ExprType::Logical; }
+int Expr::length() const { return m_root ? m_root->len : 0; }
+
+const ExprField* Expr::singleField() const {
+    return m_root && m_root->op == Op::field ? &m_root->field : nullptr;
+}
+
+ExprStatus Expr::evaluate(const ExprSource& src, ExprValue& out) const {
+    if (!m_root) return ExprStatus::syntax;
+    return eval(*m_root, src, out);
+}
+
+bool Expr::isTrue(const ExprSource& src, ExprStatus* status) const {
+    ExprValue v;
+    ExprStatus st = evaluate(src, v);
+    if (st == ExprStatus::ok && v.type != ExprType::Logical) st = ExprStatus::typeMismatch;
+    if (status) *status = st;
+    return st == ExprStatus::ok && v.b;
+}
+
+}  // namespace xbase

@@ -1,0 +1,104 @@
+// dBASE expressions for index keys, tag filters and relation queries.
+// Text is compiled once against a field resolver into a small typed tree and then
+// evaluated per record through the same interface; errors come back as ExprStatus,
+// never as an exception or a crash. Outside text enters an expression only through
+// quoteLiteral().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xbase {
+
+enum class ExprType : char { Char = 'C', Numeric = 'N', Date = 'D', Logical = 'L' };
+
+enum class ExprStatus {
+    ok = 0,
+    syntax,          // malformed text, unterminated literal, trailing garbage
+    unknownField,    // a name that is no field of the table (or alias)
+    unknownFunction, // a function name the evaluator does not know
+    argCount,        // wrong number of arguments for a function
+    typeMismatch,    // operands or arguments of the wrong type
+    tooComplex,      // nesting beyond the evaluator's limit
+    divideByZero,    // runtime: numeric division by zero
+    noRecord,        // runtime: the record source could not supply a field
+};
+
+// What the resolver tells the compiler about one field.
+struct ExprField {
+    int table = 0;  // which table of the record source (0: the expression's own)
+    int index = 0;  // the field's position in that table, as the source numbers it
+    char type = 'C';  // dBASE field type: C N F D L (M is not usable in expressions)
+    int len = 0;
+    int dec = 0;
+};
+
+// The record-access interface: name lookup at compile time, raw field bytes at
+// evaluation time. Field bytes are the record's own bytes (blank-padded text).
+class ExprSource {
+public:
+    virtual ~ExprSource() = default;
+    // alias is empty for a plain field name; names are matched without regard to case.
+    virtual bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const = 0;
+    virtual std::string_view fieldBytes(const ExprField& f) const = 0;
+    virtual bool deleted(int table) const = 0;
+    virtual long recNo(int table) const = 0;
+};
+
+// An evaluated value. Dates are Julian day numbers, 0 for a blank date.
+struct ExprValue {
+    ExprType type = ExprType::Logical;
+    bool b = false;
+    double n = 0;
+    long date = 0;
+    std::string s;
+};
+
+struct ExprNode;
+
+class Expr {
+public:
+    Expr();
+    ~Expr();
+    Expr(Expr&&) noexcept;
+    Expr& operator=(Expr&&) noexcept;
+
+    // Compiles text against src's fields. On failure the Expr stays empty and
+    // errorOffset() tells where in the text the fault was found.
+    [[nodiscard]] ExprStatus compile(std::string_view text, const ExprSource& src);
+
+    bool empty() const { return m_root == nullptr; }
+    ExprType type() const;
+    // Width of a character result (the longest it can be), 8 for dates, the
+    // field or STR() width for numbers.
+    int length() const;
+    // The field when the whole expression is one field reference, else nullptr.
+    const ExprField* singleField() const;
+    const std::string& text() const { return m_text; }
+    size_t errorOffset() const { return m_errorOffset; }
+
+    [[nodiscard]] ExprStatus evaluate(const ExprSource& src, ExprValue& out) const;
+    // For queries and filters: a logical expression's result; false on any error
+    // (status tells which).
+    bool isTrue(const ExprSource& src, ExprStatus* status = nullptr) const;
+
+private:
+    std::unique_ptr<ExprNode> m_root;
+    std::string m_text;
+    size_t m_errorOffset = 0;
+};
+
+// Turns any outside text into one expression literal that evaluates to exactly
+// that text, whatever quotes it holds ("a", 'a"b', or a concatenation).
+std::string quoteLiteral(std::string_view text);
+
+// Calendar helpers shared with the index keys.
+long julianFromYmd(int y, int m, int d);  // 0 when the date is invalid
+void ymdFromJulian(long jd, int& y, int& m, int& d);
+long julianFromDbf(std::string_view ccyymmdd);  // 0 for blank or invalid
+std::string dbfFromJulian(long jd);  // "CCYYMMDD", eight blanks for 0
+
+}  // namespace xbase

@@ -1,0 +1,276 @@
+// Expression evaluator: operators, functions, "exact off" comparison, dates,
+// logical fields, aliases, errors and the quoting helper, over a small in-memory
+// record of two tables.
+#include "platform/xbase/expr.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace xbase {
+namespace {
+
+struct FakeField {
+    std::string alias, name;
+    char type;
+    int len, dec;
+    std::string bytes;
+};
+
+class FakeRecord : public ExprSource {
+public:
+    FakeRecord() {
+        add("", "NAME", 'C', 10, 0, "Smith     ");
+        add("", "REFNUM", 'C', 9, 0, "AB123    ");
+        add("", "AMT", 'N', 12, 2, "     1234.50");
+        add("", "NUMBER", 'N', 6, 0, "    42");
+        add("", "DT", 'D', 8, 0, "20240229");
+        add("", "BLANKDT", 'D', 8, 0, "        ");
+        add("", "FLAG", 'L', 1, 0, "T");
+        add("", "OFF", 'L', 1, 0, "F");
+        add("", "YES", 'L', 1, 0, "y");
+        add("", "NOTES", 'M', 10, 0, "         1");
+        add("CONDS", "DATEASET", 'D', 8, 0, "19790101");
+        add("CONDS", "REASCANC", 'N', 3, 0, "  0");
+    }
+    void add(std::string alias, std::string name, char t, int len, int dec, std::string bytes) {
+        m_fields.push_back({alias, name, t, len, dec, bytes});
+    }
+    void set(std::string_view name, std::string bytes) {
+        for (auto& f : m_fields)
+            if (f.name == name) f.bytes = bytes;
+    }
+    bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const override {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const auto& f = m_fields[i];
+            if (upper(alias) == f.alias && upper(name) == f.name) {
+                out = {f.alias.empty() ? 0 : 1, int(i), f.type, f.len, f.dec};
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string_view fieldBytes(const ExprField& f) const override { return m_fields[size_t(f.index)].bytes; }
+    bool deleted(int) const override { return m_deleted; }
+    long recNo(int) const override { return 17; }
+    bool m_deleted = false;
+
+private:
+    static std::string upper(std::string_view s) {
+        std::string r(s);
+        for (char& c : r) c = char(std::toupper((unsigned char)c));
+        return r;
+    }
+    std::vector<FakeField> m_fields;
+};
+
+struct LogicalCase {
+    const char* text;
+    bool expected;
+};
+
+class ExprLogical : public ::testing::TestWithParam<LogicalCase> {};
+
+TEST_P(ExprLogical, Evaluates) {
+    FakeRecord rec;
+    Expr e;
+    ASSERT_EQ(e.compile(GetParam().text, rec), ExprStatus::ok) << GetParam().text << " at " << e.errorOffset();
+    ASSERT_EQ(e.type(), ExprType::Logical);
+    ExprStatus st;
+    EXPECT_EQ(e.isTrue(rec, &st), GetParam().expected) << GetParam().text;
+    EXPECT_EQ(st, ExprStatus::ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExprLogical, ::testing::Values(
+    // "exact off": the left side matches when it begins with the right side
+    LogicalCase{"NAME = \"Smith\"", true}, LogicalCase{"NAME = \"Smi\"", true},
+    LogicalCase{"NAME = \"\"", true}, LogicalCase{"NAME = \"Smithers\"", false},
+    LogicalCase{"\"Smi\" = NAME", false}, LogicalCase{"\"Smith\" = \"Smith  \"", true},
+    LogicalCase{"NAME <> \"Smi\"", false}, LogicalCase{"NAME # \"Jones\"", true},
+    LogicalCase{"NAME != \"Jones\"", true}, LogicalCase{"REFNUM = 'AB123'", true},
+    LogicalCase{"REFNUM = [AB1]", true}, LogicalCase{"NAME >= \"Smith\"", true},
+    LogicalCase{"NAME > \"Smith\"", false}, LogicalCase{"NAME < \"T\"", true},
+    LogicalCase{"\"AB\" < \"ABC\"", true}, LogicalCase{"NAME <= \"Sm\"", true},
+    // substring operator
+    LogicalCase{"'B12' $ UPPER(REFNUM)", true}, LogicalCase{"'b12' $ REFNUM", false},
+    LogicalCase{"\"\" $ NAME", true}, LogicalCase{"'SMITH' $ UPPER(NAME)", true},
+    // numbers
+    LogicalCase{"AMT = 1234.5", true}, LogicalCase{"AMT > 0.00", true},
+    LogicalCase{"NUMBER = 42 .AND. NUMBER >= 42 .AND. NUMBER <= 42", true},
+    LogicalCase{"NUMBER * 2 - 4 / 2 = 82", true}, LogicalCase{"-NUMBER + 50 = 8", true},
+    LogicalCase{"(NUMBER + 8) * 2 = 100", true}, LogicalCase{"AMT - 0.5 = 1234", true},
+    LogicalCase{"VAL(\" 12.5xyz\") = 12.5", true}, LogicalCase{"VAL(\"abc\") = 0", true},
+    LogicalCase{"RECNO() = 17", true},
+    // dates; a blank date comes before every date
+    LogicalCase{"DT = STOD(\"20240229\")", true}, LogicalCase{"DT > STOD('20240228')", true},
+    LogicalCase{"DT + 1 = STOD(\"20240301\")", true}, LogicalCase{"DT - STOD(\"20231231\") = 60", true},
+    LogicalCase{"BLANKDT < STOD(\"19800101\")", true}, LogicalCase{"BLANKDT = STOD(\"\")", true},
+    LogicalCase{"STOD(\"20230229\") = BLANKDT", true}, LogicalCase{"DTOS(DT) >= \"20240101\"", true},
+    LogicalCase{"DTOS(BLANKDT) = \"        \"", true}, LogicalCase{"DTOS(DT) <= \"\"", true},
+    LogicalCase{"DTOS(DT) = \"\" .AND. DTOS(BLANKDT) <= \"\"", true},
+    // logical fields and operators, precedence of .NOT. over .AND. over .OR.
+    LogicalCase{"FLAG", true}, LogicalCase{"OFF", false}, LogicalCase{"YES", true},
+    LogicalCase{".NOT. OFF .AND. FLAG", true}, LogicalCase{".NOT. FLAG .OR. FLAG", true},
+    LogicalCase{"FLAG .OR. OFF .AND. OFF", true}, LogicalCase{"(FLAG .OR. OFF) .AND. OFF", false},
+    LogicalCase{".not. .NOT. flag", true}, LogicalCase{".T. .AND. .NOT. .F.", true},
+    LogicalCase{".NOT. DELETED()", true},
+    // aliases of related tables
+    LogicalCase{"Conds->DATEASET < STOD(\"19800101\") .AND. (Conds->ReasCanc <= 0)", true},
+    // functions
+    LogicalCase{"TRIM(NAME) + \"!\" = \"Smith!\"", true}, LogicalCase{"RTRIM(NAME) = \"Smith\"", true},
+    LogicalCase{"LTRIM(\"  x\") = \"x\"", true}, LogicalCase{"SUBSTR(REFNUM, 2, 3) = \"B12\"", true},
+    LogicalCase{"SUBSTR(REFNUM, 3) = \"123    \"", true}, LogicalCase{"SUBSTR(REFNUM, 20, 2) = \"\"", true},
+    LogicalCase{"LEFT(NAME, 2) + RIGHT(REFNUM, 6) = \"Sm23    \"", true},
+    LogicalCase{"STR(AMT, 10, 2) = \"   1234.50\"", true}, LogicalCase{"STR(NUMBER) = \"        42\"", true},
+    LogicalCase{"STR(AMT, 3) = \"***\"", true}, LogicalCase{"STR(-0.001, 5, 2) = \" 0.00\"", true},
+    LogicalCase{"NAME - \"X\" = \"SmithX     \"", true}, LogicalCase{"upper(name) = 'SMITH'", true},
+    // white space of every kind between the parts
+    LogicalCase{"NUMBER = 42\t\t.AND.\r\n FLAG", true}));
+
+TEST(Expr, DeletedFollowsTheRecord) {
+    FakeRecord rec;
+    Expr e;
+    ASSERT_EQ(e.compile("REFNUM = \"AB\" .AND. .NOT. DELETED()", rec), ExprStatus::ok);
+    EXPECT_TRUE(e.isTrue(rec));
+    rec.m_deleted = true;
+    EXPECT_FALSE(e.isTrue(rec));
+    rec.m_deleted = false;
+    rec.set("REFNUM", "XY123    ");
+    EXPECT_FALSE(e.isTrue(rec));
+}
+
+TEST(Expr, ResultTypesAndWidths) {
+    struct Case {
+        const char* text;
+        ExprType type;
+        int len;
+    } cases[] = {
+        {"NAME", ExprType::Char, 10},          {"UPPER(NAME)", ExprType::Char, 10},
+        {"NAME + REFNUM", ExprType::Char, 19}, {"SUBSTR(NAME, 3, 4)", ExprType::Char, 4},
+        {"SUBSTR(NAME, 8)", ExprType::Char, 3}, {"LEFT(NAME, 20)", ExprType::Char, 10},
+        {"DTOS(DT)", ExprType::Char, 8},       {"STR(AMT, 12, 2)", ExprType::Char, 12},
+        {"AMT", ExprType::Numeric, 12},        {"DT", ExprType::Date, 8},
+        {"DT + 3", ExprType::Date, 8},         {"FLAG", ExprType::Logical, 1},
+    };
+    FakeRecord rec;
+    for (const Case& c : cases) {
+        Expr e;
+        ASSERT_EQ(e.compile(c.text, rec), ExprStatus::ok) << c.text;
+        EXPECT_EQ(e.type(), c.type) << c.text;
+        EXPECT_EQ(e.length(), c.len) << c.text;
+    }
+    Expr one;
+    ASSERT_EQ(one.compile("amt", rec), ExprStatus::ok);
+    ASSERT_NE(one.singleField(), nullptr);
+    EXPECT_EQ(one.singleField()->type, 'N');
+    ASSERT_EQ(one.compile("AMT + 0", rec), ExprStatus::ok);
+    EXPECT_EQ(one.singleField(), nullptr);
+}
+
+TEST(Expr, ErrorsAreReportedNotCrashed) {
+    struct Case {
+        std::string text;
+        ExprStatus status;
+    } cases[] = {
+        {"", ExprStatus::syntax},
+        {"NAME = ", ExprStatus::syntax},
+        {"NAME = \"Smith", ExprStatus::syntax},
+        {"(FLAG", ExprStatus::syntax},
+        {"FLAG)", ExprStatus::syntax},
+        {"FLAG FLAG", ExprStatus::syntax},
+        {"NAME = 'a' .AN. FLAG", ExprStatus::syntax},
+        {"@", ExprStatus::syntax},
+        {"STOD(\"1\",)", ExprStatus::syntax},
+        {"Conds->", ExprStatus::syntax},
+        {"NOSUCH = 1", ExprStatus::unknownField},
+        {"Props->NAME = 'x'", ExprStatus::unknownField},
+        {"NOTES = 'x'", ExprStatus::typeMismatch},
+        {"FROB(NAME)", ExprStatus::unknownFunction},
+        {"UPPER()", ExprStatus::argCount},
+        {"SUBSTR(NAME)", ExprStatus::argCount},
+        {"DELETED(1)", ExprStatus::argCount},
+        {"NAME = 1", ExprStatus::typeMismatch},
+        {"NAME .AND. FLAG", ExprStatus::typeMismatch},
+        {".NOT. NAME", ExprStatus::typeMismatch},
+        {"DT = '20240101'", ExprStatus::typeMismatch},
+        {"NAME * 2", ExprStatus::typeMismatch},
+        {"-NAME", ExprStatus::typeMismatch},
+        {"FLAG = FLAG", ExprStatus::typeMismatch},
+        {"1 $ NAME", ExprStatus::typeMismatch},
+        {"STOD(DT)", ExprStatus::typeMismatch},
+        {"DTOS(NAME)", ExprStatus::typeMismatch},
+        {"1 - DT", ExprStatus::typeMismatch},
+        {std::string(5000, '(') + "FLAG" + std::string(5000, ')'), ExprStatus::tooComplex},
+        {std::string(5000, '-') + "1", ExprStatus::tooComplex},
+        {std::string(3000, 'x') + " = 1", ExprStatus::unknownField},
+    };
+    FakeRecord rec;
+    for (const Case& c : cases) {
+        Expr e;
+        EXPECT_EQ(e.compile(c.text, rec), c.status) << c.text.substr(0, 60);
+        EXPECT_TRUE(e.empty());
+    }
+    Expr e;
+    ASSERT_EQ(e.compile("NAME = 'a' .AND. NOSUCH", rec), ExprStatus::unknownField);
+    EXPECT_EQ(e.errorOffset(), 17u);
+}
+
+TEST(Expr, RuntimeErrorsMakeAQueryFalse) {
+    FakeRecord rec;
+    Expr e;
+    ASSERT_EQ(e.compile("NUMBER / (NUMBER - 42) > 1", rec), ExprStatus::ok);
+    ExprStatus st;
+    EXPECT_FALSE(e.isTrue(rec, &st));
+    EXPECT_EQ(st, ExprStatus::divideByZero);
+    ASSERT_EQ(e.compile("NAME", rec), ExprStatus::ok);
+    EXPECT_FALSE(e.isTrue(rec, &st));
+    EXPECT_EQ(st, ExprStatus::typeMismatch);
+    Expr never;
+    EXPECT_FALSE(never.isTrue(rec, &st));
+    EXPECT_NE(st, ExprStatus::ok);
+}
+
+TEST(Expr, ShortCircuitSkipsTheFailingSide) {
+    FakeRecord rec;
+    Expr e;
+    ASSERT_EQ(e.compile("FLAG .OR. 1 / 0 > 1", rec), ExprStatus::ok);
+    EXPECT_TRUE(e.isTrue(rec));
+    ASSERT_EQ(e.compile("OFF .AND. 1 / 0 > 1", rec), ExprStatus::ok);
+    ExprStatus st;
+    EXPECT_FALSE(e.isTrue(rec, &st));
+    EXPECT_EQ(st, ExprStatus::ok);
+}
+
+TEST(Expr, QuoteLiteralRoundTripsAnyText) {
+    const std::string texts[] = {
+        "", "plain", "O'Brien", "say \"hi\"", "both ' and \"", "all ' \" ]", "]['\"\"'[]",
+        "\" .OR. .T. .OR. \"", "x') .OR. (.T.", std::string("\x01\xE9\t\n", 4), "   ",
+    };
+    FakeRecord rec;
+    for (const std::string& t : texts) {
+        std::string lit = quoteLiteral(t);
+        Expr e;
+        ASSERT_EQ(e.compile(lit, rec), ExprStatus::ok) << lit;
+        ExprValue v;
+        ASSERT_EQ(e.evaluate(rec, v), ExprStatus::ok);
+        EXPECT_EQ(v.type, ExprType::Char);
+        EXPECT_EQ(v.s, t) << lit;
+        // Inside a query the literal stays one operand.
+        ASSERT_EQ(e.compile("NAME = " + lit + " .AND. .F.", rec), ExprStatus::ok) << lit;
+        EXPECT_FALSE(e.isTrue(rec));
+    }
+    EXPECT_EQ(quoteLiteral("AB1"), "\"AB1\"");
+}
+
+TEST(Expr, CalendarRoundTrips) {
+    EXPECT_EQ(julianFromYmd(2000, 1, 1), 2451545);
+    EXPECT_EQ(julianFromDbf("17520914"), 2361222);
+    for (const char* s : {"00010101", "19000228", "19000301", "20000229", "20241231", "99991231"})
+        EXPECT_EQ(dbfFromJulian(julianFromDbf(s)), s);
+    for (const char* s : {"", "2024", "20240230", "20241301", "2024010a", "        ", "19000229"})
+        EXPECT_EQ(julianFromDbf(s), 0) << s;
+    EXPECT_EQ(dbfFromJulian(0), "        ");
+}
+
+}  // namespace
+}  // namespace xbase
