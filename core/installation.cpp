@@ -1,0 +1,29 @@
+// The build's lists of firm codes per installation variant: see installation.h.
+#include "core/installation.h"
+
+#include "core/text_helpers.h"
+
+#ifndef NORVA_KEEP_AS_TYPED_FIRMS
+#define NORVA_KEEP_AS_TYPED_FIRMS ""
+#endif
+
+namespace {
+
+// `list` holds codes separated by commas or semicolons; codes compare trimmed, any case.
+bool CodeInList(const CString& firmCode, const char* list) {
+    CString code = TrimBoth(firmCode);
+    if (code.IsEmpty()) return false;
+    CString rest = list;
+    rest.Replace(';', ',');
+    CToken tokens(rest, ",");
+    while (tokens.HasMoreTokens()) {
+        if (TrimBoth(tokens.GetNextToken()).CompareNoCase(code) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FirmSelectsKeepAsTyped(const CString& firmCode) {
+    return CodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
+}

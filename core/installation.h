@@ -1,0 +1,9 @@
+// Behaviours that differ per installation, selected by the firm's code (setup COMPANY).
+// Which codes select a variant is fixed when the program is built (the CMake cache
+// variables of this folder), never read from the data.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+
+// Names are kept exactly as the firm typed them: no proper-casing at all.
+bool FirmSelectsKeepAsTyped(const CString& firmCode);
