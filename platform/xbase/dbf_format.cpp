@@ -1,0 +1,157 @@
+// Parsing and encoding of .dbf headers and field descriptors (layout in dbf_format.h).
+#include "platform/xbase/dbf_format.h"
+
+#include "platform/xbase/xbase.h"
+
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace xbase {
+
+namespace {
+std::string upperTrim(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    std::string out(s);
+    for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool knownType(char t) {
+    return t == 'C' || t == 'N' || t == 'F' || t == 'D' || t == 'L' || t == 'M' || t == 'X' ||
+           t == 'B' || t == 'G';
+}
+}  // namespace
+
+bool Layout::hasMemo() const {
+    for (const FieldDesc& f : fields)
+        if (f.isMemo()) return true;
+    return false;
+}
+
+int Layout::fieldIndex(std::string_view name) const {
+    std::string key = upperTrim(name);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == key) return int(i);
+    return -1;
+}
+
+HeaderInfo parseHeaderInfo(const uint8_t* h) {
+    HeaderInfo info;
+    info.recCount = getU32(h + hdr::kRecCount);
+    info.transFlag = h[hdr::kTransFlag] != 0;
+    return info;
+}
+
+int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why) {
+    auto fail = [&](const char* text) {
+        if (why) *why = text;
+        return e4data;
+    };
+    if (size < size_t(hdr::kSize) + 1) return fail("file shorter than a header");
+    Layout layout;
+    layout.version = bytes[hdr::kVersion];
+    layout.headerLen = getU16(bytes + hdr::kHeaderLen);
+    layout.recordLen = getU16(bytes + hdr::kRecordLen);
+    layout.mdxFlag = bytes[hdr::kMdxFlag] != 0;
+    layout.language = bytes[hdr::kLanguage];
+    if (layout.headerLen < hdr::kSize + 1 || size_t(layout.headerLen) > size)
+        return fail("bad header length");
+    if (layout.recordLen < 1) return fail("bad record length");
+    int offset = 1;
+    for (int pos = hdr::kSize; pos + fld::kSize <= layout.headerLen; pos += fld::kSize) {
+        const uint8_t* d = bytes + pos;
+        if (d[0] == kFieldTerminator) break;
+        FieldDesc f;
+        size_t n = 0;
+        while (n < 11 && d[fld::kName + n] != 0) ++n;
+        f.name = upperTrim(std::string_view(reinterpret_cast<const char*>(d), n));
+        f.type = char(std::toupper(d[fld::kType]));
+        f.len = d[fld::kLen];
+        f.dec = d[fld::kDec];
+        f.mdxTag = d[fld::kMdxTag] != 0;
+        if (!knownType(f.type)) return fail("unknown field type");
+        if (f.len == 0) return fail("field of width 0");
+        f.offset = offset;
+        offset += f.len;
+        layout.fields.push_back(std::move(f));
+    }
+    if (layout.fields.empty()) return fail("no fields");
+    if (offset != layout.recordLen) return fail("record length differs from the fields");
+    out = std::move(layout);
+    return 0;
+}
+
+int buildLayout(const std::vector<FieldSpec>& specs, Layout& out) {
+    if (specs.empty()) return e4struct;
+    if (specs.size() > size_t(kMaxFields)) return e4struct;
+    Layout layout;
+    std::set<std::string> names;
+    int offset = 1;
+    for (const FieldSpec& s : specs) {
+        FieldDesc f;
+        f.name = upperTrim(s.name);
+        if (f.name.empty() || f.name.size() > size_t(kMaxNameLen)) return e4fieldName;
+        for (char c : f.name)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return e4fieldName;
+        if (!names.insert(f.name).second) return e4fieldName;
+        f.type = char(std::toupper(static_cast<unsigned char>(s.type)));
+        f.len = s.len;
+        f.dec = 0;
+        switch (f.type) {
+        case 'C':
+            if (f.len < 1 || f.len > 254) return e4length;
+            break;
+        case 'N':
+        case 'F':
+            if (f.len < 1 || f.len > 20) return e4length;
+            f.dec = s.dec;
+            if (f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2)) return e4length;
+            break;
+        case 'D': f.len = 8; break;
+        case 'L': f.len = 1; break;
+        case 'M':
+        case 'X':
+            f.type = 'M';
+            f.len = 10;
+            break;
+        default: return e4fieldType;
+        }
+        f.offset = offset;
+        offset += f.len;
+        if (offset > kMaxRecordLen) return e4struct;
+        layout.fields.push_back(std::move(f));
+    }
+    layout.recordLen = offset;
+    layout.headerLen = hdr::kSize + fld::kSize * int(layout.fields.size()) + 1;
+    layout.version = layout.hasMemo() ? kVersionDb4Memo : kVersionNoMemo;
+    out = std::move(layout);
+    return 0;
+}
+
+std::vector<uint8_t> encodeHeader(const Layout& layout, uint32_t recCount, int year, int month,
+                                  int day) {
+    std::vector<uint8_t> h(size_t(layout.headerLen), 0);
+    h[hdr::kVersion] = layout.version;
+    h[hdr::kYear] = uint8_t(year - 1900);
+    h[hdr::kMonth] = uint8_t(month);
+    h[hdr::kDay] = uint8_t(day);
+    putU32(&h[hdr::kRecCount], recCount);
+    putU16(&h[hdr::kHeaderLen], uint16_t(layout.headerLen));
+    putU16(&h[hdr::kRecordLen], uint16_t(layout.recordLen));
+    h[hdr::kMdxFlag] = layout.mdxFlag ? 1 : 0;
+    h[hdr::kLanguage] = layout.language;
+    size_t pos = hdr::kSize;
+    for (const FieldDesc& f : layout.fields) {
+        std::memcpy(&h[pos + fld::kName], f.name.data(), std::min<size_t>(f.name.size(), 10));
+        h[pos + fld::kType] = uint8_t(f.type);
+        h[pos + fld::kLen] = uint8_t(f.len);
+        h[pos + fld::kDec] = uint8_t(f.dec);
+        h[pos + fld::kMdxTag] = f.mdxTag ? 1 : 0;
+        pos += fld::kSize;
+    }
+    h[pos] = kFieldTerminator;
+    return h;
+}
+
+}  // namespace xbase

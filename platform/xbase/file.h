@@ -1,0 +1,77 @@
+// The engine's one way to touch a file on disk: positioned reads and writes, size, truncate,
+// sync and open-file-description byte-range locks. Every write and truncate is offered to the
+// connection's active transaction journal first, so tables, memo files and index files all
+// roll back together. Nothing above this layer calls pwrite or ftruncate itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace xbase {
+
+class Journal;
+
+// Connection-wide state shared by every File of one connection: the journal of the open
+// transaction, or null outside one. The connection owns it; Files only point at it.
+struct IoContext {
+    Journal* journal = nullptr;
+};
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    // Opens an existing file (native path). Returns 0 or e4open.
+    [[nodiscard]] int open(IoContext* io, const std::string& nativePath, bool readOnly);
+    // Creates a file; `replace` truncates an existing one, otherwise an existing file gives
+    // r4noCreate. Creation is not journaled: a new file is removed by the caller on failure.
+    [[nodiscard]] int create(IoContext* io, const std::string& nativePath, bool replace);
+    void close();  // releases every lock this File holds
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool readOnly() const { return m_readOnly; }
+    int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
+    IoContext* io() const { return m_io; }
+
+    // Reads exactly `len` bytes: 0, or e4read (also when the file ends first).
+    [[nodiscard]] int read(uint64_t offset, void* buf, size_t len) const;
+    // Reads up to `len` bytes; `got` receives how many. 0 or e4read.
+    [[nodiscard]] int readSome(uint64_t offset, void* buf, size_t len, size_t& got) const;
+    // Writes all bytes after the journal has recorded what they replace. 0, e4write, e4trans.
+    [[nodiscard]] int write(uint64_t offset, const void* buf, size_t len);
+    // Changes the size (journal records the original size first). 0 or e4write.
+    [[nodiscard]] int truncate(uint64_t size);
+    [[nodiscard]] int sync();
+    // Current size from the file system (other processes' appends included), or -1.
+    int64_t size() const;
+
+    // Non-blocking byte-range locks on this open file description. They conflict with every
+    // other open of the file, in this process or another, and are released by unlock or
+    // close. Returns 0, r4locked when another holder conflicts, or e4lock.
+    [[nodiscard]] int lock(uint64_t offset, uint64_t len, bool exclusive);
+    [[nodiscard]] int unlock(uint64_t offset, uint64_t len);
+    // 1 when the range could be locked exclusively now (no other holder), 0 if not.
+    int lockable(uint64_t offset, uint64_t len) const;
+
+private:
+    int m_fd = -1;
+    bool m_readOnly = false;
+    std::string m_path;
+    IoContext* m_io = nullptr;
+};
+
+// Write hook for the crash tests: when set, called with the name of each step that the
+// journal and commit code pass ("journal.write", "data.write", "commit.synced",
+// "commit.unlinked", "rollback.half"); a test's child process kills itself in it.
+using CrashHook = void (*)(const char* step);
+void setCrashHook(CrashHook hook);
+void crashPoint(const char* step);
+
+}  // namespace xbase

@@ -1,0 +1,482 @@
+// The rollback journal (design note in journal.h): recording before-images, commit, rollback
+// by the owner, and recovery of journals left by processes that died.
+#include "platform/xbase/journal.h"
+
+#include "platform/xbase/file.h"
+#include "platform/xbase/xbase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace xbase {
+
+struct Journal::Entry {
+    uint32_t index = 0;
+    uint64_t originalSize = 0;
+    std::string absPath;
+    std::map<uint64_t, uint64_t> captured;  // start -> end of ranges already imaged
+};
+
+namespace {
+
+constexpr char kPrefix[] = "xbase_";
+constexpr char kSuffix[] = ".xbj";
+constexpr char kMagic[] = "XBJ1";
+constexpr uint8_t kRecHeader = 'H', kRecFile = 'F', kRecImage = 'I';
+constexpr size_t kMaxImageChunk = 1 << 20;
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+    static uint32_t table[256];
+    static bool ready = [] {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        return true;
+    }();
+    (void)ready;
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putLE(std::string& s, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(char(uint8_t(v >> (8 * i))));
+}
+uint64_t getLE(const char* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint64_t(uint8_t(p[i])) << (8 * i);
+    return v;
+}
+
+std::string encodeRecord(uint8_t type, const std::string& payload) {
+    std::string rec;
+    rec.push_back(char(type));
+    putLE(rec, payload.size(), 4);
+    rec += payload;
+    uint32_t crc = crc32(reinterpret_cast<const uint8_t*>(rec.data()), rec.size());
+    putLE(rec, crc, 4);
+    return rec;
+}
+
+struct Record {
+    uint8_t type;
+    std::string payload;
+};
+
+// Reads the valid records of a journal; stops at the end or at the first torn record.
+std::vector<Record> readRecords(const File& f) {
+    std::vector<Record> out;
+    int64_t size = f.size();
+    uint64_t pos = 0;
+    while (size > 0 && pos + 9 <= uint64_t(size)) {
+        char head[5];
+        if (f.read(pos, head, 5) != 0) break;
+        uint64_t len = getLE(head + 1, 4);
+        if (pos + 9 + len > uint64_t(size)) break;
+        std::string rec(size_t(5 + len + 4), '\0');
+        if (f.read(pos, rec.data(), rec.size()) != 0) break;
+        uint32_t want = uint32_t(getLE(rec.data() + 5 + len, 4));
+        if (crc32(reinterpret_cast<const uint8_t*>(rec.data()), size_t(5 + len)) != want) break;
+        out.push_back({uint8_t(head[0]), rec.substr(5, size_t(len))});
+        pos += 9 + len;
+    }
+    return out;
+}
+
+std::string absoluteNormal(const std::string& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(fs::path(p), ec);
+    return (ec ? fs::path(p) : a).lexically_normal().string();
+}
+
+std::string dirOf(const std::string& absPath) { return fs::path(absPath).parent_path().string(); }
+
+int syncDir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return e4write;
+    int rc = ::fsync(fd);
+    ::close(fd);
+    return rc == 0 ? 0 : e4write;
+}
+
+bool isJournalName(const char* name) {
+    size_t n = std::strlen(name);
+    size_t p = sizeof(kPrefix) - 1, s = sizeof(kSuffix) - 1;
+    return n > p + s && std::strncmp(name, kPrefix, p) == 0 && std::strcmp(name + n - s, kSuffix) == 0;
+}
+
+std::vector<std::string> journalsIn(const std::string& dir) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d))
+        if (isJournalName(e->d_name)) out.push_back((fs::path(dir) / e->d_name).string());
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string newId() {
+    std::random_device rd;
+    static const char hex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t v = rd();
+        for (int k = 0; k < 8; ++k) id.push_back(hex[(v >> (4 * k)) & 15]);
+    }
+    return id;
+}
+
+int writeAll(File& f, uint64_t& size, const std::string& bytes) {
+    // Journal files are never journaled themselves: their File has no IoContext.
+    int rc = f.write(size, bytes.data(), bytes.size());
+    if (rc == 0) size += bytes.size();
+    return rc;
+}
+
+// Creates a journal file with its header record, locked by its owner.
+int createJournalFile(const std::string& path, const std::string& headerPayload, File& f,
+                      uint64_t& size) {
+    int rc = f.create(nullptr, path, false);
+    if (rc != 0) return e4trans;
+    if (f.lock(0, 1, true) != 0) return e4trans;
+    size = 0;
+    rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
+    if (rc == 0) rc = f.sync();
+    if (rc == 0) rc = syncDir(dirOf(path));
+    return rc == 0 ? 0 : e4trans;
+}
+
+struct ParsedHeader {
+    bool valid = false;
+    bool master = false;
+    std::string id;
+    std::string masterRel;  // child only
+};
+
+ParsedHeader parseHeader(const std::vector<Record>& recs) {
+    ParsedHeader h;
+    if (recs.empty() || recs[0].type != kRecHeader) return h;
+    const std::string& p = recs[0].payload;
+    if (p.size() < 4 + 1 + 32 || p.compare(0, 4, kMagic) != 0) return h;
+    h.master = p[4] == 'M';
+    h.id = p.substr(5, 32);
+    if (!h.master) h.masterRel = p.substr(37);
+    h.valid = p[4] == 'M' || p[4] == 'C';
+    return h;
+}
+
+// Puts back everything a master journal recorded, then removes it and its children.
+// `master` is open and locked by the caller.
+int applyMaster(File& master, const std::string& masterPath) {
+    std::vector<Record> recs = readRecords(master);
+    ParsedHeader h = parseHeader(recs);
+    std::string dir = dirOf(masterPath);
+    if (!h.valid) {
+        // The header never reached the disk whole: no data was written under it.
+        ::unlink(masterPath.c_str());
+        return 0;
+    }
+    struct Target {
+        std::string path;
+        uint64_t originalSize = 0;
+        File file;
+        bool opened = false;
+    };
+    std::map<uint32_t, Target> targets;
+    size_t images = 0;
+    for (const Record& r : recs)
+        if (r.type == kRecImage) ++images;
+    size_t applied = 0;
+    for (const Record& r : recs) {
+        if (r.type == kRecFile && r.payload.size() >= 12) {
+            Target& t = targets[uint32_t(getLE(r.payload.data(), 4))];
+            t.originalSize = getLE(r.payload.data() + 4, 8);
+            t.path = (fs::path(dir) / r.payload.substr(12)).lexically_normal().string();
+        } else if (r.type == kRecImage && r.payload.size() >= 12) {
+            auto it = targets.find(uint32_t(getLE(r.payload.data(), 4)));
+            if (it == targets.end()) return e4recover;
+            Target& t = it->second;
+            if (!t.opened) {
+                if (t.file.open(nullptr, t.path, false) != 0) return e4recover;
+                t.opened = true;
+            }
+            uint64_t off = getLE(r.payload.data() + 4, 8);
+            if (t.file.write(off, r.payload.data() + 12, r.payload.size() - 12) != 0) return e4recover;
+            if (++applied == images / 2 + 1) crashPoint("rollback.half");
+        }
+    }
+    for (auto& [index, t] : targets) {
+        if (!t.opened) {
+            if (t.file.open(nullptr, t.path, false) != 0) {
+                // A file that is gone had nothing to restore when it held no images.
+                continue;
+            }
+            t.opened = true;
+        }
+        if (t.file.size() > int64_t(t.originalSize) && t.file.truncate(t.originalSize) != 0)
+            return e4recover;
+        if (t.file.sync() != 0) return e4recover;
+    }
+    if (::unlink(masterPath.c_str()) != 0 && errno != ENOENT) return e4recover;
+    syncDir(dir);
+    std::string name = std::string(kPrefix) + h.id + kSuffix;
+    for (auto& [index, t] : targets) {
+        std::string childDir = dirOf(t.path);
+        if (childDir != dir) ::unlink((fs::path(childDir) / name).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+Journal::Journal() : m_id(newId()) {}
+
+Journal::~Journal() {
+    if (m_master) (void)rollback();
+}
+
+bool Journal::touches(const File& file) const {
+    struct stat st {};
+    if (fstat(file.fd(), &st) != 0) return false;
+    return m_files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) != 0;
+}
+
+std::vector<std::string> Journal::paths() const {
+    std::vector<std::string> out;
+    for (const Entry* e : m_order) out.push_back(e->absPath);
+    return out;
+}
+
+int Journal::ensureMaster(const std::string& dir) {
+    if (m_master) return 0;
+    m_masterDir = dir;
+    m_master = std::make_unique<File>();
+    std::string payload = std::string(kMagic) + "M" + m_id;
+    std::string path = (fs::path(dir) / (std::string(kPrefix) + m_id + kSuffix)).string();
+    int rc = createJournalFile(path, payload, *m_master, m_masterSize);
+    if (rc != 0) {
+        m_master.reset();
+        ::unlink(path.c_str());
+        return rc;
+    }
+    return 0;
+}
+
+int Journal::appendRecord(uint8_t type, const std::string& payload) {
+    int rc = writeAll(*m_master, m_masterSize, encodeRecord(type, payload));
+    if (rc != 0) return e4trans;
+    m_dirty = true;
+    return 0;
+}
+
+int Journal::syncJournal() {
+    if (!m_dirty) return 0;
+    if (m_master->sync() != 0) return e4trans;
+    m_dirty = false;
+    crashPoint("journal.write");
+    return 0;
+}
+
+int Journal::registerFile(File& file, Entry*& out) {
+    struct stat st {};
+    if (fstat(file.fd(), &st) != 0) return e4trans;
+    auto key = std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    auto it = m_files.find(key);
+    if (it != m_files.end()) {
+        out = it->second.get();
+        return 0;
+    }
+    std::string abs = absoluteNormal(file.path());
+    std::string dir = dirOf(abs);
+    int rc = ensureMaster(dir);
+    if (rc != 0) return rc;
+    if (dir != m_masterDir && !m_children.count(dir)) {
+        auto child = std::make_unique<File>();
+        std::string rel = fs::path(m_masterDir + "/" + std::string(kPrefix) + m_id + kSuffix)
+                              .lexically_relative(dir)
+                              .string();
+        std::string path = (fs::path(dir) / (std::string(kPrefix) + m_id + kSuffix)).string();
+        uint64_t size = 0;
+        rc = createJournalFile(path, std::string(kMagic) + "C" + m_id + rel, *child, size);
+        if (rc != 0) {
+            ::unlink(path.c_str());
+            return rc;
+        }
+        m_children[dir] = std::move(child);
+    }
+    auto e = std::make_unique<Entry>();
+    e->index = uint32_t(m_order.size());
+    e->originalSize = uint64_t(st.st_size);
+    e->absPath = abs;
+    std::string payload;
+    putLE(payload, e->index, 4);
+    putLE(payload, e->originalSize, 8);
+    payload += fs::path(abs).lexically_relative(m_masterDir).string();
+    rc = appendRecord(kRecFile, payload);
+    if (rc != 0) return rc;
+    out = e.get();
+    m_order.push_back(e.get());
+    m_files[key] = std::move(e);
+    return 0;
+}
+
+namespace {
+// Parts of [from, to) not yet in `captured`, which is then extended to cover them.
+std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint64_t>& captured,
+                                                         uint64_t from, uint64_t to) {
+    std::vector<std::pair<uint64_t, uint64_t>> gaps;
+    if (from >= to) return gaps;
+    uint64_t pos = from;
+    auto it = captured.upper_bound(from);
+    if (it != captured.begin()) {
+        auto prev = std::prev(it);
+        if (prev->second > pos) pos = prev->second;
+    }
+    while (pos < to) {
+        if (it == captured.end() || it->first >= to) {
+            gaps.push_back({pos, to});
+            break;
+        }
+        if (it->first > pos) gaps.push_back({pos, it->first});
+        pos = std::max(pos, it->second);
+        ++it;
+    }
+    for (auto [a, b] : gaps) captured[a] = b;
+    // Merge neighbours so the map stays small for sequential writes.
+    for (auto i = captured.begin(); i != captured.end();) {
+        auto n = std::next(i);
+        if (n != captured.end() && n->first <= i->second) {
+            i->second = std::max(i->second, n->second);
+            captured.erase(n);
+        } else {
+            i = n;
+        }
+    }
+    return gaps;
+}
+}  // namespace
+
+int Journal::beforeWrite(File& file, uint64_t offset, size_t len) {
+    Entry* e = nullptr;
+    int rc = registerFile(file, e);
+    if (rc != 0) return rc;
+    uint64_t end = std::min<uint64_t>(offset + len, e->originalSize);
+    for (auto [a, b] : takeUncovered(e->captured, offset, end)) {
+        for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
+            size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
+            std::string payload;
+            putLE(payload, e->index, 4);
+            putLE(payload, pos, 8);
+            size_t at = payload.size();
+            payload.resize(at + n);
+            size_t got = 0;
+            if (file.readSome(pos, payload.data() + at, n, got) != 0) return e4trans;
+            payload.resize(at + got);  // the file may be shorter than it was (a truncate)
+            rc = appendRecord(kRecImage, payload);
+            if (rc != 0) return rc;
+        }
+    }
+    return syncJournal();
+}
+
+int Journal::beforeTruncate(File& file, uint64_t newSize) {
+    Entry* e = nullptr;
+    int rc = registerFile(file, e);
+    if (rc != 0) return rc;
+    int64_t now = file.size();
+    if (now > int64_t(newSize)) return beforeWrite(file, newSize, size_t(uint64_t(now) - newSize));
+    return syncJournal();
+}
+
+int Journal::syncAll() {
+    for (const Entry* e : m_order) {
+        File f;
+        if (f.open(nullptr, e->absPath, true) != 0) return e4write;
+        if (f.sync() != 0) return e4write;
+    }
+    return 0;
+}
+
+int Journal::commit() {
+    if (!m_master) return 0;
+    std::string path = (fs::path(m_masterDir) / (std::string(kPrefix) + m_id + kSuffix)).string();
+    if (::unlink(path.c_str()) != 0) return e4write;
+    syncDir(m_masterDir);
+    crashPoint("commit.unlinked");
+    finish();
+    return 0;
+}
+
+void Journal::finish() {
+    std::string name = std::string(kPrefix) + m_id + kSuffix;
+    for (auto& [dir, child] : m_children) ::unlink((fs::path(dir) / name).c_str());
+    m_children.clear();
+    m_master.reset();
+    m_files.clear();
+    m_order.clear();
+    m_masterSize = 0;
+    m_dirty = false;
+}
+
+int Journal::rollback() {
+    if (!m_master) {
+        finish();
+        return 0;
+    }
+    std::string path = (fs::path(m_masterDir) / (std::string(kPrefix) + m_id + kSuffix)).string();
+    int rc = applyMaster(*m_master, path);
+    if (rc != 0) return e4rollback;
+    finish();
+    return 0;
+}
+
+int Journal::liveJournalIn(const std::string& dir) {
+    for (const std::string& path : journalsIn(dir)) {
+        File f;
+        if (f.open(nullptr, path, true) != 0) continue;
+        if (!f.lockable(0, 1)) return 1;
+    }
+    return 0;
+}
+
+int Journal::recoverDirectory(const std::string& dir) {
+    int result = 0;
+    for (const std::string& path : journalsIn(dir)) {
+        File f;
+        if (f.open(nullptr, path, false) != 0) continue;
+        if (f.lock(0, 1, true) != 0) continue;  // its owner is alive
+        std::vector<Record> recs = readRecords(f);
+        ParsedHeader h = parseHeader(recs);
+        if (!h.valid || h.master) {
+            if (applyMaster(f, path) != 0) result = e4recover;
+            continue;
+        }
+        std::string masterPath = (fs::path(dir) / h.masterRel).lexically_normal().string();
+        File m;
+        if (m.open(nullptr, masterPath, false) != 0) {
+            // The master is gone: its transaction committed (or was rolled back) already.
+            ::unlink(path.c_str());
+            continue;
+        }
+        if (m.lock(0, 1, true) != 0) continue;
+        if (applyMaster(m, masterPath) != 0) {
+            result = e4recover;
+            continue;
+        }
+        ::unlink(path.c_str());
+    }
+    return result;
+}
+
+}  // namespace xbase

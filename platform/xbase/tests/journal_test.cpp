@@ -1,0 +1,127 @@
+// The journal on its own: before-images restore overwritten and grown files on rollback and
+// after a crash, commit keeps the changes, and a live owner's journal is left alone.
+#include "platform/xbase/file.h"
+#include "platform/xbase/journal.h"
+#include "platform/xbase/xbase.h"
+#include "xbase_test_support.h"
+
+#include <csignal>
+#include <filesystem>
+
+using namespace xbase;
+using xbase_test::readAll;
+using xbase_test::TempDir;
+using xbase_test::writeAll;
+
+namespace {
+
+// Overwrites part of a.bin, grows b.bin in a sub-folder and truncates c.bin.
+int changeFiles(const TempDir& dir, IoContext& io) {
+    File a, b, c;
+    if (a.open(&io, dir.file("a.bin"), false) || b.open(&io, dir.file("sub/b.bin"), false) ||
+        c.open(&io, dir.file("c.bin"), false))
+        return 1;
+    if (a.write(2, "XYZ", 3) || a.write(3, "QQQQQQQQ", 8)) return 2;
+    if (b.write(4, "grown", 5)) return 3;
+    if (c.truncate(1)) return 4;
+    return 0;
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(m_dir.file("sub"));
+        writeAll(m_dir.file("a.bin"), "0123456789");
+        writeAll(m_dir.file("sub/b.bin"), "bbbb");
+        writeAll(m_dir.file("c.bin"), "cccccc");
+    }
+    void expectOriginal() {
+        EXPECT_EQ(readAll(m_dir.file("a.bin")), "0123456789");
+        EXPECT_EQ(readAll(m_dir.file("sub/b.bin")), "bbbb");
+        EXPECT_EQ(readAll(m_dir.file("c.bin")), "cccccc");
+    }
+    void expectChanged() {
+        EXPECT_EQ(readAll(m_dir.file("a.bin")), "01XQQQQQQQQ");
+        EXPECT_EQ(readAll(m_dir.file("sub/b.bin")), "bbbbgrown");
+        EXPECT_EQ(readAll(m_dir.file("c.bin")), "c");
+    }
+    int journalFiles() {
+        int n = 0;
+        for (auto& e : std::filesystem::recursive_directory_iterator(m_dir.path()))
+            if (e.path().extension() == ".xbj") ++n;
+        return n;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(JournalTest, RollbackRestoresOverwrittenGrownAndTruncatedFiles) {
+    Journal j;
+    IoContext io{&j};
+    ASSERT_EQ(changeFiles(m_dir, io), 0);
+    expectChanged();
+    EXPECT_EQ(journalFiles(), 2);  // master beside a.bin, child beside b.bin
+    ASSERT_EQ(j.rollback(), 0);
+    expectOriginal();
+    EXPECT_EQ(journalFiles(), 0);
+}
+
+TEST_F(JournalTest, CommitKeepsChangesAndRemovesJournals) {
+    Journal j;
+    IoContext io{&j};
+    ASSERT_EQ(changeFiles(m_dir, io), 0);
+    ASSERT_EQ(j.syncAll(), 0);
+    ASSERT_EQ(j.commit(), 0);
+    expectChanged();
+    EXPECT_EQ(journalFiles(), 0);
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    expectChanged();
+}
+
+// A child dies at each step; recovery in the parent gives all or nothing.
+TEST_F(JournalTest, CrashAtEachStepRecoversToAllOrNothing) {
+    struct Case {
+        const char* step;
+        bool committed;
+    } cases[] = {{"data.write", false}, {"commit.synced", false}, {"commit.unlinked", true},
+                 {"rollback.half", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        SetUp();
+        static const char* target;
+        target = c.step;
+        int rc = xbase_test::runChild([&] {
+            setCrashHook([](const char* step) {
+                if (std::string(step) == target) raise(SIGKILL);
+            });
+            Journal j;
+            IoContext io{&j};
+            if (changeFiles(m_dir, io) != 0) return 1;
+            if (std::string(target) == "rollback.half") return j.rollback() == 0 ? 2 : 3;
+            if (j.syncAll() != 0) return 4;
+            crashPoint("commit.synced");
+            return j.commit() == 0 ? 5 : 6;
+        });
+        EXPECT_EQ(rc, 128 + SIGKILL);
+        EXPECT_EQ(Journal::liveJournalIn(m_dir.path()), 0);
+        EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+        EXPECT_EQ(Journal::recoverDirectory(m_dir.path() + "/sub"), 0);
+        if (c.committed)
+            expectChanged();
+        else
+            expectOriginal();
+        EXPECT_EQ(journalFiles(), 0);
+    }
+}
+
+TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {
+    Journal j;
+    IoContext io{&j};
+    ASSERT_EQ(changeFiles(m_dir, io), 0);
+    EXPECT_EQ(Journal::liveJournalIn(m_dir.path()), 1);
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    expectChanged();
+    ASSERT_EQ(j.rollback(), 0);
+    expectOriginal();
+}
+
+}  // namespace
