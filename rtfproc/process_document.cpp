@@ -1,0 +1,85 @@
+// The document run behind the export: seed the variables (the caller's pairs, then the
+// legacy placeholders), write the header, let the reader run the template with the
+// converter as its listener, end the document and hand it to the shell.
+#include "rtfproc/process_document.h"
+
+#include "rtfproc/quillon2rtf.h"
+#include "rtfproc/quillon_reader.h"
+#include "rtfproc/shell_open.h"
+
+#include <exception>
+
+namespace {
+
+// A caller's value as it goes into the document: the RTF characters escaped (a name or
+// address with "\", "{" or "}" must not change the document's structure), then each
+// break mark of a multi-part value (0xE6, or 0xC6 once upper-cased) made a paragraph break.
+std::string PrepareValue(const std::string& value) {
+    const std::string escaped = rtfproc::RtfEscape(value);
+    std::string out;
+    out.reserve(escaped.size());
+    for (char c : escaped) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u == 0xE6 || u == 0xC6)
+            out += rtfproc::kParagraphBreak;
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool RunDocument(const std::string& templatePath, const std::string& outputPath,
+                 const std::string* names, const std::string* values, int pairCount,
+                 const std::string& prolog, const std::string& info,
+                 const std::string& bodyDefaults, const std::string& pageSetup) {
+    rtfproc::Quillon2RTF converter;
+    rtfproc::QuillonReader reader;
+    converter.prolog = prolog;
+    converter.info = info;
+    converter.bodyDefaults = bodyDefaults;
+    converter.pageSetup = pageSetup;
+
+    if (names && values) {
+        for (int i = 0; i < pairCount; ++i) {
+            const std::string value = PrepareValue(values[i]);
+            reader.SetVariable(names[i], value);
+            converter.variables[names[i]] = value;
+        }
+    }
+    std::string existing;
+    for (const auto& [name, placeholder] : converter.legacyVariables) {
+        if (!converter.FindVariable(name, existing)) {
+            reader.SetVariable(name, placeholder);
+            converter.variables[name] = placeholder;
+        }
+    }
+    reader.includeFolders.push_back("./");
+    reader.listener = &converter;
+
+    converter.Open(outputPath);
+    reader.Run(templatePath);
+    if (!converter.Close()) return false;
+    rtfproc::OpenWithShell(outputPath);
+    return true;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool ProcessDocument(
+    std::string templatePath, std::string outputPath, const std::string* names,
+    const std::string* values, int pairCount, int flags, std::string prolog, std::string info,
+    std::string bodyDefaults, std::string pageSetup) {
+    (void)flags;
+    try {
+        return RunDocument(templatePath, outputPath, names, values, pairCount, prolog, info,
+                           bodyDefaults, pageSetup);
+    } catch (...) {
+        // The reason is neither shown nor logged; the caller sees no document.
+        return false;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) void RtfprocSetShellOpener(
+    void (*opener)(const char* path)) {
+    rtfproc::SetShellOpener(opener);
+}
