@@ -1,0 +1,1042 @@
+// PdfLibrary: every drawing call is recorded per page in page coordinates (points, origin at
+// the top left); saving paints the record with QPdfWriter, lays the painted pages over the
+// pages of a loaded file where there is one, adds the outline and writes through qpdf.
+// Recording first is what lets callers go back to earlier pages (page numbers "n of N").
+#include "platform/pdf/pdf_library.h"
+
+#include "platform/pdf/barcode.h"
+#include "platform/pdf/qpdf_util.h"
+#include "platform/print/print_system.h"
+#include "platform/print/text_codec.h"
+#include "platform/win/codepage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace pdf {
+
+using print::fromCp1252;
+
+namespace {
+
+constexpr double kDpi = 1200.0;           // QPdfWriter's resolution; painting is in its pixels
+constexpr double kScale = kDpi / 72.0;    // points to device pixels
+constexpr double kCellPadX = 3.0;         // inner spacing of table cells, points
+constexpr double kCellPadY = 2.0;
+
+struct FontSpec {
+    QString family = QStringLiteral("Liberation Sans");
+    bool bold = false;
+    bool italic = false;
+    double size = 12;
+};
+
+QFont qfont(const FontSpec& f) {
+    QFont q(f.family);
+    q.setPointSizeF(std::max(0.1, f.size));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+// Measuring on a device of the writer's resolution gives the metrics painting will use.
+const QImage& measureDevice() {
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(std::lround(kDpi / 0.0254));
+        i.setDotsPerMeterY(std::lround(kDpi / 0.0254));
+        return i;
+    }();
+    return img;
+}
+
+struct Metrics {
+    double ascent, descent;
+    double height() const { return ascent + descent; }
+};
+
+Metrics metrics(const FontSpec& f) {
+    QFontMetricsF fm(qfont(f), &measureDevice());
+    return {fm.ascent() / kScale, fm.descent() / kScale};
+}
+
+double textWidth(const FontSpec& f, const QString& s) {
+    if (s.isEmpty()) return 0;
+    QFontMetricsF fm(qfont(f), &measureDevice());
+    return fm.horizontalAdvance(s) / kScale;
+}
+
+QColor rgb(double r, double g, double b) {
+    auto c = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    return QColor::fromRgbF(c(r), c(g), c(b));
+}
+
+struct Op {
+    enum Kind { Text, Line, Rect } kind;
+    QPointF a, b;
+    QRectF rect;
+    QString text;
+    FontSpec font;
+    QColor color;           // text colour, line colour or outline colour
+    std::optional<QColor> fill;
+    bool stroke = false;
+    double width = 1;
+};
+
+struct Page {
+    double w = 595.28, h = 841.89;
+    std::vector<Op> ops;
+};
+
+struct Edge {
+    QColor color = Qt::black;
+    double width = 1;
+};
+
+struct Cell {
+    QString html;
+    int align = kAlignLeft;
+    double textSize = 10;
+    QColor textColor = Qt::black;
+    std::optional<QColor> background;
+    Edge edges[4];  // left, top, right, bottom
+};
+
+struct Table {
+    int rows = 0, cols = 0;
+    std::vector<double> widths;
+    std::vector<Cell> cells;
+    Edge border[4];
+    int lastDrawn = 0;
+    Cell& at(int r, int c) { return cells[(r - 1) * cols + (c - 1)]; }
+};
+
+struct Outline {
+    int parent = 0;
+    QString title;
+    int page = 1;
+    double position = 0;
+    QColor color = Qt::black;
+};
+
+struct CustomPrinter {
+    std::string device;
+    int bin = 0;
+    int orientation = 0;
+    int copies = 1;
+};
+
+struct PrintOpts {
+    bool fit = true;
+    bool rotate = true;
+    std::string title;
+};
+
+// A run of cell text in one weight.
+struct Run {
+    QString text;
+    bool bold = false;
+};
+using RichLine = std::vector<Run>;
+
+// "<b>", "</b>" and "<br>" (any case, "<br/>" too); "\n" also breaks. Everything else is text.
+std::vector<RichLine> parseMarkup(const QString& html) {
+    std::vector<RichLine> lines(1);
+    bool bold = false;
+    QString cur;
+    auto flush = [&] {
+        if (!cur.isEmpty()) lines.back().push_back({cur, bold});
+        cur.clear();
+    };
+    for (int i = 0; i < html.size();) {
+        auto tag = [&](const char* t) {
+            QString s = QString::fromLatin1(t);
+            if (html.mid(i, s.size()).compare(s, Qt::CaseInsensitive) != 0) return false;
+            i += s.size();
+            return true;
+        };
+        if (html[i] == '<') {
+            if (tag("<b>")) { flush(); bold = true; continue; }
+            if (tag("</b>")) { flush(); bold = false; continue; }
+            if (tag("<br>") || tag("<br/>") || tag("<br />")) { flush(); lines.emplace_back(); continue; }
+        }
+        if (html[i] == '\n') { flush(); lines.emplace_back(); ++i; continue; }
+        if (html[i] != '\r') cur += html[i];
+        ++i;
+    }
+    flush();
+    return lines;
+}
+
+FontSpec withBold(FontSpec f, bool bold) {
+    f.bold = f.bold || bold;
+    return f;
+}
+
+// Greedy word wrap of one line of runs to `width`; a word wider than the line is cut
+// between characters.
+std::vector<RichLine> wrap(const RichLine& line, const FontSpec& base, double width) {
+    struct Token { QString text; bool bold; bool space; };
+    std::vector<Token> tokens;
+    for (const Run& r : line) {
+        QString word;
+        for (QChar ch : r.text) {
+            if (ch == ' ') {
+                if (!word.isEmpty()) tokens.push_back({word, r.bold, false});
+                word.clear();
+                tokens.push_back({QStringLiteral(" "), r.bold, true});
+            } else {
+                word += ch;
+            }
+        }
+        if (!word.isEmpty()) tokens.push_back({word, r.bold, false});
+    }
+    std::vector<RichLine> out(1);
+    double used = 0;
+    auto append = [&](const QString& s, bool bold) {
+        RichLine& l = out.back();
+        if (!l.empty() && l.back().bold == bold) l.back().text += s;
+        else l.push_back({s, bold});
+    };
+    for (const Token& t : tokens) {
+        FontSpec f = withBold(base, t.bold);
+        double w = textWidth(f, t.text);
+        if (t.space) {
+            if (used > 0) { append(t.text, t.bold); used += w; }
+            continue;
+        }
+        if (used > 0 && used + w > width + 0.01) {
+            // Trailing blanks do not count against the line.
+            RichLine& l = out.back();
+            while (!l.empty() && l.back().text.endsWith(' ')) {
+                l.back().text.chop(1);
+                if (l.back().text.isEmpty()) l.pop_back();
+            }
+            out.emplace_back();
+            used = 0;
+        }
+        if (w <= width + 0.01 || width <= 0) {
+            append(t.text, t.bold);
+            used += w;
+            continue;
+        }
+        QString piece;
+        for (QChar ch : t.text) {
+            if (!piece.isEmpty() && used + textWidth(f, piece + ch) > width + 0.01) {
+                append(piece, t.bold);
+                out.emplace_back();
+                used = 0;
+                piece.clear();
+            }
+            piece += ch;
+        }
+        append(piece, t.bold);
+        used += textWidth(f, piece);
+    }
+    return out;
+}
+
+double lineWidth(const RichLine& l, const FontSpec& base) {
+    double w = 0;
+    for (const Run& r : l) w += textWidth(withBold(base, r.bold), r.text);
+    return w;
+}
+
+const std::map<QString, QSizeF>& pageSizes() {
+    static const std::map<QString, QSizeF> sizes = {
+        {"A3", {841.89, 1190.55}}, {"A4", {595.28, 841.89}}, {"A5", {419.53, 595.28}},
+        {"LETTER", {612, 792}},    {"LEGAL", {612, 1008}}};
+    return sizes;
+}
+
+}  // namespace
+
+struct PdfLibrary::Impl {
+    std::vector<Page> pages{Page{}};
+    QSizeF pageSize{595.28, 841.89};
+    int origin = kOriginBottomLeft;
+    std::vector<FontSpec> fonts;  // font id = index + 1
+    FontSpec font;
+    QColor textColor = Qt::black, lineColor = Qt::black, fillColor = Qt::black;
+    double lineWidth = 1;
+    int align = kAlignLeft;
+    std::map<int, Table> tables;
+    int nextTable = 1;
+    std::vector<Outline> outlines;
+    // A loaded file: its bytes, so every save starts again from the original pages.
+    std::optional<std::string> baseBytes;
+    std::string basePassword;
+    int basePages = 0;
+    std::map<std::string, CustomPrinter> printers;
+    std::vector<PrintOpts> printOptions;
+
+    Page& page(int index) { return pages[index]; }
+
+    // Page coordinates (origin top left, y down) of a point given under the current origin.
+    QPointF toPage(const Page& p, double x, double y) const {
+        double X = (origin == kOriginTopRight || origin == kOriginBottomRight) ? p.w - x : x;
+        double Y = (origin == kOriginBottomLeft || origin == kOriginBottomRight) ? p.h - y : y;
+        return {X, Y};
+    }
+    // A box given by its left and top edges under the current origin.
+    QRectF boxToPage(const Page& p, double left, double top, double width, double height) const {
+        QPointF tl = toPage(p, left, top);
+        if (origin == kOriginTopRight || origin == kOriginBottomRight) tl.rx() -= width;
+        return QRectF(tl.x(), tl.y(), width, height);
+    }
+
+    Table* table(int id) {
+        auto it = tables.find(id);
+        return it == tables.end() ? nullptr : &it->second;
+    }
+
+    QByteArray render() const;
+};
+
+namespace {
+
+void paint(QPainter& p, const Op& op) {
+    switch (op.kind) {
+    case Op::Text:
+        p.setFont(qfont(op.font));
+        p.setPen(op.color);
+        p.drawText(QPointF(op.a.x() * kScale, op.a.y() * kScale), op.text);
+        break;
+    case Op::Line:
+        // Width 0 is the thinnest line the device can draw.
+        p.setPen(QPen(op.color, op.width * kScale, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(op.a.x() * kScale, op.a.y() * kScale),
+                   QPointF(op.b.x() * kScale, op.b.y() * kScale));
+        break;
+    case Op::Rect: {
+        QRectF r(op.rect.x() * kScale, op.rect.y() * kScale, op.rect.width() * kScale,
+                 op.rect.height() * kScale);
+        if (op.fill) p.fillRect(r, *op.fill);
+        if (op.stroke) {
+            p.setPen(QPen(op.color, op.width * kScale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        }
+        break;
+    }
+    }
+}
+
+QPageLayout layoutFor(const Page& pg) {
+    bool landscape = pg.w > pg.h;
+    QSizeF portrait = landscape ? QSizeF(pg.h, pg.w) : QSizeF(pg.w, pg.h);
+    return QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+}  // namespace
+
+QByteArray PdfLibrary::Impl::render() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(static_cast<int>(kDpi));
+        writer.setCreator(QStringLiteral("Norva Plus"));
+        writer.setPageLayout(layoutFor(pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer)) return {};
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(layoutFor(pages[i]));
+                writer.newPage();
+            }
+            for (const Op& op : pages[i].ops) paint(painter, op);
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
+// ------------------------------------------------------------------------- document
+
+PdfLibrary::PdfLibrary() : m_impl(std::make_unique<Impl>()) { print::ensureGuiApplication(); }
+PdfLibrary::~PdfLibrary() = default;
+
+int PdfLibrary::LoadFromFile(const char* path, const char* password) {
+    std::string native = path ? win::cp1252ToUtf8(path) : std::string();
+    std::string pw = password ? win::cp1252ToUtf8(password) : std::string();
+    std::shared_ptr<QPDF> pdf;
+    detail::Load r = detail::loadFile(native, pw, pdf);
+    if (r != detail::Load::Ok) {
+        m_lastError = (r == detail::Load::NeedsPassword || r == detail::Load::BadPassword) ? kErrPassword : kErrFile;
+        return 0;
+    }
+    QFile f(QString::fromStdString(native));
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_lastError = kErrFile;
+        return 0;
+    }
+    QByteArray all = f.readAll();
+    Impl& d = *m_impl;
+    d.pages.clear();
+    for (auto& pg : QPDFPageDocumentHelper(*pdf).getAllPages()) {
+        auto box = pg.getMediaBox().getArrayAsRectangle();
+        Page p;
+        p.w = box.urx - box.llx;
+        p.h = box.ury - box.lly;
+        // Pages turned by /Rotate are drawn on as they are shown.
+        QPDFObjectHandle rot = pg.getAttribute("/Rotate", false);
+        if (rot.isInteger() && (rot.getIntValue() % 180) != 0) std::swap(p.w, p.h);
+        d.pages.push_back(p);
+    }
+    if (d.pages.empty()) {
+        d.pages.push_back(Page{});
+        m_lastError = kErrFile;
+        return 0;
+    }
+    d.baseBytes = std::string(all.constData(), all.size());
+    d.basePassword = pw;
+    d.basePages = static_cast<int>(d.pages.size());
+    d.outlines.clear();
+    d.tables.clear();
+    m_page = 0;
+    m_lastError = kErrNone;
+    return 1;
+}
+
+int PdfLibrary::SaveToFile(const char* path) {
+    if (!path || !*path) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    Impl& d = *m_impl;
+    QByteArray painted = d.render();
+    std::shared_ptr<QPDF> gen;
+    if (painted.isEmpty() ||
+        detail::loadMemory(std::string(painted.constData(), painted.size()), "", gen) != detail::Load::Ok) {
+        m_lastError = kErrFile;
+        return 0;
+    }
+    std::shared_ptr<QPDF> out = gen;
+    try {
+        if (d.baseBytes) {
+            if (detail::loadMemory(*d.baseBytes, d.basePassword, out) != detail::Load::Ok) {
+                m_lastError = kErrFile;
+                return 0;
+            }
+            auto genPages = QPDFPageDocumentHelper(*gen).getAllPages();
+            QPDFPageDocumentHelper outDoc(*out);
+            auto basePages = outDoc.getAllPages();
+            for (size_t i = 0; i < d.pages.size() && i < genPages.size(); ++i) {
+                if (i < basePages.size()) {
+                    if (!d.pages[i].ops.empty()) detail::overlayPage(*out, basePages[i], genPages[i]);
+                } else {
+                    outDoc.addPage(genPages[i], false);
+                }
+            }
+        }
+        std::vector<detail::NewOutlineItem> items;
+        for (const Outline& o : d.outlines) {
+            detail::NewOutlineItem it;
+            it.parent = o.parent;
+            it.titleUtf8 = o.title.toStdString();
+            it.pageIndex = o.page - 1;
+            it.top = o.position;
+            it.red = o.color.redF();
+            it.green = o.color.greenF();
+            it.blue = o.color.blueF();
+            items.push_back(it);
+        }
+        detail::appendOutlines(*out, items);
+        if (!d.outlines.empty())
+            out->getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+    } catch (std::exception&) {
+        m_lastError = kErrFile;
+        return 0;
+    }
+    bool ok = detail::writeAtomically(*out, win::cp1252ToUtf8(path), [](QPDFWriter&) {});
+    m_lastError = ok ? kErrNone : kErrFile;
+    return ok ? 1 : 0;
+}
+
+int PdfLibrary::NewPage() {
+    Impl& d = *m_impl;
+    Page p;
+    p.w = d.pageSize.width();
+    p.h = d.pageSize.height();
+    d.pages.push_back(p);
+    m_page = static_cast<int>(d.pages.size()) - 1;
+    return 1;
+}
+
+int PdfLibrary::PageCount() const { return static_cast<int>(m_impl->pages.size()); }
+
+int PdfLibrary::SelectPage(int page) {
+    if (page < 1 || page > PageCount()) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    m_page = page - 1;
+    return 1;
+}
+
+int PdfLibrary::SetPageSize(const char* name) {
+    QString n = fromCp1252(name).simplified().toUpper();
+    QStringList parts = n.split(' ');
+    auto it = pageSizes().find(parts.value(0));
+    if (it == pageSizes().end() || parts.size() > 2 ||
+        (parts.size() == 2 && parts[1] != "PORTRAIT" && parts[1] != "LANDSCAPE")) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    QSizeF s = it->second;
+    if (parts.value(1) == "LANDSCAPE") s.transpose();
+    m_impl->pageSize = s;
+    Page& p = m_impl->page(m_page);
+    p.w = s.width();
+    p.h = s.height();
+    return 1;
+}
+
+double PdfLibrary::PageWidth() const { return m_impl->pages[m_page].w; }
+double PdfLibrary::PageHeight() const { return m_impl->pages[m_page].h; }
+
+int PdfLibrary::SetOrigin(int origin) {
+    if (origin < 0 || origin > 3) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    m_impl->origin = origin;
+    return 1;
+}
+
+// ------------------------------------------------------------------------- text
+
+int PdfLibrary::AddTrueTypeFont(const char* name, int) {
+    QString n = fromCp1252(name).trimmed();
+    FontSpec f;
+    auto strip = [&](const QString& word, bool& flag) {
+        QRegularExpression re(QStringLiteral("\\s+") + word + QStringLiteral("\\b"),
+                              QRegularExpression::CaseInsensitiveOption);
+        if (n.contains(re)) {
+            flag = true;
+            n.remove(re);
+        }
+    };
+    n.remove(QRegularExpression(QStringLiteral("[\\[\\]]")));
+    strip(QStringLiteral("Bold"), f.bold);
+    strip(QStringLiteral("Italic"), f.italic);
+    n = n.trimmed();
+    static const std::map<QString, QString> kMetricTwins = {
+        {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},   {"courier", "Liberation Mono"}};
+    auto twin = kMetricTwins.find(n.toLower());
+    if (twin != kMetricTwins.end()) n = twin->second;
+    if (n.isEmpty() || !QFontDatabase::families().contains(n, Qt::CaseInsensitive)) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    f.family = n;
+    m_impl->fonts.push_back(f);
+    return static_cast<int>(m_impl->fonts.size());
+}
+
+int PdfLibrary::SelectFont(int fontId) {
+    Impl& d = *m_impl;
+    if (fontId < 1 || fontId > static_cast<int>(d.fonts.size())) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    double size = d.font.size;
+    d.font = d.fonts[fontId - 1];
+    d.font.size = size;
+    return 1;
+}
+
+int PdfLibrary::SetTextSize(double size) {
+    if (!(size > 0)) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    m_impl->font.size = size;
+    return 1;
+}
+
+double PdfLibrary::GetTextSize() const { return m_impl->font.size; }
+
+int PdfLibrary::SetTextColor(double r, double g, double b) {
+    m_impl->textColor = rgb(r, g, b);
+    return 1;
+}
+
+int PdfLibrary::SetTextAlign(int align) {
+    m_impl->align = (align == kAlignCentre || align == kAlignRight) ? align : kAlignLeft;
+    return 1;
+}
+
+int PdfLibrary::DrawText(double x, double y, const char* text) {
+    Impl& d = *m_impl;
+    Page& p = d.page(m_page);
+    Op op{Op::Text};
+    op.a = d.toPage(p, x, y);
+    op.text = fromCp1252(text);
+    op.font = d.font;
+    op.color = d.textColor;
+    if (!op.text.isEmpty()) p.ops.push_back(op);
+    return 1;
+}
+
+int PdfLibrary::DrawMultiLineText(double x, double y, const char* delimiter, const char* text) {
+    Impl& d = *m_impl;
+    QString delim = fromCp1252(delimiter);
+    QStringList lines = delim.isEmpty() ? QStringList{fromCp1252(text)}
+                                        : fromCp1252(text).split(delim);
+    double h = metrics(d.font).height();
+    Page& p = d.page(m_page);
+    QPointF start = d.toPage(p, x, y);
+    for (int i = 0; i < lines.size(); ++i) {
+        Op op{Op::Text};
+        op.a = QPointF(start.x(), start.y() + i * h);
+        op.text = lines[i];
+        op.font = d.font;
+        op.color = d.textColor;
+        if (!op.text.isEmpty()) p.ops.push_back(op);
+    }
+    return 1;
+}
+
+int PdfLibrary::DrawTextBox(double left, double top, double width, double height,
+                            const char* text, int options) {
+    Impl& d = *m_impl;
+    Page& p = d.page(m_page);
+    QRectF box = d.boxToPage(p, left, top, width, height);
+    std::vector<RichLine> lines;
+    // Plain text: no markup in text boxes, only line breaks.
+    for (const QString& hard : fromCp1252(text).remove('\r').split('\n'))
+        for (RichLine& l : wrap(RichLine{Run{hard, false}}, d.font, width)) lines.push_back(std::move(l));
+    Metrics m = metrics(d.font);
+    double total = lines.size() * m.height();
+    double y = box.top();
+    if (options == kBoxMiddle) y += (height - total) / 2;
+    else if (options == kBoxBottom) y += height - total;
+    int drawn = 0;
+    for (const RichLine& l : lines) {
+        QString s;
+        for (const Run& r : l) s += r.text;
+        double w = lineWidth(l, d.font);
+        double x = box.left();
+        if (d.align == kAlignRight) x = box.right() - w;
+        else if (d.align == kAlignCentre) x = box.left() + (width - w) / 2;
+        if (!s.isEmpty()) {
+            Op op{Op::Text};
+            op.a = QPointF(x, y + m.ascent);
+            op.text = s;
+            op.font = d.font;
+            op.color = d.textColor;
+            p.ops.push_back(op);
+        }
+        y += m.height();
+        ++drawn;
+    }
+    return drawn;
+}
+
+double PdfLibrary::GetTextHeight() const { return metrics(m_impl->font).height(); }
+
+double PdfLibrary::GetTextWidth(const char* text) const {
+    return textWidth(m_impl->font, fromCp1252(text));
+}
+
+// ------------------------------------------------------------------------- lines
+
+int PdfLibrary::SetLineWidth(double width) {
+    m_impl->lineWidth = std::max(0.0, width);
+    return 1;
+}
+
+int PdfLibrary::SetLineColor(double r, double g, double b) {
+    m_impl->lineColor = rgb(r, g, b);
+    return 1;
+}
+
+int PdfLibrary::SetFillColor(double r, double g, double b) {
+    m_impl->fillColor = rgb(r, g, b);
+    return 1;
+}
+
+int PdfLibrary::DrawLine(double x1, double y1, double x2, double y2) {
+    Impl& d = *m_impl;
+    Page& p = d.page(m_page);
+    Op op{Op::Line};
+    op.a = d.toPage(p, x1, y1);
+    op.b = d.toPage(p, x2, y2);
+    op.color = d.lineColor;
+    op.width = d.lineWidth;
+    p.ops.push_back(op);
+    return 1;
+}
+
+int PdfLibrary::DrawBox(double left, double top, double width, double height, int drawMode) {
+    Impl& d = *m_impl;
+    Page& p = d.page(m_page);
+    Op op{Op::Rect};
+    op.rect = d.boxToPage(p, left, top, width, height);
+    op.stroke = drawMode != 1;
+    if (drawMode == 1 || drawMode == 2) op.fill = d.fillColor;
+    op.color = d.lineColor;
+    op.width = d.lineWidth;
+    p.ops.push_back(op);
+    return 1;
+}
+
+// ------------------------------------------------------------------------- tables
+
+int PdfLibrary::CreateTable(int rows, int columns) {
+    if (rows < 1 || columns < 1 || static_cast<long long>(rows) * columns > 50'000'000) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    Impl& d = *m_impl;
+    Table t;
+    t.rows = rows;
+    t.cols = columns;
+    t.widths.assign(columns, 72.0);
+    Cell proto;
+    proto.textSize = d.font.size;
+    t.cells.assign(static_cast<size_t>(rows) * columns, proto);
+    int id = d.nextTable++;
+    d.tables[id] = std::move(t);
+    return id;
+}
+
+namespace {
+
+// Clamps a 1-based inclusive range to 1..n; false when nothing is left.
+bool clampRange(int& first, int& last, int n) {
+    if (first > last) std::swap(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, n);
+    return first <= last;
+}
+
+template <typename F>
+int forCells(Table* t, int r1, int c1, int r2, int c2, F f) {
+    if (!t || !clampRange(r1, r2, t->rows) || !clampRange(c1, c2, t->cols)) return 0;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) f(t->at(r, c));
+    return 1;
+}
+
+template <typename F>
+void forEdges(Edge* edges, int border, F f) {
+    for (int e = 0; e < 4; ++e)
+        if (border == 0 || border == e + 1) f(edges[e]);
+}
+
+}  // namespace
+
+int PdfLibrary::SetTableColumnWidth(int table, int firstColumn, int lastColumn, double width) {
+    Table* t = m_impl->table(table);
+    if (!t || width < 0 || !clampRange(firstColumn, lastColumn, t->cols)) return m_lastError = kErrArgument, 0;
+    for (int c = firstColumn; c <= lastColumn; ++c) t->widths[c - 1] = width;
+    return 1;
+}
+
+int PdfLibrary::SetTableBorderColor(int table, int border, double r, double g, double b) {
+    Table* t = m_impl->table(table);
+    if (!t) return m_lastError = kErrArgument, 0;
+    forEdges(t->border, border, [&](Edge& e) { e.color = rgb(r, g, b); });
+    return 1;
+}
+
+int PdfLibrary::SetTableBorderWidth(int table, int border, double width) {
+    Table* t = m_impl->table(table);
+    if (!t) return m_lastError = kErrArgument, 0;
+    forEdges(t->border, border, [&](Edge& e) { e.width = std::max(0.0, width); });
+    return 1;
+}
+
+int PdfLibrary::SetTableCellBorderColor(int table, int r1, int c1, int r2, int c2, int border,
+                                        double r, double g, double b) {
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) {
+        forEdges(cell.edges, border, [&](Edge& e) { e.color = rgb(r, g, b); });
+    });
+}
+
+int PdfLibrary::SetTableCellBorderWidth(int table, int r1, int c1, int r2, int c2, int border,
+                                        double width) {
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) {
+        forEdges(cell.edges, border, [&](Edge& e) { e.width = std::max(0.0, width); });
+    });
+}
+
+int PdfLibrary::SetTableCellBackgroundColor(int table, int r1, int c1, int r2, int c2, double r,
+                                            double g, double b) {
+    return forCells(m_impl->table(table), r1, c1, r2, c2,
+                    [&](Cell& cell) { cell.background = rgb(r, g, b); });
+}
+
+int PdfLibrary::SetTableCellTextSize(int table, int r1, int c1, int r2, int c2, double size) {
+    if (!(size > 0)) return m_lastError = kErrArgument, 0;
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.textSize = size; });
+}
+
+int PdfLibrary::SetTableCellTextColor(int table, int r1, int c1, int r2, int c2, double r,
+                                      double g, double b) {
+    return forCells(m_impl->table(table), r1, c1, r2, c2,
+                    [&](Cell& cell) { cell.textColor = rgb(r, g, b); });
+}
+
+int PdfLibrary::SetTableCellContent(int table, int row, int column, const char* html) {
+    QString text = fromCp1252(html);
+    return forCells(m_impl->table(table), row, column, row, column,
+                    [&](Cell& cell) { cell.html = text; });
+}
+
+int PdfLibrary::SetTableCellAlignment(int table, int r1, int c1, int r2, int c2, int align) {
+    int a = (align == kAlignCentre || align == kAlignRight) ? align : kAlignLeft;
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.align = a; });
+}
+
+double PdfLibrary::DrawTableRows(int table, double left, double top, double height,
+                                 int firstRow, int lastRow) {
+    Impl& d = *m_impl;
+    Table* t = d.table(table);
+    if (!t) return m_lastError = kErrArgument, 0;
+    t->lastDrawn = firstRow - 1;
+    int r1 = firstRow, r2 = lastRow;
+    if (r1 > r2 || !clampRange(r1, r2, t->rows)) return 0;
+    t->lastDrawn = r1 - 1;
+    Page& p = d.page(m_page);
+    QPointF origin = d.boxToPage(p, left, top, 0, 0).topLeft();
+    double tableWidth = 0;
+    for (double w : t->widths) tableWidth += w;
+
+    double y = origin.y();
+    for (int r = r1; r <= r2; ++r) {
+        // Lay the row out first: its height is that of its tallest cell.
+        std::vector<std::vector<RichLine>> laid(t->cols);
+        double rowHeight = 0;
+        for (int c = 1; c <= t->cols; ++c) {
+            Cell& cell = t->at(r, c);
+            FontSpec f = d.font;
+            f.size = cell.textSize;
+            for (const RichLine& hard : parseMarkup(cell.html))
+                for (RichLine& l : wrap(hard, f, t->widths[c - 1] - 2 * kCellPadX))
+                    laid[c - 1].push_back(std::move(l));
+            double h = 2 * kCellPadY + std::max<size_t>(1, laid[c - 1].size()) * metrics(f).height();
+            rowHeight = std::max(rowHeight, h);
+        }
+        bool first = r == r1;
+        if (!first && (y - origin.y()) + rowHeight > height + 0.01) break;
+        double x = origin.x();
+        for (int c = 1; c <= t->cols; ++c) {
+            Cell& cell = t->at(r, c);
+            double w = t->widths[c - 1];
+            QRectF rect(x, y, w, rowHeight);
+            if (cell.background) {
+                Op bg{Op::Rect};
+                bg.rect = rect;
+                bg.fill = *cell.background;
+                p.ops.push_back(bg);
+            }
+            FontSpec f = d.font;
+            f.size = cell.textSize;
+            Metrics m = metrics(f);
+            double ly = y + kCellPadY;
+            for (const RichLine& l : laid[c - 1]) {
+                double lw = lineWidth(l, f);
+                double lx = x + kCellPadX;
+                if (cell.align == kAlignRight) lx = x + w - kCellPadX - lw;
+                else if (cell.align == kAlignCentre) lx = x + (w - lw) / 2;
+                for (const Run& run : l) {
+                    FontSpec rf = withBold(f, run.bold);
+                    Op op{Op::Text};
+                    op.a = QPointF(lx, ly + m.ascent);
+                    op.text = run.text;
+                    op.font = rf;
+                    op.color = cell.textColor;
+                    p.ops.push_back(op);
+                    lx += textWidth(rf, run.text);
+                }
+                ly += m.height();
+            }
+            const QPointF corners[4][2] = {{rect.topLeft(), rect.bottomLeft()},
+                                           {rect.topLeft(), rect.topRight()},
+                                           {rect.topRight(), rect.bottomRight()},
+                                           {rect.bottomLeft(), rect.bottomRight()}};
+            for (int e = 0; e < 4; ++e) {
+                Op line{Op::Line};
+                line.a = corners[e][0];
+                line.b = corners[e][1];
+                line.color = cell.edges[e].color;
+                line.width = cell.edges[e].width;
+                p.ops.push_back(line);
+            }
+            x += w;
+        }
+        y += rowHeight;
+        t->lastDrawn = r;
+    }
+    QRectF outer(origin.x(), origin.y(), tableWidth, y - origin.y());
+    const QPointF sides[4][2] = {{outer.topLeft(), outer.bottomLeft()},
+                                 {outer.topLeft(), outer.topRight()},
+                                 {outer.topRight(), outer.bottomRight()},
+                                 {outer.bottomLeft(), outer.bottomRight()}};
+    for (int e = 0; e < 4; ++e) {
+        Op line{Op::Line};
+        line.a = sides[e][0];
+        line.b = sides[e][1];
+        line.color = t->border[e].color;
+        line.width = t->border[e].width;
+        p.ops.push_back(line);
+    }
+    return y - origin.y();
+}
+
+int PdfLibrary::GetTableLastDrawnRow(int table) const {
+    auto it = m_impl->tables.find(table);
+    return it == m_impl->tables.end() ? 0 : it->second.lastDrawn;
+}
+
+int PdfLibrary::GetTableRowCount(int table) const {
+    auto it = m_impl->tables.find(table);
+    return it == m_impl->tables.end() ? 0 : it->second.rows;
+}
+
+int PdfLibrary::GetTableColumnCount(int table) const {
+    auto it = m_impl->tables.find(table);
+    return it == m_impl->tables.end() ? 0 : it->second.cols;
+}
+
+// ------------------------------------------------------------------------- outlines
+
+int PdfLibrary::NewOutline(int parent, const char* title, int destPage, double destPosition) {
+    Impl& d = *m_impl;
+    if (parent < 0 || parent > static_cast<int>(d.outlines.size()) || destPage < 1 ||
+        destPage > PageCount()) {
+        m_lastError = kErrArgument;
+        return 0;
+    }
+    Outline o;
+    o.parent = parent;
+    o.title = fromCp1252(title);
+    o.page = destPage;
+    o.position = destPosition;
+    d.outlines.push_back(o);
+    return static_cast<int>(d.outlines.size());
+}
+
+int PdfLibrary::SetOutlineColor(int outline, double r, double g, double b) {
+    if (outline < 1 || outline > static_cast<int>(m_impl->outlines.size())) return m_lastError = kErrArgument, 0;
+    m_impl->outlines[outline - 1].color = rgb(r, g, b);
+    return 1;
+}
+
+int PdfLibrary::OutlineCount() const { return static_cast<int>(m_impl->outlines.size()); }
+
+int PdfLibrary::CompressFonts(int) { return 1; }
+int PdfLibrary::CompressContent() { return 1; }
+
+// ------------------------------------------------------------------------- barcodes
+
+double PdfLibrary::GetBarcodeWidth(double nominalWidth, const char* text, int barcodeType) const {
+    auto shape = detail::encodeBarcode(barcodeType, text ? text : "");
+    return shape.modules * nominalWidth;
+}
+
+int PdfLibrary::DrawBarcode(double left, double top, double width, double height,
+                            const char* text, int barcodeType, int) {
+    auto shape = detail::encodeBarcode(barcodeType, text ? text : "");
+    if (shape.modules == 0 || width <= 0 || height <= 0) return m_lastError = kErrArgument, 0;
+    Impl& d = *m_impl;
+    Page& p = d.page(m_page);
+    QRectF box = d.boxToPage(p, left, top, width, height);
+    for (const auto& bar : shape.bars) {
+        Op op{Op::Rect};
+        op.rect = QRectF(box.left() + bar.x * width, box.top() + bar.y * height,
+                         bar.width * width, bar.height * height);
+        op.fill = QColor(Qt::black);
+        p.ops.push_back(op);
+    }
+    return 1;
+}
+
+// ------------------------------------------------------------------------- printing
+
+std::string PdfLibrary::NewCustomPrinter(const char* printerName) {
+    std::string name = printerName ? printerName : "";
+    m_stringResult.clear();
+    if (name.empty()) name = print::printerSystem().defaultPrinter();
+    if (name.empty() || !print::FindPrinter(name)) {
+        m_lastError = kErrPrinter;
+        return m_stringResult;
+    }
+    m_stringResult = name;
+    m_impl->printers[name] = CustomPrinter{name};
+    return m_stringResult;
+}
+
+int PdfLibrary::SetupCustomPrinter(const char* customPrinter, int setting, int value) {
+    auto it = m_impl->printers.find(customPrinter ? customPrinter : "");
+    if (it == m_impl->printers.end()) return m_lastError = kErrPrinter, 0;
+    switch (setting) {
+    case kPrinterBin: it->second.bin = value; return 1;
+    case kPrinterOrientation: it->second.orientation = value; return 1;
+    case kPrinterCopies: it->second.copies = std::max(1, value); return 1;
+    default: return m_lastError = kErrArgument, 0;
+    }
+}
+
+int PdfLibrary::PrintOptions(int pageScaling, int autoRotateCenter, const char* title) {
+    m_impl->printOptions.push_back({pageScaling == 1, autoRotateCenter != 0, title ? title : ""});
+    return static_cast<int>(m_impl->printOptions.size());
+}
+
+int PdfLibrary::PrintDocument(const char* printerName, int startPage, int endPage, int options) {
+    Impl& d = *m_impl;
+    print::JobSettings job;
+    std::string name = printerName ? printerName : "";
+    auto custom = d.printers.find(name);
+    job.printer = name;
+    if (custom != d.printers.end()) {
+        job.bin = custom->second.bin;
+        job.orientation = custom->second.orientation;
+        job.copies = custom->second.copies;
+    }
+    PrintOpts opts;
+    if (options >= 1 && options <= static_cast<int>(d.printOptions.size())) opts = d.printOptions[options - 1];
+    job.title = opts.title;
+    int first = std::max(1, startPage);
+    int last = std::min(PageCount(), endPage);
+    if (first > last) return m_lastError = kErrArgument, 0;
+    QTemporaryDir dir;
+    if (!dir.isValid()) return m_lastError = kErrFile, 0;
+    std::string tmp = print::toCp1252(dir.filePath(QStringLiteral("print.pdf")));
+    if (!SaveToFile(tmp.c_str())) return 0;
+    if (job.orientation != 1 && job.orientation != 2) {
+        const Page& pg = d.pages[first - 1];
+        job.orientation = pg.w > pg.h ? 2 : 1;
+    }
+    bool ok = print::PrintPdfFile(tmp, win::utf8ToCp1252(d.basePassword), job, first, last, opts.fit, opts.rotate);
+    m_lastError = ok ? kErrNone : kErrPrinter;
+    return ok ? 1 : 0;
+}
+
+}  // namespace pdf

@@ -1,0 +1,44 @@
+// qpdf pieces shared by the PDF file tools and the library object: reading with a password,
+// laying one page over another, appending outline entries, writing a file atomically.
+// Internal to platform/pdf.
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <functional>
+
+class QPDFWriter;
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pdf::detail {
+
+enum class Load { Ok, NeedsPassword, BadPassword, Failed };
+
+// Reads a file or a memory image; with an empty password an encrypted file that needs one
+// gives NeedsPassword, a refused password BadPassword.
+Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out);
+Load loadMemory(const std::string& bytes, const std::string& password, std::shared_ptr<QPDF>& out);
+
+// Draws page `src` (of any file) over the whole of page `dest` of `destPdf`.
+void overlayPage(QPDF& destPdf, QPDFPageObjectHelper dest, QPDFPageObjectHelper src);
+
+struct NewOutlineItem {
+    int parent = 0;          // 0: top level, else the 1-based index of an earlier item here
+    std::string titleUtf8;
+    int pageIndex = 0;       // 0-based
+    double top = 0;          // PDF user space, measured up from the bottom
+    double red = 0, green = 0, blue = 0;
+};
+// Appends the items after the document's existing entries at their level.
+void appendOutlines(QPDF& pdf, const std::vector<NewOutlineItem>& items);
+
+// Runs `configure` on a writer for a temporary file beside `path`, then renames it over
+// `path`, so a failed write leaves the old file. False on any error.
+bool writeAtomically(QPDF& pdf, const std::string& path,
+                     const std::function<void(QPDFWriter&)>& configure);
+
+}  // namespace pdf::detail

@@ -1,0 +1,376 @@
+// Printer lists (CUPS or a fixed list), stable bin numbers, painted print jobs and PDF
+// printing over QPrinter.
+#include "platform/print/print_system.h"
+
+#include "platform/print/text_codec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintEngine>
+#include <QPrinter>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace print {
+
+// ---------------------------------------------------------------- application and names
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "norva";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+namespace {
+
+std::string normalisedKey(const std::string& key) {
+    std::string k;
+    for (char c : key) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == ' ' || c == '_') k += '-';
+        else k += static_cast<char>(std::tolower(u));
+    }
+    return k;
+}
+
+// CUPS speaks UTF-8; the program's texts are Windows-1252.
+std::string fromUtf8(const char* s) { return s ? toCp1252(QString::fromUtf8(s)) : std::string(); }
+QByteArray toUtf8(const std::string& s) { return fromCp1252(s).toUtf8(); }
+
+std::string cut(std::string s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
+}  // namespace
+
+int BinNumberForName(const std::string& key) {
+    static const std::map<std::string, int> kKnown = {
+        {"upper", 1},          {"top", 1},           {"only-one", 1},
+        {"lower", 2},          {"bottom", 2},        {"middle", 3},
+        {"manual", 4},         {"manual-feed", 4},   {"by-pass-tray", 4},
+        {"envelope", 5},       {"envelope-manual", 6}, {"auto", 7},
+        {"automatic", 7},      {"tractor", 8},       {"small-format", 9},
+        {"large-format", 10},  {"large-capacity", 11}, {"cassette", 14},
+        {"form-source", 15}};
+    std::string k = normalisedKey(key);
+    auto it = kKnown.find(k);
+    if (it != kKnown.end()) return it->second;
+    uint32_t h = 2166136261u;  // FNV-1a: fixed, so numbers never change between builds
+    for (unsigned char c : k) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return 256 + static_cast<int>(h % 32000u);
+}
+
+std::vector<PaperBin> NumberBins(const std::vector<std::pair<std::string, std::string>>& keyAndName) {
+    std::vector<PaperBin> bins;
+    std::set<int> used;
+    for (const auto& [key, name] : keyAndName) {
+        int n = BinNumberForName(key);
+        while (used.count(n)) n = n >= 32767 ? 256 : n + 1;
+        used.insert(n);
+        bins.push_back({cut(name, 24), key, n});
+    }
+    return bins;
+}
+
+// ---------------------------------------------------------------- the system in use
+
+namespace {
+PrinterSystem* g_system = nullptr;
+}
+
+PrinterSystem& printerSystem() {
+    static CupsPrinterSystem cups;
+    return g_system ? *g_system : cups;
+}
+
+void setPrinterSystem(PrinterSystem* system) { g_system = system; }
+
+ScopedPrinterSystem::ScopedPrinterSystem(PrinterSystem& s) : m_prev(g_system) { g_system = &s; }
+ScopedPrinterSystem::~ScopedPrinterSystem() { g_system = m_prev; }
+
+std::optional<PrinterInfo> FindPrinter(const std::string& name) {
+    for (auto& p : printerSystem().printers())
+        if (p.name == name) return p;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- CUPS
+
+namespace {
+
+struct Dests {
+    cups_dest_t* dests = nullptr;
+    int count = 0;
+    Dests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    ~Dests() { cupsFreeDests(count, dests); }
+};
+
+// Qt's CUPS engine takes extra job options (name, value, name, value, ...) under this key;
+// it is the only way to reach a queue's "media-source" through QPrinter.
+const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+}  // namespace
+
+std::vector<PrinterInfo> CupsPrinterSystem::printers() {
+    std::vector<PrinterInfo> out;
+    Dests d;
+    for (int i = 0; i < d.count; ++i) {
+        cups_dest_t* dest = &d.dests[i];
+        if (dest->instance) continue;  // an instance is a set of options, not a printer
+        PrinterInfo info;
+        info.name = fromUtf8(dest->name);
+        const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options);
+        if (!uri) uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+        info.port = uri ? fromUtf8(uri) : info.name;
+        if (cups_dinfo_t* dinfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            std::vector<std::pair<std::string, std::string>> sources;
+            if (ipp_attribute_t* a =
+                    cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, dinfo, "media-source")) {
+                for (int j = 0; j < ippGetCount(a); ++j) {
+                    const char* key = ippGetString(a, j, nullptr);
+                    if (!key) continue;
+                    const char* label =
+                        cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, dinfo, "media-source", key);
+                    sources.emplace_back(fromUtf8(key), fromUtf8(label ? label : key));
+                }
+            }
+            info.bins = NumberBins(sources);
+            int media = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, dinfo, 0);
+            for (int j = 0; j < media; ++j) {
+                cups_size_t size{};
+                if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, dinfo, j, 0, &size)) continue;
+                const char* label = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, dinfo, 0, &size);
+                PaperForm f;
+                f.name = cut(fromUtf8(label ? label : size.media), 64);
+                f.widthTenthsMm = size.width / 10;
+                f.heightTenthsMm = size.length / 10;
+                f.number = j + 1;
+                info.papers.push_back(f);
+            }
+            cupsFreeDestInfo(dinfo);
+        }
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::string CupsPrinterSystem::defaultPrinter() {
+    Dests d;
+    if (cups_dest_t* dest = cupsGetDest(nullptr, nullptr, d.count, d.dests)) return fromUtf8(dest->name);
+    return {};
+}
+
+bool CupsPrinterSystem::setUpPrinter(QPrinter& printer, const PrinterInfo& info,
+                                     const PaperBin* bin, const JobSettings&) {
+    printer.setPrinterName(QString::fromUtf8(toUtf8(info.name)));
+    if (!printer.isValid()) return false;
+    if (bin && printer.printEngine())
+        printer.printEngine()->setProperty(
+            kCupsOptionsKey,
+            QStringList{QStringLiteral("media-source"), QString::fromUtf8(toUtf8(bin->key))});
+    return true;
+}
+
+// ---------------------------------------------------------------- file-backed printers
+
+FilePrinterSystem::FilePrinterSystem(std::string folder, std::vector<PrinterInfo> printers,
+                                     std::string defaultPrinter)
+    : m_folder(std::move(folder)), m_printers(std::move(printers)),
+      m_default(std::move(defaultPrinter)) {
+    for (auto& p : m_printers)
+        if (p.port.empty()) p.port = "file:" + p.name;
+}
+
+bool FilePrinterSystem::setUpPrinter(QPrinter& printer, const PrinterInfo& info,
+                                     const PaperBin*, const JobSettings&) {
+    std::string safe;
+    for (char c : info.name)
+        safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.') ? c : '_';
+    m_pendingFile = m_folder + "/" + std::to_string(m_jobs.size() + 1) + "-" + safe + ".pdf";
+    QDir().mkpath(QString::fromStdString(m_folder));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(m_pendingFile));
+    return true;
+}
+
+void FilePrinterSystem::jobFinished(const PrinterInfo& info, const PaperBin* bin,
+                                    const JobSettings& job, int pages, bool ok) {
+    Job j;
+    j.printer = info.name;
+    if (bin) {
+        j.binName = bin->name;
+        j.bin = bin->number;
+    }
+    j.orientation = job.orientation == 2 ? 2 : 1;
+    j.copies = job.copies;
+    j.title = job.title;
+    j.file = ok ? m_pendingFile : std::string();
+    j.pages = pages;
+    j.ok = ok;
+    if (!ok) QFile::remove(QString::fromStdString(m_pendingFile));
+    m_jobs.push_back(std::move(j));
+}
+
+// ---------------------------------------------------------------- painted jobs
+
+struct PrintJob::Impl {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    PrinterInfo info;
+    std::optional<PaperBin> bin;
+    JobSettings settings;
+    bool started = false;
+};
+
+PrintJob::PrintJob() : m_impl(std::make_unique<Impl>()) {}
+
+PrintJob::~PrintJob() {
+    if (m_impl->started) Abort();
+}
+
+bool PrintJob::Start(const JobSettings& settings) {
+    ensureGuiApplication();
+    if (m_impl->started) return false;
+    PrinterSystem& sys = printerSystem();
+    std::string name = settings.printer.empty() ? sys.defaultPrinter() : settings.printer;
+    auto info = FindPrinter(name);
+    if (!info) return false;
+    Impl& d = *m_impl;
+    d.info = *info;
+    d.settings = settings;
+    d.bin.reset();
+    for (const auto& b : info->bins)
+        if ((settings.bin != 0 && b.number == settings.bin) ||
+            (settings.bin == 0 && !settings.binName.empty() && b.name == settings.binName)) {
+            d.bin = b;
+            break;
+        }
+    if (settings.orientation == 1) d.printer.setPageOrientation(QPageLayout::Portrait);
+    if (settings.orientation == 2) d.printer.setPageOrientation(QPageLayout::Landscape);
+    d.settings.orientation =
+        d.printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    d.printer.setCopyCount(std::max(1, settings.copies));
+    d.settings.copies = std::max(1, settings.copies);
+    d.printer.setDocName(fromCp1252(settings.title));
+    if (!sys.setUpPrinter(d.printer, d.info, d.bin ? &*d.bin : nullptr, d.settings)) return false;
+    if (!d.painter.begin(&d.printer)) {
+        sys.jobFinished(d.info, d.bin ? &*d.bin : nullptr, d.settings, 0, false);
+        return false;
+    }
+    d.started = true;
+    m_pages = 1;
+    return true;
+}
+
+QPainter* PrintJob::painter() { return m_impl->started ? &m_impl->painter : nullptr; }
+QPrinter* PrintJob::printer() { return &m_impl->printer; }
+
+double PrintJob::PageWidthPoints() const {
+    return m_impl->printer.pageLayout().fullRect(QPageLayout::Point).width();
+}
+double PrintJob::PageHeightPoints() const {
+    return m_impl->printer.pageLayout().fullRect(QPageLayout::Point).height();
+}
+
+bool PrintJob::NewPage() {
+    if (!m_impl->started || !m_impl->printer.newPage()) return false;
+    ++m_pages;
+    return true;
+}
+
+bool PrintJob::End() {
+    if (!m_impl->started) return false;
+    Impl& d = *m_impl;
+    d.started = false;
+    bool ok = d.painter.end();
+    printerSystem().jobFinished(d.info, d.bin ? &*d.bin : nullptr, d.settings, m_pages, ok);
+    return ok;
+}
+
+bool PrintJob::Abort() {
+    if (!m_impl->started) return false;
+    Impl& d = *m_impl;
+    d.started = false;
+    d.printer.abort();
+    d.painter.end();
+    printerSystem().jobFinished(d.info, d.bin ? &*d.bin : nullptr, d.settings, m_pages, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- PDF files
+
+bool PrintPdfFile(const std::string& path, const std::string& password,
+                  const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
+                  bool autoRotateCentre) {
+    ensureGuiApplication();
+    QPdfDocument doc;
+    doc.setPassword(fromCp1252(password));
+    if (doc.load(fromCp1252(path)) != QPdfDocument::Error::None) return false;
+    int count = doc.pageCount();
+    int first = std::max(1, firstPage);
+    int last = std::min(count, lastPage);
+    if (count <= 0 || first > last) return false;
+
+    PrintJob job;
+    if (!job.Start(settings)) return false;
+    QPrinter& printer = *job.printer();
+    QPainter& p = *job.painter();
+    const double dpi = printer.resolution();
+    const double renderDpi = std::min(dpi, 300.0);  // enough for print, bounded memory
+    for (int i = first; i <= last; ++i) {
+        if (i > first && !job.NewPage()) {
+            job.Abort();
+            return false;
+        }
+        QSizeF pt = doc.pagePointSize(i - 1);
+        QRectF area = printer.pageRect(QPrinter::DevicePixel);
+        area.moveTo(0, 0);  // the painter's origin is the printable area's corner
+        bool rotate = autoRotateCentre && ((pt.width() > pt.height()) != (area.width() > area.height()));
+        QSizeF drawn = rotate ? QSizeF(pt.height(), pt.width()) : pt;
+        double scale = dpi / 72.0;
+        if (fitToPage)
+            scale = std::min(area.width() / drawn.width(), area.height() / drawn.height());
+        QSizeF target(drawn.width() * scale, drawn.height() * scale);
+        QPointF at(0, 0);
+        if (autoRotateCentre)
+            at = QPointF((area.width() - target.width()) / 2, (area.height() - target.height()) / 2);
+        double renderScale = scale * renderDpi / dpi;
+        QImage img = doc.render(i - 1, QSize(std::lround(pt.width() * renderScale),
+                                             std::lround(pt.height() * renderScale)));
+        if (img.isNull()) continue;
+        p.save();
+        p.translate(at);
+        if (rotate) {
+            p.translate(target.width(), 0);
+            p.rotate(90);
+        }
+        QSizeF unrotated = rotate ? QSizeF(target.height(), target.width()) : target;
+        p.drawImage(QRectF(QPointF(0, 0), unrotated), img);
+        p.restore();
+    }
+    return job.End();
+}
+
+}  // namespace print

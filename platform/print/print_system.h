@@ -1,0 +1,172 @@
+// The printers the program can use and the way a job reaches one. The installed printers
+// come from CUPS; a test or a machine without a print server installs a FilePrinterSystem,
+// a fixed list whose jobs are rendered to PDF files. Either way a job goes through the same
+// QPrinter path, so what a test prints is what a printer would get.
+//
+// Printer names and bin names are program text (Windows-1252). Bin numbers are stable for a
+// bin's name, because the settings store them (BinNumberForName).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QPainter;
+
+namespace print {
+
+struct PaperBin {
+    std::string name;    // as shown to the user, at most 24 characters
+    std::string key;     // the print system's own name for it
+    int number = 0;      // stable number (see BinNumberForName)
+};
+
+struct PaperForm {
+    std::string name;               // at most 64 characters
+    int widthTenthsMm = 0;          // portrait width and height in 0.1 mm
+    int heightTenthsMm = 0;
+    int number = 0;
+};
+
+struct PrinterInfo {
+    std::string name;
+    std::string port;               // the device's address (URI); never empty for a printer
+    std::vector<PaperBin> bins;
+    std::vector<PaperForm> papers;
+};
+
+// The paper-source numbers the settings hold: well-known sources keep the numbers Windows
+// drivers give them (upper 1, lower 2, middle 3, manual 4, envelope 5, automatic 7, large
+// capacity 11, ...); any other source gets 256 + a hash of its key, so the same name gives
+// the same number on every machine and every start.
+int BinNumberForName(const std::string& key);
+// Numbers a printer's bins in list order; a number already taken by an earlier bin moves to
+// the next free one, so numbers are unique within the printer.
+std::vector<PaperBin> NumberBins(const std::vector<std::pair<std::string, std::string>>& keyAndName);
+
+struct JobSettings {
+    std::string printer;            // empty: the default printer
+    int bin = 0;                    // bin number; 0 keeps the printer's own source
+    std::string binName;            // used when bin is 0 and this names one of the bins
+    int orientation = 0;            // 1 portrait, 2 landscape, anything else: printer's own
+    int copies = 1;
+    std::string title;              // the job's name in the queue
+};
+
+class PrinterSystem {
+public:
+    virtual ~PrinterSystem() = default;
+    virtual std::vector<PrinterInfo> printers() = 0;
+    virtual std::string defaultPrinter() = 0;
+    // Points a QPrinter (already set for orientation and copies) at the printer and bin.
+    virtual bool setUpPrinter(QPrinter& printer, const PrinterInfo& info,
+                              const PaperBin* bin, const JobSettings& job) = 0;
+    // Told when a job ends; `pages` is the number of pages sent.
+    virtual void jobFinished(const PrinterInfo& info, const PaperBin* bin,
+                             const JobSettings& job, int pages, bool ok) {}
+};
+
+// The print system in use: CUPS unless one was installed (the caller keeps ownership).
+PrinterSystem& printerSystem();
+void setPrinterSystem(PrinterSystem* system);
+
+class ScopedPrinterSystem {
+public:
+    explicit ScopedPrinterSystem(PrinterSystem& s);
+    ~ScopedPrinterSystem();
+    ScopedPrinterSystem(const ScopedPrinterSystem&) = delete;
+    ScopedPrinterSystem& operator=(const ScopedPrinterSystem&) = delete;
+
+private:
+    PrinterSystem* m_prev;
+};
+
+// The CUPS queues of this machine, bins from each queue's "media-source" choices.
+class CupsPrinterSystem : public PrinterSystem {
+public:
+    std::vector<PrinterInfo> printers() override;
+    std::string defaultPrinter() override;
+    bool setUpPrinter(QPrinter& printer, const PrinterInfo& info, const PaperBin* bin,
+                      const JobSettings& job) override;
+};
+
+// A fixed printer list whose jobs are written as PDF files into a folder
+// ("<n>-<printer>.pdf", n counting from 1) and recorded in jobs().
+class FilePrinterSystem : public PrinterSystem {
+public:
+    struct Job {
+        std::string printer;
+        std::string binName;
+        int bin = 0;
+        int orientation = 0;  // 1 portrait, 2 landscape: what the page was set to
+        int copies = 1;
+        std::string title;
+        std::string file;
+        int pages = 0;
+        bool ok = false;
+    };
+
+    FilePrinterSystem(std::string folder, std::vector<PrinterInfo> printers,
+                      std::string defaultPrinter);
+    std::vector<PrinterInfo> printers() override { return m_printers; }
+    std::string defaultPrinter() override { return m_default; }
+    bool setUpPrinter(QPrinter& printer, const PrinterInfo& info, const PaperBin* bin,
+                      const JobSettings& job) override;
+    void jobFinished(const PrinterInfo& info, const PaperBin* bin, const JobSettings& job,
+                     int pages, bool ok) override;
+    const std::vector<Job>& jobs() const { return m_jobs; }
+
+private:
+    std::string m_folder;
+    std::vector<PrinterInfo> m_printers;
+    std::string m_default;
+    std::vector<Job> m_jobs;
+    std::string m_pendingFile;
+};
+
+// Finds an installed printer by its exact name (case counts).
+std::optional<PrinterInfo> FindPrinter(const std::string& name);
+
+// A job of painted pages. The painter draws in device pixels of the printer's resolution;
+// PageWidthPoints/PageHeightPoints give the paper in points for callers that scale.
+class PrintJob {
+public:
+    PrintJob();
+    ~PrintJob();  // aborts a job that was started and not ended
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    // false when the printer is not installed or the job cannot start.
+    bool Start(const JobSettings& settings);
+    QPainter* painter();
+    QPrinter* printer();
+    double PageWidthPoints() const;
+    double PageHeightPoints() const;
+    // Begins the next page (the first page begins with Start).
+    bool NewPage();
+    bool End();
+    bool Abort();
+    int PagesStarted() const { return m_pages; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    int m_pages = 0;
+};
+
+// Prints pages firstPage..lastPage (1-based, clamped to the document) of a PDF file.
+// fitToPage scales each page to the printable area; autoRotateCentre turns a page to the
+// paper's orientation and centres it. false when the file cannot be opened (also with the
+// password) or the printer cannot be used.
+bool PrintPdfFile(const std::string& path, const std::string& password,
+                  const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
+                  bool autoRotateCentre);
+
+// Makes sure a QGuiApplication exists before fonts, painters or PDF documents are used:
+// command-line tools and tests call the layers without one. Without a display the offscreen
+// platform is chosen. An application the program created itself is left alone.
+void ensureGuiApplication();
+
+}  // namespace print
