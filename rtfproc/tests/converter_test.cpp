@@ -14,10 +14,9 @@
 namespace rtfproc {
 namespace {
 
-const std::string kFixedHeader =
-    "{\\creatim\\yr0\\mo0\\dy0\\hr0\\min0}{\\revtim\\yr0\\mo0\\dy0\\hr0\\min0}"
-    "{\\printim\\yr0\\mo0\\dy0\\hr0\\min0}{\\comment %s}{\\vern6800}}\\deftab709\r\n"
-    "{\\*\\pgdsctbl\r\n";
+using testing::kFixedHeader;
+using testing::Para;
+
 
 class ConverterTest : public ::testing::Test {
 protected:
@@ -40,7 +39,6 @@ protected:
     testing::TempDir dir;
 };
 
-std::string Para(const std::string& text) { return "\\pard \\qj " + text + "\\par\r\n\r\n"; }
 
 TEST_F(ConverterTest, BlocksBecomeParagraphs) {
     struct Case {

@@ -18,16 +18,14 @@
 namespace rtfproc {
 namespace {
 
+using testing::kFixedHeader;
+using testing::Para;
+
 namespace fs = std::filesystem;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-const std::string kFixedHeader =
-    "{\\creatim\\yr0\\mo0\\dy0\\hr0\\min0}{\\revtim\\yr0\\mo0\\dy0\\hr0\\min0}"
-    "{\\printim\\yr0\\mo0\\dy0\\hr0\\min0}{\\comment %s}{\\vern6800}}\\deftab709\r\n"
-    "{\\*\\pgdsctbl\r\n";
 const std::string kEnd = "\\par }";
 
-std::string Para(const std::string& text) { return "\\pard \\qj " + text + "\\par\r\n\r\n"; }
 
 // The four pieces the letters library hands over for a letter in 12 point Times New Roman.
 struct Pieces {

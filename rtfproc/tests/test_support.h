@@ -41,6 +41,18 @@ private:
     std::string m_root;
 };
 
+// What every document holds between the caller's info piece and its page piece, when the
+// pieces are empty: the whole header.
+inline const std::string kFixedHeader =
+    "{\\creatim\\yr0\\mo0\\dy0\\hr0\\min0}{\\revtim\\yr0\\mo0\\dy0\\hr0\\min0}"
+    "{\\printim\\yr0\\mo0\\dy0\\hr0\\min0}{\\comment %s}{\\vern6800}}\\deftab709\r\n"
+    "{\\*\\pgdsctbl\r\n";
+
+// One justified paragraph as stored in the file.
+inline std::string Para(const std::string& text) {
+    return "\\pard \\qj " + text + "\\par\r\n\r\n";
+}
+
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
