@@ -1,5 +1,5 @@
 // The non-window half of the class library in one include: CString, CObject and run-time
-// classes, exceptions, diagnostics macros, collections, and (as they are added) time and
+// classes, exceptions, diagnostics macros, collections, time and (as they are added)
 // files. The window half adds afxwin.h and friends on top of this.
 #pragma once
 
@@ -9,3 +9,5 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/diagnostics.h"
 #include "platform/mfc/collections.h"
+#include "platform/mfc/datetime.h"
+#include "platform/mfc/ole_datetime.h"

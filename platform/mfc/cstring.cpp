@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <clocale>
 #include <deque>
+#include <locale.h>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -85,6 +87,24 @@ char32_t nextUtf8(std::string_view text, size_t& i) {
 }
 
 // --- formatter ---------------------------------------------------------------------------
+
+// Numbers are formatted in the C locale whatever the process locale is (Qt sets it from the
+// environment), so a decimal point never turns into a comma.
+class CLocaleScope {
+public:
+    CLocaleScope() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        m_old = c ? uselocale(c) : locale_t(nullptr);
+    }
+    ~CLocaleScope() {
+        if (m_old) uselocale(m_old);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t m_old;
+};
 
 struct Spec {
     std::string flags;
@@ -214,6 +234,7 @@ void formatOne(std::string& out, const Spec& spec, const FormatArg* a) {
 std::string formatArgs(const char* fmt, const FormatArg* args, size_t count) {
     std::string out;
     if (!fmt) return out;
+    CLocaleScope cLocale;
     size_t next = 0;
     auto take = [&]() -> const FormatArg* { return next < count ? &args[next++] : nullptr; };
     const char* p = fmt;
@@ -312,6 +333,7 @@ std::string formatVa(const char* fmt, va_list ap) {
             ++p;
         }
     }
+    CLocaleScope cLocale;
     va_list copy;
     va_copy(copy, ap);
     const int n = std::vsnprintf(nullptr, 0, f.c_str(), copy);
