@@ -1,0 +1,1139 @@
+// The .mdx B-tree (layout in mdx.h). Design notes:
+//  - Blocks are cached per open file; the cache is trusted only while the file's change
+//    counter (header offset 48) is the one last seen, and is checked under the file lock
+//    at the start of every call. Writers bump it once per call.
+//  - Readers hold a shared lock and writers an exclusive one on one byte far past the end
+//    of the file, for the length of one call, so two processes never see a half-split tree.
+//  - A split keeps the right half in the old block, so the parent's entry for it keeps its
+//    bound and only the new left block needs an entry. Emptied blocks are unlinked and left
+//    unused until the next rebuild (the free list stays 0, as other writers expect).
+#include "platform/xbase/mdx.h"
+
+#include "platform/win/clock.h"
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/xbase.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace xbase {
+
+namespace {
+
+constexpr int kHdrCounter = 48;
+constexpr int kHdrPages = 32;
+constexpr int kTagTable = 544;
+constexpr int kTagSlot = 32;
+constexpr int kHeaderPages = 4;  // file header and tag table: two blocks
+constexpr int kTagFilterFlag = 245;
+constexpr int kTagFilter = 762;
+constexpr uint64_t kLockOffset = 0x7FFFFFF0ull;
+constexpr int kLockTries = 20000;  // 1 ms apart: a call of another process ends long before
+
+inline int roundUp4(int v) { return (v + 3) & ~3; }
+
+struct Bcd {
+    bool zero = true;
+    bool neg = false;
+    int exp = 0;         // value = 0.d1d2... * 10^exp
+    int64_t mant = 0;    // 15 significant digits, rounded
+};
+
+Bcd decodeBcd(const char* k) {
+    Bcd r;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(k);
+    int count = (p[1] >> 2) & 0x1F;
+    int digits[20] = {};
+    int nd = std::min(count, 20);
+    for (int i = 0; i < nd; ++i) {
+        uint8_t b = p[2 + i / 2];
+        digits[i] = (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
+        if (digits[i] > 9) digits[i] = 9;
+    }
+    int first = 0;
+    while (first < nd && digits[first] == 0) ++first;
+    if (first == nd) return r;
+    r.zero = false;
+    r.neg = (p[1] & 0x80) != 0;
+    r.exp = int(p[0]) - 0x34 - first;
+    int64_t m = 0;
+    int taken = 0;
+    for (int i = first; i < nd && taken < 15; ++i, ++taken) m = m * 10 + digits[i];
+    for (; taken < 15; ++taken) m *= 10;
+    int nextIdx = first + 15;
+    if (nextIdx < nd && digits[nextIdx] >= 5) {
+        ++m;
+        if (m == 1000000000000000LL) {
+            m = 100000000000000LL;
+            ++r.exp;
+        }
+    }
+    r.mant = m;
+    return r;
+}
+
+int compareBcd(const char* a, const char* b) {
+    Bcd x = decodeBcd(a), y = decodeBcd(b);
+    auto sgn = [](const Bcd& v) { return v.zero ? 0 : (v.neg ? -1 : 1); };
+    int sx = sgn(x), sy = sgn(y);
+    if (sx != sy) return sx < sy ? -1 : 1;
+    if (sx == 0) return 0;
+    int mag;
+    if (x.exp != y.exp) mag = x.exp < y.exp ? -1 : 1;
+    else mag = x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0);
+    return sx > 0 ? mag : -mag;
+}
+
+double dateValue(const char* k) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
+    return std::bit_cast<double>(bits);
+}
+
+void todayYmd(uint8_t* p) {
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    p[0] = uint8_t(st.wYear >= 1900 ? st.wYear - 1900 : 0);
+    p[1] = uint8_t(st.wMonth);
+    p[2] = uint8_t(st.wDay);
+}
+
+std::string upperName(std::string_view s) {
+    std::string r(s.substr(0, 10));
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- keys
+
+std::string mdxCharKey(std::string_view text, int keyLen) {
+    std::string k(text.substr(0, size_t(std::max(keyLen, 0))));
+    k.resize(size_t(std::max(keyLen, 0)), ' ');
+    return k;
+}
+
+std::string mdxNumericKey(std::string_view t) {
+    std::string key(kMdxNumericKeyLen, '\0');
+    size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+    std::string digits;
+    int intDigits = 0;
+    bool point = false, any = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (digits.empty() && c == '0') {
+                if (point) --intDigits;  // leading zeros after the point lower the exponent
+                continue;
+            }
+            digits += c;
+            if (!point) ++intDigits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (any && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        int e = 0;
+        auto r = std::from_chars(t.data() + i + 1 + (t.size() > i + 1 && t[i + 1] == '+' ? 1 : 0),
+                                 t.data() + t.size(), e);
+        if (r.ec == std::errc()) intDigits += e;
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.size() > 20) digits.resize(20);  // beyond the format's precision
+    if (digits.empty() || intDigits > 0x7F - 0x34 || intDigits < -0x34) {
+        key[0] = char(0x34);
+        key[1] = char(0x01);
+        return key;
+    }
+    int count = int(digits.size());
+    if (count % 2) ++count;  // whole bytes of digits, as other writers store them
+    key[0] = char(0x34 + intDigits);
+    key[1] = char((count << 2) | 0x01 | (neg ? 0x80 : 0));
+    for (size_t d = 0; d < digits.size(); ++d) {
+        uint8_t v = uint8_t(digits[d] - '0');
+        uint8_t& b = reinterpret_cast<uint8_t&>(key[2 + d / 2]);
+        b = uint8_t(d % 2 == 0 ? (v << 4) : (b | v));
+    }
+    return key;
+}
+
+std::string mdxNumericKey(double v) {
+    if (!std::isfinite(v)) v = 0;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    return mdxNumericKey(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
+std::string mdxDateKey(long julian) {
+    double d = julian > 0 ? double(julian) : 0.0;
+    uint64_t bits = std::bit_cast<uint64_t>(d);
+    std::string k(8, '\0');
+    for (int i = 0; i < 8; ++i) k[size_t(i)] = char((bits >> (8 * i)) & 0xFF);
+    return k;
+}
+
+double mdxNumericValue(std::string_view key) {
+    if (key.size() < kMdxNumericKeyLen) return 0;
+    Bcd b = decodeBcd(key.data());
+    if (b.zero) return 0;
+    double v = double(b.mant) * std::pow(10.0, b.exp - 15);
+    return b.neg ? -v : v;
+}
+
+// ---------------------------------------------------------------- locking
+
+struct MdxLockGuard {
+    MdxFile* f;
+    int rc;
+    MdxLockGuard(MdxFile* file, bool write, bool refresh = true) : f(file) {
+        rc = write ? f->lockWrite(refresh) : f->lockRead();
+    }
+    ~MdxLockGuard() {
+        if (rc == 0) f->unlock();
+    }
+};
+
+int MdxFile::lockRead() {
+    if (m_lockDepth++ > 0) return 0;
+    for (int i = 0;; ++i) {
+        int rc = m_file.lock(kLockOffset, 1, false);
+        if (rc == 0) break;
+        if (rc != r4locked || i >= kLockTries) {
+            --m_lockDepth;
+            return rc == r4locked ? r4locked : rc;
+        }
+        win::clock().sleepMillis(1);
+    }
+    int rc = refresh();
+    if (rc != 0) unlock();
+    return rc;
+}
+
+int MdxFile::lockWrite(bool refreshCache) {
+    if (m_file.readOnly()) return e4write;
+    if (m_lockDepth++ > 0) return 0;
+    for (int i = 0;; ++i) {
+        int rc = m_file.lock(kLockOffset, 1, true);
+        if (rc == 0) break;
+        if (rc != r4locked || i >= kLockTries) {
+            --m_lockDepth;
+            return rc;
+        }
+        win::clock().sleepMillis(1);
+    }
+    int rc = refreshCache ? refresh() : 0;
+    if (rc != 0) unlock();
+    return rc;
+}
+
+void MdxFile::unlock() {
+    if (m_lockDepth > 0 && --m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+}
+
+// ---------------------------------------------------------------- file
+
+MdxFile::~MdxFile() { close(); }
+
+void MdxFile::close() {
+    m_file.close();
+    m_cache.clear();
+    m_tags.clear();
+    m_cacheValid = false;
+    m_lockDepth = 0;
+}
+
+void MdxFile::invalidate() {
+    m_cache.clear();
+    m_cacheValid = false;
+}
+
+std::vector<MdxTag*> MdxFile::tags() {
+    std::vector<MdxTag*> r;
+    for (auto& t : m_tags) r.push_back(t.get());
+    return r;
+}
+
+MdxTag* MdxFile::tag(std::string_view name) {
+    std::string n = upperName(name);
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    for (auto& t : m_tags)
+        if (t->name() == n) return t.get();
+    return nullptr;
+}
+
+int MdxFile::open(IoContext* io, const std::string& nativePath, bool readOnly) {
+    close();
+    int rc = m_file.open(io, nativePath, readOnly);
+    if (rc != 0) return rc;
+    rc = loadAll();
+    if (rc != 0) close();
+    return rc;
+}
+
+int MdxFile::loadAll() {
+    uint8_t h[kHeaderPages * kMdxPageSize];
+    if (m_file.read(0, h, sizeof h) != 0) return e4index;
+    if (h[0] != 2 || getU16(h + 22) != kMdxBlockSize || getU16(h + 20) != kMdxBlockSize / kMdxPageSize)
+        return e4index;
+    int count = getU16(h + 28);
+    if (count > kMdxMaxTags) return e4index;
+    m_tableName.assign(reinterpret_cast<const char*>(h + 4), strnlen(reinterpret_cast<const char*>(h + 4), 16));
+    m_production = h[24] != 0;
+    m_language = h[31];
+    m_pages = getU32(h + kHdrPages);
+    m_counter = getU32(h + kHdrCounter);
+    m_cache.clear();
+    m_cacheValid = true;
+    if (m_tags.empty()) {
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* slot = h + kTagTable + i * kTagSlot;
+            auto t = std::unique_ptr<MdxTag>(new MdxTag(this, getU32(slot)));
+            const char* nm = reinterpret_cast<const char*>(slot + 4);
+            t->m_spec.name.assign(nm, strnlen(nm, 11));
+            m_tags.push_back(std::move(t));
+        }
+    } else if (int(m_tags.size()) != count) {
+        return e4index;  // another program changed the tag list under us
+    }
+    for (auto& t : m_tags) {
+        int rc = t->loadHeader();
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+int MdxFile::refresh() {
+    uint8_t b[4];
+    if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
+    if (m_cacheValid && getU32(b) == m_counter) return 0;
+    return loadAll();
+}
+
+int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
+    if (page < kHeaderPages || (m_pages && page + 2 > m_pages)) return e4index;
+    auto it = m_cache.find(page);
+    if (it == m_cache.end()) {
+        Block b;
+        b.bytes.resize(kMdxBlockSize);
+        size_t got = 0;
+        if (m_file.readSome(uint64_t(page) * kMdxPageSize, b.bytes.data(), kMdxBlockSize, got) != 0 ||
+            got < size_t(kMdxPageSize))
+            return e4index;
+        it = m_cache.emplace(page, std::move(b)).first;
+    }
+    out = it->second.bytes.data();
+    return 0;
+}
+
+int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
+    int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
+    if (rc != 0) {
+        invalidate();
+        return rc;
+    }
+    Block& b = m_cache[page];
+    b.bytes.assign(bytes, bytes + kMdxBlockSize);
+    return 0;
+}
+
+int MdxFile::allocBlock(uint32_t& page) {
+    page = m_pages;
+    m_pages += kMdxBlockSize / kMdxPageSize;
+    return 0;
+}
+
+int MdxFile::bumpCounter() {
+    ++m_counter;
+    uint8_t b[16];
+    putU32(b, m_pages);
+    putU32(b + 4, 0);
+    putU32(b + 8, 0);
+    todayYmd(b + 12);
+    b[15] = 0;
+    int rc = m_file.write(kHdrPages, b, sizeof b);
+    if (rc == 0) {
+        uint8_t c[4];
+        putU32(c, m_counter);
+        rc = m_file.write(kHdrCounter, c, 4);
+    }
+    if (rc != 0) invalidate();
+    return rc;
+}
+
+int MdxFile::writeFileHeader(const std::vector<MdxTagSpec>& specs, const std::vector<uint32_t>& headerPages,
+                             uint32_t totalPages) {
+    std::vector<uint8_t> h(size_t(kHeaderPages) * kMdxPageSize, 0);
+    h[0] = 2;
+    todayYmd(&h[1]);
+    std::memcpy(&h[4], m_tableName.data(), std::min<size_t>(m_tableName.size(), 16));
+    putU16(&h[20], kMdxBlockSize / kMdxPageSize);
+    putU16(&h[22], kMdxBlockSize);
+    h[24] = m_production ? 1 : 0;
+    h[25] = 48;
+    h[26] = kTagSlot;
+    putU16(&h[28], uint16_t(specs.size()));
+    h[31] = m_language;
+    putU32(&h[kHdrPages], totalPages);
+    todayYmd(&h[44]);
+    putU32(&h[kHdrCounter], m_counter);
+    h[529] = 1;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        uint8_t* s = &h[size_t(kTagTable) + i * kTagSlot];
+        putU32(s, headerPages[i]);
+        std::string n = upperName(specs[i].name);
+        std::memcpy(s + 4, n.data(), n.size());
+        s[15] = 0x10;
+        s[19] = 0x02;
+        s[20] = uint8_t(specs[i].type);
+    }
+    return m_file.write(0, h.data(), h.size());
+}
+
+int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_view tableName,
+                    const std::vector<MdxTagSpec>& tags, bool production, uint8_t language) {
+    close();
+    if (tags.empty() || tags.size() > size_t(kMdxMaxTags)) return e4index;
+    for (const MdxTagSpec& s : tags) {
+        bool lenOk = s.type == KeyType::Char ? (s.keyLen >= 1 && s.keyLen <= 100)
+                                             : s.keyLen == (s.type == KeyType::Numeric ? kMdxNumericKeyLen : 8);
+        if (!lenOk || s.name.empty() || s.expression.empty() || s.expression.size() >= kMdxMaxExprLen ||
+            s.filter.size() >= kMdxMaxExprLen)
+            return e4index;
+    }
+    int rc = m_file.create(io, nativePath, true);
+    if (rc != 0) return rc;
+    m_tableName = std::string(tableName.substr(0, 16));
+    m_production = production;
+    m_language = language;
+    m_counter = 0;
+    for (const MdxTagSpec& s : tags) {
+        auto t = std::unique_ptr<MdxTag>(new MdxTag(this, 0));
+        t->m_spec = s;
+        t->m_spec.name = upperName(s.name);
+        t->m_entryLen = roundUp4(s.keyLen + 4);
+        t->m_maxKeys = (kMdxBlockSize - 12) / t->m_entryLen;
+        m_tags.push_back(std::move(t));
+    }
+    m_cacheValid = true;
+    std::vector<std::vector<MdxEntry>> none(tags.size());
+    rc = rebuild(none);
+    if (rc != 0) close();
+    return rc;
+}
+
+int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
+    if (entries.size() != m_tags.size()) return e4parm;
+    MdxLockGuard lock(this, true, false);  // everything is rewritten: nothing to reload
+    if (lock.rc != 0) return lock.rc;
+    std::vector<MdxTagSpec> specs;
+    std::vector<uint32_t> headerPages;
+    uint32_t next = kHeaderPages;
+    const uint32_t step = kMdxBlockSize / kMdxPageSize;
+    std::vector<uint8_t> body;  // every block after the file header, in page order
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        MdxTag& tag = *m_tags[t];
+        std::vector<MdxEntry>& es = entries[t];
+        const int keyLen = tag.keyLen();
+        for (MdxEntry& e : es) e.key.resize(size_t(keyLen), tag.keyType() == KeyType::Char ? ' ' : '\0');
+        std::stable_sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
+            int c = tag.compareKeys(a.key.data(), b.key.data());
+            return c != 0 ? c < 0 : a.recNo < b.recNo;
+        });
+        if (tag.spec().unique) {
+            es.erase(std::unique(es.begin(), es.end(),
+                                 [&](const MdxEntry& a, const MdxEntry& b) {
+                                     return tag.compareKeys(a.key.data(), b.key.data()) == 0;
+                                 }),
+                     es.end());
+        }
+        uint32_t headerPage = next;
+        next += step;
+        body.resize(body.size() + kMdxBlockSize, 0);
+        const int E = tag.entryLen();
+        const int maxKeys = tag.maxKeys();
+        struct Child {
+            uint32_t page;
+            const std::string* maxKey;
+        };
+        std::vector<Child> level;
+        auto newBlock = [&](uint32_t& page) -> uint8_t* {
+            page = next;
+            next += step;
+            body.resize(body.size() + kMdxBlockSize, 0);
+            return &body[body.size() - kMdxBlockSize];
+        };
+        // Leaves, filled evenly.
+        size_t n = es.size();
+        size_t leaves = std::max<size_t>(1, (n + size_t(maxKeys) - 1) / size_t(maxKeys));
+        for (size_t l = 0, at = 0; l < leaves; ++l) {
+            size_t take = (n - at) / (leaves - l);
+            uint32_t page;
+            uint8_t* b = newBlock(page);
+            putU32(b, uint32_t(take));
+            for (size_t i = 0; i < take; ++i) {
+                uint8_t* e = b + 8 + i * size_t(E);
+                putU32(e, es[at + i].recNo);
+                std::memcpy(e + 4, es[at + i].key.data(), size_t(keyLen));
+            }
+            level.push_back({page, take ? &es[at + take - 1].key : nullptr});
+            at += take;
+        }
+        // Branch levels until one block is left.
+        static const std::string kNoKey;
+        while (level.size() > 1) {
+            std::vector<Child> up;
+            size_t per = size_t(maxKeys) + 1;
+            size_t groups = (level.size() + per - 1) / per;
+            for (size_t g = 0, at = 0; g < groups; ++g) {
+                size_t take = (level.size() - at) / (groups - g);
+                uint32_t page;
+                uint8_t* b = newBlock(page);
+                putU32(b, uint32_t(take - 1));
+                for (size_t i = 0; i < take; ++i) {
+                    uint8_t* e = b + 8 + i * size_t(E);
+                    putU32(e, level[at + i].page);
+                    if (i + 1 < take && level[at + i].maxKey)
+                        std::memcpy(e + 4, level[at + i].maxKey->data(), size_t(keyLen));
+                }
+                up.push_back({page, level[at + take - 1].maxKey});
+                at += take;
+            }
+            level.swap(up);
+        }
+        tag.m_headerPage = headerPage;
+        tag.m_root = level[0].page;
+        tag.m_tagPages = next - headerPage;
+        specs.push_back(tag.m_spec);
+        headerPages.push_back(headerPage);
+    }
+    // Tag headers go into their blocks inside `body`.
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        MdxTag& tag = *m_tags[t];
+        uint8_t* h = &body[size_t(tag.m_headerPage - kHeaderPages) * kMdxPageSize];
+        std::memset(h, 0, kMdxBlockSize);
+        putU32(h, tag.m_root);
+        putU32(h + 4, tag.m_tagPages);
+        const MdxTagSpec& s = tag.m_spec;
+        h[8] = uint8_t((s.descending ? 0x08 : 0) | (s.type == KeyType::Char ? 0x10 : 0) | (s.unique ? 0x40 : 0));
+        h[9] = uint8_t(s.type);
+        putU16(h + 12, uint16_t(s.keyLen));
+        putU16(h + 14, uint16_t(tag.maxKeys()));
+        putU16(h + 18, uint16_t(tag.entryLen()));
+        putU16(h + 20, 2);
+        h[23] = s.unique ? 1 : 0;
+        std::memcpy(h + 24, s.expression.data(), std::min<size_t>(s.expression.size(), kMdxMaxExprLen - 1));
+        h[kTagFilterFlag] = s.filter.empty() ? 0 : 1;
+        h[246] = 1;
+        std::memcpy(h + kTagFilter, s.filter.data(), std::min<size_t>(s.filter.size(), kMdxMaxExprLen - 1));
+    }
+    ++m_counter;
+    m_pages = next;
+    int rc = writeFileHeader(specs, headerPages, next);
+    if (rc == 0 && !body.empty()) rc = m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
+    if (rc == 0) rc = m_file.truncate(uint64_t(next) * kMdxPageSize);
+    invalidate();
+    if (rc == 0) rc = refresh();
+    return rc;
+}
+
+// ---------------------------------------------------------------- tag
+
+int MdxTag::loadHeader() {
+    const uint8_t* h;
+    int rc = m_file->readBlock(m_headerPage, h);
+    if (rc != 0) return rc;
+    m_root = getU32(h);
+    m_tagPages = getU32(h + 4);
+    char type = char(h[9]);
+    if (type != 'C' && type != 'N' && type != 'D') return e4index;
+    m_spec.type = KeyType(type);
+    m_spec.keyLen = getU16(h + 12);
+    m_spec.descending = (h[8] & 0x08) != 0;
+    m_spec.unique = (h[8] & 0x40) != 0 || h[23] != 0;
+    m_entryLen = getU16(h + 18);
+    m_maxKeys = getU16(h + 14);
+    const char* ex = reinterpret_cast<const char*>(h + 24);
+    m_spec.expression.assign(ex, strnlen(ex, kMdxMaxExprLen));
+    const char* fi = reinterpret_cast<const char*>(h + kTagFilter);
+    m_spec.filter = h[kTagFilterFlag] ? std::string(fi, strnlen(fi, kMdxMaxExprLen)) : std::string();
+    bool lenOk = m_spec.type == KeyType::Char ? (m_spec.keyLen >= 1 && m_spec.keyLen <= 255)
+                                              : m_spec.keyLen == (m_spec.type == KeyType::Numeric ? 12 : 8);
+    if (!lenOk || m_entryLen < m_spec.keyLen + 4 || m_maxKeys < 2 ||
+        8 + m_maxKeys * m_entryLen + 4 > kMdxBlockSize || m_root < kHeaderPages)
+        return e4index;
+    return 0;
+}
+
+int MdxTag::writeHeader() {
+    const uint8_t* h;
+    int rc = m_file->readBlock(m_headerPage, h);
+    if (rc != 0) return rc;
+    uint8_t b[kMdxBlockSize];
+    std::memcpy(b, h, sizeof b);
+    putU32(b, m_root);
+    putU32(b + 4, m_tagPages);
+    return m_file->writeBlock(m_headerPage, b);
+}
+
+int MdxTag::compareKeys(const char* a, const char* b, int prefixLen) const {
+    int c;
+    switch (m_spec.type) {
+    case KeyType::Char:
+        c = std::memcmp(a, b, size_t(prefixLen > 0 ? std::min(prefixLen, m_spec.keyLen) : m_spec.keyLen));
+        break;
+    case KeyType::Numeric: c = compareBcd(a, b); break;
+    default: {
+        double x = dateValue(a), y = dateValue(b);
+        c = x < y ? -1 : (x > y ? 1 : 0);
+        break;
+    }
+    }
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return m_spec.descending ? -c : c;
+}
+
+int MdxTag::compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
+                         uint32_t rec) const {
+    int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
+    if (prefix == 0 && m_spec.type == KeyType::Char && key.empty()) return useRec ? (entryRec < rec ? -1 : (entryRec > rec)) : 0;
+    int c = compareKeys(entryKey, key.data(), prefix);
+    if (c != 0 || !useRec) return c;
+    return entryRec < rec ? -1 : (entryRec > rec ? 1 : 0);
+}
+
+namespace {
+inline uint32_t countOf(const uint8_t* b) { return getU32(b); }
+inline uint32_t ptrAt(const uint8_t* b, int E, int i) { return getU32(b + 8 + i * E); }
+inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_cast<const char*>(b + 8 + i * E + 4); }
+}  // namespace
+
+// Walks from the root to the leaf holding the first entry at or after the probe; the leaf's
+// index may equal its count (the probe is past its last entry).
+int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
+    path.clear();
+    uint32_t page = m_root;
+    const int E = m_entryLen;
+    for (int depth = 0; depth < 64; ++depth) {
+        const uint8_t* b;
+        int rc = m_file->readBlock(page, b);
+        if (rc != 0) return rc;
+        int n = int(countOf(b));
+        if (n > m_maxKeys) return e4index;
+        bool leaf = ptrAt(b, E, n) == 0;
+        int lo = 0, hi = n;
+        int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
+        bool emptyProbe = m_spec.type == KeyType::Char && key.empty();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            int c;
+            if (leaf) c = compareProbe(keyAt(b, E, mid), ptrAt(b, E, mid), key, useRec, rec);
+            else c = emptyProbe ? 0 : compareKeys(keyAt(b, E, mid), key.data(), prefix);
+            if (c >= 0) hi = mid;
+            else lo = mid + 1;
+        }
+        if (!leaf && useRec && lo < n && compareKeys(keyAt(b, E, lo), key.data()) == 0) {
+            // Equal keys may run over several children: take the first child whose last
+            // entry is at or after (key, rec). Children up to the first with a larger
+            // bound hold that key.
+            int end = lo, top = n;
+            while (end < top) {
+                int mid = (end + top) / 2;
+                if (compareKeys(keyAt(b, E, mid), key.data()) > 0) top = mid;
+                else end = mid + 1;
+            }
+            int l = lo, h = end;
+            while (l < h) {
+                int mid = (l + h) / 2;
+                MdxEntry last;
+                int rc = lastEntryOf(ptrAt(b, E, mid), last);
+                if (rc != 0) return rc;
+                if (last.recNo >= rec) h = mid;
+                else l = mid + 1;
+            }
+            lo = l;
+            // lastEntryOf read other blocks; the cache keeps `b` valid (no eviction in a call).
+        }
+        path.push_back({page, lo});
+        if (leaf) return 0;
+        page = ptrAt(b, E, lo);
+    }
+    return e4index;
+}
+
+int MdxTag::lastEntryOf(uint32_t page, MdxEntry& out) {
+    Path p;
+    int rc = rightmost(page, p);
+    if (rc != 0) return rc;
+    if (p.back().index < 0) return e4index;  // only the root may be an empty leaf
+    return readAt(p, out);
+}
+
+int MdxTag::leftmost(uint32_t page, Path& path) {
+    for (int depth = 0; depth < 64; ++depth) {
+        const uint8_t* b;
+        int rc = m_file->readBlock(page, b);
+        if (rc != 0) return rc;
+        int n = int(countOf(b));
+        if (n > m_maxKeys) return e4index;
+        path.push_back({page, 0});
+        if (ptrAt(b, m_entryLen, n) == 0) return 0;
+        page = ptrAt(b, m_entryLen, 0);
+    }
+    return e4index;
+}
+
+int MdxTag::rightmost(uint32_t page, Path& path) {
+    for (int depth = 0; depth < 64; ++depth) {
+        const uint8_t* b;
+        int rc = m_file->readBlock(page, b);
+        if (rc != 0) return rc;
+        int n = int(countOf(b));
+        if (n > m_maxKeys) return e4index;
+        bool leaf = ptrAt(b, m_entryLen, n) == 0;
+        path.push_back({page, leaf ? n - 1 : n});
+        if (leaf) return 0;
+        page = ptrAt(b, m_entryLen, n);
+    }
+    return e4index;
+}
+
+// Moves a leaf index that stands past its leaf's end on to the next leaf's first entry.
+int MdxTag::normalize(Path& path, bool& atEnd) {
+    atEnd = false;
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+        const uint8_t* b;
+        int rc = m_file->readBlock(path.back().page, b);
+        if (rc != 0) return rc;
+        if (path.back().index < int(countOf(b))) return 0;
+        // Up to the first branch with a child after the one we came from.
+        path.pop_back();
+        for (;;) {
+            if (path.empty()) {
+                atEnd = true;
+                return 0;
+            }
+            const uint8_t* p;
+            if ((rc = m_file->readBlock(path.back().page, p)) != 0) return rc;
+            if (path.back().index < int(countOf(p))) break;
+            path.pop_back();
+        }
+        const uint8_t* p;
+        if ((rc = m_file->readBlock(path.back().page, p)) != 0) return rc;
+        int i = ++path.back().index;
+        if ((rc = leftmost(ptrAt(p, m_entryLen, i), path)) != 0) return rc;
+    }
+    return e4index;
+}
+
+int MdxTag::stepForward(Path& path, bool& atEnd) {
+    ++path.back().index;
+    return normalize(path, atEnd);
+}
+
+int MdxTag::stepBack(Path& path, bool& atBegin) {
+    atBegin = false;
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+        if (path.back().index > 0) {
+            --path.back().index;
+            return 0;
+        }
+        path.pop_back();
+        for (;;) {
+            if (path.empty()) {
+                atBegin = true;
+                return 0;
+            }
+            if (path.back().index > 0) break;
+            path.pop_back();
+        }
+        const uint8_t* p;
+        int rc = m_file->readBlock(path.back().page, p);
+        if (rc != 0) return rc;
+        int i = --path.back().index;
+        if ((rc = rightmost(ptrAt(p, m_entryLen, i), path)) != 0) return rc;
+        // rightmost leaves the leaf index at its last entry; an empty leaf has -1.
+        if (path.back().index >= 0) return 0;
+        path.back().index = 0;
+    }
+    return e4index;
+}
+
+int MdxTag::readAt(const Path& path, MdxEntry& e) {
+    const uint8_t* b;
+    int rc = m_file->readBlock(path.back().page, b);
+    if (rc != 0) return rc;
+    int i = path.back().index;
+    if (i < 0 || i >= int(countOf(b))) return e4index;
+    e.recNo = ptrAt(b, m_entryLen, i);
+    e.key.assign(keyAt(b, m_entryLen, i), size_t(m_spec.keyLen));
+    return 0;
+}
+
+int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.valid = false;
+    found = false;
+    std::string probe(key.substr(0, size_t(m_spec.keyLen)));
+    if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
+    Path path;
+    bool atEnd;
+    int rc = descend(probe, false, 0, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (atEnd) return r4eof;
+    if ((rc = readAt(path, out.entry)) != 0) return rc;
+    out.valid = true;
+    found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
+    return r4success;
+}
+
+int MdxTag::first(MdxCursor& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.valid = false;
+    Path path;
+    bool atEnd;
+    int rc = leftmost(m_root, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (atEnd) return r4eof;
+    if ((rc = readAt(path, out.entry)) != 0) return rc;
+    out.valid = true;
+    return r4success;
+}
+
+int MdxTag::last(MdxCursor& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.valid = false;
+    Path path;
+    int rc = rightmost(m_root, path);
+    if (rc != 0) return rc;
+    if (path.back().index < 0) {
+        path.back().index = 0;
+        bool atBegin;
+        if ((rc = stepBack(path, atBegin)) != 0) return rc;
+        if (atBegin) return r4eof;
+    }
+    if ((rc = readAt(path, out.entry)) != 0) return rc;
+    out.valid = true;
+    return r4success;
+}
+
+int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.valid = false;
+    Path path;
+    bool atEnd;
+    int rc = descend(from.key, true, from.recNo, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (atEnd) return r4eof;
+    if ((rc = readAt(path, out.entry)) != 0) return rc;
+    if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
+        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+        if (atEnd) return r4eof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+    }
+    out.valid = true;
+    return r4success;
+}
+
+int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.valid = false;
+    Path path;
+    bool atEnd, atBegin;
+    int rc = descend(from.key, true, from.recNo, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (atEnd) {
+        MdxCursor c;
+        rc = last(c);
+        if (rc == r4success) out = c;
+        return rc == r4eof ? r4bof : rc;
+    }
+    if ((rc = stepBack(path, atBegin)) != 0) return rc;
+    if (atBegin) return r4bof;
+    if ((rc = readAt(path, out.entry)) != 0) return rc;
+    out.valid = true;
+    return r4success;
+}
+
+int MdxTag::entries(std::vector<MdxEntry>& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.clear();
+    Path path;
+    bool atEnd;
+    int rc = leftmost(m_root, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    while (rc == 0 && !atEnd) {
+        MdxEntry e;
+        if ((rc = readAt(path, e)) != 0) break;
+        out.push_back(std::move(e));
+        rc = stepForward(path, atEnd);
+    }
+    return rc;
+}
+
+int MdxTag::insert(const std::string& keyIn, uint32_t recNo) {
+    MdxLockGuard lock(m_file, true);
+    if (lock.rc != 0) return lock.rc;
+    std::string key = keyIn;
+    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    Path path;
+    int rc;
+    if (m_spec.unique) {
+        bool atEnd;
+        if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
+        MdxEntry e;
+        if (!atEnd && (rc = readAt(path, e)) == 0 && compareKeys(e.key.data(), key.data()) == 0) return r4unique;
+    }
+    if ((rc = descend(key, true, recNo, path)) != 0) return rc;
+    uint32_t pagesBefore = m_file->m_pages;
+    uint32_t rootBefore = m_root;
+    rc = insertInto(path, path.size() - 1, key.data(), recNo);
+    if (rc == 0 && (m_root != rootBefore || m_file->m_pages != pagesBefore)) {
+        m_tagPages += m_file->m_pages - pagesBefore;
+        rc = writeHeader();
+    }
+    if (rc == 0) rc = m_file->bumpCounter();
+    return rc;
+}
+
+int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) {
+    const int E = m_entryLen, K = m_spec.keyLen;
+    const uint8_t* cur;
+    int rc = m_file->readBlock(path[level].page, cur);
+    if (rc != 0) return rc;
+    int n = int(countOf(cur));
+    bool leaf = level == path.size() - 1;
+    int i = path[level].index;
+    // Work in a buffer with room for one entry more than a block holds.
+    std::vector<uint8_t> buf(size_t(kMdxBlockSize) + size_t(2 * E), 0);
+    std::memcpy(buf.data(), cur, kMdxBlockSize);
+    uint8_t* at = buf.data() + 8 + i * E;
+    // n + 1 entries follow the header in both kinds (a leaf's last is the 0 terminator).
+    std::memmove(at + E, at, size_t((n + 1 - i) * E));
+    putU32(at, ptr);
+    std::memcpy(at + 4, key, size_t(K));
+    ++n;
+    putU32(buf.data(), uint32_t(n));
+    if (n <= m_maxKeys) {
+        if (leaf) std::memset(buf.data() + 8 + n * E, 0, 4);
+        return m_file->writeBlock(path[level].page, buf.data());
+    }
+    // Split: the first half moves to a new block; this block keeps the rest.
+    int leftKeys = leaf ? n / 2 : n / 2;
+    uint8_t left[kMdxBlockSize] = {};
+    uint8_t right[kMdxBlockSize] = {};
+    std::string bound;
+    int rightKeys;
+    if (leaf) {
+        rightKeys = n - leftKeys;
+        std::memcpy(left + 8, buf.data() + 8, size_t(leftKeys * E));
+        std::memcpy(right + 8, buf.data() + 8 + leftKeys * E, size_t(rightKeys * E));
+        bound.assign(keyAt(buf.data(), E, leftKeys - 1), size_t(K));
+    } else {
+        // n keys, n + 1 children: the left takes children 0..leftKeys, the key of child
+        // leftKeys becomes its bound, the right takes the remaining children.
+        rightKeys = n - leftKeys - 1;
+        std::memcpy(left + 8, buf.data() + 8, size_t((leftKeys + 1) * E));
+        std::memcpy(right + 8, buf.data() + 8 + (leftKeys + 1) * E, size_t((rightKeys + 1) * E));
+        bound.assign(keyAt(buf.data(), E, leftKeys), size_t(K));
+    }
+    putU32(left, uint32_t(leftKeys));
+    putU32(right, uint32_t(rightKeys));
+    if (leaf) {
+        std::memset(left + 8 + leftKeys * E, 0, 4);
+        std::memset(right + 8 + rightKeys * E, 0, 4);
+    }
+    uint32_t leftPage;
+    if ((rc = m_file->allocBlock(leftPage)) != 0) return rc;
+    if ((rc = m_file->writeBlock(leftPage, left)) != 0) return rc;
+    if ((rc = m_file->writeBlock(path[level].page, right)) != 0) return rc;
+    if (level == 0) {
+        uint8_t root[kMdxBlockSize] = {};
+        putU32(root, 1);
+        putU32(root + 8, leftPage);
+        std::memcpy(root + 12, bound.data(), size_t(K));
+        putU32(root + 8 + E, path[0].page);
+        uint32_t rootPage;
+        if ((rc = m_file->allocBlock(rootPage)) != 0) return rc;
+        if ((rc = m_file->writeBlock(rootPage, root)) != 0) return rc;
+        m_root = rootPage;
+        return 0;
+    }
+    return insertInto(path, level - 1, bound.data(), leftPage);
+}
+
+int MdxTag::remove(const std::string& keyIn, uint32_t recNo) {
+    MdxLockGuard lock(m_file, true);
+    if (lock.rc != 0) return lock.rc;
+    std::string key = keyIn;
+    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    Path path;
+    bool atEnd;
+    MdxEntry e;
+    int rc = descend(key, true, recNo, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    bool hit = !atEnd && readAt(path, e) == 0 && e.recNo == recNo && compareKeys(e.key.data(), key.data()) == 0;
+    if (!hit) {
+        // Equal keys out of record order (another writer's file): look through them all.
+        if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
+        while (!atEnd) {
+            if ((rc = readAt(path, e)) != 0) return rc;
+            if (compareKeys(e.key.data(), key.data()) != 0) break;
+            if (e.recNo == recNo) {
+                hit = true;
+                break;
+            }
+            if ((rc = stepForward(path, atEnd)) != 0) return rc;
+        }
+    }
+    if (!hit) return r4entry;
+    uint32_t rootBefore = m_root;
+    rc = removeAt(path, path.size() - 1);
+    if (rc == 0 && m_root != rootBefore) rc = writeHeader();
+    if (rc == 0) rc = m_file->bumpCounter();
+    return rc;
+}
+
+int MdxTag::removeAt(Path& path, size_t level) {
+    const int E = m_entryLen, K = m_spec.keyLen;
+    const uint8_t* cur;
+    int rc = m_file->readBlock(path[level].page, cur);
+    if (rc != 0) return rc;
+    std::vector<uint8_t> mem(size_t(kMdxBlockSize + 2 * E), 0);
+    uint8_t* buf = mem.data();
+    std::memcpy(buf, cur, kMdxBlockSize);
+    int n = int(countOf(buf));
+    bool leaf = level == path.size() - 1;
+    int i = path[level].index;
+    if (leaf) {
+        uint8_t* at = buf + 8 + i * E;
+        std::memmove(at, at + E, size_t((n - 1 - i) * E));
+        --n;
+        putU32(buf, uint32_t(n));
+        std::memset(buf + 8 + n * E, 0, 4);
+        if (n == 0 && level > 0) return removeAt(path, level - 1);
+        if ((rc = m_file->writeBlock(path[level].page, buf)) != 0) return rc;
+        if (n > 0 && i == n) return fixBound(path, level, std::string(keyAt(buf, E, n - 1), size_t(K)));
+        return 0;
+    }
+    // A branch loses child i.
+    if (n == 0) {
+        if (level > 0) return removeAt(path, level - 1);
+        uint8_t empty[kMdxBlockSize] = {};  // the whole tree is empty: the root becomes a leaf
+        return m_file->writeBlock(path[level].page, empty);
+    }
+    std::string newMax;
+    if (i < n) {
+        uint8_t* at = buf + 8 + i * E;
+        std::memmove(at, at + E, size_t((n - i) * E));
+    } else {
+        newMax.assign(keyAt(buf, E, n - 1), size_t(K));  // the new last child's bound
+    }
+    --n;
+    putU32(buf, uint32_t(n));
+    if (level == 0 && n == 0) {
+        m_root = ptrAt(buf, E, 0);  // a root with one child gives way to it
+        return 0;
+    }
+    if ((rc = m_file->writeBlock(path[level].page, buf)) != 0) return rc;
+    if (!newMax.empty()) return fixBound(path, level, newMax);
+    return 0;
+}
+
+// The largest key below path[level] changed: the nearest ancestor entry that bounds it
+// takes the new value.
+int MdxTag::fixBound(const Path& path, size_t level, const std::string& newMax) {
+    const int E = m_entryLen;
+    for (size_t l = level; l > 0; --l) {
+        const Level& parent = path[l - 1];
+        const uint8_t* p;
+        int rc = m_file->readBlock(parent.page, p);
+        if (rc != 0) return rc;
+        if (parent.index < int(countOf(p))) {
+            uint8_t buf[kMdxBlockSize];
+            std::memcpy(buf, p, sizeof buf);
+            std::memcpy(buf + 8 + parent.index * E + 4, newMax.data(), size_t(m_spec.keyLen));
+            return m_file->writeBlock(parent.page, buf);
+        }
+    }
+    return 0;
+}
+
+int MdxTag::check(std::string* why) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    const int E = m_entryLen, K = m_spec.keyLen;
+    auto bad = [&](const std::string& w) {
+        if (why) *why = w;
+        return e4index;
+    };
+    int leafDepth = -1;
+    std::string prevKey;
+    uint32_t prevRec = 0;
+    bool havePrev = false;
+    // Depth-first: (page, depth, upper bound or empty).
+    struct Item {
+        uint32_t page;
+        int depth;
+        std::string bound;
+    };
+    std::vector<Item> stack{{m_root, 0, {}}};
+    size_t visited = 0;
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        if (++visited > (1u << 24) || it.depth > 64) return bad("cycle");
+        const uint8_t* b;
+        if (m_file->readBlock(it.page, b) != 0) return bad("unreadable block");
+        int n = int(countOf(b));
+        if (n > m_maxKeys) return bad("overfull block");
+        bool leaf = ptrAt(b, E, n) == 0;
+        if (leaf) {
+            if (leafDepth < 0) leafDepth = it.depth;
+            if (leafDepth != it.depth) return bad("leaves at different depths");
+            if (n == 0 && it.page != m_root) return bad("empty leaf");
+            for (int i = 0; i < n; ++i) {
+                const char* k = keyAt(b, E, i);
+                uint32_t r = ptrAt(b, E, i);
+                if (havePrev) {
+                    int c = compareKeys(prevKey.data(), k);
+                    if (c > 0 || (c == 0 && m_spec.unique)) return bad("keys out of order");
+                    if (c == 0 && r < prevRec) return bad("equal keys out of record order");
+                }
+                if (!it.bound.empty() && compareKeys(k, it.bound.data()) > 0) return bad("key above its bound");
+                prevKey.assign(k, size_t(K));
+                prevRec = r;
+                havePrev = true;
+            }
+        } else {
+            for (int i = n; i >= 0; --i) {
+                std::string bound = i < n ? std::string(keyAt(b, E, i), size_t(K)) : it.bound;
+                stack.push_back({ptrAt(b, E, i), it.depth + 1, bound});
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace xbase

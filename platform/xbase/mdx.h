@@ -1,0 +1,209 @@
+// dBASE IV multiple-index files (.mdx): the file header, the tag table, tag headers and
+// each tag's B-tree of (key, record number) entries. This layer knows keys only as bytes;
+// the tag layer (tag.h) computes them from records. Every byte goes through xbase::File, so
+// a transaction's journal rolls index pages back with the table.
+//
+// File layout (little-endian; a "page" is 512 bytes, a block is two pages):
+//   page 0  header   0 version 2 | 1..3 created YY MM DD | 4..19 table base name
+//                   20..21 pages per block (2) | 22..23 block size (1024) | 24 production
+//                   25 tag table slots (48) | 26 slot size (32) | 28..29 tags in use
+//                   31 language driver | 32..35 pages in file | 36..39 free list (unused: 0)
+//                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
+//                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
+//                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
+//                   threads (left 0) | 19 0x02 | 20 key type
+//   pages 2..3      rest of the tag table
+//   tag header block 0..3 root page | 4..7 pages the tag holds | 8 key format (0x08
+//                   descending, 0x10 character key, 0x40 unique) | 9 key type C N D
+//                   12..13 key length | 14..15 keys per block | 18..19 entry length
+//                   20..21 2 | 23 unique 1 | 24.. key expression | 245 filter present
+//                   246 1 | 762.. filter expression
+//   tree block      0..3 entry count n | 4..7 0 | 8.. entries of (4-byte record or child
+//                   page, key padded to the entry length). A leaf's entry n has pointer 0;
+//                   a branch has n keys and n + 1 children, each key the largest key
+//                   of the child before it.
+// Keys: C the text blank-padded to the key length, compared byte by byte; N the 12-byte
+// decimal form (exponent byte 0x34 + integer digits, then digit count << 2 | 1 with 0x80 for
+// negative, then packed digits); D the Julian day as an 8-byte double, 0 for a blank date.
+// Equal keys are kept in record-number order.
+#pragma once
+
+#include "platform/xbase/file.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xbase {
+
+enum class KeyType : char { Char = 'C', Numeric = 'N', Date = 'D' };
+
+constexpr int kMdxBlockSize = 1024;
+constexpr int kMdxPageSize = 512;
+constexpr int kMdxMaxTags = 47;
+constexpr int kMdxNumericKeyLen = 12;
+constexpr int kMdxMaxExprLen = 220;
+
+struct MdxTagSpec {
+    std::string name;  // upper-cased when written, at most 10 characters
+    std::string expression;
+    std::string filter;  // empty: none
+    KeyType type = KeyType::Char;
+    int keyLen = 0;  // C: the key expression's width; N 12; D 8
+    bool unique = false;
+    bool descending = false;
+};
+
+struct MdxEntry {
+    std::string key;  // exactly keyLen bytes
+    uint32_t recNo = 0;
+};
+
+// Key bytes from values.
+std::string mdxCharKey(std::string_view text, int keyLen);
+// N key from decimal text ("  -12.50"; blank or malformed text gives 0).
+std::string mdxNumericKey(std::string_view decimalText);
+std::string mdxNumericKey(double v);
+std::string mdxDateKey(long julian);
+// Value of an N key (for tests and diagnostics).
+double mdxNumericValue(std::string_view key);
+
+class MdxFile;
+
+// A position in a tag: the entry's key and record, or past the end.
+struct MdxCursor {
+    bool valid = false;
+    MdxEntry entry;
+};
+
+class MdxTag {
+public:
+    const MdxTagSpec& spec() const { return m_spec; }
+    const std::string& name() const { return m_spec.name; }
+    int keyLen() const { return m_spec.keyLen; }
+    KeyType keyType() const { return m_spec.type; }
+
+    // Compares two keys in tag order (descending tags reversed). prefixLen > 0 compares
+    // only that many leading bytes (C keys).
+    int compareKeys(const char* a, const char* b, int prefixLen = 0) const;
+
+    // r4success, r4unique when a unique tag already holds the key (nothing added), or < 0.
+    [[nodiscard]] int insert(const std::string& key, uint32_t recNo);
+    // r4success, r4entry when no such entry exists, or < 0.
+    [[nodiscard]] int remove(const std::string& key, uint32_t recNo);
+
+    // First entry at or after `key` in tag order. For C tags a key shorter than the key
+    // length matches by prefix. found is set when that entry's key equals (or begins with)
+    // the key. Returns r4success / r4eof or < 0.
+    [[nodiscard]] int seek(std::string_view key, MdxCursor& out, bool& found);
+    [[nodiscard]] int first(MdxCursor& out);
+    [[nodiscard]] int last(MdxCursor& out);
+    // The entry after / before `from` (which need not exist any more). r4eof / r4bof at
+    // the ends, the cursor then invalid.
+    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out);
+    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out);
+
+    // Every entry in tag order (tests, diagnostics, the oracle comparison).
+    [[nodiscard]] int entries(std::vector<MdxEntry>& out);
+    // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
+    [[nodiscard]] int check(std::string* why = nullptr);
+
+private:
+    friend class MdxFile;
+    struct Level {
+        uint32_t page;
+        int index;
+    };
+    using Path = std::vector<Level>;
+
+    MdxTag(MdxFile* file, uint32_t headerPage) : m_file(file), m_headerPage(headerPage) {}
+    int loadHeader();
+    int writeHeader();
+    int entryLen() const { return m_entryLen; }
+    int maxKeys() const { return m_maxKeys; }
+
+    // Probe order: key (optionally a prefix), then record number when given.
+    int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
+                     uint32_t rec) const;
+    int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    int normalize(Path& path, bool& atEnd);
+    int stepForward(Path& path, bool& atEnd);
+    int stepBack(Path& path, bool& atBegin);
+    int readAt(const Path& path, MdxEntry& e);
+    int leftmost(uint32_t page, Path& path);
+    int lastEntryOf(uint32_t page, MdxEntry& out);
+    int rightmost(uint32_t page, Path& path);
+    int insertInto(Path& path, size_t level, const char* key, uint32_t ptr);
+    int removeAt(Path& path, size_t level);
+    int fixBound(const Path& path, size_t level, const std::string& newMax);
+
+    MdxFile* m_file;
+    uint32_t m_headerPage;
+    uint32_t m_root = 0;
+    uint32_t m_tagPages = 0;
+    MdxTagSpec m_spec;
+    int m_entryLen = 0;
+    int m_maxKeys = 0;
+};
+
+class MdxFile {
+public:
+    MdxFile() = default;
+    ~MdxFile();
+    MdxFile(const MdxFile&) = delete;
+    MdxFile& operator=(const MdxFile&) = delete;
+
+    // Opens an existing file; e4index when it is no .mdx this layer can read.
+    [[nodiscard]] int open(IoContext* io, const std::string& nativePath, bool readOnly);
+    // Creates (replacing) a file with the given tags, all empty.
+    [[nodiscard]] int create(IoContext* io, const std::string& nativePath, std::string_view tableName,
+                             const std::vector<MdxTagSpec>& tags, bool production, uint8_t language);
+    // Empties every tag and builds each from its sorted entries, bottom-up, rewriting the
+    // whole file. entries[i] belongs to tags()[i] and need not be sorted.
+    [[nodiscard]] int rebuild(std::vector<std::vector<MdxEntry>>& entries);
+    void close();
+
+    bool isOpen() const { return m_file.isOpen(); }
+    const std::string& path() const { return m_file.path(); }
+    std::vector<MdxTag*> tags();
+    MdxTag* tag(std::string_view name);  // without regard to case
+    bool production() const { return m_production; }
+
+    // Drops every cached block (after a rollback restored bytes underneath).
+    void invalidate();
+
+private:
+    friend class MdxTag;
+    struct Block {
+        std::vector<uint8_t> bytes;
+    };
+    // Reads the change counter and drops the cache when another writer moved it.
+    int refresh();
+    int readBlock(uint32_t page, const uint8_t*& out);
+    int writeBlock(uint32_t page, const uint8_t* bytes);
+    int allocBlock(uint32_t& page);
+    int bumpCounter();
+    int lockRead();
+    int lockWrite(bool refreshCache = true);
+    void unlock();
+    int loadAll();
+    int writeFileHeader(const std::vector<MdxTagSpec>& specs, const std::vector<uint32_t>& headerPages,
+                        uint32_t totalPages);
+
+    File m_file;
+    std::string m_tableName;
+    bool m_production = false;
+    uint8_t m_language = 0;
+    uint32_t m_pages = 0;
+    uint32_t m_counter = 0;
+    bool m_cacheValid = false;
+    int m_lockDepth = 0;
+    std::map<uint32_t, Block> m_cache;
+    std::vector<std::unique_ptr<MdxTag>> m_tags;
+    friend struct MdxLockGuard;
+};
+
+}  // namespace xbase

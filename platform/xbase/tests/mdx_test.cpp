@@ -1,0 +1,336 @@
+// .mdx B-tree: keys of each type, inserts with splits, removals, seeks, walks both ways,
+// bottom-up rebuild, and random changes checked against a sorted model of the same data.
+#include "platform/xbase/mdx.h"
+#include "platform/xbase/expr.h"
+#include "platform/xbase/xbase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+
+namespace xbase {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/mdx_test_XXXXXX";
+        m_path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+MdxTagSpec charTag(const std::string& name, int len, bool unique = false, bool desc = false) {
+    MdxTagSpec s;
+    s.name = name;
+    s.expression = name;
+    s.type = KeyType::Char;
+    s.keyLen = len;
+    s.unique = unique;
+    s.descending = desc;
+    return s;
+}
+
+MdxTagSpec numTag(const std::string& name, bool desc = false) {
+    MdxTagSpec s = charTag(name, kMdxNumericKeyLen, false, desc);
+    s.type = KeyType::Numeric;
+    return s;
+}
+
+MdxTagSpec dateTag(const std::string& name) {
+    MdxTagSpec s = charTag(name, 8);
+    s.type = KeyType::Date;
+    return s;
+}
+
+std::vector<uint32_t> recNos(MdxTag& t) {
+    std::vector<MdxEntry> es;
+    EXPECT_EQ(t.entries(es), 0);
+    std::vector<uint32_t> r;
+    for (auto& e : es) r.push_back(e.recNo);
+    return r;
+}
+
+TEST(MdxKeys, NumericKeysHaveTheDecimalForm) {
+    struct Case {
+        const char* text;
+        const char* hex;
+    } cases[] = {
+        {"0", "340100000000000000000000"},          {"  -1.50", "358915000000000000000000"},
+        {"1.5", "350915000000000000000000"},        {"3.00", "350930000000000000000000"},
+        {"100", "370910000000000000000000"},        {"-100", "378910000000000000000000"},
+        {"0.05", "330950000000000000000000"},       {"-0.001", "328910000000000000000000"},
+        {"0.000123", "311112300000000000000000"},   {"1001", "381110010000000000000000"},
+        {"-99999.5", "399999999500000000000000"},   {"", "340100000000000000000000"},
+        {"  -0.00", "340100000000000000000000"},    {"7", "350970000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        std::string k = mdxNumericKey(c.text);
+        char hex[25];
+        for (int i = 0; i < 12; ++i) std::snprintf(hex + 2 * i, 3, "%02x", uint8_t(k[size_t(i)]));
+        EXPECT_STREQ(hex, c.hex) << c.text;
+    }
+    EXPECT_EQ(mdxNumericKey(-1.5), mdxNumericKey("-1.5"));
+    EXPECT_EQ(mdxNumericKey(99.99), mdxNumericKey("99.99"));
+    EXPECT_DOUBLE_EQ(mdxNumericValue(mdxNumericKey("-12345.678")), -12345.678);
+}
+
+TEST(MdxKeys, OrderFollowsTheValues) {
+    TempDir dir;
+    MdxFile f;
+    ASSERT_EQ(f.create(nullptr, dir.file("k.mdx"), "k", {numTag("N"), dateTag("D"), charTag("C", 4)}, false, 0x57), 0);
+    MdxTag& n = *f.tag("n");
+    const char* nums[] = {"-1000", "-99.5", "-0.5", "-0.05", "0", "0.000123", "0.05", "1", "1.5", "99.99", "100", "1e15"};
+    for (size_t i = 0; i + 1 < std::size(nums); ++i) {
+        std::string a = mdxNumericKey(nums[i]), b = mdxNumericKey(nums[i + 1]);
+        EXPECT_LT(n.compareKeys(a.data(), b.data()), 0) << nums[i] << " < " << nums[i + 1];
+        EXPECT_GT(n.compareKeys(b.data(), a.data()), 0);
+    }
+    // Keys that differ only beyond fifteen significant digits are equal (binary noise).
+    std::string noisy = mdxNumericKey("99.9899999999999948840923");
+    std::string exact = mdxNumericKey("99.99");
+    EXPECT_EQ(n.compareKeys(noisy.data(), exact.data()), 0);
+    MdxTag& d = *f.tag("D");
+    std::string blank = mdxDateKey(0), d1 = mdxDateKey(julianFromDbf("19991231")), d2 = mdxDateKey(julianFromDbf("20000101"));
+    EXPECT_LT(d.compareKeys(blank.data(), d1.data()), 0);
+    EXPECT_LT(d.compareKeys(d1.data(), d2.data()), 0);
+    MdxTag& c = *f.tag("C");
+    EXPECT_LT(c.compareKeys("AB  ", "ABC "), 0);
+    EXPECT_LT(c.compareKeys("Z   ", "a   "), 0);  // byte order
+    EXPECT_LT(c.compareKeys("z   ", "\xE9   "), 0);
+}
+
+// A model of one tag: a sorted multiset of (key, recNo) in tag order.
+struct Model {
+    MdxTag* tag;
+    std::vector<MdxEntry> rows;
+    void sort() {
+        std::stable_sort(rows.begin(), rows.end(), [&](const MdxEntry& a, const MdxEntry& b) {
+            int c = tag->compareKeys(a.key.data(), b.key.data());
+            return c != 0 ? c < 0 : a.recNo < b.recNo;
+        });
+    }
+};
+
+void expectSame(MdxTag& t, Model& m, const char* when) {
+    m.sort();
+    std::vector<MdxEntry> got;
+    ASSERT_EQ(t.entries(got), 0);
+    ASSERT_EQ(got.size(), m.rows.size()) << when;
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].recNo, m.rows[i].recNo) << when << " at " << i;
+        ASSERT_EQ(got[i].key, m.rows[i].key) << when << " at " << i;
+    }
+    std::string why;
+    ASSERT_EQ(t.check(&why), 0) << when << ": " << why;
+    // Backwards walk gives the same entries in reverse.
+    MdxCursor c;
+    int rc = t.last(c);
+    for (size_t i = got.size(); i-- > 0;) {
+        ASSERT_EQ(rc, r4success) << when;
+        ASSERT_EQ(c.entry.recNo, got[i].recNo) << when << " back at " << i;
+        rc = t.prev(c.entry, c);
+    }
+    EXPECT_NE(rc, r4success);
+}
+
+struct RandomCase {
+    const char* name;
+    MdxTagSpec spec;
+    int keys;      // distinct key values
+    int ops;
+};
+
+class MdxRandom : public ::testing::TestWithParam<RandomCase> {};
+
+std::string randomKey(const MdxTagSpec& s, std::mt19937& rng, int distinct) {
+    int v = int(rng() % uint32_t(distinct));
+    switch (s.type) {
+    case KeyType::Char: {
+        std::string k = "K" + std::to_string(v * 7919 % 100000);
+        if (v % 13 == 0) k.clear();  // blank keys
+        return mdxCharKey(k, s.keyLen);
+    }
+    case KeyType::Numeric: return mdxNumericKey(double(v - distinct / 2) * 0.25);
+    default: return mdxDateKey(v % 17 == 0 ? 0 : 2451545 + v);
+    }
+}
+
+TEST_P(MdxRandom, StaysEqualToASortedModel) {
+    const RandomCase& rc = GetParam();
+    TempDir dir;
+    MdxFile f;
+    ASSERT_EQ(f.create(nullptr, dir.file("r.mdx"), "r", {rc.spec}, false, 0x57), 0);
+    MdxTag& t = *f.tags()[0];
+    Model m{&t, {}};
+    std::mt19937 rng(12345);
+    uint32_t nextRec = 1;
+    for (int op = 0; op < rc.ops; ++op) {
+        int what = int(rng() % 10);
+        if (what < 6 || m.rows.empty()) {
+            std::string k = randomKey(rc.spec, rng, rc.keys);
+            ASSERT_EQ(t.insert(k, nextRec), r4success);
+            m.rows.push_back({k, nextRec++});
+        } else if (what < 8) {  // a key change: remove and insert under the same record
+            size_t i = rng() % m.rows.size();
+            ASSERT_EQ(t.remove(m.rows[i].key, m.rows[i].recNo), r4success);
+            std::string k = randomKey(rc.spec, rng, rc.keys);
+            ASSERT_EQ(t.insert(k, m.rows[i].recNo), r4success);
+            m.rows[i].key = k;
+        } else {
+            size_t i = rng() % m.rows.size();
+            ASSERT_EQ(t.remove(m.rows[i].key, m.rows[i].recNo), r4success);
+            m.rows.erase(m.rows.begin() + long(i));
+        }
+        if (op % 1000 == 999) expectSame(t, m, "during");
+    }
+    expectSame(t, m, "after the changes");
+    // Rebuild from the model ("pack": records renumbered densely) and compare again.
+    std::vector<std::vector<MdxEntry>> es(1);
+    for (size_t i = 0; i < m.rows.size(); ++i) m.rows[i].recNo = uint32_t(i + 1);
+    es[0] = m.rows;
+    ASSERT_EQ(f.rebuild(es), 0);
+    expectSame(t, m, "after rebuild");
+    // Reopened from disk, the file reads the same.
+    MdxFile g;
+    ASSERT_EQ(g.open(nullptr, dir.file("r.mdx"), true), 0);
+    Model m2{g.tags()[0], m.rows};
+    expectSame(*g.tags()[0], m2, "reopened");
+    // Remove everything: the tree shrinks back to an empty root.
+    for (auto& e : m.rows) ASSERT_EQ(t.remove(e.key, e.recNo), r4success);
+    m.rows.clear();
+    expectSame(t, m, "emptied");
+    MdxCursor c;
+    EXPECT_EQ(t.first(c), r4eof);
+    EXPECT_EQ(t.last(c), r4eof);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, MdxRandom, ::testing::Values(
+    RandomCase{"char", charTag("NAME", 10), 3000, 6000},
+    RandomCase{"char_wide_dups", charTag("WIDE", 80), 40, 3000},
+    RandomCase{"char_desc", charTag("DESC", 9, false, true), 500, 4000},
+    RandomCase{"numeric", numTag("AMT"), 2000, 5000},
+    RandomCase{"numeric_desc", numTag("AMTD", true), 2000, 3000},
+    RandomCase{"date", dateTag("DT"), 800, 4000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Mdx, SeekFindsExactPartialAndEmptyKeys) {
+    TempDir dir;
+    MdxFile f;
+    ASSERT_EQ(f.create(nullptr, dir.file("s.mdx"), "s", {charTag("REF", 9)}, false, 0x57), 0);
+    MdxTag& t = *f.tags()[0];
+    const char* keys[] = {"2019/001", "2020/001", "2020/002", "2020/002", "2021/010", "B", "b"};
+    for (uint32_t i = 0; i < std::size(keys); ++i) ASSERT_EQ(t.insert(mdxCharKey(keys[i], 9), i + 1), 0);
+    struct Case {
+        std::string key;
+        int rc;
+        bool found;
+        uint32_t rec;
+    } cases[] = {
+        {mdxCharKey("2020/002", 9), r4success, true, 3},  // first of two equal keys
+        {"2020", r4success, true, 2},                     // partial: first that begins with it
+        {"2020/00", r4success, true, 2},
+        {"2020/003", r4success, false, 5},                // after: the next key
+        {"", r4success, true, 1},                         // empty: the first key
+        {"2", r4success, true, 1},
+        {"A", r4success, false, 6},
+        {"c", r4eof, false, 0},
+        {mdxCharKey("2019/001", 9) + "extra", r4success, true, 1},
+    };
+    for (const Case& c : cases) {
+        MdxCursor cur;
+        bool found = false;
+        EXPECT_EQ(t.seek(c.key, cur, found), c.rc) << c.key;
+        EXPECT_EQ(found, c.found) << c.key;
+        if (c.rc == r4success) {
+            EXPECT_EQ(cur.entry.recNo, c.rec) << c.key;
+        }
+    }
+}
+
+TEST(Mdx, UniqueTagsKeepTheFirstRecord) {
+    TempDir dir;
+    MdxFile f;
+    ASSERT_EQ(f.create(nullptr, dir.file("u.mdx"), "u", {charTag("CODE", 4, true)}, false, 0x57), 0);
+    MdxTag& t = *f.tags()[0];
+    EXPECT_EQ(t.insert(mdxCharKey("AA", 4), 1), r4success);
+    EXPECT_EQ(t.insert(mdxCharKey("AA", 4), 2), r4unique);
+    EXPECT_EQ(t.insert(mdxCharKey("AB", 4), 3), r4success);
+    EXPECT_EQ(recNos(t), (std::vector<uint32_t>{1, 3}));
+    std::vector<std::vector<MdxEntry>> es{{{mdxCharKey("X", 4), 5}, {mdxCharKey("X", 4), 2}, {mdxCharKey("A", 4), 9}}};
+    ASSERT_EQ(f.rebuild(es), 0);
+    EXPECT_EQ(recNos(t), (std::vector<uint32_t>{9, 2}));
+    EXPECT_EQ(t.remove(mdxCharKey("X", 4), 5), r4entry);
+}
+
+TEST(Mdx, SeveralTagsAndTheirDefinitionsSurviveReopening) {
+    TempDir dir;
+    MdxTagSpec filtered = charTag("NAME_TAG", 20, false, true);
+    filtered.expression = "UPPER(NAME)";
+    filtered.filter = ".NOT. DELETED()";
+    {
+        MdxFile f;
+        ASSERT_EQ(f.create(nullptr, dir.file("m.mdx"), "people", {filtered, numTag("AMT"), dateTag("DT")}, true, 0x57), 0);
+        ASSERT_EQ(f.tag("amt")->insert(mdxNumericKey("5"), 1), 0);
+    }
+    MdxFile g;
+    ASSERT_EQ(g.open(nullptr, dir.file("m.mdx"), false), 0);
+    ASSERT_EQ(g.tags().size(), 3u);
+    EXPECT_TRUE(g.production());
+    const MdxTagSpec& s = g.tag("name_tag")->spec();
+    EXPECT_EQ(s.expression, "UPPER(NAME)");
+    EXPECT_EQ(s.filter, ".NOT. DELETED()");
+    EXPECT_TRUE(s.descending);
+    EXPECT_EQ(s.keyLen, 20);
+    EXPECT_EQ(g.tag("DT")->keyType(), KeyType::Date);
+    EXPECT_EQ(recNos(*g.tag("AMT")), std::vector<uint32_t>{1});
+    EXPECT_EQ(g.tag("nosuch"), nullptr);
+}
+
+TEST(Mdx, DamagedFilesAreRefused) {
+    TempDir dir;
+    {
+        MdxFile f;
+        ASSERT_EQ(f.create(nullptr, dir.file("d.mdx"), "d", {charTag("A", 4)}, false, 0), 0);
+    }
+    struct Patch {
+        long offset;
+        uint8_t value;
+    } patches[] = {{0, 3}, {23, 0}, {28, 200}, {2048 + 9, 'X'}, {2048 + 14, 200}, {2048, 0}};
+    for (const Patch& p : patches) {
+        fs::copy_file(dir.file("d.mdx"), dir.file("x.mdx"), fs::copy_options::overwrite_existing);
+        FILE* fp = fopen(dir.file("x.mdx").c_str(), "r+b");
+        fseek(fp, p.offset, SEEK_SET);
+        fputc(p.value, fp);
+        fclose(fp);
+        MdxFile g;
+        EXPECT_EQ(g.open(nullptr, dir.file("x.mdx"), true), e4index) << p.offset;
+    }
+    fs::resize_file(dir.file("x.mdx"), 100);
+    MdxFile g;
+    EXPECT_EQ(g.open(nullptr, dir.file("x.mdx"), true), e4index);
+}
+
+TEST(Mdx, AWriterInAnotherHandleIsSeen) {
+    TempDir dir;
+    MdxFile a, b;
+    ASSERT_EQ(a.create(nullptr, dir.file("w.mdx"), "w", {charTag("A", 6)}, false, 0), 0);
+    ASSERT_EQ(b.open(nullptr, dir.file("w.mdx"), false), 0);
+    EXPECT_TRUE(recNos(*b.tags()[0]).empty());
+    for (uint32_t i = 1; i <= 300; ++i) ASSERT_EQ(a.tags()[0]->insert(mdxCharKey(std::to_string(1000 - i), 6), i), 0);
+    EXPECT_EQ(recNos(*b.tags()[0]).size(), 300u);
+    ASSERT_EQ(b.tags()[0]->remove(mdxCharKey("999", 6), 1), 0);
+    EXPECT_EQ(recNos(*a.tags()[0]).size(), 299u);
+}
+
+}  // namespace
+}  // namespace xbase
