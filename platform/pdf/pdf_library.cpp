@@ -39,6 +39,9 @@ constexpr double kDpi = 1200.0;           // QPdfWriter's resolution; painting i
 constexpr double kScale = kDpi / 72.0;    // points to device pixels
 constexpr double kCellPadX = 3.0;         // inner spacing of table cells, points
 constexpr double kCellPadY = 2.0;
+// Text is laid out at this size and scaled, so widths stay proportional to the size instead
+// of picking up the rounding of small sizes to whole device pixels.
+constexpr double kRefSize = 100.0;
 
 struct FontSpec {
     QString family = QStringLiteral("Liberation Sans");
@@ -72,15 +75,21 @@ struct Metrics {
     double height() const { return ascent + descent; }
 };
 
+FontSpec atReference(FontSpec f) {
+    f.size = kRefSize;
+    return f;
+}
+
 Metrics metrics(const FontSpec& f) {
-    QFontMetricsF fm(qfont(f), &measureDevice());
-    return {fm.ascent() / kScale, fm.descent() / kScale};
+    QFontMetricsF fm(qfont(atReference(f)), &measureDevice());
+    double k = f.size / kRefSize / kScale;
+    return {fm.ascent() * k, fm.descent() * k};
 }
 
 double textWidth(const FontSpec& f, const QString& s) {
     if (s.isEmpty()) return 0;
-    QFontMetricsF fm(qfont(f), &measureDevice());
-    return fm.horizontalAdvance(s) / kScale;
+    QFontMetricsF fm(qfont(atReference(f)), &measureDevice());
+    return fm.horizontalAdvance(s) * f.size / kRefSize / kScale;
 }
 
 QColor rgb(double r, double g, double b) {
@@ -315,9 +324,13 @@ namespace {
 void paint(QPainter& p, const Op& op) {
     switch (op.kind) {
     case Op::Text:
-        p.setFont(qfont(op.font));
+        p.save();
+        p.translate(op.a.x() * kScale, op.a.y() * kScale);
+        p.scale(op.font.size / kRefSize, op.font.size / kRefSize);
+        p.setFont(qfont(atReference(op.font)));
         p.setPen(op.color);
-        p.drawText(QPointF(op.a.x() * kScale, op.a.y() * kScale), op.text);
+        p.drawText(QPointF(0, 0), op.text);
+        p.restore();
         break;
     case Op::Line:
         // Width 0 is the thinnest line the device can draw.

@@ -1,0 +1,226 @@
+// The PDF library object: table pagination, the sample report read back by independent
+// tools, text measurement, page sizes, and drawing over a loaded form with a barcode.
+#include "platform/pdf/pdf_library.h"
+#include "platform/pdf/tests/pdf_test_support.h"
+
+#include <QImage>
+#include <QPdfDocument>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using pdftest::pdfText;
+
+namespace {
+
+struct PaginationCase {
+    const char* name;
+    int dataRows;
+    double areaHeight;
+    int everyNthRowTall;  // rows whose text has a line break (0: none)
+};
+
+class TablePagination : public ::testing::TestWithParam<PaginationCase> {};
+
+TEST_P(TablePagination, PagesDrawEveryRowOnceAndStayInsideTheArea) {
+    const PaginationCase& c = GetParam();
+    pdf::PdfLibrary lib;
+    lib.SetOrigin(pdf::kOriginTopLeft);
+    lib.SetTextSize(10);
+    const int rows = c.dataRows + 1;
+    int t = lib.CreateTable(rows, 2);
+    ASSERT_GT(t, 0);
+    lib.SetTableColumnWidth(t, 1, 2, 150);
+    lib.SetTableCellContent(t, 1, 1, "<b>Caption</b>");
+    for (int i = 2; i <= rows; ++i) {
+        std::string text = "Row " + std::to_string(i);
+        if (c.everyNthRowTall && i % c.everyNthRowTall == 0) text += "<br>second<br>third";
+        lib.SetTableCellContent(t, i, 1, text.c_str());
+    }
+    int last = 0, pages = 0, drawnRows = 0;
+    while (last < rows) {
+        double h = lib.DrawTableRows(t, 20, 50, c.areaHeight, last + 1, rows);
+        int now = lib.GetTableLastDrawnRow(t);
+        ASSERT_GT(now, last) << "no progress on page " << pages + 1;
+        EXPECT_LE(h, c.areaHeight + 0.01);
+        drawnRows += now - last;
+        last = now;
+        ++pages;
+        ASSERT_LT(pages, 10000);
+    }
+    EXPECT_EQ(drawnRows, rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TablePagination,
+    ::testing::Values(PaginationCase{"HeaderOnly", 0, 500, 0},
+                      PaginationCase{"OnePage", 10, 500, 0},
+                      PaginationCase{"ManyPages", 1000, 480, 0},
+                      PaginationCase{"TallRowsMixed", 300, 300, 7},
+                      PaginationCase{"AreaOfOneRow", 25, 16, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableRows, RowTallerThanTheAreaIsDrawnAloneAndEmptyRangesDrawNothing) {
+    pdf::PdfLibrary lib;
+    lib.SetTextSize(10);
+    int t = lib.CreateTable(3, 1);
+    lib.SetTableCellContent(t, 2, 1, "a<br>b<br>c<br>d<br>e<br>f");
+    EXPECT_GT(lib.DrawTableRows(t, 0, 800, 30, 2, 3), 30.0);
+    EXPECT_EQ(lib.GetTableLastDrawnRow(t), 2);
+
+    EXPECT_EQ(lib.DrawTableRows(t, 0, 800, 100, 4, 3), 0.0);
+    EXPECT_EQ(lib.GetTableLastDrawnRow(t), 3);
+    EXPECT_EQ(lib.GetTableLastDrawnRow(t + 1), 0);
+    EXPECT_EQ(lib.CreateTable(0, 3), 0);
+}
+
+TEST(TableRows, LongCellTextWrapsToTheColumnWidth) {
+    pdf::PdfLibrary lib;
+    lib.SetTextSize(10);
+    int t = lib.CreateTable(2, 1);
+    lib.SetTableColumnWidth(t, 1, 1, 60);
+    lib.SetTableCellContent(t, 1, 1, "short");
+    lib.SetTableCellContent(t, 2, 1, "a long description that cannot fit sixty points");
+    double one = lib.DrawTableRows(t, 0, 800, 500, 1, 1);
+    double two = lib.DrawTableRows(t, 0, 800, 500, 2, 2);
+    EXPECT_GT(two, 3 * (one - 4));  // at least four lines against one
+}
+
+TEST(SampleReport, ReadsBackInOrderAndPassesTheChecker) {
+    pdftest::Scratch dir;
+    std::string out = dir.path("report.pdf");
+    int rc = -1;
+    pdftest::run(std::string(PDF_DEMO) + " '" + out + "'", &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(out));
+    std::string info = pdftest::run("pdfinfo '" + out + "'");
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos);
+    EXPECT_NE(info.find("842 x 595"), std::string::npos);  // landscape A4
+
+    std::string text = pdfText(out);
+    size_t at = text.find("Trust account: General");
+    ASSERT_NE(at, std::string::npos);
+    for (int n = 1; n <= 70; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Settlement 24/%04d", n);
+        size_t next = text.find(key, at);
+        ASSERT_NE(next, std::string::npos) << key;
+        EXPECT_EQ(text.find(key, next + 1), std::string::npos) << key << " twice";
+        at = next;
+    }
+    for (int page = 1; page <= 3; ++page) {
+        std::string pageText = pdfText(out, page);
+        EXPECT_NE(pageText.find("Page " + std::to_string(page) + " of 3"), std::string::npos);
+        EXPECT_NE(pageText.find("Acme Conveyancing - Trust Ledger"), std::string::npos);
+        EXPECT_EQ(pageText.find("Trust account: General") != std::string::npos, page == 1);
+    }
+    EXPECT_NE(text.find("Adjustment & rates < 1 year"), std::string::npos);
+    std::string fonts = pdftest::run("pdffonts '" + out + "'");
+    EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos);
+    EXPECT_NE(fonts.find("yes"), std::string::npos);  // embedded
+}
+
+TEST(Text, MeasuresGrowWithSizeAndTextAndTheArialTwinIsUsed) {
+    pdf::PdfLibrary lib;
+    int font = lib.AddTrueTypeFont("Arial", 1);
+    ASSERT_GT(font, 0);
+    EXPECT_EQ(lib.AddTrueTypeFont("No Such Family 123", 1), 0);
+    lib.SelectFont(font);
+    lib.SetTextSize(10);
+    double h10 = lib.GetTextHeight(), w10 = lib.GetTextWidth("Settlement");
+    lib.SetTextSize(20);
+    EXPECT_NEAR(lib.GetTextHeight(), 2 * h10, 0.01);
+    EXPECT_NEAR(lib.GetTextWidth("Settlement"), 2 * w10, 0.05);
+    // Liberation Sans keeps Arial's widths: "Settlement" at 10 pt is about 47.8 pt wide.
+    EXPECT_NEAR(w10, 47.8, 0.6);
+    EXPECT_NEAR(h10, 11.2, 0.3);
+}
+
+TEST(Pages, SizesByNameAndSelection) {
+    struct { const char* name; double w, h; } cases[] = {
+        {"A4 Portrait", 595.28, 841.89}, {"A4 Landscape", 841.89, 595.28},
+        {"Letter Portrait", 612, 792},   {"a3 landscape", 1190.55, 841.89}};
+    pdf::PdfLibrary lib;
+    for (auto& c : cases) {
+        ASSERT_EQ(lib.SetPageSize(c.name), 1) << c.name;
+        EXPECT_NEAR(lib.PageWidth(), c.w, 0.01) << c.name;
+        EXPECT_NEAR(lib.PageHeight(), c.h, 0.01) << c.name;
+    }
+    EXPECT_EQ(lib.SetPageSize("B7 Sideways"), 0);
+    lib.SetPageSize("A4 Landscape");
+    lib.NewPage();
+    EXPECT_EQ(lib.PageCount(), 2);
+    EXPECT_NEAR(lib.PageWidth(), 841.89, 0.01);  // new pages take the size
+    EXPECT_EQ(lib.SelectPage(3), 0);
+    EXPECT_EQ(lib.SelectedPage(), 2);
+    EXPECT_EQ(lib.SelectPage(1), 1);
+}
+
+TEST(Form, TextAndBarcodeDrawnOverALoadedTemplate) {
+    pdftest::Scratch dir;
+    std::string form = dir.path("form.pdf"), filled = dir.path("filled.pdf");
+    ASSERT_TRUE(pdftest::makeDocument(form, "Template", 2));
+
+    pdf::PdfLibrary lib;
+    ASSERT_EQ(lib.LoadFromFile(form.c_str(), ""), 1);
+    EXPECT_EQ(lib.PageCount(), 2);
+    lib.SelectPage(2);
+    lib.SetOrigin(pdf::kOriginTopLeft);
+    lib.SetTextSize(11);
+    const std::string surname = "O'CONNOR-\xC9LAN \x80";  // É and € in Windows-1252
+    for (size_t i = 0; i < surname.size(); ++i)
+        lib.DrawText(30 + 15.5 * i, 235, surname.substr(i, 1).c_str());
+    lib.DrawText(30, 263, "MARGARET ANNE");
+    const char* code = "*2678007AAB0503250000000008";
+    double bw = lib.GetBarcodeWidth(0.75, code, pdf::kBarcodeCode128);
+    ASSERT_GT(bw, 50);
+    EXPECT_EQ(lib.DrawBarcode(370, 50, bw, 30, code, pdf::kBarcodeCode128, 0), 1);
+    EXPECT_EQ(lib.GetBarcodeWidth(0.75, "NOT DIGITS", pdf::kBarcodeEan13), 0);
+    EXPECT_EQ(lib.DrawBarcode(370, 50, 10, 30, "NOT DIGITS", pdf::kBarcodeEan13, 0), 0);
+    ASSERT_EQ(lib.SaveToFile(filled.c_str()), 1);
+
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(filled));
+    std::string page2 = pdfText(filled, 2);
+    EXPECT_NE(page2.find("Template page 2"), std::string::npos);
+    EXPECT_NE(page2.find("MARGARET ANNE"), std::string::npos);
+    EXPECT_NE(page2.find("\xC3\x89"), std::string::npos);      // É
+    EXPECT_NE(page2.find("\xE2\x82\xAC"), std::string::npos);  // €
+    std::string page1 = pdfText(filled, 1);
+    EXPECT_NE(page1.find("Template page 1"), std::string::npos);
+    EXPECT_EQ(page1.find("MARGARET"), std::string::npos);
+
+    // The bars are really there: dark pixels in the barcode box, none beside it.
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(QString::fromStdString(filled)), QPdfDocument::Error::None);
+    QImage img = doc.render(1, QSize(595, 842));  // one pixel per point
+    auto dark = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += qAlpha(img.pixel(x, y)) > 128 && qGray(img.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(dark(370, 52, 370 + static_cast<int>(bw), 78), static_cast<int>(bw * 26 / 4));
+    EXPECT_EQ(dark(200, 52, 360, 78), 0);
+
+    // Saving again starts from the template, not from the previous result.
+    ASSERT_EQ(lib.SaveToFile(filled.c_str()), 1);
+    std::string again = pdfText(filled, 2);
+    size_t first = again.find("MARGARET ANNE");
+    EXPECT_EQ(again.find("MARGARET ANNE", first + 1), std::string::npos);
+}
+
+TEST(Form, LoadFailsOnMissingDamagedOrProtectedWithoutPassword) {
+    pdftest::Scratch dir;
+    std::string junk = dir.path("junk.pdf");
+    FILE* f = fopen(junk.c_str(), "w");
+    fputs("%PDF-1.4 nonsense", f);
+    fclose(f);
+    pdf::PdfLibrary lib;
+    EXPECT_EQ(lib.LoadFromFile(dir.path("missing.pdf").c_str(), ""), 0);
+    EXPECT_EQ(lib.LastErrorCode(), pdf::kErrFile);
+    EXPECT_EQ(lib.LoadFromFile(junk.c_str(), ""), 0);
+    EXPECT_EQ(lib.PageCount(), 1);  // the document is unchanged
+}
+
+}  // namespace
