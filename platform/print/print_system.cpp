@@ -244,7 +244,10 @@ struct PrintJob::Impl {
     bool started = false;
 };
 
-PrintJob::PrintJob() : m_impl(std::make_unique<Impl>()) {}
+PrintJob::PrintJob() {
+    ensureGuiApplication();  // before the QPrinter is made
+    m_impl = std::make_unique<Impl>();
+}
 
 PrintJob::~PrintJob() {
     if (m_impl->started) Abort();
@@ -362,9 +365,9 @@ bool PrintPdfFile(const std::string& path, const std::string& password,
         if (img.isNull()) continue;
         p.save();
         p.translate(at);
-        if (rotate) {
-            p.translate(target.width(), 0);
-            p.rotate(90);
+        if (rotate) {  // the page's top to the paper's left, as drivers turn landscape
+            p.translate(0, target.height());
+            p.rotate(-90);
         }
         QSizeF unrotated = rotate ? QSizeF(target.height(), target.width()) : target;
         p.drawImage(QRectF(QPointF(0, 0), unrotated), img);

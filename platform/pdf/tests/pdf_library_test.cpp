@@ -2,6 +2,7 @@
 // tools, text measurement, page sizes, and drawing over a loaded form with a barcode.
 #include "platform/pdf/pdf_library.h"
 #include "platform/pdf/tests/pdf_test_support.h"
+#include "platform/print/print_system.h"
 
 #include <QImage>
 #include <QPdfDocument>
@@ -221,6 +222,42 @@ TEST(Form, LoadFailsOnMissingDamagedOrProtectedWithoutPassword) {
     EXPECT_EQ(lib.LastErrorCode(), pdf::kErrFile);
     EXPECT_EQ(lib.LoadFromFile(junk.c_str(), ""), 0);
     EXPECT_EQ(lib.PageCount(), 1);  // the document is unchanged
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Printing, DocumentGoesToTheCustomPrinterWithItsBinAndAllItsPages) {
+    pdftest::Scratch dir;
+    print::FilePrinterSystem printers(
+        dir.path("spool"),
+        {print::PrinterInfo{"Reports", "", print::NumberBins({{"auto", "Automatic"}, {"tray-2", "Tray 2"}}), {}}},
+        "Reports");
+    print::ScopedPrinterSystem scope(printers);
+
+    pdf::PdfLibrary lib;
+    lib.SetPageSize("A4 Landscape");
+    for (int n = 1; n <= 3; ++n) {
+        if (n > 1) lib.NewPage();
+        lib.DrawText(100, 100, ("Report page " + std::to_string(n)).c_str());
+    }
+    EXPECT_EQ(lib.NewCustomPrinter("Nobody"), "");
+    EXPECT_EQ(lib.LastErrorCode(), pdf::kErrPrinter);
+    std::string custom = lib.NewCustomPrinter("Reports");
+    ASSERT_EQ(lib.StringResultLength(), static_cast<int>(custom.size()));
+    ASSERT_EQ(lib.SetupCustomPrinter(custom.c_str(), pdf::kPrinterBin, print::BinNumberForName("tray-2")), 1);
+    int options = lib.PrintOptions(1, 1, "C:\\Tmp\\Fees.pdf");
+    // A last page past the end prints to the end.
+    ASSERT_EQ(lib.PrintDocument(custom.c_str(), 1, 99, options), 1);
+
+    ASSERT_EQ(printers.jobs().size(), 1u);
+    const auto& job = printers.jobs()[0];
+    EXPECT_EQ(job.pages, 3);
+    EXPECT_EQ(job.binName, "Tray 2");
+    EXPECT_EQ(job.orientation, 2);
+    EXPECT_EQ(job.title, "C:\\Tmp\\Fees.pdf");
+    EXPECT_EQ(lib.PrintDocument("Nobody", 1, 3, options), 0);
 }
 
 }  // namespace
