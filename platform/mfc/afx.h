@@ -1,6 +1,6 @@
 // The non-window half of the class library in one include: CString, CObject and run-time
-// classes, exceptions, diagnostics macros, collections, time and (as they are added)
-// files. The window half adds afxwin.h and friends on top of this.
+// classes, exceptions, diagnostics macros, collections, time and files.
+// The window half adds afxwin.h and friends on top of this.
 #pragma once
 
 #include "platform/win/win_types.h"
@@ -11,3 +11,5 @@
 #include "platform/mfc/collections.h"
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ole_datetime.h"
+#include "platform/mfc/file.h"
+#include "platform/mfc/file_find.h"

@@ -1,6 +1,8 @@
 // The class library's exceptions: messages, errno mapping and the AfxThrow helpers.
 #include "platform/mfc/exceptions.h"
 
+#include "platform/win/win_error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -58,17 +60,18 @@ CString CFileException::GetMessageText() const {
 
 int CFileException::OsErrorToException(LONG lOsError) {
     switch (lOsError) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return badPath;
-    case EMFILE: case ENFILE: return tooManyOpenFiles;
-    case EACCES: case EPERM: case EROFS: return accessDenied;
-    case EBADF: return invalidFile;
-    case EBUSY: case ETXTBSY: return sharingViolation;
-    case EAGAIN: case EDEADLK: return lockViolation;
-    case ENOSPC: case EDQUOT: case EFBIG: return diskFull;
-    case EIO: return hardIO;
-    case ESPIPE: case EINVAL: return badSeek;
+    case ERROR_SUCCESS: return none;
+    case ERROR_FILE_NOT_FOUND: return fileNotFound;
+    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_FILENAME_EXCED_RANGE: return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_ALREADY_EXISTS: case ERROR_FILE_EXISTS:
+        return accessDenied;
+    case ERROR_INVALID_HANDLE: return invalidFile;
+    case ERROR_DIR_NOT_EMPTY: return removeCurrentDir;
+    case ERROR_SHARING_VIOLATION: case ERROR_BUSY: return sharingViolation;
+    case ERROR_LOCK_VIOLATION: return lockViolation;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return diskFull;
+    case ERROR_CANTREAD: case ERROR_CANTWRITE: return hardIO;
     default: return genericException;
     }
 }
@@ -77,7 +80,9 @@ void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName) {
     if (lOsError != 0) AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
 }
 
-void CFileException::ThrowErrno(int nErrno, LPCTSTR lpszFileName) { ThrowOsError(nErrno, lpszFileName); }
+void CFileException::ThrowErrno(int nErrno, LPCTSTR lpszFileName) {
+    ThrowOsError(static_cast<LONG>(win::errorFromErrno(nErrno)), lpszFileName);
+}
 
 void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }

@@ -54,13 +54,14 @@ public:
         : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
     CString GetMessageText() const override;
 
-    // The cause for a POSIX errno value.
+    // The cause for a Win32 error code (platform/win/win_error.h).
     static int PASCAL OsErrorToException(LONG lOsError);
+    // Raise the exception for a Win32 error code / an errno value; nothing for 0.
     static void PASCAL ThrowOsError(LONG lOsError, LPCTSTR lpszFileName = nullptr);
     static void PASCAL ThrowErrno(int nErrno, LPCTSTR lpszFileName = nullptr);
 
     int m_cause;
-    LONG m_lOsError;  // errno of the failed call, -1 when none
+    LONG m_lOsError;  // the Win32 error code of the failed call, -1 when none
     CString m_strFileName;
 };
 
