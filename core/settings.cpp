@@ -3,10 +3,10 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/registry.h"
+#include "platform/win/system.h"
 #include "platform/win/win_error.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -22,22 +22,6 @@ std::mutex g_debugMutex;
 int g_debugLevel = 0;
 uint64_t g_debugNextRead = 0;
 bool g_debugRead = false;
-
-std::mutex g_sinkMutex;
-DebugTraceSink g_sink;
-
-void DebugOutput(const CString& line) {
-    DebugTraceSink sink;
-    {
-        std::lock_guard<std::mutex> lock(g_sinkMutex);
-        sink = g_sink;
-    }
-    if (sink) {
-        sink(line);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", line.ToUtf8().c_str());
-}
 
 // The value as stored, or false when the key or value is missing.
 bool QueryValue(const CString& section, const CString& name, DWORD& type, BYTE* data, DWORD& size) {
@@ -138,12 +122,6 @@ void WriteDebugTraceLine(int line, const char* sourceFile, const CString& messag
     } else {
         out.Format("%d %s - %s", line, source, message);
     }
-    DebugOutput(out);
+    OutputDebugString(out);
 }
 
-DebugTraceSink SetDebugTraceSink(DebugTraceSink sink) {
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    DebugTraceSink previous = std::move(g_sink);
-    g_sink = std::move(sink);
-    return previous;
-}

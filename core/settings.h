@@ -7,8 +7,6 @@
 
 #include "platform/mfc/cstring.h"
 
-#include <functional>
-
 // The key of a section under the current user's hive.
 CString SettingsKey(const CString& section);
 
@@ -42,7 +40,3 @@ void DebugTrace(int mask, int line, const char* sourceFile, const char* format, 
     WriteDebugTraceLine(line, sourceFile, message);
 }
 
-// Where trace lines go: the debugger output unless a sink is installed (tests do). An empty
-// sink restores the default; the previous one is returned.
-using DebugTraceSink = std::function<void(const CString& line)>;
-DebugTraceSink SetDebugTraceSink(DebugTraceSink sink);

@@ -1,7 +1,8 @@
 // The replaceable route of user messages: see user_message.h.
 #include "core/user_message.h"
 
-#include <cstdio>
+#include "platform/win/system.h"
+
 #include <mutex>
 
 namespace {
@@ -28,5 +29,5 @@ void ShowUserMessage(const CString& text) {
         handler(text);
         return;
     }
-    std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
+    OutputDebugString(text);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/registry.h"
+#include "platform/win/system.h"
 #include "platform/win/tests/temp_home.h"
 #include "platform/win/win_error.h"
 
@@ -20,10 +21,10 @@ protected:
         setenv("TZ", "Australia/Perth", 1);
         tzset();
         ResetDebugLevel();
-        m_previousSink = SetDebugTraceSink([this](const CString& line) { lines.push_back(line); });
+        win::setDebugOutputSink([this](const std::string& line) { lines.push_back(CString(line)); });
     }
     void TearDown() override {
-        SetDebugTraceSink(m_previousSink);
+        win::setDebugOutputSink(nullptr);
         ResetDebugLevel();
     }
 
@@ -38,10 +39,7 @@ protected:
     win::testing::TempHome home;
     win::FakeClock clock;
     win::ScopedClock scoped{clock};
-    std::vector<CString> lines;
-
-private:
-    DebugTraceSink m_previousSink;
+    std::vector<CString> lines;  // what reached the debugger output
 };
 
 TEST_F(Settings, RoundTripUnderTheProgramsKey) {
