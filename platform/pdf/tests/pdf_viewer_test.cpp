@@ -1,0 +1,138 @@
+// The viewer control, headless: opening with the password prompt, panes, the command list
+// read through its property names, zoom and layout commands, saving and printing.
+#include "platform/pdf/pdf_file.h"
+#include "platform/pdf/pdf_viewer.h"
+#include "platform/pdf/tests/pdf_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ViewerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "viewer_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        plain = dir.path("plain.pdf");
+        locked = dir.path("locked.pdf");
+        ASSERT_TRUE(pdftest::makeDocument(plain, "Statement", 3, "Statement"));
+        pdf::PdfFile f;
+        ASSERT_TRUE(f.Open(plain.c_str(), ""));
+        f.EnableSecurity("pw", "", pdf::kPermitAll);
+        ASSERT_TRUE(f.WriteDocument(locked.c_str()));
+    }
+    int commandId(pdf::PdfViewerControl& v, const std::string& name) {
+        for (const auto& c : v.Commands())
+            if (c.name == name) return c.id;
+        return -1;
+    }
+    pdftest::Scratch dir;
+    std::string plain, locked;
+};
+
+TEST_F(ViewerTest, ProtectedDocumentAsksForThePasswordUntilItFitsOrTheUserGivesUp) {
+    pdf::PdfViewerControl viewer;
+    std::vector<std::string> answers = {"nope", "pw"};
+    int asked = 0;
+    viewer.SetPasswordPrompt([&](int attempt, std::string& pw) {
+        EXPECT_EQ(attempt, asked + 1);
+        pw = answers[asked++];
+        return true;
+    });
+    int doc = -5;
+    ASSERT_EQ(viewer.OpenDocument(locked.c_str(), "", doc, 0), 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(doc, 0);
+    EXPECT_EQ(viewer.PageCount(), 3);
+
+    // With the right password handed over there is no question.
+    asked = 0;
+    ASSERT_EQ(viewer.OpenDocument(locked.c_str(), "pw", doc, 0), 0);
+    EXPECT_EQ(asked, 0);
+
+    viewer.SetPasswordPrompt([&](int, std::string&) { return ++asked, false; });
+    EXPECT_EQ(viewer.OpenDocument(locked.c_str(), "", doc, 0), -2);
+    EXPECT_EQ(viewer.GetActiveDocument(), -1);
+    EXPECT_EQ(viewer.OpenDocument(dir.path("missing.pdf").c_str(), "", doc, 0), -1);
+}
+
+TEST_F(ViewerTest, CommandListPropertiesStatesAndVerbs) {
+    pdf::PdfViewerControl viewer;
+    std::string v;
+    ASSERT_EQ(viewer.GetProperty("Commands.Count", v, 0), 0);
+    ASSERT_EQ(std::stoul(v), viewer.Commands().size());
+    ASSERT_EQ(viewer.GetProperty("Commands[0].Name", v, 0), 0);
+    EXPECT_EQ(v, viewer.Commands()[0].name);
+    EXPECT_EQ(viewer.GetProperty("Commands[9999].Name", v, 0), -1);
+    EXPECT_EQ(viewer.GetProperty("Commands[x].Name", v, 0), -1);
+
+    const int zoomIn = commandId(viewer, "ZoomIn"), facing = commandId(viewer, "Facing");
+    const std::string state = "Commands[#" + std::to_string(zoomIn) + "].State";
+    viewer.GetProperty(state.c_str(), v, 0);
+    EXPECT_EQ(v, "Disabled");  // nothing open yet
+    int doc = 0, result = 0;
+    ASSERT_EQ(viewer.OpenDocument(plain.c_str(), "", doc, 0), 0);
+    viewer.GetProperty(state.c_str(), v, 0);
+    EXPECT_EQ(v, "Enabled");
+
+    ASSERT_EQ(viewer.DoVerb("", "ExecuteCommand", commandId(viewer, "Zoom200"), result, 0), 0);
+    EXPECT_DOUBLE_EQ(viewer.ZoomFactor(), 2.0);
+    ASSERT_EQ(viewer.DoVerb("", "ExecuteCommand", zoomIn, result, 0), 0);
+    EXPECT_DOUBLE_EQ(viewer.ZoomFactor(), 2.5);
+    ASSERT_EQ(viewer.DoVerb("", "ExecuteCommand", commandId(viewer, "SinglePage"), result, 0), 0);
+    EXPECT_FALSE(viewer.IsContinuous());
+
+    // Offline until set online again; an unsupported command stays disabled.
+    ASSERT_EQ(viewer.SetProperty(state.c_str(), "Offline", 0), 0);
+    viewer.GetProperty(state.c_str(), v, 0);
+    EXPECT_EQ(v, "Offline");
+    EXPECT_EQ(viewer.DoVerb("", "ExecuteCommand", zoomIn, result, 0), -1);
+    EXPECT_DOUBLE_EQ(viewer.ZoomFactor(), 2.5);
+    viewer.SetProperty(state.c_str(), "Online", 0);
+    viewer.GetProperty(state.c_str(), v, 0);
+    EXPECT_EQ(v, "Enabled");
+    viewer.GetProperty(("Commands[#" + std::to_string(facing) + "].State").c_str(), v, 0);
+    EXPECT_EQ(v, "Disabled");
+    EXPECT_EQ(viewer.DoVerb("", "ExecuteCommand", facing, result, 0), -1);
+    EXPECT_EQ(viewer.DoVerb("", "Explode", zoomIn, result, 0), -1);
+
+    EXPECT_FALSE(viewer.PaneVisible("Bookmarks"));
+    ASSERT_EQ(viewer.SetDocumentProperty(0, "View.Panes[\"Bookmarks\"].Visible", 1, 0), 0);
+    ASSERT_EQ(viewer.SetDocumentProperty(0, "View.Panes[\"Thumbnails\"].Visible", 1, 0), 0);
+    EXPECT_TRUE(viewer.PaneVisible("Bookmarks"));
+    EXPECT_TRUE(viewer.PaneVisible("Thumbnails"));
+    EXPECT_EQ(viewer.SetDocumentProperty(0, "View.Panes[\"Other\"].Visible", 1, 0), -1);
+}
+
+TEST_F(ViewerTest, SaveKeepsTheFileAsOpenedAndPrintUsesThePrintSettings) {
+    print::FilePrinterSystem printers(dir.path("spool"),
+                                      {print::PrinterInfo{"Reports", "", print::NumberBins({{"tray-2", "Tray 2"}}), {}}},
+                                      "Reports");
+    print::ScopedPrinterSystem scope(printers);
+    pdf::PdfViewerControl viewer;
+    int doc = 0;
+    EXPECT_EQ(viewer.PrintDocument(0, 0), -1);  // nothing open
+    ASSERT_EQ(viewer.OpenDocument(locked.c_str(), "pw", doc, 0), 0);
+    std::string copy = dir.path("copy.pdf");
+    ASSERT_EQ(viewer.SaveDocument(0, copy.c_str(), 3), 0);
+    pdf::PdfFile saved;
+    EXPECT_EQ(saved.ReadDocument(copy.c_str()), pdf::ReadResult::NeedsPassword);
+
+    print::JobSettings job;
+    job.printer = "Reports";
+    job.bin = print::BinNumberForName("tray-2");
+    viewer.SetPrintSettings(job);
+    ASSERT_EQ(viewer.PrintDocument(0, 0), 0);
+    ASSERT_EQ(printers.jobs().size(), 1u);
+    EXPECT_EQ(printers.jobs()[0].pages, 3);
+    EXPECT_EQ(printers.jobs()[0].binName, "Tray 2");
+}
+
+}  // namespace
