@@ -493,7 +493,7 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
         static const std::string kNoKey;
         while (level.size() > 1) {
             std::vector<Child> up;
-            size_t per = size_t(maxKeys) + 1;
+            size_t per = size_t(maxKeys);  // children: a branch's keys stay below maxKeys
             size_t groups = (level.size() + per - 1) / per;
             for (size_t g = 0, at = 0; g < groups; ++g) {
                 size_t take = (level.size() - at) / (groups - g);
@@ -934,7 +934,9 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     std::memcpy(at + 4, key, size_t(K));
     ++n;
     putU32(buf.data(), uint32_t(n));
-    if (n <= m_maxKeys) {
+    // A branch holds one key fewer than a leaf: other readers count its last child as
+    // one of the block's entries.
+    if (n <= (leaf ? m_maxKeys : m_maxKeys - 1)) {
         if (leaf) std::memset(buf.data() + 8 + n * E, 0, 4);
         return m_file->writeBlock(path[level].page, buf.data());
     }
@@ -1107,8 +1109,8 @@ int MdxTag::check(std::string* why) {
         const uint8_t* b;
         if (m_file->readBlock(it.page, b) != 0) return bad("unreadable block");
         int n = int(countOf(b));
-        if (n > m_maxKeys) return bad("overfull block");
         bool leaf = ptrAt(b, E, n) == 0;
+        if (n > (leaf ? m_maxKeys : m_maxKeys - 1)) return bad("overfull block");
         if (leaf) {
             if (leafDepth < 0) leafDepth = it.depth;
             if (leafDepth != it.depth) return bad("leaves at different depths");

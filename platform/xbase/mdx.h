@@ -21,7 +21,7 @@
 //   tree block      0..3 entry count n | 4..7 0 | 8.. entries of (4-byte record or child
 //                   page, key padded to the entry length). A leaf's entry n has pointer 0;
 //                   a branch has n keys and n + 1 children, each key the largest key
-//                   of the child before it.
+//                   of the child before it; n + 1 is at most the keys per block.
 // Keys: C the text blank-padded to the key length, compared byte by byte; N the 12-byte
 // decimal form (exponent byte 0x34 + integer digits, then digit count << 2 | 1 with 0x80 for
 // negative, then packed digits); D the Julian day as an 8-byte double, 0 for a blank date.
