@@ -4,6 +4,7 @@
 
 #include "platform/mfc/exceptions.h"
 #include "platform/win/clock.h"
+#include "platform/win/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,11 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
 
 CTime::CTime(const SYSTEMTIME& st, int nDST)
     : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST) {}
+
+CTime::CTime(const FILETIME& ft, int) {
+    const int64_t us = win::unixMicrosFromFileTime(ft);
+    m_time = us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
+}
 
 CTime CTime::GetCurrentTime() {
     const int64_t us = win::clock().nowMicros();

@@ -47,6 +47,8 @@ public:
     // CInvalidArgException; a day past the month's end rolls over as the C run-time does.
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
     CTime(const SYSTEMTIME& st, int nDST = -1);
+    // The instant of a file time (UTC, 100 ns since 1601).
+    CTime(const FILETIME& ft, int nDST = -1);
 
     static CTime GetCurrentTime();
 

@@ -52,11 +52,6 @@ CString fullProgramPath(LPCTSTR name, const std::string& native) {
     return CString(win::fromNativePath(abs));
 }
 
-CTime timeFromFileTime(const FILETIME& ft) {
-    const int64_t us = win::unixMicrosFromFileTime(ft);
-    return CTime(us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000));
-}
-
 // The Win32 code for a failed open: ENOENT is "path not found" when the folder is missing.
 DWORD openError(int err, const std::string& native) {
     if (err == ENOENT) {
@@ -271,9 +266,9 @@ BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
     std::memset(static_cast<void*>(&rStatus), 0, sizeof rStatus);  // padding too: the record is sent raw
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!lpszFileName || !GetFileAttributesExA(lpszFileName, GetFileExInfoStandard, &data)) return FALSE;
-    rStatus.m_ctime = timeFromFileTime(data.ftCreationTime);
-    rStatus.m_mtime = timeFromFileTime(data.ftLastWriteTime);
-    rStatus.m_atime = timeFromFileTime(data.ftLastAccessTime);
+    rStatus.m_ctime = CTime(data.ftCreationTime);
+    rStatus.m_mtime = CTime(data.ftLastWriteTime);
+    rStatus.m_atime = CTime(data.ftLastAccessTime);
     rStatus.m_size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     rStatus.m_attribute = static_cast<BYTE>(data.dwFileAttributes & 0x7F);
     const CString full = fullProgramPath(lpszFileName, mfc::mfcResolvePath(lpszFileName));

@@ -175,7 +175,7 @@ BOOL putFileTime(int64_t us, bool have, FILETIME* out) {
 }
 BOOL putTime(int64_t us, bool have, CTime& out) {
     if (!have) return FALSE;
-    out = CTime(us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000));
+    out = CTime(win::fileTimeFromUnixMicros(us));
     return TRUE;
 }
 }  // namespace

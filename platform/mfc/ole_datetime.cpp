@@ -284,6 +284,8 @@ COleDateTime& COleDateTime::operator=(const SYSTEMTIME& st) {
     return *this;
 }
 
+COleDateTime& COleDateTime::operator=(const FILETIME& ft) { return *this = CTime(ft).GetTime(); }
+
 COleDateTime COleDateTime::GetCurrentTime() {
     const int64_t us = win::clock().nowMicros();
     const int64_t s = us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);

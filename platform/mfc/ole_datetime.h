@@ -38,6 +38,8 @@ public:
     // The local time of a time_t.
     COleDateTime(__time64_t timeSrc) { *this = timeSrc; }
     COleDateTime(const SYSTEMTIME& st) { *this = st; }
+    // The local time of a file time's instant.
+    COleDateTime(const FILETIME& ft) { *this = ft; }
     COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) {
         SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec);
     }
@@ -45,6 +47,7 @@ public:
     COleDateTime& operator=(DATE dtSrc);
     COleDateTime& operator=(__time64_t timeSrc);
     COleDateTime& operator=(const SYSTEMTIME& st);
+    COleDateTime& operator=(const FILETIME& ft);
 
     // The current local time (whole seconds) from the injectable clock.
     static COleDateTime GetCurrentTime();

@@ -3,6 +3,7 @@
 // Perth time zone, so the results do not depend on the machine.
 #include "platform/mfc/afx.h"
 #include "platform/win/clock.h"
+#include "platform/win/files.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,9 @@ TEST_F(TimeTest, ParseDateTimeDayFirst) {
 TEST_F(TimeTest, CTimeIsSixtyFourBitPast2038) {
     const CTime t(2040, 2, 29, 13, 5, 9);
     EXPECT_EQ(t.GetTime(), 2214104709LL);
+    const FILETIME ft = win::fileTimeFromUnixMicros(2214104709LL * 1000000 + 999999);
+    EXPECT_EQ(CTime(ft), t);
+    EXPECT_EQ(COleDateTime(ft), COleDateTime(2040, 2, 29, 13, 5, 9));
     EXPECT_STREQ(t.Format("%d/%m/%Y %H:%M:%S %A %#d %b"), "29/02/2040 13:05:09 Wednesday 29 Feb");
     EXPECT_EQ(t.GetDayOfWeek(), 4);
     const CTime later = t + CTimeSpan(366, 0, 0, 0);
