@@ -1,36 +1,17 @@
-// The desktop's opener for the finished document. The program is started detached (its
-// parent exits at once and is reaped here), so the caller neither waits for the word
-// processor nor leaves a zombie behind, and nothing of it outlives this library's code.
+// The desktop's opener for the finished document: the shell's "open" verb, which runs the
+// command configured for RTF files (by default the desktop's opener) without waiting.
 #include "rtfproc/shell_open.h"
 
-#include "platform/win/paths.h"
-
-#include <cerrno>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/win/process.h"
 
 namespace rtfproc {
 
 namespace {
 
 void DesktopOpen(const char* path) {
-    const std::string native = win::toNativePath(path);
-    if (native.empty()) return;
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(native.c_str()), nullptr};
-    pid_t child = fork();
-    if (child < 0) return;
-    if (child == 0) {
-        if (fork() == 0) {
-            execvp(program, argv);
-            _exit(127);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    // No window owns the document here (the desktop's own window stands for "none"); the
+    // shell's result is not examined: an RTF file without a program is not a failed letter.
+    (void)ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 ShellOpener g_opener = nullptr;
