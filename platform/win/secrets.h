@@ -1,0 +1,36 @@
+// Secrets on libsodium: salted one-way password hashes (Argon2id) for log-on passwords, and
+// protected storage (XSalsa20-Poly1305 secretbox) for secrets the program must read back,
+// under a key file readable only by its owner. Results are printable text, for fields.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// "$argon2id$v=19$m=...,t=...,p=1$<salt>$<hash>", under 128 characters; a fresh random salt
+// every time. Empty when the hash could not be made (out of memory).
+std::optional<std::string> hashPassword(std::string_view password);
+// True only when `hash` is a hash made by hashPassword and `password` matches it.
+bool verifyPassword(const std::string& hash, std::string_view password);
+// True when the hash was made with weaker settings than hashPassword uses now.
+bool passwordHashNeedsUpdate(const std::string& hash);
+
+// The current user's key file: "$XDG_CONFIG_HOME/NorvaPlus/secret.key", created on first
+// use with mode 0600 (NORVA_SECRET_KEY names another).
+std::string userKeyFile();
+
+// "$nps1$" followed by base64 of nonce, tag and cipher text. Empty when the key file cannot
+// be read or made.
+std::optional<std::string> protectSecret(std::string_view plain);
+// The plain text again; empty for text that was not made with this key or was changed.
+std::optional<std::string> unprotectSecret(std::string_view stored);
+// The same with an explicit key file (a native path), for secrets shared by more than one
+// user, such as an office-wide key beside the data folder.
+std::optional<std::string> protectSecretWithKey(std::string_view plain, const std::string& keyFile);
+std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const std::string& keyFile);
+// True when `text` has the form protectSecret produces (used to tell stored clear text apart).
+bool isProtectedSecret(std::string_view text);
+
+}  // namespace win
