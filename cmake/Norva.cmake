@@ -7,17 +7,26 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network)
 find_package(Qt6 QUIET COMPONENTS Pdf PdfWidgets)
 include(GoogleTest)
 
-# norva_library(<name> [SHARED] SOURCES ... [DEPS ...])
-#   a static library norva_<name> (or a shared one for a deliverable)
+# norva_library(<name> [SHARED] SOURCES ... [RESOURCES ...] [DEPS ...])
+#   a static library norva_<name> (or a shared one for a deliverable).
+#   RESOURCES are sources that register themselves at static-init time (string tables,
+#   dialog templates, images): they go into norva_<name>_res, which every program that links
+#   norva_<name> takes whole, so nothing needs to reference them for the linker to keep them.
 function(norva_library name)
-  cmake_parse_arguments(A "SHARED" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "SOURCES;RESOURCES;DEPS" ${ARGN})
   if(A_SHARED)
-    add_library(norva_${name} SHARED ${A_SOURCES})
+    add_library(norva_${name} SHARED ${A_SOURCES} ${A_RESOURCES})
   else()
     add_library(norva_${name} STATIC ${A_SOURCES})
   endif()
   target_include_directories(norva_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(norva_${name} PUBLIC ${A_DEPS})
+  if(A_RESOURCES AND NOT A_SHARED)
+    add_library(norva_${name}_res STATIC ${A_RESOURCES})
+    target_include_directories(norva_${name}_res PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(norva_${name}_res PUBLIC ${A_DEPS})
+    target_link_libraries(norva_${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,norva_${name}_res>")
+  endif()
 endfunction()
 
 # norva_test(<name> SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
