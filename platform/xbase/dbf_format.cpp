@@ -4,6 +4,8 @@
 #include "platform/xbase/xbase.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -80,6 +82,47 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
     if (offset != layout.recordLen) return fail("record length differs from the fields");
     out = std::move(layout);
     return 0;
+}
+
+// The text of `v` with `dec` decimals, rounded half away from zero; empty when not finite.
+std::string decimalText(double v, int dec) {
+    if (!std::isfinite(v)) return std::string();
+    bool neg = v < 0;
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", dec + 6, std::fabs(v));
+    std::string s = buf;
+    size_t dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1, size_t(dec));
+    if (s[dot + 1 + size_t(dec)] >= '5') {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0; --i) {
+            if (digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
+            } else {
+                ++digits[size_t(i)];
+                break;
+            }
+        }
+        if (i < 0) digits.insert(digits.begin(), '1');
+    }
+    std::string ip = digits.substr(0, digits.size() - size_t(dec));
+    std::string fp = digits.substr(digits.size() - size_t(dec));
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string out = (neg && !zero) ? "-" : "";
+    out += ip;
+    if (dec > 0) out += "." + fp;
+    return out;
+}
+
+bool formatNumeric(double v, int len, int dec, char* out) {
+    std::string text = decimalText(v, dec);
+    if (text.empty() || text.size() > size_t(len)) {
+        std::memset(out, '*', size_t(len));
+        return false;
+    }
+    std::memset(out, ' ', size_t(len));
+    std::memcpy(out + len - int(text.size()), text.data(), text.size());
+    return true;
 }
 
 int buildLayout(const std::vector<FieldSpec>& specs, Layout& out) {

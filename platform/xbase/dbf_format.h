@@ -122,6 +122,13 @@ int buildLayout(const std::vector<FieldSpec>& specs, Layout& out);
 std::vector<uint8_t> encodeHeader(const Layout& layout, uint32_t recCount, int year, int month,
                                   int day);
 
+// A number as dBASE stores it in an N or F field of width `len`: right-aligned, `dec`
+// decimals, rounded half away from zero. A value that does not fit (or is not finite) fills
+// the field with asterisks and gives false.
+bool formatNumeric(double v, int len, int dec, char* out);
+// `v` with `dec` decimals, rounded half away from zero ("" when not finite).
+std::string decimalText(double v, int dec);
+
 // Little-endian helpers.
 inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline uint32_t getU32(const uint8_t* p) {

@@ -121,6 +121,13 @@ int File::write(uint64_t offset, const void* buf, size_t len) {
         int rc = m_io->journal->beforeWrite(*this, offset, len);
         if (rc != 0) return rc;
     }
+    int rc = writeUnjournaled(offset, buf, len);
+    if (rc == 0 && m_io && m_io->journal) crashPoint("data.write");
+    return rc;
+}
+
+int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
+    if (m_fd < 0 || m_readOnly) return e4write;
     const auto* p = static_cast<const char*>(buf);
     size_t done = 0;
     while (done < len) {
@@ -131,7 +138,6 @@ int File::write(uint64_t offset, const void* buf, size_t len) {
         }
         done += size_t(n);
     }
-    if (m_io && m_io->journal) crashPoint("data.write");
     return 0;
 }
 

@@ -46,6 +46,9 @@ public:
     [[nodiscard]] int readSome(uint64_t offset, void* buf, size_t len, size_t& got) const;
     // Writes all bytes after the journal has recorded what they replace. 0, e4write, e4trans.
     [[nodiscard]] int write(uint64_t offset, const void* buf, size_t len);
+    // Bypasses the journal: only for the header bytes that commit and recovery manage
+    // themselves (the incomplete-transaction flag). 0 or e4write.
+    [[nodiscard]] int writeUnjournaled(uint64_t offset, const void* buf, size_t len);
     // Changes the size (journal records the original size first). 0 or e4write.
     [[nodiscard]] int truncate(uint64_t size);
     [[nodiscard]] int sync();

@@ -95,6 +95,9 @@ public:
     virtual int onRebuild(RecordSource& records) = 0;
     virtual void onReload() = 0;
     virtual int flush() = 0;
+    // After a commit or rollback. An index file written inside a transaction must stay
+    // locked against other writers until then (a rollback puts its old pages back).
+    virtual void onTransactionEnd() {}
 };
 
 // Positioning in one tag's key order.

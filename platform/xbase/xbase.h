@@ -74,7 +74,7 @@ enum : int {
 
 // Open modes (CODE4::accessMode).
 enum : int { OPEN4DENY_NONE = 0, OPEN4DENY_WRITE = 1, OPEN4DENY_RW = 2 };
-// lockAttempts value: keep trying until the time-out; with no time-out, for at most 60 s.
+// lockAttempts value: keep trying until the time-out; with no time-out, for at most 10 s.
 enum : int { WAIT4EVER = -1 };
 // code4tranStatus results.
 enum : int { r4tranActive = 1, r4tranInactive = 0 };

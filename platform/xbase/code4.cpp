@@ -1,0 +1,288 @@
+// The connection calls (code4*, error4*): initialisation and options, the embedded connect,
+// the log, automatic unlocking, the lock queue and transactions.
+#include "platform/xbase/data4.h"
+
+#include "platform/win/paths.h"
+
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using xbase::ApiLock;
+using xbase::Connection;
+using xbase::connectionOf;
+
+namespace {
+
+void setDefaults(CODE4* c4) {
+    xbase::Connection* keep = c4->impl;
+    std::memset(c4, 0, sizeof *c4);
+    c4->impl = keep;
+    c4->errOpen = 1;
+    c4->errCreate = 1;
+    c4->errDefaultUnique = r4uniqueContinue;
+    c4->errExpr = c4->errFieldName = c4->errGo = c4->errRelate = c4->errSkip = c4->errTagName = 1;
+    c4->lockAttempts = WAIT4EVER;
+    c4->lockDelay = 10;
+    c4->accessMode = OPEN4DENY_NONE;
+    c4->autoOpen = 1;
+    c4->safety = 1;
+    c4->optimize = -1;
+    c4->optimizeWrite = -1;
+    c4->memSizeBuffer = 32768;
+    c4->memSizeBlock = 1024;
+    c4->memSizeMemo = 512;
+    c4->memSizeSortBuffer = 4096;
+    c4->memSizeSortPool = 0xF000;
+    c4->memStartBlock = c4->memStartData = c4->memStartIndex = c4->memStartTag = 10;
+    c4->memExpandData = 5;
+}
+
+bool isFolder(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int code4initLow(CODE4* c4, const char*, long, long structSize) {
+    if (!c4) return e4parmNull;
+    if (structSize != 0 && structSize != long(sizeof(CODE4))) return e4struct;
+    c4->impl = nullptr;
+    setDefaults(c4);
+    c4->impl = new Connection(c4);
+    return 0;
+}
+
+int code4init(CODE4* c4) { return code4initLow(c4, nullptr, XB4VERSION, long(sizeof(CODE4))); }
+
+int code4initUndo(CODE4* c4) {
+    if (!c4 || !c4->impl) return e4parm;
+    Connection* conn = c4->impl;
+    {
+        ApiLock lock(c4);
+        conn->closeAll();
+        conn->logClose();
+    }
+    delete conn;
+    c4->impl = nullptr;
+    return 0;
+}
+
+int code4dataFolderSet(CODE4* c4, const char* folder) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    conn->dataFolder = (folder && *folder) ? win::toNativePath(folder) : std::string();
+    return 0;
+}
+
+int code4connect(CODE4* c4, const char* serverId, const char*, const char*, const char*, const char*) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    conn->serverId = serverId ? serverId : "";
+    if (!conn->dataFolder.empty()) {
+        if (!isFolder(conn->dataFolder))
+            return conn->error(e4connect, "the data folder " + conn->dataFolder + " cannot be reached");
+        // Crashed transactions anywhere in the data folder are rolled back before any read.
+        std::error_code ec;
+        int rc = conn->ensureRecovered(conn->dataFolder, true);
+        for (fs::recursive_directory_iterator it(conn->dataFolder, ec), end; rc == 0 && !ec && it != end;
+             it.increment(ec)) {
+            if (it.depth() > 2) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_directory(ec)) rc = conn->ensureRecovered(it->path().string(), true);
+        }
+        if (rc != 0) return rc;
+    }
+    conn->connected = true;
+    return 0;
+}
+
+int code4close(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    int rc = conn->closeAll();
+    conn->connected = false;
+    return rc;
+}
+
+int code4closeAll(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    return conn->closeAll();
+}
+
+int code4ping(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    if (!conn->connected) return e4connect;
+    if (!conn->dataFolder.empty() && !isFolder(conn->dataFolder)) return e4connect;
+    return 0;
+}
+
+int code4connected(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    return conn && conn->connected ? 1 : 0;
+}
+
+int code4timeoutSet(CODE4* c4, long seconds) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    conn->timeoutSeconds = seconds < 0 ? -1 : seconds;
+    return 0;
+}
+
+long code4timeout(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    return conn ? conn->timeoutSeconds : -1;
+}
+
+const char* code4serverId(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    return conn ? conn->serverId.c_str() : "";
+}
+
+int code4logOpen(CODE4* c4, const char* fileName, const char* userId) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    return conn->logOpen(fileName ? win::toNativePath(fileName) : std::string(), userId ? userId : "", false);
+}
+
+int code4logCreate(CODE4* c4, const char* fileName, const char* userId) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    return conn->logOpen(fileName ? win::toNativePath(fileName) : std::string(), userId ? userId : "", true);
+}
+
+int code4logClose(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    conn->logClose();
+    return 0;
+}
+
+int code4unlockAutoSet(CODE4* c4, int on) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    conn->unlockAuto = on;
+    return 0;
+}
+
+int code4unlockAutoSetDo(CODE4* c4, int on) { return code4unlockAutoSet(c4, on); }
+
+int code4unlockAuto(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    return conn ? conn->unlockAuto : 0;
+}
+
+int code4unlock(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    int rc = 0;
+    for (DATA4* d : std::vector<DATA4*>(conn->handles)) {
+        int r = xbase::unlockData(d);
+        if (r != 0 && rc == 0) rc = r;
+    }
+    return rc;
+}
+
+DATA4* code4data(CODE4* c4, const char* alias) {
+    Connection* conn = connectionOf(c4);
+    if (!conn || !alias) return nullptr;
+    ApiLock lock(c4);
+    for (DATA4* d : conn->handles)
+        if (strcasecmp(d->alias.c_str(), alias) == 0) return d;
+    return nullptr;
+}
+
+int code4lock(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    if (c4->errorCode < 0) return c4->errorCode;
+    auto& queue = conn->lockQueue;
+    for (const auto& q : queue) {
+        int rc = xbase::flushData(q.data);
+        if (rc != 0) return rc;
+    }
+    if (conn->unlockAuto) {
+        for (const auto& q : queue) q.data->table->unlockAll(q.data);
+    }
+    int rc = conn->retry([&] {
+        std::vector<const Connection::QueuedLock*> taken;
+        for (const auto& q : queue) {
+            xbase::TableFile& t = *q.data->table;
+            if (t.locks().ownerHolds(q.data, q.kind, q.recNo)) continue;
+            int r = t.tryLock(q.data, q.kind, q.recNo);
+            if (r != 0) {
+                // All or nothing: what this attempt took goes back before the next one.
+                for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+                    (*it)->data->table->locks().release((*it)->data, (*it)->kind, (*it)->recNo);
+                return r;
+            }
+            taken.push_back(&q);
+        }
+        return 0;
+    });
+    if (rc == 0) queue.clear();
+    return rc;
+}
+
+int code4lockClear(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    conn->lockQueue.clear();
+    return 0;
+}
+
+int code4tranStart(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    if (c4->errorCode < 0) return c4->errorCode;
+    return conn->tranStart();
+}
+
+int code4tranCommit(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    return conn->tranCommit();
+}
+
+int code4tranRollback(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    if (!conn) return e4parm;
+    ApiLock lock(c4);
+    return conn->tranRollback();
+}
+
+int code4tranStatus(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    return conn && conn->inTransaction() ? r4tranActive : r4tranInactive;
+}
+
+int error4code(CODE4* c4) { return c4 ? c4->errorCode : e4parmNull; }
+
+int error4set(CODE4* c4, int code) {
+    if (!c4) return e4parmNull;
+    int old = c4->errorCode;
+    c4->errorCode = code;
+    return old;
+}

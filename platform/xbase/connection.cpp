@@ -1,0 +1,212 @@
+// The connection's state: errors, lock retries, the table registry, crash recovery on first
+// use of a folder, transactions and the log (design note in connection.h).
+#include "platform/xbase/connection.h"
+
+#include "platform/win/clock.h"
+#include "platform/xbase/data4.h"
+#include "platform/xbase/table_file.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace xbase {
+
+namespace {
+constexpr uint64_t kWaitCapMillis = 10'000;  // WAIT4EVER without a time-out
+}
+
+Connection::Connection(CODE4* c) : c4(c) {}
+
+Connection::~Connection() {
+    closeAll();
+    logClose();
+}
+
+Connection* connectionOf(CODE4* c4) { return c4 ? c4->impl : nullptr; }
+
+int Connection::error(int code, const std::string& what) {
+    c4->errorCode = code;
+    if (!c4->errOff) std::fprintf(stderr, "xbase: error %d: %s\n", code, what.c_str());
+    return code;
+}
+
+int Connection::retry(const std::function<int()>& attempt) {
+    const int attempts = c4->lockAttempts;
+    const uint32_t delay = uint32_t(std::max(1, c4->lockDelay) * 10);
+    win::Clock& clock = win::clock();
+    const uint64_t start = clock.tickMillis();
+    for (int n = 1;; ++n) {
+        int rc = attempt();
+        if (rc != r4locked) return rc;
+        if (attempts > 0) {
+            if (n >= attempts) return r4locked;
+        } else {
+            uint64_t limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
+            if (clock.tickMillis() - start >= limit) return r4locked;
+        }
+        clock.sleepMillis(delay);
+    }
+}
+
+std::shared_ptr<TableFile> Connection::findTable(uint64_t dev, uint64_t ino) {
+    auto it = m_tables.find({dev, ino});
+    if (it == m_tables.end()) return nullptr;
+    for (DATA4* d : handles)
+        if (d->table.get() == it->second) return d->table;
+    for (auto& p : m_pinned)
+        if (p.get() == it->second) return p;
+    return nullptr;
+}
+
+void Connection::registerTable(TableFile* t, uint64_t dev, uint64_t ino) { m_tables[{dev, ino}] = t; }
+
+void Connection::unregisterTable(TableFile* t) {
+    for (auto it = m_tables.begin(); it != m_tables.end(); ++it) {
+        if (it->second == t) {
+            m_tables.erase(it);
+            return;
+        }
+    }
+}
+
+std::vector<TableFile*> Connection::tables() const {
+    std::vector<TableFile*> out;
+    for (const auto& [key, t] : m_tables) out.push_back(t);
+    return out;
+}
+
+int Connection::ensureRecovered(const std::string& dir, bool force) {
+    if (!force && m_recovered.count(dir)) return 0;
+    int rc = Journal::recoverDirectory(dir);
+    if (rc != 0) return error(rc, "a crashed transaction in " + dir + " could not be rolled back");
+    m_recovered.insert(dir);
+    if (force) {
+        // Whatever a dead process's rollback restored must be read afresh.
+        for (TableFile* t : tables()) {
+            if (t->dir() != dir) continue;
+            t->dropReadAhead();
+            for (IndexFile* i : t->indexes) i->onReload();
+        }
+    }
+    return 0;
+}
+
+int Connection::tranStart() {
+    if (m_journal) return error(e4trans, "a transaction is already open");
+    m_journal = std::make_unique<Journal>();
+    io.journal = m_journal.get();
+    return 0;
+}
+
+int Connection::tranCommit() {
+    if (!m_journal) return error(e4trans, "no transaction is open");
+    int rc = c4->errorCode < 0 ? c4->errorCode : 0;
+    for (DATA4* d : std::vector<DATA4*>(handles))
+        if (rc == 0) rc = flushData(d);
+    for (TableFile* t : tables())
+        for (IndexFile* i : t->indexes)
+            if (rc == 0) rc = i->flush();
+    if (rc == 0) rc = m_journal->syncAll();
+    if (rc == 0) {
+        crashPoint("commit.synced");
+        rc = m_journal->commit();
+    }
+    if (rc != 0) {
+        // A transaction that cannot be committed is undone whole.
+        int code = rc == r4locked ? int(e4lock) : rc;
+        (void)tranRollback();
+        return error(code, "the transaction could not be committed and was rolled back");
+    }
+    io.journal = nullptr;
+    for (TableFile* t : tables()) t->afterCommit();
+    logLine("commit");
+    endTransaction();
+    return 0;
+}
+
+int Connection::tranRollback() {
+    if (!m_journal) return error(e4trans, "no transaction is open");
+    for (DATA4* d : handles) {
+        d->changed = false;
+        d->appending = false;
+        resetMemos(d);
+    }
+    int rc = m_journal->rollback();
+    io.journal = nullptr;
+    for (TableFile* t : tables()) t->afterRollback();
+    for (DATA4* d : handles) reloadData(d);
+    logLine(rc == 0 ? "rollback" : "rollback failed");
+    endTransaction();
+    return rc == 0 ? 0 : error(e4rollback, "the transaction could not be rolled back");
+}
+
+void Connection::endTransaction() {
+    io.journal = nullptr;
+    m_journal.reset();
+    for (TableFile* t : tables()) {
+        t->endTransaction();
+        for (IndexFile* i : t->indexes) i->onTransactionEnd();
+    }
+    auto pinned = std::move(m_pinned);
+    m_pinned.clear();
+    pinned.clear();  // tables closed meanwhile close now, giving their locks back
+}
+
+void Connection::pin(const std::shared_ptr<TableFile>& t) {
+    if (std::find(m_pinned.begin(), m_pinned.end(), t) == m_pinned.end()) m_pinned.push_back(t);
+}
+
+Connection::Internal::Internal(Connection& c) : m_c(c) {
+    if (!c.inTransaction() && c.tranStart() == 0) m_own = true;
+}
+
+Connection::Internal::~Internal() {
+    if (m_own && !m_done) (void)m_c.tranRollback();
+}
+
+int Connection::Internal::finish(int rc) {
+    m_done = true;
+    if (!m_own) return rc;
+    if (rc == 0) return m_c.tranCommit();
+    (void)m_c.tranRollback();
+    return rc;
+}
+
+int Connection::logOpen(const std::string& path, const std::string& user, bool create) {
+    logClose();
+    if (path.empty()) return error(e4open, "no log file name");
+    struct stat st {};
+    if (!create && ::stat(path.c_str(), &st) != 0) return error(e4open, "cannot open the log " + path);
+    m_log = std::fopen(path.c_str(), create ? "wb" : "ab");
+    if (!m_log) return error(create ? e4create : e4open, "cannot open the log " + path);
+    m_logUser = user;
+    logLine(create ? "log created" : "log opened");
+    return 0;
+}
+
+void Connection::logClose() {
+    if (m_log) std::fclose(m_log);
+    m_log = nullptr;
+}
+
+void Connection::logLine(const std::string& text) {
+    if (!m_log) return;
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    std::fprintf(m_log, "%04d-%02d-%02d %02d:%02d:%02d %s %s\n", t.wYear, t.wMonth, t.wDay, t.wHour,
+                 t.wMinute, t.wSecond, m_logUser.c_str(), text.c_str());
+    std::fflush(m_log);
+}
+
+int Connection::closeAll() {
+    if (m_journal) (void)tranRollback();
+    int rc = 0;
+    for (DATA4* d : std::vector<DATA4*>(handles)) {
+        int r = closeData(d);
+        if (r != 0 && rc == 0) rc = r;
+    }
+    lockQueue.clear();
+    return rc;
+}
+
+}  // namespace xbase

@@ -1,0 +1,117 @@
+// The engine's state behind one CODE4: open tables and handles, the lock queue, the lock
+// retry policy, the transaction and its journal, the log and the API mutex.
+//
+// Transaction design note (the journal's own invariants are in journal.h).
+//   idle --code4tranStart--> active --code4tranCommit / code4tranRollback--> idle
+//   While active:
+//   - io.journal points at the Journal, so every File write of the connection is imaged.
+//   - Locks that would be released (d4unlock, d4close, the engine's own temporary locks)
+//     pass to kTransactionOwner instead and are released when the transaction ends.
+//   - A table closed meanwhile stays open underneath (pinned) until the end, so its locks
+//     and its journal entries stay valid.
+//   Commit: write every changed record buffer, flush index files, sync every file written,
+//   crash point "commit.synced", unlink the master journal (the commit point), clear the
+//   tables' transaction flags, release the transaction's locks.
+//   Rollback: drop changed buffers, restore from the journal, reload every table's cached
+//   state and index caches, re-read each handle's record, release the locks.
+//   Pack, zap, memo compression and restructuring run inside an internal transaction when
+//   the caller has none, so a crash in the middle of them is rolled back like any other.
+#pragma once
+
+#include "platform/xbase/file.h"
+#include "platform/xbase/journal.h"
+#include "platform/xbase/lock.h"
+#include "platform/xbase/xbase.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+class TableFile;
+
+class Connection {
+public:
+    explicit Connection(CODE4* c4);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    CODE4* c4;
+    std::recursive_mutex mutex;
+    IoContext io;
+    std::vector<DATA4*> handles;
+    bool connected = false;
+    std::string serverId;
+    std::string dataFolder;  // native
+    long timeoutSeconds = -1;
+    int unlockAuto = 1;
+
+    struct QueuedLock {
+        DATA4* data;
+        LockKind kind;
+        long recNo;
+    };
+    std::vector<QueuedLock> lockQueue;
+
+    // Records an error (errorCode; a message on stderr unless errOff). Returns `code`.
+    int error(int code, const std::string& what);
+    // Runs one lock attempt until it is not r4locked, as lockAttempts, lockDelay and the
+    // time-out allow. Returns the last attempt's result.
+    int retry(const std::function<int()>& attempt);
+
+    // Open tables of this connection by file identity.
+    std::shared_ptr<TableFile> findTable(uint64_t dev, uint64_t ino);
+    void registerTable(TableFile* t, uint64_t dev, uint64_t ino);
+    void unregisterTable(TableFile* t);
+    std::vector<TableFile*> tables() const;
+
+    // Rolls back crashed transactions in `dir` once per connection (and again when forced).
+    int ensureRecovered(const std::string& dir, bool force = false);
+
+    bool inTransaction() const { return m_journal != nullptr; }
+    Journal* journal() { return m_journal.get(); }
+    int tranStart();
+    int tranCommit();
+    int tranRollback();
+    // Keeps a table open until the transaction ends.
+    void pin(const std::shared_ptr<TableFile>& t);
+
+    // An internal transaction around a maintenance call when the caller has none.
+    class Internal {
+    public:
+        explicit Internal(Connection& c);
+        ~Internal();  // rolls back unless finished
+        int finish(int rc);  // commits when rc == 0, else rolls back; returns rc or the error
+    private:
+        Connection& m_c;
+        bool m_own = false;
+        bool m_done = false;
+    };
+
+    int logOpen(const std::string& path, const std::string& user, bool create);
+    void logClose();
+    void logLine(const std::string& text);
+
+    int closeAll();
+
+private:
+    void endTransaction();
+
+    std::unique_ptr<Journal> m_journal;
+    std::vector<std::shared_ptr<TableFile>> m_pinned;
+    std::map<std::pair<uint64_t, uint64_t>, TableFile*> m_tables;
+    std::set<std::string> m_recovered;
+    FILE* m_log = nullptr;
+    std::string m_logUser;
+};
+
+Connection* connectionOf(CODE4* c4);
+
+}  // namespace xbase

@@ -1,0 +1,65 @@
+// The table handle (DATA4) and field handle (FIELD4) behind the API, and the handle-level
+// operations the API functions are built from. Internal to the engine's table half.
+#pragma once
+
+#include "platform/xbase/connection.h"
+#include "platform/xbase/index_hooks.h"
+#include "platform/xbase/table_file.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FIELD4 {
+    DATA4* data = nullptr;
+    int index = 0;
+    std::string str;          // f4str's copy
+    bool memoLoaded = false;
+    bool memoChanged = false;
+    std::string memo;         // memo content while loaded
+};
+
+struct DATA4 {
+    xbase::Connection* conn = nullptr;
+    CODE4* c4 = nullptr;
+    std::shared_ptr<xbase::TableFile> table;
+    std::string alias;
+    std::string record;       // record buffer, deletion byte first
+    long recNo = 0;
+    bool eof = true;
+    bool bof = true;
+    bool changed = false;
+    bool appending = false;
+    std::vector<std::unique_ptr<FIELD4>> fields;
+    xbase::TagOrder* selected = nullptr;
+    std::vector<xbase::IndexHandle*> indexHandles;
+    std::string fileNameOut;  // d4fileName's text
+};
+
+namespace xbase {
+
+const FieldDesc& descOf(const FIELD4* f);
+void resetMemos(DATA4* d);
+int loadMemo(FIELD4* f);
+void blankRecord(DATA4* d);
+
+// Handle operations; API functions take the connection's lock and check pending errors.
+int flushData(DATA4* d);
+int goData(DATA4* d, long recNo, bool sequential = false);
+int topData(DATA4* d);
+int bottomData(DATA4* d);
+int skipData(DATA4* d, long n);
+int eofData(DATA4* d);
+int appendStartData(DATA4* d, int useMemoEntries);
+int appendData(DATA4* d);
+int lockData(DATA4* d, LockKind kind, long recNo);
+int unlockData(DATA4* d);
+int packData(DATA4* d);
+int zapData(DATA4* d, long startRec, long endRec);
+int memoCompressData(DATA4* d);
+int closeData(DATA4* d);
+DATA4* openData(CODE4* c4, const std::string& path);
+// Re-reads the current record after others changed the file underneath (rollback).
+void reloadData(DATA4* d);
+
+}  // namespace xbase

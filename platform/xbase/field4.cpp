@@ -1,0 +1,212 @@
+// The field calls (f4*): reading a field of the record buffer as text or number, assigning
+// text, numbers and memo content. Numbers go into N and F fields as dBASE writes them:
+// right-aligned with the field's decimals, rounded half away from zero; a value that does
+// not fit fills the field with asterisks and records e4overflow on the connection, so the
+// write that follows fails instead of storing a wrong amount.
+#include "platform/xbase/data4.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace xbase;
+
+namespace {
+
+char* fieldBytes(FIELD4* f) { return f->data->record.data() + descOf(f).offset; }
+
+bool isNumeric(const FieldDesc& d) { return d.type == 'N' || d.type == 'F'; }
+
+void touch(FIELD4* f) { f->data->changed = true; }
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\0')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+void putNumber(FIELD4* f, double v) {
+    const FieldDesc& d = descOf(f);
+    char* p = fieldBytes(f);
+    touch(f);
+    if (!formatNumeric(v, d.len, d.dec, p))
+        f->data->conn->error(e4overflow, "the value " + std::to_string(v) + " does not fit field " + d.name);
+}
+
+void putText(FIELD4* f, const char* text, size_t len) {
+    const FieldDesc& d = descOf(f);
+    if (d.isMemo()) {
+        f->memo.assign(text, len);
+        f->memoLoaded = true;
+        f->memoChanged = true;
+        touch(f);
+        return;
+    }
+    if (isNumeric(d)) {
+        std::string t = trimmed(std::string_view(text, len));
+        char* end = nullptr;
+        double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
+        if (!t.empty() && end && *end == '\0') {
+            putNumber(f, v);
+            return;
+        }
+        if (t.empty()) {
+            std::memset(fieldBytes(f), ' ', size_t(d.len));
+            touch(f);
+            return;
+        }
+        // Not a number: stored as given, like any other text.
+    }
+    char* p = fieldBytes(f);
+    size_t n = std::min(len, size_t(d.len));
+    std::memcpy(p, text, n);
+    std::memset(p + n, ' ', size_t(d.len) - n);
+    touch(f);
+}
+
+void putInteger(FIELD4* f, long v) {
+    if (isNumeric(descOf(f))) {
+        putNumber(f, double(v));
+        return;
+    }
+    std::string t = std::to_string(v);
+    putText(f, t.data(), t.size());
+}
+
+}  // namespace
+
+char* f4str(FIELD4* f) {
+    if (!f) return nullptr;
+    ApiLock lock(f->data);
+    const FieldDesc& d = descOf(f);
+    if (d.isMemo()) {
+        (void)loadMemo(f);
+        f->str = f->memo;
+    } else {
+        f->str.assign(fieldBytes(f), size_t(d.len));
+    }
+    return f->str.data();
+}
+
+char* f4ptr(FIELD4* f) { return f ? fieldBytes(f) : nullptr; }
+char f4char(FIELD4* f) { return f ? fieldBytes(f)[0] : '\0'; }
+
+double f4double(FIELD4* f) {
+    if (!f) return 0;
+    const FieldDesc& d = descOf(f);
+    std::string t = trimmed(std::string_view(fieldBytes(f), size_t(d.len)));
+    if (t.empty()) return 0;
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    return end == t.c_str() ? 0 : v;
+}
+
+long f4long(FIELD4* f) {
+    if (!f) return 0;
+    double v = f4double(f);
+    return long(v);
+}
+
+int f4int(FIELD4* f) { return int(f4long(f)); }
+
+int f4true(FIELD4* f) {
+    if (!f) return 0;
+    char c = fieldBytes(f)[0];
+    return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
+}
+
+void f4assign(FIELD4* f, const char* text) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    putText(f, text ? text : "", text ? std::strlen(text) : 0);
+}
+
+void f4assignN(FIELD4* f, const char* text, unsigned len) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    putText(f, text ? text : "", text ? len : 0);
+}
+
+void f4assignChar(FIELD4* f, int c) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    char ch = char(c);
+    putText(f, &ch, 1);
+}
+
+void f4assignInt(FIELD4* f, int v) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    putInteger(f, v);
+}
+
+void f4assignLong(FIELD4* f, long v) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    putInteger(f, v);
+}
+
+void f4assignDouble(FIELD4* f, double v) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    if (isNumeric(descOf(f))) {
+        putNumber(f, v);
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    putText(f, buf, size_t(res.ptr - buf));
+}
+
+void f4blank(FIELD4* f) {
+    if (!f) return;
+    ApiLock lock(f->data);
+    const FieldDesc& d = descOf(f);
+    std::memset(fieldBytes(f), ' ', size_t(d.len));
+    if (d.isMemo()) {
+        f->memo.clear();
+        f->memoLoaded = true;
+        f->memoChanged = false;
+    }
+    touch(f);
+}
+
+char* f4memoStr(FIELD4* f) {
+    if (!f) return nullptr;
+    if (!descOf(f).isMemo()) return f4str(f);
+    ApiLock lock(f->data);
+    (void)loadMemo(f);
+    return f->memo.data();
+}
+
+char* f4memoPtr(FIELD4* f) { return f4memoStr(f); }
+
+unsigned f4memoLen(FIELD4* f) {
+    if (!f) return 0;
+    const FieldDesc& d = descOf(f);
+    if (!d.isMemo()) return unsigned(d.len);
+    ApiLock lock(f->data);
+    (void)loadMemo(f);
+    return unsigned(f->memo.size());
+}
+
+int f4memoAssign(FIELD4* f, const char* text) {
+    if (!f) return e4parmNull;
+    ApiLock lock(f->data);
+    putText(f, text ? text : "", text ? std::strlen(text) : 0);
+    return 0;
+}
+
+int f4memoAssignN(FIELD4* f, const char* data, unsigned len) {
+    if (!f) return e4parmNull;
+    ApiLock lock(f->data);
+    putText(f, data ? data : "", data ? len : 0);
+    return 0;
+}
+
+const char* f4name(FIELD4* f) { return f ? descOf(f).name.c_str() : ""; }
+int f4type(FIELD4* f) { return f ? descOf(f).type : 0; }
+unsigned f4len(FIELD4* f) { return f ? unsigned(descOf(f).len) : 0; }
+int f4decimals(FIELD4* f) { return f ? descOf(f).dec : 0; }
+DATA4* f4data(FIELD4* f) { return f ? f->data : nullptr; }

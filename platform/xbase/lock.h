@@ -1,0 +1,74 @@
+// Record, append and table locks of one open table, as byte-range locks on agreed offsets of
+// the .dbf, so that they hold across processes and machines sharing the data folder.
+//
+// Design note.
+//   Ranges (all beyond any real file size, so they never cover data a reader needs):
+//     kBase = 0x40000000            append lock (also the header's record count)
+//     kBase + n                     record n
+//     [kBase, kBase + kFileSpan)    whole table: conflicts with every record and append lock
+//     kOpen = 0x7FFFFFFF            every open holds it shared; deny modes hold it exclusive
+//     kBase on the .dbt             memo allocation, held only while an entry is appended
+//   Owners: locks belong to the connection's open file description, so two handles of one
+//   connection never refuse each other; LockSet counts which handle took what, and a lock is
+//   given back to the system only when no handle of the connection holds it any more. When
+//   the table lock is released while some records stay held, only the bytes around those
+//   records are unlocked, so a held record is never open to others for a moment.
+//   A transaction takes over every lock that would be released while it runs (owner
+//   kTransactionOwner) and gives them all back when it commits or rolls back: nobody else
+//   can write what the transaction has changed until it is decided.
+//   Every call here is one attempt; retries, lockAttempts, lockDelay and the time-out live in
+//   Connection::retry.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+namespace xbase {
+
+class File;
+
+namespace lockrange {
+constexpr uint64_t kBase = 0x40000000;
+constexpr uint64_t kAppend = kBase;
+constexpr uint64_t kFileSpan = 0x3FFFFFFF;
+constexpr uint64_t kOpen = 0x7FFFFFFF;
+constexpr long kMaxRecord = long(kFileSpan) - 1;
+inline uint64_t record(long recNo) { return kBase + uint64_t(recNo); }
+}  // namespace lockrange
+
+enum class LockKind { Record, Append, File };
+
+// Owner tag for locks held on behalf of the open transaction.
+extern const void* const kTransactionOwner;
+
+class LockSet {
+public:
+    explicit LockSet(File& file) : m_file(file) {}
+
+    // One attempt. 0 taken (`fresh` tells whether the system lock was newly taken),
+    // r4locked, or e4lock.
+    int acquire(const void* owner, LockKind kind, long recNo, bool& fresh);
+    // Gives up one hold of `owner`. Unknown holds are ignored.
+    void release(const void* owner, LockKind kind, long recNo);
+    void releaseAll(const void* owner);
+    // Moves every hold of `from` to `to` (a transaction taking over a handle's locks).
+    void transfer(const void* from, const void* to);
+
+    bool holdsFile() const { return !m_file_.empty(); }
+    bool holdsAppend() const { return holdsFile() || !m_append.empty(); }
+    bool holdsRecord(long recNo) const { return holdsFile() || m_records.count(recNo) != 0; }
+    bool ownerHolds(const void* owner, LockKind kind, long recNo) const;
+    bool ownerHoldsAny(const void* owner) const;
+    bool empty() const { return m_file_.empty() && m_append.empty() && m_records.empty(); }
+
+private:
+    void unlockGaps();  // after the table lock went: unlock all but the held bytes
+
+    File& m_file;
+    std::multiset<const void*> m_file_;
+    std::multiset<const void*> m_append;
+    std::map<long, std::multiset<const void*>> m_records;
+};
+
+}  // namespace xbase

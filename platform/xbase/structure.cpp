@@ -1,0 +1,302 @@
+// Creating tables and changing their structure (d4create, d4modifyStructure, d4fieldInfo).
+// A restructure builds the new table beside the old one, then copies it over the old files
+// inside a transaction, so a crash leaves either the old table or the new one.
+#include "platform/xbase/data4.h"
+
+#include "platform/win/clock.h"
+#include "platform/win/paths.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace xbase;
+
+namespace {
+
+std::vector<FieldSpec> specsOf(const FIELD4INFO* fields) {
+    std::vector<FieldSpec> specs;
+    for (const FIELD4INFO* f = fields; f && f->name; ++f)
+        specs.push_back({f->name, char(f->type), int(f->len), int(f->dec)});
+    return specs;
+}
+
+std::string memoPathFor(const std::string& dbfPath) {
+    fs::path p(dbfPath);
+    return win::toNativePath((p.parent_path() / (p.stem().string() + ".dbt")).string());
+}
+
+std::vector<uint8_t> headerFor(const Layout& layout, uint32_t count) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return encodeHeader(layout, count, now.wYear, now.wMonth, now.wDay);
+}
+
+// Writes an empty table (and memo file) at `path`. Returns 0, r4noCreate or e4create.
+int writeEmptyTable(const std::string& path, const Layout& layout, bool replace) {
+    File f;
+    int rc = f.create(nullptr, path, replace);
+    if (rc != 0) return rc;
+    std::vector<uint8_t> h = headerFor(layout, 0);
+    h.push_back(kEofMarker);
+    if (f.write(0, h.data(), h.size()) != 0) return e4create;
+    if (layout.hasMemo()) {
+        rc = MemoFile::create(memoPathFor(path), fs::path(path).stem().string(), true);
+        if (rc != 0) return e4create;
+    }
+    return 0;
+}
+
+bool inUseElsewhere(const std::string& path) {
+    File f;
+    if (f.open(nullptr, path, true) != 0) return false;
+    return !f.lockable(lockrange::kOpen, 1);
+}
+
+std::string trimmedText(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+}  // namespace
+
+DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
+    Connection* conn = connectionOf(c4);
+    if (!conn || !name) return nullptr;
+    ApiLock lock(c4);
+    if (c4->errorCode < 0) return nullptr;
+    std::string path = nativePath(name, "dbf");
+    Layout layout;
+    int rc = buildLayout(specsOf(fields), layout);
+    if (rc != 0) {
+        conn->error(rc, "invalid field list for " + path);
+        return nullptr;
+    }
+    if (access(path.c_str(), F_OK) == 0) {
+        if (c4->safety) {
+            if (c4->errCreate)
+                conn->error(e4create, path + " exists");
+            else
+                c4->errorCode = r4noCreate;
+            return nullptr;
+        }
+        if (inUseElsewhere(path)) {
+            conn->error(e4create, path + " is open and cannot be replaced");
+            return nullptr;
+        }
+    }
+    rc = writeEmptyTable(path, layout, !c4->safety);
+    if (rc != 0) {
+        if (rc == r4noCreate && !c4->errCreate)
+            c4->errorCode = r4noCreate;
+        else
+            conn->error(e4create, "cannot create " + path);
+        return nullptr;
+    }
+    DATA4* d = openData(c4, path);
+    if (d && tags && tags->name) {
+        IndexProvider* p = indexProvider();
+        rc = p ? p->createIndex(d, nullptr, tags) : int(e4index);
+        if (rc != 0) {
+            closeData(d);
+            conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
+            return nullptr;
+        }
+    }
+    return d;
+}
+
+FIELD4INFO* d4fieldInfo(DATA4* d) {
+    if (!d) return nullptr;
+    ApiLock lock(d);
+    const Layout& layout = d->table->layout();
+    size_t n = layout.fields.size();
+    size_t bytes = (n + 1) * sizeof(FIELD4INFO) + n * (kMaxNameLen + 1);
+    auto* info = static_cast<FIELD4INFO*>(std::calloc(1, bytes));
+    if (!info) return nullptr;
+    char* names = reinterpret_cast<char*>(info + n + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const FieldDesc& f = layout.fields[i];
+        char* nm = names + i * (kMaxNameLen + 1);
+        std::strncpy(nm, f.name.c_str(), kMaxNameLen);
+        info[i] = {nm, f.type, unsigned(f.len), unsigned(f.dec), 0};
+    }
+    return info;
+}
+
+void u4free(void* p) { std::free(p); }
+
+namespace {
+
+// One record of the old layout as the values of the new one.
+struct Converter {
+    const Layout& from;
+    const Layout& to;
+    TableFile& src;
+    MemoFile* dstMemo;
+    std::vector<int> map;  // new field -> old field, -1 when new
+
+    Converter(const Layout& f, const Layout& t, TableFile& s, MemoFile* m) : from(f), to(t), src(s), dstMemo(m) {
+        for (const FieldDesc& nf : to.fields) map.push_back(from.fieldIndex(nf.name));
+    }
+
+    int convert(const char* in, std::string& out) {
+        out.assign(size_t(to.recordLen), ' ');
+        out[0] = in[0];
+        for (size_t i = 0; i < to.fields.size(); ++i) {
+            if (map[i] < 0) continue;
+            const FieldDesc& nf = to.fields[i];
+            const FieldDesc& of = from.fields[size_t(map[i])];
+            std::string_view old(in + of.offset, size_t(of.len));
+            char* dst = out.data() + nf.offset;
+            std::string text;
+            if (of.isMemo()) {
+                int rc = src.readMemo(old, text);
+                if (rc != 0) return rc;
+            } else {
+                text.assign(old);
+            }
+            if (nf.isMemo()) {
+                std::string content = of.isMemo() ? text : trimmedText(text);
+                uint32_t block = 0;
+                if (!content.empty()) {
+                    int rc = dstMemo->append(content, block);
+                    if (rc != 0) return rc;
+                }
+                MemoFile::setField(dst, block);
+            } else if (nf.type == 'N' || nf.type == 'F') {
+                std::string t = trimmedText(text);
+                if (t.empty()) continue;
+                if ((of.type == 'N' || of.type == 'F') && of.len == nf.len && of.dec == nf.dec) {
+                    std::memcpy(dst, old.data(), size_t(nf.len));
+                    continue;
+                }
+                (void)formatNumeric(std::strtod(t.c_str(), nullptr), nf.len, nf.dec, dst);
+            } else {
+                if (of.type == 'N' || of.type == 'F' || of.isMemo()) text = trimmedText(text);
+                size_t n = std::min(text.size(), size_t(nf.len));
+                std::memcpy(dst, text.data(), n);
+            }
+        }
+        return 0;
+    }
+};
+
+// Copies `from` over `to` (same inode kept), inside the connection's transaction.
+int copyOver(const std::string& from, File& to) {
+    File src;
+    if (src.open(nullptr, from, true) != 0) return e4open;
+    int64_t size = src.size();
+    std::vector<char> buf(1 << 20);
+    for (int64_t pos = 0; pos < size; pos += int64_t(buf.size())) {
+        size_t n = size_t(std::min<int64_t>(int64_t(buf.size()), size - pos));
+        if (src.read(uint64_t(pos), buf.data(), n) != 0) return e4read;
+        int rc = to.write(uint64_t(pos), buf.data(), n);
+        if (rc != 0) return rc;
+    }
+    return to.truncate(uint64_t(size));
+}
+
+}  // namespace
+
+DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tags) {
+    if (!d) return nullptr;
+    ApiLock lock(d);
+    Connection* conn = d->conn;
+    CODE4* c4 = d->c4;
+    if (c4->errorCode < 0) return nullptr;
+    TableFile& t = *d->table;
+    auto refuse = [&](int code, const std::string& why) -> DATA4* {
+        conn->error(code, "cannot restructure " + t.path() + ": " + why);
+        return nullptr;
+    };
+    if (conn->inTransaction()) return refuse(e4trans, "a transaction is open");
+    if (t.readOnly()) return refuse(e4write, "it is open read-only");
+    if (t.handleCount != 1) return refuse(e4struct, "it is open through another handle");
+    if (flushData(d) != 0) return nullptr;
+    // Nobody else may have the table open while its files are rewritten.
+    if (t.dbf().lock(lockrange::kOpen, 1, true) != 0) return refuse(e4lock, "another program has it open");
+    auto shareAgain = [&] { (void)t.dbf().lock(lockrange::kOpen, 1, false); };
+    Layout layout;
+    int rc = buildLayout(specsOf(fields), layout);
+    if (rc != 0) {
+        shareAgain();
+        return refuse(rc, "invalid field list");
+    }
+    layout.language = t.layout().language;
+    (void)t.refreshHeader();
+    const long count = t.cachedCount();
+
+    fs::path base = fs::path(t.path()).parent_path() / (t.baseName() + "_xbnew");
+    std::string newDbf = base.string() + ".dbf";
+    std::string newDbt = base.string() + ".dbt";
+    auto cleanup = [&] {
+        ::unlink(newDbf.c_str());
+        ::unlink(newDbt.c_str());
+    };
+    rc = writeEmptyTable(newDbf, layout, true);
+    File out;
+    MemoFile outMemo;
+    if (rc == 0) rc = out.open(nullptr, newDbf, false);
+    if (rc == 0 && layout.hasMemo()) rc = outMemo.open(nullptr, newDbt, false, false);
+    if (rc == 0) {
+        Converter conv(t.layout(), layout, t, outMemo.isOpen() ? &outMemo : nullptr);
+        std::string in, rec;
+        uint64_t pos = uint64_t(layout.headerLen);
+        for (long r = 1; rc == 0 && r <= count; ++r) {
+            rc = t.readRecord(r, in);
+            if (rc == 0) rc = conv.convert(in.data(), rec);
+            if (rc == 0) rc = out.write(pos, rec.data(), rec.size());
+            pos += rec.size();
+        }
+        std::vector<uint8_t> h = headerFor(layout, uint32_t(count));
+        uint8_t eof = kEofMarker;
+        if (rc == 0) rc = out.write(0, h.data(), h.size());
+        if (rc == 0) rc = out.write(pos, &eof, 1);
+        if (rc == 0) rc = out.sync();
+        if (rc == 0 && outMemo.isOpen()) rc = outMemo.file().sync();
+    }
+    out.close();
+    outMemo.close();
+    if (rc != 0) {
+        cleanup();
+        shareAgain();
+        return refuse(rc, "the new table could not be written");
+    }
+
+    // Copy the new files over the old ones as one transaction.
+    std::string oldPath = t.path();
+    std::string memoPath = memoPathFor(oldPath);
+    {
+        Connection::Internal tx(*conn);
+        rc = t.markWritten();
+        if (rc == 0) rc = copyOver(newDbf, t.dbf());
+        if (rc == 0 && layout.hasMemo()) {
+            if (MemoFile* m = t.memoFile()) {
+                rc = copyOver(newDbt, m->file());
+            } else {
+                // The table had no memo file: the new one is put in place whole.
+                ::unlink(memoPath.c_str());
+                rc = ::rename(newDbt.c_str(), memoPath.c_str()) == 0 ? 0 : int(e4rename);
+            }
+        }
+        rc = tx.finish(rc);
+    }
+    cleanup();
+    if (rc != 0) {
+        shareAgain();
+        return refuse(rc, "the table could not be rewritten");
+    }
+    closeData(d);
+    DATA4* fresh = openData(c4, oldPath);
+    if (fresh && tags && tags->name) {
+        IndexProvider* p = indexProvider();
+        rc = p ? p->createIndex(fresh, nullptr, tags) : int(e4index);
+        if (rc != 0) conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + oldPath);
+    }
+    return fresh;
+}

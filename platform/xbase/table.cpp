@@ -1,0 +1,577 @@
+// Handle-level table operations: the record buffer and its write-back, positioning in record
+// or tag order, appends, locks of a handle, pack, zap and memo compression.
+#include "platform/xbase/data4.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace xbase {
+
+namespace {
+
+constexpr size_t kChunkBytes = 256 * 1024;
+
+int fail(DATA4* d, int rc, const char* what) {
+    if (rc < 0) d->conn->error(rc, std::string(what) + " (" + d->table->path() + ")");
+    return rc;
+}
+
+RecordView viewOf(DATA4* d, const char* image, long recNo) {
+    return RecordView(&d->table->layout(), image, recNo, d->table.get());
+}
+
+// Memo fields whose content changed get a new entry; empty content leaves the field blank.
+int writeMemos(DATA4* d) {
+    const Layout& layout = d->table->layout();
+    for (auto& f : d->fields) {
+        if (!f->memoChanged) continue;
+        const FieldDesc& fd = layout.fields[size_t(f->index)];
+        char* field = d->record.data() + fd.offset;
+        uint32_t block = 0;
+        if (!f->memo.empty()) {
+            int rc = d->table->appendMemo(f->memo, block);
+            if (rc != 0) return rc;
+        }
+        MemoFile::setField(field, block);
+        f->memoChanged = false;
+    }
+    return 0;
+}
+
+int writeCurrent(DATA4* d) {
+    TableFile& t = *d->table;
+    std::string before;
+    bool indexed = !t.indexes.empty();
+    if (indexed && t.readRecord(d->recNo, before) != 0) indexed = false;
+    int rc = writeMemos(d);
+    if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
+    if (rc != 0) return fail(d, rc, "writing a record");
+    d->changed = false;
+    if (indexed) {
+        RecordView old = viewOf(d, before.data(), d->recNo);
+        RecordView now = viewOf(d, d->record.data(), d->recNo);
+        for (IndexFile* i : t.indexes) {
+            int r = i->onChange(old, now);
+            if (r != 0 && rc == 0) rc = r;
+        }
+    }
+    return rc;
+}
+
+bool onRecord(const DATA4* d) { return d->recNo >= 1 && !d->eof && !d->appending; }
+
+}  // namespace
+
+const FieldDesc& descOf(const FIELD4* f) {
+    return f->data->table->layout().fields[size_t(f->index)];
+}
+
+void resetMemos(DATA4* d) {
+    for (auto& f : d->fields) {
+        f->memoLoaded = false;
+        f->memoChanged = false;
+        f->memo.clear();
+    }
+}
+
+int loadMemo(FIELD4* f) {
+    if (f->memoLoaded) return 0;
+    const FieldDesc& fd = descOf(f);
+    DATA4* d = f->data;
+    int rc = d->table->readMemo(std::string_view(d->record.data() + fd.offset, size_t(fd.len)), f->memo);
+    if (rc != 0) {
+        f->memo.clear();
+        return fail(d, rc, "reading a memo");
+    }
+    f->memoLoaded = true;
+    return 0;
+}
+
+void blankRecord(DATA4* d) {
+    d->record.assign(size_t(d->table->layout().recordLen), ' ');
+    for (auto& f : d->fields) {
+        f->memoLoaded = true;
+        f->memoChanged = false;
+        f->memo.clear();
+    }
+}
+
+int flushData(DATA4* d) {
+    if (!d->changed || d->appending || d->recNo < 1 || d->eof) return 0;
+    if (d->c4->errorCode < 0) return d->c4->errorCode;
+    TableFile& t = *d->table;
+    if (t.readOnly()) return fail(d, e4write, "the table is open read-only");
+    bool autoLock = false;
+    if (!t.locks().holdsRecord(d->recNo)) {
+        if (d->c4->lockEnforce) return fail(d, e4lock, "writing a record that is not locked");
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); });
+        if (rc != 0) return fail(d, rc, "locking a record to write it");
+        autoLock = true;
+    }
+    int rc = writeCurrent(d);
+    if (autoLock) t.unlock(d, LockKind::Record, d->recNo);
+    return rc;
+}
+
+int eofData(DATA4* d) {
+    d->appending = false;
+    d->recNo = d->table->cachedCount() + 1;
+    d->eof = true;
+    d->changed = false;
+    blankRecord(d);
+    return r4eof;
+}
+
+int goData(DATA4* d, long recNo, bool sequential) {
+    int rc = flushData(d);
+    if (rc != 0) return rc;
+    d->appending = false;
+    TableFile& t = *d->table;
+    if (recNo < 1 || recNo > t.cachedCount()) (void)t.refreshHeader();
+    if (recNo < 1 || recNo > t.cachedCount()) return r4entry;
+    rc = sequential ? t.readSequential(recNo, d->record.data()) : t.readRecord(recNo, d->record.data());
+    if (rc != 0) return fail(d, rc, "reading a record");
+    d->recNo = recNo;
+    d->eof = false;
+    d->bof = false;
+    d->changed = false;
+    resetMemos(d);
+    return 0;
+}
+
+namespace {
+int emptyTable(DATA4* d, int result) {
+    eofData(d);
+    d->bof = true;
+    return result;
+}
+}  // namespace
+
+int topData(DATA4* d) {
+    int rc = flushData(d);
+    if (rc != 0) return rc;
+    d->appending = false;
+    if (d->selected) {
+        long r = 0;
+        rc = d->selected->top(r);
+        if (rc == r4eof) return emptyTable(d, r4eof);
+        if (rc < 0) return fail(d, rc, "moving to the first key");
+        return goData(d, r);
+    }
+    rc = d->table->refreshHeader();
+    if (rc != 0) return fail(d, rc, "reading the header");
+    if (d->table->cachedCount() == 0) return emptyTable(d, r4eof);
+    return goData(d, 1);
+}
+
+int bottomData(DATA4* d) {
+    int rc = flushData(d);
+    if (rc != 0) return rc;
+    d->appending = false;
+    if (d->selected) {
+        long r = 0;
+        rc = d->selected->bottom(r);
+        if (rc == r4eof) return emptyTable(d, r4eof);
+        if (rc < 0) return fail(d, rc, "moving to the last key");
+        return goData(d, r);
+    }
+    rc = d->table->refreshHeader();
+    if (rc != 0) return fail(d, rc, "reading the header");
+    long count = d->table->cachedCount();
+    if (count == 0) return emptyTable(d, r4eof);
+    return goData(d, count);
+}
+
+int skipData(DATA4* d, long n) {
+    int rc = flushData(d);
+    if (rc != 0) return rc;
+    if (d->appending) {
+        d->appending = false;
+        return eofData(d);
+    }
+    TableFile& t = *d->table;
+    if (n == 0) return onRecord(d) ? 0 : (d->eof ? int(r4eof) : 0);
+    if (d->selected) {
+        if (d->eof) {
+            if (n > 0) return r4eof;
+            long r = 0;
+            rc = d->selected->bottom(r);
+            if (rc == r4eof) return emptyTable(d, r4bof);
+            if (rc < 0) return fail(d, rc, "moving to the last key");
+            if (++n == 0) return goData(d, r);
+            rc = goData(d, r);
+            if (rc != 0) return rc;
+        }
+        if (d->recNo < 1) return topData(d);
+        long r = 0;
+        rc = d->selected->skip(viewOf(d, d->record.data(), d->recNo), n, r);
+        if (rc == r4success) return goData(d, r);
+        if (rc == r4eof) return eofData(d);
+        if (rc == r4bof) {
+            rc = goData(d, r);
+            if (rc != 0) return rc;
+            d->bof = true;
+            return r4bof;
+        }
+        return fail(d, rc, "skipping in key order");
+    }
+    long from = d->eof ? t.cachedCount() + 1 : d->recNo;
+    long target = from + n;
+    if (target > t.cachedCount() || d->eof) (void)t.refreshHeader();
+    long count = t.cachedCount();
+    if (count == 0) return emptyTable(d, n > 0 ? r4eof : r4bof);
+    if (target > count) return eofData(d);
+    if (target < 1) {
+        rc = goData(d, 1);
+        if (rc != 0) return rc;
+        d->bof = true;
+        return r4bof;
+    }
+    return goData(d, target, n == 1);
+}
+
+int appendStartData(DATA4* d, int useMemoEntries) {
+    if (d->c4->errorCode < 0) return d->c4->errorCode;
+    int rc = flushData(d);
+    if (rc != 0) return rc;
+    bool copy = useMemoEntries && onRecord(d);
+    for (auto& f : d->fields) {
+        if (!descOf(f.get()).isMemo()) continue;
+        if (copy) {
+            rc = loadMemo(f.get());
+            if (rc != 0) return rc;
+            f->memoChanged = !f->memo.empty();
+        } else {
+            const FieldDesc& fd = descOf(f.get());
+            std::memset(d->record.data() + fd.offset, ' ', size_t(fd.len));
+            f->memo.clear();
+            f->memoLoaded = true;
+            f->memoChanged = false;
+        }
+    }
+    d->appending = true;
+    d->eof = false;
+    d->bof = false;
+    d->recNo = 0;
+    d->changed = false;
+    return 0;
+}
+
+int appendData(DATA4* d) {
+    if (d->c4->errorCode < 0) return d->c4->errorCode;
+    TableFile& t = *d->table;
+    if (t.readOnly()) return fail(d, e4write, "the table is open read-only");
+    if (!d->appending) {
+        // A copy of the record buffer as it stands, memo contents included.
+        int rc = flushData(d);
+        if (rc != 0) return rc;
+        for (auto& f : d->fields) {
+            if (!descOf(f.get()).isMemo()) continue;
+            rc = loadMemo(f.get());
+            if (rc != 0) return rc;
+            f->memoChanged = !f->memo.empty();
+        }
+    }
+    bool autoLock = false;
+    if (!t.locks().holdsAppend()) {
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); });
+        if (rc != 0) return fail(d, rc, "locking the table to append");
+        autoLock = true;
+    }
+    int rc = writeMemos(d);
+    long recNo = 0;
+    if (rc == 0) rc = t.appendRecord(d->record.data(), recNo);
+    if (rc == 0) {
+        d->recNo = recNo;
+        d->appending = false;
+        d->changed = false;
+        d->eof = false;
+        d->bof = false;
+        RecordView added = viewOf(d, d->record.data(), recNo);
+        for (IndexFile* i : t.indexes) {
+            int r = i->onAppend(added);
+            if (r != 0 && rc == 0) rc = r;
+        }
+    }
+    if (autoLock) t.unlock(d, LockKind::Append, 0);
+    return fail(d, rc, "appending a record");
+}
+
+int lockData(DATA4* d, LockKind kind, long recNo) {
+    if (d->c4->errorCode < 0) return d->c4->errorCode;
+    TableFile& t = *d->table;
+    if (kind == LockKind::Record && (recNo < 1 || recNo > lockrange::kMaxRecord))
+        return fail(d, e4lock, "locking a record number out of range");
+    if (t.locks().ownerHolds(d, kind, recNo)) return 0;
+    if (d->conn->unlockAuto) {
+        int rc = unlockData(d);
+        if (rc != 0) return rc;
+    }
+    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); });
+    return fail(d, rc, "locking");
+}
+
+int unlockData(DATA4* d) {
+    int rc = flushData(d);
+    d->table->unlockAll(d);
+    return rc;
+}
+
+namespace {
+
+// Takes the table lock for a maintenance call unless the connection holds it.
+struct TableLock {
+    DATA4* d;
+    bool own = false;
+    int take() {
+        TableFile& t = *d->table;
+        if (t.locks().holdsFile()) return t.refreshHeader();
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::File, 0); });
+        if (rc == 0) own = true;
+        return rc;
+    }
+    ~TableLock() {
+        if (own) d->table->unlock(d, LockKind::File, 0);
+    }
+};
+
+int rebuildIndexes(DATA4* d) {
+    int rc = 0;
+    for (IndexFile* i : d->table->indexes) {
+        int r = i->onRebuild(*d->table);
+        if (r != 0 && rc == 0) rc = r;
+    }
+    return rc;
+}
+
+// Moves records [from, count] down to start at `to` (to < from).
+int moveRecords(TableFile& t, long from, long count, long to) {
+    const Layout& layout = t.layout();
+    const size_t len = size_t(layout.recordLen);
+    long per = std::max<long>(1, long(kChunkBytes / len));
+    std::vector<char> buf;
+    for (long r = from; r <= count; r += per) {
+        long n = std::min(per, count - r + 1);
+        buf.resize(size_t(n) * len);
+        if (t.dbf().read(layout.recordOffset(r), buf.data(), buf.size()) != 0) return e4read;
+        int rc = t.dbf().write(layout.recordOffset(to), buf.data(), buf.size());
+        if (rc != 0) return rc;
+        to += n;
+    }
+    return 0;
+}
+
+int maintenanceStart(DATA4* d) {
+    if (d->c4->errorCode < 0) return d->c4->errorCode;
+    if (d->table->readOnly()) return fail(d, e4write, "the table is open read-only");
+    return flushData(d);
+}
+
+}  // namespace
+
+int packData(DATA4* d) {
+    int rc = maintenanceStart(d);
+    if (rc != 0) return rc;
+    TableFile& t = *d->table;
+    TableLock lock{d};
+    Connection::Internal tx(*d->conn);
+    rc = lock.take();
+    if (rc != 0) return fail(d, tx.finish(rc), "locking the table to pack it");
+    rc = t.markWritten();
+    const Layout& layout = t.layout();
+    const size_t len = size_t(layout.recordLen);
+    const long count = t.cachedCount();
+    long per = std::max<long>(1, long(kChunkBytes / len));
+    std::vector<char> in, out;
+    long kept = 0;
+    for (long r = 1; rc == 0 && r <= count; r += per) {
+        long n = std::min(per, count - r + 1);
+        in.resize(size_t(n) * len);
+        if (t.dbf().read(layout.recordOffset(r), in.data(), in.size()) != 0) {
+            rc = e4read;
+            break;
+        }
+        out.clear();
+        long firstOut = kept + 1;
+        for (long i = 0; i < n; ++i) {
+            const char* rec = in.data() + size_t(i) * len;
+            if (rec[0] == '*') continue;
+            out.insert(out.end(), rec, rec + len);
+            ++kept;
+        }
+        // A chunk with nothing removed before or inside it stays where it is.
+        bool moves = firstOut != r || long(out.size() / len) != n;
+        if (!out.empty() && moves) rc = t.dbf().write(layout.recordOffset(firstOut), out.data(), out.size());
+    }
+    if (rc == 0 && kept != count) rc = t.setRecordCount(kept);
+    if (rc == 0) rc = rebuildIndexes(d);
+    rc = tx.finish(rc);
+    if (rc != 0) return fail(d, rc, "packing");
+    (void)topData(d);
+    return 0;
+}
+
+int zapData(DATA4* d, long startRec, long endRec) {
+    int rc = maintenanceStart(d);
+    if (rc != 0) return rc;
+    TableFile& t = *d->table;
+    TableLock lock{d};
+    Connection::Internal tx(*d->conn);
+    rc = lock.take();
+    if (rc != 0) return fail(d, tx.finish(rc), "locking the table to zap it");
+    const long count = t.cachedCount();
+    long first = std::max<long>(1, startRec);
+    long last = std::min(count, endRec);
+    if (first <= last) {
+        rc = moveRecords(t, last + 1, count, first);
+        if (rc == 0) rc = t.setRecordCount(count - (last - first + 1));
+        if (rc == 0) rc = rebuildIndexes(d);
+    }
+    rc = tx.finish(rc);
+    if (rc != 0) return fail(d, rc, "zapping");
+    (void)topData(d);
+    return 0;
+}
+
+int memoCompressData(DATA4* d) {
+    int rc = maintenanceStart(d);
+    if (rc != 0) return rc;
+    TableFile& t = *d->table;
+    MemoFile* memo = t.memoFile();
+    if (!memo) return 0;
+    TableLock lock{d};
+    Connection::Internal tx(*d->conn);
+    rc = lock.take();
+    if (rc != 0) return fail(d, tx.finish(rc), "locking the table to compress its memo file");
+    rc = t.markWritten();
+    const Layout& layout = t.layout();
+    std::vector<int> memoFields;
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+        if (layout.fields[i].isMemo()) memoFields.push_back(int(i));
+    // Every entry still referred to, in file order, moved down over the gaps.
+    std::map<uint32_t, uint32_t> moved;
+    std::string image;
+    const long count = t.cachedCount();
+    for (long r = 1; rc == 0 && r <= count; ++r) {
+        rc = t.readRecord(r, image);
+        for (int fi : memoFields) {
+            const FieldDesc& fd = layout.fields[size_t(fi)];
+            uint32_t b = MemoFile::blockOf(std::string_view(image.data() + fd.offset, size_t(fd.len)));
+            if (b) moved[b] = 0;
+        }
+    }
+    uint32_t next = 1;
+    std::string content;
+    for (auto& [block, to] : moved) {
+        if (rc != 0) break;
+        rc = memo->read(block, content);
+        if (rc != 0) break;
+        uint32_t after = 0;
+        if (block == next) {
+            rc = memo->entryBlocks(block, after);
+            after += block;
+        } else {
+            rc = memo->writeAt(next, content, after);
+        }
+        to = next;
+        next = after;
+    }
+    if (rc == 0) rc = memo->setNextFree(next);
+    if (rc == 0) rc = memo->file().truncate(uint64_t(next) * memo->blockSize());
+    for (long r = 1; rc == 0 && r <= count; ++r) {
+        rc = t.readRecord(r, image);
+        bool changed = false;
+        for (int fi : memoFields) {
+            const FieldDesc& fd = layout.fields[size_t(fi)];
+            char* field = image.data() + fd.offset;
+            uint32_t b = MemoFile::blockOf(std::string_view(field, size_t(fd.len)));
+            if (b && moved[b] != b) {
+                MemoFile::setField(field, moved[b]);
+                changed = true;
+            }
+        }
+        if (rc == 0 && changed) rc = t.writeRecord(r, image.data());
+    }
+    rc = tx.finish(rc);
+    if (rc != 0) return fail(d, rc, "compressing the memo file");
+    if (onRecord(d)) (void)goData(d, d->recNo);
+    return 0;
+}
+
+void reloadData(DATA4* d) {
+    d->appending = false;
+    d->changed = false;
+    resetMemos(d);
+    if (d->recNo >= 1 && d->recNo <= d->table->cachedCount() && !d->eof) {
+        if (d->table->readRecord(d->recNo, d->record.data()) == 0) return;
+    }
+    if (d->recNo >= 1) eofData(d);
+}
+
+DATA4* openData(CODE4* c4, const std::string& path) {
+    Connection* conn = connectionOf(c4);
+    std::shared_ptr<TableFile> t;
+    std::string why;
+    int rc = TableFile::open(*conn, path, c4->readOnly != 0, c4->accessMode, t, &why);
+    if (rc != 0) {
+        if (c4->errOpen)
+            conn->error(rc < 0 ? rc : int(e4open), "cannot open " + path + ": " + why);
+        else
+            c4->errorCode = r4noOpen;
+        return nullptr;
+    }
+    auto* d = new DATA4;
+    d->conn = conn;
+    d->c4 = c4;
+    d->table = t;
+    d->alias = t->baseName();
+    for (char& ch : d->alias) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const Layout& layout = t->layout();
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+        auto f = std::make_unique<FIELD4>();
+        f->data = d;
+        f->index = int(i);
+        d->fields.push_back(std::move(f));
+    }
+    blankRecord(d);
+    d->recNo = 0;
+    d->eof = false;
+    d->bof = false;
+    t->handleCount++;
+    conn->handles.push_back(d);
+    if (c4->autoOpen && layout.mdxFlag) {
+        if (IndexProvider* p = indexProvider()) {
+            rc = p->openProduction(d);
+            if (rc < 0) {
+                closeData(d);
+                if (c4->errOpen)
+                    conn->error(rc, "cannot open the production index of " + path);
+                else
+                    c4->errorCode = r4noOpen;
+                return nullptr;
+            }
+        }
+    }
+    return d;
+}
+
+int closeData(DATA4* d) {
+    Connection* conn = d->conn;
+    int rc = flushData(d);
+    std::vector<IndexHandle*> handles;
+    handles.swap(d->indexHandles);
+    for (IndexHandle* h : handles) delete h;
+    d->selected = nullptr;
+    d->table->unlockAll(d);
+    if (conn->inTransaction()) conn->pin(d->table);
+    d->table->handleCount--;
+    auto& hs = conn->handles;
+    hs.erase(std::remove(hs.begin(), hs.end(), d), hs.end());
+    for (auto it = conn->lockQueue.begin(); it != conn->lockQueue.end();)
+        it = (it->data == d) ? conn->lockQueue.erase(it) : std::next(it);
+    delete d;
+    return rc;
+}
+
+}  // namespace xbase

@@ -1,0 +1,316 @@
+// An open table file: header, records, memo entries, locks and the transaction flag.
+#include "platform/xbase/table_file.h"
+
+#include "platform/win/clock.h"
+#include "platform/win/paths.h"
+#include "platform/xbase/connection.h"
+#include "platform/xbase/journal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace xbase {
+
+namespace {
+constexpr size_t kReadAheadBytes = 64 * 1024;
+}
+
+TableFile::TableFile(Connection& conn) : m_conn(conn) {}
+
+TableFile::~TableFile() {
+    m_conn.unregisterTable(this);
+    m_memo.close();
+    m_dbf.close();  // gives back every lock of this table
+}
+
+int TableFile::open(Connection& conn, const std::string& path, bool readOnly, int accessMode,
+                    std::shared_ptr<TableFile>& out, std::string* why) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    // Nothing of a folder is read before a crashed transaction in it is rolled back.
+    int rc = conn.ensureRecovered(dir);
+    if (rc != 0) {
+        if (why) *why = "a crashed transaction could not be rolled back";
+        return rc;
+    }
+    std::shared_ptr<TableFile> t(new TableFile(conn));
+    rc = t->m_dbf.open(&conn.io, path, readOnly);
+    if (rc != 0) {
+        if (why) *why = "cannot open the file";
+        return rc;
+    }
+    struct stat st {};
+    if (fstat(t->m_dbf.fd(), &st) != 0) return e4open;
+    if (auto existing = conn.findTable(uint64_t(st.st_dev), uint64_t(st.st_ino))) {
+        out = existing;
+        return 0;
+    }
+    bool exclusive = accessMode != OPEN4DENY_NONE;
+    rc = t->m_dbf.lock(lockrange::kOpen, 1, exclusive);
+    if (rc != 0) {
+        if (why) *why = "the table is open elsewhere in a mode that refuses this open";
+        return rc == r4locked ? int(r4locked) : int(e4open);
+    }
+    t->m_path = path;
+    t->m_dir = dir;
+    t->m_base = fs::path(path).stem().string();
+
+    uint8_t head[hdr::kSize];
+    size_t got = 0;
+    if (t->m_dbf.readSome(0, head, sizeof head, got) != 0 || got < sizeof head) {
+        if (why) *why = "file shorter than a header";
+        return e4data;
+    }
+    size_t headerLen = getU16(head + hdr::kHeaderLen);
+    if (headerLen < size_t(hdr::kSize) + 1) {
+        if (why) *why = "bad header length";
+        return e4data;
+    }
+    std::vector<uint8_t> bytes(headerLen);
+    if (t->m_dbf.readSome(0, bytes.data(), headerLen, got) != 0 || got < headerLen) {
+        if (why) *why = "file shorter than its header";
+        return e4data;
+    }
+    rc = parseLayout(bytes.data(), bytes.size(), t->m_layout, why);
+    if (rc != 0) return rc;
+    conn.registerTable(t.get(), uint64_t(st.st_dev), uint64_t(st.st_ino));
+    rc = t->refreshHeader();
+    if (rc != 0) {
+        if (why) *why = "cannot read the header";
+        return rc;
+    }
+    if (t->m_layout.hasMemo()) {
+        std::string memoPath = win::toNativePath((fs::path(dir) / (t->m_base + ".dbt")).string());
+        bool dbase3 = t->m_layout.version == kVersionDb3Memo;
+        rc = t->m_memo.open(&conn.io, memoPath, readOnly, dbase3);
+        if (rc != 0) {
+            if (why) *why = "cannot open the memo file";
+            return e4open;
+        }
+    }
+    out = std::move(t);
+    return 0;
+}
+
+long TableFile::recordCount() {
+    (void)refreshHeader();
+    return m_count;
+}
+
+int TableFile::refreshHeader() {
+    uint8_t head[hdr::kSize];
+    if (m_dbf.read(0, head, sizeof head) != 0) return e4read;
+    HeaderInfo info = parseHeaderInfo(head);
+    bool ours = m_conn.inTransaction() && m_conn.journal()->touches(m_dbf);
+    if (info.transFlag && !ours) {
+        // Another process was writing this table inside a transaction. If it died, its
+        // journal is rolled back now, before anything here reads the records.
+        int rc = m_conn.ensureRecovered(m_dir, true);
+        if (rc != 0) return rc;
+        if (m_dbf.read(0, head, sizeof head) != 0) return e4read;
+        info = parseHeaderInfo(head);
+        if (info.transFlag && !readOnly() && !Journal::liveJournalIn(m_dir)) {
+            uint8_t zero = 0;
+            (void)m_dbf.writeUnjournaled(hdr::kTransFlag, &zero, 1);
+        }
+    }
+    if (long(info.recCount) != m_count) dropReadAhead();
+    m_count = long(info.recCount);
+    return 0;
+}
+
+int TableFile::readRecord(long recNo, char* image) {
+    if (recNo < 1 || recNo > m_count) return e4entry;
+    return m_dbf.read(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen)) == 0 ? 0 : e4read;
+}
+
+int TableFile::readRecord(long recNo, std::string& image) {
+    image.resize(size_t(m_layout.recordLen));
+    return readRecord(recNo, image.data());
+}
+
+int TableFile::readSequential(long recNo, char* image) {
+    if (recNo < 1 || recNo > m_count) return e4entry;
+    const size_t len = size_t(m_layout.recordLen);
+    if (recNo < m_raFirst || recNo >= m_raFirst + m_raCount) {
+        long n = std::max<long>(1, long(kReadAheadBytes / len));
+        n = std::min(n, m_count - recNo + 1);
+        m_ra.resize(size_t(n) * len);
+        size_t got = 0;
+        if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra.data(), m_ra.size(), got) != 0)
+            return e4read;
+        m_raFirst = recNo;
+        m_raCount = long(got / len);
+        if (m_raCount == 0) return e4read;
+    }
+    std::memcpy(image, m_ra.data() + size_t(recNo - m_raFirst) * len, len);
+    return 0;
+}
+
+int TableFile::stampDate() {
+    if (m_dateStamped) return 0;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    uint8_t d[3] = {uint8_t(now.wYear - 1900), uint8_t(now.wMonth), uint8_t(now.wDay)};
+    int rc = m_dbf.write(hdr::kYear, d, 3);
+    if (rc == 0) m_dateStamped = true;
+    return rc;
+}
+
+int TableFile::markWritten() {
+    if (m_conn.inTransaction() && !m_flagSet) {
+        uint8_t one = 1;
+        int rc = m_dbf.write(hdr::kTransFlag, &one, 1);
+        if (rc != 0) return rc;
+        m_flagSet = true;
+    }
+    return 0;
+}
+
+int TableFile::writeRecord(long recNo, const char* image) {
+    if (readOnly()) return e4write;
+    int rc = markWritten();
+    if (rc == 0) rc = stampDate();
+    if (rc != 0) return rc;
+    dropReadAhead();
+    return m_dbf.write(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen));
+}
+
+int TableFile::appendRecord(const char* image, long& recNo) {
+    if (readOnly()) return e4write;
+    if (m_count >= lockrange::kMaxRecord) return e4append;
+    int rc = markWritten();
+    if (rc == 0) rc = stampDate();
+    if (rc != 0) return rc;
+    dropReadAhead();
+    long n = m_count + 1;
+    std::string bytes(image, size_t(m_layout.recordLen));
+    bytes.push_back(char(kEofMarker));
+    rc = m_dbf.write(m_layout.recordOffset(n), bytes.data(), bytes.size());
+    if (rc != 0) return rc;
+    uint8_t count[4];
+    putU32(count, uint32_t(n));
+    rc = m_dbf.write(hdr::kRecCount, count, 4);
+    if (rc != 0) return rc;
+    m_count = n;
+    recNo = n;
+    return 0;
+}
+
+int TableFile::setRecordCount(long count) {
+    int rc = markWritten();
+    if (rc == 0) rc = stampDate();
+    if (rc != 0) return rc;
+    dropReadAhead();
+    uint8_t b[4];
+    putU32(b, uint32_t(count));
+    rc = m_dbf.write(hdr::kRecCount, b, 4);
+    if (rc != 0) return rc;
+    uint64_t end = m_layout.recordOffset(count + 1);
+    rc = m_dbf.truncate(end);
+    if (rc != 0) return rc;
+    uint8_t eof = kEofMarker;
+    rc = m_dbf.write(end, &eof, 1);
+    if (rc != 0) return rc;
+    m_count = count;
+    return 0;
+}
+
+int TableFile::setMdxFlag(bool on) {
+    uint8_t v = on ? 1 : 0;
+    int rc = markWritten();
+    if (rc == 0) rc = m_dbf.write(hdr::kMdxFlag, &v, 1);
+    if (rc == 0) m_layout.mdxFlag = on;
+    return rc;
+}
+
+int TableFile::readMemo(std::string_view fieldBytes, std::string& out) {
+    out.clear();
+    uint32_t block = MemoFile::blockOf(fieldBytes);
+    if (block == 0) return 0;
+    if (!m_memo.isOpen()) return e4memo;
+    return m_memo.read(block, out);
+}
+
+int TableFile::appendMemo(std::string_view content, uint32_t& block) {
+    if (!m_memo.isOpen() || readOnly()) return e4memo;
+    if (!m_memoLockHeld) {
+        int rc = m_conn.retry([&] { return m_memo.file().lock(lockrange::kBase, 1, true); });
+        if (rc != 0) return rc;
+        m_memoLockHeld = true;
+    }
+    int rc = markWritten();
+    if (rc == 0) rc = m_memo.append(content, block);
+    // A transaction keeps the allocation lock: nobody may grow the file behind its back,
+    // since a rollback cuts the file back to its original size.
+    if (!m_conn.inTransaction()) {
+        (void)m_memo.file().unlock(lockrange::kBase, 1);
+        m_memoLockHeld = false;
+    }
+    return rc;
+}
+
+int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
+    bool fresh = false;
+    int rc = m_locks.acquire(owner, kind, recNo, fresh);
+    if (rc != 0) return rc;
+    if (fresh) {
+        dropReadAhead();
+        rc = refreshHeader();
+        if (rc != 0) {
+            m_locks.release(owner, kind, recNo);
+            return rc;
+        }
+    }
+    return 0;
+}
+
+void TableFile::unlock(const void* owner, LockKind kind, long recNo) {
+    if (!m_locks.ownerHolds(owner, kind, recNo)) return;
+    if (m_conn.inTransaction()) {
+        bool fresh = false;
+        (void)m_locks.acquire(kTransactionOwner, kind, recNo, fresh);  // already held
+    }
+    m_locks.release(owner, kind, recNo);
+}
+
+void TableFile::unlockAll(const void* owner) {
+    if (m_conn.inTransaction())
+        m_locks.transfer(owner, kTransactionOwner);
+    else
+        m_locks.releaseAll(owner);
+}
+
+void TableFile::afterCommit() {
+    if (m_flagSet) {
+        uint8_t zero = 0;
+        (void)m_dbf.writeUnjournaled(hdr::kTransFlag, &zero, 1);
+        m_flagSet = false;
+    }
+}
+
+void TableFile::afterRollback() {
+    m_flagSet = false;
+    m_dateStamped = false;
+    dropReadAhead();
+    uint8_t head[hdr::kSize];
+    if (m_dbf.read(0, head, sizeof head) == 0) {
+        m_count = long(parseHeaderInfo(head).recCount);
+        m_layout.mdxFlag = head[hdr::kMdxFlag] != 0;
+    }
+    for (IndexFile* i : indexes) i->onReload();
+}
+
+void TableFile::endTransaction() {
+    m_locks.releaseAll(kTransactionOwner);
+    if (m_memoLockHeld) {
+        (void)m_memo.file().unlock(lockrange::kBase, 1);
+        m_memoLockHeld = false;
+    }
+}
+
+}  // namespace xbase

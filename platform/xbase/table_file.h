@@ -1,0 +1,96 @@
+// One open table (.dbf with its .dbt) shared by every handle of one connection: the layout,
+// the cached record count, record and memo I/O, locks, and the header flag of transactions.
+// All record bytes reach the disk through here; the handle logic (record buffer, position,
+// API rules) is in table.cpp.
+#pragma once
+
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/index_hooks.h"
+#include "platform/xbase/lock.h"
+#include "platform/xbase/memo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+class Connection;
+
+class TableFile final : public RecordSource, public MemoReader {
+public:
+    // Opens `path` (native) or returns the connection's open instance of the same file.
+    // Returns 0, e4open, e4data (why says what), r4locked (deny mode refused).
+    static int open(Connection& conn, const std::string& path, bool readOnly, int accessMode,
+                    std::shared_ptr<TableFile>& out, std::string* why);
+    ~TableFile() override;
+
+    Connection& conn() { return m_conn; }
+    const std::string& path() const { return m_path; }
+    const std::string& dir() const { return m_dir; }
+    const std::string& baseName() const { return m_base; }
+    const Layout& layout() const override { return m_layout; }
+    File& dbf() { return m_dbf; }
+    MemoFile* memoFile() { return m_memo.isOpen() ? &m_memo : nullptr; }
+    LockSet& locks() { return m_locks; }
+    bool readOnly() const { return m_dbf.readOnly(); }
+
+    long cachedCount() const { return m_count; }
+    long recordCount() override;  // re-read from the header
+    // Re-reads the record count and the transaction flag; rolls back a crashed transaction
+    // of another process first. 0 or an error.
+    int refreshHeader();
+
+    int readRecord(long recNo, std::string& image) override;
+    int readRecord(long recNo, char* image);
+    // The same through a read-ahead buffer, for walks in record order.
+    int readSequential(long recNo, char* image);
+    void dropReadAhead() { m_raCount = 0; }
+
+    int writeRecord(long recNo, const char* image);
+    // Writes a new last record and the header count. The caller holds the append lock.
+    int appendRecord(const char* image, long& recNo);
+    // Sets the record count in the header and cuts the file after the last record.
+    int setRecordCount(long count);
+    int setMdxFlag(bool on);
+
+    MemoReader* memoReader() override { return this; }
+    int readMemo(std::string_view fieldBytes, std::string& out) override;
+    // Appends a memo entry under the memo allocation lock; `block` receives its block.
+    int appendMemo(std::string_view content, uint32_t& block);
+
+    // One lock attempt for `owner` (refreshes the header when newly taken).
+    int tryLock(const void* owner, LockKind kind, long recNo);
+    // Gives a hold back, or to the transaction while one is open.
+    void unlock(const void* owner, LockKind kind, long recNo);
+    void unlockAll(const void* owner);
+
+    // Transaction bookkeeping.
+    int markWritten();   // sets header byte 14 once per transaction, before the first write
+    void afterCommit();
+    void afterRollback();
+    void endTransaction();  // releases the transaction's locks
+
+    std::vector<IndexFile*> indexes;
+    int handleCount = 0;
+
+private:
+    TableFile(Connection& conn);
+    int stampDate();
+
+    Connection& m_conn;
+    std::string m_path, m_dir, m_base;
+    File m_dbf;
+    MemoFile m_memo;
+    Layout m_layout;
+    LockSet m_locks{m_dbf};
+    long m_count = 0;
+    bool m_flagSet = false;
+    bool m_dateStamped = false;
+    bool m_memoLockHeld = false;
+    std::vector<char> m_ra;
+    long m_raFirst = 0, m_raCount = 0;
+};
+
+}  // namespace xbase

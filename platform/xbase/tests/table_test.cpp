@@ -1,0 +1,387 @@
+// Tables through the API: create, append, read back, positioning results, the record buffer's
+// write-back, field assignment rules, memos, pack, zap, memo compression, restructuring and
+// the open and create errors.
+#include "xbase_engine.h"
+
+#include <cstring>
+
+using namespace xbase_test;
+
+namespace {
+
+class TableTest : public ::testing::Test {
+protected:
+    std::string path(const char* name = "t.dbf") { return m_dir.file(name); }
+    DATA4* create(const char* name = "t.dbf", const FIELD4INFO* fields = allTypesFields()) {
+        return d4create(&m_e.cb, path(name).c_str(), fields, nullptr);
+    }
+    TempDir m_dir;
+    Engine m_e;
+    win::FakeClock m_clock{1'700'000'000'000'000};
+    win::ScopedClock m_scoped{m_clock};
+};
+
+TEST_F(TableTest, AppendedRecordsReadBackAfterReopen) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(appendRow(d, "alpha", 12.5, "first note"), 0);
+    ASSERT_EQ(appendRow(d, "beta", -3, ""), 0);
+    f4assign(d4field(d, "when"), "20240229");
+    f4assign(d4field(d, "Flag"), "T");
+    f4assignDouble(d4field(d, "RATE"), 1.0625);
+    ASSERT_EQ(d4close(d), 0);  // close writes the changed record
+    EXPECT_EQ(headerCount(path()), 2);
+
+    d = d4open(&m_e.cb, path("T").c_str());  // extension added, case ignored
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recCount(d), 2);
+    EXPECT_EQ(d4numFields(d), 6);
+    ASSERT_EQ(d4top(d), 0);
+    EXPECT_EQ(fieldText(d, "NAME"), "alpha     ");
+    EXPECT_EQ(fieldText(d, "AMOUNT"), "       12.50");
+    EXPECT_DOUBLE_EQ(f4double(d4field(d, "amount")), 12.5);
+    EXPECT_EQ(memoText(d, "NOTES"), "first note");
+    ASSERT_EQ(d4skip(d, 1), 0);
+    EXPECT_EQ(fieldText(d, "AMOUNT"), "       -3.00");
+    EXPECT_EQ(fieldText(d, "WHEN"), "20240229");
+    EXPECT_EQ(f4true(d4field(d, "FLAG")), 1);
+    EXPECT_EQ(fieldText(d, "RATE"), "   1.063");  // half away from zero
+    EXPECT_EQ(memoText(d, "NOTES"), "");
+    EXPECT_EQ(d4close(d), 0);
+}
+
+TEST_F(TableTest, PositioningResults) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    // Empty table: top and bottom are at the end, with bof and eof both set.
+    EXPECT_EQ(d4top(d), r4eof);
+    EXPECT_TRUE(d4eof(d) && d4bof(d));
+    EXPECT_EQ(d4bottom(d), r4eof);
+    EXPECT_EQ(d4skip(d, 1), r4eof);
+    for (const char* n : {"a", "b", "c"}) ASSERT_EQ(appendRow(d, n, 1), 0);
+
+    struct Step {
+        const char* op;
+        long arg;
+        int rc;
+        long recNo;
+        bool eof, bof;
+    } steps[] = {
+        {"top", 0, 0, 1, false, false},      {"skip", 1, 0, 2, false, false},
+        {"skip", 0, 0, 2, false, false},     {"skip", 2, r4eof, 4, true, false},
+        {"skip", -1, 0, 3, false, false},    {"skip", -5, r4bof, 1, false, true},
+        {"skip", 1, 0, 2, false, false},     {"bottom", 0, 0, 3, false, false},
+        {"go", 2, 0, 2, false, false},       {"go", 9, r4entry, 2, false, false},
+        {"goEof", 0, r4eof, 4, true, false}, {"skip", -1, 0, 3, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.op) + " " + std::to_string(s.arg));
+        int rc = 0;
+        std::string op = s.op;
+        if (op == "top") rc = d4top(d);
+        if (op == "bottom") rc = d4bottom(d);
+        if (op == "skip") rc = d4skip(d, s.arg);
+        if (op == "go") rc = d4go(d, s.arg);
+        if (op == "goEof") rc = d4goEof(d);
+        EXPECT_EQ(rc, s.rc);
+        EXPECT_EQ(d4recNo(d), s.recNo);
+        EXPECT_EQ(d4eof(d) != 0, s.eof);
+        EXPECT_EQ(d4bof(d) != 0, s.bof);
+    }
+    d4close(d);
+}
+
+// A changed record reaches the file when the pointer moves, on unlock, on flush and on close.
+TEST_F(TableTest, ChangedRecordIsWrittenWhenThePointerMoves) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (const char* n : {"a", "b"}) ASSERT_EQ(appendRow(d, n, 1), 0);
+    Engine other;
+    DATA4* o = d4open(&other.cb, path().c_str());
+    ASSERT_NE(o, nullptr);
+    auto seen = [&](long rec) {
+        d4go(o, rec);
+        return fieldText(o, "NAME");
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> act;
+    } cases[] = {
+        {"skip", [&] { d4skip(d, 1); }},
+        {"top", [&] { d4top(d); }},
+        {"unlock", [&] { d4unlock(d); }},
+        {"flush", [&] { d4flush(d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(d4go(d, 1), 0);
+        f4assign(d4field(d, "NAME"), c.how);
+        EXPECT_EQ(d4changed(d, -1), 1);
+        EXPECT_NE(seen(1).rfind(c.how, 0), 0u);
+        c.act();
+        EXPECT_EQ(seen(1).rfind(c.how, 0), 0u);
+        EXPECT_EQ(d4changed(d, -1), 0);
+    }
+    d4close(o);
+    d4close(d);
+}
+
+TEST_F(TableTest, FieldAssignment) {
+    static const FIELD4INFO fields[] = {{"C", 'C', 5, 0, 0}, {"N", 'N', 8, 2, 0}, {"I", 'N', 4, 0, 0},
+                                        {"L", 'L', 1, 0, 0}, {"D", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("f.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4appendBlank(d), 0);
+    struct Case {
+        const char* field;
+        std::function<void(FIELD4*)> assign;
+        const char* stored;
+        bool overflow;
+    } cases[] = {
+        {"C", [](FIELD4* f) { f4assign(f, "ab"); }, "ab   ", false},
+        {"C", [](FIELD4* f) { f4assign(f, "abcdefg"); }, "abcde", false},
+        {"C", [](FIELD4* f) { f4assignN(f, "xyz", 2); }, "xy   ", false},
+        {"C", [](FIELD4* f) { f4assignLong(f, 42); }, "42   ", false},
+        {"N", [](FIELD4* f) { f4assignDouble(f, 2.675); }, "    2.68", false},
+        {"N", [](FIELD4* f) { f4assignDouble(f, -0.004); }, "    0.00", false},
+        {"N", [](FIELD4* f) { f4assignDouble(f, -1234.5); }, "-1234.50", false},
+        {"N", [](FIELD4* f) { f4assign(f, "1234.500000"); }, " 1234.50", false},
+        {"N", [](FIELD4* f) { f4assign(f, "  7 "); }, "    7.00", false},
+        {"N", [](FIELD4* f) { f4assign(f, ""); }, "        ", false},
+        {"N", [](FIELD4* f) { f4assignLong(f, 99999); }, "99999.00", false},
+        {"N", [](FIELD4* f) { f4assignDouble(f, 123456.78); }, "********", true},
+        {"N", [](FIELD4* f) { f4assign(f, "12345678901.000000"); }, "********", true},
+        {"I", [](FIELD4* f) { f4assignInt(f, -999); }, "-999", false},
+        {"I", [](FIELD4* f) { f4assignInt(f, 10000); }, "****", true},
+        {"L", [](FIELD4* f) { f4assignChar(f, 'T'); }, "T", false},
+        {"D", [](FIELD4* f) { f4assign(f, "20250101"); }, "20250101", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " -> " + c.stored);
+        m_e.cb.errorCode = 0;
+        FIELD4* f = d4field(d, c.field);
+        c.assign(f);
+        EXPECT_EQ(std::string(f4ptr(f), f4len(f)), c.stored);
+        EXPECT_EQ(m_e.cb.errorCode, c.overflow ? int(e4overflow) : 0);
+        if (c.overflow) {
+            // The overflow stops the write that follows until the caller clears it.
+            EXPECT_EQ(d4flush(d), e4overflow);
+            EXPECT_EQ(d4append(d), e4overflow);
+            EXPECT_EQ(d4recCount(d), 1);
+        }
+    }
+    m_e.cb.errorCode = 0;
+    d4changed(d, 0);
+    d4close(d);
+}
+
+TEST_F(TableTest, FieldNamesWithoutRegardToCaseAndUnknownNames) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4field(d, "amount"), d4field(d, "AMOUNT"));
+    EXPECT_EQ(d4field(d, "Amount "), d4field(d, "AMOUNT"));
+    EXPECT_STREQ(f4name(d4fieldJ(d, 2)), "AMOUNT");
+    EXPECT_EQ(f4type(d4fieldJ(d, 6)), 'M');
+    EXPECT_EQ(f4memoLen(d4fieldJ(d, 2)), 12u);  // a non-memo field's width
+    EXPECT_EQ(d4field(d, "NOSUCH"), nullptr);
+    EXPECT_EQ(m_e.cb.errorCode, e4fieldName);
+    m_e.cb.errorCode = 0;
+    m_e.cb.errFieldName = 0;
+    EXPECT_EQ(d4field(d, "NOSUCH"), nullptr);
+    EXPECT_EQ(m_e.cb.errorCode, 0);
+    FIELD4INFO* info = d4fieldInfo(d);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info[1].name, "AMOUNT");
+    EXPECT_EQ(info[1].len, 12u);
+    EXPECT_EQ(info[1].dec, 2u);
+    EXPECT_EQ(info[6].name, nullptr);
+    u4free(info);
+    d4close(d);
+}
+
+// Binary memos of every byte value and of several blocks, a replaced memo, copied entries.
+TEST_F(TableTest, MemosAreEightBitCleanAndCopiedOnAppendWhenAsked) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    std::string binary;
+    for (int i = 0; i < 3000; ++i) binary.push_back(char(i * 7 % 256));
+    binary += std::string("\x1A\x1A\0end", 6);
+    ASSERT_EQ(appendRow(d, "bin", 0, binary), 0);
+    ASSERT_EQ(d4top(d), 0);
+    EXPECT_EQ(memoText(d, "NOTES"), binary);
+    f4memoAssign(d4field(d, "NOTES"), "short now");
+    ASSERT_EQ(d4flush(d), 0);
+    ASSERT_EQ(d4appendStart(d, 1), 0);  // copies the memo content as a new entry
+    ASSERT_EQ(d4append(d), 0);
+    ASSERT_EQ(d4top(d), 0);
+    ASSERT_EQ(d4appendStart(d, 0), 0);  // leaves memo fields empty
+    ASSERT_EQ(d4append(d), 0);
+    d4close(d);
+
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    const char* want[] = {"short now", "short now", ""};
+    for (long r = 1; r <= 3; ++r) {
+        ASSERT_EQ(d4go(d, r), 0);
+        EXPECT_EQ(memoText(d, "NOTES"), want[r - 1]) << r;
+    }
+    // Records 1 and 2 use distinct entries: changing one leaves the other.
+    d4go(d, 2);
+    f4memoAssign(d4field(d, "NOTES"), "two");
+    d4go(d, 1);
+    EXPECT_EQ(memoText(d, "NOTES"), "short now");
+    d4close(d);
+}
+
+TEST_F(TableTest, DeletePackAndZap) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 1; i <= 9; ++i) ASSERT_EQ(appendRow(d, std::to_string(i).c_str(), i, "m" + std::to_string(i)), 0);
+    for (long r : {2L, 5L, 6L, 9L}) {
+        d4go(d, r);
+        d4delete(d);
+    }
+    d4go(d, 3);
+    d4delete(d);
+    d4recall(d);
+    EXPECT_EQ(d4deleted(d), 0);
+    d4go(d, 2);
+    EXPECT_EQ(d4deleted(d), 1);
+    ASSERT_EQ(d4pack(d), 0);
+    EXPECT_EQ(d4recCount(d), 5);
+    std::string names;
+    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) names += fieldText(d, "NAME").substr(0, 1) + memoText(d, "NOTES");
+    EXPECT_EQ(names, "1m13m34m47m78m8");
+    ASSERT_EQ(d4zap(d, 2, 3), 0);
+    EXPECT_EQ(d4recCount(d), 3);
+    names.clear();
+    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) names += fieldText(d, "NAME").substr(0, 1);
+    EXPECT_EQ(names, "178");
+    ASSERT_EQ(d4zap(d, 1, 1000000000L), 0);
+    EXPECT_EQ(d4recCount(d), 0);
+    EXPECT_EQ(d4top(d), r4eof);
+    d4close(d);
+    std::string bytes = readAll(path());
+    EXPECT_EQ(bytes.size(), size_t(32 + 6 * 32 + 1 + 1));  // header, terminator, EOF marker
+}
+
+TEST_F(TableTest, MemoCompressKeepsEveryMemoAndShrinksTheFile) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(appendRow(d, "x", i, std::string(1500 + i, char('a' + i))), 0);
+    for (int pass = 0; pass < 3; ++pass)
+        for (long r = 1; r <= 6; ++r) {
+            d4go(d, r);
+            f4memoAssign(d4field(d, "NOTES"), (std::string(2000, char('A' + r)) + std::to_string(pass)).c_str());
+        }
+    d4go(d, 4);
+    f4memoAssign(d4field(d, "NOTES"), "");
+    d4flush(d);
+    size_t before = readAll(path("t.dbt")).size();
+    ASSERT_EQ(d4memoCompress(d), 0);
+    size_t after = readAll(path("t.dbt")).size();
+    EXPECT_LT(after, before / 3);
+    for (long r = 1; r <= 6; ++r) {
+        d4go(d, r);
+        EXPECT_EQ(memoText(d, "NOTES"), r == 4 ? std::string() : std::string(2000, char('A' + r)) + "2") << r;
+    }
+    d4close(d);
+}
+
+TEST_F(TableTest, ModifyStructureCopiesRecordsByName) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(appendRow(d, "keep", 10, "memo one"), 0);
+    ASSERT_EQ(appendRow(d, "gone", 2.5), 0);
+    d4delete(d);
+    d4flush(d);
+    static const FIELD4INFO next[] = {{"EXTRA", 'C', 4, 0, 0},  {"notes", 'M', 10, 0, 0},
+                                      {"NAME", 'C', 3, 0, 0},   {"AMOUNT", 'N', 10, 3, 0},
+                                      {"FLAG", 'C', 2, 0, 0},   {nullptr, 0, 0, 0, 0}};
+    DATA4* n = d4modifyStructure(d, next, nullptr);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(d4numFields(n), 5);
+    EXPECT_EQ(d4recCount(n), 2);
+    ASSERT_EQ(d4top(n), 0);
+    EXPECT_EQ(fieldText(n, "EXTRA"), "    ");
+    EXPECT_EQ(fieldText(n, "NAME"), "kee");
+    EXPECT_EQ(fieldText(n, "AMOUNT"), "    10.000");
+    EXPECT_EQ(memoText(n, "NOTES"), "memo one");
+    EXPECT_EQ(d4field(n, "RATE"), nullptr);
+    m_e.cb.errorCode = 0;
+    d4skip(n, 1);
+    EXPECT_EQ(d4deleted(n), 1);
+    EXPECT_EQ(fieldText(n, "AMOUNT"), "     2.500");
+    d4close(n);
+}
+
+TEST_F(TableTest, ManyFieldsAndWideRecords) {
+    std::vector<std::string> names;
+    std::vector<FIELD4INFO> fields;
+    for (int i = 0; i < 500; ++i) names.push_back("F" + std::to_string(i));
+    for (int i = 0; i < 500; ++i)
+        fields.push_back({names[size_t(i)].c_str(), i % 2 ? 'N' : 'C', unsigned(i % 2 ? 10 : 14), unsigned(i % 2 ? 2 : 0), 0});
+    fields.push_back({nullptr, 0, 0, 0, 0});
+    DATA4* d = create("wide.dbf", fields.data());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recWidth(d), 1u + 250 * 14 + 250 * 10);
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        for (short j = 1; j <= 500; ++j) {
+            FIELD4* f = d4fieldJ(d, j);
+            if (f4type(f) == 'N')
+                f4assignDouble(f, r * 1000 + j + 0.25);
+            else
+                f4assign(f, ("r" + std::to_string(r) + "f" + std::to_string(j)).c_str());
+        }
+        ASSERT_EQ(d4append(d), 0);
+    }
+    d4close(d);
+    d = d4open(&m_e.cb, path("wide.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4numFields(d), 500);
+    d4go(d, 3);
+    EXPECT_DOUBLE_EQ(f4double(d4field(d, "F499")), 2000 + 500 + 0.25);
+    EXPECT_EQ(fieldText(d, "F498").substr(0, 7), "r2f499 ");
+    d4close(d);
+}
+
+TEST_F(TableTest, OpenAndCreateErrors) {
+    Engine& e = m_e;
+    writeAll(path("junk.dbf"), "this is not a table at all, not even close to one.");
+    struct Case {
+        const char* name;
+        int errOpen;
+        int code;
+    } cases[] = {{"missing.dbf", 1, e4open}, {"missing.dbf", 0, r4noOpen}, {"junk.dbf", 1, e4data},
+                 {"junk.dbf", 0, r4noOpen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.cb.errorCode = 0;
+        e.cb.errOpen = c.errOpen;
+        EXPECT_EQ(d4open(&e.cb, path(c.name).c_str()), nullptr);
+        EXPECT_EQ(e.cb.errorCode, c.code);
+    }
+    e.cb.errorCode = 0;
+    e.cb.errOpen = 1;
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(appendRow(d, "x", 1), 0);
+    d4close(d);
+    EXPECT_EQ(create(), nullptr);  // safety on: an existing table stays
+    EXPECT_EQ(e.cb.errorCode, e4create);
+    e.cb.errorCode = 0;
+    e.cb.safety = 0;
+    d = create();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recCount(d), 0);
+    // A bad field list is refused.
+    static const FIELD4INFO bad[] = {{"TOO_LONG_NAME", 'C', 5, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    EXPECT_EQ(create("bad.dbf", bad), nullptr);
+    EXPECT_EQ(e.cb.errorCode, e4fieldName);
+    e.cb.errorCode = 0;
+    d4close(d);
+}
+
+}  // namespace
