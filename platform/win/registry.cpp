@@ -444,6 +444,21 @@ LSTATUS deleteSubkey(HKEY key, LPCSTR subKey, bool tree) {
     });
 }
 
+// Runs `read` on the key a handle names, under the layer lock. `read` gets null for a
+// predefined root that is absent, which reads as empty.
+LSTATUS readHandleKey(HKEY key, const std::function<LSTATUS(Key*)>& read) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Hive hive;
+    Path path;
+    if (!resolveHandle(key, hive, path)) return ERROR_INVALID_HANDLE;
+    return withStore(hive, [&](Key& root) -> LSTATUS {
+        Key* k;
+        LSTATUS rc = keyOf(key, root, path, k);
+        if (rc == ERROR_KEY_DELETED) return rc;
+        return read(rc == ERROR_SUCCESS ? k : nullptr);
+    });
+}
+
 }  // namespace
 
 std::string userRegistryFile() {
@@ -545,14 +560,8 @@ LSTATUS RegFlushKey(HKEY key) {
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    Hive hive;
-    Path path;
-    if (!resolveHandle(key, hive, path)) return ERROR_INVALID_HANDLE;
-    return withStore(hive, [&](Key& root) -> LSTATUS {
-        Key* k;
-        if (LSTATUS rc = keyOf(key, root, path, k)) return rc;
-        Value* v = k->value(valueName ? valueName : "");
+    return readHandleKey(key, [&](Key* k) -> LSTATUS {
+        Value* v = k ? k->value(valueName ? valueName : "") : nullptr;
         if (!v) return ERROR_FILE_NOT_FOUND;
         if (type) *type = v->type;
         return copyOut(v->data, data, dataSize);
@@ -619,18 +628,10 @@ DWORD SHDeleteKeyA(HKEY key, LPCSTR subKey) {
 
 LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
                       LPBYTE data, LPDWORD dataSize) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    Hive hive;
-    Path path;
-    if (!resolveHandle(key, hive, path)) return ERROR_INVALID_HANDLE;
-    return withStore(hive, [&](Key& root) -> LSTATUS {
-        Key* k;
-        LSTATUS rc = keyOf(key, root, path, k);
-        if (rc == ERROR_FILE_NOT_FOUND) return ERROR_NO_MORE_ITEMS;
-        if (rc) return rc;
-        if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
+    return readHandleKey(key, [&](Key* k) -> LSTATUS {
+        if (!k || index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
         const Value& v = k->values[index];
-        if ((rc = copyName(v.name, name, nameSize))) return rc;
+        if (LSTATUS rc = copyName(v.name, name, nameSize)) return rc;
         if (type) *type = v.type;
         return copyOut(v.data, data, dataSize);
     });
@@ -638,17 +639,9 @@ LSTATUS RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
 
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
                       LPDWORD classSize, LPFILETIME lastWriteTime) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    Hive hive;
-    Path path;
-    if (!resolveHandle(key, hive, path)) return ERROR_INVALID_HANDLE;
-    return withStore(hive, [&](Key& root) -> LSTATUS {
-        Key* k;
-        LSTATUS rc = keyOf(key, root, path, k);
-        if (rc == ERROR_FILE_NOT_FOUND) return ERROR_NO_MORE_ITEMS;
-        if (rc) return rc;
-        if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-        if ((rc = copyName(k->subkeys[index]->name, name, nameSize))) return rc;
+    return readHandleKey(key, [&](Key* k) -> LSTATUS {
+        if (!k || index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+        if (LSTATUS rc = copyName(k->subkeys[index]->name, name, nameSize)) return rc;
         if (keyClass && classSize && *classSize) keyClass[0] = '\0';
         if (classSize) *classSize = 0;
         if (lastWriteTime) *lastWriteTime = FILETIME{0, 0};
@@ -659,16 +652,9 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWO
 LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
                          LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
                          LPDWORD maxValueLen, LPDWORD securityDescriptor, LPFILETIME lastWriteTime) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    Hive hive;
-    Path path;
-    if (!resolveHandle(key, hive, path)) return ERROR_INVALID_HANDLE;
-    return withStore(hive, [&](Key& root) -> LSTATUS {
+    return readHandleKey(key, [&](Key* k) -> LSTATUS {
         Key empty;
-        Key* k;
-        LSTATUS rc = keyOf(key, root, path, k);
-        if (rc == ERROR_FILE_NOT_FOUND) k = &empty;
-        else if (rc) return rc;
+        if (!k) k = &empty;
         DWORD maxSub = 0, maxName = 0, maxData = 0;
         for (const auto& s : k->subkeys) maxSub = std::max<DWORD>(maxSub, static_cast<DWORD>(s->name.size()));
         for (const auto& v : k->values) {
