@@ -71,6 +71,7 @@ bool parseUncRoot(std::string_view s, std::string& key) {
 struct Settings {
     std::mutex mutex;
     bool loaded = false;
+    std::string loadedFor;  // the environment the settings were read under
     std::map<char, std::string> drives;
     std::map<std::string, std::string> shares;
 };
@@ -80,7 +81,19 @@ Settings& settings() {
     return s;
 }
 
+// What decides the settings: the home and the settings file's name.
+std::string settingsEnvironment() {
+    std::string key;
+    for (const char* n : {"HOME", "XDG_CONFIG_HOME", "NORVA_PATH_SETTINGS"}) {
+        const char* v = std::getenv(n);
+        key += v ? v : "";
+        key += '\n';
+    }
+    return key;
+}
+
 void loadLocked(Settings& s) {
+    s.loadedFor = settingsEnvironment();
     s.drives.clear();
     s.shares.clear();
     s.drives['C'] = stripTrailingSlashes(homeFolder());
@@ -106,7 +119,8 @@ void loadLocked(Settings& s) {
 Settings& loadedSettings(std::unique_lock<std::mutex>& lock) {
     Settings& s = settings();
     lock = std::unique_lock<std::mutex>(s.mutex);
-    if (!s.loaded) loadLocked(s);
+    // A changed home (a test's temporary one) brings the settings of that home.
+    if (!s.loaded || s.loadedFor != settingsEnvironment()) loadLocked(s);
     return s;
 }
 

@@ -31,6 +31,7 @@ std::string fromNativePath(std::string_view nativePath);
 //   S: = /srv/office
 //   \\server\share = /mnt/share
 // C: maps to the user's home and Z: to the native root unless the file says otherwise.
+// The settings are read again when HOME, XDG_CONFIG_HOME or NORVA_PATH_SETTINGS change.
 std::string pathSettingsFile();
 // Forgets mappings set through the calls below and reads the settings again.
 void reloadPathSettings();

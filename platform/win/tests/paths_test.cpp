@@ -107,6 +107,16 @@ TEST_F(Paths, MappingsSetInCodeOverrideTheFileUntilReload) {
     EXPECT_EQ(win::toNativePath("S:\\trust"), home.path("srv/office/Trust"));
 }
 
+TEST_F(Paths, ANewHomeBringsItsOwnSettings) {
+    EXPECT_EQ(win::toNativePath("S:\\trust"), home.path("srv/office/Trust"));
+    {
+        win::testing::TempHome other;  // points HOME elsewhere, without an explicit reload
+        EXPECT_EQ(win::toNativePath("C:\\"), other.root());
+        EXPECT_EQ(win::toNativePath("S:\\trust"), "");
+    }
+    EXPECT_EQ(win::toNativePath("S:\\trust"), home.path("srv/office/Trust"));
+}
+
 TEST(CodePage, EveryByteRoundTripsAndForeignTextDegradesSafely) {
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
