@@ -1,0 +1,152 @@
+// Locks between two processes on one data folder: record and table locks refuse each other,
+// a queued lock list is taken whole or not at all, handles of one connection share locks,
+// attempts and the time-out bound every wait, and deny modes refuse other opens.
+#include "peer.h"
+#include "xbase_engine.h"
+
+using namespace xbase_test;
+
+namespace {
+
+class LockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"a.dbf", "b.dbf"}) {
+            DATA4* d = d4create(&m_e.cb, m_dir.file(name).c_str(), allTypesFields(), nullptr);
+            ASSERT_NE(d, nullptr);
+            for (int i = 0; i < 5; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
+            d4close(d);
+        }
+    }
+    DATA4* open(const char* name) { return d4open(&m_e.cb, m_dir.file(name).c_str()); }
+    std::string openCmd(const char* name) { return "open " + m_dir.file(name); }
+
+    TempDir m_dir;
+    Engine m_e;
+    win::FakeClock m_clock{1'700'000'000'000'000};
+    win::ScopedClock m_scoped{m_clock};
+};
+
+TEST_F(LockTest, RecordAndTableLocksRefuseTheOtherProcess) {
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    Peer peer;
+    ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+
+    ASSERT_EQ(d4lock(a, 3), 0);
+    struct Step {
+        const char* cmd;
+        int rc;
+    } whileRecordHeld[] = {{"lock 3", r4locked}, {"lockall", r4locked}, {"lock 4", 0},
+                           {"unlock", 0},        {"append", 0},         {"count", 6}};
+    for (const Step& s : whileRecordHeld) EXPECT_EQ(peer.run(s.cmd), s.rc) << s.cmd;
+
+    ASSERT_EQ(d4lockAll(a), 0);  // automatic unlocking gives record 3 back first
+    Step whileTableHeld[] = {{"lock 1", r4locked}, {"lock 6", r4locked}, {"append", r4locked},
+                             {"lockall", r4locked}};
+    for (const Step& s : whileTableHeld) EXPECT_EQ(peer.run(s.cmd), s.rc) << s.cmd;
+    // Appends of this process still work under its own table lock.
+    ASSERT_EQ(appendRow(a, "mine", 1), 0);
+    EXPECT_EQ(peer.run("count"), 7);
+
+    ASSERT_EQ(d4unlock(a), 0);
+    EXPECT_EQ(peer.run("lock 3"), 0);
+    EXPECT_EQ(d4lock(a, 3), r4locked);
+    EXPECT_EQ(d4lockAll(a), r4locked);
+    d4close(a);
+}
+
+TEST_F(LockTest, QueuedLocksAreTakenWholeOrNotAtAll) {
+    DATA4* a = open("a.dbf");
+    DATA4* b = open("b.dbf");
+    ASSERT_TRUE(a && b);
+    Peer peer;
+    ASSERT_EQ(peer.run("use 1"), 0);
+    ASSERT_EQ(peer.run(openCmd("b.dbf")), 0);
+    ASSERT_EQ(peer.run("lock 5"), 0);
+    ASSERT_EQ(peer.run("use 0"), 0);
+    ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+
+    code4unlockAutoSet(&m_e.cb, 0);
+    ASSERT_EQ(d4lockAddAll(a), 0);
+    ASSERT_EQ(d4lockAdd(b, 2), 0);
+    ASSERT_EQ(d4lockAdd(b, 5), 0);
+    EXPECT_EQ(code4lock(&m_e.cb), r4locked);
+    // Nothing of the list is held: the other process can take all of a.
+    EXPECT_EQ(peer.run("lockall"), 0);
+    EXPECT_EQ(peer.run("unlock"), 0);
+
+    ASSERT_EQ(peer.run("use 1"), 0);
+    ASSERT_EQ(peer.run("unlock"), 0);
+    EXPECT_EQ(code4lock(&m_e.cb), 0);  // the refused list stays queued for another try
+    EXPECT_EQ(peer.run("lock 2"), r4locked);
+    EXPECT_EQ(peer.run("lock 3"), 0);
+    ASSERT_EQ(peer.run("use 0"), 0);
+    EXPECT_EQ(peer.run("lock 1"), r4locked);
+
+    // A cleared list takes nothing.
+    d4unlock(a);
+    d4unlock(b);
+    ASSERT_EQ(d4lockAddAll(a), 0);
+    ASSERT_EQ(code4lockClear(&m_e.cb), 0);
+    EXPECT_EQ(code4lock(&m_e.cb), 0);
+    EXPECT_EQ(peer.run("lockall"), 0);
+    d4close(a);
+    d4close(b);
+}
+
+TEST_F(LockTest, HandlesOfOneConnectionShareLocks) {
+    DATA4* h1 = open("a.dbf");
+    ASSERT_NE(h1, nullptr);
+    DATA4* h2 = d4openClone(h1);
+    ASSERT_NE(h2, nullptr);
+    Peer peer;
+    ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+    ASSERT_EQ(d4lock(h1, 3), 0);
+    ASSERT_EQ(d4lockAll(h2), 0);  // no refusal inside one connection
+    ASSERT_EQ(d4unlock(h2), 0);
+    // Giving the table lock back keeps record 3 held, with no moment open to others.
+    EXPECT_EQ(peer.run("lock 3"), r4locked);
+    EXPECT_EQ(peer.run("lock 4"), 0);
+    EXPECT_EQ(peer.run("unlock"), 0);
+    d4close(h1);  // closing a handle gives back its locks
+    EXPECT_EQ(peer.run("lock 3"), 0);
+    d4close(h2);
+}
+
+TEST_F(LockTest, AttemptsAndTimeOutBoundTheWait) {
+    Peer peer;
+    ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+    ASSERT_EQ(peer.run("lockall"), 0);
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        int attempts;
+        long timeout;
+        uint64_t slept;
+    } cases[] = {{1, -1, 0}, {3, -1, 200}, {WAIT4EVER, 2, 2000}, {WAIT4EVER, -1, 10000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attempts);
+        m_e.cb.lockAttempts = c.attempts;
+        m_e.cb.lockDelay = 10;
+        code4timeoutSet(&m_e.cb, c.timeout);
+        uint64_t before = m_clock.sleptMillis();
+        EXPECT_EQ(d4lock(a, 1), r4locked);
+        EXPECT_EQ(m_clock.sleptMillis() - before, c.slept);
+    }
+    d4close(a);
+}
+
+TEST_F(LockTest, DenyModeRefusesOtherOpens) {
+    Peer peer;  // forked before the open, so it shares none of this process's descriptors
+    m_e.cb.accessMode = OPEN4DENY_RW;
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(peer.run(openCmd("a.dbf")), 0);
+    d4close(a);
+    EXPECT_EQ(peer.run(openCmd("a.dbf")), 0);
+    EXPECT_EQ(open("a.dbf"), nullptr);  // and another's shared open refuses ours
+    m_e.cb.errorCode = 0;
+}
+
+}  // namespace

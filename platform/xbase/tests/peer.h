@@ -1,0 +1,120 @@
+// A second process for lock tests: a forked child with its own connection that runs one
+// command at a time sent over a pipe ("open PATH", "lock N", "lockall", "append", ...) and
+// answers with the engine's result, so a test can interleave two processes step by step.
+#pragma once
+
+#include "platform/xbase/xbase.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace xbase_test {
+
+class Peer {
+public:
+    Peer() {
+        int toChild[2], toParent[2];
+        if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) std::abort();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(toChild[1]);
+            ::close(toParent[0]);
+            serve(toChild[0], toParent[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(toParent[1]);
+        m_out = toChild[1];
+        m_in = toParent[0];
+    }
+    ~Peer() {
+        (void)run("quit");
+        ::close(m_out);
+        ::close(m_in);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // Runs one command in the child; returns its result (-9999 when the child is gone).
+    int run(const std::string& command) {
+        std::string line = command + "\n";
+        if (::write(m_out, line.data(), line.size()) != ssize_t(line.size())) return -9999;
+        std::string answer;
+        char c;
+        while (::read(m_in, &c, 1) == 1 && c != '\n') answer.push_back(c);
+        return answer.empty() ? -9999 : std::atoi(answer.c_str());
+    }
+
+private:
+    static void serve(int in, int out) {
+        CODE4 cb{};
+        code4init(&cb);
+        cb.errOff = 1;
+        cb.lockAttempts = 1;
+        DATA4* tables[4] = {};
+        int current = 0;
+        std::string line;
+        char c;
+        while (::read(in, &c, 1) == 1) {
+            if (c != '\n') {
+                line.push_back(c);
+                continue;
+            }
+            int rc = 0;
+            char arg[4096] = {};
+            long n = 0;
+            DATA4*& d = tables[current];
+            cb.errorCode = 0;
+            if (line == "quit") {
+                code4initUndo(&cb);
+                (void)::write(out, "0\n", 2);
+                return;
+            } else if (std::sscanf(line.c_str(), "use %ld", &n) == 1) {
+                current = int(n) & 3;
+            } else if (std::sscanf(line.c_str(), "open %4095s", arg) == 1) {
+                d = d4open(&cb, arg);
+                rc = d ? 0 : (cb.errorCode ? cb.errorCode : -1);
+            } else if (line == "close") {
+                rc = d4close(d);
+                d = nullptr;
+            } else if (std::sscanf(line.c_str(), "lock %ld", &n) == 1) {
+                rc = d4lock(d, n);
+            } else if (line == "lockall") {
+                rc = d4lockAll(d);
+            } else if (line == "unlock") {
+                rc = d4unlock(d);
+            } else if (line == "append") {
+                rc = d4appendStart(d, 0);
+                if (rc == 0) rc = d4append(d);
+            } else if (line == "count") {
+                rc = int(d4recCount(d));
+            } else if (std::sscanf(line.c_str(), "add %ld", &n) == 1) {
+                rc = d4lockAdd(d, n);
+            } else if (line == "addall") {
+                rc = d4lockAddAll(d);
+            } else if (line == "code4lock") {
+                rc = code4lock(&cb);
+            } else if (line == "clear") {
+                rc = code4lockClear(&cb);
+            } else {
+                rc = -8888;
+            }
+            line.clear();
+            std::string answer = std::to_string(rc) + "\n";
+            (void)::write(out, answer.data(), answer.size());
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_in = -1;
+};
+
+}  // namespace xbase_test
