@@ -206,6 +206,11 @@ struct MdxLockGuard {
 
 int MdxFile::lockRead() {
     if (m_lockDepth++ > 0) return 0;
+    if (m_held) {
+        int rc = refresh();
+        if (rc != 0) --m_lockDepth;
+        return rc;
+    }
     for (int i = 0;; ++i) {
         int rc = m_file.lock(kLockOffset, 1, false);
         if (rc == 0) break;
@@ -223,6 +228,11 @@ int MdxFile::lockRead() {
 int MdxFile::lockWrite(bool refreshCache) {
     if (m_file.readOnly()) return e4write;
     if (m_lockDepth++ > 0) return 0;
+    if (m_held) {
+        int rc = refreshCache ? refresh() : 0;
+        if (rc != 0) --m_lockDepth;
+        return rc;
+    }
     for (int i = 0;; ++i) {
         int rc = m_file.lock(kLockOffset, 1, true);
         if (rc == 0) break;
@@ -232,13 +242,20 @@ int MdxFile::lockWrite(bool refreshCache) {
         }
         win::clock().sleepMillis(1);
     }
+    if (m_file.io() && m_file.io()->journal) m_held = true;
     int rc = refreshCache ? refresh() : 0;
     if (rc != 0) unlock();
     return rc;
 }
 
 void MdxFile::unlock() {
-    if (m_lockDepth > 0 && --m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+    if (m_lockDepth > 0 && --m_lockDepth == 0 && !m_held) (void)m_file.unlock(kLockOffset, 1);
+}
+
+void MdxFile::endTransaction() {
+    if (!m_held) return;
+    m_held = false;
+    if (m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
 }
 
 // ---------------------------------------------------------------- file
@@ -246,6 +263,7 @@ void MdxFile::unlock() {
 MdxFile::~MdxFile() { close(); }
 
 void MdxFile::close() {
+    m_held = false;
     m_file.close();
     m_cache.clear();
     m_tags.clear();

@@ -174,6 +174,9 @@ public:
 
     // Drops every cached block (after a rollback restored bytes underneath).
     void invalidate();
+    // A file written inside a transaction keeps its write lock until the transaction ends,
+    // so that no other writer builds on pages a rollback may take back.
+    void endTransaction();
 
 private:
     friend class MdxTag;
@@ -201,6 +204,7 @@ private:
     uint32_t m_counter = 0;
     bool m_cacheValid = false;
     int m_lockDepth = 0;
+    bool m_held = false;   // write lock kept for the open transaction
     std::map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;

@@ -1,0 +1,576 @@
+// Index files and tags on tables: keeping every open .mdx current on the table's changes,
+// the i4* / t4* / d4tag* handles, seeks in the selected tag and tag-order walking for d4top,
+// d4bottom and d4skip. Each API function takes the connection's lock.
+#include "platform/xbase/tag.h"
+
+#include "platform/xbase/data4.h"
+#include "platform/xbase/table_file.h"
+
+#include <algorithm>
+
+namespace xbase {
+
+// ---------------------------------------------------------------- record expressions
+
+bool RecordExprSource::lookupField(std::string_view alias, std::string_view name, ExprField& out) const {
+    if (!alias.empty()) {
+        if (m_alias.empty() || alias.size() != m_alias.size()) return false;
+        for (size_t i = 0; i < alias.size(); ++i)
+            if (std::toupper((unsigned char)alias[i]) != std::toupper((unsigned char)m_alias[i])) return false;
+    }
+    int i = m_layout->fieldIndex(name);
+    if (i < 0) return false;
+    const FieldDesc& f = m_layout->fields[size_t(i)];
+    out = ExprField{0, i, f.isMemo() ? 'M' : f.type, f.len, f.dec};
+    return true;
+}
+
+std::string_view RecordExprSource::fieldBytes(const ExprField& f) const {
+    if (!m_view) return {};
+    return m_view->bytes(f.index);
+}
+
+// ---------------------------------------------------------------- MdxIndex
+
+namespace {
+
+bool keySpecFor(const Expr& key, MdxTagSpec& spec) {
+    switch (key.type()) {
+    case ExprType::Char:
+        spec.type = KeyType::Char;
+        spec.keyLen = key.length();
+        return spec.keyLen >= 1 && spec.keyLen <= 100;
+    case ExprType::Numeric:
+        spec.type = KeyType::Numeric;
+        spec.keyLen = kMdxNumericKeyLen;
+        return true;
+    case ExprType::Date:
+        spec.type = KeyType::Date;
+        spec.keyLen = 8;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int MdxIndex::compileTags() {
+    m_tags.clear();
+    RecordExprSource src(m_layout);
+    for (MdxTag* t : m_file.tags()) {
+        TagExprs e;
+        e.tag = t;
+        if (e.key.compile(t->spec().expression, src) != ExprStatus::ok) return e4expr;
+        MdxTagSpec want;
+        if (!keySpecFor(e.key, want) || want.type != t->keyType()) return e4index;
+        if (!t->spec().filter.empty() && (e.filter.compile(t->spec().filter, src) != ExprStatus::ok ||
+                                          e.filter.type() != ExprType::Logical))
+            return e4expr;
+        m_tags.push_back(std::move(e));
+    }
+    return 0;
+}
+
+int MdxIndex::open(IoContext* io, bool readOnly) {
+    int rc = m_file.open(io, m_path, readOnly);
+    if (rc != 0) return rc == e4index ? e4index : e4open;
+    rc = compileTags();
+    if (rc != 0) m_file.close();
+    return rc;
+}
+
+int MdxIndex::create(IoContext* io, std::string_view tableName, const TAG4INFO* tags, bool production,
+                     uint8_t language, RecordSource& records) {
+    std::vector<MdxTagSpec> specs;
+    RecordExprSource src(m_layout);
+    for (const TAG4INFO* t = tags; t && t->name; ++t) {
+        MdxTagSpec s;
+        s.name = t->name;
+        s.expression = t->expression ? t->expression : "";
+        s.filter = t->filter ? t->filter : "";
+        s.unique = t->unique != 0;
+        s.descending = t->descending != 0;
+        Expr key;
+        if (s.name.empty() || s.name.size() > 10 || key.compile(s.expression, src) != ExprStatus::ok) return e4tagName;
+        if (!keySpecFor(key, s)) return e4index;
+        specs.push_back(std::move(s));
+    }
+    if (specs.empty()) return e4parm;
+    int rc = m_file.create(io, m_path, tableName, specs, production, language);
+    if (rc == 0) rc = compileTags();
+    if (rc == 0) rc = onRebuild(records);
+    if (rc != 0) m_file.close();
+    return rc;
+}
+
+int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool& include) {
+    RecordExprSource src(m_layout);
+    src.setView(&view);
+    include = true;
+    if (!t.filter.empty()) {
+        ExprStatus st;
+        include = t.filter.isTrue(src, &st);
+        if (st != ExprStatus::ok) include = false;
+    }
+    ExprValue v;
+    if (t.key.evaluate(src, v) != ExprStatus::ok) return e4expr;
+    switch (t.tag->keyType()) {
+    case KeyType::Char: key = mdxCharKey(v.s, t.tag->keyLen()); break;
+    case KeyType::Numeric:
+        // A plain field keeps its exact decimal text; computed numbers go through double.
+        if (const ExprField* f = t.key.singleField()) key = mdxNumericKey(view.bytes(f->index));
+        else key = mdxNumericKey(v.n);
+        break;
+    case KeyType::Date: key = mdxDateKey(v.date); break;
+    }
+    return 0;
+}
+
+int MdxIndex::onAppend(const RecordView& added) {
+    for (TagExprs& t : m_tags) {
+        std::string key;
+        bool include;
+        int rc = keyOf(t, added, key, include);
+        if (rc != 0) return rc;
+        if (!include) continue;
+        rc = t.tag->insert(key, uint32_t(added.recNo()));
+        if (rc < 0) return rc;  // r4unique: the tag keeps its first record
+    }
+    return 0;
+}
+
+int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
+    for (TagExprs& t : m_tags) {
+        std::string oldKey, newKey;
+        bool oldIn, newIn;
+        int rc = keyOf(t, before, oldKey, oldIn);
+        if (rc == 0) rc = keyOf(t, after, newKey, newIn);
+        if (rc != 0) return rc;
+        if (oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
+        if (oldIn && (rc = t.tag->remove(oldKey, uint32_t(before.recNo()))) < 0) return rc;
+        if (newIn && (rc = t.tag->insert(newKey, uint32_t(after.recNo()))) < 0) return rc;
+    }
+    return 0;
+}
+
+int MdxIndex::onRebuild(RecordSource& records) {
+    std::vector<std::vector<MdxEntry>> entries(m_tags.size());
+    long n = records.recordCount();
+    for (auto& e : entries) e.reserve(size_t(std::max(n, 0L)));
+    std::string image;
+    for (long r = 1; r <= n; ++r) {
+        int rc = records.readRecord(r, image);
+        if (rc != 0) return rc;
+        RecordView view(&records.layout(), image.data(), r, records.memoReader());
+        for (size_t t = 0; t < m_tags.size(); ++t) {
+            MdxEntry e;
+            bool include;
+            if ((rc = keyOf(m_tags[t], view, e.key, include)) != 0) return rc;
+            if (!include) continue;
+            e.recNo = uint32_t(r);
+            entries[t].push_back(std::move(e));
+        }
+    }
+    return m_file.rebuild(entries);
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+std::vector<INDEX4*> indexesOf(DATA4* d4) {
+    std::vector<INDEX4*> r;
+    for (IndexHandle* h : d4->indexHandles)
+        if (auto* i = dynamic_cast<INDEX4*>(h)) r.push_back(i);
+    return r;
+}
+
+MdxIndex* attachedIndex(DATA4* d4, const std::string& path) {
+    for (IndexFile* f : indexFiles(d4))
+        if (f->path() == path)
+            if (auto* m = dynamic_cast<MdxIndex*>(f)) return m;
+    return nullptr;
+}
+
+INDEX4* makeHandle(DATA4* d4, MdxIndex* index, const char* name) {
+    auto* i4 = new INDEX4;
+    i4->data = d4;
+    i4->index = index;
+    i4->name = name ? name : index->path();
+    index->refs++;
+    for (size_t t = 0; t < index->tags().size(); ++t) {
+        auto tag = std::make_unique<TAG4>();
+        tag->owner = i4;
+        tag->which = t;
+        i4->tags.push_back(std::move(tag));
+    }
+    addIndexHandle(d4, i4);
+    return i4;
+}
+
+// Opens (or shares) an index file on the table. `code` receives the failure.
+INDEX4* openIndex(DATA4* d4, const std::string& path, const char* name, int& code) {
+    code = 0;
+    MdxIndex* index = attachedIndex(d4, path);
+    if (!index) {
+        auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path);
+        code = fresh->open(ioOf(d4), codeOf(d4)->readOnly != 0);
+        if (code != 0) return nullptr;
+        index = fresh.release();
+        attachIndexFile(d4, index);
+    }
+    return makeHandle(d4, index, name);
+}
+
+std::string baseName(const std::string& path) {
+    size_t s = path.find_last_of("/\\");
+    std::string b = s == std::string::npos ? path : path.substr(s + 1);
+    size_t dot = b.rfind('.');
+    if (dot != std::string::npos) b.resize(dot);
+    for (char& c : b) c = char(std::tolower((unsigned char)c));
+    return b;
+}
+
+TAG4* tagOf(DATA4* d4) { return dynamic_cast<TAG4*>(selectedTag(d4)); }
+
+// Seek key bytes for a tag from the caller's text.
+std::string probeFor(const MdxTag& t, std::string_view text) {
+    switch (t.keyType()) {
+    case KeyType::Char: return std::string(text.substr(0, size_t(t.keyLen())));
+    case KeyType::Numeric: return mdxNumericKey(text);
+    default: return mdxDateKey(julianFromDbf(text));
+    }
+}
+
+// Stands the table on the seek's result.
+int landOn(DATA4* d4, int rc, const MdxCursor& c, bool found) {
+    if (rc == r4eof) return goEofState(d4);
+    if (rc != r4success) return rc;
+    int g = goRecord(d4, long(c.entry.recNo));
+    if (g != 0) return g;
+    return found ? r4success : r4after;
+}
+
+int seekProbe(DATA4* d4, const std::string& probe) {
+    TAG4* tag = tagOf(d4);
+    if (!tag) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    int rc = flushRecord(d4);
+    if (rc != 0) return rc;
+    MdxCursor c;
+    bool found = false;
+    rc = tag->exprs().tag->seek(probe, c, found);
+    return landOn(d4, rc, c, found);
+}
+
+int seekNextProbe(DATA4* d4, const std::string& probe) {
+    TAG4* tag = tagOf(d4);
+    if (!tag) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    int rc = flushRecord(d4);
+    if (rc != 0) return rc;
+    if (d4->eof || d4->recNo < 1) return seekProbe(d4, probe);
+    TagExprs& t = tag->exprs();
+    std::string key;
+    bool include;
+    if ((rc = tag->owner->index->keyOf(t, currentRecord(d4), key, include)) != 0) return setError(codeOf(d4), rc, "key");
+    auto matches = [&](const std::string& k) {
+        int prefix = t.tag->keyType() == KeyType::Char && probe.size() < size_t(t.tag->keyLen()) ? int(probe.size()) : 0;
+        if (t.tag->keyType() == KeyType::Char && probe.empty()) return true;
+        return t.tag->compareKeys(k.data(), probe.data(), prefix) == 0;
+    };
+    if (!include || !matches(key)) return seekProbe(d4, probe);
+    MdxCursor c;
+    rc = t.tag->next(MdxEntry{key, uint32_t(d4->recNo)}, c);
+    return landOn(d4, rc, c, rc == r4success && matches(c.entry.key));
+}
+
+}  // namespace
+
+}  // namespace xbase
+
+using namespace xbase;
+
+// ---------------------------------------------------------------- handles
+
+INDEX4::~INDEX4() {
+    if (!data) return;
+    removeIndexHandle(data, this);
+    if (TAG4* sel = dynamic_cast<TAG4*>(selectedTag(data)); sel && sel->owner == this) setSelectedTag(data, nullptr);
+    if (index && --index->refs == 0) {
+        detachIndexFile(data, index);
+        delete index;
+    }
+}
+
+int TAG4::top(long& recNo) {
+    MdxCursor c;
+    int rc = exprs().tag->first(c);
+    if (rc == r4success) recNo = long(c.entry.recNo);
+    return rc;
+}
+
+int TAG4::bottom(long& recNo) {
+    MdxCursor c;
+    int rc = exprs().tag->last(c);
+    if (rc == r4success) recNo = long(c.entry.recNo);
+    return rc;
+}
+
+int TAG4::skip(const RecordView& current, long n, long& recNo) {
+    TagExprs& t = exprs();
+    MdxEntry at;
+    bool include;
+    int rc = owner->index->keyOf(t, current, at.key, include);
+    if (rc != 0) return rc;
+    at.recNo = uint32_t(current.recNo());
+    for (long i = 0; i < (n < 0 ? -n : n); ++i) {
+        MdxCursor c;
+        rc = n > 0 ? t.tag->next(at, c) : t.tag->prev(at, c);
+        if (rc == r4bof) {
+            MdxCursor first;
+            int f = t.tag->first(first);
+            if (f == r4success) recNo = long(first.entry.recNo);
+            return f == r4success ? r4bof : (f == r4eof ? r4eof : f);
+        }
+        if (rc != r4success) return rc;
+        at = c.entry;
+    }
+    recNo = long(at.recNo);
+    return r4success;
+}
+
+// ---------------------------------------------------------------- the provider
+
+namespace {
+
+INDEX4* createIndexFile(DATA4* d4, const char* fileName, const TAG4INFO* tags, int& code) {
+    code = 0;
+    std::string path = fileName && *fileName ? nativePath(fileName, "mdx") : productionIndexPath(d4);
+    bool production = path == productionIndexPath(d4);
+    // Replacing a file this handle has open closes it first; a file other handles use stays.
+    if (MdxIndex* open = attachedIndex(d4, path)) {
+        std::vector<INDEX4*> mine;
+        for (INDEX4* i : indexesOf(d4))
+            if (i->index == open) mine.push_back(i);
+        if (int(mine.size()) != open->refs) {
+            code = e4index;
+            return nullptr;
+        }
+        for (INDEX4* i : mine) delete i;
+    }
+    auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path);
+    code = fresh->create(ioOf(d4), tableOf(d4).baseName(), tags, production, layoutOf(d4).language, recordSource(d4));
+    if (code != 0) return nullptr;
+    if (production && (code = setProductionFlag(d4, true)) != 0) return nullptr;
+    MdxIndex* index = fresh.release();
+    attachIndexFile(d4, index);
+    return makeHandle(d4, index, fileName);
+}
+
+class Provider final : public IndexProvider {
+public:
+    int openProduction(DATA4* d4) override {
+        int code;
+        return openIndex(d4, productionIndexPath(d4), nullptr, code) ? 0 : code;
+    }
+    int createIndex(DATA4* d4, const char* fileName, const TAG4INFO* tags) override {
+        int code;
+        return createIndexFile(d4, fileName, tags, code) ? 0 : code;
+    }
+};
+
+Provider g_provider;
+struct Registrar {
+    Registrar() { setIndexProvider(&g_provider); }
+} g_registrar;
+
+bool usable(DATA4* d4) { return d4 && pendingError(codeOf(d4)) == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- API
+
+INDEX4* i4open(DATA4* d4, const char* fileName) {
+    if (!d4 || !fileName) return nullptr;
+    ApiLock lock(d4);
+    if (!usable(d4)) return nullptr;
+    int code;
+    INDEX4* i4 = openIndex(d4, nativePath(fileName, "mdx"), fileName, code);
+    if (!i4) {
+        setError(codeOf(d4), code, std::string("cannot open index ") + fileName);
+        return nullptr;
+    }
+    if (!i4->tags.empty()) setSelectedTag(d4, i4->tags.front().get());
+    return i4;
+}
+
+INDEX4* i4create(DATA4* d4, const char* fileName, const TAG4INFO* tags) {
+    if (!d4 || !tags) return nullptr;
+    ApiLock lock(d4);
+    if (!usable(d4)) return nullptr;
+    if (flushRecord(d4) != 0) return nullptr;
+    int code;
+    INDEX4* i4 = createIndexFile(d4, fileName, tags, code);
+    if (!i4) setError(codeOf(d4), code, std::string("cannot create index ") + (fileName ? fileName : "(production)"));
+    return i4;
+}
+
+int i4close(INDEX4* i4) {
+    if (!i4) return 0;  // closing a null index is allowed
+    ApiLock lock(i4->data);
+    delete i4;
+    return 0;
+}
+
+int i4reindex(INDEX4* i4) {
+    if (!i4) return e4parmNull;
+    ApiLock lock(i4->data);
+    int rc = flushRecord(i4->data);
+    if (rc == 0) rc = i4->index->onRebuild(recordSource(i4->data));
+    return rc < 0 ? setError(codeOf(i4->data), rc, "reindex") : rc;
+}
+
+TAG4* i4tag(INDEX4* i4, const char* tagName) {
+    if (!i4 || !tagName) return nullptr;
+    ApiLock lock(i4->data);
+    MdxTag* t = i4->index->file().tag(tagName);
+    for (auto& tag : i4->tags)
+        if (tag->exprs().tag == t && t) return tag.get();
+    if (codeOf(i4->data)->errTagName) setError(codeOf(i4->data), e4tagName, std::string("no tag ") + tagName);
+    return nullptr;
+}
+
+INDEX4* d4index(DATA4* d4, const char* fileName) {
+    if (!d4) return nullptr;
+    ApiLock lock(d4);
+    std::vector<INDEX4*> all = indexesOf(d4);
+    if (!fileName) return all.empty() ? nullptr : all.front();
+    std::string want = baseName(fileName);
+    for (INDEX4* i : all)
+        if (baseName(i->index->path()) == want) return i;
+    return nullptr;
+}
+
+TAG4* d4tag(DATA4* d4, const char* tagName) {
+    if (!d4 || !tagName) return nullptr;
+    ApiLock lock(d4);
+    for (INDEX4* i : indexesOf(d4))
+        if (MdxTag* t = i->index->file().tag(tagName))
+            for (auto& tag : i->tags)
+                if (tag->exprs().tag == t) return tag.get();
+    if (codeOf(d4)->errTagName) setError(codeOf(d4), e4tagName, std::string("no tag ") + tagName);
+    return nullptr;
+}
+
+TAG4* d4tagSelected(DATA4* d4) {
+    if (!d4) return nullptr;
+    ApiLock lock(d4);
+    return tagOf(d4);
+}
+
+TAG4* d4tagDefault(DATA4* d4) {
+    if (!d4) return nullptr;
+    ApiLock lock(d4);
+    if (TAG4* t = tagOf(d4)) return t;
+    for (INDEX4* i : indexesOf(d4))
+        if (!i->tags.empty()) return i->tags.front().get();
+    return nullptr;
+}
+
+TAG4* d4tagNext(DATA4* d4, TAG4* tag) {
+    if (!d4) return nullptr;
+    ApiLock lock(d4);
+    bool take = tag == nullptr;
+    for (INDEX4* i : indexesOf(d4))
+        for (auto& t : i->tags) {
+            if (take) return t.get();
+            if (t.get() == tag) take = true;
+        }
+    return nullptr;
+}
+
+void d4tagSelect(DATA4* d4, TAG4* tag) {
+    if (!d4) return;
+    ApiLock lock(d4);
+    if (tag && tag->owner->data != d4) return;  // another handle's tag
+    setSelectedTag(d4, tag);
+}
+
+TAG4* t4open(DATA4* d4, INDEX4* i4, const char* tagName) {
+    if (!d4 || !tagName) return nullptr;
+    if (i4) return i4tag(i4, tagName);
+    INDEX4* opened = i4open(d4, tagName);
+    return opened && !opened->tags.empty() ? opened->tags.front().get() : nullptr;
+}
+
+const char* t4alias(TAG4* t4) { return t4 ? t4->exprs().tag->name().c_str() : nullptr; }
+
+int d4seek(DATA4* d4, const char* key) {
+    if (!d4 || !key) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    TAG4* t = tagOf(d4);
+    if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    return seekProbe(d4, probeFor(*t->exprs().tag, key));
+}
+
+int d4seekN(DATA4* d4, const char* key, short len) {
+    if (!d4 || !key || len < 0) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    TAG4* t = tagOf(d4);
+    if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    return seekProbe(d4, probeFor(*t->exprs().tag, std::string_view(key, size_t(len))));
+}
+
+namespace {
+std::string doubleProbe(const MdxTag& t, double key) {
+    if (t.keyType() == KeyType::Numeric) return mdxNumericKey(key);
+    if (t.keyType() == KeyType::Date) return mdxDateKey(long(key));
+    return {};
+}
+}  // namespace
+
+int d4seekDouble(DATA4* d4, double key) {
+    if (!d4) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    TAG4* t = tagOf(d4);
+    if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    if (t->exprs().tag->keyType() == KeyType::Char) return setError(codeOf(d4), e4index, "numeric seek on a character tag");
+    return seekProbe(d4, doubleProbe(*t->exprs().tag, key));
+}
+
+int d4seekNext(DATA4* d4, const char* key) {
+    if (!d4 || !key) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    TAG4* t = tagOf(d4);
+    if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    return seekNextProbe(d4, probeFor(*t->exprs().tag, key));
+}
+
+int d4seekNextDouble(DATA4* d4, double key) {
+    if (!d4) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    TAG4* t = tagOf(d4);
+    if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
+    if (t->exprs().tag->keyType() == KeyType::Char) return setError(codeOf(d4), e4index, "numeric seek on a character tag");
+    return seekNextProbe(d4, doubleProbe(*t->exprs().tag, key));
+}
+
+int d4reindex(DATA4* d4) {
+    if (!d4) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    int rc = flushRecord(d4);
+    if (rc != 0) return rc;
+    std::vector<MdxIndex*> done;
+    for (INDEX4* i : indexesOf(d4)) {
+        if (std::find(done.begin(), done.end(), i->index) != done.end()) continue;
+        done.push_back(i->index);
+        if ((rc = i->index->onRebuild(recordSource(d4))) != 0) return setError(codeOf(d4), rc, "reindex");
+    }
+    return 0;
+}

@@ -1,0 +1,93 @@
+// Index files and tags as the table sees them: an MdxIndex is one open .mdx kept current on
+// every record change (the table half calls it through IndexFile), INDEX4 and TAG4 are the
+// caller's handles on it, and TAG4 gives the table its key order (TagOrder). Keys and filters
+// are compiled once per open file against the table's layout.
+#pragma once
+
+#include "platform/xbase/expr.h"
+#include "platform/xbase/index_hooks.h"
+#include "platform/xbase/mdx.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+// Expression access to one record image of a table.
+class RecordExprSource : public ExprSource {
+public:
+    explicit RecordExprSource(const Layout* layout, std::string alias = {}) : m_layout(layout), m_alias(std::move(alias)) {}
+    void setView(const RecordView* view) { m_view = view; }
+    bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const override;
+    std::string_view fieldBytes(const ExprField& f) const override;
+    bool deleted(int table) const override { return m_view && m_view->deleted(); }
+    long recNo(int table) const override { return m_view ? m_view->recNo() : 0; }
+
+private:
+    const Layout* m_layout;
+    std::string m_alias;
+    const RecordView* m_view = nullptr;
+};
+
+struct TagExprs {
+    MdxTag* tag = nullptr;
+    Expr key;
+    Expr filter;  // empty: every record
+};
+
+class MdxIndex final : public IndexFile {
+public:
+    MdxIndex(const Layout* layout, std::string path) : m_layout(layout), m_path(std::move(path)) {}
+
+    const std::string& path() const override { return m_path; }
+    int onAppend(const RecordView& added) override;
+    int onChange(const RecordView& before, const RecordView& after) override;
+    int onRebuild(RecordSource& records) override;
+    void onReload() override { m_file.invalidate(); }
+    int flush() override { return 0; }
+    void onTransactionEnd() override { m_file.endTransaction(); }
+
+    // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.
+    [[nodiscard]] int open(IoContext* io, bool readOnly);
+    // Creates the file with `specs` (key widths and types from the expressions) and builds it.
+    [[nodiscard]] int create(IoContext* io, std::string_view tableName, const TAG4INFO* tags, bool production,
+                             uint8_t language, RecordSource& records);
+
+    MdxFile& file() { return m_file; }
+    std::vector<TagExprs>& tags() { return m_tags; }
+    // The tag's key of a record image; include is false when the tag's filter rejects it.
+    [[nodiscard]] int keyOf(TagExprs& t, const RecordView& view, std::string& key, bool& include);
+
+    int refs = 0;  // INDEX4 handles on this file
+
+private:
+    int compileTags();
+
+    const Layout* m_layout;
+    std::string m_path;
+    MdxFile m_file;
+    std::vector<TagExprs> m_tags;
+};
+
+}  // namespace xbase
+
+struct TAG4;
+
+struct INDEX4 final : xbase::IndexHandle {
+    ~INDEX4() override;
+    DATA4* data = nullptr;
+    xbase::MdxIndex* index = nullptr;
+    std::vector<std::unique_ptr<TAG4>> tags;
+    std::string name;  // file name as opened, for d4index
+};
+
+struct TAG4 final : xbase::TagOrder {
+    INDEX4* owner = nullptr;
+    size_t which = 0;  // position in owner->index->tags()
+
+    xbase::TagExprs& exprs() const { return owner->index->tags()[which]; }
+    int top(long& recNo) override;
+    int bottom(long& recNo) override;
+    int skip(const xbase::RecordView& current, long n, long& recNo) override;
+};
