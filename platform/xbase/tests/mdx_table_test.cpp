@@ -1,0 +1,312 @@
+// Index files on tables through the API: creating and opening index files, the selected
+// tag's seeks (padded, partial and empty keys, dates as text, numbers), walking in tag
+// order, the production index option, and every open index kept equal to a sorted model
+// of the table under random appends, key changes, deletions and packs.
+#include "xbase_engine.h"
+
+#include "platform/xbase/expr.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+using namespace xbase_test;
+
+namespace {
+
+const FIELD4INFO kFields[] = {{"REFNUM", 'C', 9, 0, 0},  {"AMOUNT", 'N', 12, 2, 0},
+                              {"DATE", 'D', 8, 0, 0},    {"CONVEY", 'C', 10, 0, 0},
+                              {nullptr, 0, 0, 0, 0}};
+
+class MdxTable : public ::testing::Test {
+protected:
+    std::string path(const char* name) { return m_dir.file(name); }
+    DATA4* create() {
+        m_e.cb.safety = 0;
+        return d4create(&m_e.cb, path("t.dbf").c_str(), kFields, nullptr);
+    }
+    int add(DATA4* d, const char* ref, double amount, const char* date, const char* convey = "") {
+        if (d4appendStart(d, 0) != 0) return -1;
+        d4blank(d);
+        f4assign(d4field(d, "REFNUM"), ref);
+        f4assignDouble(d4field(d, "AMOUNT"), amount);
+        f4assign(d4field(d, "DATE"), date);
+        f4assign(d4field(d, "CONVEY"), convey);
+        return d4append(d);
+    }
+    // One index file per tag, as the data folder keeps them.
+    INDEX4* makeIndex(DATA4* d, const char* file, const char* tag, const char* expr, const char* filter = nullptr,
+                      int unique = 0, unsigned desc = 0) {
+        TAG4INFO tags[] = {{tag, expr, filter, unique, desc}, {nullptr, nullptr, nullptr, 0, 0}};
+        return i4create(d, path(file).c_str(), tags);
+    }
+    std::vector<long> walk(DATA4* d, int dir = 1) {
+        std::vector<long> r;
+        for (int rc = dir > 0 ? d4top(d) : d4bottom(d); rc == 0 && !d4eof(d) && !(dir < 0 && d4bof(d));
+             rc = d4skip(d, dir))
+            r.push_back(d4recNo(d));
+        return r;
+    }
+    TempDir m_dir;
+    Engine m_e;
+    win::FakeClock m_clock{1'700'000'000'000'000};
+    win::ScopedClock m_scoped{m_clock};
+};
+
+TEST_F(MdxTable, SeeksInTheSelectedTag) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    struct Row {
+        const char* ref;
+        double amount;
+        const char* date;
+    } rows[] = {{"2020/002", 10, "20200105"}, {"2019/001", -5.5, "20191231"}, {"2020/001", 0, ""},
+                {"2020/002", 99.99, "20200301"}, {"", 7, "20200105"}, {"2021/010", 1234.5, "20210110"}};
+    for (const Row& r : rows) ASSERT_EQ(add(d, r.ref, r.amount, r.date), 0);
+    ASSERT_NE(makeIndex(d, "ref.mdx", "REF_TAG", "REFNUM"), nullptr);
+    ASSERT_NE(makeIndex(d, "amt.mdx", "AMT_TAG", "AMOUNT"), nullptr);
+    ASSERT_NE(makeIndex(d, "date.mdx", "DATE_TAG", "DATE"), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    INDEX4* ref = i4open(d, path("ref.mdx").c_str());
+    ASSERT_NE(ref, nullptr);
+    ASSERT_NE(i4open(d, path("amt.mdx").c_str()), nullptr);
+    ASSERT_NE(i4open(d, path("DATE.MDX").c_str()), nullptr);  // names without regard to case
+    EXPECT_EQ(d4tagSelected(d), d4tag(d, "DATE_TAG"));  // the index opened last is the order
+    EXPECT_STREQ(t4alias(d4tagDefault(d)), "DATE_TAG");
+    EXPECT_EQ(d4index(d, "REF"), ref);
+    EXPECT_EQ(d4tag(d, "NOSUCH"), nullptr);
+    EXPECT_EQ(m_e.cb.errorCode, e4tagName);
+    m_e.cb.errorCode = 0;
+
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    struct Seek {
+        const char* key;
+        int rc;
+        long rec;
+    } seeks[] = {
+        {"2020/002 ", r4success, 1}, {"2020/002", r4success, 1}, {"2020", r4success, 3},
+        {"2020/003", r4after, 6},    {"", r4success, 5},         {"3000", r4eof, 0},
+        {"2019/001", r4success, 2},
+    };
+    for (const Seek& s : seeks) {
+        EXPECT_EQ(d4seek(d, s.key), s.rc) << s.key;
+        if (s.rc == r4eof) {
+            EXPECT_TRUE(d4eof(d));
+        } else {
+            EXPECT_EQ(d4recNo(d), s.rec) << s.key;
+        }
+    }
+    // seekNext walks the records of one key, then reports the end of them.
+    ASSERT_EQ(d4seek(d, "2020/002"), r4success);
+    EXPECT_EQ(d4recNo(d), 1);
+    EXPECT_EQ(d4seekNext(d, "2020/002"), r4success);
+    EXPECT_EQ(d4recNo(d), 4);
+    EXPECT_EQ(d4seekNext(d, "2020/002"), r4after);
+    EXPECT_EQ(d4recNo(d), 6);
+    // With an empty key it visits every record in key order.
+    std::vector<long> all;
+    for (int rc = d4seek(d, ""); rc == r4success; rc = d4seekNext(d, "")) all.push_back(d4recNo(d));
+    EXPECT_EQ(all, (std::vector<long>{5, 2, 3, 1, 4, 6}));
+    EXPECT_TRUE(d4eof(d));
+    EXPECT_EQ(walk(d), all);
+    std::reverse(all.begin(), all.end());
+    EXPECT_EQ(walk(d, -1), all);
+
+    d4tagSelect(d, d4tag(d, "AMT_TAG"));
+    EXPECT_EQ(d4seekDouble(d, 99.99), r4success);
+    EXPECT_EQ(d4recNo(d), 4);
+    EXPECT_EQ(d4seekDouble(d, -100), r4after);
+    EXPECT_EQ(d4recNo(d), 2);
+    EXPECT_EQ(d4seek(d, "1234.50"), r4success);
+    EXPECT_EQ(d4recNo(d), 6);
+    EXPECT_EQ(d4seekDouble(d, 5000), r4eof);
+    EXPECT_EQ(walk(d), (std::vector<long>{2, 3, 5, 1, 4, 6}));
+
+    d4tagSelect(d, d4tag(d, "date_tag"));
+    EXPECT_EQ(d4seek(d, "20200105"), r4success);
+    EXPECT_EQ(d4recNo(d), 1);
+    EXPECT_EQ(d4seekNext(d, "20200105"), r4success);
+    EXPECT_EQ(d4recNo(d), 5);
+    EXPECT_EQ(d4seek(d, "20200106"), r4after);
+    EXPECT_EQ(d4recNo(d), 4);
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 2, 1, 5, 4, 6}));  // the blank date first
+    EXPECT_EQ(d4seekDouble(d, double(xbase::julianFromDbf("20210110"))), r4success);
+    EXPECT_EQ(d4recNo(d), 6);
+
+    d4tagSelect(d, nullptr);  // record order again
+    EXPECT_EQ(walk(d), (std::vector<long>{1, 2, 3, 4, 5, 6}));
+    EXPECT_LT(d4seek(d, "x"), 0);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(i4close(ref), 0);
+    EXPECT_EQ(d4tag(d, "REF_TAG"), nullptr);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(d4close(d), 0);
+}
+
+TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    const char* refs[] = {"b1", "A2", "a3", "b1", "C4"};
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(add(d, refs[i], i, "", i % 2 ? "JANE" : "BOB"), 0);
+    ASSERT_NE(makeIndex(d, "up.mdx", "UP_TAG", "UPPER(REFNUM)"), nullptr);
+    ASSERT_NE(makeIndex(d, "f.mdx", "F_TAG", "CONVEY + REFNUM", "CONVEY = 'BOB'"), nullptr);
+    ASSERT_NE(makeIndex(d, "u.mdx", "U_TAG", "REFNUM", nullptr, r4unique), nullptr);
+    ASSERT_NE(makeIndex(d, "dsc.mdx", "D_TAG", "AMOUNT", nullptr, 0, r4descending), nullptr);
+    EXPECT_EQ(makeIndex(d, "bad.mdx", "BAD", "NOSUCH + 1"), nullptr);
+    EXPECT_LT(m_e.cb.errorCode, 0);
+    m_e.cb.errorCode = 0;
+
+    d4tagSelect(d, d4tag(d, "UP_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{2, 3, 1, 4, 5}));
+    EXPECT_EQ(d4seek(d, "A3"), r4success);
+    EXPECT_EQ(d4recNo(d), 3);
+    d4tagSelect(d, d4tag(d, "F_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{5, 3, 1}));  // BOB's only, in byte order
+    d4tagSelect(d, d4tag(d, "U_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{2, 5, 3, 1}));  // the second "b1" is left out
+    d4tagSelect(d, d4tag(d, "D_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(d4seekDouble(d, 2.5), r4after);
+    EXPECT_EQ(d4recNo(d), 3);
+
+    // A key change moves the record; a record leaving the filter leaves the tag.
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assign(d4field(d, "CONVEY"), "JANE");
+    f4assign(d4field(d, "REFNUM"), "Z9");
+    ASSERT_EQ(d4flush(d), 0);
+    d4tagSelect(d, d4tag(d, "F_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{5, 3}));
+    d4tagSelect(d, d4tag(d, "UP_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{2, 3, 4, 5, 1}));
+    EXPECT_EQ(d4close(d), 0);
+}
+
+TEST_F(MdxTable, ProductionIndexOpensOnlyWhenAsked) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(add(d, "B", 1, ""), 0);
+    ASSERT_EQ(add(d, "A", 2, ""), 0);
+    TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, nullptr, tags), nullptr);  // the production index, t.mdx
+    ASSERT_EQ(d4close(d), 0);
+
+    m_e.cb.autoOpen = 0;
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4tag(d, "REF_TAG"), nullptr);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4close(d), 0);
+
+    m_e.cb.autoOpen = 1;
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    TAG4* t = d4tag(d, "REF_TAG");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(d4tagSelected(d), nullptr);  // opened, not selected
+    ASSERT_EQ(add(d, "0", 3, ""), 0);       // kept current by the table
+    d4tagSelect(d, t);
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 2, 1}));
+    // Replacing the open production index rebuilds it under the same name.
+    TAG4INFO desc[] = {{"REF_TAG", "REFNUM", nullptr, 0, r4descending}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, nullptr, desc), nullptr);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{1, 2, 3}));
+    ASSERT_EQ(d4close(d), 0);
+}
+
+TEST_F(MdxTable, RollbackTakesIndexPagesBack) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(add(d, "M", 1, ""), 0);
+    ASSERT_NE(makeIndex(d, "r.mdx", "REF_TAG", "REFNUM"), nullptr);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(add(d, std::to_string(i).c_str(), i, ""), 0);
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(walk(d), std::vector<long>{1});
+    EXPECT_EQ(d4seek(d, "5"), r4after);
+    ASSERT_EQ(add(d, "A", 2, ""), 0);
+    EXPECT_EQ(walk(d), (std::vector<long>{2, 1}));
+    ASSERT_EQ(d4close(d), 0);
+}
+
+// Random appends, key changes, deletions and packs on a table with three index files
+// open; after each round every tag walks exactly as a sorted model of the records.
+TEST_F(MdxTable, IndexesFollowRandomChanges) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "ref.mdx", "REF_TAG", "REFNUM"), nullptr);
+    ASSERT_NE(makeIndex(d, "amt.mdx", "AMT_TAG", "AMOUNT"), nullptr);
+    ASSERT_NE(makeIndex(d, "date.mdx", "DATE_TAG", "DATE"), nullptr);
+    struct Rec {
+        std::string ref;
+        long cents;
+        std::string date;
+        bool deleted = false;
+    };
+    std::vector<Rec> model;
+    std::mt19937 rng(99);
+    auto randRef = [&] { return rng() % 10 == 0 ? std::string() : "R" + std::to_string(rng() % 300); };
+    auto randDate = [&] { return rng() % 8 == 0 ? std::string() : xbase::dbfFromJulian(2450000 + long(rng() % 400)); };
+    auto check = [&](const char* tag, auto less) {
+        std::vector<long> want(model.size());
+        for (size_t i = 0; i < want.size(); ++i) want[i] = long(i + 1);
+        std::stable_sort(want.begin(), want.end(), [&](long a, long b) { return less(model[size_t(a - 1)], model[size_t(b - 1)]); });
+        d4tagSelect(d, d4tag(d, tag));
+        EXPECT_EQ(walk(d), want) << tag;
+    };
+    for (int round = 0; round < 6; ++round) {
+        for (int op = 0; op < 300; ++op) {
+            int what = int(rng() % 10);
+            if (what < 5 || model.empty()) {
+                Rec r{randRef(), long(rng() % 20001) - 10000, randDate()};
+                ASSERT_EQ(add(d, r.ref.c_str(), double(r.cents) / 100, r.date.c_str()), 0);
+                model.push_back(r);
+            } else {
+                long rec = long(rng() % model.size()) + 1;
+                ASSERT_EQ(d4go(d, rec), 0);
+                Rec& r = model[size_t(rec - 1)];
+                if (what < 8) {
+                    r.ref = randRef();
+                    r.cents = long(rng() % 20001) - 10000;
+                    f4assign(d4field(d, "REFNUM"), r.ref.c_str());
+                    f4assignDouble(d4field(d, "AMOUNT"), double(r.cents) / 100);
+                    if (what == 7) {
+                        r.date = randDate();
+                        f4assign(d4field(d, "DATE"), r.date.c_str());
+                    }
+                } else {
+                    ASSERT_EQ(d4delete(d), 0);
+                    r.deleted = true;
+                }
+            }
+        }
+        if (round % 2 == 1) {
+            ASSERT_EQ(d4pack(d), 0);
+            model.erase(std::remove_if(model.begin(), model.end(), [](const Rec& r) { return r.deleted; }), model.end());
+        }
+        ASSERT_EQ(d4flush(d), 0);
+        check("REF_TAG", [](const Rec& a, const Rec& b) {
+            std::string x = a.ref, y = b.ref;
+            x.resize(9, ' ');
+            y.resize(9, ' ');
+            return x < y;
+        });
+        check("AMT_TAG", [](const Rec& a, const Rec& b) { return a.cents < b.cents; });
+        check("DATE_TAG", [](const Rec& a, const Rec& b) { return a.date < b.date; });
+    }
+    // A rebuild from scratch gives the same order.
+    ASSERT_EQ(d4reindex(d), 0);
+    check("REF_TAG", [](const Rec& a, const Rec& b) {
+        std::string x = a.ref, y = b.ref;
+        x.resize(9, ' ');
+        y.resize(9, ' ');
+        return x < y;
+    });
+    ASSERT_EQ(d4close(d), 0);
+}
+
+}  // namespace
