@@ -1,0 +1,193 @@
+// Benchmarks of the table half: append, sequential read, update by record number and pack
+// over 10^4, 10^5 and 10^6 records. Each reports beside its own time the time of reading
+// the table's bytes with plain file reads (plain_ms) and the ratio of the two (x_plain),
+// so the distance to what the disk and the page cache allow is visible.
+#include "platform/xbase/xbase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <fcntl.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const FIELD4INFO kFields[] = {{"REFNUM", 'C', 9, 0, 0},   {"NAME", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
+                              {"TRANSDATE", 'D', 8, 0, 0}, {"FLAG", 'L', 1, 0, 0},  {nullptr, 0, 0, 0, 0}};
+
+struct Bench {
+    CODE4 cb{};
+    std::string dir;
+    std::string path;
+    Bench() {
+        code4init(&cb);
+        cb.errOff = 1;
+        cb.safety = 0;
+        std::string tmpl = (fs::temp_directory_path() / "xbase_bench_XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+        path = dir + "/bench.dbf";
+    }
+    ~Bench() {
+        code4initUndo(&cb);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Reads the whole file with plain reads: the floor for any walk over the same bytes.
+double plainRead(const std::string& path) {
+    auto t0 = Clock::now();
+    int fd = ::open(path.c_str(), O_RDONLY);
+    std::vector<char> buf(1 << 20);
+    size_t total = 0;
+    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += size_t(n);
+    ::close(fd);
+    benchmark::DoNotOptimize(total);
+    return seconds(t0, Clock::now());
+}
+
+void fill(Bench& b, long n) {
+    DATA4* d = d4create(&b.cb, b.path.c_str(), kFields, nullptr);
+    d4lockAll(d);
+    FIELD4* ref = d4field(d, "REFNUM");
+    FIELD4* name = d4field(d, "NAME");
+    FIELD4* amount = d4field(d, "AMOUNT");
+    FIELD4* date = d4field(d, "TRANSDATE");
+    char key[32];
+    for (long i = 1; i <= n; ++i) {
+        d4appendStart(d, 0);
+        d4blank(d);
+        std::snprintf(key, sizeof key, "%09ld", i);
+        f4assign(ref, key);
+        f4assign(name, "A settlement party name of some length");
+        f4assignDouble(amount, double(i % 100000) / 4);
+        f4assign(date, "20240131");
+        d4append(d);
+    }
+    d4close(d);
+}
+
+void report(benchmark::State& state, double engine, double plain, int runs) {
+    state.counters["engine_ms"] = engine * 1000 / runs;
+    state.counters["plain_ms"] = plain * 1000 / runs;
+    state.counters["x_plain"] = plain > 0 ? engine / plain : 0;
+}
+
+void BM_Append(benchmark::State& state) {
+    const long n = long(state.range(0));
+    double engine = 0, plain = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        Bench b;
+        auto t0 = Clock::now();
+        fill(b, n);
+        engine += seconds(t0, Clock::now());
+        plain += plainRead(b.path);
+        ++runs;
+    }
+    report(state, engine, plain, runs);
+    state.SetItemsProcessed(int64_t(n) * runs);
+}
+
+void BM_SequentialRead(benchmark::State& state) {
+    const long n = long(state.range(0));
+    Bench b;
+    fill(b, n);
+    double engine = 0, plain = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        DATA4* d = d4open(&b.cb, b.path.c_str());
+        FIELD4* amount = d4field(d, "AMOUNT");
+        double sum = 0;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) sum += f4double(amount);
+        benchmark::DoNotOptimize(sum);
+        d4close(d);
+        engine += seconds(t0, Clock::now());
+        plain += plainRead(b.path);
+        ++runs;
+    }
+    report(state, engine, plain, runs);
+    state.SetItemsProcessed(int64_t(n) * runs);
+}
+
+void BM_UpdateByRecNo(benchmark::State& state) {
+    const long n = long(state.range(0));
+    Bench b;
+    fill(b, n);
+    double engine = 0, plain = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        DATA4* d = d4open(&b.cb, b.path.c_str());
+        d4lockAll(d);
+        FIELD4* amount = d4field(d, "AMOUNT");
+        // Every record once, in a scattered order.
+        const long step = 7919;
+        long r = 0;
+        for (long i = 0; i < n; ++i) {
+            r = (r + step) % n;
+            d4go(d, r + 1);
+            f4assignDouble(amount, f4double(amount) + 1);
+        }
+        d4close(d);
+        engine += seconds(t0, Clock::now());
+        plain += plainRead(b.path);
+        ++runs;
+    }
+    report(state, engine, plain, runs);
+    state.SetItemsProcessed(int64_t(n) * runs);
+}
+
+void BM_Pack(benchmark::State& state) {
+    const long n = long(state.range(0));
+    double engine = 0, plain = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Bench b;
+        fill(b, n);
+        DATA4* d = d4open(&b.cb, b.path.c_str());
+        d4lockAll(d);
+        for (long r = 1; r <= n; r += 10) {
+            d4go(d, r);
+            d4delete(d);
+        }
+        d4flush(d);
+        double p = plainRead(b.path);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        d4pack(d);
+        engine += seconds(t0, Clock::now());
+        plain += p;
+        ++runs;
+        state.PauseTiming();
+        d4close(d);
+        state.ResumeTiming();
+    }
+    report(state, engine, plain, runs);
+    state.SetItemsProcessed(int64_t(n) * runs);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Append)->Apply(sizes);
+BENCHMARK(BM_SequentialRead)->Apply(sizes);
+BENCHMARK(BM_UpdateByRecNo)->Apply(sizes);
+BENCHMARK(BM_Pack)->Apply(sizes);
+BENCHMARK_MAIN();
