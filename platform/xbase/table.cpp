@@ -130,6 +130,8 @@ int goData(DATA4* d, long recNo, bool sequential) {
     TableFile& t = *d->table;
     if (recNo < 1 || recNo > t.cachedCount()) (void)t.refreshHeader();
     if (recNo < 1 || recNo > t.cachedCount()) return r4entry;
+    // Only an unbroken walk forwards reads ahead; any other move reads the disk afresh.
+    if (!sequential) t.dropReadAhead();
     rc = sequential ? t.readSequential(recNo, d->record.data()) : t.readRecord(recNo, d->record.data());
     if (rc != 0) return fail(d, rc, "reading a record");
     d->recNo = recNo;

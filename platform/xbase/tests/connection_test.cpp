@@ -1,0 +1,129 @@
+// The connection: connect and ping against the data folder, close, the log file, error codes
+// and their clearing, calls from two threads, and a second writer's changes seen by a walk.
+#include "xbase_engine.h"
+
+#include <filesystem>
+#include <thread>
+
+using namespace xbase_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    TempDir m_dir;
+    Engine m_e;
+};
+
+TEST_F(ConnectionTest, ConnectSucceedsWhenTheDataFolderCanBeReached) {
+    EXPECT_NE(code4ping(&m_e.cb), 0);  // not connected yet
+    code4dataFolderSet(&m_e.cb, (m_dir.path() + "/missing").c_str());
+    EXPECT_EQ(code4connect(&m_e.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr), e4connect);
+    EXPECT_EQ(code4connected(&m_e.cb), 0);
+    m_e.cb.errorCode = 0;
+    code4dataFolderSet(&m_e.cb, m_dir.path().c_str());
+    ASSERT_EQ(code4connect(&m_e.cb, "server2", "23165", "PUBLIC", "", nullptr), 0);
+    EXPECT_EQ(code4ping(&m_e.cb), 0);
+    EXPECT_STREQ(code4serverId(&m_e.cb), "server2");
+    DATA4* d = d4create(&m_e.cb, m_dir.file("t.dbf").c_str(), allTypesFields(), nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(code4data(&m_e.cb, "t"), d);
+    // Closing the connection closes its tables; the same CODE4 connects again.
+    ASSERT_EQ(code4close(&m_e.cb), 0);
+    EXPECT_EQ(code4data(&m_e.cb, "T"), nullptr);
+    EXPECT_NE(code4ping(&m_e.cb), 0);
+    EXPECT_EQ(code4connect(&m_e.cb, "LOCALHOST", nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(code4ping(&m_e.cb), 0);
+}
+
+TEST_F(ConnectionTest, LogOpenFailsOnAMissingFileAndCreateMakesIt) {
+    std::string log = m_dir.file("c4.log");
+    EXPECT_LT(code4logOpen(&m_e.cb, log.c_str(), "user1"), 0);
+    EXPECT_LT(m_e.cb.errorCode, 0);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(code4logCreate(&m_e.cb, log.c_str(), "user1"), 0);
+    DATA4* d = d4create(&m_e.cb, m_dir.file("t.dbf").c_str(), allTypesFields(), nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    ASSERT_EQ(appendRow(d, "x", 1), 0);
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    code4logClose(&m_e.cb);
+    std::string text = readAll(log);
+    EXPECT_NE(text.find("user1"), std::string::npos);
+    EXPECT_NE(text.find("commit"), std::string::npos);
+    // The log is the caller's to delete and open again.
+    ASSERT_TRUE(fs::remove(log));
+    ASSERT_EQ(code4logCreate(&m_e.cb, log.c_str(), "user1"), 0);
+    EXPECT_EQ(code4logOpen(&m_e.cb, log.c_str(), "user1"), 0);
+    d4close(d);
+}
+
+TEST_F(ConnectionTest, TwoThreadsShareOneConnection) {
+    DATA4* made = d4create(&m_e.cb, m_dir.file("t.dbf").c_str(), allTypesFields(), nullptr);
+    ASSERT_NE(made, nullptr);
+    d4close(made);
+    auto worker = [&](const char* name) {
+        DATA4* d = d4open(&m_e.cb, m_dir.file("t.dbf").c_str());
+        for (int i = 0; i < 300; ++i) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), name);
+            f4memoAssign(d4field(d, "NOTES"), name);
+            d4append(d);
+        }
+        d4close(d);
+    };
+    std::thread a(worker, "first"), b(worker, "second");
+    a.join();
+    b.join();
+    DATA4* d = d4open(&m_e.cb, m_dir.file("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recCount(d), 600);
+    int first = 0, second = 0;
+    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
+        std::string name = fieldText(d, "NAME");
+        EXPECT_EQ(memoText(d, "NOTES") + std::string(10 - memoText(d, "NOTES").size(), ' '), name);
+        first += name == "first     ";
+        second += name == "second    ";
+    }
+    EXPECT_EQ(first, 300);
+    EXPECT_EQ(second, 300);
+    d4close(d);
+}
+
+TEST_F(ConnectionTest, AWalkSeesAnotherWritersChanges) {
+    DATA4* d = d4create(&m_e.cb, m_dir.file("t.dbf").c_str(), allTypesFields(), nullptr);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(appendRow(d, "old", i), 0);
+    auto walk = [&] {
+        std::string names;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) names += fieldText(d, "NAME").substr(0, 3);
+        return names;
+    };
+    EXPECT_EQ(walk(), "oldoldoldoldold");
+    Engine other;
+    DATA4* o = d4open(&other.cb, m_dir.file("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    d4go(o, 3);
+    f4assign(d4field(o, "NAME"), "new");
+    d4close(o);
+    EXPECT_EQ(walk(), "oldoldnewoldold");
+    d4close(d);
+}
+
+TEST_F(ConnectionTest, APendingErrorStopsWritesUntilCleared) {
+    DATA4* d = d4create(&m_e.cb, m_dir.file("t.dbf").c_str(), allTypesFields(), nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4open(&m_e.cb, m_dir.file("none.dbf").c_str()), nullptr);
+    EXPECT_EQ(error4code(&m_e.cb), e4open);
+    EXPECT_EQ(appendRow(d, "x", 1), -1);  // d4appendStart refuses
+    EXPECT_EQ(d4lock(d, 1), e4open);
+    EXPECT_EQ(code4tranStart(&m_e.cb), e4open);
+    EXPECT_EQ(error4set(&m_e.cb, 0), e4open);
+    EXPECT_EQ(appendRow(d, "x", 1), 0);
+    EXPECT_EQ(d4recCount(d), 1);
+    d4close(d);
+}
+
+}  // namespace
