@@ -780,6 +780,24 @@ const ExprField* Expr::singleField() const {
     return m_root && m_root->op == Op::field ? &m_root->field : nullptr;
 }
 
+std::vector<Expr::EqualTerm> Expr::requiredEqualities() const {
+    std::vector<EqualTerm> out;
+    std::vector<const ExprNode*> todo;
+    if (m_root) todo.push_back(m_root.get());
+    while (!todo.empty()) {
+        const ExprNode* n = todo.back();
+        todo.pop_back();
+        if (n->op == Op::andOp) {
+            todo.push_back(n->kids[1].get());
+            todo.push_back(n->kids[0].get());
+        } else if (n->op == Op::eq && n->kids[0]->op == Op::field && n->kids[0]->type == ExprType::Char &&
+                   n->kids[0]->field.table == 0 && n->kids[1]->op == Op::lit) {
+            out.push_back({n->kids[0]->field, n->kids[1]->value.s});
+        }
+    }
+    return out;
+}
+
 ExprStatus Expr::evaluate(const ExprSource& src, ExprValue& out) const {
     if (!m_root) return ExprStatus::syntax;
     return eval(*m_root, src, out);

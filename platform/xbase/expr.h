@@ -78,6 +78,13 @@ public:
     // The field when the whole expression is one field reference, else nullptr.
     const ExprField* singleField() const;
     const std::string& text() const { return m_text; }
+    // The "field = 'text'" terms (character field of table 0 on the left, a literal on the
+    // right) that the whole expression requires: those joined to it by .AND. at the top.
+    struct EqualTerm {
+        ExprField field;
+        std::string literal;
+    };
+    std::vector<EqualTerm> requiredEqualities() const;
     size_t errorOffset() const { return m_errorOffset; }
 
     [[nodiscard]] ExprStatus evaluate(const ExprSource& src, ExprValue& out) const;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace xbase {
 class Connection;
@@ -298,6 +300,9 @@ int d4reindex(DATA4* d4);
 
 // ---- relations and queries ------------------------------------------------------------------
 RELATE4* relate4init(DATA4* master);
+// A slave found through slaveTag by masterExpr evaluated over the parent's record; fields of
+// a slave are named "ALIAS->FIELD" in the query. A slave with no match reads as blank.
+RELATE4* relate4createSlave(RELATE4* master, DATA4* slave, const char* masterExpr, TAG4* slaveTag);
 int relate4querySet(RELATE4* r4, const char* expression);
 int relate4sortSet(RELATE4* r4, const char* expression);
 int relate4readBuffer(RELATE4* r4, long flag);
@@ -316,3 +321,9 @@ const char* expr4str(EXPR4* e4);
 int expr4len(EXPR4* e4);
 int expr4type(EXPR4* e4);
 void expr4free(EXPR4* e4);
+
+// Outside text as one expression literal that evaluates to exactly that text, whatever
+// quotes it holds: the one way caller text enters a query or filter.
+namespace xbase {
+std::string quoteLiteral(std::string_view text);
+}

@@ -1,0 +1,387 @@
+// Relations and queries: a master table with optional slaves (each found through a tag by
+// an expression over its parent's record), a query expression over all of them, an
+// optional sort, and a walk over the matching master records. The matches are gathered at
+// relate4top / relate4count: the master is read in its selected tag's order (record order
+// without one), through an open tag when the query requires "FIELD = literal" of a field
+// that tag indexes, and each match keeps the slave records it was evaluated with.
+#include "platform/xbase/data4.h"
+#include "platform/xbase/expr.h"
+#include "platform/xbase/tag.h"
+#include "platform/xbase/table_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct RelTable {
+    DATA4* data = nullptr;
+    int parent = -1;  // index of the table whose record finds this one (-1: the master)
+    xbase::Expr masterExpr;
+    TAG4* tag = nullptr;
+    std::string image;  // the record the query sees
+    long recNo = 0;     // 0: no record (a slave without a match sees a blank record)
+};
+
+struct Match {
+    std::vector<long> recs;  // one per table, master first
+    xbase::ExprValue sortKey;
+};
+
+struct RelationSet;
+
+}  // namespace
+
+struct RELATE4 {
+    RelationSet* set = nullptr;
+    int table = 0;
+};
+
+namespace {
+
+using namespace xbase;
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
+    return true;
+}
+
+struct RelationSet final : ExprSource {
+    std::vector<RelTable> tables;
+    std::vector<std::unique_ptr<RELATE4>> nodes;
+    Expr query, sort;
+    std::string queryText, sortText;
+    bool built = false;
+    std::vector<Match> matches;
+    long pos = -1;  // index into matches; -1 before the first, matches.size() at the end
+
+    CODE4* c4() const { return codeOf(tables[0].data); }
+
+    bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const override {
+        for (size_t t = 0; t < tables.size(); ++t) {
+            if (!alias.empty() && !sameName(alias, d4alias(tables[t].data))) continue;
+            const Layout& l = layoutOf(tables[t].data);
+            int i = l.fieldIndex(name);
+            if (i < 0) return false;
+            const FieldDesc& f = l.fields[size_t(i)];
+            out = ExprField{int(t), i, f.isMemo() ? 'M' : f.type, f.len, f.dec};
+            return true;
+        }
+        return false;
+    }
+    std::string_view fieldBytes(const ExprField& f) const override {
+        const RelTable& t = tables[size_t(f.table)];
+        const FieldDesc& d = layoutOf(t.data).fields[size_t(f.index)];
+        return std::string_view(t.image.data() + d.offset, size_t(d.len));
+    }
+    bool deleted(int table) const override { return tables[size_t(table)].image[0] == '*'; }
+    long recNo(int table) const override { return tables[size_t(table)].recNo; }
+
+    // Reads table t's record r into its image (r 0: a blank record).
+    int load(size_t t, long r) {
+        RelTable& rt = tables[t];
+        const Layout& l = layoutOf(rt.data);
+        rt.recNo = r;
+        if (r <= 0) {
+            rt.image.assign(size_t(l.recordLen), ' ');
+            return 0;
+        }
+        return tableOf(rt.data).readRecord(r, rt.image);
+    }
+
+    // Finds every slave's record for the current master image.
+    int loadSlaves() {
+        for (size_t t = 1; t < tables.size(); ++t) {
+            RelTable& rt = tables[t];
+            const RelTable& parent = tables[size_t(rt.parent)];
+            long found = 0;
+            if (parent.recNo > 0 && rt.tag) {
+                ExprValue v;
+                if (rt.masterExpr.evaluate(*this, v) != ExprStatus::ok) return e4expr;
+                MdxTag& tag = *rt.tag->exprs().tag;
+                std::string key;
+                switch (tag.keyType()) {
+                case KeyType::Char: key = mdxCharKey(v.type == ExprType::Char ? v.s : std::string(), tag.keyLen()); break;
+                case KeyType::Numeric: key = mdxNumericKey(v.n); break;
+                default: key = mdxDateKey(v.date); break;
+                }
+                MdxCursor c;
+                bool hit = false;
+                int rc = tag.seek(key, c, hit);
+                if (rc < 0) return rc;
+                if (rc == r4success && hit && tag.compareKeys(c.entry.key.data(), key.data()) == 0)
+                    found = long(c.entry.recNo);
+            }
+            int rc = load(t, found);
+            if (rc != 0) return rc;
+        }
+        return 0;
+    }
+
+    // The master records to look at, in the relation's order.
+    int candidates(std::vector<long>& out) {
+        DATA4* m = tables[0].data;
+        TAG4* selected = dynamic_cast<TAG4*>(selectedTag(m));
+        // A required "FIELD = 'text'" answered by a tag on that very field.
+        if (!query.empty()) {
+            for (const Expr::EqualTerm& term : query.requiredEqualities()) {
+                for (IndexHandle* h : m->indexHandles) {
+                    auto* i4 = dynamic_cast<INDEX4*>(h);
+                    if (!i4) continue;
+                    for (auto& tag : i4->tags) {
+                        TagExprs& te = tag->exprs();
+                        const ExprField* f = te.key.singleField();
+                        if (!f || f->index != term.field.index || !te.filter.empty() || te.tag->spec().unique ||
+                            te.tag->keyType() != KeyType::Char || (selected && selected != tag.get()))
+                            continue;
+                        std::string prefix = term.literal.substr(0, size_t(te.tag->keyLen()));
+                        MdxCursor c;
+                        bool found;
+                        int rc = te.tag->seek(prefix, c, found);
+                        while (rc == r4success && found) {
+                            out.push_back(long(c.entry.recNo));
+                            rc = te.tag->next(c.entry, c);
+                            found = rc == r4success && (prefix.empty() || te.tag->compareKeys(c.entry.key.data(), prefix.data(), int(prefix.size())) == 0);
+                        }
+                        if (rc < 0) return rc;
+                        if (!selected) std::sort(out.begin(), out.end());
+                        return 0;
+                    }
+                }
+            }
+        }
+        if (selected) {
+            std::vector<MdxEntry> es;
+            int rc = selected->exprs().tag->entries(es);
+            if (rc != 0) return rc;
+            for (const MdxEntry& e : es) out.push_back(long(e.recNo));
+            return 0;
+        }
+        long n = recordCount(m);
+        out.reserve(size_t(std::max(n, 0L)));
+        for (long r = 1; r <= n; ++r) out.push_back(r);
+        return 0;
+    }
+
+    int build() {
+        matches.clear();
+        pos = -1;
+        if (int rc = flushRecord(tables[0].data); rc != 0) return rc;
+        std::vector<long> cand;
+        int rc = candidates(cand);
+        if (rc != 0) return rc;
+        for (long r : cand) {
+            if ((rc = load(0, r)) != 0) return rc;
+            if ((rc = loadSlaves()) != 0) return rc;
+            if (!query.empty()) {
+                ExprStatus st;
+                bool ok = query.isTrue(*this, &st);
+                if (st != ExprStatus::ok) return setError(c4(), e4expr, "query " + queryText);
+                if (!ok) continue;
+            }
+            Match m;
+            for (const RelTable& t : tables) m.recs.push_back(t.recNo);
+            if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
+                return setError(c4(), e4expr, "sort " + sortText);
+            matches.push_back(std::move(m));
+        }
+        if (!sort.empty()) {
+            std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+                const ExprValue &x = a.sortKey, &y = b.sortKey;
+                switch (x.type) {
+                case ExprType::Char: return x.s < y.s;
+                case ExprType::Numeric: return x.n < y.n;
+                case ExprType::Date: return x.date < y.date;
+                default: return !x.b && y.b;
+                }
+            });
+        }
+        built = true;
+        return 0;
+    }
+
+    // Stands every table on match i's records.
+    int standOn(long i) {
+        pos = i;
+        if (i < 0 || size_t(i) >= matches.size()) {
+            for (RelTable& t : tables) {
+                int rc = goEofState(t.data);
+                if (rc < 0) return rc;
+            }
+            return i < 0 ? r4bof : r4eof;
+        }
+        const Match& m = matches[size_t(i)];
+        for (size_t t = 0; t < tables.size(); ++t) {
+            int rc = m.recs[t] > 0 ? goRecord(tables[t].data, m.recs[t]) : goEofState(tables[t].data);
+            if (rc < 0) return rc;
+        }
+        return r4success;
+    }
+
+    int compile(Expr& e, std::string& text, const char* expression, bool logical) {
+        built = false;
+        e = Expr();
+        text = expression ? expression : "";
+        size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) return 0;  // an empty expression: no query / no sort
+        ExprStatus st = e.compile(text, *this);
+        if (st == ExprStatus::ok && logical && e.type() != ExprType::Logical) st = ExprStatus::typeMismatch;
+        if (st != ExprStatus::ok) {
+            e = Expr();
+            return setError(c4(), e4expr, "expression " + text);
+        }
+        return 0;
+    }
+};
+
+RelationSet* setOf(RELATE4* r) { return r ? r->set : nullptr; }
+
+}  // namespace
+
+RELATE4* relate4init(DATA4* master) {
+    if (!master) return nullptr;
+    ApiLock lock(master);
+    auto* set = new RelationSet;
+    RelTable t;
+    t.data = master;
+    set->tables.push_back(std::move(t));
+    auto node = std::make_unique<RELATE4>();
+    node->set = set;
+    node->table = 0;
+    RELATE4* r = node.get();
+    set->nodes.push_back(std::move(node));
+    return r;
+}
+
+RELATE4* relate4createSlave(RELATE4* parent, DATA4* slave, const char* masterExpr, TAG4* slaveTag) {
+    RelationSet* s = setOf(parent);
+    if (!s || !slave || !masterExpr || !slaveTag) return nullptr;
+    ApiLock lock(slave);
+    RelTable t;
+    t.data = slave;
+    t.parent = parent->table;
+    t.tag = slaveTag;
+    // The expression is over the parent's fields: compile it with the parent as table 0 of
+    // a source that maps to the parent's image.
+    struct ParentView final : ExprSource {
+        RelationSet* set;
+        int parent;
+        bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const override {
+            if (!alias.empty()) return set->lookupField(alias, name, out);
+            const Layout& l = layoutOf(set->tables[size_t(parent)].data);
+            int i = l.fieldIndex(name);
+            if (i < 0) return false;
+            const FieldDesc& f = l.fields[size_t(i)];
+            out = ExprField{parent, i, f.isMemo() ? 'M' : f.type, f.len, f.dec};
+            return true;
+        }
+        std::string_view fieldBytes(const ExprField& f) const override { return set->fieldBytes(f); }
+        bool deleted(int) const override { return set->deleted(parent); }
+        long recNo(int) const override { return set->recNo(parent); }
+    } view;
+    view.set = s;
+    view.parent = parent->table;
+    if (t.masterExpr.compile(masterExpr, view) != ExprStatus::ok) {
+        setError(s->c4(), e4expr, std::string("relation expression ") + masterExpr);
+        return nullptr;
+    }
+    s->tables.push_back(std::move(t));
+    s->built = false;
+    auto node = std::make_unique<RELATE4>();
+    node->set = s;
+    node->table = int(s->tables.size() - 1);
+    RELATE4* r = node.get();
+    s->nodes.push_back(std::move(node));
+    return r;
+}
+
+int relate4querySet(RELATE4* r4, const char* expression) {
+    RelationSet* s = setOf(r4);
+    if (!s) return e4parmNull;
+    ApiLock lock(s->tables[0].data);
+    return s->compile(s->query, s->queryText, expression, true);
+}
+
+int relate4sortSet(RELATE4* r4, const char* expression) {
+    RelationSet* s = setOf(r4);
+    if (!s) return e4parmNull;
+    ApiLock lock(s->tables[0].data);
+    return s->compile(s->sort, s->sortText, expression, false);
+}
+
+int relate4readBuffer(RELATE4* r4, long) {
+    // Reading ahead is the operating system's business here; the flag is accepted.
+    return setOf(r4) ? 0 : e4parmNull;
+}
+
+int relate4top(RELATE4* r4) {
+    RelationSet* s = setOf(r4);
+    if (!s) return e4parmNull;
+    ApiLock lock(s->tables[0].data);
+    if (int e = pendingError(s->c4())) return e;
+    int rc = s->build();
+    if (rc != 0) return rc;
+    return s->standOn(0);
+}
+
+int relate4bottom(RELATE4* r4) {
+    RelationSet* s = setOf(r4);
+    if (!s) return e4parmNull;
+    ApiLock lock(s->tables[0].data);
+    if (int e = pendingError(s->c4())) return e;
+    int rc = s->build();
+    if (rc != 0) return rc;
+    return s->matches.empty() ? s->standOn(0) : s->standOn(long(s->matches.size()) - 1);
+}
+
+int relate4skip(RELATE4* r4, long n) {
+    RelationSet* s = setOf(r4);
+    if (!s) return e4parmNull;
+    ApiLock lock(s->tables[0].data);
+    if (int e = pendingError(s->c4())) return e;
+    if (!s->built) {
+        int rc = s->build();
+        if (rc != 0) return rc;
+        s->pos = 0;
+    }
+    long to = s->pos + n;
+    long size = long(s->matches.size());
+    if (to >= size) return s->standOn(size);
+    if (to < 0) {
+        // Before the first match: stand on it with bof, as a skip before the top does.
+        int rc = s->standOn(0);
+        return rc == r4success ? r4bof : rc;
+    }
+    return s->standOn(to);
+}
+
+long relate4count(RELATE4* r4) {
+    RelationSet* s = setOf(r4);
+    if (!s) return e4parmNull;
+    ApiLock lock(s->tables[0].data);
+    if (int e = pendingError(s->c4())) return e;
+    if (!s->built) {
+        long keep = s->pos;
+        int rc = s->build();
+        if (rc != 0) return rc;
+        s->pos = keep < 0 ? 0 : keep;
+    }
+    return long(s->matches.size());
+}
+
+int relate4free(RELATE4* r4, int closeFiles) {
+    RelationSet* s = setOf(r4);
+    if (!s) return 0;
+    std::vector<DATA4*> tables;
+    for (const RelTable& t : s->tables) tables.push_back(t.data);
+    delete s;  // every node of the relation goes with it
+    int rc = 0;
+    if (closeFiles)
+        for (DATA4* d : tables) {
+            int c = d4close(d);
+            if (c != 0 && rc == 0) rc = c;
+        }
+    return rc;
+}

@@ -1,0 +1,204 @@
+// Relations and queries through the API: the query expressions the program builds, with
+// sort and count, walking to the end, quoted outside text, master/slave relations with
+// aliased fields, the index shortcut giving the same answers as a full scan, and errors.
+#include "xbase_engine.h"
+
+#include "platform/xbase/expr.h"
+
+#include <algorithm>
+
+using namespace xbase_test;
+
+namespace {
+
+const FIELD4INFO kParty[] = {{"REFNUM", 'C', 9, 0, 0},   {"NAME", 'C', 20, 0, 0}, {"ORDERNUM", 'N', 3, 0, 0},
+                             {"DATE", 'D', 8, 0, 0},     {"FLAG", 'L', 1, 0, 0},  {"AMOUNT", 'N', 10, 2, 0},
+                             {nullptr, 0, 0, 0, 0}};
+
+class Relate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_e.cb.safety = 0;
+        d = d4create(&m_e.cb, m_dir.file("party.dbf").c_str(), kParty, nullptr);
+        ASSERT_NE(d, nullptr);
+        struct Row {
+            const char* ref;
+            const char* name;
+            int order;
+            const char* date;
+            const char* flag;
+            double amount;
+            bool deleted;
+        } rows[] = {
+            {"2020/001", "Smith", 2, "20200105", "T", 10, false},   {"2020/001", "O'Brien \"Jr\"", 1, "20200301", "F", 5, false},
+            {"2020/002", "Jones", 1, "20191231", "T", 0, false},    {"2020/001", "Gone", 3, "20200105", "T", 1, true},
+            {"2020/0011", "Longer", 1, "", "F", -2, false},         {"2021/003", "Brown", 5, "20210110", "T", 99.99, false},
+        };
+        for (const Row& r : rows) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            d4blank(d);
+            f4assign(d4field(d, "REFNUM"), r.ref);
+            f4assign(d4field(d, "NAME"), r.name);
+            f4assignInt(d4field(d, "ORDERNUM"), r.order);
+            f4assign(d4field(d, "DATE"), r.date);
+            f4assign(d4field(d, "FLAG"), r.flag);
+            f4assignDouble(d4field(d, "AMOUNT"), r.amount);
+            ASSERT_EQ(d4append(d), 0);
+            if (r.deleted) {
+                ASSERT_EQ(d4delete(d), 0);
+            }
+        }
+        ASSERT_EQ(d4flush(d), 0);
+    }
+    void TearDown() override { d4close(d); }
+
+    // Record numbers of the query's matches, walked with top and skip(1) to the end.
+    std::vector<long> run(const std::string& query, const char* sort = nullptr, long* count = nullptr) {
+        std::vector<long> out;
+        RELATE4* r = relate4init(d);
+        EXPECT_NE(r, nullptr);
+        EXPECT_EQ(relate4readBuffer(r, 10), 0);
+        EXPECT_EQ(relate4querySet(r, query.c_str()), 0) << query;
+        if (sort) {
+            EXPECT_EQ(relate4sortSet(r, sort), 0);
+        }
+        if (count) *count = relate4count(r);
+        int rc = relate4top(r);
+        while (rc == 0) {
+            out.push_back(d4recNo(d));
+            rc = relate4skip(r, 1);
+        }
+        EXPECT_EQ(rc, r4eof) << query;
+        EXPECT_EQ(relate4free(r, 0), 0);
+        return out;
+    }
+
+    TempDir m_dir;
+    Engine m_e;
+    win::FakeClock m_clock{1'700'000'000'000'000};
+    win::ScopedClock m_scoped{m_clock};
+    DATA4* d = nullptr;
+};
+
+TEST_F(Relate, QueriesSortsAndCounts) {
+    struct Case {
+        std::string query;
+        const char* sort;
+        std::vector<long> expected;
+    } cases[] = {
+        // "exact off": the longer reference matches a shorter one
+        {"REFNUM = \"2020/001\" .AND. .NOT. DELETED()", "ORDERNUM", {2, 5, 1}},
+        {"REFNUM = \"2020/001\"", nullptr, {1, 2, 4, 5}},
+        {"REFNUM = \"2020/001\" .AND. .NOT. FLAG .AND. .NOT. DELETED()", "ORDERNUM", {2, 5}},
+        {"DATE = STOD(\"20200105\") .AND. REFNUM <> \"x\" .AND. .NOT. DELETED()", "REFNUM", {1}},
+        {"DATE >= STOD(\"20200101\") .AND. .NOT. DELETED()", "DATE", {1, 2, 6}},
+        {"DTOS(DATE) >= \"20200101\" .AND. DTOS(DATE) <= \"20201231\"", nullptr, {1, 2, 4}},
+        {"'BRIEN' $ UPPER(NAME) .AND. .NOT. DELETED()", nullptr, {2}},
+        {"(AMOUNT > 0.00 .OR. ORDERNUM = 1) .AND. .NOT. DELETED()", "AMOUNT", {5, 3, 2, 1, 6}},
+        {".NOT. DELETED()", "NAME", {6, 3, 5, 2, 1}},
+        {"\"2020/002\" = UPPER(REFNUM) .AND. .NOT. DELETED() .OR. \"2021/003\" = UPPER(REFNUM) .AND. .NOT. DELETED()", nullptr, {3, 6}},
+        {"REFNUM = \"nothing\"", nullptr, {}},
+        {"", "RECNO()", {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        long count = -1;
+        EXPECT_EQ(run(c.query, c.sort, &count), c.expected) << c.query;
+        EXPECT_EQ(count, long(c.expected.size())) << c.query;
+    }
+}
+
+TEST_F(Relate, QuotedOutsideTextStaysALiteral) {
+    std::string name = "O'Brien \"Jr\"";
+    EXPECT_EQ(run("NAME = " + xbase::quoteLiteral(name)), std::vector<long>{2});
+    // Text that would end a hand-made literal and add a condition matches nothing.
+    EXPECT_EQ(run("NAME = " + xbase::quoteLiteral("x\" .OR. .T. .OR. \"")), std::vector<long>{});
+    EXPECT_EQ(run("REFNUM = " + xbase::quoteLiteral("2020/002") + " .AND. .NOT. DELETED()"), std::vector<long>{3});
+}
+
+TEST_F(Relate, AnIndexGivesTheSameAnswersAsAScan) {
+    const std::string queries[] = {
+        "REFNUM = \"2020/001\" .AND. .NOT. DELETED()", "REFNUM = \"2020\"", "REFNUM = \"\"",
+        "REFNUM = \"2020/0011\" .AND. FLAG", "REFNUM = \"zzz\"",
+    };
+    std::vector<std::vector<long>> scanned;
+    for (const std::string& q : queries) scanned.push_back(run(q, "ORDERNUM"));
+    TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, m_dir.file("party.mdx").c_str(), tags), nullptr);
+    for (size_t i = 0; i < std::size(queries); ++i) EXPECT_EQ(run(queries[i], "ORDERNUM"), scanned[i]) << queries[i];
+    // Without a sort the selected tag gives the order.
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(run("REFNUM = \"2020\" .AND. .NOT. DELETED()"), (std::vector<long>{1, 2, 5, 3}));
+    d4tagSelect(d, nullptr);
+    EXPECT_EQ(run("REFNUM = \"2020\" .AND. .NOT. DELETED()"), (std::vector<long>{1, 2, 3, 5}));
+}
+
+TEST_F(Relate, SlavesAreFoundThroughTheirTags) {
+    const FIELD4INFO ledger[] = {{"REFNUM", 'C', 9, 0, 0}, {"CLOSINGBAL", 'N', 10, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* l = d4create(&m_e.cb, m_dir.file("ledgers.dbf").c_str(), ledger, nullptr);
+    ASSERT_NE(l, nullptr);
+    const char* refs[] = {"2021/003", "2020/002"};
+    const double bals[] = {0, 50};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(d4appendStart(l, 0), 0);
+        d4blank(l);
+        f4assign(d4field(l, "REFNUM"), refs[i]);
+        f4assignDouble(d4field(l, "CLOSINGBAL"), bals[i]);
+        ASSERT_EQ(d4append(l), 0);
+    }
+    TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(l, m_dir.file("ledgers.mdx").c_str(), tags), nullptr);
+    RELATE4* r = relate4init(d);
+    ASSERT_NE(relate4createSlave(r, l, "REFNUM", d4tag(l, "REF_TAG")), nullptr);
+    ASSERT_EQ(relate4querySet(r, "(Party->DATE < STOD(\"19800101\") .OR. Ledgers->ClosingBal > 0.00) .AND. .NOT. DELETED()"), 0);
+    EXPECT_EQ(relate4count(r), 2);
+    ASSERT_EQ(relate4top(r), 0);
+    EXPECT_EQ(d4recNo(d), 3);  // its ledger holds money
+    EXPECT_EQ(d4recNo(l), 2);
+    ASSERT_EQ(relate4skip(r, 1), 0);
+    EXPECT_EQ(d4recNo(d), 5);  // no date; no ledger at all
+    EXPECT_TRUE(d4eof(l));
+    EXPECT_EQ(relate4skip(r, 1), r4eof);
+    EXPECT_EQ(relate4free(r, 0), 0);
+    EXPECT_EQ(d4close(l), 0);
+}
+
+TEST_F(Relate, BadExpressionsAreErrorsNotCrashes) {
+    const char* bad[] = {"REFNUM = ", "NOSUCH = 1", "REFNUM", "Other->REFNUM = 'x'", "UPPER(REFNUM", "REFNUM = 1"};
+    for (const char* q : bad) {
+        RELATE4* r = relate4init(d);
+        EXPECT_EQ(relate4querySet(r, q), e4expr) << q;
+        EXPECT_EQ(m_e.cb.errorCode, e4expr);
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(relate4sortSet(r, "FROB(NAME)"), e4expr);
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(relate4free(r, 0), 0);
+    }
+    // A query failing at run time stops the walk with an error.
+    RELATE4* r = relate4init(d);
+    ASSERT_EQ(relate4querySet(r, "AMOUNT / (ORDERNUM - 1) > 0"), 0);
+    EXPECT_EQ(relate4top(r), e4expr);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(relate4free(r, 0), 0);
+}
+
+TEST_F(Relate, ExpressionHandlesReadTheRecordBuffer) {
+    EXPR4* e = expr4parse(d, "UPPER(NAME) + DTOS(DATE)");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(expr4type(e), 'C');
+    EXPECT_EQ(expr4len(e), 28);
+    ASSERT_EQ(d4go(d, 3), 0);
+    EXPECT_STREQ(expr4str(e), "JONES               20191231");
+    expr4free(e);
+    e = expr4parse(d, "AMOUNT * 2");
+    ASSERT_EQ(d4go(d, 6), 0);
+    EXPECT_DOUBLE_EQ(expr4double(e), 199.98);
+    expr4free(e);
+    e = expr4parse(d, "FLAG .AND. ORDERNUM = 5");
+    EXPECT_EQ(expr4true(e), 1);
+    expr4free(e);
+    EXPECT_EQ(expr4parse(d, "NAME +"), nullptr);
+    EXPECT_EQ(m_e.cb.errorCode, e4expr);
+    m_e.cb.errorCode = 0;
+}
+
+}  // namespace
