@@ -2,6 +2,7 @@
 #include "core/settlement_doc.h"
 
 #include "platform/win/clock.h"
+#include "platform/xbase/xbase.h"
 
 #include <atomic>
 #include <cstdio>
@@ -22,9 +23,11 @@ void PrinterTable::Set(int index, const CString& text) {
     texts[index] = text;
 }
 
-CSettlementDoc::CSettlementDoc() { g_session.store(this); }
+CSettlementDoc::CSettlementDoc() : m_engine(new CODE4{}) { g_session.store(this); }
 
 CSettlementDoc::~CSettlementDoc() {
+    if (m_engineShutdown) m_engineShutdown(*this);
+    delete m_engine;
     CSettlementDoc* self = this;
     g_session.compare_exchange_strong(self, nullptr);
 }

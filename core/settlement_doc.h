@@ -8,6 +8,7 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/win_types.h"
 
+#include <mutex>
 #include <vector>
 
 struct CODE4;
@@ -145,6 +146,9 @@ public:
     void SetPrinterBinNumber(int index, CString v) { m_printers.Set(index + 2, v); }
 
     // ---- current file and its summary ----
+    // The document title the main window shows in its caption.
+    CString GetTitle() const { return m_title; }
+    void SetTitle(CString v) { m_title = std::move(v); }
     // The 9-character key of every REFNUM seek: the number left-justified to 9 ("%-9s");
     // a longer number comes back whole, no current file gives 9 blanks.
     CString GetCurrentRefNumKey() const;
@@ -197,12 +201,16 @@ public:
     void SetFileOpenYear(CString v) { m_fileOpenYear = std::move(v); }
     CString GetFileYear() const { return m_fileOpenYear; }
 
-    // ---- connection ----
-    CODE4* m_engine = nullptr;  // the one engine connection, owned by the session
+    // ---- connection (core/db_connection.h) ----
+    // The one engine connection: storage owned by the session, initialised by InitEngine.
+    CODE4* m_engine = nullptr;
     int m_connectionFailed = 0;
     int m_disconnected = 0;
     int m_workstationMode = 0;
+    // Written by the print process's thread: use SetPrintJobActive, which takes
+    // m_connectionMutex, so ReleaseConnection never closes the connection under a job.
     int m_printJobActive = 0;
+    std::recursive_mutex m_connectionMutex;
 
     // ---- folders, machine and servers ----
     CString m_programFolder;
@@ -314,8 +322,12 @@ public:
     CString m_fileOpenYear;
     int m_waterCalc = 0;
 
+    // Set by InitEngine: ends the engine when the session goes (the destructor calls it).
+    void (*m_engineShutdown)(CSettlementDoc&) = nullptr;
+
 private:
     BOOL m_modified = FALSE;
+    CString m_title;
 };
 
 // The session of this process, or nullptr before it is constructed and after it is gone.

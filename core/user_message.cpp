@@ -1,4 +1,4 @@
-// The replaceable route of user messages: see user_message.h.
+// The replaceable routes to the user and the main window: see user_message.h.
 #include "core/user_message.h"
 
 #include "platform/win/system.h"
@@ -9,6 +9,18 @@ namespace {
 
 std::mutex g_mutex;
 UserMessageHandler g_handler;
+MessageBoxHandler g_boxHandler;
+MainWindowCloseHandler g_closeHandler;
+bool g_closePending = false;
+
+// The refusing answer of each button set: what a question gets when nobody can answer.
+int RefusingAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    default: return IDCANCEL;
+    }
+}
 
 }  // namespace
 
@@ -30,4 +42,46 @@ void ShowUserMessage(const CString& text) {
         return;
     }
     OutputDebugString(text);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MessageBoxHandler previous = std::move(g_boxHandler);
+    g_boxHandler = std::move(handler);
+    return previous;
+}
+
+int ShowMessageBox(const CString& text, UINT type, const CString& caption) {
+    MessageBoxHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        handler = g_boxHandler;
+    }
+    if (handler) return handler(text, caption, type);
+    ShowUserMessage(text);
+    return RefusingAnswer(type);
+}
+
+MainWindowCloseHandler SetMainWindowCloseHandler(MainWindowCloseHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MainWindowCloseHandler previous = std::move(g_closeHandler);
+    g_closeHandler = std::move(handler);
+    return previous;
+}
+
+void PostMainWindowClose() {
+    MainWindowCloseHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        handler = g_closeHandler;
+        if (!handler) g_closePending = true;
+    }
+    if (handler) handler();
+}
+
+bool TakeMainWindowCloseRequest() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    bool pending = g_closePending;
+    g_closePending = false;
+    return pending;
 }

@@ -1,14 +1,59 @@
-// The way the helpers of this folder put a message in front of the user. The window layer
-// installs a handler that shows a message box; until one is installed (and in tests that
-// want to see the text) the message goes to the debugger output.
+// The ways the code of this folder reaches the user and the main window: plain messages,
+// message boxes with caption, icon and buttons, and the request that the main window close.
+// The window layer installs handlers (a message box, a posted WM_CLOSE); tests install
+// recorders. Without a handler a message goes to the debugger output and a question is
+// answered with its refusing button, so nothing is ever done on an answer nobody gave.
 #pragma once
 
 #include "platform/mfc/cstring.h"
+#include "platform/win/win_types.h"
 
 #include <functional>
+
+// The message-box values the callers of this folder use, spelled as the window layer
+// spells them (identical definitions, so either header may come first).
+#ifndef MB_OK
+#define MB_OK 0x00000000L
+#define MB_OKCANCEL 0x00000001L
+#define MB_YESNOCANCEL 0x00000003L
+#define MB_YESNO 0x00000004L
+#define MB_TYPEMASK 0x0000000FL
+#define MB_ICONHAND 0x00000010L
+#define MB_ICONQUESTION 0x00000020L
+#define MB_ICONEXCLAMATION 0x00000030L
+#define MB_ICONASTERISK 0x00000040L
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#endif
+#ifndef IDOK
+#define IDOK 1
+#define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
+#endif
+#ifndef WM_CLOSE
+#define WM_CLOSE 0x0010
+#endif
 
 using UserMessageHandler = std::function<void(const CString& text)>;
 
 // Installs `handler`; an empty handler restores the default. Returns the previous one.
 UserMessageHandler SetUserMessageHandler(UserMessageHandler handler);
 void ShowUserMessage(const CString& text);
+
+// A message box: `caption` empty means the program's own caption; `type` holds the MB_
+// button and icon bits. Returns the button pressed (IDOK, IDYES, ...).
+using MessageBoxHandler = std::function<int(const CString& text, const CString& caption, UINT type)>;
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+int ShowMessageBox(const CString& text, UINT type = MB_OK, const CString& caption = CString());
+
+// Asks the main window to close (WM_CLOSE), so the program ends through its normal
+// shut-down. Without a handler (no main window yet) the request is kept, and the shell
+// takes it with TakeMainWindowCloseRequest once its window exists.
+using MainWindowCloseHandler = std::function<void()>;
+MainWindowCloseHandler SetMainWindowCloseHandler(MainWindowCloseHandler handler);
+void PostMainWindowClose();
+// True once when a close was requested while no handler was installed.
+bool TakeMainWindowCloseRequest();

@@ -1,0 +1,101 @@
+// Index opens by catalogue number on an open table: see OpenIndex in table_access.h.
+// Kept apart from the table opens because it is the one user of the engine's index half.
+#include "core/db_connection.h"
+#include "core/file_helpers.h"
+#include "core/open_failure.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "core/user_message.h"
+#include "platform/win/clock.h"
+#include "platform/xbase/xbase.h"
+
+namespace {
+
+constexpr int kOpenTries = 3;
+constexpr DWORD kRetryWaitMillis = 500;
+constexpr long kIndexOpenTimeoutSeconds = 15;
+
+}  // namespace
+
+int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number) {
+    if (!out) return -2;
+    if (number < 0 || number >= kIndexCatalogSize) {
+        *out = nullptr;
+        return -2;
+    }
+    const IndexCatalogEntry& row = IndexCatalog[number];
+    CString path;
+    path.Format("%s\\%s", doc.m_dataBaseDir, row.indexFile);
+    path = CollapseBackslashes(path);
+
+    CODE4* c4 = doc.m_engine;
+    if (!EngineInitialised(c4)) {
+        ShowMessageBox("No connection", MB_OK);
+        doc.m_connectionFailed = 1;
+        *out = nullptr;
+        return -3;
+    }
+    c4->errOff = 1;
+    if (code4ping(c4) != 0) {
+        ShowMessageBox("No connection", MB_OK);
+        c4->errOff = 0;
+        doc.m_connectionFailed = 1;
+        *out = nullptr;
+        return -3;
+    }
+    code4timeoutSet(c4, kIndexOpenTimeoutSeconds);
+
+    int result = -2;
+    int lastCode = 0;
+    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+        INDEX4* index = nullptr;
+        int code;
+        if (!table) {
+            code = e4parmNull;
+        } else {
+            index = i4open(table, path);
+            *out = index;
+            code = d4code(table)->errorCode;
+        }
+        bool stop = false;
+        if (code == 0 && index) {
+            d4tagSelect(table, d4tag(table, row.tagName));
+            c4->errOff = 0;
+            code4timeoutSet(c4, -1);
+            return 1;
+        }
+        if (code == 0) {
+            *out = nullptr;
+            error4set(c4, 0);
+            lastCode = 0;
+            result = -1;
+        } else {
+            if (table) error4set(d4code(table), 0);
+            lastCode = code;
+            if (code == r4timeout) {
+                result = -3;
+                stop = true;
+            } else {
+                result = -2;
+            }
+        }
+        Sleep(kRetryWaitMillis);
+        if (stop) break;
+    }
+
+    ShowMessageBox(OpenFailureText(result, "Index File", path, lastCode), MB_OK);
+    c4->errOff = 0;
+    code4timeoutSet(c4, -1);
+    if (result == -3) PostMainWindowClose();
+    doc.m_connectionFailed = 1;
+    return result;
+}
+
+int OpenIndex(DATA4* table, INDEX4** out, int number) {
+    CSettlementDoc* doc = GetSettlementDoc();
+    if (!doc) {
+        if (out) *out = nullptr;
+        return -2;
+    }
+    return OpenIndex(*doc, table, out, number);
+}

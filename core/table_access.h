@@ -1,0 +1,42 @@
+// The only way the program opens its tables and indexes: by catalogue number, on the
+// session's connection, with fixed retries and fixed messages; and the checked record
+// operations and field writers that every record writer uses. The caller owns an opened
+// table handle until it closes it (d4close); an index handle goes with its table.
+#pragma once
+
+#include "core/settlement_doc.h"
+
+struct DATA4;
+struct FIELD4;
+struct INDEX4;
+
+// Opens table `number` of TableCatalog and goes to its first record. Returns 1 when open;
+// -1 when the file is not a valid table, or at once (slot untouched, nothing shown) while
+// the session's failure flag is set; -2 when the engine reported another error; -3 when
+// the server did not answer or the open timed out (a time-out also asks the main window to
+// close). A failed open tries three times, 500 ms apart. `quiet` hides only the message of
+// a failed open. The slot holds the handle on success, null otherwise.
+int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet);
+int OpenTable(DATA4** out, int number, int quiet);  // on the application's session
+
+// Opens index `number` of IndexCatalog on the open table and selects its tag. Returns 1;
+// -1 when the engine returned no index without an error; -2 on another engine error or a
+// null table; -3 when the server did not answer or the open timed out. Any failure shows
+// its message and sets the session's failure flag; callers then close the table.
+int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number);
+int OpenIndex(DATA4* table, INDEX4** out, int number);
+
+// The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
+int AppendRecordChecked(DATA4* table);
+int AppendStartChecked(DATA4* table, int useMemoEntries);
+int GoRecordChecked(DATA4* table, long recordNumber);
+int MemoCompressChecked(DATA4* table);
+int PackTableChecked(DATA4* table);
+
+// "Error %d when performing %s ..." in a box captioned "Error"; returns `code` unchanged.
+int ShowEngineError(int code, const char* operation);
+
+// Writes a text into a character or memo field. 0 when it fit (memo fields always fit);
+// -1 when it is longer than a fixed-width field, which keeps the leading characters.
+int AssignFieldText(FIELD4* field, const char* text);
+int AssignFieldTextN(FIELD4* field, const char* text, unsigned length);

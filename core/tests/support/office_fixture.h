@@ -1,0 +1,92 @@
+// Test support for the data-access code: a fresh office in a temporary home (drive T:
+// mapped to it, data folder "T:\data" with its sub-folders, scratch folder "T:\scratch"),
+// a fake clock so retries never wait, recorders for message boxes and close requests, a
+// session set up on that office, and a builder that makes tables for a test.
+#pragma once
+
+#include "core/settlement_doc.h"
+#include "platform/mfc/cstring.h"
+#include "platform/win/clock.h"
+#include "platform/win/tests/temp_home.h"
+#include "platform/xbase/xbase.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+struct ShownBox {
+    CString text;
+    CString caption;
+    UINT type = 0;
+};
+
+// Records every message box and answers from a queue (IDOK, or IDYES for a question, when
+// the queue is empty).
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    void Answer(int button) { m_answers.push_back(button); }
+    std::vector<ShownBox> boxes;
+    // Texts only, in order.
+    std::vector<CString> Texts() const;
+    void Clear() { boxes.clear(); }
+
+private:
+    std::deque<int> m_answers;
+};
+
+// Counts requests to close the main window.
+class CloseRecorder {
+public:
+    CloseRecorder();
+    ~CloseRecorder();
+    int count = 0;
+};
+
+// One field of a test table: "NAME" and a dBASE type letter, width, decimals.
+struct TestField {
+    const char* name;
+    char type;
+    unsigned len;
+    unsigned dec = 0;
+};
+
+class OfficeFixture {
+public:
+    OfficeFixture();
+    ~OfficeFixture();
+    OfficeFixture(const OfficeFixture&) = delete;
+    OfficeFixture& operator=(const OfficeFixture&) = delete;
+
+    // A session on the office, not yet connected (the first open connects it).
+    std::unique_ptr<CSettlementDoc> NewSession();
+
+    // Native path of a program path under T:.
+    std::string Native(const CString& programPath) const;
+    // Creates (replacing) a table at the program path with the fields; false on failure.
+    bool MakeTable(const CString& programPath, const std::vector<TestField>& fields);
+    // Creates table `number` of the catalogue under the data folder.
+    bool MakeCatalogTable(int number, const std::vector<TestField>& fields);
+    // Appends one record, each text assigned to the field of the same position's name.
+    bool AppendRow(const CString& programPath, const std::vector<std::pair<const char*, CString>>& values);
+    // The builder's own connection (not the session's), for reading files back.
+    CODE4* Builder() { return &m_builder; }
+
+    win::testing::TempHome home;
+    win::FakeClock clock;
+    CString dataDir = "T:\\data";
+    CString scratchDir = "T:\\scratch";
+
+private:
+    win::ScopedClock m_scopedClock;
+    CODE4 m_builder{};
+};
+
+}  // namespace coretest
