@@ -1,0 +1,53 @@
+// The side panes' texts and tree items.
+#include "shell/side_pane_model.h"
+
+#include "platform/xbase/xbase.h"
+
+namespace shell {
+
+CString StatusTextForLabel(const CString& statusText) {
+    CString text = statusText;
+    text.Replace(" & ", " && ");
+    return text;
+}
+
+std::vector<RecentFileItem> BuildRecentFileItems(const CString* recentFiles, int count,
+                                                 const RecentFileLookup& lookup) {
+    std::vector<RecentFileItem> items;
+    for (int i = 0; i < count; ++i) {
+        const CString& ref = recentFiles[i];
+        RecentFileRecord record;
+        if (ref.IsEmpty() || !lookup(ref, record)) continue;
+        RecentFileItem item;
+        item.position = i;
+        CString shown = ref;
+        shown.TrimLeft();
+        item.title.Format("%s (%s-%s)", shown, record.seller, record.buyer);
+        item.address = record.address;
+        item.conveyancer.Format("Convey - %s", record.conveyancer);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+static CString FieldText(DATA4* table, const char* name) {
+    FIELD4* field = d4field(table, name);
+    if (!field) return CString();
+    char* text = f4str(field);
+    CString value(text ? text : "");
+    value.TrimRight();
+    return value;
+}
+
+bool LookupRecentFile(DATA4* props, const CString& refNum, RecentFileRecord& record) {
+    CString key;
+    key.Format("%-9s", refNum);
+    if (d4seek(props, key.GetString()) != r4success) return false;
+    record.address = FieldText(props, "PropAdd");
+    record.seller = FieldText(props, "Vendor");
+    record.buyer = FieldText(props, "Purchaser");
+    record.conveyancer = FieldText(props, "Convey");
+    return true;
+}
+
+}  // namespace shell
