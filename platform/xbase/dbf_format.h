@@ -15,7 +15,7 @@
 //   15     encryption flag, 0
 //   16..27 reserved for multi-user use, 0
 //   28     1 when a production index (.mdx of the same base name) exists
-//   29     language driver id (0x57 ANSI / 0x00 as found)
+//   29     language driver id: 0x57 (Windows ANSI) on new tables, kept as found
 //   30..31 reserved, 0
 // Field descriptor, 32 bytes each from offset 32, ended by the byte 0x0D:
 //   0..10  name, upper case, NUL-padded (10 characters at most)
@@ -64,6 +64,7 @@ constexpr uint8_t kEofMarker = 0x1A;
 constexpr uint8_t kVersionNoMemo = 0x03;
 constexpr uint8_t kVersionDb4Memo = 0x8B;
 constexpr uint8_t kVersionDb3Memo = 0x83;
+constexpr uint8_t kLanguageAnsi = 0x57;  // the data is Windows-1252 text
 
 // Format limits: the header length and the record length are 16-bit.
 constexpr int kMaxFields = (65535 - hdr::kSize - 1) / fld::kSize;  // 2046
@@ -86,7 +87,7 @@ struct Layout {
     int headerLen = 0;
     int recordLen = 0;
     bool mdxFlag = false;
-    uint8_t language = 0;
+    uint8_t language = kLanguageAnsi;
     std::vector<FieldDesc> fields;
 
     bool hasMemo() const;
