@@ -32,6 +32,7 @@ constexpr int kTagFilterFlag = 245;
 constexpr int kTagFilter = 762;
 constexpr uint64_t kLockOffset = 0x7FFFFFF0ull;
 constexpr int kLockTries = 20000;  // 1 ms apart: a call of another process ends long before
+constexpr size_t kMaxCachedBlocks = 65536;  // 64 MiB per open file
 
 inline int roundUp4(int v) { return (v + 3) & ~3; }
 
@@ -334,6 +335,7 @@ int MdxFile::loadAll() {
 int MdxFile::refresh() {
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
+    if (m_cache.size() > kMaxCachedBlocks) m_cache.clear();  // only here: no call holds a block
     if (m_cacheValid && getU32(b) == m_counter) return 0;
     return loadAll();
 }

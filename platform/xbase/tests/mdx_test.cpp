@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace xbase {
 namespace {
@@ -330,6 +332,41 @@ TEST(Mdx, AWriterInAnotherHandleIsSeen) {
     EXPECT_EQ(recNos(*b.tags()[0]).size(), 300u);
     ASSERT_EQ(b.tags()[0]->remove(mdxCharKey("999", 6), 1), 0);
     EXPECT_EQ(recNos(*a.tags()[0]).size(), 299u);
+}
+
+// Two processes inserting into one file at the same time: the file lock and the change
+// counter keep both processes' trees whole and every key present.
+TEST(Mdx, TwoProcessesInsertIntoOneFile) {
+    TempDir dir;
+    {
+        MdxFile f;
+        ASSERT_EQ(f.create(nullptr, dir.file("p.mdx"), "p", {charTag("K", 8)}, false, 0), 0);
+    }
+    const uint32_t perSide = 3000;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const uint32_t base = child == 0 ? perSide : 0;
+    MdxFile f;
+    int failures = f.open(nullptr, dir.file("p.mdx"), false) == 0 ? 0 : 1;
+    for (uint32_t i = 0; i < perSide && !failures; ++i) {
+        uint32_t v = base + (i * 7919) % perSide;
+        if (f.tags()[0]->insert(mdxCharKey(std::to_string(v * 13 % 10007), 8), v + 1) != 0) ++failures;
+    }
+    f.close();
+    if (child == 0) _exit(failures);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(failures, 0);
+    MdxFile g;
+    ASSERT_EQ(g.open(nullptr, dir.file("p.mdx"), true), 0);
+    std::string why;
+    EXPECT_EQ(g.tags()[0]->check(&why), 0) << why;
+    std::vector<uint32_t> recs = recNos(*g.tags()[0]);
+    std::sort(recs.begin(), recs.end());
+    ASSERT_EQ(recs.size(), 2 * perSide);
+    for (uint32_t i = 0; i < recs.size(); ++i) ASSERT_EQ(recs[i], i + 1);
 }
 
 }  // namespace
