@@ -147,6 +147,20 @@ TEST_F(LockTest, DenyModeRefusesOtherOpens) {
     EXPECT_EQ(peer.run(openCmd("a.dbf")), 0);
     EXPECT_EQ(open("a.dbf"), nullptr);  // and another's shared open refuses ours
     m_e.cb.errorCode = 0;
+    // A restructure needs the table to itself.
+    m_e.cb.accessMode = OPEN4DENY_NONE;
+    a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 20, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    EXPECT_EQ(d4modifyStructure(a, fields, nullptr), nullptr);
+    EXPECT_EQ(m_e.cb.errorCode, e4lock);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(peer.run("close"), 0);
+    DATA4* b = d4modifyStructure(a, fields, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(d4numFields(b), 1);
+    EXPECT_EQ(d4recCount(b), 5);
+    d4close(b);
 }
 
 }  // namespace
