@@ -3,6 +3,7 @@
 #include "shell/frame_commands.h"
 
 #include "core/settlement_doc.h"
+#include "core/table_catalog.h"
 #include "platform/win/module.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"

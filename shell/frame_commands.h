@@ -9,9 +9,6 @@ namespace shell {
 
 class CommandContext;
 
-// Catalogue number of the setup table.
-constexpr int kSetupTable = 15;
-
 void OnLockTrust(CommandContext& ctx);
 void OnUploadToWeb(CommandContext& ctx);
 void OnChangeWallpaper(CommandContext& ctx);

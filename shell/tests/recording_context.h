@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace shell::testing {
 
 class RecordingContext : public CommandContext {
 public:
-    explicit RecordingContext(unsigned commandId = 0) : m_commandId(commandId) {}
+    // Without `doc` the context makes a session of its own.
+    explicit RecordingContext(unsigned commandId = 0, CSettlementDoc* doc = nullptr)
+        : m_own(doc ? nullptr : std::make_unique<CSettlementDoc>()), session(doc ? *doc : *m_own),
+          m_commandId(commandId) {}
 
     CSettlementDoc& Session() override { return session; }
     unsigned CommandId() const override { return m_commandId; }
@@ -39,7 +43,11 @@ public:
 
     void Log(std::string event) { log.push_back(std::move(event)); }
 
-    CSettlementDoc session;
+private:
+    std::unique_ptr<CSettlementDoc> m_own;
+
+public:
+    CSettlementDoc& session;
     std::vector<std::string> log;
     bool lockResult = true;               // what LockCurrentUser answers
     std::deque<bool> answers;             // Yes/No answers in order; a question without one fails

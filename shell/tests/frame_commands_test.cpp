@@ -1,0 +1,199 @@
+// The frame's own commands: the trust lock switch on a real setup table (including the
+// refused lock, which must leave the session as the table is), the server requests to a
+// loopback listener, and the targets of the outside programs and web pages.
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/frame_commands.h"
+#include "shell/server_request.h"
+#include "shell/tests/loopback_listener.h"
+#include "shell/tests/recording_context.h"
+
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "core/tests/support/office_fixture.h"
+#include "platform/xbase/xbase.h"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+class LockTrustTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = office.NewSession();
+        ASSERT_TRUE(office.MakeCatalogTable(kSetupTable, {{"COMPANY", 'C', 6}, {"TRUSTLOCK", 'L', 1}}));
+        ASSERT_TRUE(office.AppendRow(office.dataDir + "\\" + TableCatalog[kSetupTable],
+                                     {{"COMPANY", "ALPH"}, {"TRUSTLOCK", "F"}}));
+        ctx = std::make_unique<testing::RecordingContext>(ID_LOCK_TRUST, doc.get());
+        ctx->openTable = [this](int number) {
+            DATA4* t = nullptr;
+            return OpenTable(*doc, &t, number, 0) == 1 ? t : nullptr;
+        };
+    }
+    void TearDown() override {
+        ctx.reset();
+        doc.reset();
+    }
+
+    // TRUSTLOCK as another connection reads it.
+    bool TableLocked() {
+        DATA4* t = d4open(office.Builder(), office.dataDir + "\\" + TableCatalog[kSetupTable]);
+        EXPECT_NE(t, nullptr);
+        if (!t) return false;
+        d4top(t);
+        bool locked = f4true(d4field(t, "TRUSTLOCK")) != 0;
+        d4close(t);
+        return locked;
+    }
+
+    coretest::OfficeFixture office;
+    coretest::MessageBoxRecorder boxes;
+    std::unique_ptr<CSettlementDoc> doc;
+    std::unique_ptr<testing::RecordingContext> ctx;
+};
+
+TEST_F(LockTrustTest, TogglesTheSetupRecordAndTheSession) {
+    struct Step {
+        bool yes;
+        const char* question;
+        bool lockedAfter;
+    };
+    const Step steps[] = {
+        {true, "The Trust is not currently Locked.\nDo you wish to Lock it?", true},
+        {false, "The Trust is currently Locked.\nDo you wish to Unlock it?", true},
+        {true, "The Trust is currently Locked.\nDo you wish to Unlock it?", false},
+    };
+    for (const Step& s : steps) {
+        ctx->answers = {s.yes};
+        ctx->questions.clear();
+        ctx->log.clear();
+        OnLockTrust(*ctx);
+        ASSERT_EQ(ctx->questions.size(), 1u);
+        EXPECT_EQ(ctx->questions[0], s.question);
+        EXPECT_EQ(doc->m_trustLockValue, s.lockedAfter ? 1 : 0);
+        EXPECT_EQ(TableLocked(), s.lockedAfter);
+        // No: no table access at all. Never a connection release.
+        EXPECT_EQ(std::count(ctx->log.begin(), ctx->log.end(), "open 15"), s.yes ? 1 : 0);
+        EXPECT_EQ(std::count(ctx->log.begin(), ctx->log.end(), "release"), 0);
+    }
+    EXPECT_TRUE(ctx->messages.empty());
+}
+
+TEST_F(LockTrustTest, RefusedLockLeavesTableAndSessionAndTellsTheUser) {
+    DATA4* other = d4open(office.Builder(), office.dataDir + "\\" + TableCatalog[kSetupTable]);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(d4lockAll(other), r4success);
+
+    ctx->answers = {true};
+    OnLockTrust(*ctx);
+    EXPECT_EQ(doc->m_trustLockValue, 0);
+    ASSERT_EQ(ctx->messages.size(), 1u);
+    EXPECT_NE(ctx->messages[0].Find("could not be changed"), -1);
+    d4unlock(other);
+    d4close(other);
+    EXPECT_FALSE(TableLocked());
+}
+
+TEST_F(LockTrustTest, SetupTableThatDoesNotOpenChangesNothing) {
+    ctx->openTable = nullptr;
+    doc->m_trustLockValue = 1;
+    ctx->answers = {true};
+    OnLockTrust(*ctx);
+    EXPECT_EQ(doc->m_trustLockValue, 1);
+    EXPECT_TRUE(ctx->messages.empty());
+}
+
+TEST(ServerRequests, SendExactlyTheLineToThePrintPortPlusOne) {
+    struct Case {
+        CommandHandler handler;
+        const char* line;
+        const char* answer;
+        const char* message;  // null: none
+    };
+    const Case cases[] = {
+        {OnUploadToWeb, "Force Upload\r", "OK", "Norva Server Performing Upload to web"},
+        {SendResetFtpTime, "Reset Ftp Time\r", "OK", nullptr},
+    };
+    for (const Case& c : cases) {
+        testing::LoopbackListener server(c.answer);
+        testing::RecordingContext ctx(ID_UPLOAD_TO_WEB);
+        ctx.session.m_serverAddress = "LOCALHOST";
+        ctx.session.m_printServerPort = server.port() - 1;
+        c.handler(ctx);
+        EXPECT_EQ(server.received(), std::string(c.line));
+        EXPECT_EQ(server.received().size(), std::string(c.line).size());
+        if (c.message) {
+            ASSERT_EQ(ctx.messages.size(), 1u);
+            EXPECT_EQ(ctx.messages[0], c.message);
+        } else {
+            EXPECT_TRUE(ctx.messages.empty());
+        }
+    }
+}
+
+TEST(ServerRequests, NoServerGivesTheCommandsMessage) {
+    const int port = testing::UnusedLoopbackPort();
+    struct Case {
+        CommandHandler handler;
+        const char* message;
+    };
+    const Case cases[] = {
+        {OnUploadToWeb,
+         "Unable to communicate with the Server to Upload to Web.\nPlease check that the Server is up running "
+         "Norva +Plus."},
+        {SendResetFtpTime, "Connect Failed! Unable to Test Comms\nPlease check the server is running"},
+    };
+    for (const Case& c : cases) {
+        testing::RecordingContext ctx(ID_UPLOAD_TO_WEB);
+        ctx.session.m_serverAddress = "127.0.0.1";
+        ctx.session.m_printServerPort = port - 1;
+        c.handler(ctx);
+        ASSERT_EQ(ctx.messages.size(), 1u);
+        EXPECT_EQ(ctx.messages[0], c.message);
+    }
+}
+
+TEST(ServerRequests, ServerThatClosesWithoutAnsweringIsReadableAndCountsAsAnswered) {
+    testing::LoopbackListener server("");
+    EXPECT_EQ(SendServerRequest("127.0.0.1", server.port(), kForceUploadRequest), ServerReply::Answered);
+}
+
+TEST(OwnCommands, OpenTheirTargets) {
+    testing::RecordingContext ctx;
+    ctx.session.m_wordPath = "C:\\Office\\winword.exe";
+    ctx.session.m_emailProgram = "C:\\Mail\\mail.exe";
+    ctx.session.m_landOfficeUrl = "https://land.example/";
+    const CString folder = ProgramFolderOf(ProgramModuleFileName());
+    struct Case {
+        CommandHandler handler;
+        std::string event;
+    };
+    const Case cases[] = {
+        {OnStartWord, "open C:\\Office\\winword.exe"},
+        {OnConnectEmail, "open C:\\Mail\\mail.exe"},
+        {OnSearchLandOffice, "open max https://land.example/"},
+        {OnOnlineStamping, "open max " + std::string(OnlineStampingAddress().GetString())},
+        {OnHelpFile, "open " + std::string(folder.GetString()) + "\\norva +plus.chm"},
+        {OnHelpDesk, "open " + std::string(folder.GetString()) + "\\support.exe"},
+        {OnChangeWallpaper, "view message " + std::to_string(WM_APP_CHOOSE_WALLPAPER)},
+        {OnExitProgram, "post close"},
+        {OnCustomize, "customize"},
+    };
+    for (const Case& c : cases) {
+        ctx.log.clear();
+        c.handler(ctx);
+        EXPECT_EQ(ctx.log, std::vector<std::string>{c.event});
+    }
+    EXPECT_FALSE(folder.IsEmpty());
+}
+
+TEST(OwnCommands, ProgramFolderIsCutAtTheLastBackslash) {
+    EXPECT_EQ(ProgramFolderOf("C:\\Norva\\bin\\NorvaPlus.exe"), "C:\\Norva\\bin");
+    EXPECT_EQ(ProgramFolderOf("NorvaPlus.exe"), "");
+    EXPECT_EQ(ProgramFolderOf("\\NorvaPlus.exe"), "");
+    EXPECT_EQ(ProgramFolderOf("NorvaPlus.exe") + "\\Styles\\", "\\Styles\\");
+}
+
+}  // namespace
+}  // namespace shell
