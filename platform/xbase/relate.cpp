@@ -79,14 +79,19 @@ struct RelationSet final : ExprSource {
     bool deleted(int table) const override { return tables[size_t(table)].image[0] == '*'; }
     long recNo(int table) const override { return tables[size_t(table)].recNo; }
 
-    // Reads table t's record r into its image (r 0: a blank record).
-    int load(size_t t, long r) {
+    // Reads table t's record r into its image (r 0: a blank record); `sequential` reads
+    // through the table's read-ahead, for candidates in record order.
+    int load(size_t t, long r, bool sequential = false) {
         RelTable& rt = tables[t];
         const Layout& l = layoutOf(rt.data);
         rt.recNo = r;
         if (r <= 0) {
             rt.image.assign(size_t(l.recordLen), ' ');
             return 0;
+        }
+        if (sequential) {
+            rt.image.resize(size_t(l.recordLen));
+            return tableOf(rt.data).readSequential(r, rt.image.data());
         }
         return tableOf(rt.data).readRecord(r, rt.image);
     }
@@ -172,20 +177,50 @@ struct RelationSet final : ExprSource {
         std::vector<long> cand;
         int rc = candidates(cand);
         if (rc != 0) return rc;
-        for (long r : cand) {
-            if ((rc = load(0, r)) != 0) return rc;
-            if ((rc = loadSlaves()) != 0) return rc;
+        TableFile& master = tableOf(tables[0].data);
+        master.dropReadAhead();  // nothing read before this call is trusted
+        // Records are read in record order (through the read-ahead) and the matches put
+        // back into the candidates' order afterwards.
+        std::vector<std::pair<long, size_t>> order;  // record, position among the candidates
+        order.reserve(cand.size());
+        for (size_t i = 0; i < cand.size(); ++i) order.push_back({cand[i], i});
+        bool ascending = std::is_sorted(cand.begin(), cand.end());
+        if (!ascending) std::sort(order.begin(), order.end());
+        std::vector<size_t> rank;
+        for (const auto& [r, at] : order) {
+            if ((rc = load(0, r, true)) != 0) break;
+            if ((rc = loadSlaves()) != 0) break;
             if (!query.empty()) {
                 ExprStatus st;
                 bool ok = query.isTrue(*this, &st);
-                if (st != ExprStatus::ok) return setError(c4(), e4expr, "query " + queryText);
+                if (st != ExprStatus::ok) {
+                    rc = setError(c4(), e4expr, "query " + queryText);
+                    break;
+                }
                 if (!ok) continue;
             }
             Match m;
             for (const RelTable& t : tables) m.recs.push_back(t.recNo);
-            if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
-                return setError(c4(), e4expr, "sort " + sortText);
+            if (!ascending) rank.push_back(at);
+            if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok) {
+                rc = setError(c4(), e4expr, "sort " + sortText);
+                break;
+            }
             matches.push_back(std::move(m));
+        }
+        master.dropReadAhead();
+        if (rc != 0) {
+            matches.clear();
+            return rc;
+        }
+        if (!ascending) {
+            std::vector<size_t> idx(matches.size());
+            for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+            std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
+            std::vector<Match> sorted;
+            sorted.reserve(matches.size());
+            for (size_t i : idx) sorted.push_back(std::move(matches[i]));
+            matches.swap(sorted);
         }
         if (!sort.empty()) {
             std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {

@@ -158,20 +158,29 @@ int MdxIndex::onRebuild(RecordSource& records) {
     std::vector<std::vector<MdxEntry>> entries(m_tags.size());
     long n = records.recordCount();
     for (auto& e : entries) e.reserve(size_t(std::max(n, 0L)));
-    std::string image;
+    std::string image(size_t(records.layout().recordLen), ' ');
+    auto* table = dynamic_cast<TableFile*>(&records);
+    if (table) table->dropReadAhead();
     for (long r = 1; r <= n; ++r) {
-        int rc = records.readRecord(r, image);
-        if (rc != 0) return rc;
+        int rc = table ? table->readSequential(r, image.data()) : records.readRecord(r, image);
+        if (rc != 0) {
+            if (table) table->dropReadAhead();
+            return rc;
+        }
         RecordView view(&records.layout(), image.data(), r, records.memoReader());
         for (size_t t = 0; t < m_tags.size(); ++t) {
             MdxEntry e;
             bool include;
-            if ((rc = keyOf(m_tags[t], view, e.key, include)) != 0) return rc;
+            if ((rc = keyOf(m_tags[t], view, e.key, include)) != 0) {
+                if (table) table->dropReadAhead();
+                return rc;
+            }
             if (!include) continue;
             e.recNo = uint32_t(r);
             entries[t].push_back(std::move(e));
         }
     }
+    if (table) table->dropReadAhead();
     return m_file.rebuild(entries);
 }
 

@@ -1,5 +1,6 @@
 // Benchmarks of the index half against SQLite doing the same work on the same data in the
-// same run: random seeks, a walk in key order, key inserts and a rebuild of the index, over
+// same run: random seeks, a walk in key order, queries (by key through the index, and a
+// full scan with a count), key inserts and a rebuild of the index, over
 // 10^4, 10^5 and 10^6 records. Each reports this engine's time (engine_ms), SQLite's
 // (sqlite_ms) and their ratio (x_sqlite). SQLite runs with synchronous=OFF and its inserts
 // in one transaction; this engine appends under a table lock without a transaction.
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <map>
@@ -168,6 +170,67 @@ void BM_TagOrderWalk(benchmark::State& state) {
     report(state, engine, sqlite, runs, rows);
 }
 
+// Queries that name one reference: the relation answers them through the index.
+void BM_QueryByKey(benchmark::State& state) {
+    DataSet& s = dataSet(long(state.range(0)));
+    constexpr int kQueries = 1000;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(s.db, "SELECT count(*) FROM t WHERE refnum = ?1", -1, &q, nullptr);
+    std::mt19937 rng(11);
+    double engine = 0, sqlite = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < kQueries; ++i) keys.push_back(s.keys[rng() % s.keys.size()]);
+        long total = 0;
+        auto t0 = Clock::now();
+        for (const std::string& k : keys) {
+            RELATE4* r = relate4init(s.d);
+            std::string query = "REFNUM = " + xbase::quoteLiteral(k) + " .AND. .NOT. DELETED()";
+            relate4querySet(r, query.c_str());
+            total += relate4count(r);
+            relate4free(r, 0);
+        }
+        engine += seconds(t0, Clock::now());
+        t0 = Clock::now();
+        for (const std::string& k : keys) {
+            sqlite3_bind_text(q, 1, k.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) total += sqlite3_column_int(q, 0);
+            sqlite3_reset(q);
+        }
+        sqlite += seconds(t0, Clock::now());
+        benchmark::DoNotOptimize(total);
+        ++runs;
+    }
+    sqlite3_finalize(q);
+    report(state, engine, sqlite, runs, kQueries);
+}
+
+// A query no index answers: every record is read and tested.
+void BM_QueryScanCount(benchmark::State& state) {
+    DataSet& s = dataSet(long(state.range(0)));
+    double engine = 0, sqlite = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        long total = 0;
+        auto t0 = Clock::now();
+        RELATE4* r = relate4init(s.d);
+        relate4querySet(r, "AMOUNT > 1000.00 .AND. .NOT. DELETED()");
+        total += relate4count(r);
+        relate4free(r, 0);
+        engine += seconds(t0, Clock::now());
+        t0 = Clock::now();
+        sqlite3_exec(s.db, "SELECT count(*) FROM t WHERE amount > 1000.00", [](void* p, int, char** v, char**) {
+            *static_cast<long*>(p) += std::atol(v[0]);
+            return 0;
+        }, &total, nullptr);
+        sqlite += seconds(t0, Clock::now());
+        benchmark::DoNotOptimize(total);
+        ++runs;
+    }
+    report(state, engine, sqlite, runs, long(state.range(0)));
+}
+
 void BM_Reindex(benchmark::State& state) {
     DataSet& s = dataSet(long(state.range(0)));
     double engine = 0, sqlite = 0;
@@ -227,6 +290,8 @@ void BM_KeyInsert(benchmark::State& state) {
 #define SIZES Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RandomSeek)->SIZES->Iterations(3);
 BENCHMARK(BM_TagOrderWalk)->SIZES->Iterations(2);
+BENCHMARK(BM_QueryByKey)->SIZES->Iterations(2);
+BENCHMARK(BM_QueryScanCount)->SIZES->Iterations(2);
 BENCHMARK(BM_Reindex)->SIZES->Iterations(2);
 BENCHMARK(BM_KeyInsert)->SIZES->Iterations(2);
 
