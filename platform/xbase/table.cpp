@@ -2,6 +2,8 @@
 // or tag order, appends, locks of a handle, pack, zap and memo compression.
 #include "platform/xbase/data4.h"
 
+#include "platform/win/clock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -515,7 +517,22 @@ DATA4* openData(CODE4* c4, const std::string& path) {
     Connection* conn = connectionOf(c4);
     std::shared_ptr<TableFile> t;
     std::string why;
-    int rc = TableFile::open(*conn, path, c4->readOnly != 0, c4->accessMode, t, &why);
+    auto attempt = [&] { return TableFile::open(*conn, path, c4->readOnly != 0, c4->accessMode, t, &why); };
+    int rc = 0;
+    if (conn->timeoutSeconds >= 0) {
+        // Another program's exclusive open is waited out for the time-out, then reported
+        // as the time-out (r4timeout), whatever errOpen says.
+        win::Clock& clock = win::clock();
+        const uint64_t start = clock.tickMillis();
+        while ((rc = attempt()) == r4locked && clock.tickMillis() - start < uint64_t(conn->timeoutSeconds) * 1000)
+            clock.sleepMillis(uint32_t(std::max(1, c4->lockDelay) * 10));
+        if (rc == r4locked) {
+            conn->error(r4timeout, "timed out opening " + path + ": " + why);
+            return nullptr;
+        }
+    } else {
+        rc = conn->retry(attempt);
+    }
     if (rc != 0) {
         if (c4->errOpen)
             conn->error(rc < 0 ? rc : int(e4open), "cannot open " + path + ": " + why);

@@ -146,6 +146,15 @@ TEST_F(LockTest, DenyModeRefusesOtherOpens) {
     d4close(a);
     EXPECT_EQ(peer.run(openCmd("a.dbf")), 0);
     EXPECT_EQ(open("a.dbf"), nullptr);  // and another's shared open refuses ours
+    EXPECT_EQ(m_e.cb.errorCode, e4open);
+    // With a time-out the refusal is waited out, then reported as the time-out.
+    m_e.cb.errorCode = 0;
+    code4timeoutSet(&m_e.cb, 3);
+    uint64_t before = m_clock.sleptMillis();
+    EXPECT_EQ(open("a.dbf"), nullptr);
+    EXPECT_EQ(m_e.cb.errorCode, r4timeout);
+    EXPECT_EQ(m_clock.sleptMillis() - before, 3000u);
+    code4timeoutSet(&m_e.cb, -1);
     m_e.cb.errorCode = 0;
     // A restructure needs the table to itself.
     m_e.cb.accessMode = OPEN4DENY_NONE;
