@@ -34,7 +34,11 @@ int ConnectEngine(CSettlementDoc& doc) {
     CODE4* c4 = doc.m_engine;
     if (!EngineInitialised(c4)) return e4connect;
     code4dataFolderSet(c4, doc.m_dataBaseDir);
-    return code4connect(c4, doc.m_serverAddress, "23165", "PUBLIC", "", nullptr);
+    // A failed connect is reported by the caller, in the program's own words.
+    c4->errOff = 1;
+    int rc = code4connect(c4, doc.m_serverAddress, "23165", "PUBLIC", "", nullptr);
+    c4->errOff = 0;
+    return rc;
 }
 
 void ResetConnectionOptions(CODE4* c4) {

@@ -146,6 +146,10 @@ public:
     void SetPrinterBinNumber(int index, CString v) { m_printers.Set(index + 2, v); }
 
     // ---- current file and its summary ----
+    // Makes `refNum` the current file: records it in the user's users row, moves it to the
+    // front of the recent list and stores that list in the registry. An empty number
+    // changes nothing. (core/current_file.cpp)
+    void SetCurrentFile(const CString& refNum);
     // The document title the main window shows in its caption.
     CString GetTitle() const { return m_title; }
     void SetTitle(CString v) { m_title = std::move(v); }

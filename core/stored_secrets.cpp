@@ -1,0 +1,34 @@
+// Protected storage of the secrets in shared tables: see stored_secrets.h.
+#include "core/stored_secrets.h"
+
+#include "core/file_helpers.h"
+#include "platform/win/paths.h"
+#include "platform/win/secrets.h"
+
+CString OfficeSecretKeyFile(const CSettlementDoc& doc) {
+    return CollapseBackslashes(doc.m_dataBaseDir + "\\norva.key");
+}
+
+bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CString& stored) {
+    stored.Empty();
+    if (plain.IsEmpty()) return true;
+    std::string key = win::toNativePath(OfficeSecretKeyFile(doc).str());
+    if (key.empty()) return false;
+    auto protectedText = win::protectSecretWithKey(plain.str(), key);
+    if (!protectedText) return false;
+    stored = CString(*protectedText);
+    return true;
+}
+
+bool RevealStoredSecret(const CSettlementDoc& doc, const CString& storedIn, CString& plain) {
+    plain.Empty();
+    CString stored = storedIn;
+    stored.TrimRight();  // fields come back blank-padded
+    if (stored.IsEmpty()) return true;
+    std::string key = win::toNativePath(OfficeSecretKeyFile(doc).str());
+    if (key.empty()) return false;
+    auto clear = win::unprotectSecretWithKey(stored.str(), key);
+    if (!clear) return false;
+    plain = CString(*clear);
+    return true;
+}

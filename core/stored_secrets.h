@@ -1,0 +1,16 @@
+// Secrets that shared tables hold (setup ENCRYPT1 and FTPPASS, users VL_PASS and ST_PASS,
+// clientciv Doc_Num): stored in protected form under the office's key file in the database
+// folder, so every workstation of the office can reverse them and nothing else can. A
+// secret never goes into a field as clear text or a reversible substitution.
+#pragma once
+
+#include "core/settlement_doc.h"
+
+// The office's key file: "<database folder>\norva.key" (made on first use).
+CString OfficeSecretKeyFile(const CSettlementDoc& doc);
+
+// The protected form of `plain` ("" stays ""); false when the key cannot be read or made.
+bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CString& stored);
+// The plain text of a stored value ("" stays ""). False for a value that is not in
+// protected form, was changed, or was made under another key.
+bool RevealStoredSecret(const CSettlementDoc& doc, const CString& stored, CString& plain);
