@@ -366,10 +366,23 @@ int moveRecords(TableFile& t, long from, long count, long to) {
     return 0;
 }
 
+// Every handle of this connection on the table writes its changes first: the operation
+// renumbers records and memo entries under their buffers.
 int maintenanceStart(DATA4* d) {
     if (d->c4->errorCode < 0) return d->c4->errorCode;
     if (d->table->readOnly()) return fail(d, e4write, "the table is open read-only");
-    return flushData(d);
+    for (DATA4* h : d->conn->handles) {
+        if (h->table != d->table) continue;
+        int rc = flushData(h);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+// The other handles re-read what they stand on after records or memo entries moved.
+void maintenanceEnd(DATA4* d) {
+    for (DATA4* h : d->conn->handles)
+        if (h != d && h->table == d->table) reloadData(h);
 }
 
 }  // namespace
@@ -411,6 +424,7 @@ int packData(DATA4* d) {
     if (rc == 0 && kept != count) rc = t.setRecordCount(kept);
     if (rc == 0) rc = rebuildIndexes(d);
     rc = tx.finish(rc);
+    maintenanceEnd(d);
     if (rc != 0) return fail(d, rc, "packing");
     (void)topData(d);
     return 0;
@@ -433,6 +447,7 @@ int zapData(DATA4* d, long startRec, long endRec) {
         if (rc == 0) rc = rebuildIndexes(d);
     }
     rc = tx.finish(rc);
+    maintenanceEnd(d);
     if (rc != 0) return fail(d, rc, "zapping");
     (void)topData(d);
     return 0;
@@ -498,6 +513,7 @@ int memoCompressData(DATA4* d) {
         if (rc == 0 && changed) rc = t.writeRecord(r, image.data());
     }
     rc = tx.finish(rc);
+    maintenanceEnd(d);
     if (rc != 0) return fail(d, rc, "compressing the memo file");
     if (onRecord(d)) (void)goData(d, d->recNo);
     return 0;

@@ -277,14 +277,23 @@ TEST_F(TableTest, MemoCompressKeepsEveryMemoAndShrinksTheFile) {
     d4go(d, 4);
     f4memoAssign(d4field(d, "NOTES"), "");
     d4flush(d);
+    // A second handle with an unwritten change on a record whose memo moves.
+    DATA4* other = d4openClone(d);
+    ASSERT_NE(other, nullptr);
+    d4go(other, 6);
+    f4assign(d4field(other, "NAME"), "clone");
     size_t before = readAll(path("t.dbt")).size();
     ASSERT_EQ(d4memoCompress(d), 0);
     size_t after = readAll(path("t.dbt")).size();
     EXPECT_LT(after, before / 3);
+    f4assign(d4field(other, "NAME"), "clone2");
+    ASSERT_EQ(d4flush(other), 0);
     for (long r = 1; r <= 6; ++r) {
         d4go(d, r);
         EXPECT_EQ(memoText(d, "NOTES"), r == 4 ? std::string() : std::string(2000, char('A' + r)) + "2") << r;
     }
+    EXPECT_EQ(fieldText(d, "NAME"), "clone2    ");
+    d4close(other);
     d4close(d);
 }
 
