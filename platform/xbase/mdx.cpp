@@ -634,6 +634,11 @@ int MdxTag::compareProbe(const char* entryKey, uint32_t entryRec, std::string_vi
 
 namespace {
 inline uint32_t countOf(const uint8_t* b) { return getU32(b); }
+// A block's entry count, or -1 when it is more than a block of this tag can hold.
+inline int countWithin(const uint8_t* b, int maxKeys) {
+    uint32_t n = countOf(b);
+    return n > uint32_t(maxKeys) ? -1 : int(n);
+}
 inline uint32_t ptrAt(const uint8_t* b, int E, int i) { return getU32(b + 8 + i * E); }
 inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_cast<const char*>(b + 8 + i * E + 4); }
 }  // namespace
@@ -648,8 +653,8 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         const uint8_t* b;
         int rc = m_file->readBlock(page, b);
         if (rc != 0) return rc;
-        int n = int(countOf(b));
-        if (n > m_maxKeys) return e4index;
+        int n = countWithin(b, m_maxKeys);
+        if (n < 0) return e4index;
         bool leaf = ptrAt(b, E, n) == 0;
         int lo = 0, hi = n;
         int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
@@ -704,8 +709,8 @@ int MdxTag::leftmost(uint32_t page, Path& path) {
         const uint8_t* b;
         int rc = m_file->readBlock(page, b);
         if (rc != 0) return rc;
-        int n = int(countOf(b));
-        if (n > m_maxKeys) return e4index;
+        int n = countWithin(b, m_maxKeys);
+        if (n < 0) return e4index;
         path.push_back({page, 0});
         if (ptrAt(b, m_entryLen, n) == 0) return 0;
         page = ptrAt(b, m_entryLen, 0);
@@ -718,8 +723,8 @@ int MdxTag::rightmost(uint32_t page, Path& path) {
         const uint8_t* b;
         int rc = m_file->readBlock(page, b);
         if (rc != 0) return rc;
-        int n = int(countOf(b));
-        if (n > m_maxKeys) return e4index;
+        int n = countWithin(b, m_maxKeys);
+        if (n < 0) return e4index;
         bool leaf = ptrAt(b, m_entryLen, n) == 0;
         path.push_back({page, leaf ? n - 1 : n});
         if (leaf) return 0;
@@ -735,7 +740,7 @@ int MdxTag::normalize(Path& path, bool& atEnd) {
         const uint8_t* b;
         int rc = m_file->readBlock(path.back().page, b);
         if (rc != 0) return rc;
-        if (path.back().index < int(countOf(b))) return 0;
+        if (path.back().index < countWithin(b, m_maxKeys)) return 0;
         // Up to the first branch with a child after the one we came from.
         path.pop_back();
         for (;;) {
@@ -745,7 +750,7 @@ int MdxTag::normalize(Path& path, bool& atEnd) {
             }
             const uint8_t* p;
             if ((rc = m_file->readBlock(path.back().page, p)) != 0) return rc;
-            if (path.back().index < int(countOf(p))) break;
+            if (path.back().index < countWithin(p, m_maxKeys)) break;
             path.pop_back();
         }
         const uint8_t* p;
@@ -794,7 +799,7 @@ int MdxTag::readAt(const Path& path, MdxEntry& e) {
     int rc = m_file->readBlock(path.back().page, b);
     if (rc != 0) return rc;
     int i = path.back().index;
-    if (i < 0 || i >= int(countOf(b))) return e4index;
+    if (i < 0 || i >= countWithin(b, m_maxKeys)) return e4index;
     e.recNo = ptrAt(b, m_entryLen, i);
     e.key.assign(keyAt(b, m_entryLen, i), size_t(m_spec.keyLen));
     return 0;
@@ -902,10 +907,13 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     bool atEnd;
     int rc = leftmost(m_root, path);
     if (rc == 0) rc = normalize(path, atEnd);
+    // More entries than the file's blocks can hold means a cycle in a damaged tree.
+    const size_t most = size_t(m_file->m_pages / 2 + 1) * size_t(m_maxKeys);
     while (rc == 0 && !atEnd) {
         MdxEntry e;
         if ((rc = readAt(path, e)) != 0) break;
         out.push_back(std::move(e));
+        if (out.size() > most) return e4index;
         rc = stepForward(path, atEnd);
     }
     return rc;
@@ -941,7 +949,8 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     const uint8_t* cur;
     int rc = m_file->readBlock(path[level].page, cur);
     if (rc != 0) return rc;
-    int n = int(countOf(cur));
+    int n = countWithin(cur, m_maxKeys);
+    if (n < 0) return e4index;
     bool leaf = level == path.size() - 1;
     int i = path[level].index;
     // Work in a buffer with room for one entry more than a block holds.
@@ -1045,9 +1054,10 @@ int MdxTag::removeAt(Path& path, size_t level) {
     std::vector<uint8_t> mem(size_t(kMdxBlockSize + 2 * E), 0);
     uint8_t* buf = mem.data();
     std::memcpy(buf, cur, kMdxBlockSize);
-    int n = int(countOf(buf));
+    int n = countWithin(buf, m_maxKeys);
     bool leaf = level == path.size() - 1;
     int i = path[level].index;
+    if (n < 0 || i < 0 || i > n || (leaf && i >= n)) return e4index;
     if (leaf) {
         uint8_t* at = buf + 8 + i * E;
         std::memmove(at, at + E, size_t((n - 1 - i) * E));
@@ -1092,7 +1102,7 @@ int MdxTag::fixBound(const Path& path, size_t level, const std::string& newMax) 
         const uint8_t* p;
         int rc = m_file->readBlock(parent.page, p);
         if (rc != 0) return rc;
-        if (parent.index < int(countOf(p))) {
+        if (parent.index < countWithin(p, m_maxKeys)) {
             uint8_t buf[kMdxBlockSize];
             std::memcpy(buf, p, sizeof buf);
             std::memcpy(buf + 8 + parent.index * E + 4, newMax.data(), size_t(m_spec.keyLen));
@@ -1128,9 +1138,10 @@ int MdxTag::check(std::string* why) {
         if (++visited > (1u << 24) || it.depth > 64) return bad("cycle");
         const uint8_t* b;
         if (m_file->readBlock(it.page, b) != 0) return bad("unreadable block");
-        int n = int(countOf(b));
+        int n = countWithin(b, m_maxKeys);
+        if (n < 0) return bad("overfull block");
         bool leaf = ptrAt(b, E, n) == 0;
-        if (n > (leaf ? m_maxKeys : m_maxKeys - 1)) return bad("overfull block");
+        if (!leaf && n > m_maxKeys - 1) return bad("overfull block");
         if (leaf) {
             if (leafDepth < 0) leafDepth = it.depth;
             if (leafDepth != it.depth) return bad("leaves at different depths");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <fstream>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -332,6 +333,53 @@ TEST(Mdx, AWriterInAnotherHandleIsSeen) {
     EXPECT_EQ(recNos(*b.tags()[0]).size(), 300u);
     ASSERT_EQ(b.tags()[0]->remove(mdxCharKey("999", 6), 1), 0);
     EXPECT_EQ(recNos(*a.tags()[0]).size(), 299u);
+}
+
+// Damaged blocks give error codes, never a crash or a hang: random bytes of a built file
+// are overwritten and every operation is tried on the result.
+TEST(Mdx, RandomDamageIsSurvived) {
+    TempDir dir;
+    {
+        MdxFile f;
+        ASSERT_EQ(f.create(nullptr, dir.file("good.mdx"), "g", {charTag("K", 6), numTag("N")}, false, 0), 0);
+        std::vector<std::vector<MdxEntry>> es(2);
+        for (uint32_t i = 1; i <= 3000; ++i) {
+            es[0].push_back({mdxCharKey(std::to_string(i * 7 % 1000), 6), i});
+            es[1].push_back({mdxNumericKey(double(i % 97) - 40), i});
+        }
+        ASSERT_EQ(f.rebuild(es), 0);
+    }
+    std::string good;
+    {
+        std::ifstream in(dir.file("good.mdx"), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 150; ++round) {
+        std::string bad = good;
+        int hits = 1 + int(rng() % 40);
+        for (int i = 0; i < hits; ++i) bad[2048 + rng() % (bad.size() - 2048)] = char(rng());
+        {
+            std::ofstream out(dir.file("bad.mdx"), std::ios::binary | std::ios::trunc);
+            out << bad;
+        }
+        MdxFile f;
+        if (f.open(nullptr, dir.file("bad.mdx"), false) != 0) continue;
+        for (MdxTag* t : f.tags()) {
+            std::vector<MdxEntry> es;
+            (void)t->entries(es);
+            std::string why;
+            (void)t->check(&why);
+            MdxCursor c;
+            bool found;
+            std::string probe = t->keyType() == KeyType::Char ? std::string("5") : mdxNumericKey("3");
+            (void)t->seek(probe, c, found);
+            (void)t->last(c);
+            if (c.valid) (void)t->prev(c.entry, c);
+            (void)t->insert(t->keyType() == KeyType::Char ? mdxCharKey("77", 6) : mdxNumericKey("77"), 5000);
+            (void)t->remove(t->keyType() == KeyType::Char ? mdxCharKey("7", 6) : mdxNumericKey("-33"), 1);
+        }
+    }
 }
 
 // Two processes inserting into one file at the same time: the file lock and the change
