@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace xbase {
 namespace {
@@ -260,6 +261,28 @@ TEST(Expr, QuoteLiteralRoundTripsAnyText) {
         EXPECT_FALSE(e.isTrue(rec));
     }
     EXPECT_EQ(quoteLiteral("AB1"), "\"AB1\"");
+}
+
+// Random token soup: compiling and evaluating never crashes, whatever the text.
+TEST(Expr, RandomTextIsHandled) {
+    static const char* kPieces[] = {"NAME", "AMT", "DT", "FLAG", "Conds->", "DATEASET", "(", ")", ",", "+", "-",
+                                    "*", "/", "=", "<>", "<=", ">", "$", ".AND.", ".OR.", ".NOT.", ".T.", "'x",
+                                    "\"ab\"", "[q]", "12.5", "0", "UPPER(", "SUBSTR(", "STR(", "STOD(", "DTOS(",
+                                    "VAL(", "DELETED()", "RECNO()", "LEFT(", " ", "\t", "#", "!", "@", "."};
+    FakeRecord rec;
+    std::mt19937 rng(5);
+    int compiled = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        int n = 1 + int(rng() % 12);
+        for (int i = 0; i < n; ++i) text += kPieces[rng() % std::size(kPieces)];
+        Expr e;
+        if (e.compile(text, rec) != ExprStatus::ok) continue;
+        ++compiled;
+        ExprValue v;
+        (void)e.evaluate(rec, v);
+    }
+    EXPECT_GT(compiled, 100);
 }
 
 TEST(Expr, CalendarRoundTrips) {
