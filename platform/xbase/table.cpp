@@ -152,40 +152,29 @@ int emptyTable(DATA4* d, int result) {
 }
 }  // namespace
 
-int topData(DATA4* d) {
+namespace {
+// The first or the last record, in the selected tag's order or in record order.
+int endData(DATA4* d, bool first) {
     int rc = flushData(d);
     if (rc != 0) return rc;
     d->appending = false;
     if (d->selected) {
         long r = 0;
-        rc = d->selected->top(r);
+        rc = first ? d->selected->top(r) : d->selected->bottom(r);
         if (rc == r4eof) return emptyTable(d, r4eof);
-        if (rc < 0) return fail(d, rc, "moving to the first key");
-        return goData(d, r);
-    }
-    rc = d->table->refreshHeader();
-    if (rc != 0) return fail(d, rc, "reading the header");
-    if (d->table->cachedCount() == 0) return emptyTable(d, r4eof);
-    return goData(d, 1);
-}
-
-int bottomData(DATA4* d) {
-    int rc = flushData(d);
-    if (rc != 0) return rc;
-    d->appending = false;
-    if (d->selected) {
-        long r = 0;
-        rc = d->selected->bottom(r);
-        if (rc == r4eof) return emptyTable(d, r4eof);
-        if (rc < 0) return fail(d, rc, "moving to the last key");
+        if (rc < 0) return fail(d, rc, "moving to the first or last key");
         return goData(d, r);
     }
     rc = d->table->refreshHeader();
     if (rc != 0) return fail(d, rc, "reading the header");
     long count = d->table->cachedCount();
     if (count == 0) return emptyTable(d, r4eof);
-    return goData(d, count);
+    return goData(d, first ? 1 : count);
 }
+}  // namespace
+
+int topData(DATA4* d) { return endData(d, true); }
+int bottomData(DATA4* d) { return endData(d, false); }
 
 int skipData(DATA4* d, long n) {
     int rc = flushData(d);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,16 +45,21 @@ struct Bench {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// Reads the whole file with plain reads: the floor for any walk over the same bytes.
+// Reads the whole file with plain reads, best of three: the floor for any walk over the
+// same bytes.
 double plainRead(const std::string& path) {
-    auto t0 = Clock::now();
-    int fd = ::open(path.c_str(), O_RDONLY);
+    double best = 1e9;
     std::vector<char> buf(1 << 20);
-    size_t total = 0;
-    for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += size_t(n);
-    ::close(fd);
-    benchmark::DoNotOptimize(total);
-    return seconds(t0, Clock::now());
+    for (int run = 0; run < 3; ++run) {
+        auto t0 = Clock::now();
+        int fd = ::open(path.c_str(), O_RDONLY);
+        size_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) total += size_t(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+        best = std::min(best, seconds(t0, Clock::now()));
+    }
+    return best;
 }
 
 void fill(Bench& b, long n) {
@@ -99,7 +105,9 @@ void BM_Append(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(n) * runs);
 }
 
-void BM_SequentialRead(benchmark::State& state) {
+// Times `walk` over a filled table of state.range(0) records, once per iteration.
+template <class Walk>
+void overFilledTable(benchmark::State& state, Walk walk) {
     const long n = long(state.range(0));
     Bench b;
     fill(b, n);
@@ -108,10 +116,7 @@ void BM_SequentialRead(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         DATA4* d = d4open(&b.cb, b.path.c_str());
-        FIELD4* amount = d4field(d, "AMOUNT");
-        double sum = 0;
-        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) sum += f4double(amount);
-        benchmark::DoNotOptimize(sum);
+        walk(d, n);
         d4close(d);
         engine += seconds(t0, Clock::now());
         plain += plainRead(b.path);
@@ -121,15 +126,17 @@ void BM_SequentialRead(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(n) * runs);
 }
 
+void BM_SequentialRead(benchmark::State& state) {
+    overFilledTable(state, [](DATA4* d, long) {
+        FIELD4* amount = d4field(d, "AMOUNT");
+        double sum = 0;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) sum += f4double(amount);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
 void BM_UpdateByRecNo(benchmark::State& state) {
-    const long n = long(state.range(0));
-    Bench b;
-    fill(b, n);
-    double engine = 0, plain = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        DATA4* d = d4open(&b.cb, b.path.c_str());
+    overFilledTable(state, [](DATA4* d, long n) {
         d4lockAll(d);
         FIELD4* amount = d4field(d, "AMOUNT");
         // Every record once, in a scattered order.
@@ -140,13 +147,7 @@ void BM_UpdateByRecNo(benchmark::State& state) {
             d4go(d, r + 1);
             f4assignDouble(amount, f4double(amount) + 1);
         }
-        d4close(d);
-        engine += seconds(t0, Clock::now());
-        plain += plainRead(b.path);
-        ++runs;
-    }
-    report(state, engine, plain, runs);
-    state.SetItemsProcessed(int64_t(n) * runs);
+    });
 }
 
 void BM_Pack(benchmark::State& state) {
