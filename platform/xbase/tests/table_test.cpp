@@ -233,6 +233,24 @@ TEST_F(TableTest, MemosAreEightBitCleanAndCopiedOnAppendWhenAsked) {
     d4close(d);
 }
 
+TEST_F(TableTest, AFieldOfTypeXIsReadAsAMemo) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(appendRow(d, "x", 1, "binary \x01\x02 content"), 0);
+    d4close(d);
+    std::string bytes = readAll(path());
+    const size_t typeAt = xbase::hdr::kSize + 5 * xbase::fld::kSize + xbase::fld::kType;  // NOTES
+    ASSERT_EQ(bytes[typeAt], 'M');
+    bytes[typeAt] = 'X';
+    writeAll(path(), bytes);
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4top(d), 0);
+    EXPECT_EQ(f4type(d4field(d, "NOTES")), 'X');
+    EXPECT_EQ(memoText(d, "NOTES"), "binary \x01\x02 content");
+    d4close(d);
+}
+
 TEST_F(TableTest, DeletePackAndZap) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);
