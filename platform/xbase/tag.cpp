@@ -243,8 +243,10 @@ std::string baseName(const std::string& path) {
 
 TAG4* tagOf(DATA4* d4) { return dynamic_cast<TAG4*>(selectedTag(d4)); }
 
-// Seek key bytes for a tag from the caller's text.
+// Seek key bytes for a tag from the caller's text. The empty text stays empty on every
+// tag: it finds the first key, and seekNext with it visits every key.
 std::string probeFor(const MdxTag& t, std::string_view text) {
+    if (text.empty()) return {};
     switch (t.keyType()) {
     case KeyType::Char: return std::string(text.substr(0, size_t(t.keyLen())));
     case KeyType::Numeric: return mdxNumericKey(text);
@@ -268,7 +270,13 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     if (rc != 0) return rc;
     MdxCursor c;
     bool found = false;
-    rc = tag->exprs().tag->seek(probe, c, found);
+    MdxTag& t = *tag->exprs().tag;
+    if (probe.empty()) {
+        rc = t.first(c);
+        found = true;
+    } else {
+        rc = t.seek(probe, c, found);
+    }
     return landOn(d4, rc, c, found);
 }
 
@@ -283,8 +291,8 @@ int seekNextProbe(DATA4* d4, const std::string& probe) {
     bool include;
     if ((rc = tag->owner->index->keyOf(t, currentRecord(d4), key, include)) != 0) return setError(codeOf(d4), rc, "key");
     auto matches = [&](const std::string& k) {
+        if (probe.empty()) return true;
         int prefix = t.tag->keyType() == KeyType::Char && probe.size() < size_t(t.tag->keyLen()) ? int(probe.size()) : 0;
-        if (t.tag->keyType() == KeyType::Char && probe.empty()) return true;
         return t.tag->compareKeys(k.data(), probe.data(), prefix) == 0;
     };
     if (!include || !matches(key)) return seekProbe(d4, probe);

@@ -135,6 +135,15 @@ TEST_F(MdxTable, SeeksInTheSelectedTag) {
     EXPECT_EQ(walk(d), (std::vector<long>{3, 2, 1, 5, 4, 6}));  // the blank date first
     EXPECT_EQ(d4seekDouble(d, double(xbase::julianFromDbf("20210110"))), r4success);
     EXPECT_EQ(d4recNo(d), 6);
+    // The empty key walks a date or number tag whole too.
+    for (const char* tag : {"DATE_TAG", "AMT_TAG"}) {
+        d4tagSelect(d, d4tag(d, tag));
+        std::vector<long> seen;
+        for (int rc = d4seek(d, ""); rc == r4success; rc = d4seekNext(d, "")) seen.push_back(d4recNo(d));
+        EXPECT_EQ(seen, walk(d)) << tag;
+        EXPECT_EQ(seen.size(), 6u) << tag;
+    }
+    d4tagSelect(d, d4tag(d, "DATE_TAG"));
 
     d4tagSelect(d, nullptr);  // record order again
     EXPECT_EQ(walk(d), (std::vector<long>{1, 2, 3, 4, 5, 6}));
