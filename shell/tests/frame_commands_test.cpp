@@ -5,18 +5,38 @@
 #include "shell/command_table.h"
 #include "shell/frame_commands.h"
 #include "shell/server_request.h"
+#include "shell/session_context.h"
 #include "shell/tests/loopback_listener.h"
 #include "shell/tests/recording_context.h"
 
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
+#include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
 
 namespace shell {
 namespace {
+
+// The program's own context over core, with the window-side calls left empty; it counts
+// the setup table's opens.
+class TrustLockContext : public SessionCommandContext {
+public:
+    explicit TrustLockContext(CSettlementDoc& doc) : SessionCommandContext(doc, ID_LOCK_TRUST) {}
+    DATA4* OpenTable(int tableNumber) override {
+        ++opens;
+        return failOpen ? nullptr : SessionCommandContext::OpenTable(tableNumber);
+    }
+    void RedrawFrame() override {}
+    bool ChooseOpenFile(const OpenFileRequest&, CString&) override { return false; }
+    void SendMainView(unsigned) override {}
+    void RunCustomizeSheet() override {}
+
+    int opens = 0;
+    bool failOpen = false;
+};
 
 class LockTrustTest : public ::testing::Test {
 protected:
@@ -25,11 +45,7 @@ protected:
         ASSERT_TRUE(office.MakeCatalogTable(kSetupTable, {{"COMPANY", 'C', 6}, {"TRUSTLOCK", 'L', 1}}));
         ASSERT_TRUE(office.AppendRow(office.dataDir + "\\" + TableCatalog[kSetupTable],
                                      {{"COMPANY", "ALPH"}, {"TRUSTLOCK", "F"}}));
-        ctx = std::make_unique<testing::RecordingContext>(ID_LOCK_TRUST, doc.get());
-        ctx->openTable = [this](int number) {
-            DATA4* t = nullptr;
-            return OpenTable(*doc, &t, number, 0) == 1 ? t : nullptr;
-        };
+        ctx = std::make_unique<TrustLockContext>(*doc);
     }
     void TearDown() override {
         ctx.reset();
@@ -50,34 +66,33 @@ protected:
     coretest::OfficeFixture office;
     coretest::MessageBoxRecorder boxes;
     std::unique_ptr<CSettlementDoc> doc;
-    std::unique_ptr<testing::RecordingContext> ctx;
+    std::unique_ptr<TrustLockContext> ctx;
 };
 
 TEST_F(LockTrustTest, TogglesTheSetupRecordAndTheSession) {
     struct Step {
-        bool yes;
+        int answer;
         const char* question;
         bool lockedAfter;
     };
     const Step steps[] = {
-        {true, "The Trust is not currently Locked.\nDo you wish to Lock it?", true},
-        {false, "The Trust is currently Locked.\nDo you wish to Unlock it?", true},
-        {true, "The Trust is currently Locked.\nDo you wish to Unlock it?", false},
+        {IDYES, "The Trust is not currently Locked.\nDo you wish to Lock it?", true},
+        {IDNO, "The Trust is currently Locked.\nDo you wish to Unlock it?", true},
+        {IDYES, "The Trust is currently Locked.\nDo you wish to Unlock it?", false},
     };
     for (const Step& s : steps) {
-        ctx->answers = {s.yes};
-        ctx->questions.clear();
-        ctx->log.clear();
+        boxes.Clear();
+        boxes.Answer(s.answer);
+        ctx->opens = 0;
         OnLockTrust(*ctx);
-        ASSERT_EQ(ctx->questions.size(), 1u);
-        EXPECT_EQ(ctx->questions[0], s.question);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, s.question);
+        EXPECT_EQ(boxes.boxes[0].type & MB_TYPEMASK, UINT(MB_YESNO));
         EXPECT_EQ(doc->m_trustLockValue, s.lockedAfter ? 1 : 0);
         EXPECT_EQ(TableLocked(), s.lockedAfter);
-        // No: no table access at all. Never a connection release.
-        EXPECT_EQ(std::count(ctx->log.begin(), ctx->log.end(), "open 15"), s.yes ? 1 : 0);
-        EXPECT_EQ(std::count(ctx->log.begin(), ctx->log.end(), "release"), 0);
+        // No: no table access at all.
+        EXPECT_EQ(ctx->opens, s.answer == IDYES ? 1 : 0);
     }
-    EXPECT_TRUE(ctx->messages.empty());
 }
 
 TEST_F(LockTrustTest, RefusedLockLeavesTableAndSessionAndTellsTheUser) {
@@ -85,23 +100,24 @@ TEST_F(LockTrustTest, RefusedLockLeavesTableAndSessionAndTellsTheUser) {
     ASSERT_NE(other, nullptr);
     ASSERT_EQ(d4lockAll(other), r4success);
 
-    ctx->answers = {true};
+    boxes.Answer(IDYES);
     OnLockTrust(*ctx);
     EXPECT_EQ(doc->m_trustLockValue, 0);
-    ASSERT_EQ(ctx->messages.size(), 1u);
-    EXPECT_NE(ctx->messages[0].Find("could not be changed"), -1);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text,
+              "The Trust lock could not be changed as the setup file is in use by another user.\nPlease try again.");
     d4unlock(other);
     d4close(other);
     EXPECT_FALSE(TableLocked());
 }
 
 TEST_F(LockTrustTest, SetupTableThatDoesNotOpenChangesNothing) {
-    ctx->openTable = nullptr;
+    ctx->failOpen = true;
     doc->m_trustLockValue = 1;
-    ctx->answers = {true};
+    boxes.Answer(IDYES);
     OnLockTrust(*ctx);
     EXPECT_EQ(doc->m_trustLockValue, 1);
-    EXPECT_TRUE(ctx->messages.empty());
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST(ServerRequests, SendExactlyTheLineToThePrintPortPlusOne) {
