@@ -295,7 +295,12 @@ int MdxFile::open(IoContext* io, const std::string& nativePath, bool readOnly) {
     close();
     int rc = m_file.open(io, nativePath, readOnly);
     if (rc != 0) return rc;
-    rc = loadAll();
+    m_cacheValid = false;
+    {
+        // Under the read lock, so that no writer of another process is half-way through.
+        MdxLockGuard lock(this, false);
+        rc = lock.rc;
+    }
     if (rc != 0) close();
     return rc;
 }
