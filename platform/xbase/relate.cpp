@@ -179,6 +179,7 @@ struct RelationSet final : ExprSource {
         if (rc != 0) return rc;
         TableFile& master = tableOf(tables[0].data);
         master.dropReadAhead();  // nothing read before this call is trusted
+        const long count = recordCount(tables[0].data);  // also takes in others' appends
         // Records are read in record order (through the read-ahead) and the matches put
         // back into the candidates' order afterwards.
         std::vector<std::pair<long, size_t>> order;  // record, position among the candidates
@@ -188,6 +189,7 @@ struct RelationSet final : ExprSource {
         if (!ascending) std::sort(order.begin(), order.end());
         std::vector<size_t> rank;
         for (const auto& [r, at] : order) {
+            if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
             if ((rc = loadSlaves()) != 0) break;
             if (!query.empty()) {
