@@ -450,6 +450,8 @@ int Journal::liveJournalIn(const std::string& dir) {
     return 0;
 }
 
+int Journal::anyJournalIn(const std::string& dir) { return journalsIn(dir).empty() ? 0 : 1; }
+
 int Journal::recoverDirectory(const std::string& dir) {
     int result = 0;
     for (const std::string& path : journalsIn(dir)) {

@@ -19,7 +19,8 @@
 //      A child whose master is gone is left over from a commit and is simply removed.
 //   5. The table code sets header byte 14 of each table while a transaction has written to
 //      it (the before-image keeps 0, so a rollback clears it); commit clears it after the
-//      commit point. A process that finds the flag set, or opens a folder for the first
+//      commit point unless another journal lies in the table's folder (another process's
+//      transaction, live or dead, which then clears or recovers it). A process that finds the flag set, or opens a folder for the first
 //      time, runs recoverDirectory before it reads the table.
 //   Journal records: type byte, payload length (u32), payload, CRC-32 of the three. A torn
 //   record at the tail is ignored: its data write cannot have happened (invariant 1).
@@ -64,6 +65,8 @@ public:
     static int recoverDirectory(const std::string& dir);
     // 1 when `dir` holds a journal that a live transaction owns.
     static int liveJournalIn(const std::string& dir);
+    // 1 when `dir` holds any journal, live or left by a crash.
+    static int anyJournalIn(const std::string& dir);
 
     struct Entry;
 

@@ -286,6 +286,12 @@ void TableFile::unlockAll(const void* owner) {
 }
 
 void TableFile::afterCommit() {
+    // Another transaction's journal beside the table keeps the flag: if that process died,
+    // whoever reads the table next must still be told to recover it.
+    if (m_flagSet && Journal::anyJournalIn(m_dir)) {
+        m_flagSet = false;
+        return;
+    }
     if (m_flagSet) {
         uint8_t zero = 0;
         (void)m_dbf.writeUnjournaled(hdr::kTransFlag, &zero, 1);

@@ -168,6 +168,42 @@ TEST_F(TransactionTest, ARunningProcessRecoversWhenItTakesALock) {
     EXPECT_EQ(snapshot(), m_before);
 }
 
+// Two transactions on one table: the one that commits while the other's process lies dead
+// leaves the table flagged, so a third process still recovers the dead one's record.
+TEST_F(TransactionTest, ACommitBesideADeadTransactionKeepsTheTableFlagged) {
+    const std::string path = m_dir.file(kTables[0]);
+    Engine third;
+    DATA4* watcher = d4open(&third.cb, path.c_str());
+    ASSERT_NE(watcher, nullptr);
+    DATA4* d = d4open(&m_e.cb, path.c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    ASSERT_EQ(d4go(d, 3), 0);
+    f4assign(d4field(d, "NAME"), "mine");
+    ASSERT_EQ(d4flush(d), 0);
+    int rc = runChild([&] {
+        Engine e;
+        DATA4* other = d4open(&e.cb, path.c_str());
+        if (!other || code4tranStart(&e.cb) != 0 || d4go(other, 1) != 0) return 1;
+        f4assign(d4field(other, "NAME"), "half");
+        if (d4flush(other) != 0) return 2;
+        raise(SIGKILL);
+        return 3;
+    });
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    EXPECT_EQ(readAll(path)[xbase::hdr::kTransFlag], '\1');
+    ASSERT_EQ(d4lock(watcher, 2), 0);  // the flag makes this process recover first
+    EXPECT_EQ(journals(), 0);
+    EXPECT_EQ(readAll(path)[xbase::hdr::kTransFlag], '\0');
+    d4go(watcher, 1);
+    EXPECT_EQ(fieldText(watcher, "NAME"), "orig      ");
+    d4go(watcher, 3);
+    EXPECT_EQ(fieldText(watcher, "NAME"), "mine      ");
+    d4close(watcher);
+    d4close(d);
+}
+
 TEST_F(TransactionTest, LocksGivenUpInsideATransactionAreHeldUntilItEnds) {
     DATA4* d = d4open(&m_e.cb, m_dir.file(kTables[0]).c_str());
     ASSERT_NE(d, nullptr);
