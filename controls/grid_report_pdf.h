@@ -1,0 +1,81 @@
+// The PDF of a grid report: the title line and product name on every page, the header text
+// on the first, the table of captions and rows paginated by the PDF library, "Printed:" and
+// "Page n of N" in the foot, an optional bookmark, and printing on the report printer.
+// It reads the report through GridReportSource, so it needs no grid window.
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+#include <functional>
+#include <memory>
+
+class CSettlementDoc;
+
+// "No background of its own" (the grid's default colour value, all bits set).
+inline constexpr DWORD kGridReportNoColour = 0xFFFFFFFFu;
+
+// The report's settings, as producers set them before asking for an output.
+struct GridReportSettings {
+    CStringArray ColumnNames;  // one caption per column
+    CWordArray ColumnWidths;   // one width per column
+    int ColumnCount = 0;
+    CString Title;       // dialog caption and title line; a rendering removes the firm name
+    CString HeaderText;  // first page only, lines split at "\n"; a rendering turns tabs into blanks
+    int FontSize = 8;
+    int Orientation = 2;  // 1 A4 portrait, anything else A4 landscape
+    int TrustReports = 0;
+    int NoTitleLine = 0;
+};
+
+struct GridReportCell {
+    CString text;
+    int alignment = 0;  // pdf::kAlignLeft, kAlignCentre or kAlignRight
+    DWORD background = kGridReportNoColour;  // an RGB value (0x00BBGGRR)
+};
+
+// The grid's columns and rows as the PDF reads them; rows and columns 0-based.
+class GridReportSource {
+public:
+    virtual ~GridReportSource() = default;
+    virtual int RowCount() const = 0;
+    virtual int ColumnCount() const = 0;
+    virtual int ColumnWidth(int column) const = 0;
+    // pdf::kAlignLeft, kAlignCentre or kAlignRight.
+    virtual int HeaderAlignment(int column) const = 0;
+    // False when the row has no item for that column.
+    virtual bool Cell(int row, int column, GridReportCell& cell) const = 0;
+};
+
+// The progress window of a long rendering; it goes when the object is destroyed.
+class GridReportProgress {
+public:
+    virtual ~GridReportProgress() = default;
+    virtual void SetPos(int position) = 0;
+};
+// Opens a modal progress window; nullptr when none can be shown.
+using GridReportProgressFactory = std::function<std::unique_ptr<GridReportProgress>(
+    const CString& title, int lower, int upper, const CString& message)>;
+
+// More table rows than this (the header row included) show a progress window.
+inline constexpr int kGridReportProgressRows = 500;
+
+// The session's report PDF path; when it is empty, a new scratch-folder name stamped with
+// the local time is stored first (which clears the bookmark title).
+CString EnsureReportPdfPath(CSettlementDoc& doc);
+
+// The title line for a firm name; `title` loses the firm name (and the blanks and dashes
+// that then lead it) when it holds it.
+CString GridReportTitleLine(const CString& firmName, CString& title);
+
+// Cell text for the table markup: line breaks become "<br>", and tag-like text of the data
+// is kept from reading as markup. `bold` is the weight the cell's own markup has there.
+CString GridReportCellMarkup(const CString& text, bool bold);
+
+// Renders the report to the session's report PDF path, prints it on the report printer when
+// asked (every page), then hands the file to the PDF optimiser. False when no PDF was written.
+bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
+                        const GridReportSource& source, bool print,
+                        const GridReportProgressFactory& progress);
+
+// The native file name the PDF layer opens for a program path.
+std::string GridReportNativePath(const CString& programPath);

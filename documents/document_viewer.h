@@ -1,0 +1,21 @@
+// The start of the separate document viewer program on a PDF: the one way the program shows
+// a PDF. The viewer is told the file, the installation's PDF password for a protected
+// document, the documents root, the user's PDF rights and the current file's folder.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+#include "platform/win/win_types.h"
+
+class CSettlementDoc;
+
+// Bits 7 to 13 of the misc rights word as 0..127 (1 e-mail, 2 print, 4 save a copy).
+int ViewerAccessLevel(WORD miscRights);
+
+// The current file's folder name: its reference key with \ / : * ? " < > | as "_", trimmed.
+CString ReferenceFolderName(const CString& refNumKey);
+
+// The viewer's command line for `path` (empty: the session's report PDF path).
+CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument);
+
+// Starts the viewer and returns at once; a viewer that cannot start is not reported.
+void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument);

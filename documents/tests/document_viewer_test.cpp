@@ -1,0 +1,95 @@
+// The viewer's command line and its start: rights as access level, the current file's
+// folder, network paths and doubled backslashes, the password only for protected documents.
+#include "documents/document_viewer.h"
+
+#include "core/settlement_doc.h"
+#include "platform/win/paths.h"
+#include "platform/win/process.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(ViewerAccessLevel, TakesBitsSevenToThirteen) {
+    const std::pair<WORD, int> cases[] = {{0x0000, 0}, {0x007F, 0}, {0x0080, 1}, {0x0380, 7},
+                                          {0x3F80, 127}, {0xFFFE, 127}, {0x4000, 0}};
+    for (auto [word, level] : cases) EXPECT_EQ(ViewerAccessLevel(word), level) << std::hex << word;
+}
+
+class ViewerLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc.m_programFolder = "C:\\Norva";
+        doc.SetEncryptKey("s3cret");
+        doc.SetDocumentsFolder("S:\\Documents");
+        doc.UserRights.MISC_FLAG = 0x0380;
+        doc.SetFileOpenYear("2014");
+        doc.m_currentRefNum = "1234/567A";
+        doc.SetReportPdfPath("C:\\Scratch\\Fees_20240701093005.pdf");
+    }
+    CSettlementDoc doc;
+};
+
+TEST_F(ViewerLine, CarriesEveryElementInOrder) {
+    struct Case {
+        const char* path;
+        bool protectedDocument;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"C:\\Tmp\\a.pdf", true,
+         "\"C:\\Norva\\docviewer.exe\" -open:\"C:\\Tmp\\a.pdf\" -pass:s3cret  -docpath:S:\\Documents "
+         "-accesslevel:7 -file:2014\\1234_567A"},
+        {"C:\\Tmp\\a.pdf", false,
+         "\"C:\\Norva\\docviewer.exe\" -open:\"C:\\Tmp\\a.pdf\" -docpath:S:\\Documents -accesslevel:7 "
+         "-file:2014\\1234_567A"},
+        // Empty: the report just rendered.
+        {"", false,
+         "\"C:\\Norva\\docviewer.exe\" -open:\"C:\\Scratch\\Fees_20240701093005.pdf\" -docpath:S:\\Documents "
+         "-accesslevel:7 -file:2014\\1234_567A"},
+        // A network path keeps one leading backslash; doubled ones inside become single.
+        {"\\\\srv\\docs\\\\a.pdf", false,
+         "\"C:\\Norva\\docviewer.exe\" -open:\"\\srv\\docs\\a.pdf\" -docpath:S:\\Documents -accesslevel:7 "
+         "-file:2014\\1234_567A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentViewerCommandLine(doc, c.path, c.protectedDocument), c.line) << c.path;
+}
+
+TEST_F(ViewerLine, NoCurrentFileLeavesTheFolderNameEmpty) {
+    doc.m_currentRefNum = "";
+    const CString line = DocumentViewerCommandLine(doc, "C:\\a.pdf", false);
+    EXPECT_EQ(line.Right(12), " -file:2014\\");
+    EXPECT_EQ(ReferenceFolderName(" a:b*c?d\"e<f>g|h\\i/ "), "a_b_c_d_e_f_g_h_i_");
+}
+
+TEST_F(ViewerLine, StartsTheViewerFromTheProgramFolderWithoutWaiting) {
+    QTemporaryDir dir;
+    const std::string program = dir.filePath("docviewer").toStdString();
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    doc.m_programFolder = win::fromNativePath(dir.path().toStdString());
+
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    StartDocumentViewer(doc, "C:\\Tmp\\a b.pdf", true);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].argv, (std::vector<std::string>{program, "-open:C:\\Tmp\\a b.pdf", "-pass:s3cret",
+                                                          "-docpath:S:\\Documents", "-accesslevel:7",
+                                                          "-file:2014\\1234_567A"}));
+
+    // A viewer that is not there is not reported.
+    doc.m_programFolder = "C:\\nowhere";
+    StartDocumentViewer(doc, "", true);
+    EXPECT_EQ(launched.size(), 1u);
+}
+
+}  // namespace
