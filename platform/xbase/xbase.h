@@ -3,7 +3,9 @@
 // Application code includes only this header. Every call on one connection is serialised by
 // the engine, so a connection may be shared by two threads. Results are the r4... codes
 // (0 = success) or negative e4... errors; a pending negative errorCode makes the calls that
-// move, write or lock fail with that code until the caller clears it.
+// write, lock or start and commit transactions fail with that code until the caller clears
+// it (errorCode = 0 or error4set). File formats: docs/dbase_files.md; locks and
+// transactions: docs/locking.md.
 #pragma once
 
 #include <cstddef>
