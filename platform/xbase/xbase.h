@@ -26,7 +26,7 @@ struct EXPR4;
 // ---- result codes -------------------------------------------------------------------------
 enum : int {
     r4success = 0,
-    r4found = 1,      // seek: an entry with the key was found
+    r4found = 1,      // not returned by d4seek, which gives r4success on an exact match
     r4after = 2,      // seek: no such key, positioned on the entry after it
     r4eof = 3,        // past the last record (relate4skip's "at the end")
     r4bof = 4,        // before the first record
