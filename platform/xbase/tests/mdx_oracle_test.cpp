@@ -1,8 +1,9 @@
 // The .mdx files against an independent implementation (Free Pascal's TDbf, driven by the
 // mdx_oracle program): it walks and seeks in files this engine wrote, keeps them current
 // when it appends, and this engine reads and seeks in files it wrote. Keys of type C and N
-// with duplicates, blanks and deleted records; date keys are read back by this engine only
-// (TDbf builds no date tags).
+// with duplicates, blanks and deleted records; TDbf also walks the date tags this engine
+// writes (it builds none itself, and its own date keys count days from 1899-12-30 rather
+// than Julian days, so the appends it makes are checked on the C and N tags only).
 #include "platform/xbase/expr.h"
 #include "platform/xbase/mdx.h"
 #include "platform/xbase/xbase.h"
@@ -144,13 +145,12 @@ TEST_P(MdxOracle, BothSidesReadWhatTheOtherWrote) {
     {
         MdxFile f;
         std::vector<MdxTagSpec> tags = ourTags();
-        tags.pop_back();  // TDbf refuses date tags
         ASSERT_EQ(f.create(nullptr, file("t.mdx"), "t", tags, true, 0x57), 0);
         std::vector<std::vector<MdxEntry>> es(f.tags().size());
         for (size_t t = 0; t < es.size(); ++t)
             for (size_t i = 0; i < rows.size(); ++i) es[t].push_back({keyOf(*f.tags()[t], rows[i]), uint32_t(i + 1)});
         ASSERT_EQ(f.rebuild(es), 0);
-        for (const char* tag : {"NAME_TAG", "AMT_TAG", "NAMED_TAG"})
+        for (const char* tag : {"NAME_TAG", "AMT_TAG", "NAMED_TAG", "DT_TAG"})
             EXPECT_EQ(runOracle({"walk", file("t.dbf"), "-", tag}), ourWalk(*f.tag(tag))) << tag;
         // Seeks: the oracle and this engine stop on the same record.
         std::vector<std::string> nameKeys{"Smith", "Jones1", "A", "zzz", "O'Brien2", "1st0"};
