@@ -3,11 +3,13 @@
 // services, and the independent readers (pdftotext, qpdf) of what was written.
 #pragma once
 
+#include "controls/grid_report.h"
 #include "controls/grid_report_pdf.h"
 #include "controls/grid_report_services.h"
 #include "core/settlement_doc.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/paths.h"
+#include "platform/xtp/report_model.h"
 
 #include <QTemporaryDir>
 
@@ -83,6 +85,14 @@ public:
 private:
     static inline ServiceRecorder* s_current = nullptr;
     GridReportServices m_previous;
+};
+
+// The report object on a window-less grid model.
+class ModelReport : public GridReport {
+public:
+    CXTPReportColumns* ReportColumns() override { return model.columns(); }
+    CXTPReportRecords* ReportRecords() override { return model.records(); }
+    xtp::ReportModel model;
 };
 
 }  // namespace gridtest
