@@ -63,18 +63,6 @@ class TableAccess : public ::testing::Test {
 protected:
     void SetUp() override { doc = office.NewSession(); }
 
-    // The fields a catalogue table needs for its indexes, and one text field besides.
-    static std::vector<TestField> FieldsFor(int number) {
-        std::vector<TestField> fields;
-        for (const IndexCatalogEntry& row : IndexCatalog) {
-            if (TableOfIndexRow(row) != number) continue;
-            bool date = std::strcmp(row.keyExpression, "DATE") == 0 || std::strcmp(row.keyExpression, "DATESETT") == 0;
-            fields.push_back({row.keyExpression, date ? 'D' : 'C', date ? 8u : 10u});
-        }
-        fields.push_back({"EXTRA", 'C', 20});
-        return fields;
-    }
-
     coretest::OfficeFixture office;
     coretest::MessageBoxRecorder boxes;
     coretest::CloseRecorder closes;
@@ -82,17 +70,7 @@ protected:
 };
 
 TEST_F(TableAccess, EveryCatalogueTableAndIndexOpens) {
-    for (int n = 0; n < kTableCatalogSize; ++n)
-        if (IsCatalogTable(n)) ASSERT_TRUE(office.MakeCatalogTable(n, FieldsFor(n))) << n;
-    // Each index file built on its table by the engine itself.
-    for (const IndexCatalogEntry& row : IndexCatalog) {
-        DATA4* t = d4open(office.Builder(), office.dataDir + row.tableFile);
-        ASSERT_NE(t, nullptr) << row.tableFile;
-        TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-        INDEX4* i = i4create(t, office.dataDir + row.indexFile, tags);
-        EXPECT_NE(i, nullptr) << row.indexFile;
-        d4close(t);
-    }
+    ASSERT_TRUE(office.MakeWholeOffice());
     // Two records in one table show that an open lands on the first.
     ASSERT_TRUE(office.AppendRow(office.dataDir + "\\users.dbf", {{"USERNAME", "ZOE"}}));
     ASSERT_TRUE(office.AppendRow(office.dataDir + "\\users.dbf", {{"USERNAME", "ADAM"}}));

@@ -1,11 +1,14 @@
 // Test support for the data-access code: see office_fixture.h.
 #include "core/tests/support/office_fixture.h"
 
+#include "core/progress.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/win/paths.h"
 
+#include <cstring>
 #include <filesystem>
+#include <strings.h>
 
 namespace coretest {
 
@@ -37,6 +40,41 @@ CloseRecorder::~CloseRecorder() {
     SetMainWindowCloseHandler(nullptr);
     (void)TakeMainWindowCloseRequest();
 }
+
+namespace {
+
+class LoggedProgress : public ProgressSink {
+public:
+    explicit LoggedProgress(ProgressLog& log, size_t index) : m_log(log), m_index(index) {}
+    void SetText(const CString& text) override { W().texts.push_back(text); }
+    void SetRange(int lower, int upper) override { W().lower = lower, W().upper = upper; }
+    void SetStep(int) override {}
+    void SetPos(int) override {}
+    void StepIt() override { ++W().steps; }
+    void Hide() override { W().hidden = true; }
+
+private:
+    ProgressLog::Window& W() { return m_log.windows[m_index]; }
+    ProgressLog& m_log;
+    size_t m_index;
+};
+
+int TableOfIndexRow(const IndexCatalogEntry& row) {
+    for (int n = 0; n < kTableCatalogSize; ++n)
+        if (IsCatalogTable(n) && strcasecmp(row.tableFile + 1, TableCatalog[n]) == 0) return n;
+    return -1;
+}
+
+}  // namespace
+
+ProgressRecorder::ProgressRecorder() {
+    SetProgressFactory([this](const CString& title) -> std::unique_ptr<ProgressSink> {
+        log.windows.push_back({title, {}, 0, 0, 0, false});
+        return std::make_unique<LoggedProgress>(log, log.windows.size() - 1);
+    });
+}
+
+ProgressRecorder::~ProgressRecorder() { SetProgressFactory(nullptr); }
 
 OfficeFixture::OfficeFixture() : clock(0), m_scopedClock(clock) {
     clock.setLocal(2024, 6, 14, 9, 30, 0);
@@ -79,6 +117,32 @@ bool OfficeFixture::MakeTable(const CString& programPath, const std::vector<Test
 
 bool OfficeFixture::MakeCatalogTable(int number, const std::vector<TestField>& fields) {
     return MakeTable(dataDir + "\\" + TableCatalog[number], fields);
+}
+
+bool OfficeFixture::MakeWholeOffice(const std::vector<std::pair<int, std::vector<TestField>>>& extra) {
+    for (int n = 0; n < kTableCatalogSize; ++n) {
+        if (!IsCatalogTable(n)) continue;
+        std::vector<TestField> fields;
+        for (const IndexCatalogEntry& row : IndexCatalog) {
+            if (TableOfIndexRow(row) != n) continue;
+            bool date = std::strcmp(row.keyExpression, "DATE") == 0 || std::strcmp(row.keyExpression, "DATESETT") == 0;
+            fields.push_back({row.keyExpression, date ? 'D' : 'C', date ? 8u : 10u});
+        }
+        fields.push_back({"EXTRA", 'C', 20});
+        for (const auto& [number, more] : extra)
+            if (number == n) fields.insert(fields.end(), more.begin(), more.end());
+        if (!MakeCatalogTable(n, fields)) return false;
+    }
+    for (const IndexCatalogEntry& row : IndexCatalog) {
+        DATA4* t = d4open(&m_builder, dataDir + row.tableFile);
+        if (!t) return false;
+        TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        INDEX4* i = i4create(t, dataDir + row.indexFile, tags);
+        d4close(t);
+        if (!i) return false;
+    }
+    error4set(&m_builder, 0);
+    return true;
 }
 
 bool OfficeFixture::AppendRow(const CString& programPath, const std::vector<std::pair<const char*, CString>>& values) {

@@ -58,6 +58,24 @@ struct TestField {
     unsigned dec = 0;
 };
 
+// Records what the code under test does with its progress windows.
+struct ProgressLog {
+    struct Window {
+        CString title;
+        std::vector<CString> texts;
+        int lower = 0, upper = 0, steps = 0;
+        bool hidden = false;
+    };
+    std::vector<Window> windows;
+};
+// Installs a progress factory that logs into `log` for its lifetime.
+class ProgressRecorder {
+public:
+    ProgressRecorder();
+    ~ProgressRecorder();
+    ProgressLog log;
+};
+
 class OfficeFixture {
 public:
     OfficeFixture();
@@ -74,6 +92,9 @@ public:
     bool MakeTable(const CString& programPath, const std::vector<TestField>& fields);
     // Creates table `number` of the catalogue under the data folder.
     bool MakeCatalogTable(int number, const std::vector<TestField>& fields);
+    // Every table of the catalogue with the fields its indexes need, "EXTRA" C20, and the
+    // fields `extra` adds for a table number; every index file of the index catalogue.
+    bool MakeWholeOffice(const std::vector<std::pair<int, std::vector<TestField>>>& extra = {});
     // Appends one record, each text assigned to the field of the same position's name.
     bool AppendRow(const CString& programPath, const std::vector<std::pair<const char*, CString>>& values);
     // The builder's own connection (not the session's), for reading files back.
