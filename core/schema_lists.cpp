@@ -48,7 +48,7 @@ const SchemaField kCompanyFields[] = {
     {"", 0, 0, 0, 0},
 };
 
-// compextr: 1 fields.
+// compextr: 1 field.
 const SchemaField kCompextrFields[] = {
     {"CODE", 'C', 6, 0, 0},
     {"", 0, 0, 0, 0},
@@ -1200,7 +1200,7 @@ const SchemaField kLchequeFields[] = {
     {"", 0, 0, 0, 0},
 };
 
-// ljournal: 1 fields.
+// ljournal: 1 field.
 const SchemaField kLjournalFields[] = {
     {"DETAILS", 'C', 60, 0, 0},
     {"", 0, 0, 0, 0},
@@ -1283,31 +1283,31 @@ const SchemaField kUreceiptFields[] = {
     {"", 0, 0, 0, 0},
 };
 
-// MiscItems: 1 fields.
+// MiscItems: 1 field.
 const SchemaField kMiscItemsFields[] = {
     {"TEXTLINE", 'C', 50, 0, 0},
     {"", 0, 0, 0, 0},
 };
 
-// SpecCond: 1 fields.
+// SpecCond: 1 field.
 const SchemaField kSpecCondFields[] = {
     {"TEXTLINE", 'C', 128, 0, 0},
     {"", 0, 0, 0, 0},
 };
 
-// TitleEnc: 1 fields.
+// TitleEnc: 1 field.
 const SchemaField kTitleEncFields[] = {
     {"TEXTLINE", 'C', 200, 0, 0},
     {"", 0, 0, 0, 0},
 };
 
-// AutoJOpt: 1 fields.
+// AutoJOpt: 1 field.
 const SchemaField kAutoJOptFields[] = {
     {"DISBLEDGER", 'C', 9, 0, 0},
     {"", 0, 0, 0, 0},
 };
 
-// SmsStrings: 1 fields.
+// SmsStrings: 1 field.
 const SchemaField kSmsStringsFields[] = {
     {"TEXTLINE", 'C', 256, 0, 0},
     {"", 0, 0, 0, 0},
@@ -1376,7 +1376,7 @@ const SchemaField kClientsFields[] = {
     {"", 0, 0, 0, 0},
 };
 
-// newIntBear: 1 fields.
+// newIntBear: 1 field.
 const SchemaField kNewIntBearFields[] = {
     {"UCATEGORY", 'C', 20, 0, 0},
     {"", 0, 0, 0, 0},
