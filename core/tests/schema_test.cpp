@@ -104,43 +104,54 @@ TEST_F(Schema, ListsHaveTheirSizesAndTwins) {
     EXPECT_NE(DatabaseSchema[21].fields, DatabaseSchema[22].fields) << "ucheque and ureceipt differ";
 }
 
+// The whole upgrade on a folder without tables or sub-folders.
 TEST_F(Schema, EmptyFolderGetsEveryTableAsListed) {
     if (!EngineTakesWideCharacterFields()) GTEST_SKIP() << "the engine refuses character fields wider than 254";
     for (const char* sub : {"vededove", "trustadb", "archive"})
         std::filesystem::remove_all(office.home.path(std::string("office/data/") + sub));
-    coretest::ProgressRecorder progress;
     SchemaUpgrade first = ApplyDatabaseSchema(*doc, nullptr);
     EXPECT_TRUE(first.Succeeded()) << "failed at step " << first.failedStep;
     EXPECT_EQ(first.changeCount, 45);
-    EXPECT_TRUE(boxes.boxes.empty());
-
-    std::map<int, std::string> bytes;
-    for (const SchemaStep& s : DatabaseSchema) {
-        EXPECT_EQ(StoredDefs(s.table), ListDefs(s)) << s.shownName;
-        bytes[s.table] = ReadBytes(office.Native(TablePath(s.table)));
-    }
-    std::vector<Def> rates = StoredDefs(kRatesTable);
-    ASSERT_EQ(rates.size(), 493u);
-    EXPECT_EQ(StoredDefs(58), rates);
-    auto waexint = std::find_if(rates.begin(), rates.end(), [](const Def& d) { return d.name == "WAEXINT"; });
-    ASSERT_NE(waexint, rates.end());
-    EXPECT_EQ(*waexint, (Def{"WAEXINT", 'N', 10, 4}));
-    // A mixed-case list name is created in capitals.
-    EXPECT_EQ(StoredDefs(104)[0].name, "DOBDATE");
-
+    for (const SchemaStep& s : DatabaseSchema) EXPECT_EQ(StoredDefs(s.table), ListDefs(s)) << s.shownName;
     SchemaUpgrade second = ApplyDatabaseSchema(*doc, nullptr);
     EXPECT_TRUE(second.Succeeded());
     EXPECT_EQ(second.changeCount, 1);
-    for (const SchemaStep& s : DatabaseSchema)
-        EXPECT_EQ(ReadBytes(office.Native(TablePath(s.table))), bytes[s.table]) << s.shownName << " was rewritten";
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Step by step, so that the steps whose lists the engine takes are checked even while it
+// refuses the widest character fields; the oracle reads each table that was built.
+TEST_F(Schema, EachStepBuildsItsTableAndASecondPassChangesNothing) {
+    const bool wide = EngineTakesWideCharacterFields();
+    std::map<int, std::string> bytes;
+    for (int step = 1; step <= kSchemaSteps; ++step) {
+        const SchemaStep& s = DatabaseSchema[step - 1];
+        bool needsWide = false;
+        for (int i = 0; i < s.fieldCount; ++i) needsWide |= s.fields[i].type == 'C' && s.fields[i].width > 254;
+        if (needsWide && !wide) continue;
+        ASSERT_EQ(Ensure(step), 1) << s.shownName;
+        EXPECT_EQ(StoredDefs(s.table), ListDefs(s)) << s.shownName;
+        bytes[s.table] = ReadBytes(office.Native(TablePath(s.table)));
+    }
+    EXPECT_GE(bytes.size(), 39u) << "all but the five lists with character fields wider than 254";
+    std::vector<Def> rates = StoredDefs(kRatesTable);
+    ASSERT_EQ(rates.size(), 493u);
+    EXPECT_EQ(StoredDefs(58), rates) << "arates holds the same fields";
+    auto waexint = std::find_if(rates.begin(), rates.end(), [](const Def& d) { return d.name == "WAEXINT"; });
+    ASSERT_NE(waexint, rates.end());
+    EXPECT_EQ(*waexint, (Def{"WAEXINT", 'N', 10, 4}));
+    EXPECT_EQ(StoredDefs(104)[0].name, "DOBDATE") << "a mixed-case list name is created in capitals";
+
+    for (int step = 1; step <= kSchemaSteps; ++step) {
+        const SchemaStep& s = DatabaseSchema[step - 1];
+        if (!bytes.count(s.table)) continue;
+        EXPECT_EQ(Ensure(step), 0) << s.shownName;
+        EXPECT_EQ(ReadBytes(office.Native(TablePath(s.table))), bytes[s.table]) << s.shownName << " was rewritten";
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
 #ifdef DBF_ORACLE
-// Another dBASE implementation reads every table the schema built, with the same fields.
-TEST_F(Schema, IndependentReaderOpensEveryTable) {
-    if (!EngineTakesWideCharacterFields()) GTEST_SKIP() << "the engine refuses character fields wider than 254";
-    ASSERT_TRUE(ApplyDatabaseSchema(*doc, nullptr).Succeeded());
     for (const SchemaStep& s : DatabaseSchema) {
+        if (!bytes.count(s.table)) continue;
         std::string cmd = std::string(DBF_ORACLE) + " dump '" + office.Native(TablePath(s.table)) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
@@ -149,14 +160,13 @@ TEST_F(Schema, IndependentReaderOpensEveryTable) {
         while (fgets(line, sizeof line, p)) {
             char name[64], type;
             unsigned len, dec;
-            if (std::sscanf(line, "FIELD %63s %c %u %u", name, &type, &len, &dec) == 4)
-                seen.push_back({name, type, len, dec});
+            if (std::sscanf(line, "FIELD %63s %c %u %u", name, &type, &len, &dec) == 4) seen.push_back({name, type, len, dec});
         }
         EXPECT_EQ(pclose(p), 0) << s.shownName;
-        EXPECT_EQ(seen, ListDefs(s)) << s.shownName;
+        EXPECT_EQ(seen, ListDefs(s)) << s.shownName << " as the independent reader sees it";
     }
-}
 #endif
+}
 
 TEST_F(Schema, ExistingFieldsAreWidenedInPlaceAndOthersKept) {
     const CString company = TablePath(kCompanyTable);
