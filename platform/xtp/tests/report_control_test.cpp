@@ -1,0 +1,225 @@
+// The report grid control: filled and read without a window as reports do, and in a window
+// driven by mouse and key messages: header sorting, selection, check boxes, in-place
+// editing and the notifications its parent gets.
+#include "platform/xtp/report_control.h"
+
+#include "platform/mfc/ui/controls.h"
+#include "platform/mfc/ui/window_core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kGridId = 2148;
+
+class Parent : public CWnd {
+public:
+    std::vector<UINT> codes;
+    std::vector<CXTPReportRecordItem*> items;
+
+protected:
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->idFrom != static_cast<UINT_PTR>(kGridId)) return FALSE;
+        codes.push_back(hdr->code);
+        if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK || hdr->code == XTP_NM_REPORT_CHECKED ||
+            hdr->code == XTP_NM_REPORT_VALUECHANGED) {
+            items.push_back(reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pItem);
+        }
+        *pResult = 0;
+        return TRUE;
+    }
+};
+
+void fill(CXTPReportControl& grid) {
+    grid.AddColumn(new CXTPReportColumn(0, "Name", 120));
+    grid.AddColumn(new CXTPReportColumn(1, "Amount", 80))->SetAlignment(xtpColumnTextRight);
+    grid.AddColumn(new CXTPReportColumn(2, "Done", 50));
+    const char* names[] = {"smith", "Adams", "jones", "Baker"};
+    const double amounts[] = {12.5, 100, -3, 9.75};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new CXTPReportRecord;
+        r->AddItem(new CXTPReportRecordItemText(names[i]))->SetItemData(static_cast<DWORD_PTR>(100 + i));
+        r->AddItem(new CXTPReportRecordItemNumber(amounts[i], "%.2f"));
+        r->AddItem(new CXTPReportRecordItem)->HasCheckbox(TRUE);
+        grid.AddRecord(r);
+    }
+    grid.Populate();
+}
+
+std::vector<std::string> shownNames(CXTPReportControl& grid) {
+    std::vector<std::string> out;
+    CXTPReportColumn* name = grid.GetColumns()->GetAt(0);
+    for (int i = 0; i < grid.GetRows()->GetCount(); ++i)
+        out.push_back(grid.GetRows()->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(name).str());
+    return out;
+}
+
+TEST(ReportControl, FilledAndReadWithoutAWindow) {
+    CXTPReportControl grid;
+    fill(grid);
+    ASSERT_EQ(grid.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(grid.GetRows()->GetCount(), 4);
+    EXPECT_EQ(grid.GetColumns()->GetCount(), 3);
+    EXPECT_EQ(grid.GetRecords()->GetAt(1)->GetItem(1)->GetCaption(grid.GetColumns()->GetAt(1)), "100.00");
+    grid.GetColumns()->GetSortOrder()->Add(grid.GetColumns()->GetAt(1), FALSE);
+    grid.Populate();
+    EXPECT_EQ(shownNames(grid), (std::vector<std::string>{"Adams", "smith", "Baker", "jones"}));
+    grid.SetFocusedRow(grid.GetRows()->GetAt(2));
+    EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 1);
+    EXPECT_EQ(grid.GetSelectedRows()->GetAt(0)->GetRecord()->GetItem(0)->GetItemData(), 103u);
+    // Geometry needs a window; without one it is empty and nothing is drawn.
+    EXPECT_TRUE(grid.GetRowRect(grid.GetRows()->GetAt(0)).IsRectEmpty());
+    EXPECT_EQ(grid.HitTest(CPoint(10, 30)), nullptr);
+    grid.RemoveRowEx(grid.GetRows()->GetAt(0));
+    EXPECT_EQ(grid.GetRecords()->GetCount(), 3);
+    grid.ResetContent();
+    EXPECT_EQ(grid.GetRows()->GetCount(), 0);
+}
+
+class ReportWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mfc::ui::ensureApplication();
+        mfc::ui::setManualMode(true);
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "Grid", WS_POPUP | WS_VISIBLE, 0, 0, 420, 300, nullptr, nullptr));
+        ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 400, 280), &parent, kGridId));
+        fill(grid);
+    }
+    void TearDown() override {
+        grid.DestroyWindow();
+        parent.DestroyWindow();
+        mfc::ui::runPostedMessages();
+        mfc::ui::setManualMode(false);
+    }
+
+    CPoint cellPoint(int row, int column) {
+        const CRect r = grid.GetCellRect(grid.GetRows()->GetAt(row), grid.GetColumns()->GetAt(column));
+        return CPoint(r.left + r.Width() / 2, r.top + r.Height() / 2);
+    }
+    void send(UINT msg, CPoint pt, UINT flags = 0) {
+        grid.SendMessage(msg, flags, MAKELPARAM(pt.x, pt.y));
+    }
+    void click(CPoint pt, UINT flags = 0) {
+        send(WM_LBUTTONDOWN, pt, MK_LBUTTON | flags);
+        send(WM_LBUTTONUP, pt, flags);
+    }
+    int count(UINT code) const { return static_cast<int>(std::count(parent.codes.begin(), parent.codes.end(), code)); }
+
+    Parent parent;
+    CXTPReportControl grid;
+};
+
+TEST_F(ReportWindowTest, HeaderClicksSortAndNotify) {
+    const CRect header = grid.GetHeaderRect();
+    ASSERT_FALSE(header.IsRectEmpty());
+    const CRect amount = grid.GetCellRect(grid.GetRows()->GetAt(0), grid.GetColumns()->GetAt(1));
+    const CPoint onAmount(amount.left + 10, header.top + header.Height() / 2);
+    EXPECT_EQ(grid.HitTestHeader(onAmount), grid.GetColumns()->GetAt(1));
+    click(onAmount);
+    EXPECT_EQ(shownNames(grid), (std::vector<std::string>{"jones", "Baker", "smith", "Adams"}));
+    click(onAmount);
+    EXPECT_EQ(shownNames(grid), (std::vector<std::string>{"Adams", "smith", "Baker", "jones"}));
+    EXPECT_EQ(count(XTP_NM_REPORT_SORTORDERCHANGED), 2);
+}
+
+TEST_F(ReportWindowTest, ClicksSelectAndSelectionSurvivesSorting) {
+    click(cellPoint(0, 0));
+    click(cellPoint(2, 0), MK_CONTROL);
+    EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 2);
+    EXPECT_EQ(count(NM_CLICK), 2);
+    EXPECT_EQ(count(XTP_NM_REPORT_SELCHANGED), 2);
+    ASSERT_EQ(parent.items.size(), 2u);
+    EXPECT_EQ(parent.items[1]->GetItemData(), 102u);  // jones's name cell
+
+    grid.GetColumns()->GetSortOrder()->Add(grid.GetColumns()->GetAt(0), TRUE);
+    grid.Populate();
+    CXTPReportSelectedRows* sel = grid.GetSelectedRows();
+    ASSERT_EQ(sel->GetCount(), 2);
+    EXPECT_EQ(sel->GetAt(0)->GetRecord()->GetItem(0)->GetItemData(), 102u);
+    EXPECT_EQ(sel->GetAt(1)->GetRecord()->GetItem(0)->GetItemData(), 100u);
+
+    // Keys move the focus and the selection with it.
+    grid.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(grid.GetFocusedRow()->GetIndex(), 0);
+    grid.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(grid.GetFocusedRow()->GetIndex(), 1);
+    EXPECT_EQ(sel->GetCount(), 1);
+    EXPECT_TRUE(grid.GetRows()->GetAt(1)->IsSelected());
+}
+
+TEST_F(ReportWindowTest, CheckBoxesToggleByClickAndSpace) {
+    const CRect cell = grid.GetCellRect(grid.GetRows()->GetAt(1), grid.GetColumns()->GetAt(2));
+    click(CPoint(cell.left + 8, cell.top + cell.Height() / 2));
+    CXTPReportRecordItem* box = grid.GetRows()->GetAt(1)->GetRecord()->GetItem(2);
+    EXPECT_TRUE(box->IsChecked());
+    EXPECT_EQ(count(XTP_NM_REPORT_CHECKED), 1);
+    grid.SendMessage(WM_KEYDOWN, VK_SPACE, 0);  // the focused row is row 1
+    EXPECT_FALSE(box->IsChecked());
+    box->SetEditable(FALSE);
+    click(CPoint(cell.left + 8, cell.top + cell.Height() / 2));
+    EXPECT_FALSE(box->IsChecked());
+    EXPECT_EQ(count(XTP_NM_REPORT_CHECKED), 2);
+}
+
+TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
+    send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON);
+    EXPECT_EQ(count(NM_DBLCLK), 1);
+    EXPECT_FALSE(grid.IsEditMode());  // editing is off unless allowed
+
+    grid.AllowEdit(TRUE);
+    grid.GetColumns()->GetAt(1)->SetEditable(FALSE);
+    send(WM_LBUTTONDBLCLK, cellPoint(0, 1), MK_LBUTTON);
+    EXPECT_FALSE(grid.IsEditMode());
+
+    send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON);
+    ASSERT_TRUE(grid.IsEditMode());
+    CEdit* edit = grid.GetInplaceEdit();
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, "smith");
+    edit->SetWindowText("Smythe");
+    edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    mfc::ui::runPostedMessages();
+    EXPECT_FALSE(grid.IsEditMode());
+    auto* name = static_cast<CXTPReportRecordItemText*>(grid.GetRows()->GetAt(0)->GetRecord()->GetItem(0));
+    EXPECT_EQ(name->GetValue(), "Smythe");
+    EXPECT_EQ(count(XTP_NM_REPORT_VALUECHANGED), 1);
+
+    // Escape drops the text.
+    send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON);
+    ASSERT_TRUE(grid.IsEditMode());
+    grid.GetInplaceEdit()->SetWindowText("other");
+    grid.GetInplaceEdit()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    mfc::ui::runPostedMessages();
+    EXPECT_EQ(name->GetValue(), "Smythe");
+    EXPECT_EQ(count(XTP_NM_REPORT_VALUECHANGED), 1);
+}
+
+TEST_F(ReportWindowTest, ManyRowsScrollToTheFocusedRow) {
+    grid.ResetContent();
+    for (int i = 0; i < 1000; ++i) {
+        auto* r = new CXTPReportRecord;
+        CString s;
+        s.Format("row %04d", i);
+        r->AddItem(new CXTPReportRecordItemText(s));
+        r->AddItem(new CXTPReportRecordItemNumber(i));
+        r->AddItem(new CXTPReportRecordItem);
+        grid.AddRecord(r);
+    }
+    grid.Populate();
+    EXPECT_EQ(grid.GetTopRowIndex(), 0);
+    grid.SetFocusedRow(grid.GetRows()->GetAt(999));
+    const CRect last = grid.GetRowRect(grid.GetRows()->GetAt(999));
+    CRect client;
+    grid.GetClientRect(&client);
+    EXPECT_GT(grid.GetTopRowIndex(), 900);
+    EXPECT_LE(last.bottom, client.bottom);
+    EXPECT_EQ(grid.HitTest(CPoint(20, last.top + 2)), grid.GetRows()->GetAt(999));
+}
+
+}  // namespace
