@@ -6,6 +6,9 @@
 #ifndef NORVA_KEEP_AS_TYPED_FIRMS
 #define NORVA_KEEP_AS_TYPED_FIRMS ""
 #endif
+#ifndef NORVA_SKIP_PRINTER_BACKUP_FIRMS
+#define NORVA_SKIP_PRINTER_BACKUP_FIRMS ""
+#endif
 
 namespace {
 
@@ -26,4 +29,8 @@ bool CodeInList(const CString& firmCode, const char* list) {
 
 bool FirmSelectsKeepAsTyped(const CString& firmCode) {
     return CodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
+}
+
+bool FirmSelectsSkipPrinterBackup(const CString& firmCode) {
+    return CodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
 }

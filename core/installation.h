@@ -7,3 +7,5 @@
 
 // Names are kept exactly as the firm typed them: no proper-casing at all.
 bool FirmSelectsKeepAsTyped(const CString& firmCode);
+// The printer-settings backup is not written at shut-down.
+bool FirmSelectsSkipPrinterBackup(const CString& firmCode);

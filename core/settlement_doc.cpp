@@ -26,6 +26,7 @@ void PrinterTable::Set(int index, const CString& text) {
 CSettlementDoc::CSettlementDoc() : m_engine(new CODE4{}) { g_session.store(this); }
 
 CSettlementDoc::~CSettlementDoc() {
+    if (m_sessionShutdown) m_sessionShutdown(*this);
     if (m_engineShutdown) m_engineShutdown(*this);
     delete m_engine;
     CSettlementDoc* self = this;

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct CODE4;
+struct SessionStartup;
 
 // Ten printer roles of three texts each (device name, paper-bin name, paper-bin number),
 // a role addressed by its first index, 3 x slot.
@@ -47,6 +48,9 @@ public:
 
     // Registers itself as the session (GetSettlementDoc) for its lifetime.
     CSettlementDoc();
+    // The program's session: the full construction, and the shut-down when it goes
+    // (core/session_lifecycle.h).
+    explicit CSettlementDoc(const SessionStartup& startup);
     virtual ~CSettlementDoc();
     CSettlementDoc(const CSettlementDoc&) = delete;
     CSettlementDoc& operator=(const CSettlementDoc&) = delete;
@@ -328,6 +332,8 @@ public:
 
     // Set by InitEngine: ends the engine when the session goes (the destructor calls it).
     void (*m_engineShutdown)(CSettlementDoc&) = nullptr;
+    // Set by the full construction: logs off and backs up first (the destructor calls it).
+    void (*m_sessionShutdown)(CSettlementDoc&) = nullptr;
 
 private:
     BOOL m_modified = FALSE;
