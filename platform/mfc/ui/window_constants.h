@@ -248,6 +248,9 @@
 #define EM_SETREADONLY 0x00CF
 #define EM_GETPASSWORDCHAR 0x00D2
 #define EM_SETMARGINS 0x00D3
+#define EC_LEFTMARGIN 0x0001
+#define EC_RIGHTMARGIN 0x0002
+#define EC_USEFONTINFO 0xFFFF
 #define EM_GETLIMITTEXT 0x00D5
 
 // Button styles, messages and notifications.
@@ -633,6 +636,7 @@
 // WM_SIZE types, WM_ACTIVATE states, hit tests, WM_SYSCOMMAND codes.
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1
+#define CW_USEDEFAULT ((int)0x80000000)
 #define SIZE_MAXIMIZED 2
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1

@@ -1,0 +1,4 @@
+// The common dialogs and property sheets, on top of afxwin.h.
+#pragma once
+
+#include "platform/mfc/afxwin.h"
