@@ -1,0 +1,33 @@
+# The start-up before the log-on (regional checks, setup settings, version sync, database
+# upgrade and migrations, housekeeping, diary carry-forward): norva_startup, which needs no
+# windows; the main view's timer calls StartUp through a StartUpHost of its own.
+
+# Firm codes (comma separated) whose installation always points the letters library at the
+# session's scratch folder.
+set(NORVA_SCRATCH_ALWAYS_FIRMS "" CACHE STRING "Firm codes whose Scratch setting is always the session's")
+# The land-information office's web site, the same for every office.
+set(NORVA_LAND_OFFICE_URL "https://www.landgate.wa.gov.au/" CACHE STRING "Land-information office address")
+
+norva_library(startup
+  SOURCES
+    startup.cpp
+    startup_checks.cpp
+    startup_fields.cpp
+    version_sync.cpp
+    database_upgrade.cpp
+    migrations.cpp
+    housekeeping.cpp
+    diary_carry_forward.cpp
+  DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
+target_compile_definitions(norva_startup PRIVATE
+  NORVA_SCRATCH_ALWAYS_FIRMS="${NORVA_SCRATCH_ALWAYS_FIRMS}"
+  NORVA_LAND_OFFICE_URL="${NORVA_LAND_OFFICE_URL}")
+
+norva_test(shell_startup_tests
+  SOURCES
+    tests/startup_checks_test.cpp
+    tests/startup_upgrade_test.cpp
+    tests/startup_migrations_test.cpp
+    tests/startup_housekeeping_test.cpp
+    tests/startup_diary_test.cpp
+  DEPS norva_startup norva_core_test_support)
