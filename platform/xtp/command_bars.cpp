@@ -29,6 +29,33 @@ void splitCommandString(const CString& s, CString& description, CString& caption
     if (second >= 0) caption = caption.Left(second);
 }
 
+LRESULT placeBar(CControlBar* bar, LPARAM lParam) {
+    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    if (!layout || !bar->GetSafeHwnd() || !(bar->GetStyle() & WS_VISIBLE)) return 0;
+    const DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
+    const bool horz = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0 || align == 0;
+    const CSize size = bar->CalcFixedLayout(layout->bStretch, horz);
+    CRect r(layout->rect);
+    CRect& left = *reinterpret_cast<CRect*>(&layout->rect);
+    if (align & CBRS_ALIGN_BOTTOM) {
+        r.top = std::max<LONG>(r.top, r.bottom - size.cy);
+        left.bottom = r.top;
+    } else if (align & CBRS_ALIGN_LEFT) {
+        r.right = std::min<LONG>(r.right, r.left + size.cx);
+        left.left = r.right;
+    } else if (align & CBRS_ALIGN_RIGHT) {
+        r.left = std::max<LONG>(r.left, r.right - size.cx);
+        left.right = r.left;
+    } else {
+        r.bottom = std::min<LONG>(r.bottom, r.top + size.cy);
+        left.top = r.bottom;
+    }
+    if (horz) layout->sizeTotal.cy += r.Height();
+    else layout->sizeTotal.cx += r.Width();
+    if (layout->hDWP) bar->MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+    return 0;
+}
+
 CString stripAccelerator(const CString& caption) {
     std::string out;
     const std::string& s = caption.str();
@@ -351,7 +378,13 @@ void CXTPControls::controlChanged(CXTPControl* pControl) {
 
 // ---- Bars ------------------------------------------------------------------------------------
 
+BEGIN_MESSAGE_MAP(CXTPCommandBar, CControlBar)
+    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+END_MESSAGE_MAP()
+
 CXTPCommandBar::CXTPCommandBar() : m_pControls(std::make_unique<CXTPControls>(this)) {}
+
+LRESULT CXTPCommandBar::OnSizeParent(WPARAM, LPARAM lParam) { return xtp::placeBar(this, lParam); }
 CXTPCommandBar::~CXTPCommandBar() = default;
 
 CWnd* CXTPCommandBar::GetSite() const { return m_pCommandBars ? m_pCommandBars->GetSite() : nullptr; }

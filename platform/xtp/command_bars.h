@@ -282,6 +282,9 @@ public:
     virtual void LoadState(const StateReader& get) { (void)get; }
 
 protected:
+    afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
     friend class CXTPCommandBars;
     std::unique_ptr<CXTPControls> m_pControls;
     CXTPCommandBars* m_pCommandBars = nullptr;
@@ -490,6 +493,10 @@ private:
 };
 
 namespace xtp {
+// A bar's share of its frame in WM_SIZEPARENT. A bar takes its place whenever its own
+// window is shown, also while the frame itself is still hidden (the frame is laid out
+// before it first shows).
+LRESULT placeBar(CControlBar* bar, LPARAM lParam);
 // "description\ncaption" of a command string: the caption (the whole string when it has
 // no line break) and the description (empty then).
 void splitCommandString(const CString& s, CString& description, CString& caption);

@@ -443,7 +443,8 @@ INT_PTR CXTPPropertySheet::DoModal() {
 BOOL CXTPPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     if (m_pages.empty() || GetSafeHwnd()) return FALSE;
     buildTemplate();
-    if (dwStyle != static_cast<DWORD>(-1)) m_template.style = dwStyle;
+    // A modeless sheet shows at once unless the caller gives its own styles.
+    m_template.style = dwStyle != static_cast<DWORD>(-1) ? dwStyle : (m_template.style | WS_VISIBLE);
     m_template.exStyle |= dwExStyle;
     m_psh.dwFlags |= PSH_MODELESS;
     return CreateIndirect(m_template, pParentWnd ? pParentWnd : m_pParentWnd);

@@ -4,6 +4,7 @@
 #include "platform/mfc/ui/gdi.h"
 #include "platform/mfc/ui/win_api.h"
 #include "platform/mfc/ui/window_core.h"
+#include "platform/xtp/command_bars.h"
 
 #include <algorithm>
 
@@ -54,7 +55,10 @@ BEGIN_MESSAGE_MAP(CXTPStatusBar, CControlBar)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
+    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
+
+LRESULT CXTPStatusBar::OnSizeParent(WPARAM, LPARAM lParam) { return xtp::placeBar(this, lParam); }
 
 CXTPStatusBar::CXTPStatusBar() = default;
 CXTPStatusBar::~CXTPStatusBar() = default;

@@ -1,0 +1,201 @@
+// Command bars in a frame: a ribbon whose controls follow the frame's update handlers (a
+// command nobody handles is greyed), clicks and shortcuts that carry out only enabled
+// commands, captions from command strings, the status bar's panes, and the layout kept
+// under a profile name.
+#include "platform/xtp/frame_wnd.h"
+
+#include "platform/mfc/ui/resources.h"
+#include "platform/xtp/ribbon_bar.h"
+#include "platform/xtp/status_bar.h"
+#include "platform/xtp/tests/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum : UINT {
+    kTabHome = 9200, kGroupFiles = 9201,
+    kRun = 9210, kOrphan = 9211, kLock = 9212, kQuick = 9213,
+    kAccelerators = 9220,
+};
+
+const mfc::StringTableRegistrar kStrings{
+    {kTabHome, "Settlement Properties Details\n&Home"},
+    {kGroupFiles, "Manage Files"},
+    {kRun, "Run the report\n&Run"},
+    {kLock, "Lock the Trust\nLock Trust"},
+};
+
+class TestFrame : public CXTPFrameWnd {
+public:
+    bool allowed = false;
+    bool locked = false;
+    int runs = 0, locks = 0, quick = 0;
+    CXTPRibbonBar* ribbon = nullptr;
+    CXTPStatusBar status;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs) {
+        if (CXTPFrameWnd::OnCreate(cs) == -1) return -1;
+        const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        if (!status.Create(this) || !status.SetIndicators(indicators, 4)) return -1;
+        if (!InitCommandBars()) return -1;
+        ribbon = static_cast<CXTPRibbonBar*>(GetCommandBars()->Add("The Ribbon", xtpBarTop, RUNTIME_CLASS(CXTPRibbonBar)));
+        if (!ribbon) return -1;
+        CXTPRibbonGroup* group = ribbon->AddTab(kTabHome)->AddGroup(kGroupFiles);
+        group->Add(xtpControlButton, kRun)->SetStyle(xtpButtonIconAndCaptionBelow);
+        group->Add(xtpControlButton, kOrphan)->SetStyle(xtpButtonIconAndCaption);
+        group->Add(xtpControlCheckBox, kLock);
+        ribbon->GetQuickAccessControls()->Add(xtpControlButton, kQuick);
+        GetCommandBars()->GetShortcutManager()->SetAccelerators(kAccelerators);
+        return 0;
+    }
+    afx_msg void OnRun() { ++runs; }
+    afx_msg void OnUpdateRun(CCmdUI* ui) { ui->Enable(allowed); }
+    afx_msg void OnLock() { ++locks; locked = !locked; }
+    afx_msg void OnUpdateLock(CCmdUI* ui) { ui->SetCheck(locked); }
+    afx_msg void OnQuick() { ++quick; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TestFrame, CXTPFrameWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(kRun, OnRun)
+    ON_UPDATE_COMMAND_UI(kRun, OnUpdateRun)
+    ON_COMMAND(kLock, OnLock)
+    ON_UPDATE_COMMAND_UI(kLock, OnUpdateLock)
+    ON_COMMAND(kQuick, OnQuick)
+END_MESSAGE_MAP()
+
+class CommandBarsTest : public xtp::testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        mfc::ui::registerAccelerators(kAccelerators, {{FVIRTKEY | FCONTROL, 'R', static_cast<WORD>(kRun)}});
+        app.SetRegistryKey("Test Office");
+        frame = new TestFrame;  // frames delete themselves with their window
+        ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 500)));
+        ASSERT_NE(frame->ribbon, nullptr);
+        app.m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        mfc::ui::runIdle();
+    }
+    void TearDown() override {
+        if (frame && ::IsWindow(hwnd())) frame->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        WindowTest::TearDown();
+    }
+    HWND hwnd() const { return frame->GetSafeHwnd(); }
+    CXTPControl* control(UINT id) { return frame->GetCommandBars()->FindControl(xtpControlError, id, FALSE, TRUE); }
+    BOOL ctrlKey(WPARAM key) {
+        hooks.press(VK_CONTROL);
+        MSG msg{hwnd(), WM_KEYDOWN, key, 0, 0, {0, 0}};
+        const BOOL r = frame->PreTranslateMessage(&msg);
+        hooks.release(VK_CONTROL);
+        return r;
+    }
+
+    CWinApp app{"XtpTest"};
+    TestFrame* frame = nullptr;
+};
+
+TEST_F(CommandBarsTest, ControlsFollowTheUpdateHandlers) {
+    ASSERT_NE(control(kRun), nullptr);
+    EXPECT_FALSE(control(kRun)->GetEnabled());
+    EXPECT_FALSE(control(kOrphan)->GetEnabled());  // nobody handles it
+    EXPECT_TRUE(control(kQuick)->GetEnabled());     // a handler and no update rule
+    frame->allowed = true;
+    frame->locked = true;
+    mfc::ui::runIdle();
+    EXPECT_TRUE(control(kRun)->GetEnabled());
+    EXPECT_TRUE(control(kLock)->GetChecked());
+    EXPECT_FALSE(control(kOrphan)->GetEnabled());
+}
+
+TEST_F(CommandBarsTest, OnlyEnabledCommandsRunFromClicksAndShortcuts) {
+    EXPECT_FALSE(control(kRun)->Execute());
+    EXPECT_TRUE(ctrlKey('R'));  // the shortcut is taken, and refused
+    mfc::ui::runPostedMessages();
+    EXPECT_EQ(frame->runs, 0);
+
+    frame->allowed = true;
+    mfc::ui::runIdle();
+    EXPECT_TRUE(ctrlKey('R'));
+    EXPECT_EQ(frame->runs, 1);
+    EXPECT_TRUE(control(kRun)->Execute());
+    mfc::ui::runPostedMessages();
+    EXPECT_EQ(frame->runs, 2);
+    EXPECT_FALSE(ctrlKey('Q'));  // not a shortcut: left to the frame
+
+    // The enabling is asked again at the moment of use, not only at idle time.
+    frame->allowed = false;
+    EXPECT_TRUE(ctrlKey('R'));
+    EXPECT_FALSE(control(kRun)->Execute());
+    mfc::ui::runPostedMessages();
+    EXPECT_EQ(frame->runs, 2);
+
+    EXPECT_TRUE(control(kLock)->Execute(TRUE));
+    EXPECT_EQ(frame->locks, 1);
+    mfc::ui::runIdle();
+    EXPECT_TRUE(control(kLock)->GetChecked());
+}
+
+TEST_F(CommandBarsTest, CaptionsAndTooltipsComeFromCommandStrings) {
+    CXTPControl* run = control(kRun);
+    EXPECT_EQ(run->GetCaption(), "&Run");
+    EXPECT_EQ(run->GetDescription(), "Run the report");
+    EXPECT_EQ(run->GetTooltip(), "Run");
+    EXPECT_EQ(run->GetShortcutText(), "Ctrl+R");
+    EXPECT_EQ(frame->ribbon->GetTab(0)->GetCaption(), "&Home");
+    EXPECT_EQ(frame->ribbon->GetTab(0)->GetDescription(), "Settlement Properties Details");
+    EXPECT_EQ(frame->ribbon->GetTab(0)->GetGroups()->GetAt(0)->GetCaption(), "Manage Files");
+    CXTPToolTipContext* tips = frame->GetCommandBars()->GetToolTipContext();
+    tips->ShowTitleAndDescription(TRUE);
+    tips->SetMaxTipWidth(180);
+    const CString tip = tips->FormatTip(run);
+    EXPECT_GE(tip.Find("<b>Run (Ctrl+R)</b>"), 0) << tip;
+    EXPECT_GE(tip.Find("Run the report"), 0);
+    EXPECT_GE(tip.Find("width=\"180\""), 0);
+}
+
+TEST_F(CommandBarsTest, StatusBarShowsMessagesAndKeyIndicators) {
+    CXTPStatusBar& status = frame->status;
+    ASSERT_EQ(status.GetCount(), 4);
+    EXPECT_EQ(status.GetPaneText(1), "CAP");
+    EXPECT_EQ(status.CommandToIndex(ID_INDICATOR_NUM), 2);
+    frame->SetMessageText("Working");
+    EXPECT_EQ(status.GetPaneText(0), "Working");
+    hooks.keys[VK_CAPITAL] = 1;  // toggled on
+    mfc::ui::runIdle();
+    EXPECT_FALSE(status.GetPaneStyle(1) & SBPS_DISABLED);
+    EXPECT_TRUE(status.GetPaneStyle(2) & SBPS_DISABLED);
+    // The bars share the frame: the ribbon on top, the status bar at the bottom.
+    CRect ribbon, bar, client;
+    frame->ribbon->GetWindowRect(&ribbon);
+    status.GetWindowRect(&bar);
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    EXPECT_EQ(ribbon.top, client.top);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_GT(ribbon.Height(), 60);
+}
+
+TEST_F(CommandBarsTest, LayoutIsSavedAndLoadedUnderAProfile) {
+    frame->LoadCommandBars("CommandBars3");  // never saved: nothing changes
+    EXPECT_EQ(frame->ribbon->GetQuickAccessControls()->GetCount(), 1);
+
+    frame->ribbon->GetQuickAccessControls()->Add(xtpControlButton, kRun);
+    frame->ribbon->ShowQuickAccessBelowRibbon(TRUE);
+    frame->SaveCommandBars("CommandBars3");
+
+    frame->ribbon->GetQuickAccessControls()->RemoveAll();
+    frame->ribbon->ShowQuickAccessBelowRibbon(FALSE);
+    frame->LoadCommandBars("CommandBars3");
+    CXTPControls* qa = frame->ribbon->GetQuickAccessControls();
+    ASSERT_EQ(qa->GetCount(), 2);
+    EXPECT_EQ(qa->GetAt(0)->GetID(), static_cast<int>(kQuick));
+    EXPECT_EQ(qa->GetAt(1)->GetID(), static_cast<int>(kRun));
+    EXPECT_TRUE(frame->ribbon->IsQuickAccessBelowRibbon());
+}
+
+}  // namespace
