@@ -1,0 +1,49 @@
+// The launcher's dialogs, strings and icon.
+#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/resources.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using mfc::ui::DialogBuilder;
+
+const mfc::ui::DialogTemplateRegistrar kLaunchDialog(
+    DialogBuilder(102, "launchcheck", 0, 0, 212, 70)
+        .Style(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU)
+        .CText("Please wait while Norva+ for Windows is started........", IDC_STATIC, 7, 14, 198, 16)
+        .DefPushButton("OK", IDOK, 42, 46, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 120, 46, 50, 14));
+
+const mfc::ui::DialogTemplateRegistrar kAboutDialog(
+    DialogBuilder(100, "About launchcheck", 0, 0, 235, 55)
+        .Style(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        .Icon("", IDC_STATIC, 11, 17, 20, 20)
+        .LText("launchcheck Version 1.0", IDC_STATIC, 40, 10, 119, 8)
+        .LText("Starts Norva+ from its own folder", IDC_STATIC, 40, 25, 160, 8)
+        .DefPushButton("OK", IDOK, 178, 7, 50, 14));
+
+const mfc::StringTableRegistrar kStrings({{101, "&About launchcheck..."}});
+
+// The program icon: a blue tile with a white plus.
+QImage makeIcon() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x4e, 0x9a));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(1, 1, 30, 30, 5, 5);
+    p.setBrush(Qt::white);
+    p.drawRect(14, 7, 4, 18);
+    p.drawRect(7, 14, 18, 4);
+    return image;
+}
+
+struct IconRegistrar {
+    IconRegistrar() { mfc::ui::registerIcon(128, makeIcon); }
+} const kIcon;
+
+}  // namespace
