@@ -4,7 +4,7 @@
 // restructuring run and the setup record's migration both succeeded.
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup_sequence.h"
 
 #include <optional>
 

@@ -105,7 +105,7 @@ int CarryForwardDiary() {
             for (int rc = d4seek(t, date); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
                 if (FieldText(t, "Date") != date) break;
                 if (FieldInt(t, "User") != user) continue;
-                FIELD4* notes = d4field(t, "Notes");
+                FIELD4* notes = FindField(t, "Notes");
                 pages[d] = notes ? CString(f4memoStr(notes)) : CString();
                 if (d == 0) todayRecord = d4recNo(t);
                 break;
@@ -115,7 +115,7 @@ int CarryForwardDiary() {
         if (!text) continue;
         if (todayRecord) {
             if (GoRecordChecked(t, todayRecord) != 0 || d4lock(t, todayRecord) != 0) continue;
-            FIELD4* notes = d4field(t, "Notes");
+            FIELD4* notes = FindField(t, "Notes");
             if (notes) f4memoAssign(notes, *text);
             d4unlock(t);
         } else {
@@ -124,7 +124,7 @@ int CarryForwardDiary() {
                 d4blank(t);
                 SetFieldInt(t, "User", user);
                 SetFieldText(t, "Date", today);
-                FIELD4* notes = d4field(t, "Notes");
+                FIELD4* notes = FindField(t, "Notes");
                 if (notes) f4memoAssign(notes, *text);
                 AppendRecordChecked(t);
             }

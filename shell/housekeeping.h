@@ -4,7 +4,7 @@
 // the search for the firm's header PDFs in the scratch folder.
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup_sequence.h"
 
 namespace shell {
 

@@ -94,7 +94,7 @@ void ForEachRecord(DATA4* t, Visit visit) {
 
 // A number or a text into a field of either kind.
 void SetNumber(DATA4* t, const char* name, double value) {
-    FIELD4* field = d4field(t, name);
+    FIELD4* field = FindField(t, name);
     if (!field) return;
     if (f4type(field) == 'C') {
         CString text;
@@ -123,7 +123,7 @@ void AddInterestBearingMarker(CSettlementDoc& doc, int64_t startTime) {
         win::localTimeFromSeconds(startTime, st);
         CString time;
         time.Format("%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
-        FIELD4* dateField = d4field(t, "DATE");
+        FIELD4* dateField = FindField(t, "DATE");
         if (dateField) AssignFieldText(dateField, f4type(dateField) == 'D' ? TextDateToDbf(date) : date);
         SetFieldText(t, "TIME", time);
         SetNumber(t, "AMOUNT", 0);
@@ -270,7 +270,7 @@ void AddInterestBearingAccounts(CSettlementDoc& doc, int newTable, const char* f
             d4blank(t);
             for (const char* name : {"REFNUM", "OPENDATE", "BANKCODE", "BANKBRANCH", "BANKACCOUN", "TRANSDATE",
                                      "TRANSTIME", "AMOUNT"}) {
-                FIELD4* from = d4field(o, name);
+                FIELD4* from = FindField(o, name);
                 if (from) SetFieldText(t, name, CString(f4str(from)).Trim());
             }
             SetFieldInt(t, "TRANSNUM", FieldInt(o, "TRANSNUM"));
@@ -424,7 +424,7 @@ void UpdateSetupRecord(CSettlementDoc& doc) {
             // Only the office-key protected form goes into the shared field; a field too
             // narrow for it stays empty rather than hold the password in clear.
             CString stored;
-            FIELD4* field = d4field(t, "ENCRYPT1");
+            FIELD4* field = FindField(t, "ENCRYPT1");
             if (field && ProtectStoredSecret(doc, password, stored) &&
                 static_cast<unsigned>(stored.GetLength()) <= f4len(field))
                 AssignFieldText(field, stored);
@@ -612,6 +612,7 @@ void MigrateUpgradeData(StartUpHost& host, int64_t startTime, int v, bool oldVer
                            "Please contact Ferrowin via email and let them know of this.");
     }
     UpdateSetupRecord(doc);
+    if (newOffice) return;  // no records of older versions to convert
     if (oldVersion) ConvertOldVersion(doc);
     if (v < 78) ResetPrintLayout(doc);
     if (v < 75) {

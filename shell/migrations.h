@@ -5,7 +5,7 @@
 // a failure shows its message and the next step runs.
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup_sequence.h"
 
 namespace shell {
 

@@ -10,7 +10,7 @@ set(NORVA_LAND_OFFICE_URL "https://www.landgate.wa.gov.au/" CACHE STRING "Land-i
 
 norva_library(startup
   SOURCES
-    startup.cpp
+    startup_sequence.cpp
     startup_checks.cpp
     startup_fields.cpp
     version_sync.cpp

@@ -4,7 +4,7 @@
 // on which the office statistics are sent).
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup_sequence.h"
 
 namespace shell {
 

@@ -6,8 +6,13 @@
 #include "platform/mfc/cstring.h"
 
 struct DATA4;
+struct FIELD4;
 
 namespace shell {
+
+// The field of that name (case ignored), or null without an engine error: a field an
+// older table lacks is not a fault here.
+FIELD4* FindField(DATA4* table, const char* name);
 
 CString FieldText(DATA4* table, const char* name);  // "" when there is no such field
 int FieldInt(DATA4* table, const char* name);       // 0 when there is no such field

@@ -4,7 +4,7 @@
 // installer, checks it against the recorded sum, starts it and closes.
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup_sequence.h"
 
 namespace shell {
 

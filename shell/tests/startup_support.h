@@ -6,7 +6,7 @@
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup.h"
+#include "shell/startup_sequence.h"
 
 #include <cstdlib>
 #include <optional>
@@ -45,11 +45,18 @@ public:
     void SetWallpaper(const CString& path) override { wallpaper = path; }
     void RunOfficeStatistics(bool withCounts) override { statistics.push_back(withCounts); }
     void DownloadTemplateUpdates(int build) override { templateUpdates.push_back(build); }
+    // The real restructuring run unless a test gives its result.
+    shell::SchemaRunResult RunSchemaUpgrade(ProgressSink* progress) override {
+        ++schemaRuns;
+        return schemaResult ? *schemaResult : shell::StartUpHost::RunSchemaUpgrade(progress);
+    }
     bool LogOnAndPrepareDay(int startOfDayRequest, int64_t) override {
         logOns.push_back(startOfDayRequest);
         return true;
     }
 
+    std::optional<shell::SchemaRunResult> schemaResult;
+    int schemaRuns = 0;
     CString wallpaper;
     std::vector<bool> statistics;
     std::vector<int> templateUpdates;
