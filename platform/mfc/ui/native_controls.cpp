@@ -1308,6 +1308,27 @@ public:
                 }
                 runQtDefault(h, msg);
                 return 0;
+            case WM_CHAR: {
+                // A key sent to an editable combo box edits its text as typing would.
+                QLineEdit* le = cb->isEditable() ? cb->lineEdit() : nullptr;
+                if (!le || runQtDefault(h, msg)) return 0;
+                const UINT ch = (UINT)wParam;
+                if (ch == 8) {
+                    le->backspace();
+                } else if (ch >= 0x20) {
+                    if (d->limit && (UINT)le->text().size() - (UINT)le->selectedText().size() + 1 > d->limit) {
+                        MessageBeep(MB_OK);
+                        return 0;
+                    }
+                    le->insert(toQ(CString((char)ch)));
+                } else {
+                    return 0;
+                }
+                d->curSel = -1;
+                notifyParentCommand(rec, CBN_EDITUPDATE);
+                if (WindowRecord* again = record(h)) notifyParentCommand(*again, CBN_EDITCHANGE);
+                return 0;
+            }
             case WM_CUT: if (cb->lineEdit()) cb->lineEdit()->cut(); return 0;
             case WM_COPY: if (cb->lineEdit()) cb->lineEdit()->copy(); return 0;
             case WM_PASTE: if (cb->lineEdit()) cb->lineEdit()->paste(); return 0;

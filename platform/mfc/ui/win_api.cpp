@@ -158,6 +158,11 @@ bool isUiThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
+// The offscreen platform has no stacking of windows and says so on every raise.
+void raiseWidget(QWidget* w) {
+    if (!w->isWindow() || QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+}
+
 // The desktop: a window record of its own with the screen's size, never destroyed.
 HWND g_desktop = nullptr;
 HWND desktop() {
@@ -578,7 +583,7 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
     }
     if (!rec->isChild() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE) {
         g_active = hWnd;
-        w->raise();
+        raiseWidget(w);
     }
     syncGeometry(hWnd);
     return was;
@@ -652,7 +657,7 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
                 v.push_back(hWnd);
             }
         } else if (after == HWND_TOP || !after) {
-            w->raise();
+            raiseWidget(w);
             if (parent) {
                 auto& v = parent->children;
                 v.erase(std::remove(v.begin(), v.end(), hWnd), v.end());
@@ -742,7 +747,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt) {
 BOOL BringWindowToTop(HWND hWnd) {
     QWidget* w = widgetOf(hWnd);
     if (!w) return FALSE;
-    w->raise();
+    raiseWidget(w);
     return TRUE;
 }
 
@@ -750,7 +755,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
     QWidget* w = widgetOf(hWnd);
     if (!w) return FALSE;
     g_active = GetAncestor(hWnd, GA_ROOT);
-    w->window()->raise();
+    raiseWidget(w->window());
     w->window()->activateWindow();
     return TRUE;
 }

@@ -1010,6 +1010,11 @@ int runPostedMessages(int limit) {
     return n;
 }
 
+void discardPostedMessages() {
+    std::lock_guard<std::mutex> lock(queue().mutex);
+    queue().messages.clear();
+}
+
 int pendingPostedMessages() {
     std::lock_guard<std::mutex> lock(queue().mutex);
     return (int)queue().messages.size();

@@ -163,6 +163,8 @@ bool manualMode();
 // Runs queued messages, also those they post, up to `limit`; returns how many ran.
 int runPostedMessages(int limit = 10000);
 int pendingPostedMessages();
+// Drops what is queued (a test's leftovers), without delivering it.
+void discardPostedMessages();
 // Fires every running timer once, in the order they were set.
 int fireAllTimers();
 // Moves the timers' clock on by ms, firing each timer as often as it falls due.
