@@ -551,7 +551,7 @@ void CXTPPropertySheet::RecalcLayout() {
     const int y = client.bottom - kMargin - kButtonHeight;
     for (int id : {IDHELP, static_cast<int>(ID_APPLY_NOW), IDCANCEL, IDOK}) {
         CWnd* b = GetDlgItem(id);
-        if (!b || !b->IsWindowVisible()) continue;
+        if (!b || !(b->GetStyle() & WS_VISIBLE)) continue;
         x -= kButtonWidth;
         b->MoveWindow(x, y, kButtonWidth, kButtonHeight, TRUE);
         x -= kGap;

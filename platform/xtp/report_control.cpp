@@ -442,7 +442,7 @@ void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
     CXTPReportRecordItem* item = column ? row->GetRecord()->GetItem(column) : nullptr;
     if (item && item->GetHasCheckbox()) {
         const CRect cell = GetCellRect(row, column);
-        const QRect box = m_view->checkBoxRect(QRect(cell.left, cell.top, cell.Width(), cell.Height()));
+        const QRect box = m_view->checkBoxRect(QRect(cell.left, cell.top, cell.Width(), cell.Height()), item, column);
         if (box.adjusted(-2, -2, 2, 2).contains(point.x, point.y)) ToggleCheck(row, column);
     }
     const bool changed = m_model->clickRow(row, (nFlags & MK_CONTROL) != 0, (nFlags & MK_SHIFT) != 0);

@@ -339,8 +339,15 @@ int ReportView::borderAt(int x) const {
     return -1;
 }
 
-QRect ReportView::checkBoxRect(const QRect& cell) const {
-    return QRect(cell.left() + 3, cell.top() + (std::min(cell.height(), m_rowHeight) - 13) / 2, 13, 13);
+QRect ReportView::checkBoxRect(const QRect& cell, CXTPReportRecordItem* item, CXTPReportColumn* column) const {
+    const int top = cell.top() + (std::min(cell.height(), m_rowHeight) - 13) / 2;
+    int left = cell.left() + 3;
+    if (item && column && item->GetCaption(column).IsEmpty()) {
+        const int align = (item->GetAlignment() >= 0 ? item->GetAlignment() : column->GetAlignment()) & xtpColumnTextMask;
+        if (align == xtpColumnTextCenter) left = cell.left() + (cell.width() - 13) / 2;
+        if (align == xtpColumnTextRight) left = cell.right() - 3 - 13;
+    }
+    return QRect(left, top, 13, 13);
 }
 
 void ReportView::setScrollY(int y) {
@@ -504,7 +511,7 @@ void ReportView::paintRows(QPainter& p, const QRect& dirty, bool focused) {
             if (!item) continue;
             QRect textRect = cell.adjusted(3, 0, -3, 0);
             if (item->GetHasCheckbox()) {
-                const QRect box = checkBoxRect(cell);
+                const QRect box = checkBoxRect(cell, item, s.column);
                 p.setPen(QColor(90, 96, 108));
                 p.setBrush(Qt::white);
                 p.drawRect(box.adjusted(0, 0, -1, -1));

@@ -32,7 +32,7 @@ const char* const kRibbonStyle = R"(
 #ribbonQuickAccess { background: #dfe4ea; border-bottom: 1px solid #c9d0d9; }
 #ribbonPage { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfe, stop:1 #e9edf2);
               border-top: 1px solid #b9c1cc; border-bottom: 1px solid #b9c1cc; }
-#ribbonGroup { border-right: 1px solid #c5ccd6; }
+#ribbonSeparator { background: #c5ccd6; margin: 4px 0; }
 #ribbonGroupCaption { color: #4c5665; }
 QTabBar::tab { background: transparent; color: #1e395b; padding: 3px 14px 4px 14px; margin-top: 2px;
                border: 1px solid transparent; border-bottom: none; }
@@ -56,10 +56,12 @@ QCheckBox { color: #1b2633; padding: 1px 3px; }
 CXTPRibbonBar* barOf(HWND h) { return dynamic_cast<CXTPRibbonBar*>(CWnd::FromHandlePermanent(h)); }
 
 QString qtext(const CString& s) { return mfc::ui::toQ(s); }
+// Ribbon captions show no access keys (the ribbon has no underlined letters); "&&" is "&".
+QString plain(const CString& s) { return mfc::ui::toQ(xtp::stripAccelerator(s)).replace('&', QStringLiteral("&&")); }
 
 // Office-style two-line captions for large buttons: break at the blank nearest the middle.
 QString largeCaption(const CString& caption) {
-    QString s = qtext(caption);
+    QString s = plain(caption);
     if (s.size() <= 9 || s.contains('\n')) return s;
     int best = -1;
     for (int i = 0; i < s.size(); ++i) {
@@ -125,6 +127,7 @@ public:
     void syncAll(CXTPRibbonBar* bar);
     int preferredHeight() const { return m_body ? m_body->sizeHint().height() : 0; }
     QTabBar* tabs() const { return m_tabs; }
+    QStackedWidget* pages() const { return m_pages; }
 
 private:
     QIcon iconFor(CXTPRibbonBar* bar, CXTPControl* c, int size) const;
@@ -192,7 +195,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
     };
     QWidget* w = nullptr;
     if (c->GetType() == xtpControlCheckBox) {
-        auto* cb = new QCheckBox(qtext(c->GetCaption()), parent);
+        auto* cb = new QCheckBox(plain(c->GetCaption()), parent);
         QObject::connect(cb, &QCheckBox::clicked, cb, [cb, h, c, execute](bool) {
             // The command decides the tick; the next update shows it.
             if (CXTPRibbonBar* b = barOf(h); b && owns(b, c)) {
@@ -204,7 +207,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
         w = cb;
     } else if (auto* popup = dynamic_cast<CXTPControlPopup*>(c)) {
         auto* tb = new QToolButton(parent);
-        tb->setText(large ? largeCaption(c->GetCaption()) : qtext(c->GetCaption()));
+        tb->setText(large ? largeCaption(c->GetCaption()) : plain(c->GetCaption()));
         tb->setIcon(iconFor(bar, c, large ? 32 : 16));
         tb->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
         tb->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
@@ -230,7 +233,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
         w = tb;
     } else {
         auto* pb = new QPushButton(parent);
-        if (c->GetStyle() != xtpButtonIcon) pb->setText(qtext(c->GetCaption()));
+        if (c->GetStyle() != xtpButtonIcon) pb->setText(plain(c->GetCaption()));
         pb->setIcon(iconFor(bar, c, 16));
         pb->setIconSize(QSize(16, 16));
         pb->setFlat(true);
@@ -249,6 +252,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
 QWidget* RibbonWidget::makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName("ribbonGroup");
+    frame->setAttribute(Qt::WA_StyledBackground, true);
     auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(3, 3, 3, 1);
     v->setSpacing(1);
@@ -382,7 +386,7 @@ void RibbonWidget::rebuild(CXTPRibbonBar* bar) {
         app->setObjectName("ribbonApp");
         const bool captionOnly = sys->GetStyle() == xtpButtonCaption;
         const CString caption = sys->GetCaption();
-        if (!caption.IsEmpty()) app->setText(qtext(caption));
+        if (!caption.IsEmpty()) app->setText(plain(caption));
         if (!captionOnly || caption.IsEmpty()) app->setIcon(iconFor(bar, sys, 16));
         app->setToolButtonStyle(captionOnly || app->icon().isNull() ? Qt::ToolButtonTextOnly
                                                                     : Qt::ToolButtonTextBesideIcon);
@@ -415,7 +419,7 @@ void RibbonWidget::rebuild(CXTPRibbonBar* bar) {
     m_pages = pages;
     for (int t = 0; t < bar->GetTabCount(); ++t) {
         CXTPRibbonTab* tab = bar->GetTab(t);
-        const int index = tabs->addTab(qtext(tab->GetCaption()));
+        const int index = tabs->addTab(plain(tab->GetCaption()));
         tabs->setTabVisible(index, tab->IsVisible() != FALSE);
         if (!tab->GetDescription().IsEmpty()) tabs->setTabToolTip(index, qtext(tab->GetDescription()));
         auto* page = new QWidget(pages);
@@ -426,7 +430,13 @@ void RibbonWidget::rebuild(CXTPRibbonBar* bar) {
         ph->setSpacing(2);
         CXTPRibbonGroups* groups = tab->GetGroups();
         for (int g = 0; g < groups->GetCount(); ++g) {
-            if (groups->GetAt(g)->IsVisible()) ph->addWidget(makeGroup(bar, groups->GetAt(g), page));
+            if (!groups->GetAt(g)->IsVisible()) continue;
+            ph->addWidget(makeGroup(bar, groups->GetAt(g), page));
+            auto* line = new QWidget(page);
+            line->setObjectName("ribbonSeparator");
+            line->setAttribute(Qt::WA_StyledBackground, true);
+            line->setFixedWidth(1);
+            ph->addWidget(line);
         }
         ph->addStretch(1);
         pages->addWidget(page);
@@ -667,7 +677,7 @@ void CXTPRibbonBar::SetCurSel(int nIndex) {
     m_nCurSel = nIndex;
     if (xtp::RibbonWidget* w = widget(); w && !m_dirty) {
         if (QTabBar* tabs = w->tabs(); tabs && tabs->currentIndex() != nIndex) tabs->setCurrentIndex(nIndex);
-        if (auto* pages = w->findChild<QStackedWidget*>()) pages->setCurrentIndex(nIndex);
+        if (QStackedWidget* pages = w->pages()) pages->setCurrentIndex(nIndex);
     }
 }
 
