@@ -334,6 +334,45 @@ TEST(DialogTest, TheCloseBoxCancels) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+// Controls sit at their dialog-unit rectangles, converted with the dialog font's base
+// units (MS Shell Dlg 8 is close to Windows' 6 by 13); a drop-down combo is one line high.
+TEST(DialogTest, ControlsSitAtTheirDialogUnitRectangles) {
+    UiDriver ui;
+    CEntryDlg dlg;
+    ui.OnDialog<CEntryDlg>([](Dialog& d, CEntryDlg& self) {
+        CRect units(0, 0, 4, 8);
+        self.MapDialogRect(&units);
+        EXPECT_GE(units.Width(), 5);
+        EXPECT_LE(units.Width(), 7);
+        EXPECT_GE(units.Height(), 12);
+        EXPECT_LE(units.Height(), 14);
+        auto placed = [&](int id) {
+            CRect r;
+            ::GetWindowRect(d.Item(id), &r);
+            self.ScreenToClient(&r);
+            return r;
+        };
+        CRect name(60, 5, 160, 17);
+        self.MapDialogRect(&name);
+        EXPECT_EQ(placed(IDC_NAME), name);
+        CRect ok(110, 149, 160, 163);
+        self.MapDialogRect(&ok);
+        EXPECT_EQ(placed(IDOK), ok);
+        CRect client;
+        self.GetClientRect(&client);
+        CRect whole(0, 0, 220, 170);
+        self.MapDialogRect(&whole);
+        EXPECT_EQ(client.Size(), whole.Size());
+        const CRect combo = placed(IDC_STATE);
+        CRect listed(60, 81, 120, 141);
+        self.MapDialogRect(&listed);
+        EXPECT_EQ(combo.TopLeft(), listed.TopLeft());
+        EXPECT_LT(combo.Height(), listed.Height() / 2);
+        d.Cancel();
+    });
+    dlg.DoModal();
+}
+
 // The driver's own failures: what the test did not expect, and what it expected in vain.
 TEST(DriverTest, FailsOnAnUnexpectedDialogAndCancelsIt) {
     int result = 0;
