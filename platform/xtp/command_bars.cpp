@@ -516,7 +516,7 @@ int CXTPToolTipContext::GetDelayTime(DWORD dwDuration) const {
     return dwDuration == TTDT_AUTOPOP ? m_nAutoPop : m_nInitialDelay;
 }
 
-CString CXTPToolTipContext::FormatTip(const CXTPControl* pControl) const {
+CString CXTPToolTipContext::FormatTip(const CXTPControl* pControl, BOOL bShortcut) const {
     if (!pControl) return CString();
     auto esc = [](const CString& s) {
         CString r = s;
@@ -527,7 +527,7 @@ CString CXTPToolTipContext::FormatTip(const CXTPControl* pControl) const {
         return r;
     };
     CString title = pControl->GetTooltip();
-    const CString shortcut = pControl->GetShortcutText();
+    const CString shortcut = bShortcut ? pControl->GetShortcutText() : CString();
     if (!shortcut.IsEmpty()) title += " (" + shortcut + ")";
     const CString description = pControl->GetDescription();
     if (!m_bTitleAndDescription || description.IsEmpty()) return esc(title);

@@ -359,8 +359,9 @@ public:
     void SetFont(CFont* pFont);
     void SetDelayTime(DWORD dwDuration, int iTime);
     int GetDelayTime(DWORD dwDuration) const;
-    // The tooltip's rich text for a control: the title in bold, then the description.
-    CString FormatTip(const CXTPControl* pControl) const;
+    // The tooltip's rich text for a control: the title in bold (with the shortcut when
+    // asked), then the description.
+    CString FormatTip(const CXTPControl* pControl, BOOL bShortcut = TRUE) const;
 
 private:
     XTPToolTipStyle m_style = xtpToolTipStandard;

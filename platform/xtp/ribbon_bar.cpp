@@ -152,7 +152,10 @@ QIcon RibbonWidget::iconFor(CXTPRibbonBar* bar, CXTPControl* c, int size) const 
 
 void RibbonWidget::hover(CXTPRibbonBar* bar, QWidget* w, CXTPControl* c) {
     w->installEventFilter(new HoverPrompt(w, bar->GetSafeHwnd(), c->GetDescription()));
-    if (CXTPCommandBars* bars = bar->GetCommandBars()) w->setToolTip(qtext(bars->GetToolTipContext()->FormatTip(c)));
+    if (CXTPCommandBars* bars = bar->GetCommandBars(); bars && bars->GetCommandBarsOptions()->bToolBarScreenTips) {
+        const BOOL shortcut = bars->GetCommandBarsOptions()->bToolBarAccelTips;
+        w->setToolTip(qtext(bars->GetToolTipContext()->FormatTip(c, shortcut)));
+    }
 }
 
 void RibbonWidget::fillMenu(CXTPRibbonBar* bar, QMenu* menu, CXTPPopupBar* popup, int iconSize) {

@@ -4,6 +4,8 @@
 // under a profile name.
 #include "platform/xtp/frame_wnd.h"
 
+#include "platform/xtp/customize.h"
+
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/ribbon_bar.h"
 #include "platform/xtp/status_bar.h"
@@ -16,7 +18,7 @@ namespace {
 enum : UINT {
     kTabHome = 9200, kGroupFiles = 9201,
     kRun = 9210, kOrphan = 9211, kLock = 9212, kQuick = 9213,
-    kAccelerators = 9220,
+    kAccelerators = 9220, kMenu = 9221,
 };
 
 const mfc::StringTableRegistrar kStrings{
@@ -72,6 +74,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         mfc::ui::registerAccelerators(kAccelerators, {{FVIRTKEY | FCONTROL, 'R', static_cast<WORD>(kRun)}});
+        mfc::ui::registerMenu(kMenu, {{"&File", 0, MF_POPUP, {{"&Run it", kRun, 0, {}}, {"", 0, MF_SEPARATOR, {}},
+                                                            {"&Lock", kLock, 0, {}}}}});
         app.SetRegistryKey("Test Office");
         frame = new TestFrame;  // frames delete themselves with their window
         ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 500)));
@@ -196,6 +200,46 @@ TEST_F(CommandBarsTest, LayoutIsSavedAndLoadedUnderAProfile) {
     EXPECT_EQ(qa->GetAt(0)->GetID(), static_cast<int>(kQuick));
     EXPECT_EQ(qa->GetAt(1)->GetID(), static_cast<int>(kRun));
     EXPECT_TRUE(frame->ribbon->IsQuickAccessBelowRibbon());
+}
+
+TEST_F(CommandBarsTest, CustomizeSheetChangesTheQuickAccessBar) {
+    CXTPCustomizeSheet sheet(frame->GetCommandBars());
+    CXTPCustomizeOptionsPage options(&sheet);
+    sheet.AddPage(&options);
+    CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage();
+    ASSERT_TRUE(commands->AddCategories(kMenu));
+    commands->InsertAllCommandsCategory();
+    commands->InsertBuiltInMenus(kMenu);
+    commands->InsertNewMenuCategory();
+    const auto& categories = commands->GetCategories();
+    ASSERT_EQ(categories.size(), 4u);
+    EXPECT_EQ(categories[0].name, "File");
+    EXPECT_EQ(categories[1].name, "All Commands");
+    EXPECT_EQ(categories[2].name, "Built-in Menus");
+    EXPECT_EQ(categories[3].name, "New Menu");
+    // All commands: the menu's and the bars', each once, by caption.
+    std::vector<int> ids;
+    for (const auto& c : categories[1].commands) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<int>{kOrphan, kQuick, kLock, kRun}));  // unnamed ones as "Command n"
+
+    ASSERT_TRUE(sheet.Create(frame));
+    ASSERT_TRUE(commands->SelectCategory(0));
+    EXPECT_TRUE(commands->AddToQuickAccess(0));   // Run
+    EXPECT_FALSE(commands->AddToQuickAccess(0));  // already there
+    ASSERT_TRUE(commands->SelectCategory(2));
+    EXPECT_FALSE(commands->AddToQuickAccess(0));  // a menu is no command
+    EXPECT_TRUE(commands->MoveQuickAccess(1, -1));
+    EXPECT_EQ(commands->GetQuickAccess(), (std::vector<int>{kRun, kQuick}));
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    options.CheckDlgButton(9211, BST_CHECKED);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_OK));
+
+    CXTPControls* qa = frame->ribbon->GetQuickAccessControls();
+    ASSERT_EQ(qa->GetCount(), 2);
+    EXPECT_EQ(qa->GetAt(0)->GetID(), static_cast<int>(kRun));
+    EXPECT_EQ(qa->GetAt(1)->GetID(), static_cast<int>(kQuick));
+    EXPECT_TRUE(frame->ribbon->IsQuickAccessBelowRibbon());
+    sheet.DestroyWindow();
 }
 
 }  // namespace
