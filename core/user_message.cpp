@@ -74,9 +74,10 @@ void PostMainWindowClose() {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         handler = g_closeHandler;
-        if (!handler) g_closePending = true;
     }
-    if (handler) handler();
+    if (handler && handler()) return;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_closePending = true;
 }
 
 bool TakeMainWindowCloseRequest() {

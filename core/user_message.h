@@ -50,9 +50,10 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageBox(const CString& text, UINT type = MB_OK, const CString& caption = CString());
 
 // Asks the main window to close (WM_CLOSE), so the program ends through its normal
-// shut-down. Without a handler (no main window yet) the request is kept, and the shell
-// takes it with TakeMainWindowCloseRequest once its window exists.
-using MainWindowCloseHandler = std::function<void()>;
+// shut-down. The handler returns false when there is no main window to post to yet; then,
+// as without a handler, the request is kept, and the shell takes it with
+// TakeMainWindowCloseRequest once its window exists.
+using MainWindowCloseHandler = std::function<bool()>;
 MainWindowCloseHandler SetMainWindowCloseHandler(MainWindowCloseHandler handler);
 void PostMainWindowClose();
 // True once when a close was requested while no handler was installed.

@@ -33,7 +33,7 @@ std::vector<CString> MessageBoxRecorder::Texts() const {
 }
 
 CloseRecorder::CloseRecorder() {
-    SetMainWindowCloseHandler([this] { ++count; });
+    SetMainWindowCloseHandler([this] { return ++count, true; });
 }
 
 CloseRecorder::~CloseRecorder() {
