@@ -1,5 +1,5 @@
-# The start-up before the log-on (regional checks, setup settings, version sync, database
-# upgrade and migrations, housekeeping, diary carry-forward): norva_startup, which needs no
+# The start-up and log-on (regional checks, setup settings, version sync, database
+# upgrade and migrations, housekeeping, diary carry-forward, log-on and rights): norva_startup, which needs no
 # windows; the main view's timer calls StartUp through a StartUpHost of its own.
 
 # Firm codes (comma separated) whose installation always points the letters library at the
@@ -7,6 +7,11 @@
 set(NORVA_SCRATCH_ALWAYS_FIRMS "" CACHE STRING "Firm codes whose Scratch setting is always the session's")
 # The land-information office's web site, the same for every office.
 set(NORVA_LAND_OFFICE_URL "https://www.landgate.wa.gov.au/" CACHE STRING "Land-information office address")
+
+# Firms with their own wallpaper ("CODE=file.bmp,..." under PROGRAMFILES\Settlement), and
+# firms that never charge requisition fees.
+set(NORVA_FIRM_WALLPAPERS "" CACHE STRING "Firm code to wallpaper file pairs")
+set(NORVA_NO_REQUISITION_FEE_FIRMS "" CACHE STRING "Firm codes without requisition fees")
 
 norva_library(startup
   SOURCES
@@ -18,8 +23,12 @@ norva_library(startup
     migrations.cpp
     housekeeping.cpp
     diary_carry_forward.cpp
+    logon.cpp
+    user_rights.cpp
   DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
 target_compile_definitions(norva_startup PRIVATE
+  NORVA_FIRM_WALLPAPERS="${NORVA_FIRM_WALLPAPERS}"
+  NORVA_NO_REQUISITION_FEE_FIRMS="${NORVA_NO_REQUISITION_FEE_FIRMS}"
   NORVA_SCRATCH_ALWAYS_FIRMS="${NORVA_SCRATCH_ALWAYS_FIRMS}"
   NORVA_LAND_OFFICE_URL="${NORVA_LAND_OFFICE_URL}")
 
@@ -30,4 +39,5 @@ norva_test(shell_startup_tests
     tests/startup_migrations_test.cpp
     tests/startup_housekeeping_test.cpp
     tests/startup_diary_test.cpp
+    tests/startup_logon_test.cpp
   DEPS norva_startup norva_core_test_support)
