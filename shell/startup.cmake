@@ -24,6 +24,7 @@ norva_library(startup
     housekeeping.cpp
     diary_carry_forward.cpp
     logon.cpp
+    logon_steps.cpp
     user_rights.cpp
   DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
 target_compile_definitions(norva_startup PRIVATE
@@ -40,4 +41,5 @@ norva_test(shell_startup_tests
     tests/startup_housekeeping_test.cpp
     tests/startup_diary_test.cpp
     tests/startup_logon_test.cpp
+    tests/startup_day_test.cpp
   DEPS norva_startup norva_core_test_support)

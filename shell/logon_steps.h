@@ -1,0 +1,33 @@
+// The steps after a successful log-on: the firm's details and tax codes, the once-a-day
+// roll-over of the agenda and the diary under the setup table's lock, the office's letter
+// fonts and document switches, the backup reminder, the header PDFs kept in the setup
+// record, the trust account switch, the monthly system ledgers, the documents folder, and
+// the last hand-overs to the main frame and the print process.
+#pragma once
+
+#include "core/settlement_doc.h"
+
+#include <functional>
+
+namespace shell {
+
+// What the steps call out to; an empty function does nothing (a roll-over step reports
+// success, the print process reports a start).
+struct DayServices {
+    std::function<bool()> processDailyAgenda;
+    std::function<void()> refreshSummary;
+    std::function<void()> showReleaseNotes;
+    std::function<void()> openAgendaAndDiary;  // WM_APP+12, then WM_APP+11
+    std::function<bool()> startPrintServer;
+};
+
+// The six-character system ledger reference "yymmnn".
+CString SystemLedgerReference(int year, int month, int ledger);
+// An automatic journal option as stored from now on: without "_", "/" and blanks, and a full
+// ledger reference (6 characters) cut to its ledger number.
+CString AutoJournalValue(const CString& stored);
+
+// Runs the steps; false when the program is closing.
+bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services);
+
+}  // namespace shell
