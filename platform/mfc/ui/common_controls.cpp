@@ -2641,6 +2641,13 @@ public:
         auto* d = static_cast<AnimateData*>(rec.data.get());
         const HWND h = rec.hwnd;
         switch (msg) {
+            case WM_CREATE: {
+                // The window text names the animation to open ("#123" or "123").
+                CString t = rec.text;
+                t.TrimLeft('#');
+                if (const UINT id = (UINT)std::atoi(t)) SendMessage(h, ACM_OPEN, 0, reinterpret_cast<LPARAM>(MAKEINTRESOURCE(id)));
+                return defaultProc(rec, msg, wParam, lParam);
+            }
             case ACM_OPEN: {
                 animateStop(h);
                 d->open = false;
@@ -3050,8 +3057,8 @@ public:
             if (ch == '{') {
                 flush();
                 ++m_i;
+                // A group inherits where its text goes (a font table's entries, say).
                 m_stack.push_back(m_stack.back());
-                m_stack.back().destination = m_stack.back().skip ? Dest::Skip : Dest::None;
             } else if (ch == '}') {
                 flush();
                 ++m_i;
@@ -3080,7 +3087,6 @@ private:
         int color = 0, font = 0;
         Qt::Alignment align = Qt::AlignLeft;
         Dest destination = Dest::None;
-        bool skip = false;
         int uc = 1;
     };
 

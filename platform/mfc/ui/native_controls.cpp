@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -395,7 +394,10 @@ public:
             return od;
         }
         if (t == BS_GROUPBOX) {
-            auto* g = new Hosted<QGroupBox>(h, toQ(rec.text), parent);
+            // Drawn as Windows does (see paintGroupBox): Qt's group box puts its title
+            // above the frame and fills the inside.
+            auto* g = new PaintedWidget(h, parent);
+            g->setAttribute(Qt::WA_OpaquePaintEvent, false);
             g->setAttribute(Qt::WA_TransparentForMouseEvents);
             g->setFocusPolicy(Qt::NoFocus);
             return g;
@@ -443,8 +445,6 @@ public:
                 rec.text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
                 if (auto* b = qobject_cast<QAbstractButton*>(rec.widget.data())) {
                     if (!(rec.style & BS_BITMAP) && !(rec.style & BS_ICON)) b->setText(toQ(rec.text));
-                } else if (auto* g = qobject_cast<QGroupBox*>(rec.widget.data())) {
-                    g->setTitle(toQ(rec.text));
                 } else if (QWidget* w = rec.widget.data()) {
                     w->update();
                 }
@@ -545,6 +545,10 @@ public:
                     paintOwnerDraw(rec);
                     return 0;
                 }
+                if (t == BS_GROUPBOX) {
+                    paintGroupBox(rec);
+                    return 0;
+                }
                 if (!rec.paintBegun) {
                     const CtlColors c = queryCtlColors(rec, (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC);
                     if (WindowRecord* r = record(h)) {
@@ -593,6 +597,45 @@ public:
                 return 0;
             default: return defaultProc(rec, msg, wParam, lParam);
         }
+    }
+
+    // An etched frame whose top edge runs through the middle of the title; the title sits
+    // on the parent's static colour, and the inside is left to what lies beneath.
+    static void paintGroupBox(WindowRecord& rec) {
+        const HWND h = rec.hwnd;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(h, &ps);
+        CDC* dc = CDC::FromHandle(hdc);
+        if (!dc) return;
+        const CtlColors c = queryCtlColors(rec, WM_CTLCOLORSTATIC);
+        WindowRecord* r = record(h);
+        if (!r) {
+            EndPaint(h, &ps);
+            return;
+        }
+        CRect rc;
+        GetClientRect(h, &rc);
+        CFont* old = dc->SelectObject(CFont::FromHandle(r->font ? r->font : dialogFont()));
+        const CSize ext = dc->GetTextExtent(r->text.IsEmpty() ? CString(" ") : r->text);
+        const int top = ext.cy / 2;
+        CRect frame(rc.left, rc.top + top, rc.right - 1, rc.bottom - 1);
+        dc->Draw3dRect(&frame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+        frame.OffsetRect(1, 1);
+        dc->Draw3dRect(&frame, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT));
+        if (!r->text.IsEmpty()) {
+            const int width = ext.cx + 4;
+            int x = rc.left + 6;
+            if ((r->style & BS_CENTER) == BS_CENTER) x = rc.left + (rc.Width() - width) / 2;
+            else if (r->style & BS_RIGHT) x = rc.right - 6 - width;
+            CRect title(x, rc.top, x + width, rc.top + ext.cy);
+            if (!c.hollow) dc->FillRect(&title, CBrush::FromHandle(c.brush));
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextColor((r->style & WS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT) : c.text);
+            title.left += 2;
+            dc->DrawText(r->text, &title, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        }
+        if (old) dc->SelectObject(old);
+        EndPaint(h, &ps);
     }
 
     static void paintOwnerDraw(WindowRecord& rec) {
