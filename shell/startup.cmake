@@ -13,6 +13,12 @@ set(NORVA_LAND_OFFICE_URL "https://www.landgate.wa.gov.au/" CACHE STRING "Land-i
 set(NORVA_FIRM_WALLPAPERS "" CACHE STRING "Firm code to wallpaper file pairs")
 set(NORVA_NO_REQUISITION_FEE_FIRMS "" CACHE STRING "Firm codes without requisition fees")
 
+# The in-house installation's firm code and the code its statistics are sent under, and
+# firms whose statistics never carry the file counts.
+set(NORVA_IN_HOUSE_FIRM "" CACHE STRING "Firm code of the in-house installation")
+set(NORVA_IN_HOUSE_SUBSTITUTE "" CACHE STRING "Code the in-house installation reports under")
+set(NORVA_NO_FILE_COUNT_FIRMS "" CACHE STRING "Firm codes whose statistics carry no file counts")
+
 norva_library(startup
   SOURCES
     startup_sequence.cpp
@@ -26,9 +32,13 @@ norva_library(startup
     logon.cpp
     logon_steps.cpp
     user_rights.cpp
+    about_info.cpp
   DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
 target_compile_definitions(norva_startup PRIVATE
   NORVA_FIRM_WALLPAPERS="${NORVA_FIRM_WALLPAPERS}"
+  NORVA_IN_HOUSE_FIRM="${NORVA_IN_HOUSE_FIRM}"
+  NORVA_IN_HOUSE_SUBSTITUTE="${NORVA_IN_HOUSE_SUBSTITUTE}"
+  NORVA_NO_FILE_COUNT_FIRMS="${NORVA_NO_FILE_COUNT_FIRMS}"
   NORVA_NO_REQUISITION_FEE_FIRMS="${NORVA_NO_REQUISITION_FEE_FIRMS}"
   NORVA_SCRATCH_ALWAYS_FIRMS="${NORVA_SCRATCH_ALWAYS_FIRMS}"
   NORVA_LAND_OFFICE_URL="${NORVA_LAND_OFFICE_URL}")
@@ -42,4 +52,5 @@ norva_test(shell_startup_tests
     tests/startup_diary_test.cpp
     tests/startup_logon_test.cpp
     tests/startup_day_test.cpp
+    tests/startup_about_test.cpp
   DEPS norva_startup norva_core_test_support)
