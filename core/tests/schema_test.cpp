@@ -152,6 +152,11 @@ TEST_F(Schema, EachStepBuildsItsTableAndASecondPassChangesNothing) {
 #ifdef DBF_ORACLE
     for (const SchemaStep& s : DatabaseSchema) {
         if (!bytes.count(s.table)) continue;
+        // A character field over 254 keeps its width's high byte in the decimals byte; a
+        // reader held to the dBASE IV limit misreads such a table, so it checks the others.
+        bool wideField = false;
+        for (int i = 0; i < s.fieldCount; ++i) wideField |= s.fields[i].type == 'C' && s.fields[i].width > 254;
+        if (wideField) continue;
         std::string cmd = std::string(DBF_ORACLE) + " dump '" + office.Native(TablePath(s.table)) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);

@@ -71,6 +71,12 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
         f.type = char(std::toupper(d[fld::kType]));
         f.len = d[fld::kLen];
         f.dec = d[fld::kDec];
+        // Character fields wider than 255 keep the high byte of the width in the decimals
+        // byte, as the xBase tools that allow such fields write them.
+        if (f.type == 'C') {
+            f.len += 256 * f.dec;
+            f.dec = 0;
+        }
         f.mdxTag = d[fld::kMdxTag] != 0;
         if (!knownType(f.type)) return fail("unknown field type");
         if (f.len == 0) return fail("field of width 0");
@@ -143,7 +149,7 @@ int buildLayout(const std::vector<FieldSpec>& specs, Layout& out) {
         f.dec = 0;
         switch (f.type) {
         case 'C':
-            if (f.len < 1 || f.len > 254) return e4length;
+            if (f.len < 1 || f.len > kMaxCharLen) return e4length;
             break;
         case 'N':
         case 'F':
@@ -188,8 +194,8 @@ std::vector<uint8_t> encodeHeader(const Layout& layout, uint32_t recCount, int y
     for (const FieldDesc& f : layout.fields) {
         std::memcpy(&h[pos + fld::kName], f.name.data(), std::min<size_t>(f.name.size(), 10));
         h[pos + fld::kType] = uint8_t(f.type);
-        h[pos + fld::kLen] = uint8_t(f.len);
-        h[pos + fld::kDec] = uint8_t(f.dec);
+        h[pos + fld::kLen] = uint8_t(f.len & 0xff);
+        h[pos + fld::kDec] = uint8_t(f.type == 'C' ? (f.len >> 8) : f.dec);
         h[pos + fld::kMdxTag] = f.mdxTag ? 1 : 0;
         pos += fld::kSize;
     }

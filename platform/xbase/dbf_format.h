@@ -70,6 +70,8 @@ constexpr uint8_t kLanguageAnsi = 0x57;  // the data is Windows-1252 text
 constexpr int kMaxFields = (65535 - hdr::kSize - 1) / fld::kSize;  // 2046
 constexpr int kMaxRecordLen = 65535;
 constexpr int kMaxNameLen = 10;
+// Widest character field: the width's high byte lives in the decimals byte.
+constexpr int kMaxCharLen = 32767;
 
 struct FieldDesc {
     std::string name;  // upper case as stored
@@ -116,7 +118,7 @@ struct FieldSpec {
 };
 
 // Checks and normalises a field list into a Layout: names upper case and unique, widths of
-// D/L/M fixed (8, 1, 10), N/F at most 20 with decimals below the width, C 1..254.
+// D/L/M fixed (8, 1, 10), N/F at most 20 with decimals below the width, C 1..32767.
 // Returns 0, e4fieldName, e4fieldType, e4length or e4struct (too many fields / too wide).
 int buildLayout(const std::vector<FieldSpec>& specs, Layout& out);
 // The header and descriptors of `layout` for `recCount` records, stamped with the date.

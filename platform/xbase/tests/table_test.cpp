@@ -374,6 +374,42 @@ TEST_F(TableTest, ManyFieldsAndWideRecords) {
     d4close(d);
 }
 
+// Character fields wider than 255 (the schema has C300 and C512) keep the width's high byte
+// in the descriptor's decimals byte and round-trip whole.
+TEST_F(TableTest, CharacterFieldsWiderThan255) {
+    const FIELD4INFO fields[] = {{"CODE", 'C', 4, 0, 0}, {"COMMENTS", 'C', 300, 0, 0},
+                                 {"EMAIL", 'C', 512, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("widec.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recWidth(d), 1u + 4 + 300 + 512);
+    std::string longText(300, 'x');
+    longText[0] = 'A';
+    longText[299] = 'Z';
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    d4blank(d);
+    f4assign(d4field(d, "COMMENTS"), longText.c_str());
+    f4assign(d4field(d, "EMAIL"), "a@b.c");
+    ASSERT_EQ(d4append(d), 0);
+    d4close(d);
+
+    std::string header = readAll(path("widec.dbf"));
+    // Second descriptor (COMMENTS) at 32 + 32: width byte at +16, decimals byte at +17.
+    EXPECT_EQ(uint8_t(header[64 + 16]), 300 % 256);
+    EXPECT_EQ(uint8_t(header[64 + 17]), 300 / 256);
+    EXPECT_EQ(uint8_t(header[96 + 16]), 0);
+    EXPECT_EQ(uint8_t(header[96 + 17]), 2);
+
+    d = d4open(&m_e.cb, path("widec.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(f4len(d4field(d, "COMMENTS")), 300u);
+    EXPECT_EQ(f4decimals(d4field(d, "COMMENTS")), 0);
+    EXPECT_EQ(f4len(d4field(d, "EMAIL")), 512u);
+    ASSERT_EQ(d4top(d), 0);
+    EXPECT_EQ(fieldText(d, "COMMENTS"), longText);
+    EXPECT_EQ(fieldText(d, "EMAIL"), "a@b.c" + std::string(507, ' '));
+    d4close(d);
+}
+
 TEST_F(TableTest, OpenAndCreateErrors) {
     Engine& e = m_e;
     writeAll(path("junk.dbf"), "this is not a table at all, not even close to one.");
