@@ -348,6 +348,7 @@ int UiDriver::PendingPostedMessages() const { return mfc::ui::pendingPostedMessa
 int UiDriver::FireTimers() { return mfc::ui::fireAllTimers(); }
 int UiDriver::AdvanceTimers(int ms) { return mfc::ui::advanceTimers(ms); }
 void UiDriver::RunIdle() { mfc::ui::runIdle(); }
+bool UiDriver::QuitRequested() const { return mfc::ui::quitRequested(); }
 
 void UiDriver::SetCursorPos(POINT pt) {
     m_hasCursor = true;

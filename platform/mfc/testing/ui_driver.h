@@ -144,6 +144,8 @@ public:
     int FireTimers();
     int AdvanceTimers(int ms);
     void RunIdle();
+    // Whether a WM_QUIT has come out of the queue (PostQuitMessage, the main window gone).
+    bool QuitRequested() const;
 
     // What GetCursorPos and GetKeyState report.
     void SetCursorPos(POINT pt);
