@@ -82,7 +82,7 @@ protected:
         ASSERT_NE(frame->ribbon, nullptr);
         app.m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOW);
-        mfc::ui::runIdle();
+        ui.RunIdle();
     }
     void TearDown() override {
         if (frame && ::IsWindow(hwnd())) frame->DestroyWindow();
@@ -92,10 +92,10 @@ protected:
     HWND hwnd() const { return frame->GetSafeHwnd(); }
     CXTPControl* control(UINT id) { return frame->GetCommandBars()->FindControl(xtpControlError, id, FALSE, TRUE); }
     BOOL ctrlKey(WPARAM key) {
-        hooks.press(VK_CONTROL);
+        ui.SetKeyDown(VK_CONTROL, true);
         MSG msg{hwnd(), WM_KEYDOWN, key, 0, 0, {0, 0}};
         const BOOL r = frame->PreTranslateMessage(&msg);
-        hooks.release(VK_CONTROL);
+        ui.SetKeyDown(VK_CONTROL, false);
         return r;
     }
 
@@ -110,7 +110,7 @@ TEST_F(CommandBarsTest, ControlsFollowTheUpdateHandlers) {
     EXPECT_TRUE(control(kQuick)->GetEnabled());     // a handler and no update rule
     frame->allowed = true;
     frame->locked = true;
-    mfc::ui::runIdle();
+    ui.RunIdle();
     EXPECT_TRUE(control(kRun)->GetEnabled());
     EXPECT_TRUE(control(kLock)->GetChecked());
     EXPECT_FALSE(control(kOrphan)->GetEnabled());
@@ -119,15 +119,15 @@ TEST_F(CommandBarsTest, ControlsFollowTheUpdateHandlers) {
 TEST_F(CommandBarsTest, OnlyEnabledCommandsRunFromClicksAndShortcuts) {
     EXPECT_FALSE(control(kRun)->Execute());
     EXPECT_TRUE(ctrlKey('R'));  // the shortcut is taken, and refused
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_EQ(frame->runs, 0);
 
     frame->allowed = true;
-    mfc::ui::runIdle();
+    ui.RunIdle();
     EXPECT_TRUE(ctrlKey('R'));
     EXPECT_EQ(frame->runs, 1);
     EXPECT_TRUE(control(kRun)->Execute());
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_EQ(frame->runs, 2);
     EXPECT_FALSE(ctrlKey('Q'));  // not a shortcut: left to the frame
 
@@ -135,12 +135,12 @@ TEST_F(CommandBarsTest, OnlyEnabledCommandsRunFromClicksAndShortcuts) {
     frame->allowed = false;
     EXPECT_TRUE(ctrlKey('R'));
     EXPECT_FALSE(control(kRun)->Execute());
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_EQ(frame->runs, 2);
 
     EXPECT_TRUE(control(kLock)->Execute(TRUE));
     EXPECT_EQ(frame->locks, 1);
-    mfc::ui::runIdle();
+    ui.RunIdle();
     EXPECT_TRUE(control(kLock)->GetChecked());
 }
 
@@ -169,8 +169,8 @@ TEST_F(CommandBarsTest, StatusBarShowsMessagesAndKeyIndicators) {
     EXPECT_EQ(status.CommandToIndex(ID_INDICATOR_NUM), 2);
     frame->SetMessageText("Working");
     EXPECT_EQ(status.GetPaneText(0), "Working");
-    hooks.keys[VK_CAPITAL] = 1;  // toggled on
-    mfc::ui::runIdle();
+    ui.toggled.insert(VK_CAPITAL);
+    ui.RunIdle();
     EXPECT_FALSE(status.GetPaneStyle(1) & SBPS_DISABLED);
     EXPECT_TRUE(status.GetPaneStyle(2) & SBPS_DISABLED);
     // The bars share the frame: the ribbon on top, the status bar at the bottom.

@@ -44,9 +44,8 @@ protected:
         parent.DestroyWindow();
         WindowTest::TearDown();
     }
-    static void type(CEdit& box, const char* keys) {
-        for (const char* k = keys; *k; ++k) box.SendMessage(WM_CHAR, static_cast<unsigned char>(*k), 1);
-    }
+    // Keystrokes into the box (focus on it, its text selected first).
+    void type(const char* keys) { mfc::testing::Dialog(&parent, ui).Type(kBox, keys); }
     static CString text(CWnd& w) {
         CString s;
         w.GetWindowText(s);
@@ -72,8 +71,7 @@ TEST_F(EditTest, NumericBoxValueAndTextForNegativeAndDecimalInput) {
     };
     for (const Case& c : cases) {
         box.SetWindowText("");
-        box.SetSel(0, -1);
-        type(box, c.keys);
+        type(c.keys);
         EXPECT_EQ(text(box), c.typed) << c.keys;
         EXPECT_DOUBLE_EQ(box.GetValue(), c.value) << c.keys;
         box.SendMessage(WM_KILLFOCUS, 0, 0);
@@ -96,13 +94,12 @@ TEST_F(EditTest, MaskedBoxAcceptsTimesAndRefusesOthers) {
     EXPECT_EQ(text(box), "__:__");
     EXPECT_TRUE(box.IsInputEmpty());
 
-    type(box, "0930");
+    type("0930");
     EXPECT_EQ(text(box), "09:30");
     EXPECT_TRUE(box.IsInputComplete());
 
     box.EmptyData();
-    box.SetSel(0, 0);
-    type(box, "9:3x");
+    type("9:3x");
     EXPECT_EQ(text(box), "9_:3_");
     EXPECT_FALSE(box.IsInputComplete());
     EXPECT_FALSE(box.GetEditMask().fits("9:3x"));
@@ -134,14 +131,14 @@ TEST_F(EditTest, MaskedBoxValidationCanKeepTheFocus) {
     box.SetFocus();
     other.SetFocus();
     EXPECT_EQ(parent.validations, 1);
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_EQ(CWnd::GetFocus(), &other);  // accepted: the focus moves on
 
     parent.refuse = true;
     box.SetFocus();
     other.SetFocus();
     EXPECT_EQ(parent.validations, 2);
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_EQ(CWnd::GetFocus(), &box);  // refused: back in the box, caret at the start
     int start = -1, end = -1;
     box.GetSel(start, end);

@@ -44,18 +44,10 @@ public:
     void OnOK() override { ++oks; }
 };
 
-CString pageText(CXTPPropertyPage& page, int id) {
-    CString s;
-    page.GetDlgItemText(id, s);
-    return s;
-}
+using mfc::testing::Dialog;
 
 class PropertySheetTest : public xtp::testing::WindowTest {
 protected:
-    void TearDown() override {
-        if (sheet.GetSafeHwnd()) sheet.DestroyWindow();
-        WindowTest::TearDown();
-    }
     BuyerPage buyer;
     SellerPage seller;
     CXTPPropertySheet sheet{"Contract Details"};
@@ -72,67 +64,69 @@ TEST_F(PropertySheetTest, ListNavigatorSwitchesPagesAndKeepsTheirData) {
     seller.m_psp.pszTitle = "Line 4-6";
     seller.m_psp.dwFlags |= PSP_USETITLE;
     buyer.m_name = "Initial";
-    ASSERT_TRUE(sheet.Create());
-    EXPECT_EQ(buyer.GetCaption(), "Buyer");
-    EXPECT_EQ(seller.GetCaption(), "Line 4-6");
-    EXPECT_EQ(sheet.GetActiveIndex(), 0);
-    EXPECT_EQ(pageText(buyer, kName), "Initial");
-    EXPECT_EQ(seller.GetSafeHwnd(), nullptr);  // pages are made when first shown
+    ui.ExpectMessageBox("Please enter an integer between 0 and 100.");
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        EXPECT_EQ(d.Caption(), "Contract Details");
+        EXPECT_EQ(buyer.GetCaption(), "Buyer");
+        EXPECT_EQ(seller.GetCaption(), "Line 4-6");
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_EQ(seller.GetSafeHwnd(), nullptr);  // pages are made when first shown
+        Dialog first(&buyer, d.driver());
+        EXPECT_EQ(first.Text(kName), "Initial");
+        first.Type(kName, "Typed");
+        ASSERT_TRUE(list->SelectPage(1));
+        EXPECT_EQ(buyer.m_name, "Typed");  // leaving the page took its controls in
+        EXPECT_FALSE(buyer.IsWindowVisible());
 
-    buyer.SetDlgItemText(kName, "Typed");
-    ASSERT_TRUE(list->SelectPage(1));
-    EXPECT_EQ(buyer.m_name, "Typed");  // leaving the page took its controls in
-    EXPECT_FALSE(buyer.IsWindowVisible());
-    EXPECT_TRUE(seller.IsWindowVisible());
+        // An entry the page refuses keeps it in front, with the class library's message.
+        Dialog second(&seller, d.driver());
+        second.Type(kShare, "250");
+        EXPECT_FALSE(list->SelectPage(0));
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        second.Type(kShare, "40");
+        ASSERT_TRUE(list->SelectPage(0));
+        EXPECT_EQ(seller.m_share, 40);
+        EXPECT_EQ(first.Text(kName), "Typed");
 
-    // An entry the page refuses keeps it in front, with the class library's message.
-    seller.SetDlgItemText(kShare, "250");
-    EXPECT_FALSE(list->SelectPage(0));
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
-    ASSERT_EQ(hooks.messages.size(), 1u);
-    seller.SetDlgItemText(kShare, "40");
-    ASSERT_TRUE(list->SelectPage(0));
-    EXPECT_EQ(seller.m_share, 40);
-    EXPECT_EQ(pageText(buyer, kName), "Typed");
-
-    // Coming back to a page shows its members as they are now.
-    seller.m_share = 55;
-    ASSERT_TRUE(sheet.SetActivePage(1));
-    EXPECT_EQ(pageText(seller, kShare), "55");
-
-    ASSERT_TRUE(sheet.PressButton(PSBTN_OK));
-    EXPECT_EQ(sheet.m_nModalResult, IDOK);
+        // Coming back to a page shows its members as they are now.
+        seller.m_share = 55;
+        ASSERT_TRUE(list->SelectPage(1));
+        EXPECT_EQ(second.Text(kShare), "55");
+        d.Ok();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(buyer.oks, 1);
     EXPECT_EQ(seller.oks, 1);
+    EXPECT_EQ(buyer.m_name, "Typed");
     EXPECT_EQ(seller.m_share, 55);
 }
 
 TEST_F(PropertySheetTest, ButtonsAreToolkitButtonsAndApplyFollowsModifiedPages) {
     sheet.AddPage(&buyer);
     sheet.AddPage(&seller);
-    ASSERT_TRUE(sheet.Create());
-    for (int id : {IDOK, IDCANCEL, static_cast<int>(ID_APPLY_NOW)}) {
-        CWnd* b = sheet.GetDlgItem(id);
-        ASSERT_NE(b, nullptr) << id;
-        EXPECT_NE(DYNAMIC_DOWNCAST(CXTPButton, b), nullptr) << id;
-    }
-    CWnd* apply = sheet.GetDlgItem(ID_APPLY_NOW);
-    EXPECT_FALSE(apply->IsWindowEnabled());
-    buyer.SetModified();
-    EXPECT_TRUE(apply->IsWindowEnabled());
-    buyer.SetDlgItemText(kName, "Applied");
-    ASSERT_TRUE(sheet.PressButton(PSBTN_APPLYNOW));
-    EXPECT_EQ(buyer.applies, 1);
-    EXPECT_EQ(buyer.m_name, "Applied");
-    EXPECT_FALSE(buyer.IsModified());
-    EXPECT_FALSE(apply->IsWindowEnabled());
-    EXPECT_EQ(sheet.m_nModalResult, -1);  // Apply leaves the sheet open
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        for (int id : {IDOK, IDCANCEL, static_cast<int>(ID_APPLY_NOW)}) {
+            CWnd* b = s.GetDlgItem(id);
+            ASSERT_NE(b, nullptr) << id;
+            EXPECT_NE(DYNAMIC_DOWNCAST(CXTPButton, b), nullptr) << id;
+        }
+        EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        buyer.SetModified();
+        EXPECT_TRUE(d.Enabled(ID_APPLY_NOW));
+        Dialog(&buyer, d.driver()).Type(kName, "Applied");
+        d.Click(ID_APPLY_NOW);
+        EXPECT_EQ(buyer.applies, 1);
+        EXPECT_EQ(buyer.m_name, "Applied");
+        EXPECT_FALSE(buyer.IsModified());
+        EXPECT_FALSE(d.Enabled(ID_APPLY_NOW));
+        EXPECT_TRUE(d.IsOpen());  // Apply leaves the sheet open
 
-    // The default navigator is tabs; Cancel ends the sheet without running OnOK.
-    ASSERT_NE(dynamic_cast<CXTPPropertyPageTabNavigator*>(sheet.GetNavigator()), nullptr);
-    ASSERT_TRUE(sheet.GetNavigator()->SelectPage(1));
-    ASSERT_TRUE(sheet.PressButton(PSBTN_CANCEL));
-    EXPECT_EQ(sheet.m_nModalResult, IDCANCEL);
+        // The default navigator is tabs; Cancel ends the sheet without OnOK on the pages.
+        ASSERT_NE(dynamic_cast<CXTPPropertyPageTabNavigator*>(s.GetNavigator()), nullptr);
+        ASSERT_TRUE(s.GetNavigator()->SelectPage(1));
+        d.Cancel();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     EXPECT_EQ(buyer.oks, 1);  // only through Apply
     EXPECT_EQ(seller.oks, 0);
 }
@@ -140,11 +134,13 @@ TEST_F(PropertySheetTest, ButtonsAreToolkitButtonsAndApplyFollowsModifiedPages) 
 TEST_F(PropertySheetTest, NoApplyFlagLeavesNoApplyButton) {
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     sheet.AddPage(&buyer);
-    ASSERT_TRUE(sheet.Create());
-    EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
-    EXPECT_FALSE(sheet.PressButton(PSBTN_APPLYNOW));
-    ASSERT_NE(sheet.GetDlgItem(IDOK), nullptr);
-    ASSERT_NE(sheet.GetDlgItem(IDCANCEL), nullptr);
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        EXPECT_FALSE(d.Exists(ID_APPLY_NOW));
+        EXPECT_FALSE(s.PressButton(PSBTN_APPLYNOW));
+        EXPECT_TRUE(d.Exists(IDOK));
+        d.Cancel();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
 }  // namespace

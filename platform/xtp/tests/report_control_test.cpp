@@ -4,7 +4,7 @@
 #include "platform/xtp/report_control.h"
 
 #include "platform/mfc/ui/controls.h"
-#include "platform/mfc/ui/window_core.h"
+#include "platform/xtp/tests/ui_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -81,11 +81,10 @@ TEST(ReportControl, FilledAndReadWithoutAWindow) {
     EXPECT_EQ(grid.GetRows()->GetCount(), 0);
 }
 
-class ReportWindowTest : public ::testing::Test {
+class ReportWindowTest : public xtp::testing::WindowTest {
 protected:
     void SetUp() override {
-        mfc::ui::ensureApplication();
-        mfc::ui::setManualMode(true);
+        WindowTest::SetUp();
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "Grid", WS_POPUP | WS_VISIBLE, 0, 0, 420, 300, nullptr, nullptr));
         ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 400, 280), &parent, kGridId));
         fill(grid);
@@ -93,8 +92,7 @@ protected:
     void TearDown() override {
         grid.DestroyWindow();
         parent.DestroyWindow();
-        mfc::ui::runPostedMessages();
-        mfc::ui::setManualMode(false);
+        WindowTest::TearDown();
     }
 
     CPoint cellPoint(int row, int column) {
@@ -184,7 +182,7 @@ TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
     EXPECT_EQ(text, "smith");
     edit->SetWindowText("Smythe");
     edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_FALSE(grid.IsEditMode());
     auto* name = static_cast<CXTPReportRecordItemText*>(grid.GetRows()->GetAt(0)->GetRecord()->GetItem(0));
     EXPECT_EQ(name->GetValue(), "Smythe");
@@ -195,7 +193,7 @@ TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
     ASSERT_TRUE(grid.IsEditMode());
     grid.GetInplaceEdit()->SetWindowText("other");
     grid.GetInplaceEdit()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-    mfc::ui::runPostedMessages();
+    ui.RunPostedMessages();
     EXPECT_EQ(name->GetValue(), "Smythe");
     EXPECT_EQ(count(XTP_NM_REPORT_VALUECHANGED), 1);
 }
