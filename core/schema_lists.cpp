@@ -119,7 +119,7 @@ const SchemaField kSetupFields[] = {
     {"SERVERSBS", 'L', 1, 0, 0},
     {"FTPADDRESS", 'C', 100, 0, 0},
     {"FTPUSER", 'C', 100, 0, 0},
-    {"FTPPASS", 'C', 100, 0, 0},
+    {"FTPPASS", 'C', 160, 0, 0},  // holds the protected form of a secret
     {"FTPDIR", 'C', 100, 0, 0},
     {"FTPPORT", 'N', 5, 0, 0},
     {"FTPTIME", 'N', 5, 0, 0},
@@ -134,7 +134,7 @@ const SchemaField kSetupFields[] = {
     {"SPARE2", 'N', 3, 0, 0},
     {"SPARE3", 'N', 3, 0, 0},
     {"SPARE4", 'N', 3, 0, 0},
-    {"ENCRYPT1", 'C', 32, 0, 0},
+    {"ENCRYPT1", 'C', 160, 0, 0},  // holds the protected form of a secret
     {"ENCRYPT2", 'C', 32, 0, 0},
     {"ENCRYPT3", 'C', 32, 0, 0},
     {"ENCRYPT4", 'C', 32, 0, 0},
@@ -191,9 +191,9 @@ const SchemaField kUsersFields[] = {
     {"FLAGS4", 'N', 5, 0, 0},
     {"FLAGS5", 'N', 5, 0, 0},
     {"VL_LOGON", 'C', 32, 0, 0},
-    {"VL_PASS", 'C', 32, 0, 0},
+    {"VL_PASS", 'C', 160, 0, 0},  // holds the protected form of a secret
     {"ST_LOGON", 'C', 32, 0, 0},
-    {"ST_PASS", 'C', 32, 0, 0},
+    {"ST_PASS", 'C', 160, 0, 0},  // holds the protected form of a secret
     {"", 0, 0, 0, 0},
 };
 

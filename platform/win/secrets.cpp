@@ -34,23 +34,29 @@ void makeParents(const std::string& file) {
         if (file[i] == '/') mkdir(file.substr(0, i).c_str(), 0700);
 }
 
-bool readKey(const std::string& file, unsigned char key[crypto_secretbox_KEYBYTES]) {
+// A user's own key must be the user's and readable by nobody else. An office key is shared
+// by the office's users through the data folder's group: any owner, never world-readable.
+bool readKey(const std::string& file, unsigned char key[crypto_secretbox_KEYBYTES], bool shared) {
     int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-              st.st_size == crypto_secretbox_KEYBYTES;
-    // A key others can read is tightened rather than refused: the owner is still the owner.
-    if (ok && (st.st_mode & 077)) ok = fchmod(fd, 0600) == 0;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == crypto_secretbox_KEYBYTES;
+    if (ok && !shared) {
+        ok = st.st_uid == geteuid();
+        // A key others can read is tightened rather than refused: the owner is still the owner.
+        if (ok && (st.st_mode & 077)) ok = fchmod(fd, 0600) == 0;
+    } else if (ok && (st.st_mode & 007)) {
+        ok = st.st_uid == geteuid() && fchmod(fd, st.st_mode & 0770 & ~0111) == 0;
+    }
     ok = ok && read(fd, key, crypto_secretbox_KEYBYTES) == static_cast<ssize_t>(crypto_secretbox_KEYBYTES);
     close(fd);
     return ok;
 }
 
-bool loadOrCreateKey(const std::string& file, unsigned char key[crypto_secretbox_KEYBYTES]) {
+bool loadOrCreateKey(const std::string& file, unsigned char key[crypto_secretbox_KEYBYTES], bool shared) {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    if (readKey(file, key)) return true;
+    if (readKey(file, key, shared)) return true;
     if (access(file.c_str(), F_OK) == 0) return false;  // there, but not a usable key
     makeParents(file);
     std::string tmp = file + ".new-XXXXXX";
@@ -58,14 +64,14 @@ bool loadOrCreateKey(const std::string& file, unsigned char key[crypto_secretbox
     if (fd < 0) return false;
     unsigned char fresh[crypto_secretbox_KEYBYTES];
     crypto_secretbox_keygen(fresh);
-    bool ok = fchmod(fd, 0600) == 0 &&
+    bool ok = fchmod(fd, shared ? 0640 : 0600) == 0 &&
               write(fd, fresh, sizeof fresh) == static_cast<ssize_t>(sizeof fresh) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     sodium_memzero(fresh, sizeof fresh);
     bool linked = ok && link(tmp.c_str(), file.c_str()) == 0;
     unlink(tmp.c_str());
     if (!linked && errno != EEXIST) return false;
-    return readKey(file, key);  // ours, or the one another process linked first
+    return readKey(file, key, shared);  // ours, or the one another process linked first
 }
 
 }  // namespace
@@ -98,9 +104,11 @@ std::string userKeyFile() {
 
 bool isProtectedSecret(std::string_view text) { return text.substr(0, kPrefix.size()) == kPrefix; }
 
-std::optional<std::string> protectSecretWithKey(std::string_view plain, const std::string& keyFile) {
+namespace {
+
+std::optional<std::string> protectWith(std::string_view plain, const std::string& keyFile, bool shared) {
     unsigned char key[crypto_secretbox_KEYBYTES];
-    if (!ready() || !loadOrCreateKey(keyFile, key)) return std::nullopt;
+    if (!ready() || !loadOrCreateKey(keyFile, key, shared)) return std::nullopt;
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
@@ -112,7 +120,7 @@ std::optional<std::string> protectSecretWithKey(std::string_view plain, const st
     return std::string(kPrefix) + text;
 }
 
-std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const std::string& keyFile) {
+std::optional<std::string> unprotectWith(std::string_view stored, const std::string& keyFile, bool shared) {
     if (!ready() || !isProtectedSecret(stored)) return std::nullopt;
     std::string_view b64 = stored.substr(kPrefix.size());
     std::vector<unsigned char> box(b64.size());
@@ -122,7 +130,7 @@ std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const
         len < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
         return std::nullopt;
     unsigned char key[crypto_secretbox_KEYBYTES];
-    if (!loadOrCreateKey(keyFile, key)) return std::nullopt;
+    if (!loadOrCreateKey(keyFile, key, shared)) return std::nullopt;
     std::string plain(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
                                         box.data() + crypto_secretbox_NONCEBYTES,
@@ -132,10 +140,17 @@ std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const
     return plain;
 }
 
-std::optional<std::string> protectSecret(std::string_view plain) { return protectSecretWithKey(plain, userKeyFile()); }
+}  // namespace
 
+std::optional<std::string> protectSecretWithKey(std::string_view plain, const std::string& keyFile) {
+    return protectWith(plain, keyFile, true);
+}
+std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const std::string& keyFile) {
+    return unprotectWith(stored, keyFile, true);
+}
+std::optional<std::string> protectSecret(std::string_view plain) { return protectWith(plain, userKeyFile(), false); }
 std::optional<std::string> unprotectSecret(std::string_view stored) {
-    return unprotectSecretWithKey(stored, userKeyFile());
+    return unprotectWith(stored, userKeyFile(), false);
 }
 
 }  // namespace win

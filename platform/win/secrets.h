@@ -27,7 +27,9 @@ std::optional<std::string> protectSecret(std::string_view plain);
 // The plain text again; empty for text that was not made with this key or was changed.
 std::optional<std::string> unprotectSecret(std::string_view stored);
 // The same with an explicit key file (a native path), for secrets shared by more than one
-// user, such as an office-wide key beside the data folder.
+// user, such as an office-wide key beside the data folder. Such a key may belong to any of
+// the office's users: it is made with mode 0640 (shared through the folder's group) and
+// refused only when everyone may read it and it is not the caller's to tighten.
 std::optional<std::string> protectSecretWithKey(std::string_view plain, const std::string& keyFile);
 std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const std::string& keyFile);
 // True when `text` has the form protectSecret produces (used to tell stored clear text apart).

@@ -65,4 +65,31 @@ TEST(Secrets, ProtectedTextComesBackOnlyUnderItsKeyAndUnchanged) {
     EXPECT_EQ(std::filesystem::file_size(win::userKeyFile()), 5u);
 }
 
+
+
+// An office key beside the data folder serves every user of the office: it is made
+// group-readable, and a key another user made still reveals what it protected.
+TEST(Secrets, OfficeKeyIsSharedThroughTheGroup) {
+    win::testing::TempHome home;
+    std::string key = home.path("office/norva.key");
+    auto stored = win::protectSecretWithKey("pdf-password", key);
+    ASSERT_TRUE(stored);
+    struct stat st {};
+    ASSERT_EQ(::stat(key.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::chmod(key.c_str(), 0644);  // world-readable: tightened by its owner on the next use
+    EXPECT_EQ(win::unprotectSecretWithKey(*stored, key), std::optional<std::string>("pdf-password"));
+    ASSERT_EQ(::stat(key.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0007, 0u);
+    if (::geteuid() == 0) {
+        // Made by another user of the office: still usable as the office key, never as a
+        // user's own key.
+        ASSERT_EQ(::chown(key.c_str(), 4242, st.st_gid), 0);
+        EXPECT_EQ(win::unprotectSecretWithKey(*stored, key), std::optional<std::string>("pdf-password"));
+        ::setenv("NORVA_SECRET_KEY", key.c_str(), 1);
+        EXPECT_FALSE(win::unprotectSecret(*stored));
+        ::unsetenv("NORVA_SECRET_KEY");
+    }
+}
+
 }  // namespace
