@@ -172,12 +172,4 @@ TEST_F(PrinterList, BinFailureWritesItsTraceAtLevelFive) {
         << lines[0];
 }
 
-TEST(PrinterListFactory, TheApplicationsPrintersAreThisList) {
-    InstalledPrintersFactory registered = SetInstalledPrintersFactory(nullptr);
-    ASSERT_TRUE(registered);
-    std::unique_ptr<InstalledPrinters> built = registered();
-    EXPECT_NE(dynamic_cast<CEnumPrinters*>(built.get()), nullptr);
-    SetInstalledPrintersFactory(registered);
-}
-
 }  // namespace

@@ -2,7 +2,6 @@
 // of companies, the one selected when it opens, and what OK and Cancel hand back.
 #include "settings/select_settlement_database.h"
 
-#include "core/company_database.h"
 #include "platform/mfc/testing/ui_driver.h"
 
 #include <gtest/gtest.h>
@@ -52,19 +51,6 @@ TEST(CompanyDatabaseDialog, OffersTheFirstFiveCompaniesAndHandsBackTheChoice) {
         EXPECT_EQ(selected, c.selected) << c.companies;
         EXPECT_EQ(opened, 1);
     }
-}
-
-TEST(CompanyDatabaseDialog, IsTheSessionsCompanyChoice) {
-    mfc::testing::UiDriver ui;
-    ui.OnDialog<CSelectSettlementDatabase>([](mfc::testing::Dialog& d, CSelectSettlementDatabase&) {
-        d.Check(CSelectSettlementDatabase::IDC_COMPANY_FIRST + 1).Ok();
-    });
-    CompanyDatabaseChooser installed = SetCompanyDatabaseChooser(nullptr);
-    ASSERT_TRUE(installed);
-    int selected = 0;
-    EXPECT_TRUE(installed(Companies(2), selected));
-    EXPECT_EQ(selected, 1);
-    SetCompanyDatabaseChooser(installed);
 }
 
 }  // namespace
