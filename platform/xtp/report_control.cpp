@@ -177,6 +177,16 @@ void CXTPReportControl::Populate() {
     AdjustLayout();
 }
 
+void CXTPReportControl::ExpandAll(BOOL) {
+    for (int i = 0; i < GetRecords()->GetCount(); ++i) GetRecords()->GetAt(i)->SetExpanded(TRUE);
+    RedrawControl();
+}
+
+void CXTPReportControl::CollapseAll() {
+    for (int i = 0; i < GetRecords()->GetCount(); ++i) GetRecords()->GetAt(i)->SetExpanded(FALSE);
+    RedrawControl();
+}
+
 void CXTPReportControl::SetMultipleSelection(BOOL bMultipleSelection) {
     m_model->setMultipleSelection(bMultipleSelection != FALSE);
     RedrawControl();
@@ -215,9 +225,9 @@ void CXTPReportControl::RedrawControl() {
 }
 
 void CXTPReportControl::AdjustLayout() {
+    // Laid out again when next painted or measured, so filling row by row stays cheap.
     if (!m_view) return;
     m_view->invalidateLayout();
-    m_view->update();
     RedrawControl();
 }
 

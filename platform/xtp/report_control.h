@@ -80,6 +80,9 @@ public:
     virtual void Populate();
     // Sorts the rows again by the current sort order (Populate does the same).
     void ReSortRows() { Populate(); }
+    // Rows have no children here, so every row is expanded; kept for the callers.
+    void ExpandAll(BOOL bRecursive = FALSE);
+    void CollapseAll();
 
     CXTPReportRecords* GetRecords() const { return m_model->records(); }
     CXTPReportColumns* GetColumns() const { return m_model->columns(); }

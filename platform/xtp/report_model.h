@@ -105,8 +105,9 @@ public:
     // The column the rows are sorted by in its own shade.
     BOOL m_bShadeSortColumn = FALSE;
     COLORREF m_clrShadeSortColumn = RGB(255, 255, 234);
-    // FALSE lets rows grow to show wrapped text.
-    BOOL m_bFixedRowHeight = TRUE;
+    // FALSE (at first) lets rows grow to show the text of word-break cells in full.
+    BOOL m_bFixedRowHeight = FALSE;
+    void SetFixedRowHeight(BOOL bFixed) { m_bFixedRowHeight = bFixed; }
     BOOL m_bHideSelection = FALSE;
 
     void SetGridStyle(BOOL bVertical, XTPReportGridStyle gridStyle);

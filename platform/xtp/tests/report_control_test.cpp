@@ -198,6 +198,21 @@ TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
     EXPECT_EQ(count(XTP_NM_REPORT_VALUECHANGED), 1);
 }
 
+TEST_F(ReportWindowTest, WrappedColumnsMakeRowsGrowToFit) {
+    CXTPReportColumn* name = grid.GetColumns()->GetAt(0);
+    auto* text = static_cast<CXTPReportRecordItemText*>(grid.GetRows()->GetAt(1)->GetRecord()->GetItem(0));
+    text->SetValue("a long name that cannot stand on one line of a column this narrow, "
+                   "nor on two of them, so that the row has to take several lines of its own");
+    const int plain = grid.GetRowRect(grid.GetRows()->GetAt(1)).Height();
+    name->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);
+    grid.Populate();
+    EXPECT_GT(grid.GetRowRect(grid.GetRows()->GetAt(1)).Height(), 2 * plain);
+    EXPECT_EQ(grid.GetRowRect(grid.GetRows()->GetAt(0)).Height(), plain);  // short text: one line
+    grid.GetPaintManager()->SetFixedRowHeight(TRUE);
+    grid.AdjustLayout();
+    EXPECT_EQ(grid.GetRowRect(grid.GetRows()->GetAt(1)).Height(), plain);
+}
+
 TEST_F(ReportWindowTest, ManyRowsScrollToTheFocusedRow) {
     grid.ResetContent();
     for (int i = 0; i < 1000; ++i) {
