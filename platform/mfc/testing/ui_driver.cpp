@@ -302,6 +302,10 @@ UiDriver::~UiDriver() {
     for (const Expectation& e : m_expected)
         ADD_FAILURE() << "the expected message box \"" << e.text.GetString() << "\" was never shown";
     for (UINT c : m_menuAnswers) ADD_FAILURE() << "no popup menu took the answer " << c;
+    if (m_app) {
+        m_app->m_pMainWnd = nullptr;
+        m_app.reset();
+    }
     mfc::ui::discardPostedMessages();
     mfc::ui::collectGarbage();
     mfc::ui::setHooks(m_previous);
@@ -349,6 +353,11 @@ int UiDriver::FireTimers() { return mfc::ui::fireAllTimers(); }
 int UiDriver::AdvanceTimers(int ms) { return mfc::ui::advanceTimers(ms); }
 void UiDriver::RunIdle() { mfc::ui::runIdle(); }
 bool UiDriver::QuitRequested() const { return mfc::ui::quitRequested(); }
+
+void UiDriver::SetMainWindow(CWnd* wnd) {
+    if (!AfxGetApp()) m_app = std::make_unique<CWinApp>();
+    AfxGetApp()->m_pMainWnd = wnd;
+}
 
 void UiDriver::SetCursorPos(POINT pt) {
     m_hasCursor = true;

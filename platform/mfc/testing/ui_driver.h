@@ -147,6 +147,10 @@ public:
     // Whether a WM_QUIT has come out of the queue (PostQuitMessage, the main window gone).
     bool QuitRequested() const;
 
+    // What AfxGetMainWnd() gives. Without an application object the driver provides one
+    // (with no name of its own) for as long as it lives.
+    void SetMainWindow(CWnd* wnd);
+
     // What GetCursorPos and GetKeyState report.
     void SetCursorPos(POINT pt);
     void SetKeyDown(int vk, bool down);
@@ -180,6 +184,7 @@ private:
     bool m_hasCursor = false;
     POINT m_cursor{0, 0};
     std::vector<int> m_keysDown;
+    std::unique_ptr<CWinApp> m_app;
     mfc::ui::UiHooks* m_previous = nullptr;
     bool m_previousManual = false;
 };

@@ -16,7 +16,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
 
 using namespace mfc::ui;
 
@@ -120,6 +124,36 @@ public:
     void SetText(LPCTSTR) override {}
 };
 }  // namespace
+
+// ---- Window classes -----------------------------------------------------------------------------
+
+LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
+    static std::mutex mu;
+    static std::deque<std::string> names;
+    char name[96];
+    std::snprintf(name, sizeof name, "Afx:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
+                  static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+    std::lock_guard<std::mutex> lock(mu);
+    for (const std::string& n : names)
+        if (n == name) return n.c_str();
+    names.emplace_back(name);
+    WNDCLASS wc{};
+    wc.style = nClassStyle;
+    wc.lpfnWndProc = &::DefWindowProc;
+    wc.hCursor = hCursor;
+    wc.hbrBackground = hbrBackground;
+    wc.hIcon = hIcon;
+    wc.lpszClassName = names.back().c_str();
+    ::RegisterClass(&wc);
+    return names.back().c_str();
+}
+
+BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass) {
+    if (!lpWndClass) return FALSE;
+    WNDCLASS existing{};
+    if (::GetClassInfo(nullptr, lpWndClass->lpszClassName, &existing)) return TRUE;
+    return ::RegisterClass(lpWndClass) != 0;
+}
 
 // ---- CWnd: handles ----------------------------------------------------------------------------
 

@@ -412,6 +412,12 @@ private:
 #define WF_MODALLOOP 0x0008
 #define WF_CONTINUEMODAL 0x0010
 
+// A window class with these settings and the plain window procedure, registered once; the
+// name returned stays valid for the program's life.
+LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
+                                   HICON hIcon = nullptr);
+BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass);
+
 // Released with the window; lets the layer find the object to detach.
 namespace mfc::ui {
 void detachWnd(CWnd* wnd);

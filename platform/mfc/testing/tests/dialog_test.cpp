@@ -373,6 +373,34 @@ TEST(DialogTest, ControlsSitAtTheirDialogUnitRectangles) {
     dlg.DoModal();
 }
 
+// A dialog that closes itself from OnInitDialog by a posted WM_CLOSE: its script only has
+// to let the queue run. The driver's main window is what AfxGetMainWnd gives.
+class CSelfClosingDlg : public CDialog {
+public:
+    CSelfClosingDlg()
+        : CDialog(mfc::ui::DialogBuilder(9103, "Working", 0, 0, 80, 30).PushButton("Cancel", IDCANCEL, 15, 8, 50, 14).Get()) {}
+    CWnd* mainAtInit = nullptr;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        mainAtInit = AfxGetMainWnd();
+        PostMessage(WM_CLOSE);
+        return TRUE;
+    }
+};
+
+TEST(DialogTest, ADialogThatPostsItselfWmCloseEndsWithCancelWhenTheQueueRuns) {
+    UiDriver ui;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+    ui.SetMainWindow(&owner);
+    ui.OnDialog<CSelfClosingDlg>([](Dialog& d, CSelfClosingDlg&) { d.driver().RunPostedMessages(); });
+    CSelfClosingDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.mainAtInit, &owner);
+}
+
 // The driver's own failures: what the test did not expect, and what it expected in vain.
 TEST(DriverTest, FailsOnAnUnexpectedDialogAndCancelsIt) {
     int result = 0;
