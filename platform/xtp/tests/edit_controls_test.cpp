@@ -3,6 +3,8 @@
 // "##:##" and its validation notice, and the colours each state is drawn in.
 #include "platform/xtp/ox_edit.h"
 
+#include "platform/xtp/combo_box.h"
+
 #include "platform/mfc/ui/gdi_internal.h"
 #include "platform/mfc/ui/native_controls.h"
 #include "platform/xtp/tests/ui_test_support.h"
@@ -176,6 +178,25 @@ TEST_F(EditTest, ColoursFollowTheBoxState) {
         EXPECT_EQ(asked.text, c.text) << c.readOnly << c.enabled;
         EXPECT_EQ(mfc::ui::fromQColor(asked.fill), c.back) << c.readOnly << c.enabled;
     }
+}
+
+TEST_F(EditTest, ComboBoxCompletesFromItsList) {
+    CXTPComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_SORT, CRect(5, 5, 200, 120), &parent, kBox));
+    for (const char* s : {"Claremont", "Cottesloe", "Subiaco"}) combo.AddString(s);
+    mfc::testing::Dialog d(&parent, ui);
+    d.Type(kBox, "cl");
+    EXPECT_EQ(text(combo), "cl");  // off until asked for
+    combo.EnableAutoCompletion();
+    d.Type(kBox, "cl");
+    EXPECT_EQ(text(combo), "Claremont");
+    const DWORD sel = combo.GetEditSel();
+    EXPECT_EQ(LOWORD(sel), 2);
+    EXPECT_EQ(HIWORD(sel), 9);
+    d.TypeMore(kBox, "x");  // replaces the completed part; nothing begins with "clx"
+    EXPECT_EQ(text(combo), "Clx");
+    d.Key(kBox, VK_BACK);
+    EXPECT_EQ(text(combo), "Cl");  // deleting does not complete again
 }
 
 }  // namespace
