@@ -5,6 +5,7 @@
 #include "platform/xtp/frame_wnd.h"
 
 #include "platform/xtp/customize.h"
+#include "platform/xtp/images.h"
 
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/ribbon_bar.h"
@@ -240,6 +241,22 @@ TEST_F(CommandBarsTest, CustomizeSheetChangesTheQuickAccessBar) {
     EXPECT_EQ(qa->GetAt(1)->GetID(), static_cast<int>(kQuick));
     EXPECT_TRUE(frame->ribbon->IsQuickAccessBelowRibbon());
     sheet.DestroyWindow();
+}
+
+TEST_F(CommandBarsTest, ImagesComeFromIconStripsByCommand) {
+    CXTPImageManager* images = frame->GetCommandBars()->GetImageManager();
+    xtp::registerIconStrip(kGroupFiles, {kRun, 0, kLock}, 32);
+    const UINT commands[] = {kRun, 0, kLock, kQuick};  // more commands than pictures
+    ASSERT_TRUE(images->SetIcons(kGroupFiles, commands, 4, CSize(32, 32)));
+    EXPECT_FALSE(images->SetIcons(9299, commands, 4, CSize(32, 32)));  // no such bitmap
+    EXPECT_TRUE(images->Lookup(kRun));
+    EXPECT_TRUE(images->Lookup(kLock));
+    EXPECT_FALSE(images->Lookup(kQuick));
+    const QImage large = images->GetImage(kLock, 32);
+    EXPECT_EQ(large.size(), QSize(32, 32));
+    EXPECT_EQ(large, xtp::drawGlyph(xtp::glyphFor(kLock), 32).convertToFormat(large.format()));
+    EXPECT_EQ(images->GetImage(kLock, 16).size(), QSize(16, 16));  // scaled from the 32-pixel one
+    EXPECT_TRUE(images->GetImage(kQuick, 16).isNull());
 }
 
 }  // namespace

@@ -143,4 +143,33 @@ TEST_F(PropertySheetTest, NoApplyFlagLeavesNoApplyButton) {
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
+// A page whose box follows the page's right and bottom edges.
+class StretchPage : public BuyerPage {
+public:
+    BOOL OnInitDialog() override {
+        BuyerPage::OnInitDialog();
+        SetResize(kName, XTP_ANCHOR_TOPLEFT, XTP_ANCHOR_BOTTOMRIGHT);
+        return TRUE;
+    }
+};
+
+TEST_F(PropertySheetTest, ResizableSheetMovesAnchoredControls) {
+    StretchPage page;
+    sheet.SetResizable();
+    sheet.AddPage(&page);
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        EXPECT_TRUE(s.GetStyle() & WS_THICKFRAME);
+        CRect before, after, window;
+        page.GetDlgItem(kName)->GetWindowRect(&before);
+        s.GetWindowRect(&window);
+        s.SetWindowPos(nullptr, 0, 0, window.Width() + 60, window.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
+        page.GetDlgItem(kName)->GetWindowRect(&after);
+        EXPECT_EQ(after.left - before.left, 0);
+        EXPECT_EQ(after.Width() - before.Width(), 60);
+        EXPECT_EQ(after.Height() - before.Height(), 40);
+        d.Cancel();
+    });
+    sheet.DoModal();
+}
+
 }  // namespace

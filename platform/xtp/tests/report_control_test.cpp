@@ -4,7 +4,14 @@
 #include "platform/xtp/report_control.h"
 
 #include "platform/mfc/ui/controls.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/tests/ui_test_support.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +240,46 @@ TEST_F(ReportWindowTest, ManyRowsScrollToTheFocusedRow) {
     EXPECT_GT(grid.GetTopRowIndex(), 900);
     EXPECT_LE(last.bottom, client.bottom);
     EXPECT_EQ(grid.HitTest(CPoint(20, last.top + 2)), grid.GetRows()->GetAt(999));
+}
+
+// A grid that takes drops, as the program's drop-target grids do.
+class DropGrid : public CXTPReportControl {
+public:
+    std::vector<std::string> files;
+    std::string named;
+    int drops = 0;
+    DROPEFFECT OnDragOver(COleDataObject*, DWORD, CPoint) override { return DROPEFFECT_COPY; }
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT, CPoint) override {
+        ++drops;
+        files = data->GetFiles();
+        const CLIPFORMAT group = static_cast<CLIPFORMAT>(RegisterClipboardFormat("FileGroupDescriptor"));
+        if (data->IsDataAvailable(group)) data->GetData(group, named);
+        return TRUE;
+    }
+};
+
+TEST_F(ReportWindowTest, DropsReachTheGridAsDataObjects) {
+    DropGrid target;
+    ASSERT_TRUE(target.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &parent, kGridId + 1));
+    QWidget* w = mfc::ui::widgetOf(target.GetSafeHwnd());
+    ASSERT_NE(w, nullptr);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl::fromLocalFile("/tmp/b.msg"), QUrl("https://example.org/x")});
+    mime.setData("FileGroupDescriptor", QByteArray("descriptor", 10));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_EQ(target.files, (std::vector<std::string>{"/tmp/a.pdf", "/tmp/b.msg"}));  // local files only
+    EXPECT_EQ(target.named, "descriptor");
+
+    // The grid itself takes nothing.
+    QDragEnterEvent plain(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mfc::ui::widgetOf(grid.GetSafeHwnd()), &plain);
+    EXPECT_FALSE(plain.isAccepted());
+    target.DestroyWindow();
 }
 
 }  // namespace
