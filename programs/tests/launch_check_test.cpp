@@ -1,6 +1,7 @@
 // The launcher finds the program beside itself and starts it with no arguments.
 #include "programs/launch_check.h"
 
+#include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 
@@ -91,6 +92,26 @@ TEST_F(LaunchFolder, LauncherProgramStartsItsNeighbour) {
         if (record.empty()) ::usleep(10000);
     }
     EXPECT_EQ(record, "0:");
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog starts once it is on screen (a posted message), reports a missing program
+// with its full path, and closes itself either way.
+TEST(LaunchCheckDialog, MissingProgramIsReportedAndTheDialogCloses) {
+    mfc::testing::UiDriver ui;
+    win::setDriveFolder('Q', "/tmp");
+    CLaunchCheckDlg dlg;
+    dlg.m_modulePath = "Q:\\no such folder\\\\launchcheck";
+    ui.OnDialog<CLaunchCheckDlg>([&](mfc::testing::Dialog& d, CLaunchCheckDlg&) {
+        EXPECT_EQ(d.Caption(), "launchcheck");
+        ui.RunPostedMessages();
+    });
+    ui.ExpectMessageBox("Cannot find Q:\\no such folder\\NorvaPlus!\n\nPlease make sure installed correctly", IDOK);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    win::setDriveFolder('Q', "");
 }
 
 }  // namespace
