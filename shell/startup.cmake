@@ -54,3 +54,13 @@ norva_test(shell_startup_tests
     tests/startup_day_test.cpp
     tests/startup_about_test.cpp
   DEPS norva_startup norva_core_test_support)
+
+# The log-on dialog, once the controls and the window layer's test driver are built.
+if(TARGET norva_controls AND TARGET norva_mfctesting)
+  norva_library(startupui
+    SOURCES logon_dialog.cpp
+    DEPS norva_startup norva_controls norva_mfcui norva_xtp)
+  norva_test(shell_startup_ui_tests
+    SOURCES tests/startup_logon_dialog_test.cpp
+    DEPS norva_startupui norva_mfctesting norva_core_test_support)
+endif()
