@@ -11,6 +11,10 @@ MonthListModel::MonthListModel(int month, int year)
 void MonthListModel::SetMiddle(int month, int year) {
     if (month >= 1 && month <= 12) m_middleMonth = month;
     if (YearShown(year)) m_middleYear = year;
+    // The list opens with its middle row under the cursor; a release before its first
+    // paint must take that month, not the one the list was constructed with.
+    m_chosenMonth = m_middleMonth;
+    m_chosenYear = m_middleYear;
 }
 
 void MonthListModel::RowMonth(int row, int& month, int& year) const {

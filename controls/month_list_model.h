@@ -11,7 +11,8 @@ public:
     // Middle and chosen month start at (month, year).
     MonthListModel(int month, int year);
 
-    // Months 1..12 and years 100..9999 only; each part independently.
+    // Months 1..12 and years 100..9999 only; each part independently. The chosen month
+    // becomes the middle one.
     void SetMiddle(int month, int year);
     int MiddleMonth() const { return m_middleMonth; }
     int MiddleYear() const { return m_middleYear; }

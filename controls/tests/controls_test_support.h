@@ -7,6 +7,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/clock.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +34,9 @@ class HostWnd : public CWnd {
 public:
     HostWnd() {
         CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr);
+        ShowWindow(SW_SHOW);
+        // Lets the offscreen platform expose the window, so that repaints paint at once.
+        QCoreApplication::processEvents();
     }
     ~HostWnd() override {
         if (m_hWnd) DestroyWindow();

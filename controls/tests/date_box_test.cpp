@@ -4,6 +4,8 @@
 
 #include "controls_test_support.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using mfc::testing::Dialog;
@@ -92,6 +94,115 @@ TEST_F(DateBox, ValueIsLocalMidnightOrZero) {
         EXPECT_EQ(d.Text(kBox), "14/12/2026");
     });
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
+// The drop-down: the calendar opens on the box's date; a day, "Today" or "None" sets the box
+// and closes it (through the posted close-up); Escape and a press outside close it too.
+class DropDown : public DateBox {
+protected:
+    CFPSDateTimePopupCtrl* Open(Dialog& d, CDateEntry& self) {
+        d.Focus(IDCANCEL).SetText(kBox, "05/03/2027");
+        ui.RunPostedMessages();
+        d.Click(kButton);
+        CFPSDateTimePopupCtrl* popup = self.m_dateBox.GetPopup();
+        if (!popup) return nullptr;
+        QCoreApplication::processEvents();  // the popup shows and its calendar paints
+        return popup;
+    }
+    static void Press(CWnd& wnd, CPoint at) {
+        wnd.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        wnd.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    static CPoint Cell(CFPSMiniCalendarCtrl& cal, int day) {
+        for (const CalendarDayCell& c : cal.GetMonthCells()[0].m_parDays)
+            if (!c.m_rect.IsRectEmpty() && c.m_date.GetMonth() == cal.m_iFirstMonth && c.m_date.GetDay() == day)
+                return c.m_rect.CenterPoint();
+        ADD_FAILURE() << "no cell for day " << day;
+        return CPoint(-1, -1);
+    }
+};
+
+TEST_F(DropDown, ADayClickedBecomesTheBoxDate) {
+    Run([&](Dialog& d, CDateEntry& self) {
+        CFPSDateTimePopupCtrl* popup = Open(d, self);
+        ASSERT_NE(popup, nullptr);
+        CFPSMiniCalendarCtrl& cal = popup->m_wndCalendar;
+        EXPECT_EQ(std::make_pair(cal.m_iFirstMonth, cal.m_iFirstYear), std::make_pair(3, 2027));
+        EXPECT_EQ(cal.GetSelectionStart(), COleDateTime(2027, 3, 5, 0, 0, 0));
+        // Under the box's client area, two pixels to its left, sized to the calendar.
+        CRect client, shown, calendar;
+        self.m_dateBox.GetClientRect(&client);
+        self.m_dateBox.ClientToScreen(&client);
+        popup->GetWindowRect(&shown);
+        cal.GetWindowRect(&calendar);
+        EXPECT_EQ(shown.TopLeft(), CPoint(client.left - 2, client.bottom));
+        EXPECT_EQ(shown.Size(), calendar.Size());
+        EXPECT_GT(shown.Width(), 100);
+        Press(cal, Cell(cal, 18));
+        EXPECT_EQ(d.Text(kBox), "18/03/2027");
+        EXPECT_NE(self.m_dateBox.GetPopup(), nullptr) << "closed only by the posted message";
+        ui.RunPostedMessages();
+        EXPECT_EQ(self.m_dateBox.GetPopup(), nullptr);
+        EXPECT_TRUE(d.Focused(kBox));
+    });
+}
+
+TEST_F(DropDown, TodayAndNoneFillOrEmptyTheBox) {
+    Run([&](Dialog& d, CDateEntry& self) {
+        CFPSDateTimePopupCtrl* popup = Open(d, self);
+        ASSERT_NE(popup, nullptr);
+        Press(popup->m_wndCalendar, popup->m_wndCalendar.m_rectToday.CenterPoint());
+        EXPECT_EQ(d.Text(kBox), "14/12/2026");
+        ui.RunPostedMessages();
+        popup = Open(d, self);
+        ASSERT_NE(popup, nullptr);
+        Press(popup->m_wndCalendar, popup->m_wndCalendar.m_rectNone.CenterPoint());
+        EXPECT_EQ(d.Text(kBox), "");
+        ui.RunPostedMessages();
+        EXPECT_EQ(self.m_dateBox.GetPopup(), nullptr);
+    });
+}
+
+TEST_F(DropDown, EscapeOrAPressOutsideClosesButNotWhileTheMonthListHoldsTheMouse) {
+    Run([&](Dialog& d, CDateEntry& self) {
+        CFPSDateTimePopupCtrl* popup = Open(d, self);
+        ASSERT_NE(popup, nullptr);
+        MSG escape{};
+        escape.hwnd = popup->m_wndCalendar.m_hWnd;
+        escape.message = WM_KEYDOWN;
+        escape.wParam = VK_ESCAPE;
+        popup->PreTranslateMessage(&escape);
+        ui.RunPostedMessages();
+        EXPECT_EQ(self.m_dateBox.GetPopup(), nullptr);
+        EXPECT_TRUE(d.Focused(kBox));
+        EXPECT_EQ(d.Text(kBox), "05/03/2027");
+
+        popup = Open(d, self);
+        ASSERT_NE(popup, nullptr);
+        CRect shown;
+        popup->GetWindowRect(&shown);
+        ui.SetCursorPos(CPoint(shown.right + 50, shown.bottom + 50));
+        ui.FireTimers();  // button up: nothing
+        ui.RunPostedMessages();
+        ASSERT_NE(self.m_dateBox.GetPopup(), nullptr);
+
+        // Holding the month list open: the calendar has the capture.
+        CFPSMiniCalendarCtrl& cal = popup->m_wndCalendar;
+        cal.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                        MAKELPARAM(cal.GetMonthCells()[0].m_rectHeader.CenterPoint().x,
+                                   cal.GetMonthCells()[0].m_rectHeader.CenterPoint().y));
+        ASSERT_NE(cal.GetMonthList(), nullptr);
+        ui.SetKeyDown(VK_LBUTTON, true);
+        ui.FireTimers();
+        ui.RunPostedMessages();
+        ASSERT_NE(self.m_dateBox.GetPopup(), nullptr);
+        cal.SendMessage(WM_LBUTTONUP, 0, 0);
+
+        ui.FireTimers();  // now a press outside closes it
+        ui.RunPostedMessages();
+        ui.SetKeyDown(VK_LBUTTON, false);
+        EXPECT_EQ(self.m_dateBox.GetPopup(), nullptr);
+    });
 }
 
 }  // namespace

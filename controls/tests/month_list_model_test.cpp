@@ -84,6 +84,10 @@ TEST(MonthList, StopsAtTheFirstAndLastYear) {
     EXPECT_EQ(late.MiddleMonth(), 1);
 
     MonthListModel list(6, 2026);
+    list.HotRow(0, 10, 73);
+    list.SetMiddle(8, 2027);  // a release before the first paint takes the middle month
+    EXPECT_EQ(std::make_pair(list.ChosenMonth(), list.ChosenYear()), std::make_pair(8, 2027));
+    list.SetMiddle(6, 2026);
     list.SetMiddle(13, 99);  // neither part is in range
     EXPECT_EQ(std::make_pair(list.MiddleMonth(), list.MiddleYear()), std::make_pair(6, 2026));
     list.SetMiddle(1, 99);
