@@ -8,6 +8,8 @@
 #include "platform/win/system.h"
 #include "shell/database_upgrade.h"
 #include "shell/housekeeping.h"
+#include "shell/logon.h"
+#include "shell/logon_steps.h"
 #include "shell/startup_checks.h"
 #include "shell/version_sync.h"
 
@@ -29,6 +31,11 @@ int ProgramBuildNumber() {
     CString build = info.BuildNumber();
     if (!build.IsEmpty()) return atoi(build);
     return static_cast<int>(win::programVersion().revision);
+}
+
+bool LogOnAndPrepareDay(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayRequest, int64_t startTime,
+                        const LogOnServices& logOn, const DayServices& day) {
+    return LogOnUser(doc, prompt, startOfDayRequest, startTime, logOn) && PrepareWorkingDay(doc, day);
 }
 
 bool StartUp(StartUpHost& host, int programBuild) {
@@ -60,6 +67,7 @@ bool StartUp(StartUpHost& host, int programBuild) {
         WriteSettingInt("Settings", "DataBaseVersion", kDatabaseVersion);
     }
 
+    doc.m_businessSettlements = 1;
     DeleteScratchFiles(host);
     return host.LogOnAndPrepareDay(values.startOfDayRequest, values.startTime);
 }

@@ -52,6 +52,14 @@ bool IsServerMachine(const CSettlementDoc& doc);
 // The build number of this program: the last of its four file-version numbers.
 int ProgramBuildNumber();
 
+class LogOnPrompt;
+struct LogOnServices;
+struct DayServices;
+
+// What a host's LogOnAndPrepareDay normally does: the log-on, then the steps after it.
+bool LogOnAndPrepareDay(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayRequest, int64_t startTime,
+                        const LogOnServices& logOn, const DayServices& day);
+
 // Runs the whole sequence; any step that ends it has shown its message and asked the main
 // window to close. Returns true when the sequence ran to its end.
 bool StartUp(StartUpHost& host, int programBuild);

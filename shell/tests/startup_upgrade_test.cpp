@@ -76,6 +76,7 @@ TEST_F(Upgrade, NewOfficeIsBuiltAtVersion79AndTheSecondStartChangesNothing) {
     ASSERT_EQ(host.logOns.size(), 1u);
     EXPECT_GT(host.logOns[0], 1);  // every table was created: a full reindex follows
     EXPECT_EQ(ReadSettingInt("Settings", "DataBaseVersion", 0), 79);
+    EXPECT_EQ(doc->m_businessSettlements, 1);
     EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].str();
 
     auto again = office.NewSession();
