@@ -102,21 +102,25 @@ CString TakeUserDetails(CSettlementDoc& doc, DATA4* t, const CString& name, bool
     WriteSettingString("Settings", "LastUserGreetings", greeting);
     WriteSettingString("Settings", "LastUserName", fullName);
 
-    CString title = Stored(t, "USERTITLE", true, false);
-    WriteSettingString("Settings", "ConveyancerTitle", title);
-    doc.SetUserTitle(title);
-    CString email = Stored(t, "USEREMAIL", false, true);
-    WriteSettingString("Settings", "ConveyancerEmail", email);
-    doc.SetUserEmail(email);
-    CString initials = Stored(t, "USERINIT", true, false);
-    WriteSettingString("Settings", "ConveyancerInitial", initials);
-    doc.SetUserInitials(initials);
-    CString phone = Stored(t, "USERPHONE", true, false);
-    WriteSettingString("Settings", "ConveyancerPhone", phone);
-    doc.SetUserPhone(phone);
-    CString team = Stored(t, "USERTEAM", true, true);
-    WriteSettingString("Settings", "ConveyancerTeam", team);
-    doc.SetUserTeam(team);
+    // Each detail goes to the user's settings, which the letters library reads, and the session.
+    struct Detail {
+        const char* field;
+        const char* setting;
+        bool trimLeft, trimRight;
+        void (CSettlementDoc::*set)(CString);
+    };
+    static const Detail kDetails[] = {
+        {"USERTITLE", "ConveyancerTitle", true, false, &CSettlementDoc::SetUserTitle},
+        {"USEREMAIL", "ConveyancerEmail", false, true, &CSettlementDoc::SetUserEmail},
+        {"USERINIT", "ConveyancerInitial", true, false, &CSettlementDoc::SetUserInitials},
+        {"USERPHONE", "ConveyancerPhone", true, false, &CSettlementDoc::SetUserPhone},
+        {"USERTEAM", "ConveyancerTeam", true, true, &CSettlementDoc::SetUserTeam},
+    };
+    for (const Detail& d : kDetails) {
+        CString value = Stored(t, d.field, d.trimLeft, d.trimRight);
+        WriteSettingString("Settings", d.setting, value);
+        (doc.*d.set)(value);
+    }
 
     SetFieldText(t, "USERDAON", TimeToDbfDate(startTime));
     SetFieldText(t, "USERTION", NowText());

@@ -58,9 +58,12 @@ norva_test(shell_startup_tests
 # The log-on dialog, once the controls and the window layer's test driver are built.
 if(TARGET norva_controls AND TARGET norva_mfctesting)
   norva_library(startupui
-    SOURCES logon_dialog.cpp
+    SOURCES logon_dialog.cpp about_dialog.cpp
     DEPS norva_startup norva_controls norva_mfcui norva_xtp)
+  # The release-notes page of the update site.
+  set(NORVA_RELEASE_NOTES_URL "" CACHE STRING "Release-notes page opened by the About dialog")
+  target_compile_definitions(norva_startupui PRIVATE NORVA_RELEASE_NOTES_URL="${NORVA_RELEASE_NOTES_URL}")
   norva_test(shell_startup_ui_tests
-    SOURCES tests/startup_logon_dialog_test.cpp
+    SOURCES tests/startup_logon_dialog_test.cpp tests/startup_about_dialog_test.cpp
     DEPS norva_startupui norva_mfctesting norva_core_test_support)
 endif()
