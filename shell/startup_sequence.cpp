@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/win/clock.h"
 #include "platform/win/system.h"
+#include "shell/about_info.h"
 #include "shell/database_upgrade.h"
 #include "shell/housekeeping.h"
 #include "shell/logon.h"
@@ -23,6 +24,10 @@ SchemaRunResult StartUpHost::RunSchemaUpgrade(ProgressSink* progress) {
     result.changeCount = upgrade.changeCount;
     if (!upgrade.Succeeded()) result.failedTable = DatabaseSchema[upgrade.failedStep - 1].shownName;
     return result;
+}
+
+void StartUpHost::RunOfficeStatistics(bool withCounts) {
+    SendOfficeStatistics(Session(), withCounts, ProgramBuildNumber());
 }
 
 int ProgramBuildNumber() {

@@ -30,7 +30,7 @@ public:
     // The 44 field lists applied in order, stopping at the first table that fails.
     virtual SchemaRunResult RunSchemaUpgrade(ProgressSink* progress);
     // The office statistics report; `withCounts` sends the yearly counts.
-    virtual void RunOfficeStatistics(bool /*withCounts*/) {}
+    virtual void RunOfficeStatistics(bool withCounts);
     virtual void DownloadTemplateUpdates(int /*build*/) {}
     // The log-on and everything after it; false when the start-up ended there.
     virtual bool LogOnAndPrepareDay(int /*startOfDayRequest*/, int64_t /*startTime*/) { return true; }
