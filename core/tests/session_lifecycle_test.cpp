@@ -501,7 +501,9 @@ TEST_F(SessionStart, ShutDownLogsTheUserOffUnlessTheRowIsMissingOrLocked) {
         }
         d4close(users);
         DATA4* holder = c.lockedElsewhere ? d4open(office.Builder(), table) : nullptr;
-        if (holder) ASSERT_EQ(d4lock(holder, 1), 0);
+        if (holder) {
+            ASSERT_EQ(d4lock(holder, 1), 0);
+        }
         boxes.Clear();
 
         Start();

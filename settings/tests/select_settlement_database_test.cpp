@@ -35,7 +35,9 @@ TEST(CompanyDatabaseDialog, OffersTheFirstFiveCompaniesAndHandsBackTheChoice) {
             for (int n = 0; n < CSelectSettlementDatabase::kButtons; ++n) {
                 const int id = CSelectSettlementDatabase::IDC_COMPANY_FIRST + n;
                 EXPECT_EQ(d.Visible(id), n < c.companies) << c.companies << " companies, button " << n;
-                if (n < c.companies) EXPECT_EQ(d.Text(id), names[size_t(n)]);
+                if (n < c.companies) {
+                    EXPECT_EQ(d.Text(id), names[size_t(n)]);
+                }
             }
             EXPECT_TRUE(d.Checked(CSelectSettlementDatabase::IDC_COMPANY_FIRST)) << "the first is chosen at first";
             EXPECT_EQ(dialog.m_btnOk.GetBitmapID(), 28u);
