@@ -624,9 +624,13 @@ public:
 
 }  // namespace
 
+// Rebuilds a changed ribbon once its builder is done, not at every control it adds.
+const UINT kRelayoutMessage = WM_APP + 0x3F02;
+
 BEGIN_MESSAGE_MAP(CXTPRibbonBar, CXTPMenuBar)
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
+    ON_MESSAGE(kRelayoutMessage, OnRelayout)
 END_MESSAGE_MAP()
 
 CXTPRibbonBar::CXTPRibbonBar()
@@ -723,10 +727,19 @@ void CXTPRibbonBar::GetAllControls(std::vector<CXTPControl*>& out) const {
 
 void CXTPRibbonBar::layoutChanged() {
     m_dirty = true;
-    if (GetSafeHwnd()) {
-        Invalidate();
-        if (CXTPCommandBars* bars = GetCommandBars()) bars->RecalcFrameLayout();
+    if (!GetSafeHwnd()) return;
+    Invalidate();
+    if (!m_relayoutPosted) {
+        m_relayoutPosted = true;
+        PostMessage(kRelayoutMessage);
     }
+}
+
+LRESULT CXTPRibbonBar::OnRelayout(WPARAM, LPARAM) {
+    m_relayoutPosted = false;
+    if (m_dirty) RefreshControls();
+    if (CXTPCommandBars* bars = GetCommandBars()) bars->RecalcFrameLayout();
+    return 0;
 }
 
 void CXTPRibbonBar::OnControlChanged(CXTPControl* pControl) {
@@ -750,7 +763,16 @@ void CXTPRibbonBar::RefreshControls() {
 }
 
 void CXTPRibbonBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-    if (m_dirty) RefreshControls();
+    if (m_dirty) {
+        RefreshControls();
+        // A ribbon rebuilt to another height needs the frame laid out again.
+        CRect r;
+        GetWindowRect(&r);
+        xtp::RibbonWidget* w = widget();
+        if (w && std::max(w->preferredHeight(), 24) != r.Height()) {
+            if (CXTPCommandBars* bars = GetCommandBars()) bars->RecalcFrameLayout();
+        }
+    }
     CXTPCommandBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
 }
 

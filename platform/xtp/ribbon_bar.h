@@ -145,6 +145,7 @@ public:
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnRelayout(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -162,4 +163,5 @@ private:
     BOOL m_bFrameTheme = FALSE;
     BOOL m_bCaptionAlways = TRUE;
     bool m_dirty = true;
+    bool m_relayoutPosted = false;
 };
