@@ -88,7 +88,29 @@ void CXTPReportPaintManager::SetGridStyle(BOOL bVertical, XTPReportGridStyle gri
 
 namespace xtp {
 
-ReportModel::ReportModel() : m_selected(this) {}
+ReportModel::ReportModel() : m_selected(this) {
+    m_records.setRemoveListener([this](CXTPReportRecord* r) { recordGoing(r); });
+}
+
+void ReportModel::recordGoing(CXTPReportRecord* record) {
+    // Rows never point at deleted records, even before the next Populate.
+    auto& rows = m_rows.m_rows;
+    if (!record) {
+        rows.clear();
+        m_focused = m_anchor = nullptr;
+    } else {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i]->GetRecord() == record) {
+                rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+                renumberRows(static_cast<int>(i));
+                break;
+            }
+        }
+        if (m_focused == record) m_focused = nullptr;
+        if (m_anchor == record) m_anchor = nullptr;
+    }
+    touchRows();
+}
 ReportModel::~ReportModel() = default;
 
 int ReportModel::compareRecords(CXTPReportRecord* a, CXTPReportRecord* b) {
@@ -160,24 +182,12 @@ CXTPReportRow* ReportModel::addRecordEx(CXTPReportRecord* record) {
 
 BOOL ReportModel::removeRecordEx(CXTPReportRecord* record) {
     if (!record || record->GetRecords() != &m_records) return FALSE;
-    auto& rows = m_rows.m_rows;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i]->GetRecord() == record) {
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-            renumberRows(static_cast<int>(i));
-            break;
-        }
-    }
-    if (m_focused == record) m_focused = nullptr;
-    if (m_anchor == record) m_anchor = nullptr;
-    const BOOL removed = m_records.Remove(record);
-    touchRows();
-    return removed;
+    return m_records.Remove(record);  // the row goes with it (recordGoing)
 }
 
 void ReportModel::resetContent() {
-    m_rows.m_rows.clear();
     m_records.RemoveAll();
+    m_rows.m_rows.clear();
     m_focused = m_anchor = nullptr;
     touchRows();
 }

@@ -181,6 +181,7 @@ public:
 
 private:
     void renumberRows(int from);
+    void recordGoing(CXTPReportRecord* record);
 
     CXTPReportRecords m_records;
     CXTPReportColumns m_columns;

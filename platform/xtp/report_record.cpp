@@ -126,6 +126,7 @@ CXTPReportRecord* CXTPReportRecords::InsertAt(int nIndex, CXTPReportRecord* pRec
 
 void CXTPReportRecords::RemoveAt(int nIndex) {
     if (nIndex < 0 || nIndex >= GetCount()) return;
+    if (m_onRemove) m_onRemove(m_records[static_cast<size_t>(nIndex)].get());
     m_records.erase(m_records.begin() + nIndex);
     renumber(nIndex);
 }
@@ -138,7 +139,10 @@ BOOL CXTPReportRecords::Remove(CXTPReportRecord* pRecord) {
     return TRUE;
 }
 
-void CXTPReportRecords::RemoveAll() { m_records.clear(); }
+void CXTPReportRecords::RemoveAll() {
+    if (m_onRemove && !m_records.empty()) m_onRemove(nullptr);
+    m_records.clear();
+}
 
 CXTPReportRecord* CXTPReportRecords::GetAt(int nIndex) const {
     if (nIndex < 0 || nIndex >= GetCount()) return nullptr;

@@ -10,6 +10,7 @@
 #include "platform/mfc/afx.h"
 #include "platform/mfc/ui/window_types.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -212,7 +213,12 @@ public:
     CXTPReportRecord* GetAt(int nIndex) const;
     int GetCount() const { return static_cast<int>(m_records.size()); }
 
+    // Told before records are deleted (nullptr: all of them), so that a grid drops the
+    // rows that show them at once.
+    void setRemoveListener(std::function<void(CXTPReportRecord*)> listener) { m_onRemove = std::move(listener); }
+
 private:
     void renumber(int from);
     std::vector<std::unique_ptr<CXTPReportRecord>> m_records;
+    std::function<void(CXTPReportRecord*)> m_onRemove;
 };

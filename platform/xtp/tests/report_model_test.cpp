@@ -176,6 +176,19 @@ TEST_F(ReportModelTest, AddedRecordsTakeTheirSortedPlace) {
     EXPECT_EQ(model.selectedRows()->GetCount(), 0);
 }
 
+TEST_F(ReportModelTest, RowsNeverShowDeletedRecords) {
+    // Callers delete records through the list and populate later; the rows follow at once.
+    model.clickRow(model.rows()->GetAt(2), false, false);
+    model.records()->RemoveAt(2);
+    EXPECT_EQ(model.rows()->GetCount(), 4);
+    EXPECT_EQ(model.focusedRow(), nullptr);
+    EXPECT_EQ(names(), (Names{"smith", "Adams", "Baker", "adams"}));
+    EXPECT_EQ(model.rows()->GetAt(2)->GetIndex(), 2);
+    model.records()->RemoveAll();
+    EXPECT_EQ(model.rows()->GetCount(), 0);
+    EXPECT_EQ(model.selectedRows()->GetCount(), 0);
+}
+
 TEST_F(ReportModelTest, HiddenRecordsAndMissingItemsAreHandled) {
     model.records()->GetAt(0)->SetVisible(FALSE);
     auto* shortRecord = new CXTPReportRecord;  // no items at all
