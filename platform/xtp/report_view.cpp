@@ -198,7 +198,16 @@ void ReportView::update() {
     if (!m_control->GetSafeHwnd()) return;
     xtp::ReportModel* model = m_control->GetModel();
     const QRect cl = client();
-    if (m_layoutValid && cl.size() == m_size && model->rowsStamp() == m_rowsStamp) return;
+    // Columns may be changed or removed directly on the list; the layout never keeps one.
+    std::vector<ColumnState> states;
+    CXTPReportColumns* cols = model->columns();
+    states.reserve(static_cast<size_t>(cols->GetCount()));
+    for (int i = 0; i < cols->GetCount(); ++i) {
+        CXTPReportColumn* c = cols->GetAt(i);
+        states.push_back({c, c->GetWidth(), c->IsVisible(), c->GetAlignment()});
+    }
+    if (m_layoutValid && cl.size() == m_size && model->rowsStamp() == m_rowsStamp && states == m_columnStates) return;
+    m_columnStates = std::move(states);
     m_layoutValid = true;
     m_size = cl.size();
     m_rowsStamp = model->rowsStamp();

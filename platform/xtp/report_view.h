@@ -72,8 +72,16 @@ private:
     void paintRows(QPainter& p, const QRect& dirty, bool focused);
 
     CXTPReportControl* m_control;
+    struct ColumnState {
+        CXTPReportColumn* column;
+        int width;
+        BOOL visible;
+        int alignment;
+        bool operator==(const ColumnState&) const = default;
+    };
     bool m_layoutValid = false;
     unsigned m_rowsStamp = ~0u;
+    std::vector<ColumnState> m_columnStates;  // what the layout was made for
     QSize m_size;
     std::vector<Span> m_spans;
     std::vector<int> m_tops;  // content tops, one more than rows (the end)

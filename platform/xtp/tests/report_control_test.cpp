@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,19 @@ TEST_F(ReportWindowTest, WrappedColumnsMakeRowsGrowToFit) {
     grid.GetPaintManager()->SetFixedRowHeight(TRUE);
     grid.AdjustLayout();
     EXPECT_EQ(grid.GetRowRect(grid.GetRows()->GetAt(1)).Height(), plain);
+}
+
+TEST_F(ReportWindowTest, ColumnsChangedOnTheListAreShownAtOnce) {
+    CXTPReportColumn* amount = grid.GetColumns()->GetAt(1);
+    const CRect before = grid.GetCellRect(grid.GetRows()->GetAt(0), grid.GetColumns()->GetAt(2));
+    amount->SetVisible(FALSE);
+    const CRect after = grid.GetCellRect(grid.GetRows()->GetAt(0), grid.GetColumns()->GetAt(2));
+    EXPECT_LT(after.left, before.left);
+    EXPECT_TRUE(grid.GetCellRect(grid.GetRows()->GetAt(0), amount).IsRectEmpty());
+    grid.GetColumns()->Remove(grid.GetColumns()->GetAt(2));
+    // The name column, sized to the window, is all that is left to hit.
+    EXPECT_EQ(grid.HitTestHeader(CPoint(before.left + 5, grid.GetHeaderRect().top + 5)), grid.GetColumns()->GetAt(0));
+    ASSERT_TRUE(grid.SaveScreenshot((std::filesystem::temp_directory_path() / "xtp-columns.png").c_str()));
 }
 
 TEST_F(ReportWindowTest, ManyRowsScrollToTheFocusedRow) {
