@@ -1,6 +1,7 @@
 // Dialog templates, the drop-down arrow and the progress animation of the common controls.
-// The animation is drawn here: a sheet of paper travelling from one folder to another over
-// 31 frames, 272 x 60 pixels, about 15 frames a second.
+// The animation is drawn here: a sheet of paper travelling from one folder to another past
+// a turning wheel in the middle (the part a 60-pixel square window shows), over 31 frames
+// of 272 x 60 pixels, about 15 frames a second.
 #include "controls/resources.h"
 
 #include "platform/mfc/afxwin.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -91,6 +93,14 @@ mfc::ui::Animation ProgressAnimation() {
         DrawFolder(p, 10, 10);
         DrawFolder(p, 218, 10);
         // The sheet rises out of the left folder, arcs over and drops into the right one.
+        // A wheel of twelve spokes, the lit one moving round once per loop.
+        for (int spoke = 0; spoke < 12; ++spoke) {
+            const double angle = (spoke * 30.0 - f * 360.0 / frames) * 3.14159265358979 / 180.0;
+            const int shade = ((spoke * frames / 12) - f + 2 * frames) % frames < 8 ? 40 : 190;
+            p.setPen(QPen(QColor(shade, shade + 20, 220), 4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(136 + 10 * std::cos(angle), 30 + 10 * std::sin(angle)),
+                       QPointF(136 + 22 * std::cos(angle), 30 + 22 * std::sin(angle)));
+        }
         const double t = static_cast<double>(f) / (frames - 1);
         const double x = 40 + t * (200 - 40);
         const double y = 26 - 22 * 4 * t * (1 - t);
