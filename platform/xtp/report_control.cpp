@@ -448,7 +448,7 @@ void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
     CXTPReportColumn* column = nullptr;
     CXTPReportRow* row = HitTest(point, &column);
     if (!row) return;
-    const bool wasFocused = row->IsFocused() && column == m_focusedColumn;
+    const bool wasFocused = row->IsFocused() && column == GetFocusedColumn();
     CXTPReportRecordItem* item = column ? row->GetRecord()->GetItem(column) : nullptr;
     if (item && item->GetHasCheckbox()) {
         const CRect cell = GetCellRect(row, column);
@@ -583,7 +583,7 @@ void CXTPReportControl::moveFocus(int delta, bool shift, bool control) {
     }
     EnsureVisible(row);
     RedrawControl();
-    notifySelection(changed, row, m_focusedColumn, CPoint());
+    notifySelection(changed, row, GetFocusedColumn(), CPoint());
 }
 
 void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
@@ -602,7 +602,7 @@ void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
                 const auto& spans = m_view->spans();
                 int i = 0;
                 for (size_t k = 0; k < spans.size(); ++k) {
-                    if (spans[k].column == m_focusedColumn) i = static_cast<int>(k);
+                    if (spans[k].column == GetFocusedColumn()) i = static_cast<int>(k);
                 }
                 i = std::clamp(i + (nChar == VK_LEFT ? -1 : 1), 0, static_cast<int>(spans.size()) - 1);
                 m_focusedColumn = spans[static_cast<size_t>(i)].column;
@@ -613,7 +613,7 @@ void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         case VK_SPACE: {
             CXTPReportRow* row = GetFocusedRow();
             if (!row) break;
-            CXTPReportColumn* column = m_bFocusSubItems ? m_focusedColumn : nullptr;
+            CXTPReportColumn* column = m_bFocusSubItems ? GetFocusedColumn() : nullptr;
             for (int i = 0; !column && i < GetColumns()->GetCount(); ++i) {
                 CXTPReportRecordItem* it = row->GetRecord()->GetItem(GetColumns()->GetAt(i));
                 if (it && it->GetHasCheckbox()) column = GetColumns()->GetAt(i);
@@ -623,7 +623,7 @@ void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         }
         case VK_F2: {
             CXTPReportRow* row = GetFocusedRow();
-            CXTPReportColumn* column = m_focusedColumn ? m_focusedColumn : GetColumns()->GetVisibleAt(0);
+            CXTPReportColumn* column = GetFocusedColumn() ? GetFocusedColumn() : GetColumns()->GetVisibleAt(0);
             if (row && column) {
                 XTP_REPORTRECORDITEM_ARGS args{this, row, column, row->GetRecord()->GetItem(column)};
                 EditItem(&args);
@@ -632,7 +632,7 @@ void CXTPReportControl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         }
         case VK_RETURN: {
             CXTPReportRow* row = GetFocusedRow();
-            SendMessageToParent(row, nullptr, m_focusedColumn, NM_RETURN);
+            SendMessageToParent(row, nullptr, GetFocusedColumn(), NM_RETURN);
             return;
         }
         default: break;

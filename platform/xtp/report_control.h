@@ -98,7 +98,10 @@ public:
     CXTPReportRow* GetFocusedRow() const { return m_model->focusedRow(); }
     // Focuses the row; without Ctrl it also becomes the only selected row.
     void SetFocusedRow(CXTPReportRow* pRow, BOOL bControlKey = FALSE);
-    CXTPReportColumn* GetFocusedColumn() const { return m_focusedColumn; }
+    // nullptr when none is focused (or the focused column was removed since).
+    CXTPReportColumn* GetFocusedColumn() const {
+        return GetColumns()->IndexOf(m_focusedColumn) >= 0 ? m_focusedColumn : nullptr;
+    }
     void SetFocusedColumn(CXTPReportColumn* pColumn) { m_focusedColumn = pColumn; }
     // Scrolls so that the row is in view.
     void EnsureVisible(CXTPReportRow* pRow);
