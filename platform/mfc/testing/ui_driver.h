@@ -17,9 +17,17 @@
 #include "platform/mfc/ui/ui_hooks.h"
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Geometry in test failures as numbers, not bytes.
+inline std::ostream& operator<<(std::ostream& os, const POINT& p) { return os << "(" << p.x << "," << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const SIZE& s) { return os << s.cx << "x" << s.cy; }
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+    return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
 
 namespace mfc::testing {
 

@@ -3227,7 +3227,8 @@ private:
         f.setFontStrikeOut(st.strike);
         f.setFontPointSize(st.size);
         if (auto it = m_fonts.find(st.font); it != m_fonts.end()) f.setFontFamilies({substituteFace(it->second.c_str())});
-        if (st.color > 0 && st.color <= (int)m_colors.size()) f.setForeground(m_colors[(size_t)st.color - 1]);
+        // Entry 0 of the colour table is the automatic colour (the empty first entry).
+        if (st.color > 0 && st.color < (int)m_colors.size()) f.setForeground(m_colors[(size_t)st.color]);
         return f;
     }
 

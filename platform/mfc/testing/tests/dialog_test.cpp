@@ -135,6 +135,9 @@ protected:
     afx_msg void OnTimer(UINT_PTR id) {
         if (id == 1) ++m_ticks;
     }
+    afx_msg void OnNameChange() { m_log.push_back("name changed"); }
+    afx_msg void OnNameKillFocus() { m_log.push_back("name left"); }
+    afx_msg void OnStateChange() { m_log.push_back("state " + std::to_string(m_stateBox.GetCurSel())); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -143,6 +146,9 @@ BEGIN_MESSAGE_MAP(CEntryDlg, CDialog)
     ON_BN_CLICKED(IDC_POST, OnPost)
     ON_MESSAGE(WM_APP_POSTED, OnPosted)
     ON_WM_TIMER()
+    ON_EN_CHANGE(IDC_NAME, OnNameChange)
+    ON_EN_KILLFOCUS(IDC_NAME, OnNameKillFocus)
+    ON_CBN_SELCHANGE(IDC_STATE, OnStateChange)
 END_MESSAGE_MAP()
 
 TEST(DialogTest, MembersFillTheControlsAndOkTakesTheControlsBack) {
@@ -327,6 +333,24 @@ TEST(DialogTest, ATimerFiresOnlyWhenTheTestRunsIt) {
     EXPECT_EQ(ui.FireTimers(), 0);
 }
 
+// Control notifications reach the dialog's handlers as the user works, but not while
+// the dialog's own data exchange fills the controls.
+TEST(DialogTest, ChangeFocusAndSelectionNotificationsReachTheHandlers) {
+    UiDriver ui;
+    CEntryDlg dlg;
+    dlg.m_name = "Set by the program";
+    ui.OnDialog<CEntryDlg>([](Dialog& d, CEntryDlg& self) {
+        EXPECT_TRUE(self.m_log.empty());
+        d.Type(IDC_NAME, "Ab");
+        EXPECT_EQ(self.m_log, (std::vector<std::string>{"name changed", "name changed"}));
+        self.m_log.clear();
+        d.Focus(IDC_COUNT).Select(IDC_STATE, 2);
+        EXPECT_EQ(self.m_log, (std::vector<std::string>{"name left", "state 2"}));
+        d.Cancel();
+    });
+    dlg.DoModal();
+}
+
 TEST(DialogTest, TheCloseBoxCancels) {
     UiDriver ui;
     CEntryDlg dlg;
@@ -352,12 +376,16 @@ TEST(DialogTest, ControlsSitAtTheirDialogUnitRectangles) {
             self.ScreenToClient(&r);
             return r;
         };
-        CRect name(60, 5, 160, 17);
-        self.MapDialogRect(&name);
-        EXPECT_EQ(placed(IDC_NAME), name);
-        CRect ok(110, 149, 160, 163);
-        self.MapDialogRect(&ok);
-        EXPECT_EQ(placed(IDOK), ok);
+        // Position and size convert on their own, as the dialog manager converts them.
+        auto expected = [&](int x, int y, int cx, int cy) {
+            CRect at(x, y, 0, 0), size(0, 0, cx, cy);
+            self.MapDialogRect(&at);
+            self.MapDialogRect(&size);
+            return CRect(at.TopLeft(), size.Size());
+        };
+        EXPECT_EQ(placed(IDC_NAME), expected(60, 5, 100, 12));
+        EXPECT_EQ(placed(IDOK), expected(110, 149, 50, 14));
+        EXPECT_EQ(placed(IDC_NOTES), expected(7, 97, 200, 40));
         CRect client;
         self.GetClientRect(&client);
         CRect whole(0, 0, 220, 170);

@@ -64,6 +64,30 @@ class CMainView : public CPaneView {
 };
 IMPLEMENT_DYNCREATE(CMainView, CPaneView)
 
+// A form view on a template of its own, with data exchange as a dialog has.
+enum : UINT { IDD_TESTFORM = 9402 };
+enum : int { IDC_FORM_STATUS = 1700 };
+const mfc::ui::DialogTemplateRegistrar kForm(mfc::ui::DialogBuilder(IDD_TESTFORM, "", 0, 0, 182, 209)
+                                                 .Style(WS_CHILD | DS_SETFONT)
+                                                 .LText("Current File Details", 2695, 28, 4, 70, 8)
+                                                 .EditText(IDC_FORM_STATUS, 1, 15, 174, 193, ES_MULTILINE | ES_READONLY));
+
+class CStatusForm : public CFormView {
+    DECLARE_DYNCREATE(CStatusForm)
+public:
+    CStatusForm() : CFormView(IDD_TESTFORM) {}
+    CString m_status = "No file open";
+    int updates = 0;
+    void OnInitialUpdate() override {
+        CFormView::OnInitialUpdate();
+        ++updates;
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_FORM_STATUS, m_status); }
+};
+IMPLEMENT_DYNCREATE(CStatusForm, CFormView)
+
 // One row of two columns; the left column split again into two rows.
 class CTestFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CTestFrame)
@@ -76,7 +100,7 @@ protected:
         if (!outer.CreateStatic(this, 1, 2)) return FALSE;
         if (!outer.CreateView(0, 1, RUNTIME_CLASS(CMainView), CSize(0, 0), ctx)) return FALSE;
         if (!inner.CreateStatic(&outer, 2, 1, WS_CHILD | WS_VISIBLE, outer.IdFromRowCol(0, 0))) return FALSE;
-        if (!inner.CreateView(0, 0, RUNTIME_CLASS(CPaneView), CSize(300, 340), ctx)) return FALSE;
+        if (!inner.CreateView(0, 0, RUNTIME_CLASS(CStatusForm), CSize(300, 340), ctx)) return FALSE;
         if (!inner.CreateView(1, 0, RUNTIME_CLASS(CPaneView), CSize(0, 0), ctx)) return FALSE;
         outer.SetColumnInfo(0, 300, 0);
         SetActiveView(static_cast<CView*>(outer.GetPane(0, 1)), FALSE);
@@ -118,7 +142,7 @@ TEST(FrameTest, TheTemplateMakesTheFrameViewsAndDocumentAndClosingEndsThemAll) {
 
     // Three views on the one document, each initialised once.
     auto* mainView = dynamic_cast<CMainView*>(frame->outer.GetPane(0, 1));
-    auto* top = dynamic_cast<CPaneView*>(frame->inner.GetPane(0, 0));
+    auto* top = dynamic_cast<CStatusForm*>(frame->inner.GetPane(0, 0));
     auto* bottom = dynamic_cast<CPaneView*>(frame->inner.GetPane(1, 0));
     ASSERT_TRUE(mainView && top && bottom);
     int views = 0;
@@ -131,6 +155,19 @@ TEST(FrameTest, TheTemplateMakesTheFrameViewsAndDocumentAndClosingEndsThemAll) {
     EXPECT_EQ(mainView->updates, 1);
     EXPECT_EQ(top->updates, 1);
     EXPECT_EQ(frame->GetActiveView(), mainView);
+    // The form's controls came from its template and show its members.
+    CString status;
+    top->GetDlgItemText(IDC_FORM_STATUS, status);
+    EXPECT_EQ(status, "No file open");
+    // Position and size convert on their own, as the dialog manager converts them.
+    CRect at(1, 15, 0, 0), size(0, 0, 174, 193);
+    ::MapDialogRect(top->m_hWnd, &at);
+    ::MapDialogRect(top->m_hWnd, &size);
+    CRect placed;
+    ::GetWindowRect(::GetDlgItem(top->m_hWnd, IDC_FORM_STATUS), &placed);
+    top->ScreenToClient(&placed);
+    EXPECT_EQ(placed.TopLeft(), at.TopLeft());
+    EXPECT_EQ(placed.Size(), size.Size());
 
     // The splitter's sizes: the left column 300 wide, the top pane 340 high, the rest
     // to the others.
@@ -156,7 +193,6 @@ TEST(FrameTest, TheTemplateMakesTheFrameViewsAndDocumentAndClosingEndsThemAll) {
     // Idle time reaches the panes.
     frame->ShowWindow(SW_SHOW);
     ui.RunIdle();
-    EXPECT_TRUE(top->idleSeen);
     EXPECT_TRUE(bottom->idleSeen);
 
     // Closing the main window: the frame, its views and the document go, the loop ends.
