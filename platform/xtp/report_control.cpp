@@ -98,6 +98,10 @@ CXTPReportControl::CXTPReportControl()
       m_header(std::make_unique<CXTPReportHeader>(this)),
       m_strNoItems(_T("There are no items to show.")) {
     m_model->setControl(this);
+    // An edit of a record that goes is dropped, not written into freed memory.
+    m_model->onRecordGoing = [this](CXTPReportRecord* r) {
+        if (m_edit && m_editArgs.pItem && (!r || m_editArgs.pItem->GetRecord() == r)) EndEdit(FALSE);
+    };
     xtp::registerReportWindowClass();
 }
 
@@ -155,7 +159,6 @@ void CXTPReportControl::AddRecordEx(CXTPReportRecord* pRecord) {
 }
 
 BOOL CXTPReportControl::RemoveRecordEx(CXTPReportRecord* pRecord, BOOL bAdjustLayout) {
-    if (m_edit && m_editArgs.pItem && m_editArgs.pItem->GetRecord() == pRecord) EndEdit(FALSE);
     const BOOL removed = m_model->removeRecordEx(pRecord);
     if (removed && bAdjustLayout) AdjustLayout();
     return removed;
@@ -166,7 +169,6 @@ BOOL CXTPReportControl::RemoveRowEx(CXTPReportRow* pRow, BOOL bAdjustLayout) {
 }
 
 void CXTPReportControl::ResetContent(BOOL bUpdateControl) {
-    if (m_edit) EndEdit(FALSE);
     m_model->resetContent();
     if (bUpdateControl) AdjustLayout();
 }

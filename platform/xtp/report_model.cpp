@@ -93,6 +93,7 @@ ReportModel::ReportModel() : m_selected(this) {
 }
 
 void ReportModel::recordGoing(CXTPReportRecord* record) {
+    if (onRecordGoing) onRecordGoing(record);
     // Rows never point at deleted records, even before the next Populate.
     auto& rows = m_rows.m_rows;
     if (!record) {

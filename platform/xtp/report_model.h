@@ -174,6 +174,8 @@ public:
 
     // The grid control that shows this model, for rows' GetControl.
     void setControl(CXTPReportControl* control) { m_control = control; }
+    // Told before a record (nullptr: every record) is deleted.
+    std::function<void(CXTPReportRecord*)> onRecordGoing;
     CXTPReportControl* control() const { return m_control; }
 
     // The order of two records by the sort columns (negative: a first).
