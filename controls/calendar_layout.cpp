@@ -65,6 +65,13 @@ Size ComputeControlSize(const Metrics& m, int rows, int columns, int buttonAreaH
     return s;
 }
 
+int AutoFontSize(int screenWidth) {
+    if (screenWidth < 800) return 7;
+    if (screenWidth < 1024) return 8;
+    if (screenWidth < 1280) return 10;
+    return 12;
+}
+
 void AdvanceMonths(int& month, int& year, int n) {
     int index = year * 12 + (month - 1) + n;
     // Floor division keeps the month in 1..12 for steps before year 0 as well.

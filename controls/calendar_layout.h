@@ -50,6 +50,9 @@ int ButtonAreaHeight(TextMeasurer& measurer, bool todayButton, bool noneButton);
 Size ComputeControlSize(const Metrics& m, int rows, int columns, int buttonAreaHeight,
                         bool border);
 
+// The point size the automatic font setting starts from for a screen this wide.
+int AutoFontSize(int screenWidth);
+
 // Moves (month, year) by n months, either way, the year changing at the ends of the year.
 void AdvanceMonths(int& month, int& year, int n);
 // The years a calendar can show.

@@ -221,8 +221,7 @@ CSize CFPSMiniCalendarCtrl::ComputeControlSize() {
 
 void CFPSMiniCalendarCtrl::AutoSizeFonts() {
     if (!m_hWnd) return;
-    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
-    int points = screen < 800 ? 7 : screen < 1024 ? 8 : screen < 1280 ? 10 : 12;
+    int points = calendar::AutoFontSize(::GetSystemMetrics(SM_CXSCREEN));
     auto setAll = [&](int size) {
         const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
         SetHeaderFont(size, m_strFontName, text);

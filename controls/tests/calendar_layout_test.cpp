@@ -164,6 +164,12 @@ TEST_F(CalendarLayout, ButtonsAreCentredInTheClientWidth) {
     EXPECT_TRUE(calendar::LayOutButtons(measurer, 164, 138, false, false).none.IsEmpty());
 }
 
+TEST(CalendarFonts, AutomaticSizeFollowsTheScreenWidth) {
+    struct Case { int width, points; };
+    const Case cases[] = {{640, 7}, {799, 7}, {800, 8}, {1023, 8}, {1024, 10}, {1279, 10}, {1280, 12}, {2560, 12}};
+    for (const Case& c : cases) EXPECT_EQ(calendar::AutoFontSize(c.width), c.points) << c.width;
+}
+
 TEST(CalendarMonths, AdvanceWrapsAtTheEndsOfTheYear) {
     struct Case { int month, year, n, month2, year2; };
     const Case cases[] = {

@@ -96,6 +96,17 @@ TEST_F(DateBox, ValueIsLocalMidnightOrZero) {
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
+TEST_F(DateBox, AttachingNeedsALiveParentAndItsItem) {
+    Run([&](Dialog&, CDateEntry& self) {
+        CFPSDateTimeCtrl other;
+        EXPECT_FALSE(other.AttachToDlgItem(nullptr, kBox));
+        EXPECT_FALSE(other.AttachToDlgItem(&self, 4242));
+        CWnd unmade;
+        EXPECT_FALSE(other.AttachToDlgItem(&unmade, kBox));
+        EXPECT_EQ(other.GetSafeHwnd(), nullptr);
+    });
+}
+
 // The drop-down: the calendar opens on the box's date; a day, "Today" or "None" sets the box
 // and closes it (through the posted close-up); Escape and a press outside close it too.
 class DropDown : public DateBox {

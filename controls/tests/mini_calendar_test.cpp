@@ -5,6 +5,10 @@
 
 #include "controls_test_support.h"
 
+#include <QImage>
+
+#include <filesystem>
+
 namespace {
 
 constexpr UINT kId = 77;
@@ -195,6 +199,28 @@ TEST_F(MiniCalendar, HeldMonthListScrollsFromTheCalendarsMouseMovesAndTimer) {
     for (int i = 0; i < 10; ++i) cal.PreTranslateMessage(&msg);
     EXPECT_EQ(list->GetMiddleMonth(), 2);
     Up(at);
+}
+
+TEST_F(MiniCalendar, SelectedDaysSitOnTheButtonFaceAndTodayIsFramed) {
+    Make(0);
+    cal.m_dtSelBegin = Date(2026, 12, 8);
+    cal.m_dtSelEnd = Date(2026, 12, 9);
+    const std::string path = (std::filesystem::temp_directory_path() / "controls_calendar_test.png").string();
+    ASSERT_TRUE(cal.SaveScreenshot(path.c_str()));
+    QImage shot(QString::fromStdString(path));
+    std::filesystem::remove(path);
+    auto cell = [&](int day) {
+        for (const CalendarDayCell& c : cal.GetMonthCells()[0].m_parDays)
+            if (c.m_date == Date(2026, 12, day)) return c.m_rect;
+        return CRect();
+    };
+    auto colour = [&](CPoint p) { return RGB(qRed(shot.pixel(p.x, p.y)), qGreen(shot.pixel(p.x, p.y)), qBlue(shot.pixel(p.x, p.y))); };
+    // The left edge of a cell holds no digits.
+    EXPECT_EQ(colour(cell(8).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(colour(cell(9).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(colour(cell(10).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(colour(cell(14).TopLeft()), RGB(132, 0, 0));
+    EXPECT_EQ(colour(cell(13).TopLeft()), ::GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace

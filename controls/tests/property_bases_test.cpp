@@ -63,6 +63,9 @@ TEST_F(Bases, StaticsAndButtonsTakeThePageColourEditsDoNot) {
         dc.SetBkColor(RGB(1, 2, 3));
         EXPECT_NE(BrushColour(page.ColourFor(kEdit, &dc)), kPageColor);
         EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+        // No control to read a class name from: the base's brush.
+        EXPECT_NE(BrushColour(page.ColourFor(4242, &dc)), kPageColor);
+        EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
         d.Cancel();
     });
     sheet.DoModal();
