@@ -16,7 +16,7 @@ void negativeParts(const CString& form, std::string& prefix, std::string& suffix
     const std::string& f = form.str();
     const size_t at = f.find("1.1");
     if (at == std::string::npos) {
-        prefix = "-";
+        prefix.assign(1, '-');
         suffix.clear();
         return;
     }

@@ -72,7 +72,9 @@ TEST(EditMask, SlotKindsAcceptTheirCharacters) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m.accepts(c.pos, c.c), c.ok) << c.pos << " " << c.c;
-        if (c.ok) EXPECT_EQ(m.transform(c.pos, c.c), c.stored);
+        if (c.ok) {
+            EXPECT_EQ(m.transform(c.pos, c.c), c.stored);
+        }
     }
 }
 
