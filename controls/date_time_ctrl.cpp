@@ -86,17 +86,20 @@ void CFPSDateTimeCtrl::OnSize(UINT nType, int cx, int cy) {
     if (m_bDropButtonWanted) PlaceDropButton();
 }
 
+BOOL CFPSDateTimeCtrl::RewriteAs(const CString& text) {
+    m_bRewriting = TRUE;
+    int ok = 1;
+    SetWindowText(ParseTypedDate(text, &ok));
+    m_bRewriting = FALSE;
+    if (!ok) ::MessageBeep(MB_ICONWARNING);
+    return ok;
+}
+
 void CFPSDateTimeCtrl::OnKillFocus(CWnd* pNewWnd) {
     if (::IsWindow(m_hWnd)) {
         CString text;
         GetWindowText(text);
-        m_bRewriting = TRUE;
-        text = datebox::CompleteTypedDate(text, COleDateTime::GetCurrentTime());
-        int ok = 1;
-        CString shown = ParseTypedDate(text, &ok);
-        SetWindowText(shown);
-        m_bRewriting = FALSE;
-        if (!ok) ::MessageBeep(MB_ICONWARNING);
+        RewriteAs(datebox::CompleteTypedDate(text, COleDateTime::GetCurrentTime()));
     }
     CEdit::OnKillFocus(pNewWnd);
 }
@@ -162,16 +165,7 @@ DWORD CFPSDateTimeCtrl::GetDateBoxValue() {
     GetWindowText(text);
     text.TrimRight(' ');
     if (text.IsEmpty()) return 0;
-    m_bRewriting = TRUE;
-    text = datebox::WidenTypedYear(text, COleDateTime::GetCurrentTime());
-    int ok = 1;
-    CString shown = ParseTypedDate(text, &ok);
-    SetWindowText(shown);
-    m_bRewriting = FALSE;
-    if (!ok) {
-        ::MessageBeep(MB_ICONWARNING);
-        return 0;
-    }
+    if (!RewriteAs(datebox::WidenTypedYear(text, COleDateTime::GetCurrentTime()))) return 0;
     return datebox::DateTimeValue(GetDate());
 }
 

@@ -93,6 +93,9 @@ public:
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Reads `text` (with the message for unreadable text), puts the result into the box
+    // without re-formatting it again, and beeps on failure. TRUE when it was read.
+    BOOL RewriteAs(const CString& text);
 
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnUpdate();

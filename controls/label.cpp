@@ -156,45 +156,43 @@ CLabel& CLabel::SetTransparent(BOOL bSet) {
     return *this;
 }
 
-CLabel& CLabel::FlashText(BOOL bActivate) {
+// Stops a running blink; `type` starts one (its first phase hides the text).
+void CLabel::StartBlink(int type) {
     if (m_bTimer && m_hWnd) KillTimer(kBlinkTimer);
     m_bTimer = FALSE;
-    if (bActivate) {
-        m_bState = FALSE;
-        m_bTimer = m_hWnd && SetTimer(kBlinkTimer, 500, nullptr) != 0;
-        m_Type = Text;
-    } else {
-        m_Type = None;
-    }
+    if (type == None) return;
+    m_bState = FALSE;
+    m_bTimer = m_hWnd && SetTimer(kBlinkTimer, 500, nullptr) != 0;
+    m_Type = type;
+}
+
+CLabel& CLabel::FlashText(BOOL bActivate) {
+    StartBlink(bActivate ? Text : None);
+    if (!bActivate) m_Type = None;
     Redraw();
     return *this;
 }
 
 CLabel& CLabel::FlashBackground(BOOL bActivate) {
-    if (m_bTimer && m_hWnd) KillTimer(kBlinkTimer);
-    m_bTimer = FALSE;
-    if (bActivate) {
-        m_bState = FALSE;
-        m_bTimer = m_hWnd && SetTimer(kBlinkTimer, 500, nullptr) != 0;
-        m_Type = Background;
-    }
+    StartBlink(bActivate ? Background : None);
     Redraw();
     return *this;
 }
 
-CLabel& CLabel::SetLink(BOOL bLink, BOOL bNotifyParent) {
-    m_Link = bLink ? HyperLink : LinkNone;
+void CLabel::SetLinkMode(int mode, BOOL bOn, BOOL bNotifyParent) {
+    m_Link = bOn ? mode : LinkNone;
     m_bNotifyParent = bNotifyParent;
-    if (m_hWnd) ModifyStyle(bLink ? 0 : SS_NOTIFY, bLink ? SS_NOTIFY : 0);
+    if (m_hWnd) ModifyStyle(bOn ? 0 : SS_NOTIFY, bOn ? SS_NOTIFY : 0);
     Redraw();
+}
+
+CLabel& CLabel::SetLink(BOOL bLink, BOOL bNotifyParent) {
+    SetLinkMode(HyperLink, bLink, bNotifyParent);
     return *this;
 }
 
 CLabel& CLabel::SetMailLink(BOOL bEnable, BOOL bNotifyParent) {
-    m_Link = bEnable ? MailLink : LinkNone;
-    m_bNotifyParent = bNotifyParent;
-    if (m_hWnd) ModifyStyle(bEnable ? 0 : SS_NOTIFY, bEnable ? SS_NOTIFY : 0);
-    Redraw();
+    SetLinkMode(MailLink, bEnable, bNotifyParent);
     return *this;
 }
 

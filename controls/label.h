@@ -71,6 +71,8 @@ public:
 protected:
     void PreSubclassWindow() override;
     void ReconstructFont();
+    void StartBlink(int type);
+    void SetLinkMode(int mode, BOOL bOn, BOOL bNotifyParent);
     void DrawGradientFill(CDC* pDC, const CRect& rect);
 
     afx_msg void OnPaint();

@@ -35,6 +35,15 @@ protected:
     void Move(CPoint at) { Send(WM_MOUSEMOVE, at); }
     void Up(CPoint at) { Send(WM_LBUTTONUP, at); }
     std::pair<int, int> First() const { return {cal.m_iFirstMonth, cal.m_iFirstYear}; }
+    // Presses the first title with the cursor there; returns where it was pressed.
+    CPoint PressTitle() {
+        const CPoint at = cal.GetMonthCells()[0].m_rectHeader.CenterPoint();
+        CPoint screen = at;
+        cal.ClientToScreen(&screen);
+        ui.SetCursorPos(screen);
+        Down(at);
+        return at;
+    }
     static COleDateTime Date(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
     controls_test::HostWnd host;
@@ -154,12 +163,7 @@ TEST_F(MiniCalendar, MonthListReleasedAboveBelowOrUnmovedChoosesTheFirstMonth) {
     for (const Case& c : cases) {
         cal.SetFirstMonth(6, 2026);
         cal.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        CRect title = cal.GetMonthCells()[0].m_rectHeader;
-        CPoint at = title.CenterPoint();
-        CPoint screen = at;
-        cal.ClientToScreen(&screen);
-        ui.SetCursorPos(screen);
-        Down(at);
+        const CPoint at = PressTitle();
         CFPSMiniCalendarListCtrl* list = cal.GetMonthList();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(CWnd::GetCapture(), &cal);
@@ -181,11 +185,7 @@ TEST_F(MiniCalendar, MonthListReleasedAboveBelowOrUnmovedChoosesTheFirstMonth) {
 
 TEST_F(MiniCalendar, HeldMonthListScrollsFromTheCalendarsMouseMovesAndTimer) {
     Make(0, 6, 2026);
-    CPoint at = cal.GetMonthCells()[0].m_rectHeader.CenterPoint();
-    CPoint screen = at;
-    cal.ClientToScreen(&screen);
-    ui.SetCursorPos(screen);
-    Down(at);
+    const CPoint at = PressTitle();
     CFPSMiniCalendarListCtrl* list = cal.GetMonthList();
     ASSERT_NE(list, nullptr);
     CRect shown;
