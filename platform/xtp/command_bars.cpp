@@ -56,6 +56,13 @@ LRESULT placeBar(CControlBar* bar, LPARAM lParam) {
     return 0;
 }
 
+CString commandStringPart(int id, bool caption) {
+    CString s, description, text;
+    if (id > 0) s.LoadString(static_cast<UINT>(id));
+    splitCommandString(s, description, text);
+    return caption ? text : description;
+}
+
 CString stripAccelerator(const CString& caption) {
     std::string out;
     const std::string& s = caption.str();
@@ -102,12 +109,6 @@ public:
     void SetRadio(BOOL) override {}
     void SetText(LPCTSTR) override {}
 };
-
-CString commandString(int id) {
-    CString s;
-    if (id > 0) s.LoadString(static_cast<UINT>(id));
-    return s;
-}
 
 class CommandBarClass : public mfc::ui::WindowClass {
 public:
@@ -159,12 +160,7 @@ void CXTPControl::SetID(int nId) {
     changed();
 }
 
-CString CXTPControl::GetCaption() const {
-    if (m_bCaptionSet) return m_strCaption;
-    CString description, caption;
-    xtp::splitCommandString(xtp::commandString(m_nId), description, caption);
-    return caption;
-}
+CString CXTPControl::GetCaption() const { return m_bCaptionSet ? m_strCaption : xtp::commandStringPart(m_nId, true); }
 
 void CXTPControl::SetCaption(LPCTSTR lpszCaption) {
     const CString c(lpszCaption ? lpszCaption : "");
@@ -175,10 +171,7 @@ void CXTPControl::SetCaption(LPCTSTR lpszCaption) {
 }
 
 CString CXTPControl::GetDescription() const {
-    if (m_bDescriptionSet) return m_strDescription;
-    CString description, caption;
-    xtp::splitCommandString(xtp::commandString(m_nId), description, caption);
-    return description;
+    return m_bDescriptionSet ? m_strDescription : xtp::commandStringPart(m_nId, false);
 }
 
 void CXTPControl::SetDescription(LPCTSTR lpszDescription) {

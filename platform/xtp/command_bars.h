@@ -501,6 +501,8 @@ LRESULT placeBar(CControlBar* bar, LPARAM lParam);
 // "description\ncaption" of a command string: the caption (the whole string when it has
 // no line break) and the description (empty then).
 void splitCommandString(const CString& s, CString& description, CString& caption);
+// The caption (or the description) of string resource id; empty when there is none.
+CString commandStringPart(int id, bool caption);
 // The caption without access-key marks ("&&" stays as one "&").
 CString stripAccelerator(const CString& caption);
 }  // namespace xtp

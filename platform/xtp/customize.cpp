@@ -112,10 +112,7 @@ CString CXTPCustomizeCommandsPage::captionOf(int id) const {
             if (cmd.id == id && !cmd.caption.IsEmpty()) return cmd.caption;
         }
     }
-    CString s, description, caption;
-    if (id > 0) s.LoadString(static_cast<UINT>(id));
-    xtp::splitCommandString(s, description, caption);
-    caption = xtp::stripAccelerator(caption);
+    CString caption = xtp::stripAccelerator(xtp::commandStringPart(id, true));
     if (caption.IsEmpty()) caption.Format("Command %d", id);
     return caption;
 }

@@ -130,31 +130,27 @@ void COXNumericEdit::SetGroupLength(int nLength) {
     reformat();
 }
 
-void COXNumericEdit::SetGroupSeparator(TCHAR ch) {
-    // The old separator is no digit, so the number survives the change.
+void COXNumericEdit::changeFormat(const std::function<void(xtp::NumericFormat&)>& change) {
+    // The number is read in the old form and shown in the new one.
     CString text;
     if (GetSafeHwnd()) GetWindowText(text);
     const double v = m_format.parse(text);
-    m_format.groupSeparator = ch;
+    change(m_format);
     if (GetSafeHwnd()) showText(m_format.format(v));
+}
+
+void COXNumericEdit::SetGroupSeparator(TCHAR ch) {
+    changeFormat([ch](xtp::NumericFormat& f) { f.groupSeparator = ch; });
 }
 
 void COXNumericEdit::SetDecimalSeparator(TCHAR ch) {
-    CString text;
-    if (GetSafeHwnd()) GetWindowText(text);
-    const double v = m_format.parse(text);
-    m_format.decimalSeparator = ch;
-    if (GetSafeHwnd()) showText(m_format.format(v));
+    changeFormat([ch](xtp::NumericFormat& f) { f.decimalSeparator = ch; });
 }
 
 BOOL COXNumericEdit::SetNegativeFormat(LPCTSTR lpszFormat) {
-    const CString f(lpszFormat ? lpszFormat : "");
-    if (f.Find("1.1") < 0) return FALSE;
-    CString text;
-    if (GetSafeHwnd()) GetWindowText(text);
-    const double v = m_format.parse(text);
-    m_format.negativeFormat = f;
-    if (GetSafeHwnd()) showText(m_format.format(v));
+    const CString form(lpszFormat ? lpszFormat : "");
+    if (form.Find("1.1") < 0) return FALSE;
+    changeFormat([&form](xtp::NumericFormat& f) { f.negativeFormat = form; });
     return TRUE;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/xtp/edit_mask.h"
 #include "platform/xtp/numeric_format.h"
 
+#include <functional>
+
 // Colours by state: a disabled box is grey text on the button face whatever the members
 // say; a read-only box (ES_READONLY) uses the read-only pair; any other box the normal
 // pair. Derived classes change the members in their constructors.
@@ -86,6 +88,7 @@ protected:
 private:
     void showText(const CString& text);
     void reformat();
+    void changeFormat(const std::function<void(xtp::NumericFormat&)>& change);
     xtp::NumericFormat m_format;
     bool m_internal = false;
 };

@@ -596,19 +596,24 @@ BOOL CXTPPropertySheet::PressButton(int nButton) {
     }
 }
 
-void CXTPPropertySheet::OnOK() {
+bool CXTPPropertySheet::applyPages() {
+    // The page in front gives up its entries first; then every page that was shown applies.
     CXTPPropertyPage* active = GetPage(m_nActive);
-    if (active && active->GetSafeHwnd() && !active->OnKillActive()) return;
+    if (active && active->GetSafeHwnd() && !active->OnKillActive()) return false;
     for (int i = 0; i < GetPageCount(); ++i) {
         CXTPPropertyPage* p = GetPage(i);
         if (!p->GetSafeHwnd()) continue;
         if (!p->OnApply()) {
             SetActivePage(i);
-            return;
+            return false;
         }
         p->m_bModified = FALSE;
     }
-    EndDialog(IDOK);
+    return true;
+}
+
+void CXTPPropertySheet::OnOK() {
+    if (applyPages()) EndDialog(IDOK);
 }
 
 void CXTPPropertySheet::OnCancel() {
@@ -628,18 +633,7 @@ void CXTPPropertySheet::OnCancel() {
 void CXTPPropertySheet::OnApplyButton() { OnApplyNow(); }
 
 void CXTPPropertySheet::OnApplyNow() {
-    CXTPPropertyPage* active = GetPage(m_nActive);
-    if (active && active->GetSafeHwnd() && !active->OnKillActive()) return;
-    for (int i = 0; i < GetPageCount(); ++i) {
-        CXTPPropertyPage* p = GetPage(i);
-        if (!p->GetSafeHwnd()) continue;
-        if (!p->OnApply()) {
-            SetActivePage(i);
-            return;
-        }
-        p->m_bModified = FALSE;
-    }
-    updateApply();
+    if (applyPages()) updateApply();
 }
 
 void CXTPPropertySheet::pageModified() { updateApply(); }

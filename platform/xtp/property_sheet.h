@@ -249,6 +249,7 @@ private:
     friend class CXTPPropertyPageNavigator;
     const mfc::ui::DialogTemplate& buildTemplate();
     bool createPage(int index);
+    bool applyPages();
     CRect pageRect() const;
     void pageModified();
     void updateApply();

@@ -491,6 +491,7 @@ void RibbonWidget::syncAll(CXTPRibbonBar* bar) {
 
 // ---- Groups and tabs -----------------------------------------------------------------------
 
+
 IMPLEMENT_DYNAMIC(CXTPRibbonGroup, CCmdTarget)
 IMPLEMENT_DYNAMIC(CXTPRibbonTab, CCmdTarget)
 IMPLEMENT_DYNCREATE(CXTPRibbonBar, CXTPMenuBar)
@@ -514,20 +515,9 @@ CXTPControl* CXTPRibbonGroup::Add(CXTPControl* pControl, int nId, LPCTSTR lpszPa
     return c;
 }
 
-CString CXTPRibbonGroup::GetCaption() const {
-    if (m_bCaptionSet) return m_strCaption;
-    CString s, description, caption;
-    if (m_nId > 0) s.LoadString(static_cast<UINT>(m_nId));
-    xtp::splitCommandString(s, description, caption);
-    return caption;
-}
+CString CXTPRibbonGroup::GetCaption() const { return m_bCaptionSet ? m_strCaption : xtp::commandStringPart(m_nId, true); }
 
-CString CXTPRibbonGroup::GetDescription() const {
-    CString s, description, caption;
-    if (m_nId > 0) s.LoadString(static_cast<UINT>(m_nId));
-    xtp::splitCommandString(s, description, caption);
-    return description;
-}
+CString CXTPRibbonGroup::GetDescription() const { return xtp::commandStringPart(m_nId, false); }
 
 void CXTPRibbonGroup::SetCaption(LPCTSTR lpszCaption) {
     m_strCaption = lpszCaption ? lpszCaption : "";
@@ -567,20 +557,9 @@ CXTPRibbonGroup* CXTPRibbonTab::FindGroup(int nId) const {
     return nullptr;
 }
 
-CString CXTPRibbonTab::GetCaption() const {
-    if (m_bCaptionSet) return m_strCaption;
-    CString s, description, caption;
-    if (m_nId > 0) s.LoadString(static_cast<UINT>(m_nId));
-    xtp::splitCommandString(s, description, caption);
-    return caption;
-}
+CString CXTPRibbonTab::GetCaption() const { return m_bCaptionSet ? m_strCaption : xtp::commandStringPart(m_nId, true); }
 
-CString CXTPRibbonTab::GetDescription() const {
-    CString s, description, caption;
-    if (m_nId > 0) s.LoadString(static_cast<UINT>(m_nId));
-    xtp::splitCommandString(s, description, caption);
-    return description;
-}
+CString CXTPRibbonTab::GetDescription() const { return xtp::commandStringPart(m_nId, false); }
 
 void CXTPRibbonTab::SetCaption(LPCTSTR lpszCaption) {
     m_strCaption = lpszCaption ? lpszCaption : "";
