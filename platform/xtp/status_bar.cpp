@@ -250,7 +250,8 @@ void CXTPStatusBar::OnPaint() {
     GetClientRect(&client);
     dc.GradientFillRect(&client, RGB(238, 241, 245), RGB(222, 227, 234), TRUE);
     dc.FillSolidRect(client.left, client.top, client.Width(), 1, RGB(185, 193, 204));
-    CFont* old = dc.SelectObject(GetFont());
+    CFont* font = GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     for (int i = 0; i < GetCount(); ++i) {
         const Pane& p = m_panes[static_cast<size_t>(i)];
