@@ -96,6 +96,38 @@ TEST_F(DateBox, ValueIsLocalMidnightOrZero) {
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
+// A dialog that reads the box in its own kill-focus handler, as many do.
+class CKillFocusReader : public CDateEntry {
+public:
+    std::vector<CString> seen;
+
+protected:
+    afx_msg void OnBoxKillFocus() {
+        CString text;
+        GetDlgItemText(kBox, text);
+        seen.push_back(text);
+    }
+    afx_msg void OnBoxUpdate() { seen.push_back("update reached the dialog"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CKillFocusReader, CDateEntry)
+    ON_EN_KILLFOCUS(kBox, OnBoxKillFocus)
+    ON_EN_UPDATE(kBox, OnBoxUpdate)
+END_MESSAGE_MAP()
+
+TEST_F(DateBox, TheDialogHearsTheFocusLossAfterTheBoxRewroteItsText) {
+    CKillFocusReader dlg;
+    ui.OnDialog<CKillFocusReader>([&](Dialog& d, CKillFocusReader& self) {
+        ui.RunPostedMessages();
+        self.seen.clear();
+        d.Type(kBox, "5/12").Focus(IDCANCEL);
+        d.Cancel();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.seen, std::vector<CString>{"05/12/2026"}) << "the box keeps its update notification";
+}
+
 TEST_F(DateBox, AttachingNeedsALiveParentAndItsItem) {
     Run([&](Dialog&, CDateEntry& self) {
         CFPSDateTimeCtrl other;
