@@ -183,7 +183,7 @@ void CFPSDateTimeCtrl::DropDown() {
     m_pPopup->m_dtDate = GetDate();
     m_pPopup->m_dwCalendarStyle = m_dwCalendarStyle;
     m_pPopup->m_pfnSpecialDayTest = m_pfnSpecialDayTest;
-    LPCTSTR cls = controls::WindowClassName(CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    LPCTSTR cls = AfxRegisterWndClass(CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
     if (!m_pPopup->CreateEx(0, cls, "", 0x80000108, client.left - 2, client.bottom, 0, 0, m_hWnd,
                             nullptr)) {
         delete m_pPopup;

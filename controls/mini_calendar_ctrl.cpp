@@ -4,7 +4,6 @@
 #include "controls/mini_calendar_ctrl.h"
 
 #include "controls/mini_calendar_list.h"
-#include "controls/resources.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ CFPSMiniCalendarCtrl::~CFPSMiniCalendarCtrl() {
 }
 
 BOOL CFPSMiniCalendarCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    LPCTSTR cls = controls::WindowClassName(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
+    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
     return CWnd::Create(cls, "", dwStyle, rect, pParentWnd, nID);
 }
 

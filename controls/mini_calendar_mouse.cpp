@@ -5,7 +5,6 @@
 #include "controls/mini_calendar_ctrl.h"
 
 #include "controls/mini_calendar_list.h"
-#include "controls/resources.h"
 
 namespace {
 constexpr UINT_PTR kMonthListTimer = 1001;
@@ -208,7 +207,7 @@ void CFPSMiniCalendarCtrl::OpenMonthList(CalendarMonthCell* cell) {
 
     delete m_pHeaderList;
     m_pHeaderList = new CFPSMiniCalendarListCtrl;
-    LPCTSTR cls = controls::WindowClassName(CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    LPCTSTR cls = AfxRegisterWndClass(CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
     m_iHeaderTimerID = SetTimer(kMonthListTimer, 30, nullptr);
     m_pHeaderList->SetMiddleMonthYear(month, year);
     m_pHeaderList->SetCalendar(this);

@@ -14,9 +14,7 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <map>
 #include <mutex>
-#include <tuple>
 
 namespace controls {
 
@@ -125,22 +123,6 @@ void RegisterResources() {
         mfc::ui::registerAnimation(kAnimationProgress, ProgressAnimation);
         xtp::registerStandardBitmaps();  // 13, 18 and 28 among them
     });
-}
-
-LPCTSTR WindowClassName(UINT classStyle, HCURSOR cursor, HBRUSH background) {
-    static std::map<std::tuple<UINT, HCURSOR, HBRUSH>, CString> names;
-    CString& name = names[{classStyle, cursor, background}];
-    if (name.IsEmpty()) {
-        name.Format("NorvaControl:%x:%p:%p", classStyle, (const void*)cursor, (const void*)background);
-        WNDCLASS wc{};
-        wc.style = classStyle;
-        wc.lpfnWndProc = &::DefWindowProc;
-        wc.hCursor = cursor;
-        wc.hbrBackground = background;
-        wc.lpszClassName = name;
-        ::RegisterClass(&wc);
-    }
-    return name;
 }
 
 }  // namespace controls

@@ -3,7 +3,7 @@
 // table) the Cancel, OK and Apply button pictures. Registered once, on first use.
 #pragma once
 
-#include "platform/mfc/ui/window_types.h"
+#include "platform/win/win_types.h"
 
 namespace controls {
 
@@ -30,9 +30,5 @@ constexpr int kIdcTextEntryText = 2791;
 
 // Registers everything above; later calls do nothing.
 void RegisterResources();
-
-// The name of a plain window class with these class styles, cursor and background,
-// registered on first use (as the class library's AfxRegisterWndClass gives one).
-LPCTSTR WindowClassName(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr);
 
 }  // namespace controls

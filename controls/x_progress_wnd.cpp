@@ -42,7 +42,7 @@ BOOL CXProgressWnd::Create(LPCTSTR pszTitle, CWnd* pOwner) {
     if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0))
         m_font.CreateFontIndirect(&ncm.lfMessageFont);
 
-    LPCTSTR cls = controls::WindowClassName(CS_OWNDC | CS_HREDRAW | CS_VREDRAW,
+    LPCTSTR cls = AfxRegisterWndClass(CS_OWNDC | CS_HREDRAW | CS_VREDRAW,
                                       ::LoadCursor(nullptr, IDC_APPSTARTING),
                                       (HBRUSH)(COLOR_BTNFACE + 1));
     if (!CreateEx(WS_EX_DLGMODALFRAME, cls, m_strTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 390,
