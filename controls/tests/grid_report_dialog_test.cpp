@@ -14,16 +14,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
-std::string readFile(const std::string& native) {
-    std::ifstream in(native, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gridtest::readFile;
 
 void fill(GridReport& report, int rows) {
     report.ColumnCount = 2;

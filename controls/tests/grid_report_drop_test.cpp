@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
+
+using gridtest::readFile;
 
 TEST(DropItemFileName, MakesSafeShortNamesWithAMailExtension) {
     const std::string sixty = std::string(56, 'a') + ".msg";
@@ -58,13 +59,6 @@ public:
     bool HasFiles() const override { return !files.empty(); }
     std::vector<std::string> Files() const override { return files; }
 };
-
-std::string readFile(const std::string& native) {
-    std::ifstream in(native, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ReportDrop : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // descriptor with each item's contents, or a file list) are stored in the drop folder under
 // the application-data folder, and the parent hears of each stored item.
 #include "controls/report_for_dialog.h"
+#include "controls/tests/grid_report_test_support.h"
 
 #include "platform/mfc/ui/window_core.h"
 
@@ -13,9 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
+
+using gridtest::readFile;
 
 const int kGridId = 2148;
 
@@ -35,13 +37,6 @@ std::string descriptor(const std::vector<std::string>& names) {
     std::memcpy(bytes.data(), &count, 4);
     for (size_t j = 0; j < names.size(); ++j) std::memcpy(bytes.data() + 4 + 332 * j + 72, names[j].data(), names[j].size());
     return bytes;
-}
-
-std::string readFile(const std::string& native) {
-    std::ifstream in(native, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class Owner : public CWnd {

@@ -1,7 +1,8 @@
 // The grid report's PDF read back by independent tools: page furniture and pagination of a
-// multi-page report, the title line rules, the header text's place, the progress window's
+// producer's multi-page report, the title line rules, the header text's place, the progress window's
 // threshold, data text that looks like markup, cell shading, and printing every page.
 #include "controls/grid_report_pdf.h"
+#include "controls/print_grid_report.h"
 #include "controls/tests/grid_report_test_support.h"
 
 #include "platform/pdf/pdf_file.h"
@@ -106,12 +107,23 @@ protected:
 
 constexpr int kThreePageRows = 100;
 
-TEST_F(GridReportPdf, ThreePageLandscapeReportHasItsFurnitureOnEveryPage) {
-    report.Title = "Trust Ledger";
-    report.HeaderText = "Account:\tGeneral\nPeriod July";
-    columns({"Date", "Reference", "Amount"}, {80, 300, 80});
-    addRows(kThreePageRows);
-    const std::string file = render();
+TEST_F(GridReportPdf, ThreePageLandscapeReportOfAProducerHasItsFurnitureOnEveryPage) {
+    // Filled as producers do; the dialog never opens.
+    CPrintGridReport producer;
+    producer.Title = "Trust Ledger";
+    producer.HeaderText = "Account:\tGeneral\nPeriod July";
+    producer.ColumnCount = 3;
+    for (const char* caption : {"Date", "Reference", "Amount"}) producer.ColumnNames.Add(caption);
+    for (WORD width : {80, 300, 80}) producer.ColumnWidths.Add(width);
+    producer.AddColumns();
+    for (int i = 1; i <= kThreePageRows; ++i) {
+        producer.AddRow();
+        producer.SetCell(1, "01/07/2024");
+        producer.SetCell(2, CString(("Row" + std::to_string(i)).c_str()));
+        producer.SetCell(3, "100.00", 1);
+    }
+    ASSERT_TRUE(producer.PrintToPdf(false));
+    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
 
     ASSERT_EQ(pageCount(file), 3);
     QPdfDocument pdfDoc;
@@ -143,8 +155,8 @@ TEST_F(GridReportPdf, ThreePageLandscapeReportHasItsFurnitureOnEveryPage) {
     EXPECT_LT(all.find("Row9 "), all.find("Row10 "));
     EXPECT_EQ(count(all, "Reference"), 1);
     // A rendering leaves its changes in the report itself.
-    EXPECT_EQ(report.HeaderText, "Account:   General\nPeriod July");
-    EXPECT_EQ(report.Title, "Trust Ledger");
+    EXPECT_EQ(producer.HeaderText, "Account:   General\nPeriod July");
+    EXPECT_EQ(producer.Title, "Trust Ledger");
     ASSERT_EQ(services.calls.size(), 1u);
     EXPECT_EQ(services.calls[0].service, "optimise");
     EXPECT_EQ(services.calls[0].path, doc.GetReportPdfPath().str());

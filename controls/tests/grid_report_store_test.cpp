@@ -8,16 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
-std::string readFile(const std::string& native) {
-    std::ifstream in(native, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gridtest::readFile;
 
 void writeFile(const std::string& native, const std::string& bytes) {
     std::ofstream(native, std::ios::binary) << bytes;

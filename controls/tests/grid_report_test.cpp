@@ -9,16 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
-std::string readFile(const std::string& native) {
-    std::ifstream in(native, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gridtest::readFile;
 
 void fillColumns(GridReport& report, std::vector<const char*> captions, std::vector<WORD> widths, int count) {
     for (const char* c : captions) report.ColumnNames.Add(c);

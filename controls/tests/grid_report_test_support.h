@@ -13,10 +13,20 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace gridtest {
+
+// The bytes of a file by its native name ("" when it cannot be read).
+inline std::string readFile(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // A temporary folder with its program-form name (what the session holds). Set
 // PDFTEST_KEEP to keep the folders of a run for a look.
