@@ -1,0 +1,27 @@
+// The main view's side of the start-up: the StartUpHost through which the start-up reaches
+// the view (its session and wallpaper). The view's first timer tick runs the start-up with
+// it; the steps that need more of the program's windows override their calls here.
+#pragma once
+
+#include "shell/startup.h"
+
+class CSettlementView;
+
+namespace shell {
+
+class ViewStartUpHost : public StartUpHost {
+public:
+    ViewStartUpHost(CSettlementView& view, CSettlementDoc& doc) : m_view(view), m_doc(doc) {}
+
+    CSettlementDoc& Session() override { return m_doc; }
+    void SetWallpaper(const CString& path) override;
+
+protected:
+    CSettlementView& m_view;
+    CSettlementDoc& m_doc;
+};
+
+// Runs the start-up on the view's session, once.
+void RunStartUp(CSettlementView& view);
+
+}  // namespace shell
