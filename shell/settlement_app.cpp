@@ -115,7 +115,10 @@ int CSettlementApp::Run() {
     if (m_screenshotPath.IsEmpty()) return CWinAppEx::Run();
     // An office screen's size rather than the offscreen screen's; then let the window lay
     // itself out and paint once, save it and end.
-    if (m_pMainWnd) m_pMainWnd->MoveWindow(0, 0, 1366, 768);
+    if (m_pMainWnd) {
+        m_pMainWnd->ShowWindow(SW_RESTORE);
+        m_pMainWnd->MoveWindow(0, 0, 1366, 768);
+    }
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
         OnIdle(0);
