@@ -2,6 +2,7 @@
 #include "shell/database_upgrade.h"
 
 #include "core/progress.h"
+#include "core/schema.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
@@ -21,7 +22,19 @@ bool End(const CString& text, UINT type = MB_OK) {
 
 // The setup table the schema run has just created is empty; every reader expects its one
 // record.
+// The version-79 lists name what a table must at least have; the setup fields that the
+// start-up reads and no list names (the version among them) come with the tables of an
+// older office. A new office gets them here, before its one setup record.
+bool AddSetupStartFields(CSettlementDoc& doc) {
+    SchemaField fields[] = {{"PAPERLENG", 'N', 4, 0, 0},  {"WORDPATH", 'C', 128, 0, 0}, {"CRSPATH", 'C', 128, 0, 0},
+                            {"SEC3BIN", 'C', 10, 0, 0},   {"LASTDATE", 'C', 8, 0, 0},   {"SEC3DRBIN", 'C', 8, 0, 0},
+                            {"SEC1DRAFT", 'C', 100, 0, 0}, {"SECTION3", 'C', 10, 0, 0}, {"LICENSENUM", 'N', 6, 0, 0},
+                            {"", 0, 0, 0, 0}};
+    return EnsureTableFields(doc, kSetupTable, fields, "setup", "", nullptr) >= 0;
+}
+
 void AddSetupRecord(CSettlementDoc& doc) {
+    if (!AddSetupStartFields(doc)) return;
     TableHandle setup;
     if (OpenTable(doc, setup.Slot(), kSetupTable, 0) != 1 || d4recCount(setup.get()) > 0) return;
     if (d4lockAll(setup.get()) != 0) return;

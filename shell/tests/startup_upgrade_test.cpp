@@ -79,11 +79,13 @@ TEST_F(Upgrade, NewOfficeIsBuiltAtVersion79AndTheSecondStartChangesNothing) {
     EXPECT_EQ(doc->m_businessSettlements, 1);
     EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].str();
 
+    // The letter templates of this office, so that the second start has nothing to report.
+    WriteSettingString("Settings", "DocumentLocation", "T:\\net\\letters\\templates");
     auto again = office.NewSession();
     again->m_networkDrive = "T:\\net";
     startuptest::RecordingHost second(*again);
     ASSERT_TRUE(shell::StartUp(second, 10));
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].str();
     ASSERT_EQ(second.logOns.size(), 1u);
     EXPECT_EQ(second.logOns[0], 0);  // no upgrade: the "Restored" setting
     EXPECT_EQ(RecordCount(office, "localauthority.dbf"), 3);
