@@ -1,6 +1,10 @@
 // The application object and the program's entry.
 #include "shell/settlement_app.h"
 
+#include "controls/small_dialogs.h"
+#include "controls/x_progress_wnd.h"
+#include "core/db_connection.h"
+#include "core/progress.h"
 #include "core/user_message.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
@@ -11,13 +15,57 @@
 
 #include <QApplication>
 
+#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
+#include "shell/about_dialog.h"
+#endif
+
 #include <cstdio>
 
 #include <string>
 #include <vector>
 
 namespace {
+
 CSettlementApp* g_app = nullptr;
+
+// core's progress windows on the controls' progress window, owned by the main window.
+class ProgressWindow : public ProgressSink {
+public:
+    explicit ProgressWindow(const CString& title) {
+        m_window.Create(title, AfxGetMainWnd());
+        m_window.GoModal();
+    }
+    void SetText(const CString& text) override { m_window.SetText("%s", text); }
+    void SetRange(int lower, int upper) override {
+        m_window.SetRange(lower, upper);
+        m_pos = lower;
+    }
+    void SetStep(int step) override { m_step = step; }
+    void SetPos(int pos) override {
+        m_window.SetPos(pos);
+        m_pos = pos;
+    }
+    void StepIt() override { SetPos(m_pos + m_step); }
+    void Hide() override { m_window.Hide(); }
+
+private:
+    CXProgressWnd m_window;
+    int m_step = 1;
+    int m_pos = 0;
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSettlementApp, CWinAppEx)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+END_MESSAGE_MAP()
+
+void CSettlementApp::OnAppAbout() {
+#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
+    CAboutDlg::Show(m_pMainWnd);
+#endif
 }
 
 CSettlementApp::CSettlementApp() { g_app = this; }
@@ -27,6 +75,8 @@ CSettlementApp::~CSettlementApp() {
     SetMessageBoxHandler(nullptr);
     SetUserMessageHandler(nullptr);
     SetMainWindowCloseHandler(nullptr);
+    SetProgressFactory(nullptr);
+    SetServerNamePrompt(nullptr);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -52,6 +102,17 @@ void CSettlementApp::InstallCoreSeams() {
         CWnd* main = AfxGetMainWnd();
         if (!main || !main->m_hWnd) return false;
         main->PostMessage(WM_CLOSE);
+        return true;
+    });
+    SetProgressFactory([](const CString& title) -> std::unique_ptr<ProgressSink> {
+        return std::make_unique<ProgressWindow>(title);
+    });
+    SetServerNamePrompt([](const CString& prompt, CString& address) {
+        CTextEntryName entry(AfxGetMainWnd());
+        entry.m_caption = prompt;
+        entry.m_entry = address;
+        if (entry.DoModal() != IDOK) return false;
+        address = entry.m_entry;
         return true;
     });
 }

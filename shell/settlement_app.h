@@ -28,6 +28,10 @@ public:
     // ends (the session is not constructed and nothing is started).
     CString m_screenshotPath;
 
+protected:
+    afx_msg void OnAppAbout();
+    DECLARE_MESSAGE_MAP()
+
 private:
     void InstallCoreSeams();
     void InstallCrashReporter();

@@ -1,11 +1,43 @@
 // The main view's start-up host.
 #include "shell/view_startup_host.h"
 
+#include "core/maintenance.h"
+#include "shell/command_ids.h"
+#include "shell/logon.h"
+#include "shell/logon_steps.h"
 #include "shell/settlement_view.h"
+#include "shell/summary_seam.h"
+
+#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
+#include "shell/logon_dialog.h"
+#endif
 
 namespace shell {
 
 void ViewStartUpHost::SetWallpaper(const CString& path) { m_view.SetWallpaperFile(path); }
+
+bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) {
+#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
+    CWnd* frame = AfxGetMainWnd();
+    DialogLogOnPrompt prompt(frame);
+    LogOnServices logOn;
+    logOn.reindexAll = [this] { ReindexAllTables(m_doc); };
+    logOn.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
+    logOn.setWallpaper = [this](const CString& path) { m_view.SetWallpaperFile(path); };
+    DayServices day;
+    day.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
+    // Sent, so the agenda has closed before the diary opens.
+    day.openAgendaAndDiary = [frame] {
+        if (!frame || !frame->m_hWnd) return;
+        frame->SendMessage(WM_APP_DAILY_AGENDA);
+        frame->SendMessage(WM_APP_DIARY);
+    };
+    day.startPrintServer = [this] { return m_view.m_printProcessServer.StartPrintServer(m_doc) == 0; };
+    return shell::LogOnAndPrepareDay(m_doc, prompt, startOfDayRequest, startTime, logOn, day);
+#else
+    return StartUpHost::LogOnAndPrepareDay(startOfDayRequest, startTime);
+#endif
+}
 
 void RunStartUp(CSettlementView& view) {
     CSettlementDoc* doc = view.GetSession();

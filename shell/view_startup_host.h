@@ -1,6 +1,7 @@
 // The main view's side of the start-up: the StartUpHost through which the start-up reaches
-// the view (its session and wallpaper). The view's first timer tick runs the start-up with
-// it; the steps that need more of the program's windows override their calls here.
+// the view and the main frame (the session, the wallpaper, the log-on dialog over the main
+// window, the summary, the agenda and diary at the end, the print process). The view's
+// first timer tick runs the start-up with it.
 #pragma once
 
 #include "shell/startup.h"
@@ -15,6 +16,7 @@ public:
 
     CSettlementDoc& Session() override { return m_doc; }
     void SetWallpaper(const CString& path) override;
+    bool LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) override;
 
 protected:
     CSettlementView& m_view;
