@@ -11,6 +11,8 @@
 #include "shell/view_startup_host.h"
 
 namespace {
+// The class library's print command number the view takes and ignores.
+constexpr UINT kPrintPreviewCommand = 57607;
 CSettlementView* g_mainView = nullptr;
 CSettlementView::StartUpRunner g_startUpRunner = nullptr;
 }  // namespace
@@ -24,7 +26,7 @@ IMPLEMENT_DYNCREATE(CSettlementView, CView)
 BEGIN_MESSAGE_MAP(CSettlementView, CView)
     ON_WM_TIMER()
     ON_MESSAGE(WM_APP_CHOOSE_WALLPAPER, OnChooseWallpaper)
-    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_COMMAND(kPrintPreviewCommand, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CSettlementView::CSettlementView() {
