@@ -12,7 +12,12 @@
 namespace {
 
 std::mutex g_promptMutex;
-ServerNamePrompt g_prompt;
+// Function-local, so a prompt installed by another folder's static initialisation is never
+// overwritten by this file's own.
+ServerNamePrompt& InstalledPrompt() {
+    static ServerNamePrompt prompt;
+    return prompt;
+}
 
 // Ends the engine when the session is destroyed: every table still open and the server
 // connection go with it.
@@ -128,8 +133,8 @@ void SetPrintJobActive(CSettlementDoc& doc, int active) {
 
 ServerNamePrompt SetServerNamePrompt(ServerNamePrompt prompt) {
     std::lock_guard<std::mutex> lock(g_promptMutex);
-    ServerNamePrompt previous = std::move(g_prompt);
-    g_prompt = std::move(prompt);
+    ServerNamePrompt previous = std::move(InstalledPrompt());
+    InstalledPrompt() = std::move(prompt);
     return previous;
 }
 
@@ -141,7 +146,7 @@ bool ConnectAtStart(CSettlementDoc& doc, bool secondAddress) {
         ServerNamePrompt prompt;
         {
             std::lock_guard<std::mutex> promptLock(g_promptMutex);
-            prompt = g_prompt;
+            prompt = InstalledPrompt();
         }
         for (;;) {
             CString text;

@@ -1,7 +1,10 @@
 // What linking this folder gives the session: the printer list as the application's
 // printers, the company database dialog as its company choice and the folder chooser as
-// its question for the shared network drive.
+// its question for the shared network drive, and the text entry box as its prompt for the
+// database server's name.
+#include "controls/small_dialogs.h"
 #include "core/company_database.h"
+#include "core/db_connection.h"
 #include "core/session_lifecycle.h"
 #include "settings/enum_printers.h"
 #include "settings/select_settlement_database.h"
@@ -46,6 +49,30 @@ TEST(Registrations, TheNetworkDriveIsAskedWithTheFolderChooser) {
     accept = false;
     EXPECT_EQ(installed(), "");
     SetNetworkDriveChooser(installed);
+}
+
+TEST(Registrations, TheServerNameIsAskedWithTheTextEntryBox) {
+    mfc::testing::UiDriver ui;
+    bool accept = true;
+    ui.OnDialog<CTextEntryName>([&](mfc::testing::Dialog& d, CTextEntryName&) {
+        EXPECT_EQ(d.Caption(), "Codebase Server:");
+        EXPECT_EQ(d.Text(2791), "OLDSERVER");
+        d.SetText(2791, "OFFICE-SRV");
+        if (accept)
+            d.Ok();
+        else
+            d.Cancel();
+    });
+    ServerNamePrompt installed = SetServerNamePrompt(nullptr);
+    ASSERT_TRUE(installed);
+    CString address = "OLDSERVER";
+    EXPECT_TRUE(installed("Codebase Server:", address));
+    EXPECT_EQ(address, "OFFICE-SRV");
+    accept = false;
+    address = "OLDSERVER";
+    EXPECT_FALSE(installed("Codebase Server:", address));
+    EXPECT_EQ(address, "OLDSERVER");
+    SetServerNamePrompt(installed);
 }
 
 }  // namespace
