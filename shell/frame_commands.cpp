@@ -30,7 +30,10 @@ void OnLockTrust(CommandContext& ctx) {
     bool refused = false;
     if (d4top(setup) == r4success) {
         if (d4lockAll(setup) == r4success) {
-            if (FIELD4* field = d4field(setup, "TRUSTLOCK")) {
+            // Read the record again under the lock, so unlocking writes back only this
+            // change and no other workstation's is lost.
+            FIELD4* field = d4top(setup) == r4success ? d4field(setup, "TRUSTLOCK") : nullptr;
+            if (field) {
                 f4assign(field, wanted ? "T" : "F");
                 written = true;
             }
