@@ -1,9 +1,7 @@
 // The application object and the program's entry.
 #include "shell/settlement_app.h"
 
-#include "controls/small_dialogs.h"
 #include "controls/x_progress_wnd.h"
-#include "core/db_connection.h"
 #include "core/progress.h"
 #include "core/user_message.h"
 #include "platform/win/crash.h"
@@ -76,7 +74,6 @@ CSettlementApp::~CSettlementApp() {
     SetUserMessageHandler(nullptr);
     SetMainWindowCloseHandler(nullptr);
     SetProgressFactory(nullptr);
-    SetServerNamePrompt(nullptr);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -106,14 +103,6 @@ void CSettlementApp::InstallCoreSeams() {
     });
     SetProgressFactory([](const CString& title) -> std::unique_ptr<ProgressSink> {
         return std::make_unique<ProgressWindow>(title);
-    });
-    SetServerNamePrompt([](const CString& prompt, CString& address) {
-        CTextEntryName entry(AfxGetMainWnd());
-        entry.m_caption = prompt;
-        entry.m_entry = address;
-        if (entry.DoModal() != IDOK) return false;
-        address = entry.m_entry;
-        return true;
     });
 }
 
