@@ -2,6 +2,7 @@
 // through the command table, the private messages and the layout kept between runs.
 #include "shell/main_frame.h"
 
+#include "platform/xtp/customize.h"
 #include "platform/win/module.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
@@ -296,5 +297,19 @@ LRESULT CMainFrame::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::ShowCustomizeSheet() {
-    // The toolkit offers no customise sheet yet: the command does nothing until it does.
+    CXTPCommandBars* bars = GetCommandBars();
+    if (!bars) return;
+    CXTPCustomizeSheet sheet(bars);
+    CXTPCustomizeOptionsPage options(&sheet);
+    sheet.AddPage(&options);
+    CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage();
+    commands->AddCategories(IDR_MAINFRAME);
+    CString name;
+    name.LoadString(IDS_ALL_COMMANDS);
+    commands->InsertAllCommandsCategory(name);
+    name.LoadString(IDS_BUILT_IN_MENUS);
+    commands->InsertBuiltInMenus(IDR_MAINFRAME, name);
+    name.LoadString(IDS_NEW_MENU);
+    commands->InsertNewMenuCategory(name);
+    sheet.DoModal();
 }
