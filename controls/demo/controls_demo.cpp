@@ -330,16 +330,9 @@ CControlsDemoApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool screenshot = false;
-    for (int i = 1; i < argc; ++i) screenshot = screenshot || std::strcmp(argv[i], "--screenshot") == 0;
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-    if (!display) {
-        if (!screenshot) {
-            std::fprintf(stderr, "controls_demo: no display. Run it with xvfb-run, or save every window with\n"
-                                 "  controls_demo --screenshot FOLDER\n");
-            return 2;
-        }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "controls_demo: no display. Run it with xvfb-run, or save every window with\n"
+                                             "  controls_demo --screenshot FOLDER\n"))
+        return rc;
     return AfxWinMain(argc, argv);
 }

@@ -154,16 +154,9 @@ private:
 CDemoApp theApp;
 
 int main(int argc, char** argv) {
-    bool screenshot = false;
-    for (int i = 1; i < argc; ++i) screenshot = screenshot || std::strcmp(argv[i], "--screenshot") == 0;
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-    if (!display) {
-        if (!screenshot) {
-            std::fprintf(stderr, "mfcdemo: no display. Run it with xvfb-run, or save the dialog with\n"
-                                 "  mfcdemo --screenshot FILE.png\n");
-            return 2;
-        }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "mfcdemo: no display. Run it with xvfb-run, or save the dialog with\n"
+                                             "  mfcdemo --screenshot FILE.png\n"))
+        return rc;
     return AfxWinMain(argc, argv);
 }

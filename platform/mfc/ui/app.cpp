@@ -18,6 +18,8 @@
 #include <QEventLoop>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -517,6 +519,19 @@ LPCTSTR AfxGetAppName() {
 }
 
 void AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
+
+int AfxCheckDisplayOrScreenshot(int argc, char** argv, const char* usage) {
+    bool screenshot = false;
+    for (int i = 1; i < argc; ++i) screenshot = screenshot || std::strcmp(argv[i], "--screenshot") == 0;
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    if (display) return 0;
+    if (!screenshot) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return 0;
+}
 
 int AfxWinMain(int argc, char** argv) {
     static int s_argc = 0;

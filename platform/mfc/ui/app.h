@@ -234,3 +234,7 @@ void AfxPostQuitMessage(int nExitCode);
 // Runs the program: makes the QApplication from the arguments, then the application
 // object's InitApplication, InitInstance and Run. Returns the exit code.
 int AfxWinMain(int argc, char** argv);
+// For the demo programs, which take "--screenshot": without a display they run offscreen
+// when a screenshot is asked for; otherwise `usage` goes to stderr and the result is 2.
+// 0 means go on to AfxWinMain.
+int AfxCheckDisplayOrScreenshot(int argc, char** argv, const char* usage);
