@@ -7,6 +7,8 @@
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
 #include "shell/command_ids.h"
+#include "shell/file_summary.h"
+#include "shell/summary_seam.h"
 #include "shell/main_frame.h"
 #include "shell/session_document.h"
 #include "shell/settlement_view.h"
@@ -95,6 +97,7 @@ void CSettlementApp::InstallCoreSeams() {
         return AfxMessageBox(text, type);
     });
     SetUserMessageHandler([](const CString& text) { AfxMessageBox(text, MB_OK); });
+    shell::SetFileSummarySteps(&shell::RefreshFileSummary, &shell::BuildStatusText);
     SetMainWindowCloseHandler([] {
         CWnd* main = AfxGetMainWnd();
         if (!main || !main->m_hWnd) return false;

@@ -33,6 +33,7 @@ norva_library(startup
     logon_steps.cpp
     user_rights.cpp
     about_info.cpp
+    file_summary.cpp
   DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
 target_compile_definitions(norva_startup PRIVATE
   NORVA_FIRM_WALLPAPERS="${NORVA_FIRM_WALLPAPERS}"
@@ -53,6 +54,7 @@ norva_test(shell_startup_tests
     tests/startup_logon_test.cpp
     tests/startup_day_test.cpp
     tests/startup_about_test.cpp
+    tests/file_summary_test.cpp
   DEPS norva_startup norva_core_test_support)
 
 # The log-on dialog, once the controls and the window layer's test driver are built.

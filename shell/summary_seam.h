@@ -1,7 +1,7 @@
 // How the main view reaches the current-file summary: the summary's two steps (rebuild the
 // session's summary texts, title and status text; rebuild only the status text) are
-// installed here by the code that builds them. Until they are, a refresh rebuilds the
-// window title and the status text stays as it is.
+// installed here by the application (shell/file_summary.h). Without them, as in the window
+// tests, a refresh rebuilds the window title and the status text stays as it is.
 #pragma once
 
 class CSettlementDoc;

@@ -7,6 +7,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace xbase {
 
@@ -363,7 +364,9 @@ namespace {
 INDEX4* createIndexFile(DATA4* d4, const char* fileName, const TAG4INFO* tags, int& code) {
     code = 0;
     std::string path = fileName && *fileName ? nativePath(fileName, "mdx") : productionIndexPath(d4);
-    bool production = path == productionIndexPath(d4);
+    // Office file names differ in case only ("newIntBear.dbf", "newintbear.mdx"); they name
+    // the same production index on the offices' file servers.
+    bool production = strcasecmp(path.c_str(), productionIndexPath(d4).c_str()) == 0;
     // Replacing a file this handle has open closes it first; a file other handles use stays.
     if (MdxIndex* open = attachedIndex(d4, path)) {
         std::vector<INDEX4*> mine;

@@ -226,6 +226,22 @@ TEST_F(MdxTable, ProductionIndexOpensOnlyWhenAsked) {
     ASSERT_EQ(d4close(d), 0);
 }
 
+TEST_F(MdxTable, ProductionIndexNamedInOtherCaseIsStillTheProductionIndex) {
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("newIntBear.dbf").c_str(), kFields, nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "newintbear.mdx", "REF_TAG", "REFNUM"), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+
+    d = d4open(&m_e.cb, path("newIntBear.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(add(d, "K1", 1, ""), 0);  // the index opened with the table is kept current
+    ASSERT_NE(d4tag(d, "REF_TAG"), nullptr);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(d4seek(d, "K1"), r4success);
+    ASSERT_EQ(d4close(d), 0);
+}
+
 TEST_F(MdxTable, RollbackTakesIndexPagesBack) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);
