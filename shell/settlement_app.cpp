@@ -10,16 +10,21 @@
 #include "shell/file_summary.h"
 #include "shell/summary_seam.h"
 #include "shell/main_frame.h"
+#include "shell/screenshot_run.h"
 #include "shell/session_document.h"
 #include "shell/settlement_view.h"
+#include "shell/view_startup_host.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
 #include "shell/about_dialog.h"
 #endif
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include <string>
 #include <vector>
@@ -27,6 +32,10 @@
 namespace {
 
 CSettlementApp* g_app = nullptr;
+// A screenshot run's start-up has returned (the log-on done or refused).
+bool g_startUpEnded = false;
+// How long a screenshot run waits for the start-up, in real time.
+constexpr qint64 kScreenshotWaitMillis = 120000;
 
 // core's progress windows on the controls' progress window, owned by the main window.
 class ProgressWindow : public ProgressSink {
@@ -122,8 +131,15 @@ BOOL CSettlementApp::InitInstance() {
     GetTooltipManager()->SetTooltipParams(AFX_TOOLTIP_TYPE_ALL, nullptr, &tips);
     InstallCoreSeams();
 
-    if (!m_screenshotPath.IsEmpty())
-        CSessionDocument::SetSessionMaker([] { return std::make_unique<CSettlementDoc>(); });
+    if (!m_screenshotPath.IsEmpty()) {
+        m_screenshotRun = std::make_unique<shell::ScreenshotRun>(m_screenshotPath);
+        if (m_scriptedLogOn) m_screenshotRun->SetScriptedLogOn(m_scriptedUser, m_scriptedPassword);
+        m_scriptedPassword.Empty();
+        CSettlementView::SetStartUpRunner([](CSettlementView& view) {
+            shell::RunStartUp(view);
+            g_startUpEnded = true;
+        });
+    }
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSessionDocument), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CSettlementView)));
@@ -164,40 +180,69 @@ void CSettlementApp::InstallCrashReporter() {
     }
 }
 
-int CSettlementApp::Run() {
-    if (m_screenshotPath.IsEmpty()) return CWinAppEx::Run();
-    // An office screen's size rather than the offscreen screen's; then let the window lay
-    // itself out and paint once, save it and end.
+int CSettlementApp::Run() { return m_screenshotPath.IsEmpty() ? CWinAppEx::Run() : RunForScreenshot(); }
+
+int CSettlementApp::RunForScreenshot() {
+    // An office screen's size rather than the offscreen screen's; the start-up runs on the
+    // view's first tick and saves the log-on picture from inside the log-on dialog.
     if (m_pMainWnd) {
         m_pMainWnd->ShowWindow(SW_RESTORE);
         m_pMainWnd->MoveWindow(0, 0, 1366, 768);
     }
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (!g_startUpEnded && m_pMainWnd && m_pMainWnd->m_hWnd && waited.elapsed() < kScreenshotWaitMillis) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
         OnIdle(0);
     }
     int rc = 0;
-    if (!m_pMainWnd || !m_pMainWnd->SaveScreenshot(m_screenshotPath)) {
-        std::fprintf(stderr, "NorvaPlus: cannot save the screenshot %s\n", m_screenshotPath.GetString());
+    if (!m_screenshotRun->LogOnPictureSaved()) {
+        std::fprintf(stderr, "NorvaPlus: the log-on dialog did not open\n");
         rc = 1;
+    }
+    if (g_startUpEnded && m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible()) {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            OnIdle(0);
+        }
+        const CString picture = shell::ScreenshotRun::LoggedOnPicture(m_screenshotPath);
+        if (!m_pMainWnd->SaveScreenshot(picture)) {
+            std::fprintf(stderr, "NorvaPlus: cannot save the screenshot %s\n", picture.GetString());
+            rc = 1;
+        }
     }
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
     ExitInstance();
+    m_screenshotRun.reset();
     return rc;
 }
 
 int NorvaPlusMain(int argc, char** argv) {
     std::vector<char*> args;
     CString screenshot;
+    bool scripted = false;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::string(argv[i]) == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
+            continue;
+        }
+        if (i > 0 && std::string(argv[i]) == "--scripted-logon") {
+            scripted = true;
             continue;
         }
         args.push_back(argv[i]);
     }
     static CSettlementApp theApp;
     theApp.m_screenshotPath = screenshot;
+    if (scripted && !screenshot.IsEmpty()) {
+        std::string user, password;
+        std::getline(std::cin, user);
+        std::getline(std::cin, password);
+        theApp.m_scriptedLogOn = true;
+        theApp.m_scriptedUser = user.c_str();
+        theApp.m_scriptedPassword = password.c_str();
+        std::fill(password.begin(), password.end(), '\0');
+    }
     args.push_back(nullptr);
     return AfxWinMain(static_cast<int>(args.size()) - 1, args.data());
 }

@@ -8,7 +8,12 @@
 #include "core/file_helpers.h"
 #include "platform/mfc/afxwin.h"
 
+#include <memory>
+
 class CSettlementDoc;
+namespace shell {
+class ScreenshotRun;
+}
 
 class CSettlementApp : public CWinAppEx {
 public:
@@ -24,9 +29,13 @@ public:
     // The session, while the document that owns it exists.
     CSettlementDoc* GetSession() const;
 
-    // With a file, the program only shows its main window, saves it as a PNG there and
-    // ends (the session is not constructed and nothing is started).
+    // With a file, nobody sits at the program: the log-on dialog over the main window is
+    // saved there as a PNG; with a scripted log-on the main window is saved again after the
+    // start-up (shell/screenshot_run.h), and the program ends.
     CString m_screenshotPath;
+    bool m_scriptedLogOn = false;
+    CString m_scriptedUser;
+    CString m_scriptedPassword;
 
 protected:
     afx_msg void OnAppAbout();
@@ -35,9 +44,12 @@ protected:
 private:
     void InstallCoreSeams();
     void InstallCrashReporter();
+    int RunForScreenshot();
     bool m_crashReporter = false;
+    std::unique_ptr<shell::ScreenshotRun> m_screenshotRun;
 };
 
-// The program: "--screenshot FILE" is taken out of the arguments, the rest go to the
+// The program: "--screenshot FILE" and "--scripted-logon" (the user name and the password as
+// two lines of standard input) are taken out of the arguments, the rest go to the
 // application object.
 int NorvaPlusMain(int argc, char** argv);

@@ -80,7 +80,9 @@ void RegisterCurrentFileTemplate() {
         .Style(DS_SETFONT | WS_CHILD)
         .Font("MS Shell Dlg", 8)
         .LText("Current File Details", IDC_CURRENT_FILE_CAPTION, 28, 4, 70, 8)
-        .EditText(IDC_CURRENT_FILE_STATUS, 1, 15, 174, 193, ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_WANTRETURN)
+        // A static in the edit box's place: the label bound to it paints the whole box,
+        // which a multi-line edit's own viewport would cover.
+        .LText("", IDC_CURRENT_FILE_STATUS, 1, 15, 174, 193)
         .Register();
 }
 

@@ -34,6 +34,7 @@ norva_library(startup
     user_rights.cpp
     about_info.cpp
     file_summary.cpp
+    new_office.cpp
   DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
 target_compile_definitions(norva_startup PRIVATE
   NORVA_FIRM_WALLPAPERS="${NORVA_FIRM_WALLPAPERS}"
@@ -43,6 +44,10 @@ target_compile_definitions(norva_startup PRIVATE
   NORVA_NO_REQUISITION_FEE_FIRMS="${NORVA_NO_REQUISITION_FEE_FIRMS}"
   NORVA_SCRATCH_ALWAYS_FIRMS="${NORVA_SCRATCH_ALWAYS_FIRMS}"
   NORVA_LAND_OFFICE_URL="${NORVA_LAND_OFFICE_URL}")
+
+# The installation of a demo office on this machine.
+add_executable(NorvaSetup office_setup.cpp)
+target_link_libraries(NorvaSetup PRIVATE norva_startup)
 
 norva_test(shell_startup_tests
   SOURCES
@@ -55,6 +60,7 @@ norva_test(shell_startup_tests
     tests/startup_day_test.cpp
     tests/startup_about_test.cpp
     tests/file_summary_test.cpp
+    tests/new_office_test.cpp
   DEPS norva_startup norva_core_test_support)
 
 # The log-on dialog, once the controls and the window layer's test driver are built.
