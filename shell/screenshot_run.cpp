@@ -83,6 +83,7 @@ bool ScreenshotRun::runModal(CWnd* wnd, DWORD) {
             m_scripted = false;  // typed once: a second log-on dialog is cancelled
             wnd->SetDlgItemText(IDC_LOGON_USERNAME, m_user);
             wnd->SetDlgItemText(IDC_LOGON_PASSWORD, m_password);
+            m_password.Empty();
             wnd->SendMessage(WM_COMMAND, IDOK);
         }
         if (wnd->ContinueModal() && ::IsWindow(h)) EndModal(wnd, IDCANCEL);
