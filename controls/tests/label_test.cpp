@@ -9,6 +9,8 @@
 #include <QImage>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +39,9 @@ protected:
     }
     // The label as painted, from a screenshot.
     QImage Shot() {
-        const std::string path = (std::filesystem::temp_directory_path() / "controls_label_test.png").string();
+        // One file per process: the label tests run in parallel.
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("controls_label_test_" + std::to_string(getpid()) + ".png")).string();
         EXPECT_TRUE(label.SaveScreenshot(path.c_str()));
         QImage image(QString::fromStdString(path));
         std::filesystem::remove(path);

@@ -8,6 +8,8 @@
 #include <QImage>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -205,7 +207,8 @@ TEST_F(MiniCalendar, SelectedDaysSitOnTheButtonFaceAndTodayIsFramed) {
     Make(0);
     cal.m_dtSelBegin = Date(2026, 12, 8);
     cal.m_dtSelEnd = Date(2026, 12, 9);
-    const std::string path = (std::filesystem::temp_directory_path() / "controls_calendar_test.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("controls_calendar_test_" + std::to_string(getpid()) + ".png")).string();
     ASSERT_TRUE(cal.SaveScreenshot(path.c_str()));
     QImage shot(QString::fromStdString(path));
     std::filesystem::remove(path);
