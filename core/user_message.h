@@ -6,33 +6,13 @@
 #pragma once
 
 #include "platform/mfc/cstring.h"
+#include "platform/win/message_box.h"
 #include "platform/win/win_types.h"
 
 #include <functional>
 
-// The message-box values the callers of this folder use, spelled as the window layer
-// spells them (identical definitions, so either header may come first).
-#ifndef MB_OK
-#define MB_OK 0x00000000L
-#define MB_OKCANCEL 0x00000001L
-#define MB_YESNOCANCEL 0x00000003L
-#define MB_YESNO 0x00000004L
-#define MB_TYPEMASK 0x0000000FL
-#define MB_ICONHAND 0x00000010L
-#define MB_ICONQUESTION 0x00000020L
-#define MB_ICONEXCLAMATION 0x00000030L
-#define MB_ICONASTERISK 0x00000040L
-#define MB_ICONWARNING MB_ICONEXCLAMATION
-#define MB_ICONERROR MB_ICONHAND
-#define MB_ICONSTOP MB_ICONHAND
-#define MB_ICONINFORMATION MB_ICONASTERISK
-#endif
-#ifndef IDOK
-#define IDOK 1
-#define IDCANCEL 2
-#define IDYES 6
-#define IDNO 7
-#endif
+// The close message the main window is asked with, as the window layer defines it
+// (an identical definition, so either header may come first).
 #ifndef WM_CLOSE
 #define WM_CLOSE 0x0010
 #endif

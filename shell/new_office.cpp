@@ -97,12 +97,8 @@ const SchemaStep* ListOf(int number) {
     return nullptr;
 }
 
-bool Listed(const SchemaStep* list, const char* name) {
-    for (int i = 0; list && i < list->fieldCount; ++i)
-        if (strcasecmp(list->fields[i].name, name) == 0) return true;
-    return false;
-}
-
+// The listed fields in their listed form (the upgrade then finds them as listed), then what
+// the readers and the index keys need beyond them. A table nothing names still needs a field.
 std::vector<BaseField> StartingFields(int number) {
     std::vector<BaseField> fields;
     auto add = [&](const BaseField& f) {
@@ -110,26 +106,17 @@ std::vector<BaseField> StartingFields(int number) {
             if (strcasecmp(have.name, f.name) == 0) return;
         fields.push_back(f);
     };
-    auto readers = ReaderFields().find(number);
-    if (readers != ReaderFields().end())
+    if (const SchemaStep* list = ListOf(number))
+        for (int i = 0; i < list->fieldCount; ++i) {
+            const SchemaField& f = list->fields[i];
+            add({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
+        }
+    if (auto readers = ReaderFields().find(number); readers != ReaderFields().end())
         for (const BaseField& f : readers->second) add(f);
-    for (const IndexCatalogEntry& row : IndexCatalog) {
-        CString file = CString(row.tableFile).Mid(1);
-        if (file.CompareNoCase(TableCatalog[number]) == 0) add(KeyField(row.keyExpression));
-    }
-    // The upgrade brings the listed fields to their listed form; a table the lists do not
-    // name still needs one field to exist.
-    const SchemaStep* list = ListOf(number);
-    if (fields.empty() && !list) add({"SPARE", 'C', 1});
-    std::vector<BaseField> out;
-    for (const BaseField& f : fields)
-        if (!Listed(list, f.name)) out.push_back(f);
-    // Fields the list has are created in the list's form at once.
-    for (int i = 0; list && i < list->fieldCount; ++i) {
-        const SchemaField& f = list->fields[i];
-        out.push_back({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
-    }
-    return out;
+    for (const IndexCatalogEntry& row : IndexCatalog)
+        if (CString(row.tableFile).Mid(1).CompareNoCase(TableCatalog[number]) == 0) add(KeyField(row.keyExpression));
+    if (fields.empty()) add({"SPARE", 'C', 1});
+    return fields;
 }
 
 class NewOfficeHost : public StartUpHost {
@@ -147,7 +134,10 @@ private:
 bool CreateStartingTables(CSettlementDoc& doc) {
     ConnectDatabaseServer(doc);
     CODE4* c4 = doc.m_engine;
-    for (int number = 0; number < kTableCatalogSize; ++number) {
+    const int safety = c4->safety;
+    c4->safety = 0;
+    bool made = true;
+    for (int number = 0; made && number < kTableCatalogSize; ++number) {
         if (!IsCatalogTable(number) || number == kSetupTable) continue;
         const CString path = CollapseBackslashes(doc.GetDataBaseDir() + "\\" + TableCatalog[number]);
         if (FileExists(path)) continue;
@@ -156,15 +146,13 @@ bool CreateStartingTables(CSettlementDoc& doc) {
         std::vector<FIELD4INFO> info;
         for (const BaseField& f : StartingFields(number)) info.push_back({f.name, f.type, f.width, f.decimals, 0});
         info.push_back({nullptr, 0, 0, 0, 0});
-        c4->safety = 0;
         DATA4* table = d4create(c4, path, info.data(), nullptr);
-        if (!table) {
-            error4set(c4, 0);
-            return false;
-        }
-        d4close(table);
+        made = table != nullptr;
+        if (table) d4close(table);
+        else error4set(c4, 0);
     }
-    return true;
+    c4->safety = safety;
+    return made;
 }
 
 bool BuildNewOffice(CSettlementDoc& doc) {

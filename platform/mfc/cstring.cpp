@@ -2,6 +2,8 @@
 // the program string table and the Windows-1252 <-> Unicode conversions.
 #include "platform/mfc/cstring.h"
 
+#include "platform/win/codepage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -51,20 +53,6 @@ char codePointToCp1252(char32_t cp) {
     return '?';
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns U+FFFD for an invalid byte.
 char32_t nextUtf8(std::string_view text, size_t& i) {
     const auto b0 = static_cast<unsigned char>(text[i++]);
     if (b0 < 0x80) return b0;
@@ -367,12 +355,7 @@ StringTableRegistrar::StringTableRegistrar(std::initializer_list<StringTableEntr
     registerStringTable(entries.begin(), entries.size());
 }
 
-std::string cp1252ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string cp1252ToUtf8(std::string_view text) { return win::cp1252ToUtf8(text); }
 
 std::string utf8ToCp1252(std::string_view utf8) {
     std::string out;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/print/print_system.h"
+#include "platform/win/message_box.h"
 #include "platform/win/win_types.h"
 
 #define PRINTER_ENUM_DEFAULT 0x00000001
@@ -34,9 +35,6 @@
 #define DM_MODIFY 8
 #define DM_IN_BUFFER DM_MODIFY
 #define DM_OUT_BUFFER DM_COPY
-#ifndef IDOK
-#define IDOK 1
-#endif
 
 #define CCHDEVICENAME 32
 

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -385,22 +386,30 @@ void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     }
 }
 
-void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
+namespace {
+// The date controls' exchange: the value read from the control or written to it.
+template <class Control, class Value>
+void exchangeControlValue(CDataExchange* pDX, int nIDC, Value& value) {
     if (pDX->m_bFailed) return;
     HWND h = pDX->PrepareCtrl(nIDC);
     if (!h) return;
-    auto* c = static_cast<CDateTimeCtrl*>(CWnd::FromHandle(h));
-    if (pDX->m_bSaveAndValidate) c->GetTime(value);
-    else c->SetTime(value);
+    auto* c = static_cast<Control*>(CWnd::FromHandle(h));
+    if constexpr (std::is_same_v<Control, CMonthCalCtrl>) {
+        if (pDX->m_bSaveAndValidate) c->GetCurSel(value);
+        else c->SetCurSel(value);
+    } else {
+        if (pDX->m_bSaveAndValidate) c->GetTime(value);
+        else c->SetTime(value);
+    }
+}
+}  // namespace
+
+void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
+    exchangeControlValue<CDateTimeCtrl>(pDX, nIDC, value);
 }
 
 void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
-    if (pDX->m_bFailed) return;
-    HWND h = pDX->PrepareCtrl(nIDC);
-    if (!h) return;
-    auto* c = static_cast<CDateTimeCtrl*>(CWnd::FromHandle(h));
-    if (pDX->m_bSaveAndValidate) c->GetTime(value);
-    else c->SetTime(value);
+    exchangeControlValue<CDateTimeCtrl>(pDX, nIDC, value);
 }
 
 void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CString& value) {
@@ -416,21 +425,11 @@ void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void AFXAPI DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
-    if (pDX->m_bFailed) return;
-    HWND h = pDX->PrepareCtrl(nIDC);
-    if (!h) return;
-    auto* c = static_cast<CMonthCalCtrl*>(CWnd::FromHandle(h));
-    if (pDX->m_bSaveAndValidate) c->GetCurSel(value);
-    else c->SetCurSel(value);
+    exchangeControlValue<CMonthCalCtrl>(pDX, nIDC, value);
 }
 
 void AFXAPI DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
-    if (pDX->m_bFailed) return;
-    HWND h = pDX->PrepareCtrl(nIDC);
-    if (!h) return;
-    auto* c = static_cast<CMonthCalCtrl*>(CWnd::FromHandle(h));
-    if (pDX->m_bSaveAndValidate) c->GetCurSel(value);
-    else c->SetCurSel(value);
+    exchangeControlValue<CMonthCalCtrl>(pDX, nIDC, value);
 }
 
 void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) {
