@@ -2,6 +2,7 @@
 #include "shell/side_pane_model.h"
 
 #include "platform/xbase/xbase.h"
+#include "shell/startup_fields.h"
 
 namespace shell {
 
@@ -28,15 +29,6 @@ std::vector<RecentFileItem> BuildRecentFileItems(const CString* recentFiles, int
         items.push_back(std::move(item));
     }
     return items;
-}
-
-static CString FieldText(DATA4* table, const char* name) {
-    FIELD4* field = d4field(table, name);
-    if (!field) return CString();
-    char* text = f4str(field);
-    CString value(text ? text : "");
-    value.TrimRight();
-    return value;
 }
 
 bool LookupRecentFile(DATA4* props, const CString& refNum, RecentFileRecord& record) {

@@ -23,7 +23,6 @@ norva_library(startup
   SOURCES
     startup_sequence.cpp
     startup_checks.cpp
-    startup_fields.cpp
     version_sync.cpp
     database_upgrade.cpp
     migrations.cpp
@@ -35,7 +34,7 @@ norva_library(startup
     about_info.cpp
     file_summary.cpp
     new_office.cpp
-  DEPS norva_core norva_xbase norva_mfc norva_win Qt6::Core)
+  DEPS norva_shell norva_core norva_xbase norva_mfc norva_win Qt6::Core)
 target_compile_definitions(norva_startup PRIVATE
   NORVA_FIRM_WALLPAPERS="${NORVA_FIRM_WALLPAPERS}"
   NORVA_IN_HOUSE_FIRM="${NORVA_IN_HOUSE_FIRM}"

@@ -1,4 +1,4 @@
-// Small record helpers shared by the start-up's steps: a field's text trimmed on the right,
+// Small record helpers shared by the shell's steps: a field's text trimmed on the right,
 // its integer value, and writes by field name that quietly skip a field the table lacks
 // (older databases miss fields until the upgrade has added them).
 #pragma once
