@@ -32,11 +32,11 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
     return shell::LogOnAndPrepareDay(m_doc, prompt, startOfDayRequest, startTime, logOn, day);
 }
 
-void RunStartUp(CSettlementView& view) {
+bool RunStartUp(CSettlementView& view) {
     CSettlementDoc* doc = view.GetSession();
-    if (!doc) return;
+    if (!doc) return false;
     ViewStartUpHost host(view, *doc);
-    (void)StartUp(host, ProgramBuildNumber());
+    return StartUp(host, ProgramBuildNumber());
 }
 
 }  // namespace shell
