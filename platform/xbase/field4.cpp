@@ -45,6 +45,13 @@ void putText(FIELD4* f, const char* text, size_t len) {
     }
     if (isNumeric(d)) {
         std::string t = trimmed(std::string_view(text, len));
+        // Decimal text keeps every digit: amounts wider than a double's 15-17 digits stay exact.
+        int exact = t.empty() ? 0 : formatDecimalText(t, d.len, d.dec, fieldBytes(f));
+        if (exact != 0) {
+            touch(f);
+            if (exact < 0) f->data->conn->error(e4overflow, "the value " + t + " does not fit field " + d.name);
+            return;
+        }
         char* end = nullptr;
         double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
         if (!t.empty() && end && *end == '\0') {
