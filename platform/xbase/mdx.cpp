@@ -1018,31 +1018,50 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     return insertInto(path, level - 1, bound.data(), leftPage);
 }
 
+int MdxTag::holds(const std::string& keyIn, uint32_t recNo, bool& present) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    present = false;
+    std::string key = keyIn;
+    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    Path path;
+    return locate(key, recNo, path, present);
+}
+
+// Stands `path` on (key, recNo), or on the first entry of the key when recNo is 0.
+int MdxTag::locate(const std::string& key, uint32_t recNo, Path& path, bool& hit) {
+    bool atEnd;
+    MdxEntry e;
+    hit = false;
+    int rc = descend(key, recNo != 0, recNo, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (!atEnd && (rc = readAt(path, e)) != 0) return rc;
+    hit = !atEnd && compareKeys(e.key.data(), key.data()) == 0 && (recNo == 0 || e.recNo == recNo);
+    if (hit || recNo == 0) return 0;
+    // Equal keys out of record order (another writer's file): look through them all.
+    if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
+    while (!atEnd) {
+        if ((rc = readAt(path, e)) != 0) return rc;
+        if (compareKeys(e.key.data(), key.data()) != 0) break;
+        if (e.recNo == recNo) {
+            hit = true;
+            break;
+        }
+        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+    }
+    return 0;
+}
+
 int MdxTag::remove(const std::string& keyIn, uint32_t recNo) {
     MdxLockGuard lock(m_file, true);
     if (lock.rc != 0) return lock.rc;
     std::string key = keyIn;
     key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
     Path path;
-    bool atEnd;
-    MdxEntry e;
-    int rc = descend(key, true, recNo, path);
-    if (rc == 0) rc = normalize(path, atEnd);
+    bool hit = false;
+    int rc = locate(key, recNo, path, hit);
     if (rc != 0) return rc;
-    bool hit = !atEnd && readAt(path, e) == 0 && e.recNo == recNo && compareKeys(e.key.data(), key.data()) == 0;
-    if (!hit) {
-        // Equal keys out of record order (another writer's file): look through them all.
-        if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
-        while (!atEnd) {
-            if ((rc = readAt(path, e)) != 0) return rc;
-            if (compareKeys(e.key.data(), key.data()) != 0) break;
-            if (e.recNo == recNo) {
-                hit = true;
-                break;
-            }
-            if ((rc = stepForward(path, atEnd)) != 0) return rc;
-        }
-    }
     if (!hit) return r4entry;
     uint32_t rootBefore = m_root;
     rc = removeAt(path, path.size() - 1);

@@ -94,6 +94,8 @@ public:
     [[nodiscard]] int insert(const std::string& key, uint32_t recNo);
     // r4success, r4entry when no such entry exists, or < 0.
     [[nodiscard]] int remove(const std::string& key, uint32_t recNo);
+    // Whether the tag holds (key, recNo), or with recNo 0 any entry of the key. 0 or < 0.
+    [[nodiscard]] int holds(const std::string& key, uint32_t recNo, bool& present);
 
     // First entry at or after `key` in tag order. For C tags a key shorter than the key
     // length matches by prefix. found is set when that entry's key equals (or begins with)
@@ -129,6 +131,7 @@ private:
     int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
                      uint32_t rec) const;
     int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
     int normalize(Path& path, bool& atEnd);
     int stepForward(Path& path, bool& atEnd);
     int stepBack(Path& path, bool& atBegin);

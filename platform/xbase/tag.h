@@ -34,13 +34,16 @@ struct TagExprs {
     MdxTag* tag = nullptr;
     Expr key;
     Expr filter;  // empty: every record
+    int uniqueMode = 0;  // a unique tag's r4unique / e4unique / r4uniqueContinue; 0: the connection's default
 };
 
 class MdxIndex final : public IndexFile {
 public:
-    MdxIndex(const Layout* layout, std::string path) : m_layout(layout), m_path(std::move(path)) {}
+    MdxIndex(const Layout* layout, std::string path, CODE4* c4)
+        : m_layout(layout), m_path(std::move(path)), m_c4(c4) {}
 
     const std::string& path() const override { return m_path; }
+    int check(const RecordView* before, const RecordView& after) override;
     int onAppend(const RecordView& added) override;
     int onChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
@@ -63,9 +66,12 @@ public:
 
 private:
     int compileTags();
+    // What a duplicate key does in `t`: 0 (not unique), r4unique, e4unique or r4uniqueContinue.
+    int uniqueMode(const TagExprs& t) const;
 
     const Layout* m_layout;
     std::string m_path;
+    CODE4* m_c4;
     MdxFile m_file;
     std::vector<TagExprs> m_tags;
 };
