@@ -24,6 +24,7 @@ namespace xbase {
 namespace {
 
 constexpr int kHdrCounter = 48;
+constexpr int kHdrCaseRules = 52;  // language driver whose upper case built the keys (0: ASCII)
 constexpr int kHdrPages = 32;
 constexpr int kTagTable = 544;
 constexpr int kTagSlot = 32;
@@ -315,6 +316,7 @@ int MdxFile::loadAll() {
     m_tableName.assign(reinterpret_cast<const char*>(h + 4), strnlen(reinterpret_cast<const char*>(h + 4), 16));
     m_production = h[24] != 0;
     m_language = h[31];
+    m_caseRules = h[kHdrCaseRules];
     m_pages = getU32(h + kHdrPages);
     m_counter = getU32(h + kHdrCounter);
     m_cache.clear();
@@ -409,6 +411,7 @@ int MdxFile::writeFileHeader(const std::vector<MdxTagSpec>& specs, const std::ve
     h[26] = kTagSlot;
     putU16(&h[28], uint16_t(specs.size()));
     h[31] = m_language;
+    h[kHdrCaseRules] = m_caseRules;
     putU32(&h[kHdrPages], totalPages);
     todayYmd(&h[44]);
     putU32(&h[kHdrCounter], m_counter);
@@ -441,6 +444,7 @@ int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_vi
     m_tableName = std::string(tableName.substr(0, 16));
     m_production = production;
     m_language = language;
+    m_caseRules = language;
     m_counter = 0;
     for (const MdxTagSpec& s : tags) {
         auto t = std::unique_ptr<MdxTag>(new MdxTag(this, 0));

@@ -9,6 +9,7 @@
 //                   25 tag table slots (48) | 26 slot size (32) | 28..29 tags in use
 //                   31 language driver | 32..35 pages in file | 36..39 free list (unused: 0)
 //                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
+//                   52 language driver whose upper case made the keys (0: ASCII only)
 //                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
 //                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
 //                   threads (left 0) | 19 0x02 | 20 key type
@@ -174,6 +175,10 @@ public:
     std::vector<MdxTag*> tags();
     MdxTag* tag(std::string_view name);  // without regard to case
     bool production() const { return m_production; }
+    // The language driver whose case rules made the keys of UPPER() tags (header byte 52,
+    // 0 in files made before keys followed the table's code page); written by rebuilds.
+    uint8_t caseRules() const { return m_caseRules; }
+    void setCaseRules(uint8_t language) { m_caseRules = language; }
 
     // Drops every cached block (after a rollback restored bytes underneath).
     void invalidate();
@@ -203,6 +208,7 @@ private:
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;
+    uint8_t m_caseRules = 0;
     uint32_t m_pages = 0;
     uint32_t m_counter = 0;
     bool m_cacheValid = false;

@@ -7,6 +7,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 namespace xbase {
@@ -190,7 +191,16 @@ int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
     return 0;
 }
 
+bool MdxIndex::keysNeedNewCase() const {
+    if (m_layout->language != kLanguageAnsi || m_file.caseRules() == m_layout->language) return false;
+    for (const TagExprs& t : m_tags)
+        if (strcasestr(t.tag->spec().expression.c_str(), "UPPER") || strcasestr(t.tag->spec().filter.c_str(), "UPPER"))
+            return true;
+    return false;
+}
+
 int MdxIndex::onRebuild(RecordSource& records) {
+    m_file.setCaseRules(m_layout->language);
     std::vector<std::vector<MdxEntry>> entries(m_tags.size());
     long n = records.recordCount();
     for (auto& e : entries) e.reserve(size_t(std::max(n, 0L)));
@@ -261,6 +271,8 @@ INDEX4* openIndex(DATA4* d4, const std::string& path, const char* name, int& cod
     if (!index) {
         auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
         code = fresh->open(ioOf(d4), codeOf(d4)->readOnly != 0);
+        // Keys upper-cased the ASCII way are rebuilt once, so the tag's order is its key's.
+        if (code == 0 && codeOf(d4)->readOnly == 0 && fresh->keysNeedNewCase()) code = fresh->onRebuild(recordSource(d4));
         if (code != 0) return nullptr;
         index = fresh.release();
         attachIndexFile(d4, index);

@@ -23,6 +23,7 @@ public:
     std::string_view fieldBytes(const ExprField& f) const override;
     bool deleted(int table) const override { return m_view && m_view->deleted(); }
     long recNo(int table) const override { return m_view ? m_view->recNo() : 0; }
+    bool windows1252() const override { return m_layout->language == kLanguageAnsi; }
 
 private:
     const Layout* m_layout;
@@ -56,6 +57,10 @@ public:
     // Creates the file with `specs` (key widths and types from the expressions) and builds it.
     [[nodiscard]] int create(IoContext* io, std::string_view tableName, const TAG4INFO* tags, bool production,
                              uint8_t language, RecordSource& records);
+
+    // Tags over UPPER() whose keys were made with another case rule than the table's
+    // (files from before keys followed the code page): they must be rebuilt before use.
+    bool keysNeedNewCase() const;
 
     MdxFile& file() { return m_file; }
     std::vector<TagExprs>& tags() { return m_tags; }

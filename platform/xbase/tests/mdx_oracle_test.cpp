@@ -323,6 +323,45 @@ TEST_F(MdxOracle, ChangeOfARecordWithAStaleKeyIsRefused) {
     EXPECT_EQ(xbase_test::readAll(file("s.dbf")).substr(layout.recordOffset(2) + 1, 5), "Zorro");
 }
 
+// UPPER() over Windows-1252 names: TDbf's tag and ours order and find them alike.
+TEST_F(MdxOracle, UpperFollowsWindows1252) {
+    const char* names[] = {"caf\xe9", "\xc9mile", "zo\xeb", "Cafe", "emile", "Zoe"};
+    std::vector<Row> rows;
+    for (const char* n : names) rows.push_back(Row{n, "1.00", "", false});
+    writeData(file("rows.txt"), rows, true);
+    ASSERT_EQ(runOracle({"make", file("w.dbf"), "87", file("rows.txt")}), std::vector<std::string>{});
+    ASSERT_EQ(runOracle({"index", file("w.dbf"), "UP_TAG", "UPPER(NAME)", ""}), std::vector<std::string>{});
+    std::vector<std::string> theirs = runOracle({"walk", file("w.dbf"), "-", "UP_TAG"});
+    ASSERT_EQ(theirs.size(), 12u);
+
+    auto engineWalk = [](DATA4* d) {
+        std::vector<std::string> out;
+        for (int rc = d4top(d); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) out.push_back("F " + std::to_string(d4recNo(d)));
+        for (int rc = d4bottom(d); rc == 0 && !d4bof(d); rc = d4skip(d, -1)) out.push_back("B " + std::to_string(d4recNo(d)));
+        return out;
+    };
+    xbase_test::Engine e;
+    DATA4* d = d4open(&e.cb, file("w.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "UP_TAG"));
+    EXPECT_EQ(engineWalk(d), theirs);
+    struct Probe {
+        const char* key;
+        long recNo;
+    } probes[] = {{"CAF\xc9", 1}, {"\xc9MILE", 2}, {"ZO\xcb", 3}, {"CAFE", 4}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(d4seek(d, p.key), r4success) << p.key;
+        EXPECT_EQ(d4recNo(d), p.recNo) << p.key;
+    }
+    // Ours, built by this engine over the same records, walked by TDbf.
+    TAG4INFO tags[] = {{"OUR_TAG", "UPPER(NAME)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, nullptr, tags), nullptr);
+    d4tagSelect(d, d4tag(d, "OUR_TAG"));
+    EXPECT_EQ(engineWalk(d), theirs);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(runOracle({"walk", file("w.dbf"), "-", "OUR_TAG"}), theirs);
+}
+
 TEST(MdxOracleDates, DateTagsAreReadBack) {
     char tmpl[] = "/tmp/mdx_oracle_XXXXXX";
     std::string dir = mkdtemp(tmpl);

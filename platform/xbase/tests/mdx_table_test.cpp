@@ -193,6 +193,39 @@ TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A tag over UPPER() built the ASCII way (before keys followed the code page) is rebuilt
+// when its file is opened, so its order is its key's.
+TEST_F(MdxTable, AsciiUpperTagsAreRebuiltAtOpen) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    const char* refs[] = {"\xe9" "a", "\xc9" "b", "zed"};
+    for (const char* r : refs) ASSERT_EQ(add(d, r, 1, ""), 0);
+    ASSERT_EQ(d4close(d), 0);
+    auto setLanguage = [&](uint8_t lang) {
+        std::string bytes = readAll(path("t.dbf"));
+        bytes[xbase::hdr::kLanguage] = char(lang);
+        writeAll(path("t.dbf"), bytes);
+    };
+    setLanguage(0);
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "up.mdx", "UP_TAG", "UPPER(REFNUM)"), nullptr);
+    d4tagSelect(d, d4tag(d, "UP_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 2, 1}));  // "ZED", "\xc9B", "\xe9A"
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(readAll(path("up.mdx"))[52], 0);
+
+    setLanguage(xbase::kLanguageAnsi);
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4open(d, path("up.mdx").c_str()), nullptr);
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 1, 2}));  // "ZED", "\xc9A", "\xc9B"
+    EXPECT_EQ(d4seek(d, "\xc9" "A"), r4success);
+    EXPECT_EQ(d4recNo(d), 1);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(uint8_t(readAll(path("up.mdx"))[52]), xbase::kLanguageAnsi);
+}
+
 TEST_F(MdxTable, ProductionIndexOpensOnlyWhenAsked) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);
