@@ -99,7 +99,12 @@ public:
     virtual int onChange(const RecordView& before, const RecordView& after) = 0;
     virtual int onRebuild(RecordSource& records) = 0;
     virtual void onReload() = 0;
+    // Writes changes kept back while the table was held (d4flush, commit). 0 or an error.
     virtual int flush() = 0;
+    // The connection took (true) or gave up (false) the whole table: while it holds it, an
+    // index file may keep its changes back and skip its per-call locks. Giving up writes
+    // what was kept back; 0 or an error (the changes are then kept for the next try).
+    virtual int setHold(bool held) { return 0; }
     // After a commit or rollback. An index file written inside a transaction must stay
     // locked against other writers until then (a rollback puts its old pages back).
     virtual void onTransactionEnd() {}

@@ -208,6 +208,7 @@ struct MdxLockGuard {
 
 int MdxFile::lockRead() {
     if (m_lockDepth++ > 0) return 0;
+    if (m_hold) return holdCall();
     if (m_held) {
         int rc = refresh();
         if (rc != 0) --m_lockDepth;
@@ -230,6 +231,7 @@ int MdxFile::lockRead() {
 int MdxFile::lockWrite(bool refreshCache) {
     if (m_file.readOnly()) return e4write;
     if (m_lockDepth++ > 0) return 0;
+    if (m_hold) return holdCall();
     if (m_held) {
         int rc = refreshCache ? refresh() : 0;
         if (rc != 0) --m_lockDepth;
@@ -251,13 +253,90 @@ int MdxFile::lockWrite(bool refreshCache) {
 }
 
 void MdxFile::unlock() {
-    if (m_lockDepth > 0 && --m_lockDepth == 0 && !m_held) (void)m_file.unlock(kLockOffset, 1);
+    if (m_lockDepth > 0 && --m_lockDepth == 0 && !m_held && !m_hold) (void)m_file.unlock(kLockOffset, 1);
 }
 
 void MdxFile::endTransaction() {
     if (!m_held) return;
     m_held = false;
-    if (m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+    if (m_hold) (void)m_file.lock(kLockOffset, 1, false);  // back to the hold's shared lock
+    else if (m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+}
+
+// A call while the connection holds the table: no other writer can have moved the file.
+int MdxFile::holdCall() {
+    int rc = m_cacheValid ? 0 : loadAll();
+    if (rc != 0) --m_lockDepth;
+    return rc;
+}
+
+namespace {
+int lockWithTries(File& f, bool exclusive) {
+    for (int i = 0;; ++i) {
+        int rc = f.lock(kLockOffset, 1, exclusive);
+        if (rc == 0 || rc != r4locked || i >= kLockTries) return rc;
+        win::clock().sleepMillis(1);
+    }
+}
+}  // namespace
+
+int MdxFile::beginHold() {
+    if (m_hold || !isOpen() || m_lockDepth > 0) return 0;
+    if (!m_held) {
+        int rc = lockWithTries(m_file, false);
+        if (rc != 0) return rc;
+    }
+    int rc = refresh();
+    if (rc != 0) {
+        if (!m_held) (void)m_file.unlock(kLockOffset, 1);
+        return rc;
+    }
+    m_hold = true;
+    return 0;
+}
+
+int MdxFile::endHold() {
+    if (!m_hold) return 0;
+    int rc = flushDeferred();
+    if (rc != 0) return rc;  // still held, changes kept for the next attempt
+    m_hold = false;
+    if (!m_held && m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+    return 0;
+}
+
+int MdxFile::flushDeferred() {
+    if (m_dirty.empty() && !m_headerDirty) return 0;
+    if (!m_held) {
+        int rc = lockWithTries(m_file, true);
+        if (rc != 0) return rc;
+    }
+    int rc = 0;
+    // Neighbouring blocks go out in one write.
+    std::vector<uint8_t> run;
+    uint32_t runStart = 0;
+    auto flushRun = [&] {
+        if (!run.empty() && rc == 0) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        run.clear();
+    };
+    for (uint32_t page : m_dirty) {
+        if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
+        if (run.empty()) runStart = page;
+        const auto& b = m_cache[page].bytes;
+        run.insert(run.end(), b.begin(), b.end());
+    }
+    flushRun();
+    if (rc == 0 && m_headerDirty) rc = writeCounter();
+    if (rc != 0) {
+        invalidate();
+        if (!m_held) (void)m_file.lock(kLockOffset, 1, false);
+        return rc;
+    }
+    m_dirty.clear();
+    m_headerDirty = false;
+    // Inside a transaction the written pages stay locked until it ends.
+    if (m_file.io() && m_file.io()->journal) m_held = true;
+    else (void)m_file.lock(kLockOffset, 1, false);
+    return 0;
 }
 
 // ---------------------------------------------------------------- file
@@ -265,6 +344,10 @@ void MdxFile::endTransaction() {
 MdxFile::~MdxFile() { close(); }
 
 void MdxFile::close() {
+    if (m_hold && isOpen()) (void)flushDeferred();
+    m_hold = false;
+    m_dirty.clear();
+    m_headerDirty = false;
     m_held = false;
     m_file.close();
     m_cache.clear();
@@ -275,6 +358,8 @@ void MdxFile::close() {
 
 void MdxFile::invalidate() {
     m_cache.clear();
+    m_dirty.clear();
+    m_headerDirty = false;
     m_cacheValid = false;
 }
 
@@ -342,7 +427,7 @@ int MdxFile::loadAll() {
 int MdxFile::refresh() {
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
-    if (m_cache.size() > kMaxCachedBlocks) m_cache.clear();  // only here: no call holds a block
+    if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) m_cache.clear();  // only here: no call holds a block
     if (m_cacheValid && getU32(b) == m_counter) return 0;
     return loadAll();
 }
@@ -364,6 +449,11 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 }
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
+    if (m_hold) {
+        m_cache[page].bytes.assign(bytes, bytes + kMdxBlockSize);
+        m_dirty.insert(page);
+        return 0;
+    }
     int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
     if (rc != 0) {
         invalidate();
@@ -382,18 +472,24 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
-    uint8_t b[16];
+    if (m_hold) {
+        m_headerDirty = true;
+        return 0;
+    }
+    return writeCounter();
+}
+
+// Pages in the file, the update date and the change counter: one write.
+int MdxFile::writeCounter() {
+    static_assert(kHdrCounter == kHdrPages + 16);
+    uint8_t b[20];
     putU32(b, m_pages);
     putU32(b + 4, 0);
     putU32(b + 8, 0);
     todayYmd(b + 12);
     b[15] = 0;
+    putU32(b + 16, m_counter);
     int rc = m_file.write(kHdrPages, b, sizeof b);
-    if (rc == 0) {
-        uint8_t c[4];
-        putU32(c, m_counter);
-        rc = m_file.write(kHdrCounter, c, 4);
-    }
     if (rc != 0) invalidate();
     return rc;
 }
@@ -568,9 +664,18 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
     }
     ++m_counter;
     m_pages = next;
+    // A held file has only its shared lock: the rewrite needs the file to itself.
+    bool upgrade = m_hold && !m_held;
+    if (upgrade) {
+        if (int u = lockWithTries(m_file, true); u != 0) return u;
+    }
     int rc = writeFileHeader(specs, headerPages, next);
     if (rc == 0 && !body.empty()) rc = m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
     if (rc == 0) rc = m_file.truncate(uint64_t(next) * kMdxPageSize);
+    if (upgrade) {
+        if (m_file.io() && m_file.io()->journal) m_held = true;
+        else (void)m_file.lock(kLockOffset, 1, false);
+    }
     invalidate();
     if (rc == 0) rc = refresh();
     return rc;

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -185,6 +186,13 @@ public:
     // A file written inside a transaction keeps its write lock until the transaction ends,
     // so that no other writer builds on pages a rollback may take back.
     void endTransaction();
+    // While the connection holds the whole table no other writer can touch the index: the
+    // file keeps a shared lock, trusts its cache without re-reading the counter, and keeps
+    // its changed blocks until flushDeferred (at unlock, flush and commit) writes them and
+    // the header once. Readers elsewhere see the file as it was until then.
+    [[nodiscard]] int beginHold();
+    [[nodiscard]] int endHold();
+    [[nodiscard]] int flushDeferred();
 
 private:
     friend class MdxTag;
@@ -197,6 +205,8 @@ private:
     int writeBlock(uint32_t page, const uint8_t* bytes);
     int allocBlock(uint32_t& page);
     int bumpCounter();
+    int writeCounter();
+    int holdCall();
     int lockRead();
     int lockWrite(bool refreshCache = true);
     void unlock();
@@ -214,6 +224,9 @@ private:
     bool m_cacheValid = false;
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
+    bool m_hold = false;   // the connection holds the table (beginHold)
+    std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
+    bool m_headerDirty = false;
     std::map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;

@@ -320,8 +320,8 @@ int lockData(DATA4* d, LockKind kind, long recNo) {
 
 int unlockData(DATA4* d) {
     int rc = flushData(d);
-    d->table->unlockAll(d);
-    return rc;
+    int r = d->table->unlockAll(d);
+    return rc != 0 ? rc : fail(d, r, "writing the index changes kept back under the table lock");
 }
 
 namespace {

@@ -49,7 +49,8 @@ public:
     int onChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
     void onReload() override { m_file.invalidate(); }
-    int flush() override { return 0; }
+    int flush() override { return m_file.flushDeferred(); }
+    int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.

@@ -5,6 +5,7 @@
 #include "xbase_engine.h"
 
 #include "platform/xbase/expr.h"
+#include "platform/xbase/mdx.h"
 
 #include <algorithm>
 #include <map>
@@ -289,6 +290,56 @@ TEST_F(MdxTable, RollbackTakesIndexPagesBack) {
     ASSERT_EQ(add(d, "A", 2, ""), 0);
     EXPECT_EQ(walk(d), (std::vector<long>{2, 1}));
     ASSERT_EQ(d4close(d), 0);
+}
+
+// Under the table lock the index keeps its changes back: another connection (its own
+// open of the files, as another process has) reads the index as it was, and sees every
+// change once the lock goes; a rollback under the lock takes the kept changes back.
+TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(add(d, "M", 1, ""), 0);
+    ASSERT_NE(makeIndex(d, "h.mdx", "REF_TAG", "REFNUM"), nullptr);
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(i4open(o, path("h.mdx").c_str()), nullptr);
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(add(d, ("K" + std::to_string(i)).c_str(), i, ""), 0);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assign(d4field(d, "REFNUM"), "A");
+    ASSERT_EQ(d4go(d, 2), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(d4seek(d, "K299"), r4success);
+    EXPECT_EQ(d4seek(o, "M"), r4success);  // the other side still reads the old index
+    EXPECT_EQ(d4seek(o, "K1"), r4after);
+    ASSERT_EQ(d4unlock(d), 0);
+    EXPECT_EQ(d4seek(o, "K299"), r4success);
+    EXPECT_EQ(d4recNo(o), 301);
+    EXPECT_EQ(d4seek(o, "A"), r4success);
+    EXPECT_EQ(d4recNo(o), 1);
+    EXPECT_EQ(walk(o).size(), 301u);
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(add(d, ("R" + std::to_string(i)).c_str(), i, ""), 0);
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    EXPECT_EQ(d4seek(d, "R1"), r4eof);
+    ASSERT_EQ(add(d, "B", 1, ""), 0);
+    ASSERT_EQ(d4flush(d), 0);  // a flush writes what the lock kept back
+    EXPECT_EQ(d4seek(o, "B"), r4success);
+    EXPECT_EQ(d4recNo(o), 302);
+    ASSERT_EQ(d4unlock(d), 0);
+    EXPECT_EQ(d4seek(d, "R1"), r4eof);
+    EXPECT_EQ(walk(d).size(), 302u);
+    EXPECT_EQ(walk(o).size(), 302u);
+    d4close(o);
+    ASSERT_EQ(d4close(d), 0);
+    xbase::MdxFile f;
+    ASSERT_EQ(f.open(nullptr, path("h.mdx"), true), 0);
+    std::string why;
+    EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
 }
 
 // Random appends, key changes, deletions and packs on a table with three index files
