@@ -59,6 +59,12 @@ public:
     // other open of the file, in this process or another, and are released by unlock or
     // close. Returns 0, r4locked when another holder conflicts, or e4lock.
     [[nodiscard]] int lock(uint64_t offset, uint64_t len, bool exclusive);
+    // The journal's record of this file in the running transaction, kept here so that a
+    // write need not look the file up again (set and read by Journal only).
+    struct JournalSlot {
+        uint64_t generation = 0;
+        void* entry = nullptr;
+    } journalSlot;
     [[nodiscard]] int unlock(uint64_t offset, uint64_t len);
     // 1 when the range could be locked exclusively now (no other holder), 0 if not.
     int lockable(uint64_t offset, uint64_t len) const;

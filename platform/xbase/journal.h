@@ -85,6 +85,7 @@ private:
     std::map<std::string, std::unique_ptr<File>> m_children;  // dir -> child journal
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Entry>> m_files;  // (dev, ino)
     std::vector<Entry*> m_order;
+    uint64_t m_generation;  // names this transaction in File::journalSlot
 };
 
 }  // namespace xbase
