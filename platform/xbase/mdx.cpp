@@ -206,13 +206,22 @@ struct MdxLockGuard {
     }
 };
 
-int MdxFile::lockRead() {
+int MdxFile::lockRead(bool optimistic) {
     if (m_lockDepth++ > 0) return 0;
     if (m_hold) return holdCall();
     if (m_held) {
         int rc = refresh();
         if (rc != 0) --m_lockDepth;
         return rc;
+    }
+    // Nobody wrote since the cache was filled: the call may run on cached blocks without
+    // the lock (a block it lacks is read under the lock, see readBlock).
+    if (optimistic && m_cacheValid) {
+        uint8_t b[4];
+        if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
+            m_optimistic = true;
+            return 0;
+        }
     }
     for (int i = 0;; ++i) {
         int rc = m_file.lock(kLockOffset, 1, false);
@@ -253,7 +262,12 @@ int MdxFile::lockWrite(bool refreshCache) {
 }
 
 void MdxFile::unlock() {
-    if (m_lockDepth > 0 && --m_lockDepth == 0 && !m_held && !m_hold) (void)m_file.unlock(kLockOffset, 1);
+    if (m_lockDepth == 0 || --m_lockDepth > 0) return;
+    if (m_optimistic) {
+        m_optimistic = false;
+        return;
+    }
+    if (!m_held && !m_hold) (void)m_file.unlock(kLockOffset, 1);
 }
 
 void MdxFile::endTransaction() {
@@ -436,6 +450,16 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
     if (page < kHeaderPages || (m_pages && page + 2 > m_pages)) return e4index;
     auto it = m_cache.find(page);
     if (it == m_cache.end()) {
+        if (m_optimistic) {
+            // From here on under the lock; blocks already used are good only if nobody
+            // has written since.
+            int rc = lockWithTries(m_file, false);
+            if (rc != 0) return rc;
+            m_optimistic = false;
+            uint8_t c[4];
+            if (m_file.read(kHdrCounter, c, 4) != 0) return e4index;
+            if (getU32(c) != m_counter) return kStale;
+        }
         Block b;
         b.bytes.resize(kMdxBlockSize);
         size_t got = 0;
@@ -920,97 +944,97 @@ int MdxTag::readAt(const Path& path, MdxEntry& e) {
 }
 
 int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    found = false;
-    std::string probe(key.substr(0, size_t(m_spec.keyLen)));
-    if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
-    Path path;
-    bool atEnd;
-    int rc = descend(probe, false, 0, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) return r4eof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        found = false;
+        std::string probe(key.substr(0, size_t(m_spec.keyLen)));
+        if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
+        Path path;
+        bool atEnd;
+        int rc = descend(probe, false, 0, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
+        if (atEnd) return r4eof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
+        return r4success;
+    });
 }
 
 int MdxTag::first(MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    bool atEnd;
-    int rc = leftmost(m_root, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) return r4eof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        Path path;
+        bool atEnd;
+        int rc = leftmost(m_root, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
+        if (atEnd) return r4eof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        return r4success;
+    });
 }
 
 int MdxTag::last(MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    int rc = rightmost(m_root, path);
-    if (rc != 0) return rc;
-    if (path.back().index < 0) {
-        path.back().index = 0;
-        bool atBegin;
-        if ((rc = stepBack(path, atBegin)) != 0) return rc;
-        if (atBegin) return r4eof;
-    }
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        Path path;
+        int rc = rightmost(m_root, path);
+        if (rc != 0) return rc;
+        if (path.back().index < 0) {
+            path.back().index = 0;
+            bool atBegin;
+            if ((rc = stepBack(path, atBegin)) != 0) return rc;
+            if (atBegin) return r4eof;
+        }
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        return r4success;
+    });
 }
 
 int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    bool atEnd;
-    int rc = descend(from.key, true, from.recNo, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) return r4eof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
-        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        Path path;
+        bool atEnd;
+        int rc = descend(from.key, true, from.recNo, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
-    }
-    out.valid = true;
-    return r4success;
+        if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
+            if ((rc = stepForward(path, atEnd)) != 0) return rc;
+            if (atEnd) return r4eof;
+            if ((rc = readAt(path, out.entry)) != 0) return rc;
+        }
+        out.valid = true;
+        return r4success;
+    });
 }
 
 int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    bool atEnd, atBegin;
-    int rc = descend(from.key, true, from.recNo, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) {
-        MdxCursor c;
-        rc = last(c);
-        if (rc == r4success) out = c;
-        return rc == r4eof ? r4bof : rc;
-    }
-    if ((rc = stepBack(path, atBegin)) != 0) return rc;
-    if (atBegin) return r4bof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        Path path;
+        bool atEnd, atBegin;
+        int rc = descend(from.key, true, from.recNo, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
+        if (atEnd) {
+            MdxCursor c;
+            rc = last(c);
+            if (rc == r4success) out = c;
+            return rc == r4eof ? r4bof : rc;
+        }
+        if ((rc = stepBack(path, atBegin)) != 0) return rc;
+        if (atBegin) return r4bof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        return r4success;
+    });
 }
 
 int MdxTag::entries(std::vector<MdxEntry>& out) {
@@ -1128,13 +1152,13 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
 }
 
 int MdxTag::holds(const std::string& keyIn, uint32_t recNo, bool& present) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    present = false;
-    std::string key = keyIn;
-    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
-    Path path;
-    return locate(key, recNo, path, present);
+    return m_file->reading([&]() -> int {
+        present = false;
+        std::string key = keyIn;
+        key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+        Path path;
+        return locate(key, recNo, path, present);
+    });
 }
 
 // Stands `path` on (key, recNo), or on the first entry of the key when recNo is 0.

@@ -30,6 +30,7 @@
 #pragma once
 
 #include "platform/xbase/file.h"
+#include "platform/xbase/xbase.h"
 
 #include <cstdint>
 #include <map>
@@ -207,7 +208,22 @@ private:
     int bumpCounter();
     int writeCounter();
     int holdCall();
-    int lockRead();
+    int lockRead(bool optimistic = false);
+    // Runs a read of the tree: first on the cache without the lock when the counter shows
+    // no change, again under the lock if another writer moved the file meanwhile.
+    static constexpr int kStale = -31000;
+    template <class Body>
+    int reading(Body&& body) {
+        if (m_lockDepth > 0) return body();  // inside another call, which retries
+        for (int attempt = 0;; ++attempt) {
+            int rc = lockRead(attempt == 0);
+            if (rc != 0) return rc;
+            rc = body();
+            unlock();
+            if (rc != kStale) return rc;
+            if (attempt > 0) return e4index;
+        }
+    }
     int lockWrite(bool refreshCache = true);
     void unlock();
     int loadAll();
@@ -225,6 +241,7 @@ private:
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
     bool m_hold = false;   // the connection holds the table (beginHold)
+    bool m_optimistic = false;  // the running read has not taken the lock (lockRead)
     std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
     bool m_headerDirty = false;
     std::map<uint32_t, Block> m_cache;
