@@ -207,6 +207,7 @@ TEST_F(TableTest, DecimalTextIsStoredDigitForDigit) {
         f4assign(f, c.text);
         EXPECT_EQ(std::string(f4ptr(f), f4len(f)), c.stored);
         EXPECT_EQ(m_e.cb.errorCode, c.overflow ? int(e4overflow) : 0);
+        if (!c.overflow) EXPECT_EQ(f4double(f), std::strtod(c.stored, nullptr));
     }
     m_e.cb.errorCode = 0;
     f4assign(d4field(d, "I"), "1234567890123456789");
