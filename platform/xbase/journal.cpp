@@ -384,7 +384,7 @@ std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint
 }
 }  // namespace
 
-int Journal::beforeWrite(File& file, uint64_t offset, size_t len) {
+int Journal::beforeWrite(File& file, uint64_t offset, size_t len, bool sync) {
     Entry* e = nullptr;
     int rc = registerFile(file, e);
     if (rc != 0) return rc;
@@ -404,7 +404,7 @@ int Journal::beforeWrite(File& file, uint64_t offset, size_t len) {
             if (rc != 0) return rc;
         }
     }
-    return syncJournal();
+    return sync ? syncJournal() : 0;
 }
 
 int Journal::beforeTruncate(File& file, uint64_t newSize) {

@@ -44,7 +44,9 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     // Called by File before bytes [offset, offset + len) are overwritten / the size changes.
-    [[nodiscard]] int beforeWrite(File& file, uint64_t offset, size_t len);
+    // sync false: the images are synced by the next call that syncs (a batch of writes
+    // images everything first, then syncs once before the first data write).
+    [[nodiscard]] int beforeWrite(File& file, uint64_t offset, size_t len, bool sync = true);
     [[nodiscard]] int beforeTruncate(File& file, uint64_t newSize);
 
     // True once anything was written under this journal.

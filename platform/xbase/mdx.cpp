@@ -11,6 +11,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/xbase/dbf_format.h"
+#include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
@@ -208,12 +209,8 @@ struct MdxLockGuard {
 
 int MdxFile::lockRead(bool optimistic) {
     if (m_lockDepth++ > 0) return 0;
-    if (m_hold) return holdCall();
-    if (m_held) {
-        int rc = refresh();
-        if (rc != 0) --m_lockDepth;
-        return rc;
-    }
+    // Held (the table or a transaction's write lock): no other writer can have moved it.
+    if (m_hold || m_held) return holdCall();
     // Nobody wrote since the cache was filled: the call may run on cached blocks without
     // the lock (a block it lacks is read under the lock, see readBlock).
     if (optimistic && m_cacheValid) {
@@ -240,12 +237,7 @@ int MdxFile::lockRead(bool optimistic) {
 int MdxFile::lockWrite(bool refreshCache) {
     if (m_file.readOnly()) return e4write;
     if (m_lockDepth++ > 0) return 0;
-    if (m_hold) return holdCall();
-    if (m_held) {
-        int rc = refreshCache ? refresh() : 0;
-        if (rc != 0) --m_lockDepth;
-        return rc;
-    }
+    if (m_hold || m_held) return holdCall();
     for (int i = 0;; ++i) {
         int rc = m_file.lock(kLockOffset, 1, true);
         if (rc == 0) break;
@@ -325,20 +317,31 @@ int MdxFile::flushDeferred() {
         if (rc != 0) return rc;
     }
     int rc = 0;
-    // Neighbouring blocks go out in one write.
-    std::vector<uint8_t> run;
-    uint32_t runStart = 0;
-    auto flushRun = [&] {
-        if (!run.empty() && rc == 0) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
-        run.clear();
-    };
-    for (uint32_t page : m_dirty) {
-        if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
-        if (run.empty()) runStart = page;
-        const auto& b = m_cache[page].bytes;
-        run.insert(run.end(), b.begin(), b.end());
+    // Neighbouring blocks go out in one write. In a transaction every before-image goes
+    // into the journal first, which is then synced once for all of them.
+    Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
+    for (bool imaging : {true, false}) {
+        if (imaging && !journal) continue;
+        std::vector<uint8_t> run;
+        uint32_t runStart = 0;
+        auto flushRun = [&] {
+            if (run.empty() || rc != 0) {
+                run.clear();
+                return;
+            }
+            uint64_t at = uint64_t(runStart) * kMdxPageSize;
+            rc = imaging ? journal->beforeWrite(m_file, at, run.size(), false) : m_file.write(at, run.data(), run.size());
+            if (rc == 0 && !imaging && journal) crashPoint("index.write");
+            run.clear();
+        };
+        for (uint32_t page : m_dirty) {
+            if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
+            if (run.empty()) runStart = page;
+            const auto& b = m_cache[page].bytes;
+            run.insert(run.end(), b.begin(), b.end());
+        }
+        flushRun();
     }
-    flushRun();
     if (rc == 0 && m_headerDirty) rc = writeCounter();
     if (rc != 0) {
         invalidate();
@@ -358,7 +361,7 @@ int MdxFile::flushDeferred() {
 MdxFile::~MdxFile() { close(); }
 
 void MdxFile::close() {
-    if (m_hold && isOpen()) (void)flushDeferred();
+    if (isOpen()) (void)flushDeferred();
     m_hold = false;
     m_dirty.clear();
     m_headerDirty = false;
@@ -473,7 +476,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 }
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
-    if (m_hold) {
+    if (deferring()) {
         m_cache[page].bytes.assign(bytes, bytes + kMdxBlockSize);
         m_dirty.insert(page);
         return 0;
@@ -496,7 +499,7 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
-    if (m_hold) {
+    if (deferring()) {
         m_headerDirty = true;
         return 0;
     }

@@ -208,6 +208,7 @@ private:
     int bumpCounter();
     int writeCounter();
     int holdCall();
+    bool deferring() const { return m_hold || m_held; }
     int lockRead(bool optimistic = false);
     // Runs a read of the tree: first on the cache without the lock when the counter shows
     // no change, again under the lock if another writer moved the file meanwhile.

@@ -342,6 +342,64 @@ TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
     EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
 }
 
+// A transaction's index blocks, kept back and written at its commit, are all or nothing
+// across a kill at any of those writes: after recovery the tag holds exactly the records.
+TEST_F(MdxTable, ACrashedTransactionLeavesTheIndexWholeAfterRecovery) {
+    const char* steps[] = {"data.write", "journal.write#2", "index.write", "commit.synced", "commit.unlinked"};
+    for (const char* stepName : steps) {
+        SCOPED_TRACE(stepName);
+        TempDir dir;
+        std::string dbf = dir.file("c.dbf");
+        {
+            Engine e;
+            TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+            DATA4* d = d4create(&e.cb, dbf.c_str(), kFields, tags);
+            ASSERT_NE(d, nullptr);
+            for (int i = 0; i < 40; ++i) ASSERT_EQ(add(d, ("B" + std::to_string(i)).c_str(), i, ""), 0);
+            ASSERT_EQ(d4close(d), 0);
+        }
+        static std::string step;
+        static int seen;
+        step = stepName;
+        seen = 0;
+        int rc = runChild([&] {
+            Engine e;
+            xbase::setCrashHook([](const char* s) {
+                std::string want = step.substr(0, step.find('#'));
+                int nth = step.find('#') == std::string::npos ? 1 : std::stoi(step.substr(step.find('#') + 1));
+                if (want == s && ++seen == nth) raise(SIGKILL);
+            });
+            DATA4* d = d4open(&e.cb, dbf.c_str());
+            if (!d || d4lockAll(d) != 0 || code4tranStart(&e.cb) != 0) return 10;
+            for (int i = 0; i < 400; ++i)
+                if (add(d, ("A" + std::to_string(i)).c_str(), i, "") != 0) return 11;
+            if (d4go(d, 1) != 0) return 12;
+            f4assign(d4field(d, "REFNUM"), "Z");
+            if (d4flush(d) != 0) return 13;
+            return 40 + code4tranCommit(&e.cb);
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        Engine next;
+        code4dataFolderSet(&next.cb, dir.path().c_str());
+        ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "1", "PUBLIC", "", nullptr), 0);
+        DATA4* d = d4open(&next.cb, dbf.c_str());
+        ASSERT_NE(d, nullptr);
+        long expect = std::string(stepName) == "commit.unlinked" ? 440 : 40;
+        EXPECT_EQ(d4recCount(d), expect);
+        d4tagSelect(d, d4tag(d, "REF_TAG"));
+        std::vector<std::string> keys;
+        for (int r = d4top(d); r == 0 && !d4eof(d); r = d4skip(d, 1)) keys.push_back(f4str(d4field(d, "REFNUM")));
+        EXPECT_EQ(long(keys.size()), expect);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        for (long r = 1; r <= expect; ++r) {
+            ASSERT_EQ(d4go(d, r), 0);
+            std::string k = f4str(d4field(d, "REFNUM"));
+            EXPECT_EQ(d4seek(d, k.c_str()), r4success) << k;
+        }
+        d4close(d);
+    }
+}
+
 // Random appends, key changes, deletions and packs on a table with three index files
 // open; after each round every tag walks exactly as a sorted model of the records.
 TEST_F(MdxTable, IndexesFollowRandomChanges) {
