@@ -90,6 +90,37 @@ int compareBcd(const char* a, const char* b) {
     return sx > 0 ? mag : -mag;
 }
 
+// N entries in compareBcd's order, each key decoded once rather than at every comparison.
+void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
+    struct Item {
+        int sign, exp;
+        int64_t mant;
+        uint32_t recNo;
+        uint32_t at;
+    };
+    std::vector<Item> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) {
+        Bcd b = decodeBcd(es[i].key.data());
+        int sign = b.zero ? 0 : (b.neg ? -1 : 1);
+        items[i] = {sign, sign ? b.exp : 0, sign ? b.mant : 0, es[i].recNo, uint32_t(i)};
+    }
+    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
+        int c;
+        if (x.sign != y.sign) c = x.sign < y.sign ? -1 : 1;
+        else if (x.sign == 0) c = 0;
+        else {
+            int mag = x.exp != y.exp ? (x.exp < y.exp ? -1 : 1) : (x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0));
+            c = x.sign > 0 ? mag : -mag;
+        }
+        if (descending) c = -c;
+        return c != 0 ? c < 0 : x.recNo < y.recNo;
+    });
+    std::vector<MdxEntry> sorted;
+    sorted.reserve(es.size());
+    for (const Item& it : items) sorted.push_back(std::move(es[it.at]));
+    es.swap(sorted);
+}
+
 double dateValue(const char* k) {
     uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
@@ -598,10 +629,15 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
         std::vector<MdxEntry>& es = entries[t];
         const int keyLen = tag.keyLen();
         for (MdxEntry& e : es) e.key.resize(size_t(keyLen), tag.keyType() == KeyType::Char ? ' ' : '\0');
-        std::stable_sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
-            int c = tag.compareKeys(a.key.data(), b.key.data());
-            return c != 0 ? c < 0 : a.recNo < b.recNo;
-        });
+        // (key, record) is a total order: no need for a stable sort.
+        if (tag.keyType() == KeyType::Numeric) {
+            sortNumeric(es, tag.spec().descending);
+        } else {
+            std::sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
+                int c = tag.compareKeys(a.key.data(), b.key.data());
+                return c != 0 ? c < 0 : a.recNo < b.recNo;
+            });
+        }
         if (tag.spec().unique) {
             es.erase(std::unique(es.begin(), es.end(),
                                  [&](const MdxEntry& a, const MdxEntry& b) {

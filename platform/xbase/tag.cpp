@@ -116,6 +116,12 @@ int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool&
         include = t.filter.isTrue(src, &st);
         if (st != ExprStatus::ok) include = false;
     }
+    // A key that is one C or N field is its bytes: no evaluation needed.
+    if (const ExprField* f = t.key.singleField(); f && f->table == 0 && t.tag->keyType() != KeyType::Date) {
+        key = t.tag->keyType() == KeyType::Char ? mdxCharKey(view.bytes(f->index), t.tag->keyLen())
+                                                : mdxNumericKey(view.bytes(f->index));
+        return 0;
+    }
     ExprValue v;
     if (t.key.evaluate(src, v) != ExprStatus::ok) return e4expr;
     switch (t.tag->keyType()) {
