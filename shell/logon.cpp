@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -13,7 +14,6 @@
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
 #include "shell/housekeeping.h"
-#include "shell/startup_fields.h"
 #include "shell/user_rights.h"
 
 #include <cctype>
