@@ -2,6 +2,7 @@
 #include "core/date_text.h"
 
 #include "platform/mfc/afx.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,8 @@ namespace {
 
 class DateText : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Australia/Perth", 1);
-        tzset();
-    }
+    void SetUp() override { zone.Set("TZ", "Australia/Perth"); }
+    win::testing::ScopedEnv zone;
 };
 
 TEST_F(DateText, DbfDateToText) {
