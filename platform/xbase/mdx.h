@@ -9,6 +9,8 @@
 //                   25 tag table slots (48) | 26 slot size (32) | 28..29 tags in use
 //                   31 language driver | 32..35 pages in file | 36..39 free list (unused: 0)
 //                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
+//                   52..83 in-use marks: byte 52 + i is 1 while the writer holding slot i
+//                   (a lock on kSlotLock + i) is between a change's first and last write
 //                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
 //                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
 //                   threads (left 0) | 19 0x02 | 20 key type
@@ -106,6 +108,8 @@ public:
     [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out);
     [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out);
 
+    // Whether the tag holds exactly (key, record).
+    [[nodiscard]] int find(const MdxEntry& e, bool& found);
     // Every entry in tag order (tests, diagnostics, the oracle comparison).
     [[nodiscard]] int entries(std::vector<MdxEntry>& out);
     // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
@@ -174,6 +178,16 @@ public:
 
     // Drops every cached block (after a rollback restored bytes underneath).
     void invalidate();
+    // A change of the table (its record and then its keys) is being written: the file is
+    // marked in use under this writer's slot until the matching endWrite. Nests.
+    [[nodiscard]] int beginWrite();
+    void endWrite();
+    // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
+    // returned; the caller rebuilds the tags and then gives them back with releaseSlots.
+    [[nodiscard]] int takeDeadSlots(std::vector<int>& dead);
+    void releaseSlots(const std::vector<int>& slots);
+    // Whether a live writer other than this one is between the writes of a change.
+    bool othersWriting();
     // A file written inside a transaction keeps its write lock until the transaction ends,
     // so that no other writer builds on pages a rollback may take back.
     void endTransaction();
@@ -205,6 +219,8 @@ private:
     bool m_cacheValid = false;
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
+    int m_slot = -1;       // in-use slot, held from the first change until close
+    int m_writeDepth = 0;
     std::map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;

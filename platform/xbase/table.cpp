@@ -41,12 +41,30 @@ int writeMemos(DATA4* d) {
     return 0;
 }
 
+// Marks every index of the table in use for one change's writes (see IndexFile).
+struct WriteScope {
+    TableFile& t;
+    size_t begun = 0;
+    int rc = 0;
+    explicit WriteScope(TableFile& table) : t(table) {
+        for (IndexFile* i : t.indexes) {
+            if ((rc = i->beginWrite()) != 0) break;
+            ++begun;
+        }
+    }
+    ~WriteScope() {
+        for (size_t n = 0; n < begun && n < t.indexes.size(); ++n) t.indexes[n]->endWrite();
+    }
+};
+
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
     std::string before;
     bool indexed = !t.indexes.empty();
     if (indexed && t.readRecord(d->recNo, before) != 0) indexed = false;
     int rc = writeMemos(d);
+    WriteScope scope(t);
+    if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
     if (rc != 0) return fail(d, rc, "writing a record");
     d->changed = false;
@@ -274,6 +292,8 @@ int appendData(DATA4* d) {
     }
     int rc = writeMemos(d);
     long recNo = 0;
+    WriteScope scope(t);
+    if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.appendRecord(d->record.data(), recNo);
     if (rc == 0) {
         d->recNo = recNo;
