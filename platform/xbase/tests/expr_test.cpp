@@ -207,7 +207,7 @@ TEST(Expr, ErrorsAreReportedNotCrashed) {
         {"STR(1,51000004481)", ExprStatus::tooLong},
         {"STR(AMT,256)", ExprStatus::tooLong},
         {"STR(AMT,2000000000)+STR(AMT,2000000000)", ExprStatus::tooLong},
-        {"SUBSTR(NAME,1,1e300)" + [] {
+        {"SUBSTR(NAME,1,99999999999999999999)" + [] {
              std::string s;
              for (int i = 0; i < 3300; ++i) s += "+NAME";
              return s;
