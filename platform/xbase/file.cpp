@@ -138,6 +138,7 @@ int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
         }
         done += size_t(n);
     }
+    crashPoint("write");
     return 0;
 }
 

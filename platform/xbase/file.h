@@ -72,7 +72,8 @@ private:
 
 // Write hook for the crash tests: when set, called with the name of each step that the
 // journal and commit code pass ("journal.write", "data.write", "commit.synced",
-// "commit.unlinked", "rollback.half"); a test's child process kills itself in it.
+// "commit.unlinked", "rollback.half") and after every write ("write"); a test's child
+// process kills itself in it.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
 void crashPoint(const char* step);
