@@ -59,6 +59,8 @@ public:
     // other open of the file, in this process or another, and are released by unlock or
     // close. Returns 0, r4locked when another holder conflicts, or e4lock.
     [[nodiscard]] int lock(uint64_t offset, uint64_t len, bool exclusive);
+    // The same exclusive lock, waiting in the kernel until it is free. 0 or e4lock.
+    [[nodiscard]] int lockWait(uint64_t offset, uint64_t len);
     [[nodiscard]] int unlock(uint64_t offset, uint64_t len);
     // 1 when the range could be locked exclusively now (no other holder), 0 if not.
     int lockable(uint64_t offset, uint64_t len) const;

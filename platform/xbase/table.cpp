@@ -125,7 +125,7 @@ int flushData(DATA4* d) {
     bool autoLock = false;
     if (!t.locks().holdsRecord(d->recNo)) {
         if (d->c4->lockEnforce) return fail(d, e4lock, "writing a record that is not locked");
-        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); });
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); }, t.lockQueue());
         if (rc != 0) return fail(d, rc, "locking a record to write it");
         autoLock = true;
     }
@@ -286,7 +286,7 @@ int appendData(DATA4* d) {
     }
     bool autoLock = false;
     if (!t.locks().holdsAppend()) {
-        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); });
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); }, t.lockQueue());
         if (rc != 0) return fail(d, rc, "locking the table to append");
         autoLock = true;
     }
@@ -321,7 +321,7 @@ int lockData(DATA4* d, LockKind kind, long recNo) {
         int rc = unlockData(d);
         if (rc != 0) return rc;
     }
-    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); });
+    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); }, t.lockQueue());
     return fail(d, rc, "locking");
 }
 
