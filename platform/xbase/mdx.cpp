@@ -921,10 +921,11 @@ int MdxTag::last(MdxCursor& out) {
     return r4success;
 }
 
-int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
+int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
     out.valid = false;
+    if (fromFound) *fromFound = false;
     Path path;
     bool atEnd;
     int rc = descend(from.key, true, from.recNo, path);
@@ -933,6 +934,7 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
     if (atEnd) return r4eof;
     if ((rc = readAt(path, out.entry)) != 0) return rc;
     if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
+        if (fromFound) *fromFound = true;
         if ((rc = stepForward(path, atEnd)) != 0) return rc;
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
@@ -941,10 +943,11 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
     return r4success;
 }
 
-int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
+int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
     out.valid = false;
+    if (fromFound) *fromFound = false;
     Path path;
     bool atEnd, atBegin;
     int rc = descend(from.key, true, from.recNo, path);
@@ -955,6 +958,11 @@ int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
         rc = last(c);
         if (rc == r4success) out = c;
         return rc == r4eof ? r4bof : rc;
+    }
+    if (fromFound) {
+        MdxEntry at;
+        if ((rc = readAt(path, at)) != 0) return rc;
+        *fromFound = at.recNo == from.recNo && compareKeys(at.key.data(), from.key.data()) == 0;
     }
     if ((rc = stepBack(path, atBegin)) != 0) return rc;
     if (atBegin) return r4bof;

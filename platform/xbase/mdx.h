@@ -104,9 +104,10 @@ public:
     [[nodiscard]] int first(MdxCursor& out);
     [[nodiscard]] int last(MdxCursor& out);
     // The entry after / before `from` (which need not exist any more). r4eof / r4bof at
-    // the ends, the cursor then invalid.
-    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out);
-    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out);
+    // the ends, the cursor then invalid. fromFound tells whether the tag holds `from` itself
+    // (a prev that runs past the end leaves it false).
+    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
+    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
 
     // Whether the tag holds exactly (key, record).
     [[nodiscard]] int find(const MdxEntry& e, bool& found);

@@ -428,15 +428,18 @@ int TAG4::skip(const RecordView& current, long n, long& recNo) {
     int rc = owner->index->keyOf(t, current, at.key, include);
     if (rc != 0) return rc;
     at.recNo = uint32_t(current.recNo());
-    if (include && n != 0) {
-        // Moving past an entry the tag does not hold would jump or cycle.
-        bool found = false;
-        if ((rc = t.tag->find(at, found)) != 0) return rc;
-        if (!found && !changedOnDisk(at) && !owner->index->file().othersWriting()) return e4index;
-    }
     for (long i = 0; i < (n < 0 ? -n : n); ++i) {
         MdxCursor c;
-        rc = n > 0 ? t.tag->next(at, c) : t.tag->prev(at, c);
+        bool found = true;
+        bool* check = i == 0 && include ? &found : nullptr;
+        rc = n > 0 ? t.tag->next(at, c, check) : t.tag->prev(at, c, check);
+        if (check && !found && (rc == r4success || rc == r4eof || rc == r4bof)) {
+            // Moving past an entry the tag does not hold would jump or cycle. The quick look
+            // sees only entries in record order: the tag is asked in full.
+            if ((rc = t.tag->find(at, found)) != 0) return rc;
+            if (!found && !changedOnDisk(at) && !owner->index->file().othersWriting()) return e4index;
+            rc = n > 0 ? t.tag->next(at, c) : t.tag->prev(at, c);
+        }
         if (rc == r4bof) {
             MdxCursor first;
             int f = t.tag->first(first);

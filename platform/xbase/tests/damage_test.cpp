@@ -185,6 +185,15 @@ TEST_F(Damage, AStaleEntryStopsTheWalkAndTheCheckFindsIt) {
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 2);  // within one skip of landing on it
     m_e.cb.errorCode = 0;
+    seen.clear();
+    rc = d4bottom(d);
+    for (int steps = 0; rc == 0 && !d4bof(d) && steps < 20; ++steps) {
+        seen.push_back(d4recNo(d));
+        rc = d4skip(d, -1);
+    }
+    EXPECT_EQ(rc, e4index);
+    EXPECT_EQ(seen, (std::vector<long>{5, 4, 3, 2}));
+    m_e.cb.errorCode = 0;
     EXPECT_EQ(d4check(d), e4index);
     m_e.cb.errorCode = 0;
     ASSERT_EQ(d4reindex(d), 0);
