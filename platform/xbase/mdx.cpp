@@ -1011,7 +1011,9 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     int rc = leftmost(m_root, path);
     if (rc == 0) rc = normalize(path, atEnd);
     // More entries than the file's blocks can hold means a cycle in a damaged tree.
-    const size_t most = size_t(m_file->m_pages / 2 + 1) * size_t(m_maxKeys);
+    // (The blocks the file really has: the header's page count is only a claim.)
+    int64_t bytes = m_file->m_file.size();
+    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
     while (rc == 0 && !atEnd) {
         MdxEntry e;
         if ((rc = readAt(path, e)) != 0) break;
