@@ -267,8 +267,11 @@ void MdxFile::endTransaction() {
 int MdxFile::beginWrite() {
     if (!m_file.isOpen() || m_file.readOnly() || m_writeDepth++ > 0) return 0;
     if (m_slot < 0) {
+        // A marked slot whose lock is free is a dead writer's: its mark waits for a rebuild.
+        uint8_t marks[kInUseSlots] = {};
+        (void)m_file.read(kHdrInUse, marks, sizeof marks);
         for (int i = 0; i < kInUseSlots && m_slot < 0; ++i)
-            if (m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) m_slot = i;
+            if (marks[i] != 1 && m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) m_slot = i;
         if (m_slot < 0) return 0;  // every slot taken: this writer's changes go unmarked
     }
     uint8_t one = 1;
@@ -293,10 +296,10 @@ int MdxFile::takeDeadSlots(std::vector<int>& dead) {
     return 0;
 }
 
-void MdxFile::releaseSlots(const std::vector<int>& slots) {
+void MdxFile::releaseSlots(const std::vector<int>& slots, bool clear) {
     uint8_t zero = 0;
     for (int i : slots) {
-        (void)m_file.writeUnjournaled(kHdrInUse + i, &zero, 1);
+        if (clear) (void)m_file.writeUnjournaled(kHdrInUse + i, &zero, 1);
         (void)m_file.unlock(kSlotLock + uint64_t(i), 1);
     }
 }

@@ -184,9 +184,10 @@ public:
     [[nodiscard]] int beginWrite();
     void endWrite();
     // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
-    // returned; the caller rebuilds the tags and then gives them back with releaseSlots.
+    // returned; the caller rebuilds the tags and then gives them back with releaseSlots
+    // (clear false: the marks stay, for a later open to rebuild).
     [[nodiscard]] int takeDeadSlots(std::vector<int>& dead);
-    void releaseSlots(const std::vector<int>& slots);
+    void releaseSlots(const std::vector<int>& slots, bool clear = true);
     // Whether a live writer other than this one is between the writes of a change.
     bool othersWriting();
     // A file written inside a transaction keeps its write lock until the transaction ends,

@@ -284,6 +284,12 @@ int recoverDeadWriters(DATA4* d4, MdxIndex& index) {
     TableFile& t = tableOf(d4);
     static const char kRecoveryOwner = 0;
     rc = t.conn().retry([&] { return t.tryLock(&kRecoveryOwner, LockKind::File, 0); });
+    if (rc == r4locked) {
+        // Someone holds records for a long time: open as it is; the marks stay for the
+        // next open to rebuild.
+        index.file().releaseSlots(dead, false);
+        return 0;
+    }
     if (rc == 0) {
         rc = index.onRebuild(recordSource(d4));
         t.unlock(&kRecoveryOwner, LockKind::File, 0);

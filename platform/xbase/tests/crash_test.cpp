@@ -137,4 +137,21 @@ TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {
     EXPECT_EQ(kills, 40);
 }
 
+// A process that had the table open when another died in a change writes on without taking
+// over the dead writer's mark, so the next open still rebuilds.
+TEST_F(Crash, ASurvivorKeepsTheDeadWritersMark) {
+    DATA4* survivor = d4open(&m_e.cb, table().c_str());
+    ASSERT_NE(survivor, nullptr);
+    // The child dies after the record of its change and before its keys.
+    int rc = killed(3, [](CODE4*, DATA4* d) { return change(d, 5, "ZZ", 999); });
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    ASSERT_EQ(change(survivor, 7, "R7b", 7), 0);
+    ASSERT_EQ(d4close(survivor), 0);
+    Engine next;
+    DATA4* d = d4open(&next.cb, table().c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+}
+
 }  // namespace
