@@ -1,6 +1,6 @@
-// Processes killed at random writes: after plain changes and appends every tag agrees with
-// the table at the next open (d4check); inside transactions the table holds every change of a
-// transaction or none.
+// Processes killed at random writes: after plain changes and appends (with and without the
+// table lock) every tag agrees with the table at the next open (d4check); inside
+// transactions the table holds every change of a transaction or none.
 #include "xbase_engine.h"
 
 #include "platform/xbase/file.h"
@@ -78,7 +78,11 @@ TEST_F(Crash, PlainChangesKilledAtAnyWriteLeaveEveryTagConsistent) {
         unsigned seed = rng();
         int rc = killed(kill, [seed](CODE4*, DATA4* d) {
             std::mt19937 r(seed);
+            // Every other run works under the table lock, where the index writes its
+            // blocks at each unlock.
+            bool held = seed % 2 == 0;
             for (int i = 0;; ++i) {
+                if (held && i % 5 == 0 && (d4unlock(d) != 0 || d4lockAll(d) != 0)) return 30;
                 long count = d4recCount(d);
                 int op = int(r() % 3);
                 int rc = op == 0 ? add(d, "A" + std::to_string(r() % 1000), double(r() % 500))
