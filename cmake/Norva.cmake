@@ -50,3 +50,14 @@ function(norva_bench name)
   add_executable(${name}_bench ${A_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
+
+# norva_qt_pch(<target>): precompiled Qt and class-library headers for a library whose
+# sources are mostly window code; each of its files would otherwise parse them again
+# (some seconds a file). Angle brackets keep the generated header free of the clone's
+# absolute path, so that ccache shares the precompiled header between clones.
+function(norva_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <functional> <map> <memory> <string> <vector>
+    <QApplication> <QImage> <QPainter> <QString> <QWidget>
+    <platform/mfc/afx.h>)
+endfunction()
