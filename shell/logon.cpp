@@ -13,6 +13,7 @@
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
 #include "shell/housekeeping.h"
+#include "shell/startup_checks.h"
 #include "shell/startup_fields.h"
 #include "shell/user_rights.h"
 
@@ -85,6 +86,53 @@ CString Stored(DATA4* t, const char* name, bool left, bool right) {
     if (left) text.TrimLeft();
     if (right) text.TrimRight();
     return text;
+}
+
+// A users file the start-up cannot read ends it: told "not a registered user", an office
+// would recreate its users over a table that needs repair.
+bool ReportDamagedUsers(const CSettlementDoc& doc, bool index, int code, const char* operation) {
+    const CString path =
+        DataFilePath(doc, index ? IndexCatalog[kUsersIndex].indexFile : TableCatalog[kUsersTable]);
+    ShowMessageBox(DamagedFileText(index ? "users index" : "users file", path, code, operation,
+                                   index ? kReindexAdvice : code == 0 ? kRepairTableOrIndexAdvice : kRepairTableAdvice));
+    PostMainWindowClose();
+    return false;
+}
+
+// The error the engine has pending on the table's connection, cleared; or `rc` when that is
+// an error itself.
+int TakeEngineError(DATA4* t, int rc) {
+    CODE4* c4 = d4code(t);
+    int code = rc < 0 ? rc : c4->errorCode;
+    error4set(c4, 0);
+    return code < 0 ? code : 0;
+}
+
+// Before the dialog: the users table and its index open, its key is a character field, and
+// every record its header counts can be read.
+bool UsersTableReadable(CSettlementDoc& doc) {
+    TableHandle users;
+    if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return ReportDamagedUsers(doc, false, 0, "open");
+    DATA4* t = users.get();
+    FIELD4* key = FindField(t, "USERNAME");
+    if (!key || f4type(key) != r4str) return ReportDamagedUsers(doc, false, e4fieldType, "check of USERNAME");
+    INDEX4* index = nullptr;
+    if (OpenIndex(doc, t, &index, kUsersIndex) != 1) return ReportDamagedUsers(doc, true, 0, "open");
+    if (!d4tagSelected(t)) return ReportDamagedUsers(doc, true, e4index, "open");
+    d4tagSelect(t, nullptr);
+    int rc = d4top(t);
+    while (rc == r4success) rc = d4skip(t, 1);
+    if (int code = TakeEngineError(t, rc)) return ReportDamagedUsers(doc, false, code, "read");
+    return true;
+}
+
+// The record the index found must be the one typed: a name longer than the field is
+// compared as far as the field holds it.
+bool FoundRecordIsTyped(DATA4* t, const CString& name) {
+    FIELD4* key = FindField(t, "USERNAME");
+    CString typed = name;
+    if (key && typed.GetLength() > static_cast<int>(f4len(key))) typed = typed.Left(static_cast<int>(f4len(key)));
+    return TrimBoth(Stored(t, "USERNAME", true, true)).CompareNoCase(TrimBoth(typed)) == 0;
 }
 
 // Step 12: the log-on record and the user's details.
@@ -188,6 +236,7 @@ bool StartOfDayCheck(CSettlementDoc& doc, int count, const LogOnServices& servic
 bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, int64_t startTime,
                const LogOnServices& services) {
     if (!StartOfDayCheck(doc, startOfDayCount, services)) return false;
+    if (!UsersTableReadable(doc)) return false;
 
     CString lastUser;
     lastUser.Format("%s-LastUser", doc.GetFirmCode(false));
@@ -202,7 +251,6 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
 
     const bool server = IsServer(doc);
     bool foundRecord = false;
-    bool openFailed = false;
     bool master = false;
     bool reindexAsked = false;
     CString jobNumber;
@@ -236,18 +284,15 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
         name.TrimRight();
         if (name.IsEmpty()) continue;
 
-        if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) {
-            openFailed = true;
-            break;
-        }
+        if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return ReportDamagedUsers(doc, false, 0, "open");
         INDEX4* index = nullptr;
-        if (OpenIndex(doc, users.get(), &index, kUsersIndex) != 1) {
-            openFailed = true;
-            break;
-        }
+        if (OpenIndex(doc, users.get(), &index, kUsersIndex) != 1) return ReportDamagedUsers(doc, true, 0, "open");
         DATA4* t = users.get();
         foundRecord = false;
-        if (d4seek(t, Padded(name)) != r4success) break;
+        int seek = d4seek(t, Padded(name));
+        if (int code = TakeEngineError(t, seek)) return ReportDamagedUsers(doc, true, code, "seek");
+        if (seek != r4success) break;
+        if (!FoundRecordIsTyped(t, name)) return ReportDamagedUsers(doc, true, e4index, "seek");
         if (FieldTrue(t, "INACTIVE")) {
             ShowMessageBox(CString("This user account is Inactive\n") + "Please log in with a different User Name\n");
             continue;
@@ -265,10 +310,6 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
         }
         greeting = Stored(t, "USERGREET", false, true);
         fullName = Stored(t, "USERFULL", false, true);
-        SetFieldText(t, "USERIP", doc.GetIpAddress());
-        CString program = doc.GetSessionName();
-        if (program.GetLength() > 8) program = program.Right(8);
-        SetFieldText(t, "USERPROGID", program);
 
         bool own = LogOnPasswordMatches(Stored(t, "USERPASS", false, false), entry.password);
         master = !own && MasterPasswordMatches(entry.password);
@@ -277,6 +318,11 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
             d4unlock(t);
             break;
         }
+        // Only a user who knows the password marks the record with this workstation.
+        SetFieldText(t, "USERIP", doc.GetIpAddress());
+        CString program = doc.GetSessionName();
+        if (program.GetLength() > 8) program = program.Right(8);
+        SetFieldText(t, "USERPROGID", program);
         if (FieldTrue(t, "USERLOG") &&
             ShowMessageBox("This user is already logged on.\n\nForce logon by this user?", MB_YESNO) != IDYES) {
             d4unlock(t);
@@ -287,7 +333,7 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
         break;
     }
 
-    if (!openFailed && users) {
+    if (users) {
         if (d4seek(users.get(), "**********") == r4success)
             doc.RequisitionFeeSwitch = FirmWithoutRequisitionFees(doc.GetFirmCode(false)) ? 0 : 1;
     }

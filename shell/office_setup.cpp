@@ -20,6 +20,7 @@
 #include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "shell/new_office.h"
+#include "shell/startup_checks.h"
 #include "shell/startup_fields.h"
 #include "shell/user_rights.h"
 
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     doc.m_scratchFolder = CollapseBackslashes(drive + "\\scratch");
     doc.m_serverAddress = ReadSettingString("Settings", "ServerAddress", "LOCALHOST");
     doc.m_disconnected = 1;
+    // An earlier installation may have left its stores readable by everyone.
+    shell::TightenSecretFiles(doc);
     if (FileExists(doc.GetDataBaseDir() + "\\" + TableCatalog[kSetupTable])) {
         std::fprintf(stderr, "NorvaSetup: the office in %s is set up\n", win::toNativePath(doc.GetDataBaseDir().str()).c_str());
         return 0;

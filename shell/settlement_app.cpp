@@ -32,8 +32,9 @@
 namespace {
 
 CSettlementApp* g_app = nullptr;
-// A screenshot run's start-up has returned (the log-on done or refused).
+// The start-up has returned (the log-on done or refused), and whether it ran to its end.
 bool g_startUpEnded = false;
+bool g_startUpCompleted = false;
 // How long a screenshot run waits for the start-up, in real time.
 constexpr qint64 kScreenshotWaitMillis = 120000;
 
@@ -135,11 +136,11 @@ BOOL CSettlementApp::InitInstance() {
         m_screenshotRun = std::make_unique<shell::ScreenshotRun>(m_screenshotPath);
         if (m_scriptedLogOn) m_screenshotRun->SetScriptedLogOn(m_scriptedUser, m_scriptedPassword);
         m_scriptedPassword.Empty();
-        CSettlementView::SetStartUpRunner([](CSettlementView& view) {
-            shell::RunStartUp(view);
-            g_startUpEnded = true;
-        });
     }
+    CSettlementView::SetStartUpRunner([](CSettlementView& view) {
+        g_startUpCompleted = shell::RunStartUp(view);
+        g_startUpEnded = true;
+    });
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSessionDocument), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CSettlementView)));
@@ -180,6 +181,11 @@ void CSettlementApp::InstallCrashReporter() {
     }
 }
 
+int CSettlementApp::ExitInstance() {
+    const int rc = CWinAppEx::ExitInstance();
+    return g_startUpEnded && !g_startUpCompleted ? 1 : rc;
+}
+
 int CSettlementApp::Run() { return m_screenshotPath.IsEmpty() ? CWinAppEx::Run() : RunForScreenshot(); }
 
 int CSettlementApp::RunForScreenshot() {
@@ -200,19 +206,28 @@ int CSettlementApp::RunForScreenshot() {
         std::fprintf(stderr, "NorvaPlus: the log-on dialog did not open\n");
         rc = 1;
     }
-    if (g_startUpEnded && m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible()) {
+    // Without a scripted log-on the dialog is cancelled, which is what was asked for.
+    if (m_scriptedLogOn && !g_startUpCompleted) {
+        std::fprintf(stderr, "NorvaPlus: the start-up ended before the log-on was done\n");
+        rc = 1;
+    }
+    if (g_startUpCompleted && m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible()) {
         for (int i = 0; i < 5; ++i) {
             QApplication::processEvents();
             OnIdle(0);
         }
+        // A close posted at the end of the start-up may have taken the window meanwhile.
         const CString picture = shell::ScreenshotRun::LoggedOnPicture(m_screenshotPath);
-        if (!m_pMainWnd->SaveScreenshot(picture)) {
+        if (!m_pMainWnd || !m_pMainWnd->m_hWnd) {
+            std::fprintf(stderr, "NorvaPlus: the main window closed before the screenshot %s\n", picture.GetString());
+            rc = 1;
+        } else if (!m_pMainWnd->SaveScreenshot(picture)) {
             std::fprintf(stderr, "NorvaPlus: cannot save the screenshot %s\n", picture.GetString());
             rc = 1;
         }
     }
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
-    ExitInstance();
+    CWinAppEx::ExitInstance();
     m_screenshotRun.reset();
     return rc;
 }

@@ -22,6 +22,8 @@ public:
 
     BOOL InitInstance() override;
     int Run() override;
+    // Non-zero when the start-up ended before anyone was logged on.
+    int ExitInstance() override;
     void PreLoadState() override;
 
     // The program file's version texts, read at start.

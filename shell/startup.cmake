@@ -60,6 +60,7 @@ norva_test(shell_startup_tests
     tests/startup_about_test.cpp
     tests/file_summary_test.cpp
     tests/new_office_test.cpp
+    tests/startup_damage_test.cpp
   DEPS norva_startup norva_core_test_support)
 
 # The log-on dialog, once the controls and the window layer's test driver are built.

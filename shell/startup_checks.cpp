@@ -10,15 +10,23 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
+#include "core/stored_secrets.h"
 #include "platform/win/clock.h"
+#include "platform/win/paths.h"
 #include "platform/win/registry.h"
+#include "platform/win/secrets.h"
 #include "platform/win/system.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup_fields.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #ifndef NORVA_SCRATCH_ALWAYS_FIRMS
 #define NORVA_SCRATCH_ALWAYS_FIRMS ""
@@ -57,7 +65,50 @@ bool ScratchAlwaysOverwritten(const CString& firmCode) {
 
 int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
+// `keep` is the widest mode the file may have; a file of another owner is not ours to change.
+void Tighten(const std::string& file, mode_t keep) {
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777 & ~keep))
+        (void)fchmod(fd, st.st_mode & keep);
+    close(fd);
+}
+
 }  // namespace
+
+const char kRepairTableAdvice[] =
+    "The file must be repaired or restored from a backup before anyone logs on.\n"
+    "Please contact your system administrator.";
+const char kRepairTableOrIndexAdvice[] =
+    "The file or its index must be repaired, rebuilt at the server (Reindex Database) or restored from a backup\n"
+    "before anyone logs on. Please contact your system administrator.";
+const char kReindexAdvice[] =
+    "The indexes must be rebuilt at the server (Reindex Database) before anyone logs on.\n"
+    "Please contact your system administrator.";
+
+CString DamagedFileText(const char* what, const CString& path, int code, const char* operation, const char* advice) {
+    CString text;
+    if (code == 0)
+        text.Format("The %s %s cannot be opened.\n\n%s", what, path, advice);
+    else
+        text.Format("The %s %s is damaged.\nError %d when performing %s\n\n%s", what, path, code, operation, advice);
+    return text;
+}
+
+CString DataFilePath(const CSettlementDoc& doc, const char* file) {
+    CString path;
+    path.Format("%s\\%s", doc.GetDataBaseDir(), file);
+    return CollapseBackslashes(path);
+}
+
+void TightenSecretFiles(const CSettlementDoc& doc) {
+    Tighten(win::machineRegistryFile(), 0600);
+    Tighten(win::userRegistryFile(), 0600);
+    Tighten(win::userKeyFile(), 0600);
+    // Every user of the office reads the office key through the data folder's group.
+    if (!doc.GetDataBaseDir().IsEmpty()) Tighten(win::toNativePath(OfficeSecretKeyFile(doc).str()), 0640);
+}
 
 bool IsServerMachine(const CSettlementDoc& doc) { return doc.GetServerAddress() == "LOCALHOST"; }
 
@@ -134,6 +185,18 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
         return false;
     }
     DATA4* t = setup.get();
+    // A record cut short must not be taken for an office with default settings.
+    CODE4* c4 = d4code(t);
+    int read = d4top(t);
+    if (read >= 0 && c4->errorCode < 0) read = c4->errorCode;
+    if (read < 0) {
+        error4set(c4, 0);
+        setup.Close();
+        ShowMessageBox(DamagedFileText("setup file", DataFilePath(doc, TableCatalog[kSetupTable]), read, "read",
+                                       "Unable to open setup file. Please contact Ferrowin Immediately"));
+        PostMainWindowClose();
+        return false;
+    }
 
     values.databaseVersion = FieldInt(t, "PaperLeng");
     doc.m_databaseVersion = values.databaseVersion;

@@ -54,6 +54,7 @@ bool StartUp(StartUpHost& host, int programBuild) {
     CString wallpaper = ReadSettingString("Settings", "BackgroundWallpaper", "");
     if (!wallpaper.IsEmpty() && FileExists(wallpaper)) host.SetWallpaper(wallpaper);
 
+    TightenSecretFiles(doc);
     if (!CheckRegionalFormats(doc, ReadRegionalFormats())) return false;
     if (!LoadSetupSettings(host, values)) return false;
     values.startOfDayRequest = ReadSettingInt("Settings", "Restored", 0);

@@ -39,11 +39,11 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
 #endif
 }
 
-void RunStartUp(CSettlementView& view) {
+bool RunStartUp(CSettlementView& view) {
     CSettlementDoc* doc = view.GetSession();
-    if (!doc) return;
+    if (!doc) return false;
     ViewStartUpHost host(view, *doc);
-    (void)StartUp(host, ProgramBuildNumber());
+    return StartUp(host, ProgramBuildNumber());
 }
 
 }  // namespace shell

@@ -65,13 +65,6 @@ struct StringTableRegistrar {
     StringTableRegistrar(std::initializer_list<StringTableEntry> entries);
 };
 
-// Windows-1252 <-> Unicode. Unmappable characters become '?', as the Windows conversion
-// does with its default character; invalid UTF-8 bytes become '?'.
-std::string cp1252ToUtf8(std::string_view text);
-std::string utf8ToCp1252(std::string_view utf8);
-std::u16string cp1252ToUtf16(std::string_view text);
-std::string utf16ToCp1252(std::u16string_view text);
-
 // Case mapping of the C run-time's default locale: only A-Z / a-z change, so keys the
 // program upper-cases match what it stored before.
 inline char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -203,7 +196,7 @@ public:
 
     BOOL LoadString(UINT nID);
 
-    // Boundary conversions.
+    // Boundary conversions, by the program's one converter (platform/win/codepage.h).
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
     static CString FromUtf16(std::u16string_view text);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -84,6 +86,12 @@ protected:
         doc->SetIpAddress("10.1.2.3");
         doc->SetSessionName("RDP-TCP#12345");
     }
+    std::string Bytes(const char* file) {
+        std::ifstream in(office.Native(office.dataDir + "\\" + file), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
     void Add(const std::vector<std::pair<const char*, CString>>& values) {
         ASSERT_TRUE(office.AppendRow(office.dataDir + "\\users.dbf", values));
     }
@@ -154,17 +162,41 @@ TEST_F(LogOn, RefusedLogOnsCloseTheProgramWithTheirMessage) {
         boxes.Clear();
         closes.count = 0;
         if (std::string(c.name).find("not forced") != std::string::npos) boxes.Answer(IDNO);
+        const std::string before = Bytes("users.dbf");
         ScriptedPrompt prompt(c.attempts);
         EXPECT_FALSE(Run(prompt)) << c.name;
         EXPECT_EQ(texts, c.texts) << c.name;
         EXPECT_EQ(closes.count, 1) << c.name;
         EXPECT_EQ(doc->LoggedOnFlag, 0) << c.name;
         EXPECT_EQ(reindexes, 0) << c.name;
+        // Nobody who failed the password marks the record, not even with this workstation.
+        if (c.texts[0] == kWrongPassword) EXPECT_TRUE(Bytes("users.dbf") == before) << c.name;
     }
-    // The refused password still left this workstation's address in the record.
-    EXPECT_EQ(ReadField(office, "users.dbf", "USERIP", 1), CString("10.1.2.3"));
-    EXPECT_EQ(ReadField(office, "users.dbf", "USERPROGID", 1), CString("CP#12345"));
+    EXPECT_EQ(ReadField(office, "users.dbf", "USERIP", 1), CString(""));
     EXPECT_EQ(ReadField(office, "users.dbf", "USERLOG", 1), CString(""));
+}
+
+TEST_F(LogOn, ARecordRenamedBehindTheIndexIsADamagedIndex) {
+    // SMITH becomes SMYTH in the table only: the index still finds record 1 for SMITH.
+    std::string bytes = Bytes("users.dbf");
+    size_t at = bytes.find("SMITH     ");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 10, "SMYTH     ");
+    std::ofstream(office.Native(office.dataDir + "\\users.dbf"), std::ios::binary | std::ios::trunc) << bytes;
+
+    ScriptedPrompt prompt({{"smith", "secret"}});
+    EXPECT_FALSE(Run(prompt));
+    EXPECT_EQ(doc->LoggedOnFlag, 0);
+    EXPECT_EQ(closes.count, 1);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Find("The users index T:\\data\\users.mdx is damaged."), 0) << texts[0].str();
+    EXPECT_GE(texts[0].Find("Reindex"), 0) << texts[0].str();
+    EXPECT_TRUE(Bytes("users.dbf") == bytes);
+
+    // The other names the index finds are still theirs.
+    ScriptedPrompt jones({{"JONES", "other"}});
+    doc = office.NewSession();
+    EXPECT_TRUE(Run(jones));
 }
 
 TEST_F(LogOn, ALockedRecordAsksAgainAndTheLastAttemptDecidesTheMessage) {
