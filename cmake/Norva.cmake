@@ -35,12 +35,6 @@ function(norva_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  # Each test source parses GoogleTest and GoogleMock again; a program of a few files shares
-  # them precompiled (for one or two files the precompiled header costs more than it saves).
-  list(LENGTH A_SOURCES source_count)
-  if(source_count GREATER_EQUAL 3)
-    target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
@@ -57,8 +51,8 @@ function(norva_bench name)
   target_link_libraries(${name}_bench PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
 
-# norva_qt_pch(<target>): precompiled Qt and class-library headers for a library (or test
-# program) whose sources are mostly window code; each of its files would otherwise parse them again
+# norva_qt_pch(<target>): precompiled Qt and class-library headers for a library whose
+# sources are mostly window code; each of its files would otherwise parse them again
 # (some seconds a file). Angle brackets keep the generated header free of the clone's
 # absolute path, so that ccache shares the precompiled header between clones.
 function(norva_qt_pch target)

@@ -25,4 +25,3 @@ norva_test(grid_report_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/grid_report_grid_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/grid_report_dialog_test.cpp
   DEPS norva_controls norva_mfctesting)
-norva_qt_pch(grid_report_tests)

@@ -55,6 +55,6 @@ QPainter::CompositionMode compositionFor(int rop2);
 }  // namespace mfc::ui
 
 // Opens a CDC member: returns ret when the object holds no live DC, else names it d.
-#define DC_OR(ret) \
+#define DC_OR(ret)                    \
     if (!isLiveDC(m_hDC)) return ret; \
     HDC d = m_hDC;

@@ -2,7 +2,8 @@
 // "Static", "Button", "Edit", "ComboBox", "ListBox" and "ScrollBar". Each class answers its
 // Windows messages, sends its parent the notifications Windows sends (BN_CLICKED, EN_CHANGE,
 // CBN_SELCHANGE, ...) and asks the parent for its colours with WM_CTLCOLORxxx before it
-// paints, so that dialogs colour their controls the Windows way.
+// paints, so that dialogs colour their controls the Windows way. Each class has a file of
+// its own (native_*.cpp); this one holds what they share and registers them.
 #include "platform/mfc/ui/native_controls.h"
 
 #include "platform/mfc/cstring_qt.h"

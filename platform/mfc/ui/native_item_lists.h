@@ -50,8 +50,12 @@ inline CString itemText(QListWidget* lw, int i) {
 }
 inline qulonglong itemData(QComboBox* cb, int i) { return cb->itemData(i, kItemDataRole).toULongLong(); }
 inline qulonglong itemData(QListWidget* lw, int i) { return lw->item(i)->data(kItemDataRole).toULongLong(); }
-inline void setItemData(QComboBox* cb, int i, qulonglong v) { cb->setItemData(i, QVariant::fromValue(v), kItemDataRole); }
-inline void setItemData(QListWidget* lw, int i, qulonglong v) { lw->item(i)->setData(kItemDataRole, QVariant::fromValue(v)); }
+inline void setItemData(QComboBox* cb, int i, qulonglong v) {
+    cb->setItemData(i, QVariant::fromValue(v), kItemDataRole);
+}
+inline void setItemData(QListWidget* lw, int i, qulonglong v) {
+    lw->item(i)->setData(kItemDataRole, QVariant::fromValue(v));
+}
 
 // The numbers one of the two classes gives the shared item messages.
 struct ItemMessages {

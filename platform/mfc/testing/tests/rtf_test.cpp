@@ -41,8 +41,8 @@ TEST_F(RtfTest, ReadsTextOfTheBodyOnly) {
         {"{\\rtf1 a\\par b}", "a\nb"},
         {"{\\rtf1 caf\\'e9 \\{x\\} a\\\\b}", "caf\u00e9 {x} a\\b"},
         {"{\\rtf1 non\\~breaking}", "non\u00a0breaking"},
-        {"{\\rtf1\\uc1 \\u8364?uro}", "\u20acuro"},        // the fallback character is skipped
-        {"{\\rtf1\\uc1 \\u-3913\\'3fx}", "\uf0b7x"},         // negative code point, escaped fallback
+        {"{\\rtf1\\uc1 \\u8364?uro}", "\u20acuro"},   // the fallback character is skipped
+        {"{\\rtf1\\uc1 \\u-3913\\'3fx}", "\uf0b7x"},  // negative code point, escaped fallback
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red1\\green2\\blue3;}body}", "body"},
         {"{\\rtf1{\\*\\generator Writer 1.0;}{\\info{\\title T}}{\\stylesheet{s}}kept}", "kept"},
         {"{\\rtf1 line\\line two\\tab end}", "line\u2028two\tend"},
@@ -55,8 +55,9 @@ TEST_F(RtfTest, ReadsTextOfTheBodyOnly) {
 }
 
 TEST_F(RtfTest, GroupsKeepTheirFormatsAndColourZeroIsAutomatic) {
-    ASSERT_TRUE(read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl ;\\red255\\green0\\blue0;}"
-                     "n{\\b\\i\\fs30\\f1\\cf1 B}n\\ul u\\ulnone n\\cf0 a}"));
+    ASSERT_TRUE(
+        read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+             "n{\\b\\i\\fs30\\f1\\cf1 B}n\\ul u\\ulnone n\\cf0 a}"));
     EXPECT_EQ(doc.toPlainText(), "nBnuna");
     const QTextCharFormat plain = formatAt(0), group = formatAt(1), after = formatAt(2), underlined = formatAt(3);
     EXPECT_EQ(plain.fontWeight(), QFont::Normal);
@@ -87,7 +88,8 @@ TEST_F(RtfTest, RefusesBytesThatAreNotRtfAndSurvivesDamage) {
     EXPECT_FALSE(read(""));
     EXPECT_TRUE(doc.isEmpty());
     // Cut off in a group, in a control word, in an escape: the text read so far stays.
-    for (const char* damaged : {"{\\rtf1 kept{\\b bold", "{\\rtf1 kept\\", "{\\rtf1 kept\\'e", "{\\rtf1 kept}}}extra"}) {
+    for (const char* damaged :
+         {"{\\rtf1 kept{\\b bold", "{\\rtf1 kept\\", "{\\rtf1 kept\\'e", "{\\rtf1 kept}}}extra"}) {
         doc.clear();
         EXPECT_TRUE(read(damaged)) << damaged;
         EXPECT_TRUE(doc.toPlainText().startsWith("kept")) << damaged;
