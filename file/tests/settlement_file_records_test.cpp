@@ -1,6 +1,8 @@
 // A new file's records written in one transaction on a test office: one each in props,
 // conds, rates, balance and ledgers with their starting values, the title-search requests
 // by plan kind, the notes, the passwords drawn from the passwords table.
+#include "core/schema.h"
+#include "core/starting_tables.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
@@ -8,6 +10,8 @@
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
+
+#include <strings.h>
 
 #include <cctype>
 #include <map>
@@ -276,6 +280,28 @@ TEST_F(NewFileRecords, PasswordsAreDrawnWithinTheTable) {
     EXPECT_EQ(seen.size(), 2u) << "both records drawn, nothing else";
     EXPECT_TRUE(seen.count("ONLY0001") && seen.count("ONLY0002"));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A new office lays down every field of the file record as this folder writes it: from the
+// version list where it names the field, else from the starting tables.
+TEST(PropsRecord, ANewOfficeHasEveryFieldOfTheFileRecord) {
+    const SchemaStep* list = nullptr;
+    for (const SchemaStep& step : DatabaseSchema)
+        if (step.table == kPropsTable) list = &step;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(StartingFieldsOf(kPropsTable), nullptr);
+    for (const SettlementFileRecords::Field& f : SettlementFileRecords::PropsFields()) {
+        char type = 0;
+        unsigned width = 0, decimals = 0;
+        for (int i = 0; i < list->fieldCount && !type; ++i)
+            if (strcasecmp(list->fields[i].name, f.name) == 0)
+                type = list->fields[i].type, width = unsigned(list->fields[i].width), decimals = unsigned(list->fields[i].decimals);
+        for (const StartingField& s : *StartingFieldsOf(kPropsTable))
+            if (!type && strcasecmp(s.name, f.name) == 0) type = s.type, width = s.width, decimals = s.decimals;
+        EXPECT_EQ(type, f.type) << f.name;
+        EXPECT_EQ(width, f.width) << f.name;
+        EXPECT_EQ(decimals, f.decimals) << f.name;
+    }
 }
 
 }  // namespace
