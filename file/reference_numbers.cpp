@@ -3,7 +3,7 @@
 
 #include "core/leading_number.h"
 #include "core/text_helpers.h"
-#include "file/field_access.h"
+#include "core/record_fields.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 
@@ -63,7 +63,7 @@ bool LastReference(DATA4* props, CString& reference) {
     if (d4bottom(props) != r4success || d4eof(props)) return false;
     while (d4deleted(props))
         if (d4skip(props, -1) != r4success) return false;
-    reference = file::FieldText(props, "REFNUM");
+    reference = FieldText(props, "REFNUM");
     return true;
 }
 
@@ -133,7 +133,7 @@ Sequence Start(const ReferenceSettings& settings, const Today& t, DATA4* props, 
     s.label = t.year % 100;
     const L layout = settings.layout;
     if (settings.UsesCounter()) {
-        const CString next = setup ? file::FieldText(setup, "NEXTREFNUM") : CString();
+        const CString next = setup ? FieldText(setup, "NEXTREFNUM") : CString();
         switch (layout) {
         case L::NumberSlashSeries:
             s.n = Number(next.Left(4));
@@ -241,7 +241,7 @@ CString YearCounter(L layout, const CString& reference) {
 // The next reference of the representative's (or team's) own sequence, kept in NEXTREFNUM.
 CString RepSequence(const Today& t, DATA4* ledgers, DATA4* setup, const char* lead, const CString& middle,
                     const CString& suffix) {
-    const CString next = file::FieldText(setup, "NEXTREFNUM");
+    const CString next = FieldText(setup, "NEXTREFNUM");
     long n = next.Left(2) == t.yy ? Number(next.GetLength() >= 7 ? next.Right(7) : next) + 1 : 1;
     CString candidate;
     for (long tries = 0; tries < kMostCandidates; ++tries, ++n) {
@@ -250,7 +250,7 @@ CString RepSequence(const Today& t, DATA4* ledgers, DATA4* setup, const char* le
     }
     CString counter;
     counter.Format("%s%07ld", t.yy.GetString(), n);
-    file::SetFieldText(setup, "NEXTREFNUM", counter);
+    SetFieldText(setup, "NEXTREFNUM", counter);
     return candidate;
 }
 
@@ -264,8 +264,8 @@ CString LoanFile(DATA4* props, const CString& entered) {
     if (rc == r4success || rc == r4after || rc == r4eof) {
         rc = d4skip(props, -1);
         while (rc == r4success && d4deleted(props)) rc = d4skip(props, -1);
-        if (rc == r4success && file::FieldText(props, "REFNUM").Left(4) == lead)
-            n = Number(file::FieldText(props, "REFNUM").Mid(4, 4)) + 1;
+        if (rc == r4success && FieldText(props, "REFNUM").Left(4) == lead)
+            n = Number(FieldText(props, "REFNUM").Mid(4, 4)) + 1;
     }
     CString reference;
     reference.Format("%s%04ld%s", lead.GetString(), n, entered.Right(1).GetString());
@@ -304,7 +304,7 @@ ReferenceAllocation AllocateReferenceNumber(const ReferenceSettings& settings, D
         a.reference = NextReferenceNumber(settings, props, ledgers, setup, entered, counter);
         const bool yearCounter =
             settings.layout == L::YearNumberByCounter || settings.layout == L::YearNumberSuffixS;
-        file::SetFieldText(setup, "NEXTREFNUM", yearCounter ? YearCounter(settings.layout, a.reference) : a.reference);
+        SetFieldText(setup, "NEXTREFNUM", yearCounter ? YearCounter(settings.layout, a.reference) : a.reference);
         counterChanged = true;
         break;
     }

@@ -3,7 +3,7 @@
 
 #include "core/notes_memo.h"
 #include "core/table_access.h"
-#include "file/field_access.h"
+#include "core/record_fields.h"
 #include "file/reference_numbers.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
@@ -11,12 +11,6 @@
 #include <sodium.h>
 
 #include <algorithm>
-
-using file::FieldText;
-using file::FieldTrue;
-using file::SetFieldInt;
-using file::SetFieldText;
-using file::SetFieldTrue;
 
 const std::vector<SettlementFileRecords::Field>& SettlementFileRecords::PropsFields() {
     static const std::vector<Field> fields = {

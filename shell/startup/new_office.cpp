@@ -13,7 +13,7 @@
 #include "platform/xbase/xbase.h"
 #include "shell/startup/database_upgrade.h"
 #include "shell/startup/startup_checks.h"
-#include "shell/startup_fields.h"
+#include "core/record_fields.h"
 
 #include <sodium.h>
 
