@@ -10,10 +10,7 @@
 #define NORVA_SKIP_PRINTER_BACKUP_FIRMS ""
 #endif
 
-namespace {
-
-// `list` holds codes separated by commas or semicolons; codes compare trimmed, any case.
-bool CodeInList(const CString& firmCode, const char* list) {
+bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
     if (code.IsEmpty()) return false;
     CString rest = list;
@@ -25,12 +22,10 @@ bool CodeInList(const CString& firmCode, const char* list) {
     return false;
 }
 
-}  // namespace
-
 bool FirmSelectsKeepAsTyped(const CString& firmCode) {
-    return CodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
+    return FirmCodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
 }
 
 bool FirmSelectsSkipPrinterBackup(const CString& firmCode) {
-    return CodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
+    return FirmCodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
 }

@@ -9,3 +9,7 @@
 bool FirmSelectsKeepAsTyped(const CString& firmCode);
 // The printer-settings backup is not written at shut-down.
 bool FirmSelectsSkipPrinterBackup(const CString& firmCode);
+
+// True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
+// commas or semicolons: how every folder's variant list is read.
+bool FirmCodeInList(const CString& firmCode, const char* list);
