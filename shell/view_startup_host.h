@@ -4,7 +4,7 @@
 // first timer tick runs the start-up with it.
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup/startup.h"
 
 class CSettlementView;
 
