@@ -1,9 +1,9 @@
 // The test office of this folder: see party_office.h.
 #include "parties/tests/support/party_office.h"
 
-#include "core/schema.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
+#include "shell/startup/new_office.h"
 
 #include <cstring>
 #include <strings.h>
@@ -11,55 +11,6 @@
 namespace partiestest {
 
 namespace {
-
-using coretest::TestField;
-
-const std::vector<TestField>& ThirdPartyFields() {
-    static const std::vector<TestField> fields = {
-        {"CODE", 'C', 6},       {"NAME", 'C', 100},      {"CLASS", 'C', 1},      {"ABN", 'C', 20},
-        {"ACN", 'C', 20},       {"GREETING", 'C', 60},   {"SENDNAME", 'C', 100}, {"ADD1", 'C', 100},
-        {"ADD2", 'C', 100},     {"ADD3", 'C', 100},      {"O_ADD1", 'C', 100},   {"O_ADD2", 'C', 100},
-        {"O_ADD3", 'C', 100},   {"TELCODE", 'C', 4},     {"TEL", 'C', 20},       {"FAXCODE", 'C', 4},
-        {"FAX", 'C', 20},       {"EMAIL", 'C', 50},      {"TELMOBI", 'C', 12},   {"TELBUSI", 'C', 15},
-        {"TELFAX", 'C', 15},    {"TELPAGE", 'C', 24},    {"NUMBER", 'N', 12, 2}, {"TAXCODE", 'C', 1},
-        {"FEES_REQ", 'N', 12, 2}, {"FEES_REQC", 'C', 1}, {"FEES_REQYN", 'L', 1}, {"NOMAILFLAG", 'L', 1},
-        {"CLIENTFLAG", 'L', 1}, {"INDIVIFLAG", 'L', 1},  {"NOTES", 'M', 10},     {"LASTUSER", 'C', 10},
-        {"LASTDATE", 'D', 8},   {"COMPTYPE", 'N', 1},    {"ALPHACODE", 'C', 20}, {"LINE1", 'C', 50},
-        {"LINE2", 'C', 50},     {"TITLE", 'C', 16},      {"DOBDate", 'D', 8},    {"UCATEGORY", 'C', 20},
-        {"UNITNUM", 'C', 20},   {"STREETNUM", 'C', 10},  {"STREETNAME", 'C', 50}, {"STREETTYPE", 'C', 20},
-        {"SUBURB", 'C', 40},    {"STATE", 'C', 10},      {"COUNTRY", 'C', 20},   {"PCODE", 'C', 4},
-    };
-    return fields;
-}
-
-const std::vector<TestField>& PartyRowFields() {
-    static const std::vector<TestField> fields = {
-        {"REFNUM", 'C', 9},     {"CLIENTCODE", 'C', 6},  {"FLAG", 'L', 1},       {"NAME", 'C', 100},
-        {"GREETING", 'C', 60},  {"SENDNAME", 'C', 100},  {"B_ADD1", 'C', 100},   {"B_ADD2", 'C', 100},
-        {"B_ADD3", 'C', 100},   {"B_TELHOME", 'C', 20},  {"TELFAX", 'C', 15},    {"TELBUSI", 'C', 15},
-        {"TELMOBI", 'C', 12},   {"EMAIL", 'C', 50},      {"ABN", 'C', 20},       {"COMPFLAG", 'L', 1},
-        {"COMPACN", 'C', 20},   {"COMPTYPE", 'N', 1},
-    };
-    return fields;
-}
-
-std::vector<TestField> FieldsOf(int table) {
-    std::vector<TestField> fields;
-    switch (table) {
-    case kCompanyTable:
-    case kLocalAuthorityTable:
-    case kClientsTable: fields = ThirdPartyFields(); break;
-    case kPurchTable:
-    case kVendorTable: fields = PartyRowFields(); break;
-    case kCondsTable: fields = {{"REFNUM", 'C', 9}, {"DATEASET", 'D', 8}, {"DATECANC", 'D', 8}}; break;
-    case 35:
-        fields = {{"NAMECODE", 'C', 8}, {"NAME", 'C', 67}, {"COMPCODE", 'C', 6}, {"INACTIVE", 'L', 1}};
-        break;
-    case 36: fields = {{"NAMECODE", 'C', 5}, {"NAME", 'C', 40}, {"INACTIVE", 'L', 1}}; break;
-    }
-    if (table == kClientsTable) fields.push_back({"CIVDATE", 'D', 8});
-    return fields;
-}
 
 constexpr int kTables[] = {kCompanyTable, kLocalAuthorityTable, kClientsTable, kCondsTable,
                            kPurchTable,   kVendorTable,         35,            36};
@@ -81,8 +32,7 @@ DATA4* OpenWithAll(coretest::OfficeFixture& office, int table) {
 PartyOffice::PartyOffice() {
     doc = office.NewSession();
     doc->SetUserName("MARY3");
-    for (int table : kTables)
-        if (!office.MakeCatalogTable(table, FieldsOf(table))) return;
+    if (!shell::CreateStartingTables(*doc)) return;
     for (const IndexCatalogEntry& row : IndexCatalog) {
         bool ours = false;
         for (int table : kTables) ours = ours || IsRowOf(row, table);

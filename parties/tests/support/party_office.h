@@ -1,6 +1,6 @@
 // A test office for this folder: the company, localauthority and clients tables, the
-// referrers and reps, and the buyers, sellers and conditions of settlement files, each with
-// the fields a new office gives it and its index files; a session on it, a message-box
+// referrers and reps, and the buyers, sellers and conditions of settlement files, as a new
+// office lays them down, with their index files; a session on it, a message-box
 // recorder, and rows added and read back on the builder's own connection (another user).
 #pragma once
 
