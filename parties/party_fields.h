@@ -7,7 +7,7 @@
 #include "platform/mfc/cstring.h"
 #include "platform/xbase/xbase.h"
 
-#include <initializer_list>
+#include <vector>
 
 namespace parties::detail {
 
@@ -85,7 +85,7 @@ private:
 
 // Opens the table with each index row in turn (the last one stays selected); false, and
 // the table closed, when the table or one index does not open (their messages shown).
-inline bool OpenWithIndexes(CSettlementDoc& doc, Table& table, int number, std::initializer_list<int> rows) {
+inline bool OpenWithIndexes(CSettlementDoc& doc, Table& table, int number, const std::vector<int>& rows) {
     if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
     for (int row : rows) {
         INDEX4* index = nullptr;

@@ -47,11 +47,6 @@ void ClearEngineError(CSettlementDoc& doc) {
     if (doc.m_engine && doc.m_engine->errorCode < 0) error4set(doc.m_engine, 0);
 }
 
-// A live record of the padded code on a table standing on its CODE index.
-bool HoldsLive(DATA4* table, const CString& padded) {
-    return d4seek(table, padded) == r4success && !d4deleted(table);
-}
-
 // Whether a table standing on its CODE index holds the padded code.
 enum class Held { No, Live, Deleted, Unknown };
 Held SeekHeld(DATA4* table, const CString& padded) {
@@ -187,16 +182,7 @@ long WriteNewThirdParty(CSettlementDoc& doc, DATA4* t, ThirdPartyRecord& values)
 
 bool OpenThirdPartyTable(CSettlementDoc& doc, const CString& mode, Table& table) {
     const int number = ThirdPartyTableOf(mode);
-    if (number < 0) return false;
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    for (int row : ThirdPartyIndexRowsOf(mode)) {
-        INDEX4* index = nullptr;
-        if (OpenIndex(doc, table.get(), &index, row) != 1) {
-            table.Close();
-            return false;
-        }
-    }
-    return true;
+    return number >= 0 && OpenWithIndexes(doc, table, number, ThirdPartyIndexRowsOf(mode));
 }
 
 CString ClientCodePrefix(const CString& name) {
@@ -288,12 +274,16 @@ SaveResult SaveNewThirdParty(CSettlementDoc& doc, const CString& mode, ThirdPart
         } else {
             const CString padded = PadCode(values.code);
             const CodeCheck check = CodeUsedElsewhere(doc, mode, padded, t);
-            if (!check.checked) return {};
+            const Held inOwn = check.checked ? SeekHeld(t, padded) : Held::Unknown;
+            if (inOwn == Held::Unknown) {
+                ClearEngineError(doc);
+                return {};
+            }
             if (check.taken)
                 refusal = Format1(mode.IsEmpty() ? "This Company Code Already Exists in the %s File.\n\rTry Again"
                                                  : "This Local Authority Code Already Exists in the %s File.\n\rTry Again",
                                   check.tableName);
-            else if (HoldsLive(t, padded))
+            else if (inOwn == Held::Live)
                 refusal = mode.IsEmpty() ? "This Company Code Already Exists.\n\rTry Again"
                                          : "This Local Authority Code Already Exists.\n\rTry Again";
         }
@@ -364,7 +354,7 @@ bool DeleteThirdParty(CSettlementDoc& doc, const CString& mode, const CString& c
     bool deleted = false;
     CString trimmed = code;
     trimmed.TrimRight();
-    if (!trimmed.IsEmpty() && HoldsLive(t, PadCode(trimmed))) {
+    if (!trimmed.IsEmpty() && SeekHeld(t, PadCode(trimmed)) == Held::Live) {
         // A client's code is handed out again once deleted: while files name the client,
         // they would come to name whoever gets the code next.
         if (mode == kClientMode && ClientNamedInFiles(doc, PadCode(trimmed))) {
