@@ -2,6 +2,7 @@
 // again, a deleted record's place reused, updates of records changed by another user,
 // deletes under another user's lock or of clients still named in files, the copy of a
 // client's details into unsettled files, and two processes adding the same name at once.
+#include "core/db_connection.h"
 #include "core/table_catalog.h"
 #include "parties/third_party_procedures.h"
 #include "parties/tests/support/party_office.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -192,6 +194,22 @@ TEST(NewThirdParty, NothingIsWrittenWhenTheAppendCannotStart) {
     EXPECT_EQ(office.Count(kCompanyTable), 1);
     EXPECT_EQ(office.Read(kCompanyTable, 1, "CODE"), "ACME");
     EXPECT_EQ(office.Read(kCompanyTable, 1, "NAME"), "Acme");
+}
+
+TEST(ThirdPartyProcedures, AnIndexThatDoesNotOpenWritesNothing) {
+    PartyOffice office;
+    ASSERT_TRUE(office.ready);
+    const long record = office.Add(kClientsTable, {{"CODE", "SMI001"}, {"NAME", "Smith, Jo"}});
+    std::filesystem::remove(office.office.Native(office.office.dataDir + "\\clientname.mdx"));
+    ThirdPartyRecord v = Typed(kClientMode, "", "Smith, Al");
+    EXPECT_FALSE(SaveNewThirdParty(*office.doc, kClientMode, v, nullptr).saved);
+    EXPECT_EQ(office.boxes.boxes.size(), 1u);
+    ReleaseConnection(*office.doc);
+    v.code = "SMI001";
+    EXPECT_FALSE(UpdateThirdParty(*office.doc, kClientMode, record, v).saved);
+    EXPECT_EQ(office.boxes.boxes.size(), 2u);
+    EXPECT_EQ(office.Count(kClientsTable), 1);
+    EXPECT_EQ(office.Read(kClientsTable, record, "NAME"), "Smith, Jo");
 }
 
 TEST(UpdateThirdParty, ARecordDeletedOrReplacedMeanwhileIsNotWritten) {
