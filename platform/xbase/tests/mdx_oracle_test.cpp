@@ -4,6 +4,7 @@
 // with duplicates, blanks and deleted records; TDbf also walks the date tags this engine
 // writes (it builds none itself, and its own date keys count days from 1899-12-30 rather
 // than Julian days, so the appends it makes are checked on the C and N tags only).
+#include "platform/win/testing/temp_dir.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/mdx.h"
 #include "platform/xbase/xbase.h"
@@ -124,13 +125,8 @@ std::vector<std::string> ourWalk(MdxTag& t) {
 
 class MdxOracle : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/mdx_oracle_XXXXXX";
-        m_dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string file(const std::string& n) const { return m_dir + "/" + n; }
-    std::string m_dir;
+    std::string file(const std::string& n) const { return m_dir.file(n); }
+    win::testing::TempDir m_dir{"mdx-oracle"};
 };
 
 TEST_P(MdxOracle, BothSidesReadWhatTheOtherWrote) {
@@ -236,7 +232,10 @@ TEST_P(MdxOracle, BothSidesReadWhatTheOtherWrote) {
     EXPECT_TRUE(found) << rows[0].amt;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MdxOracle, ::testing::Values(1, 150, 5000, 100000));
+#ifdef MDX_ORACLE_LARGE
+INSTANTIATE_TEST_SUITE_P(Sizes, MdxOracle, ::testing::Values(100000));
+#else
+INSTANTIATE_TEST_SUITE_P(Sizes, MdxOracle, ::testing::Values(1, 150, 5000));
 
 const FIELD4INFO kOracleFields[] = {{"NAME", 'C', 10, 0, 0}, {"AMT", 'N', 12, 2, 0}, {"DT", 'D', 8, 0, 0},
                                     {nullptr, 0, 0, 0, 0}};
@@ -363,8 +362,8 @@ TEST_F(MdxOracle, UpperFollowsWindows1252) {
 }
 
 TEST(MdxOracleDates, DateTagsAreReadBack) {
-    char tmpl[] = "/tmp/mdx_oracle_XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    win::testing::TempDir temp("mdx-oracle");
+    const std::string& dir = temp.path();
     std::vector<Row> rows = makeRows(3000, 7);
     {
         MdxFile f;
@@ -380,8 +379,8 @@ TEST(MdxOracleDates, DateTagsAreReadBack) {
         std::string a = rows[es[i - 1].recNo - 1].date, b = rows[es[i].recNo - 1].date;
         ASSERT_TRUE(a.empty() || (!b.empty() && a <= b)) << a << " " << b;
     }
-    fs::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace xbase
