@@ -3,7 +3,8 @@
 
 #include "core/installation.h"
 #include "core/table_catalog.h"
-#include "parties/party_fields.h"
+#include "parties/open_tables.h"
+#include "platform/xbase/xbase.h"
 #include "parties/third_party_record.h"
 
 #ifndef NORVA_FEE_LEDGER_FIRMS
@@ -11,8 +12,6 @@
 #endif
 
 namespace parties {
-
-using namespace detail;
 
 namespace {
 
@@ -37,14 +36,14 @@ RepCompany FindRepCompany(CSettlementDoc& doc, const CString& companyCode) {
     CString code = companyCode;
     code.TrimRight();
     if (code.IsEmpty()) return company;
-    Table table;
+    TableHandle table;
     if (!OpenWithIndexes(doc, table, kCompanyTable, {CodeIndexRowOfTable(kCompanyTable)})) return company;
     if (d4seek(table.get(), PadCode(code)) != r4success || d4deleted(table.get())) return company;
     company.found = true;
-    company.name = Text(table.get(), "NAME");
-    company.tel = Text(table.get(), "TEL");
-    company.fax = Text(table.get(), "FAX");
-    company.email = Text(table.get(), "EMAIL");
+    company.name = FieldTextTrimmed(table.get(), "NAME");
+    company.tel = FieldTextTrimmed(table.get(), "TEL");
+    company.fax = FieldTextTrimmed(table.get(), "FAX");
+    company.email = FieldTextTrimmed(table.get(), "EMAIL");
     return company;
 }
 

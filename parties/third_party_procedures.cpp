@@ -7,6 +7,7 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
+#include "platform/xbase/xbase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace parties {
-
-using namespace detail;
 
 namespace {
 
@@ -68,7 +67,7 @@ std::vector<int> OtherTables(const CString& mode) {
 // deleted. The code is padded to the field, so "SMI00" never finds SMI001.
 std::vector<long> RowsNamingClient(DATA4* parties, const CString& clientCode) {
     std::vector<long> rows;
-    FIELD4* field = Field(parties, "CLIENTCODE");
+    FIELD4* field = FindField(parties, "CLIENTCODE");
     if (!field) return rows;
     CString padded;
     padded.Format("%-*s", int(f4len(field)), static_cast<const char*>(clientCode));
@@ -87,9 +86,9 @@ std::vector<long> UnsettledRows(DATA4* parties, DATA4* conds, const CString& cli
     std::vector<long> unsettled;
     for (long row : RowsNamingClient(parties, clientCode)) {
         if (d4go(parties, row) != 0) continue;
-        if (d4seek(conds, RawText(parties, "REFNUM")) != r4success) continue;
-        const CString booked = Text(conds, "DATEASET");
-        if ((booked.IsEmpty() || booked.Compare(today) >= 0) && Text(conds, "DATECANC").IsEmpty())
+        if (d4seek(conds, FieldText(parties, "REFNUM")) != r4success) continue;
+        const CString booked = FieldTextTrimmed(conds, "DATEASET");
+        if ((booked.IsEmpty() || booked.Compare(today) >= 0) && FieldTextTrimmed(conds, "DATECANC").IsEmpty())
             unsettled.push_back(row);
     }
     return unsettled;
@@ -103,21 +102,21 @@ int CopyClientInto(CSettlementDoc& doc, DATA4* parties, const std::vector<long>&
             ClearEngineError(doc);
             continue;
         }
-        PutText(parties, "NAME", c.name);
-        PutText(parties, "GREETING", c.greeting);
-        PutText(parties, "SENDNAME", c.postalName);
-        PutText(parties, "B_ADD1", c.postal[0]);
-        PutText(parties, "B_ADD2", c.postal[1]);
-        PutText(parties, "B_ADD3", c.postal[2]);
-        PutText(parties, "B_TELHOME", c.tel);
-        PutText(parties, "TELFAX", c.fax);
-        PutText(parties, "TELBUSI", c.businessPhone);
-        PutFlag(parties, "COMPFLAG", !c.isIndividual);
-        PutText(parties, "COMPACN", c.acn);
-        PutText(parties, "EMAIL", c.email);
-        PutText(parties, "ABN", c.abn);
-        PutText(parties, "TELMOBI", c.mobile);
-        PutInt(parties, "COMPTYPE", c.companyType);
+        SetFieldText(parties, "NAME", c.name);
+        SetFieldText(parties, "GREETING", c.greeting);
+        SetFieldText(parties, "SENDNAME", c.postalName);
+        SetFieldText(parties, "B_ADD1", c.postal[0]);
+        SetFieldText(parties, "B_ADD2", c.postal[1]);
+        SetFieldText(parties, "B_ADD3", c.postal[2]);
+        SetFieldText(parties, "B_TELHOME", c.tel);
+        SetFieldText(parties, "TELFAX", c.fax);
+        SetFieldText(parties, "TELBUSI", c.businessPhone);
+        SetFieldTrue(parties, "COMPFLAG", !c.isIndividual);
+        SetFieldText(parties, "COMPACN", c.acn);
+        SetFieldText(parties, "EMAIL", c.email);
+        SetFieldText(parties, "ABN", c.abn);
+        SetFieldText(parties, "TELMOBI", c.mobile);
+        SetFieldInt(parties, "COMPTYPE", c.companyType);
         if (d4unlock(parties) == 0) ++updated;
         else ClearEngineError(doc);
     }
@@ -127,7 +126,7 @@ int CopyClientInto(CSettlementDoc& doc, DATA4* parties, const std::vector<long>&
 // True when a live buyer or seller row names the client, or when that cannot be told.
 bool ClientNamedInFiles(CSettlementDoc& doc, const CString& clientCode) {
     for (int number : {kPurchTable, kVendorTable}) {
-        Table table;
+        TableHandle table;
         if (OpenTable(doc, table.Slot(), number, 0) != 1) return true;
         if (!RowsNamingClient(table.get(), clientCode).empty()) return true;
     }
@@ -180,7 +179,7 @@ long WriteNewThirdParty(CSettlementDoc& doc, DATA4* t, ThirdPartyRecord& values)
     return d4recNo(t);
 }
 
-bool OpenThirdPartyTable(CSettlementDoc& doc, const CString& mode, Table& table) {
+bool OpenThirdPartyTable(CSettlementDoc& doc, const CString& mode, TableHandle& table) {
     const int number = ThirdPartyTableOf(mode);
     return number >= 0 && OpenWithIndexes(doc, table, number, ThirdPartyIndexRowsOf(mode));
 }
@@ -200,7 +199,7 @@ CString NextClientCode(DATA4* clients, const CString& name) {
     int largest = 0;
     for (int rc = d4seek(clients, prefix); rc == r4success || rc == r4after; rc = d4skip(clients, 1)) {
         if (d4eof(clients)) break;
-        const CString code = RawText(clients, "CODE");
+        const CString code = FieldText(clients, "CODE");
         if (code.Left(3) != prefix) break;
         largest = std::max(largest, CodeNumber(code));
     }
@@ -212,7 +211,7 @@ CodeCheck CodeUsedElsewhere(CSettlementDoc& doc, const CString& mode, const CStr
     CodeCheck check;
     const std::vector<int> others = OtherTables(mode);
     if (others.size() != 2) return check;
-    Table first, second;
+    TableHandle first, second;
     if (!OpenWithIndexes(doc, first, others[0], {CodeIndexRowOfTable(others[0])}) ||
         !OpenWithIndexes(doc, second, others[1], {CodeIndexRowOfTable(others[1])}))
         return check;
@@ -248,7 +247,7 @@ SaveResult SaveNewThirdParty(CSettlementDoc& doc, const CString& mode, ThirdPart
                              const EditAgain& editAgain) {
     for (;;) {
         ConnectDatabaseServer(doc);
-        Table table;
+        TableHandle table;
         if (!OpenThirdPartyTable(doc, mode, table)) return {};
         DATA4* t = table.get();
         // The code is made or tested only once the table is ours, so that no other station
@@ -304,7 +303,7 @@ SaveResult SaveNewThirdParty(CSettlementDoc& doc, const CString& mode, ThirdPart
 }
 
 SaveResult UpdateThirdParty(CSettlementDoc& doc, const CString& mode, long recordNumber, ThirdPartyRecord& values) {
-    Table table;
+    TableHandle table;
     if (!OpenThirdPartyTable(doc, mode, table)) return {};
     DATA4* t = table.get();
     if (GoRecordChecked(t, recordNumber) != 0 || d4lock(t, recordNumber) != 0) {
@@ -313,7 +312,7 @@ SaveResult UpdateThirdParty(CSettlementDoc& doc, const CString& mode, long recor
         return {};
     }
     // Another station may have deleted the record, or reused its place, since it was loaded.
-    if (d4go(t, recordNumber) != 0 || d4deleted(t) || RawText(t, "CODE") != PadCode(values.code)) {
+    if (d4go(t, recordNumber) != 0 || d4deleted(t) || FieldText(t, "CODE") != PadCode(values.code)) {
         ClearEngineError(doc);
         d4unlock(t);
         ShowMessageBox("This record has been deleted or replaced by another user. Nothing was saved.");
@@ -330,7 +329,7 @@ SaveResult UpdateThirdParty(CSettlementDoc& doc, const CString& mode, long recor
     result.recordNumber = recordNumber;
     if (mode == kClientMode) {
         UpdateClientParties(doc, values);
-        if (d4go(t, recordNumber) == 0) result.civDate = Text(t, "CIVDATE");
+        if (d4go(t, recordNumber) == 0) result.civDate = FieldTextTrimmed(t, "CIVDATE");
         ClearEngineError(doc);
     }
     return result;
@@ -341,7 +340,7 @@ bool DeleteThirdParty(CSettlementDoc& doc, const CString& mode, const CString& c
     CODE4* c4 = doc.m_engine;
     code4lockClear(c4);
     LockAttempts attempts(c4, 2);
-    Table table;
+    TableHandle table;
     if (!OpenThirdPartyTable(doc, mode, table)) return false;
     DATA4* t = table.get();
     d4lockAddAll(t);
@@ -360,9 +359,9 @@ bool DeleteThirdParty(CSettlementDoc& doc, const CString& mode, const CString& c
         if (mode == kClientMode && ClientNamedInFiles(doc, PadCode(trimmed))) {
             ShowMessageBox("This client is still named in settlement files and cannot be deleted.");
         } else {
-            PutText(t, "CODE", kDeletedCode);
-            PutText(t, "NAME", "");
-            PutText(t, "CLASS", "");
+            SetFieldText(t, "CODE", kDeletedCode);
+            SetFieldText(t, "NAME", "");
+            SetFieldText(t, "CLASS", "");
             d4delete(t);
             deleted = true;
         }
@@ -375,7 +374,7 @@ bool DeleteThirdParty(CSettlementDoc& doc, const CString& mode, const CString& c
 }
 
 int UpdateClientParties(CSettlementDoc& doc, const ThirdPartyRecord& client) {
-    Table purch, conds, vendor;
+    TableHandle purch, conds, vendor;
     if (!OpenWithIndexes(doc, purch, kPurchTable, {13}) || !OpenWithIndexes(doc, conds, kCondsTable, {10}) ||
         !OpenWithIndexes(doc, vendor, kVendorTable, {20}))
         return 0;

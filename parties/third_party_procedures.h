@@ -8,7 +8,7 @@
 // stations adding at once never store the same code.
 #pragma once
 
-#include "parties/party_fields.h"
+#include "parties/open_tables.h"
 #include "parties/third_party_record.h"
 
 #include <functional>
@@ -19,7 +19,7 @@ namespace parties {
 
 // Opens the mode's table with its indexes in order (CODE selected last). False, and the
 // table closed, when any of them does not open.
-bool OpenThirdPartyTable(CSettlementDoc& doc, const CString& mode, detail::Table& table);
+bool OpenThirdPartyTable(CSettlementDoc& doc, const CString& mode, TableHandle& table);
 
 // The first candidate code of a new client named `name` ("%s%03d": prefix and the next
 // number after the largest its prefix has in `clients`); "" when the prefix is at 999.

@@ -6,13 +6,12 @@
 #include "core/settlement_doc.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/party_fields.h"
+#include "parties/open_tables.h"
+#include "platform/xbase/xbase.h"
 
 #include <cstdlib>
 
 namespace parties {
-
-using namespace detail;
 
 namespace {
 
@@ -131,96 +130,96 @@ bool LoadRecord(DATA4* table, ThirdPartyRecord& v) {
     if (!table || v.code.IsEmpty()) return false;
     if (d4seek(table, PadCode(v.code)) != r4success || d4deleted(table)) return false;
 
-    v.abn = Text(table, "ABN");
-    v.acn = Text(table, "ACN");
-    v.classDescription = ClassDescriptionOf(Text(table, "CLASS"));
-    v.name = Text(table, "NAME");
-    v.greeting = Text(table, "GREETING");
-    v.faxCode = Text(table, "FAXCODE");
-    v.fax = Text(table, "FAX");
-    v.physical[0] = Text(table, "O_ADD1");
-    v.physical[1] = Text(table, "O_ADD2");
-    v.physical[2] = Text(table, "O_ADD3");
-    v.telCode = Text(table, "TELCODE");
-    v.tel = Text(table, "TEL");
-    v.email = Text(table, "EMAIL");
-    v.postal[0] = Text(table, "ADD1");
-    v.postal[1] = Text(table, "ADD2");
-    v.postal[2] = Text(table, "ADD3");
-    v.postalName = Text(table, "SENDNAME");
-    v.enquiryFee = TrimBoth(Text(table, "NUMBER"));
-    v.enquiryTaxCode = Text(table, "TAXCODE");
-    v.noMail = True(table, "NOMAILFLAG");
-    v.isClient = True(table, "CLIENTFLAG");
-    v.isIndividual = True(table, "INDIVIFLAG");
-    v.lastUser = Text(table, "LASTUSER");
-    v.lastDate = DbfDateToText(Text(table, "LASTDATE"));
-    v.mobile = Text(table, "TELMOBI");
-    if (CString notes = Text(table, "NOTES"); !notes.IsEmpty()) v.notes = notes;
-    v.companyType = Int(table, "COMPTYPE");
-    v.ordersFee = TrimBoth(Text(table, "FEES_REQ"));
-    v.ordersFeeApplies = True(table, "FEES_REQYN");
-    v.ordersTaxCode = Text(table, "FEES_REQC");
-    v.relatedCode = Text(table, "ALPHACODE");
-    v.businessFax = Text(table, "TELFAX");
-    v.businessPhone = Text(table, "TELBUSI");
-    v.pager = Text(table, "TELPAGE");
+    v.abn = FieldTextTrimmed(table, "ABN");
+    v.acn = FieldTextTrimmed(table, "ACN");
+    v.classDescription = ClassDescriptionOf(FieldTextTrimmed(table, "CLASS"));
+    v.name = FieldTextTrimmed(table, "NAME");
+    v.greeting = FieldTextTrimmed(table, "GREETING");
+    v.faxCode = FieldTextTrimmed(table, "FAXCODE");
+    v.fax = FieldTextTrimmed(table, "FAX");
+    v.physical[0] = FieldTextTrimmed(table, "O_ADD1");
+    v.physical[1] = FieldTextTrimmed(table, "O_ADD2");
+    v.physical[2] = FieldTextTrimmed(table, "O_ADD3");
+    v.telCode = FieldTextTrimmed(table, "TELCODE");
+    v.tel = FieldTextTrimmed(table, "TEL");
+    v.email = FieldTextTrimmed(table, "EMAIL");
+    v.postal[0] = FieldTextTrimmed(table, "ADD1");
+    v.postal[1] = FieldTextTrimmed(table, "ADD2");
+    v.postal[2] = FieldTextTrimmed(table, "ADD3");
+    v.postalName = FieldTextTrimmed(table, "SENDNAME");
+    v.enquiryFee = TrimBoth(FieldTextTrimmed(table, "NUMBER"));
+    v.enquiryTaxCode = FieldTextTrimmed(table, "TAXCODE");
+    v.noMail = FieldTrue(table, "NOMAILFLAG");
+    v.isClient = FieldTrue(table, "CLIENTFLAG");
+    v.isIndividual = FieldTrue(table, "INDIVIFLAG");
+    v.lastUser = FieldTextTrimmed(table, "LASTUSER");
+    v.lastDate = DbfDateToText(FieldTextTrimmed(table, "LASTDATE"));
+    v.mobile = FieldTextTrimmed(table, "TELMOBI");
+    if (CString notes = FieldTextTrimmed(table, "NOTES"); !notes.IsEmpty()) v.notes = notes;
+    v.companyType = FieldInt(table, "COMPTYPE");
+    v.ordersFee = TrimBoth(FieldTextTrimmed(table, "FEES_REQ"));
+    v.ordersFeeApplies = FieldTrue(table, "FEES_REQYN");
+    v.ordersTaxCode = FieldTextTrimmed(table, "FEES_REQC");
+    v.relatedCode = FieldTextTrimmed(table, "ALPHACODE");
+    v.businessFax = FieldTextTrimmed(table, "TELFAX");
+    v.businessPhone = FieldTextTrimmed(table, "TELBUSI");
+    v.pager = FieldTextTrimmed(table, "TELPAGE");
 
     if (v.mode == kClientMode || v.isIndividual) {
-        v.title = Text(table, "TITLE");
-        v.dateOfBirth = DateOfBirth(Text(table, "DOBDate"));
+        v.title = FieldTextTrimmed(table, "TITLE");
+        v.dateOfBirth = DateOfBirth(FieldTextTrimmed(table, "DOBDate"));
         v.dateOfBirthText = v.dateOfBirth.GetStatus() == COleDateTime::valid ? v.dateOfBirth.Format("%d/%m/%Y") : CString();
     }
 
-    v.unitNumber = Text(table, "UNITNUM");
-    v.streetNumber = Text(table, "STREETNUM");
-    v.streetName = Text(table, "STREETNAME");
-    v.streetType = Text(table, "STREETTYPE");
-    v.suburb = Text(table, "SUBURB");
-    v.state = Text(table, "STATE");
-    v.country = Text(table, "COUNTRY");
-    v.postcode = Text(table, "PCODE");
-    v.unitType = Text(table, "UCATEGORY");
+    v.unitNumber = FieldTextTrimmed(table, "UNITNUM");
+    v.streetNumber = FieldTextTrimmed(table, "STREETNUM");
+    v.streetName = FieldTextTrimmed(table, "STREETNAME");
+    v.streetType = FieldTextTrimmed(table, "STREETTYPE");
+    v.suburb = FieldTextTrimmed(table, "SUBURB");
+    v.state = FieldTextTrimmed(table, "STATE");
+    v.country = FieldTextTrimmed(table, "COUNTRY");
+    v.postcode = FieldTextTrimmed(table, "PCODE");
+    v.unitType = FieldTextTrimmed(table, "UCATEGORY");
     v.structuredAddress = IsStructuredLayout(v.streetType, v.state, v.streetName, v.suburb, v.country, v.postcode);
     v.poBox = v.structuredAddress && IsPoBoxLine(v.postal[0]);
     if (v.isIndividual && v.structuredAddress) {
-        v.surname = Text(table, "LINE1");
-        v.givenNames = Text(table, "LINE2");
+        v.surname = FieldTextTrimmed(table, "LINE1");
+        v.givenNames = FieldTextTrimmed(table, "LINE2");
     }
     return true;
 }
 
 void SaveRecord(CSettlementDoc& doc, DATA4* table, ThirdPartyRecord& v) {
-    PutText(table, "CODE", v.code);
-    PutText(table, "ABN", v.abn);
-    PutText(table, "ACN", v.acn);
-    PutText(table, "CLASS", ClassLetterOf(v.classDescription));
+    SetFieldText(table, "CODE", v.code);
+    SetFieldText(table, "ABN", v.abn);
+    SetFieldText(table, "ACN", v.acn);
+    SetFieldText(table, "CLASS", ClassLetterOf(v.classDescription));
 
     if (v.isIndividual && v.structuredAddress) {
         v.name.Format("%s, %s", static_cast<const char*>(v.surname), static_cast<const char*>(v.givenNames));
-        PutText(table, "NAME", v.name);
-        PutText(table, "LINE1", v.surname);
-        PutText(table, "LINE2", v.givenNames);
-        PutText(table, "DOBDate", OleDateToDbf(v.dateOfBirth));
+        SetFieldText(table, "NAME", v.name);
+        SetFieldText(table, "LINE1", v.surname);
+        SetFieldText(table, "LINE2", v.givenNames);
+        SetFieldText(table, "DOBDate", OleDateToDbf(v.dateOfBirth));
     }
 
     if (v.structuredAddress) {
-        PutText(table, "TITLE", v.title);
+        SetFieldText(table, "TITLE", v.title);
         if (v.poBox) {
             v.streetName = v.postal[0];
             v.unitNumber.Empty();
             v.streetNumber.Empty();
             v.streetType.Empty();
         }
-        PutText(table, "UNITNUM", v.unitNumber);
-        PutText(table, "STREETNUM", v.streetNumber);
-        PutText(table, "STREETNAME", v.streetName);
-        PutText(table, "STREETTYPE", v.streetType);
-        PutText(table, "SUBURB", v.suburb);
-        PutText(table, "STATE", v.state);
-        PutText(table, "COUNTRY", v.country);
-        PutText(table, "PCODE", v.postcode);
-        PutText(table, "UCATEGORY", v.unitType);
+        SetFieldText(table, "UNITNUM", v.unitNumber);
+        SetFieldText(table, "STREETNUM", v.streetNumber);
+        SetFieldText(table, "STREETNAME", v.streetName);
+        SetFieldText(table, "STREETTYPE", v.streetType);
+        SetFieldText(table, "SUBURB", v.suburb);
+        SetFieldText(table, "STATE", v.state);
+        SetFieldText(table, "COUNTRY", v.country);
+        SetFieldText(table, "PCODE", v.postcode);
+        SetFieldText(table, "UCATEGORY", v.unitType);
         const StructuredAddress a{v.unitType, v.unitNumber, v.streetNumber, v.streetName,
                                   v.streetType, v.suburb,     v.state,        v.postcode};
         if (!v.poBox) v.postal[0] = StructuredLine1(a);
@@ -228,44 +227,44 @@ void SaveRecord(CSettlementDoc& doc, DATA4* table, ThirdPartyRecord& v) {
         v.postal[2].Empty();
     }
 
-    PutText(table, "NAME", v.name);
-    PutText(table, "GREETING", v.greeting);
-    PutText(table, "FAXCODE", v.faxCode);
-    PutText(table, "FAX", v.fax);
-    PutText(table, "O_ADD1", v.physical[0]);
-    PutText(table, "O_ADD2", v.physical[1]);
-    PutText(table, "O_ADD3", v.physical[2]);
-    PutText(table, "TELCODE", v.telCode);
-    PutText(table, "TEL", v.tel);
-    PutText(table, "EMAIL", v.email);
-    PutText(table, "ADD1", v.postal[0]);
-    PutText(table, "ADD2", v.postal[1]);
-    PutText(table, "ADD3", v.postal[2]);
-    PutText(table, "SENDNAME", v.postalName);
+    SetFieldText(table, "NAME", v.name);
+    SetFieldText(table, "GREETING", v.greeting);
+    SetFieldText(table, "FAXCODE", v.faxCode);
+    SetFieldText(table, "FAX", v.fax);
+    SetFieldText(table, "O_ADD1", v.physical[0]);
+    SetFieldText(table, "O_ADD2", v.physical[1]);
+    SetFieldText(table, "O_ADD3", v.physical[2]);
+    SetFieldText(table, "TELCODE", v.telCode);
+    SetFieldText(table, "TEL", v.tel);
+    SetFieldText(table, "EMAIL", v.email);
+    SetFieldText(table, "ADD1", v.postal[0]);
+    SetFieldText(table, "ADD2", v.postal[1]);
+    SetFieldText(table, "ADD3", v.postal[2]);
+    SetFieldText(table, "SENDNAME", v.postalName);
     // The fee boxes show thousands separators; the amount, not the grouped text, is stored.
-    PutDouble(table, "NUMBER", ParseAmount(v.enquiryFee));
-    PutText(table, "TAXCODE", v.enquiryTaxCode);
-    PutFlag(table, "NOMAILFLAG", v.noMail);
-    PutFlag(table, "CLIENTFLAG", v.isClient);
-    PutFlag(table, "INDIVIFLAG", v.isIndividual);
-    PutText(table, "NOTES", v.notes);
+    SetFieldDouble(table, "NUMBER", ParseAmount(v.enquiryFee));
+    SetFieldText(table, "TAXCODE", v.enquiryTaxCode);
+    SetFieldTrue(table, "NOMAILFLAG", v.noMail);
+    SetFieldTrue(table, "CLIENTFLAG", v.isClient);
+    SetFieldTrue(table, "INDIVIFLAG", v.isIndividual);
+    SetFieldText(table, "NOTES", v.notes);
 
     char today[9] = {};
     date4today(today);
     v.lastUser = doc.GetUserName(false);
     v.lastDate = DbfDateToText(today);
-    PutText(table, "LASTUSER", v.lastUser);
-    PutText(table, "LASTDATE", today);
+    SetFieldText(table, "LASTUSER", v.lastUser);
+    SetFieldText(table, "LASTDATE", today);
 
-    PutText(table, "TELMOBI", v.mobile);
-    PutInt(table, "COMPTYPE", v.companyType);
-    PutDouble(table, "FEES_REQ", ParseAmount(v.ordersFee));
-    PutText(table, "FEES_REQC", v.ordersTaxCode);
-    PutFlag(table, "FEES_REQYN", v.ordersFeeApplies);
-    PutText(table, "ALPHACODE", v.relatedCode);
-    PutText(table, "TELFAX", v.businessFax);
-    PutText(table, "TELBUSI", v.businessPhone);
-    PutText(table, "TELPAGE", v.pager);
+    SetFieldText(table, "TELMOBI", v.mobile);
+    SetFieldInt(table, "COMPTYPE", v.companyType);
+    SetFieldDouble(table, "FEES_REQ", ParseAmount(v.ordersFee));
+    SetFieldText(table, "FEES_REQC", v.ordersTaxCode);
+    SetFieldTrue(table, "FEES_REQYN", v.ordersFeeApplies);
+    SetFieldText(table, "ALPHACODE", v.relatedCode);
+    SetFieldText(table, "TELFAX", v.businessFax);
+    SetFieldText(table, "TELBUSI", v.businessPhone);
+    SetFieldText(table, "TELPAGE", v.pager);
 }
 
 }  // namespace parties

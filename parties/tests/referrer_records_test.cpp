@@ -1,7 +1,7 @@
 // Referrer and sales-rep records: the padded keys, the rep's company, the fee-ledger firms.
 #include "core/table_catalog.h"
 #include "parties/referrer_records.h"
-#include "parties/party_fields.h"
+#include "parties/open_tables.h"
 #include "parties/tests/support/party_office.h"
 #include "platform/xbase/xbase.h"
 
@@ -32,14 +32,14 @@ TEST_F(ReferrerRecords, ShortCodesAreFoundPadded) {
     ASSERT_GT(office.Add(kReferrerTable, {{"NAMECODE", "ABC"}, {"NAME", "Alan Brown"}}), 0);
     ASSERT_GT(office.Add(kReferrerTable, {{"NAMECODE", "AB"}, {"NAME", "Ann Black"}}), 0);
     ASSERT_GT(office.Add(kRepTable, {{"NAMECODE", "JS"}, {"NAME", "Jo Smith"}}), 0);
-    detail::Table referrers, reps;
-    ASSERT_TRUE(detail::OpenWithIndexes(*office.doc, referrers, kReferrerTable, {kReferrerIndexRow}));
-    ASSERT_TRUE(detail::OpenWithIndexes(*office.doc, reps, kRepTable, {kRepIndexRow}));
+    TableHandle referrers, reps;
+    ASSERT_TRUE(OpenWithIndexes(*office.doc, referrers, kReferrerTable, {kReferrerIndexRow}));
+    ASSERT_TRUE(OpenWithIndexes(*office.doc, reps, kRepTable, {kRepIndexRow}));
     ASSERT_TRUE(SeekReferrer(referrers.get(), "AB"));
-    EXPECT_EQ(detail::Text(referrers.get(), "NAME"), "Ann Black");
+    EXPECT_EQ(FieldTextTrimmed(referrers.get(), "NAME"), "Ann Black");
     EXPECT_FALSE(SeekReferrer(referrers.get(), "A"));
     ASSERT_TRUE(SeekRep(reps.get(), "JS"));
-    EXPECT_EQ(detail::Text(reps.get(), "NAME"), "Jo Smith");
+    EXPECT_EQ(FieldTextTrimmed(reps.get(), "NAME"), "Jo Smith");
     EXPECT_FALSE(SeekRep(reps.get(), "J"));
 }
 

@@ -169,7 +169,7 @@ TEST(NewThirdParty, ADeletedRecordsPlaceIsReusedEmptied) {
     EXPECT_EQ(office.Read(kCompanyTable, old, "TEL"), "");
     EXPECT_EQ(office.Read(kCompanyTable, old, "SUBURB"), "");
     ThirdPartyRecord back = Typed("", "NEW", "");
-    detail::Table table;
+    TableHandle table;
     ASSERT_TRUE(OpenThirdPartyTable(*office.doc, "", table));
     ASSERT_TRUE(LoadRecord(table.get(), back));
     EXPECT_FALSE(back.structuredAddress);
@@ -180,7 +180,7 @@ TEST(NewThirdParty, NothingIsWrittenWhenTheAppendCannotStart) {
     ASSERT_TRUE(office.ready);
     office.Add(kCompanyTable, {{"CODE", "ACME"}, {"NAME", "Acme"}});
     {
-        detail::Table table;
+        TableHandle table;
         ASSERT_TRUE(OpenThirdPartyTable(*office.doc, "", table));
         ASSERT_EQ(d4lockAll(table.get()), 0);
         error4set(office.doc->m_engine, e4read);  // the engine refuses what follows
@@ -219,7 +219,7 @@ TEST(UpdateThirdParty, ARecordDeletedOrReplacedMeanwhileIsNotWritten) {
         const long record = office.Add(kClientsTable, {{"CODE", "SMI001"}, {"NAME", "Smith, Jo"}});
         ThirdPartyRecord v = Typed(kClientMode, "SMI001", "");
         {
-            detail::Table table;
+            TableHandle table;
             ASSERT_TRUE(OpenThirdPartyTable(*office.doc, kClientMode, table));
             ASSERT_TRUE(LoadRecord(table.get(), v));
         }

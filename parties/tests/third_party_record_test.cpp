@@ -61,7 +61,7 @@ protected:
 
     // Appends the values through SaveRecord on the session; the record number.
     long Store(ThirdPartyRecord& values, const CString& mode = kClientMode) {
-        detail::Table table;
+        TableHandle table;
         if (!OpenThirdPartyTable(*office.doc, mode, table)) return 0;
         if (d4lockAll(table.get()) != 0) return 0;
         return WriteNewThirdParty(*office.doc, table.get(), values);
@@ -71,7 +71,7 @@ protected:
         ThirdPartyRecord values;
         values.mode = mode;
         values.code = code;
-        detail::Table table;
+        TableHandle table;
         bool ok = OpenThirdPartyTable(*office.doc, mode, table) && LoadRecord(table.get(), values);
         if (found) *found = ok;
         return values;
