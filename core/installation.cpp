@@ -13,10 +13,7 @@
 #define NORVA_SKIP_PRINTER_BACKUP_FIRMS ""
 #endif
 
-namespace {
-
-// `list` holds codes separated by commas or semicolons; codes compare trimmed, any case.
-bool CodeInList(const CString& firmCode, const char* list) {
+bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
     if (code.IsEmpty()) return false;
     CString rest = list;
@@ -28,6 +25,8 @@ bool CodeInList(const CString& firmCode, const char* list) {
     return false;
 }
 
+namespace {
+
 const char* OptionFirms(const char* name) {
     for (const InstallationOptionFirms& row : kInstallationOptionFirms)
         if (std::strcmp(row.option, name) == 0) return row.firms;
@@ -37,16 +36,16 @@ const char* OptionFirms(const char* name) {
 }  // namespace
 
 bool FirmSelectsKeepAsTyped(const CString& firmCode) {
-    return CodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
+    return FirmCodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
 }
 
 bool FirmSelectsSkipPrinterBackup(const CString& firmCode) {
-    return CodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
+    return FirmCodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
 }
 
 InstallationOptions InstallationOptionsFor(const CString& firmCode) {
     InstallationOptions o;
-    auto on = [&](const char* name) { return CodeInList(firmCode, OptionFirms(name)); };
+    auto on = [&](const char* name) { return FirmCodeInList(firmCode, OptionFirms(name)); };
     o.ClientAccessFields = on("ClientAccessFields");
     o.AltRefWhenCreating = on("AltRefWhenCreating");
     o.AltRefWhenEditing = on("AltRefWhenEditing");

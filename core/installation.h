@@ -10,6 +10,10 @@ bool FirmSelectsKeepAsTyped(const CString& firmCode);
 // The printer-settings backup is not written at shut-down.
 bool FirmSelectsSkipPrinterBackup(const CString& firmCode);
 
+// True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
+// commas or semicolons: how every folder's variant list is read.
+bool FirmCodeInList(const CString& firmCode, const char* list);
+
 // The installation options: named switches, each off unless the build lists the firm's code
 // for it (NORVA_OPTION_<Name>_FIRMS, comma separated).
 struct InstallationOptions {

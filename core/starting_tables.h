@@ -22,6 +22,8 @@ const StartingTables& AllStartingTables();
 const std::vector<StartingField>* StartingFieldsOf(int table);
 
 // One subsystem's tables each.
-const StartingTables& OfficeStartingTables();  // company, diary, users
+const StartingTables& OfficeStartingTables();  // diary, users
 const StartingTables& FileStartingTables();    // the file's properties, conditions, rates, balance
 const StartingTables& TrustStartingTables();   // ledgers, cheques and receipts
+// Companies, authorities, clients, referrers, reps; the party fields of buyers and sellers.
+const StartingTables& PartiesStartingTables();

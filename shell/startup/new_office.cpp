@@ -47,8 +47,9 @@ const SchemaStep* ListOf(int number) {
     return nullptr;
 }
 
-// The listed fields in their listed form (the upgrade then finds them as listed), then what
-// the readers and the index keys need beyond them. A table nothing names still needs a field.
+// The starting table's fields in its order, then the other listed fields, then what the index
+// keys need. A field the version lists name takes its listed form, so the upgrade finds it as
+// listed. A table nothing names still needs a field.
 std::vector<StartingField> StartingFields(int number) {
     std::vector<StartingField> fields;
     auto add = [&](const StartingField& f) {
@@ -56,13 +57,21 @@ std::vector<StartingField> StartingFields(int number) {
             if (strcasecmp(have.name, f.name) == 0) return;
         fields.push_back(f);
     };
-    if (const SchemaStep* list = ListOf(number))
-        for (int i = 0; i < list->fieldCount; ++i) {
-            const SchemaField& f = list->fields[i];
-            add({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
-        }
+    const SchemaStep* list = ListOf(number);
+    auto listed = [&](const char* name) -> const SchemaField* {
+        for (int i = 0; list && i < list->fieldCount; ++i)
+            if (strcasecmp(list->fields[i].name, name) == 0) return &list->fields[i];
+        return nullptr;
+    };
     if (const std::vector<StartingField>* readers = StartingFieldsOf(number))
-        for (const StartingField& f : *readers) add(f);
+        for (const StartingField& f : *readers) {
+            const SchemaField* l = listed(f.name);
+            add(l ? StartingField{l->name, l->type, unsigned(l->width), unsigned(l->decimals)} : f);
+        }
+    for (int i = 0; list && i < list->fieldCount; ++i) {
+        const SchemaField& f = list->fields[i];
+        add({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
+    }
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (CString(row.tableFile).Mid(1).CompareNoCase(TableCatalog[number]) == 0) add(KeyField(row.keyExpression));
     if (fields.empty()) add({"SPARE", 'C', 1});
