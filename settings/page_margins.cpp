@@ -11,6 +11,11 @@ namespace {
 
 constexpr size_t kPaperNameBytes = 64;
 constexpr int kMostPapers = 1024;
+// A DC_PAPERSIZE entry: width and length in 0.1 mm (the layout of POINT).
+struct PaperSize {
+    LONG x;
+    LONG y;
+};
 
 CString WithoutCommas(CString text) {
     text.Remove(',');
@@ -65,7 +70,7 @@ std::vector<PrinterPaper> PrinterPapers(const CString& device, const CString& po
     if (names <= 0 || sizes <= 0) return papers;
     // Sized to what the driver reports, then at most 1024 taken.
     std::vector<char> nameBuffer((size_t(names) + 1) * kPaperNameBytes, 0);
-    std::vector<POINT> sizeBuffer(size_t(sizes) + 1);
+    std::vector<PaperSize> sizeBuffer(size_t(sizes) + 1);
     names = DeviceCapabilitiesA(device, port, DC_PAPERNAMES, nameBuffer.data(), nullptr);
     sizes = DeviceCapabilitiesA(device, port, DC_PAPERSIZE, reinterpret_cast<LPSTR>(sizeBuffer.data()), nullptr);
     const int n = std::min({names, sizes, kMostPapers});
