@@ -3,6 +3,10 @@
 
 #include "core/ole_date_time_ex.h"
 #include "platform/mfc/datetime.h"
+#include "platform/win/clock.h"
+
+#include <cctype>
+#include <cstdlib>
 
 namespace datebox {
 
@@ -14,15 +18,20 @@ int CountSlashes(const CString& text) {
     return n;
 }
 
-// Two or three characters after the last "/": the century of today's year goes in front of
-// the year's last two digits. With fewer, the last two characters would take in the "/"
+// Two or three characters after the last "/": the year's last two digits read in the window
+// around today's year (win::fullYearOfTwoDigits). With fewer, the last two characters would take in the "/"
 // itself ("5/12/" became "5/12/202/", read as the year 202), so such a year is left to the
 // parse.
 CString WidenYear(const CString& text, const COleDateTime& today) {
     const int last = text.ReverseFind('/');
     const int yearLength = text.GetLength() - last - 1;
     if (last < 0 || text.GetLength() < 4 || yearLength < 2 || yearLength > 3) return text;
-    return text.Left(last + 1) + today.Format("%Y").Left(2) + text.Right(2);
+    const CString digits = text.Right(2);
+    if (!isdigit(static_cast<unsigned char>(digits[0])) || !isdigit(static_cast<unsigned char>(digits[1])))
+        return text.Left(last + 1) + today.Format("%Y").Left(2) + digits;
+    CString year;
+    year.Format("%d", win::fullYearOfTwoDigits(atoi(digits), today.GetYear()));
+    return text.Left(last + 1) + year;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the date box does to typed text before and after reading it, without the window:
 // completing a short date from today ("5" -> "5/12/2026" in December 2026), widening a
-// two- or three-digit year to the current century, reading the text with the date phrases,
+// two- or three-digit year in the window around today's year, reading the text with the date phrases,
 // and the 32-bit time value the box hands its dialogs.
 #pragma once
 
@@ -10,9 +10,9 @@
 namespace datebox {
 
 // Completion on focus loss: "-", "." and "\" become "/", a missing month and year or a
-// missing year come from today, and a year of up to three digits keeps its last two digits
-// after the first two of today's year. Text without "/" of 3 or more characters (a phrase
-// such as "tomorrow") comes back as it was.
+// missing year come from today, and a year of two or three digits keeps its last two digits,
+// read in the window around today's year (win::fullYearOfTwoDigits). Text without "/" of 3
+// or more characters (a phrase such as "tomorrow") comes back as it was.
 CString CompleteTypedDate(const CString& text, const COleDateTime& today);
 
 // The year widening alone, as reading the box's value applies it: also with a single "/",

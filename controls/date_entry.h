@@ -6,8 +6,8 @@
 
 #include "controls/button_images.h"
 #include "controls/date_time_ctrl.h"
-#include "platform/mfc/afxcmn.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxcmn.h"
+#include "platform/mfc/ui/afxwin.h"
 
 class CDateEntry : public CDialog {
 public:

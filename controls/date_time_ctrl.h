@@ -7,7 +7,7 @@
 
 #include "controls/mini_calendar_ctrl.h"
 #include "core/ole_date_time_ex.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 // the label, so calls chain.
 #pragma once
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 
 // The notification a label sends its parent on a click when told to notify.
 #define NM_LINKCLICK 0x8200

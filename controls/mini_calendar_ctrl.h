@@ -6,7 +6,7 @@
 #pragma once
 
 #include "controls/calendar_layout.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 // of 272 x 60 pixels, about 15 frames a second.
 #include "controls/resources.h"
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
@@ -117,7 +117,7 @@ mfc::ui::Animation ProgressAnimation() {
 
 void RegisterResources() {
     static std::once_flag once;
-    std::call_once(once, [] {
+    mfc::ui::registerOnce(once, [] {
         RegisterDialogs();
         mfc::ui::registerBitmap(kBitmapDropArrow, DropArrow);
         mfc::ui::registerAnimation(kAnimationProgress, ProgressAnimation);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/button_images.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 
 class CTextBox : public CDialog {
 public:

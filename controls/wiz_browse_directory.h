@@ -3,7 +3,7 @@
 // the shell's.
 #pragma once
 
-#include "platform/mfc/afxdlgs.h"
+#include "platform/mfc/ui/afxdlgs.h"
 
 class CWizBrowseDirectory {
 public:

@@ -6,8 +6,8 @@
 // until then.
 #pragma once
 
-#include "platform/mfc/afxcmn.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxcmn.h"
+#include "platform/mfc/ui/afxwin.h"
 
 class CXProgressWnd : public CWnd {
 public:

@@ -3,10 +3,16 @@
 
 #include "core/leading_number.h"
 #include "platform/mfc/afx.h"
+#include "platform/win/clock.h"
 
 #include <ctime>
 
 namespace {
+
+// Shown and typed dates: from the first year of the tables to the last year that stored
+// dates convert to time values.
+constexpr int kFirstShownYear = 1981;
+constexpr int kLastShownYear = 2099;
 
 int NumberOf(const CString& text) { return static_cast<int>(LeadingNumber(text.GetString())); }
 
@@ -82,7 +88,7 @@ int64_t TextDateToTime(const CString& shownIn) {
     int day = NumberOf(shown.Left(2));
     int month = NumberOf(shown.Mid(3, 2));
     int year = NumberOf(shown.Right(4));
-    if (year <= 1980 || year >= 2030 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+    if (year < kFirstShownYear || year > kLastShownYear || month < 1 || month > 12 || day < 1 || day > 31) return 0;
     return LocalMidnight(year, month, day);
 }
 
@@ -96,7 +102,7 @@ int IsValidDateText(const CString& shownIn, int allowEmpty) {
     CString shown = shownIn;
     shown.TrimRight();
     if (shown.GetLength() <= 7) return 0;
-    int year = shown.GetLength() == 8 ? NumberOf("20" + shown.Right(2)) : NumberOf(shown.Right(4));
+    int year = shown.GetLength() == 8 ? win::fullYearOfTwoDigits(NumberOf(shown.Right(2))) : NumberOf(shown.Right(4));
     int day = NumberOf(shown.Left(2));
     int month = NumberOf(shown.Mid(3, 2));
     return IsValidDate(day, year, month);
@@ -107,7 +113,7 @@ int IsValidDate(int day, int year, int month) {
     if (month < 1 || month > 12 || day < 1) return 0;
     int length = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
     if (day > length) return 0;
-    return (year > 1980 && year <= 2030) ? 1 : 0;
+    return (year >= kFirstShownYear && year <= kLastShownYear) ? 1 : 0;
 }
 
 int IsLeapYear(int year) {

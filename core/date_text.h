@@ -22,13 +22,13 @@ int64_t DbfDateToTimeChecked(const CString& stored);
 // Time value -> "YYYYMMDD" / "dd/mm/yyyy" in local time; 0 gives "".
 CString TimeToDbfDate(int64_t time);
 CString TimeToText(int64_t time);
-// Shown text -> local midnight; years 1981 to 2029, months 1-12, days 1-31; else 0.
+// Shown text -> local midnight; years 1981 to 2099, months 1-12, days 1-31; else 0.
 int64_t TextDateToTime(const CString& shown);
 // "YYYYMMDD" of a date-time value; a null (or invalid) value gives "".
 CString OleDateToDbf(const COleDateTime& value);
-// "dd/mm/yyyy" or "dd/mm/yy" (year 20yy) naming a real day of 1981 to 2030. An empty text
-// gives `allowEmpty`.
+// "dd/mm/yyyy" or "dd/mm/yy" (yy read by win::fullYearOfTwoDigits) naming a real day of 1981
+// to 2099. An empty text gives `allowEmpty`.
 int IsValidDateText(const CString& shown, int allowEmpty);
-// 1 when the month is 1-12, the day lies in that month and 1980 < year <= 2030.
+// 1 when the month is 1-12, the day lies in that month and 1981 <= year <= 2099.
 int IsValidDate(int day, int year, int month);
 int IsLeapYear(int year);

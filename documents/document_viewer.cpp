@@ -5,9 +5,6 @@
 #include "core/settlement_doc.h"
 #include "platform/win/process.h"
 
-#include <cstring>
-#include <vector>
-
 int ViewerAccessLevel(WORD miscRights) { return (miscRights >> 7) & 0x7F; }
 
 CString ReferenceFolderName(const CString& refNumKey) {
@@ -20,12 +17,14 @@ CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protec
     if (path.IsEmpty()) path = doc.GetReportPdfPath();
     const int level = ViewerAccessLevel(doc.UserRights.MISC_FLAG);
     const CString folder = ReferenceFolderName(doc.GetCurrentRefNumKey());
-    // The values after -pass, -docpath and -file stay unquoted, as the viewer reads them: a
-    // quote after the backslash that ends an empty folder name would escape itself.
+    // The values after -docpath and -file stay unquoted, as the viewer reads them: a quote
+    // after the backslash that ends an empty folder name would escape itself. The password
+    // itself never goes on the line, which every user of the machine can read; -passfd names
+    // the descriptor it arrives on.
     CString line;
     if (protectedDocument)
-        line.Format("\"%s\\docviewer.exe\" -open:\"%s\" -pass:%s  -docpath:%s -accesslevel:%d -file:%s\\%s",
-                    (LPCTSTR)doc.GetProgramFolder(), (LPCTSTR)path, (LPCTSTR)doc.GetEncryptKey(),
+        line.Format("\"%s\\docviewer.exe\" -open:\"%s\" -passfd:%d  -docpath:%s -accesslevel:%d -file:%s\\%s",
+                    (LPCTSTR)doc.GetProgramFolder(), (LPCTSTR)path, win::kSecretDescriptor,
                     (LPCTSTR)doc.m_documentsFolder, level, (LPCTSTR)doc.GetFileYear(), (LPCTSTR)folder);
     else
         line.Format("\"%s\\docviewer.exe\" -open:\"%s\" -docpath:%s -accesslevel:%d -file:%s\\%s",
@@ -36,15 +35,6 @@ CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protec
 
 void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument) {
     const CString line = DocumentViewerCommandLine(doc, std::move(path), protectedDocument);
-    std::vector<char> buffer(line.str().begin(), line.str().end());
-    buffer.push_back('\0');
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                       &startup, &info)) {
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
-    }
+    // Protected or not, the start is the same; an empty secret just ends at once.
+    win::startWithSecret(line.str(), protectedDocument ? doc.GetEncryptKey().str() : std::string());
 }

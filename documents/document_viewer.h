@@ -1,6 +1,7 @@
 // The start of the separate document viewer program on a PDF: the one way the program shows
-// a PDF. The viewer is told the file, the installation's PDF password for a protected
-// document, the documents root, the user's PDF rights and the current file's folder.
+// a PDF. The viewer is told the file, the documents root, the user's PDF rights and the
+// current file's folder on its command line; for a protected document "-passfd:N" names
+// the descriptor on which it reads the installation's PDF password (win::readSecret).
 #pragma once
 
 #include "platform/mfc/cstring.h"

@@ -16,7 +16,7 @@ constexpr UINT kStartMessage = WM_APP + 1;
 
 class CAboutDlg : public CDialog {
 public:
-    CAboutDlg() : CDialog(kIddAboutBox) {}
+    CAboutDlg() : CDialog((programs::RegisterResources(), kIddAboutBox)) {}
 };
 
 }  // namespace
@@ -52,7 +52,7 @@ BEGIN_MESSAGE_MAP(CLaunchCheckDlg, CDialog)
     ON_MESSAGE(kStartMessage, StartMainProgram)
 END_MESSAGE_MAP()
 
-CLaunchCheckDlg::CLaunchCheckDlg(CWnd* pParent) : CDialog(IDD, pParent) {
+CLaunchCheckDlg::CLaunchCheckDlg(CWnd* pParent) : CDialog((programs::RegisterResources(), IDD), pParent) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(kIdrMainFrame) : ::LoadIcon(nullptr, MAKEINTRESOURCE(kIdrMainFrame));
     char buffer[MAX_PATH * 4] = {};
     if (GetModuleFileName(nullptr, buffer, sizeof buffer) > 0) m_modulePath = buffer;
@@ -112,6 +112,7 @@ CLaunchCheckApp::CLaunchCheckApp() : CWinApp("launchcheck") {}
 
 BOOL CLaunchCheckApp::InitInstance() {
     CWinApp::InitInstance();
+    programs::RegisterResources();
     CLaunchCheckDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -2,7 +2,7 @@
 // and ends. It passes nothing to the program and does not wait for it.
 #pragma once
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 
 // The program the launcher starts, beside the launcher itself.
 constexpr const char* kMainProgramName = "NorvaPlus";
@@ -19,6 +19,11 @@ enum class LaunchResult { Started, Missing, StartFailed };
 // environment and current folder, and no inherited handles. A folder of that name counts
 // as missing.
 LaunchResult LaunchMainProgram(const CString& programPath);
+
+namespace programs {
+// The launcher's dialog templates, strings and icon; its windows register them on first use.
+void RegisterResources();
+}  // namespace programs
 
 class CLaunchCheckDlg : public CDialog {
 public:

@@ -1,5 +1,7 @@
 // The launcher's dialogs, strings and icon.
-#include "platform/mfc/afxwin.h"
+#include "programs/launch_check.h"
+
+#include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/resources.h"
 
 #include <QColor>
@@ -10,24 +12,27 @@ namespace {
 
 using mfc::ui::DialogBuilder;
 
-const mfc::ui::DialogTemplateRegistrar kLaunchDialog(
+// The program icon: a blue tile with a white plus.
+QImage makeIcon();
+
+void RegisterAll() {
     DialogBuilder(102, "launchcheck", 0, 0, 212, 70)
         .Style(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU)
         .CText("Please wait while Norva+ for Windows is started........", IDC_STATIC, 7, 14, 198, 16)
         .DefPushButton("OK", IDOK, 42, 46, 50, 14)
-        .PushButton("Cancel", IDCANCEL, 120, 46, 50, 14));
-
-const mfc::ui::DialogTemplateRegistrar kAboutDialog(
+        .PushButton("Cancel", IDCANCEL, 120, 46, 50, 14)
+        .Register();
     DialogBuilder(100, "About launchcheck", 0, 0, 235, 55)
         .Style(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU)
         .Icon("", IDC_STATIC, 11, 17, 20, 20)
         .LText("launchcheck Version 1.0", IDC_STATIC, 40, 10, 119, 8)
         .LText("Starts Norva+ from its own folder", IDC_STATIC, 40, 25, 160, 8)
-        .DefPushButton("OK", IDOK, 178, 7, 50, 14));
+        .DefPushButton("OK", IDOK, 178, 7, 50, 14)
+        .Register();
+    mfc::registerString(101, "&About launchcheck...");
+    mfc::ui::registerIcon(128, makeIcon);
+}
 
-const mfc::StringTableRegistrar kStrings({{101, "&About launchcheck..."}});
-
-// The program icon: a blue tile with a white plus.
 QImage makeIcon() {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -42,8 +47,13 @@ QImage makeIcon() {
     return image;
 }
 
-struct IconRegistrar {
-    IconRegistrar() { mfc::ui::registerIcon(128, makeIcon); }
-} const kIcon;
-
 }  // namespace
+
+namespace programs {
+
+void RegisterResources() {
+    static std::once_flag once;
+    mfc::ui::registerOnce(once, &RegisterAll);
+}
+
+}  // namespace programs

@@ -1,13 +1,16 @@
 // The company database dialog and its template: see select_settlement_database.h.
 #include "settings/select_settlement_database.h"
 
+#include "platform/mfc/ui/resources.h"
+
 namespace {
 
 using mfc::ui::DialogBuilder;
 
-// Registered when the first dialog is made, so that linking this file is enough.
+// Registered when the first dialog is made.
 int RegisteredTemplate() {
-    static const bool registered = [] {
+    static std::once_flag once;
+    mfc::ui::registerOnce(once, [] {
         DialogBuilder b(CSelectSettlementDatabase::IDD, _T("Select Norva Plus Database"), 0, 0, 200, 118);
         b.Font(_T("MS Shell Dlg"), 8).LText(_T("Please select the sSettlements Database to connect to"), IDC_STATIC, 7,
                                             7, 186, 9);
@@ -18,9 +21,7 @@ int RegisteredTemplate() {
         }
         b.DefPushButton(_T("OK"), IDOK, 40, 97, 55, 14, WS_GROUP).PushButton(_T("Cancel"), IDCANCEL, 105, 97, 55, 14);
         b.Register();
-        return true;
-    }();
-    (void)registered;
+    });
     return CSelectSettlementDatabase::IDD;
 }
 

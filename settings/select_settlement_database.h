@@ -3,7 +3,7 @@
 // m_companies, runs the dialog modally and reads m_selected after IDOK.
 #pragma once
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // Open-file choices through the class library's file dialog (the test driver answers it).
 #include "shell/file_choice.h"
 
-#include "platform/mfc/afxdlgs.h"
+#include "platform/mfc/ui/afxdlgs.h"
 #include "platform/mfc/ui/file_dialog.h"
 
 bool ChooseFileToOpen(CWnd* owner, const shell::OpenFileRequest& request, CString& path) {

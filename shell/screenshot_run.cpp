@@ -1,14 +1,11 @@
 // The screenshot run's stand-in for the user: see screenshot_run.h.
 #include "shell/screenshot_run.h"
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/paths.h"
-
-#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
-#include "shell/logon_dialog.h"
-#endif
+#include "shell/startup/ui/logon_dialog.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -73,7 +70,6 @@ bool ScreenshotRun::runModal(CWnd* wnd, DWORD) {
     Settle();
     CString caption;
     if (::IsWindow(h)) wnd->GetWindowText(caption);
-#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
     if (dynamic_cast<CUserPassword*>(wnd)) {
         if (!m_saved) {
             m_saved = SaveOverMainWindow(wnd);
@@ -89,7 +85,6 @@ bool ScreenshotRun::runModal(CWnd* wnd, DWORD) {
         if (wnd->ContinueModal() && ::IsWindow(h)) EndModal(wnd, IDCANCEL);
         return true;
     }
-#endif
     std::fprintf(stderr, "NorvaPlus: the window \"%s\" was cancelled\n", caption.GetString());
     EndModal(wnd, IDCANCEL);
     return true;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/settlement_doc.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 
 #include <functional>
 #include <memory>

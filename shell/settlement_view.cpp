@@ -60,8 +60,11 @@ void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
         // Killed first: the start-up's dialogs run inside this tick, and no second tick
         // may start it again.
         KillTimer(kStartUpTimer);
+        // A start-up that ended early has asked the frame to close, and a dialog after that
+        // may have let the close destroy this view: nothing here touches it afterwards.
         if (g_startUpRunner) g_startUpRunner(*this);
-        else shell::RunStartUp(*this);
+        else (void)shell::RunStartUp(*this);
+        return;
     }
     CView::OnTimer(nIDEvent);
 }

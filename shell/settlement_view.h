@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/settlement_doc.h"
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 #include "shell/print_process.h"
 
 class CSettlementView : public CView {

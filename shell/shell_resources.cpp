@@ -1,7 +1,9 @@
 // The main window's resources: the command, tab and group strings, the menus, the
 // shortcut table, the current-file pane's template, the wallpaper, the program icon and
-// the ribbon's icon strips. Registered at static-init time.
-#include "platform/mfc/afxwin.h"
+// the ribbon's icon strips. Registered by shell::RegisterResources.
+#include "shell/install.h"
+
+#include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/images.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -131,15 +133,21 @@ void RegisterImages() {
     }
 }
 
-struct Registrar {
-    Registrar() {
-        RegisterStrings();
-        RegisterMenus();
-        RegisterAccelerators();
-        RegisterCurrentFileTemplate();
-        RegisterImages();
-    }
-};
-const Registrar kShellResources;
+void RegisterAll() {
+    RegisterStrings();
+    RegisterMenus();
+    RegisterAccelerators();
+    RegisterCurrentFileTemplate();
+    RegisterImages();
+}
 
 }  // namespace
+
+namespace shell {
+
+void RegisterResources() {
+    static std::once_flag once;
+    mfc::ui::registerOnce(once, &RegisterAll);
+}
+
+}  // namespace shell

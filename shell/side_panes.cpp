@@ -70,10 +70,8 @@ void CLeftTopView::DoDataExchange(CDataExchange* pDX) {
 
 void CLeftTopView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
-#ifdef NORVA_SHELL_HAVE_LABEL
     m_status.SetBackground(RGB(255, 255, 255), 0, FALSE);
     m_caption.SetBackground(RGB(255, 255, 255), 0, FALSE);
-#endif
 }
 
 void CLeftTopView::OnDraw(CDC* pDC) {
@@ -92,11 +90,7 @@ LRESULT CLeftTopView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_status.m_hWnd) m_status.GetWindowText(shown);
     if (text != shown && m_status.m_hWnd) {
         const CString forLabel = shell::StatusTextForLabel(text);
-#ifdef NORVA_SHELL_HAVE_LABEL
         m_status.SetText(forLabel);
-#else
-        m_status.SetWindowText(forLabel);
-#endif
     }
     doc->m_statusTextChanged = 0;
     if (CSettlementView* main = GetMainView(); main && main->m_hWnd) main->SetFocus();

@@ -5,16 +5,10 @@
 // locked so the panes keep their sizes.
 #pragma once
 
-#include "platform/mfc/afxcmn.h"
-#include "platform/mfc/afxwin.h"
-#include "shell/side_pane_model.h"
-
-#ifdef NORVA_SHELL_HAVE_LABEL
 #include "controls/label.h"
-using PaneLabel = CLabel;
-#else
-using PaneLabel = CStatic;
-#endif
+#include "platform/mfc/ui/afxcmn.h"
+#include "platform/mfc/ui/afxwin.h"
+#include "shell/side_pane_model.h"
 
 class CSettlementDoc;
 
@@ -44,8 +38,8 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
 
-    PaneLabel m_caption;  // 2695 "Current File Details"
-    PaneLabel m_status;   // 1700, the status text
+    CLabel m_caption;  // 2695 "Current File Details"
+    CLabel m_status;   // 1700, the status text
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -3,21 +3,17 @@
 
 #include "core/maintenance.h"
 #include "shell/command_ids.h"
-#include "shell/logon.h"
-#include "shell/logon_steps.h"
 #include "shell/settlement_view.h"
+#include "shell/startup/logon.h"
+#include "shell/startup/logon_steps.h"
+#include "shell/startup/ui/logon_dialog.h"
 #include "shell/summary_seam.h"
-
-#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
-#include "shell/logon_dialog.h"
-#endif
 
 namespace shell {
 
 void ViewStartUpHost::SetWallpaper(const CString& path) { m_view.SetWallpaperFile(path); }
 
 bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) {
-#ifdef NORVA_SHELL_HAVE_LOGON_DIALOG
     CWnd* frame = AfxGetMainWnd();
     DialogLogOnPrompt prompt(frame);
     LogOnServices logOn;
@@ -34,16 +30,13 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
     };
     day.startPrintServer = [this] { return m_view.m_printProcessServer.StartPrintServer(m_doc) == 0; };
     return shell::LogOnAndPrepareDay(m_doc, prompt, startOfDayRequest, startTime, logOn, day);
-#else
-    return StartUpHost::LogOnAndPrepareDay(startOfDayRequest, startTime);
-#endif
 }
 
-void RunStartUp(CSettlementView& view) {
+bool RunStartUp(CSettlementView& view) {
     CSettlementDoc* doc = view.GetSession();
-    if (!doc) return;
+    if (!doc) return false;
     ViewStartUpHost host(view, *doc);
-    (void)StartUp(host, ProgramBuildNumber());
+    return StartUp(host, ProgramBuildNumber());
 }
 
 }  // namespace shell

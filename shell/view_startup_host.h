@@ -4,7 +4,7 @@
 // first timer tick runs the start-up with it.
 #pragma once
 
-#include "shell/startup.h"
+#include "shell/startup/startup.h"
 
 class CSettlementView;
 
@@ -23,7 +23,8 @@ protected:
     CSettlementDoc& m_doc;
 };
 
-// Runs the start-up on the view's session, once.
-void RunStartUp(CSettlementView& view);
+// Runs the start-up on the view's session, once. False when it ended before the log-on was
+// done (the main window has been asked to close).
+bool RunStartUp(CSettlementView& view);
 
 }  // namespace shell

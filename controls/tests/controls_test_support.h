@@ -3,7 +3,7 @@
 // notifications it sends.
 #pragma once
 
-#include "platform/mfc/afxwin.h"
+#include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/clock.h"
 

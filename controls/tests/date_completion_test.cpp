@@ -42,8 +42,9 @@ TEST_F(DateCompletion, ShortFormsReachTheParseAsAFullDate) {
 TEST_F(DateCompletion, YearWideningAloneAlsoTakesOneSlash) {
     struct Case { const char* text; const char* widened; };
     const Case cases[] = {
-        {"5/12/26", "5/12/2026"}, {"12/99", "12/2099"}, {"05/12/2026", "05/12/2026"},
-        {"today", "today"},       {"5/1", "5/1"},  // shorter than four characters
+        {"5/12/26", "5/12/2026"}, {"12/99", "12/1999"},     {"05/12/2026", "05/12/2026"},
+        {"5/12/45", "5/12/2045"}, {"5/12/46", "5/12/1946"}, {"today", "today"},
+        {"5/1", "5/1"},  // shorter than four characters
         {"12/9", "12/9"},
     };
     for (const Case& c : cases)

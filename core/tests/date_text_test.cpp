@@ -2,6 +2,7 @@
 #include "core/date_text.h"
 
 #include "platform/mfc/afx.h"
+#include "platform/win/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -68,24 +69,50 @@ TEST_F(DateText, TimeValuesToText) {
 TEST_F(DateText, ShownDatesToTimeValues) {
     struct Case { const char* shown; bool accepted; };
     const Case cases[] = {
-        {"31/12/2029", true}, {"01/01/1981", true}, {"01/01/2030", false},
-        {"31/12/1980", false}, {"01/00/2010", false}, {"00/01/2010", false},
-        {"32/01/2010", false}, {"", false},           {"15/06/2024  ", true},
+        {"31/12/2029", true},   {"01/01/1981", true},  {"01/01/2030", true},  {"01/01/2031", true},
+        {"31/12/2079", true},   {"31/12/2099", true},  {"01/01/2100", false}, {"31/12/1980", false},
+        {"01/00/2010", false},  {"00/01/2010", false}, {"32/01/2010", false}, {"", false},
+        {"15/06/2024  ", true},
     };
     for (const Case& c : cases) EXPECT_EQ(TextDateToTime(c.shown) != 0, c.accepted) << c.shown;
     EXPECT_EQ(TextDateToTime("15/06/2024"), DbfDateToTime("20240615"));
+    EXPECT_EQ(TextDateToTime("31/12/2079"), DbfDateToTime("20791231"));
 }
 
 TEST_F(DateText, IsValidDateText) {
     struct Case { const char* shown; int allowEmpty; int expected; };
     const Case cases[] = {
-        {"29/02/2024", 0, 1}, {"29/02/2023", 0, 0}, {"31/04/2024", 0, 0}, {"01/01/30", 0, 1},
-        {"01/01/31", 0, 0},   {"", 1, 1},           {"", 0, 0},           {"1/1/24", 0, 0},
-        {"31/12/1980", 0, 0}, {"01/01/1981", 0, 1}, {"31/12/2030", 0, 1}, {"29/02/2000", 0, 1},
-        {"00/01/2024", 0, 0}, {"   ", 1, 0},
+        {"29/02/2024", 0, 1}, {"29/02/2023", 0, 0}, {"31/04/2024", 0, 0}, {"01/01/30", 0, 1},   {"01/01/31", 0, 1},
+        {"", 1, 1},           {"", 0, 0},           {"1/1/24", 0, 0},     {"31/12/1980", 0, 0}, {"01/01/1981", 0, 1},
+        {"31/12/2030", 0, 1}, {"29/02/2000", 0, 1}, {"00/01/2024", 0, 0}, {"   ", 1, 0},        {"01/01/2031", 0, 1},
+        {"31/12/2079", 0, 1}, {"31/12/2099", 0, 1}, {"01/01/2100", 0, 0},
     };
+    win::FakeClock clock;
+    win::ScopedClock scoped(clock);
+    clock.setLocal(2026, 12, 15);
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidDateText(c.shown, c.allowEmpty), c.expected) << c.shown;
+    }
+}
+
+// "dd/mm/yy" is read in the window of 80 years back and 19 ahead of the clock's year, so a
+// year that falls before 1981 is no date.
+TEST_F(DateText, TwoDigitYearsFollowTheClock) {
+    struct Case {
+        int clockYear;
+        const char* shown;
+        int expected;
+    };
+    const Case cases[] = {
+        {2026, "29/02/44", 1}, {2026, "01/01/45", 1}, {2026, "01/01/46", 0}, {2026, "01/01/81", 1},
+        {2031, "01/01/50", 1}, {2031, "01/01/51", 0}, {2031, "29/02/48", 1}, {2031, "31/12/31", 1},
+        {2079, "31/12/98", 1}, {2079, "29/02/00", 1}, {2079, "01/01/99", 1}, {2079, "29/02/99", 0},
+    };
+    win::FakeClock clock;
+    win::ScopedClock scoped(clock);
+    for (const Case& c : cases) {
+        clock.setLocal(c.clockYear, 6, 1);
+        EXPECT_EQ(IsValidDateText(c.shown, 0), c.expected) << c.clockYear << " " << c.shown;
     }
 }
 

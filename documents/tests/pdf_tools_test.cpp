@@ -3,8 +3,9 @@
 // Linking this folder hands both PDF services to the grid report.
 #include "documents/pdf_tools.h"
 
-#include "controls/grid_report_services.h"
+#include "controls/grid_report/grid_report_services.h"
 #include "documents/document_viewer.h"
+#include "documents/install.h"
 
 #include "core/settlement_doc.h"
 #include "platform/pdf/tests/pdf_test_support.h"
@@ -64,6 +65,7 @@ TEST_F(Optimise, LeavesFilesItCannotOpenAsTheyAre) {
 }
 
 TEST(ReportServices, AreInstalledForTheGridReport) {
+    documents::InstallServices();
     EXPECT_EQ(GetGridReportServices().OptimisePdf, &OptimisePdf);
     EXPECT_EQ(GetGridReportServices().StartDocumentViewer, &StartDocumentViewer);
 }

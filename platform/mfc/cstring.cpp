@@ -1,5 +1,5 @@
 // CString's operations, the printf-style formatter with the Windows run-time's conversions,
-// the program string table and the Windows-1252 <-> Unicode conversions.
+// the program string table, and the Unicode conversions through win/codepage.h.
 #include "platform/mfc/cstring.h"
 
 #include "platform/win/codepage.h"
@@ -28,50 +28,6 @@ struct StringTable {
 StringTable& stringTable() {
     static StringTable t;
     return t;
-}
-
-// --- Windows-1252 ------------------------------------------------------------------------
-
-// Code points of the bytes 0x80-0x9F; the five bytes Windows leaves undefined map to the
-// C1 control of the same value, so every byte survives a round trip.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t cp1252ToCodePoint(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0) return kHigh[b - 0x80];
-    return b;
-}
-
-char codePointToCp1252(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
-char32_t nextUtf8(std::string_view text, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(text[i++]);
-    if (b0 < 0x80) return b0;
-    int extra;
-    char32_t cp;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { extra = 1; cp = b0 & 0x1F; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { extra = 2; cp = b0 & 0x0F; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { extra = 3; cp = b0 & 0x07; }
-    else return 0xFFFD;
-    if (i + static_cast<size_t>(extra) > text.size()) return 0xFFFD;
-    for (int k = 0; k < extra; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-        if ((b & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    i += static_cast<size_t>(extra);
-    return cp;
 }
 
 // --- formatter ---------------------------------------------------------------------------
@@ -353,38 +309,6 @@ const char* findResourceString(UINT id) {
 
 StringTableRegistrar::StringTableRegistrar(std::initializer_list<StringTableEntry> entries) {
     registerStringTable(entries.begin(), entries.size());
-}
-
-std::string cp1252ToUtf8(std::string_view text) { return win::cp1252ToUtf8(text); }
-
-std::string utf8ToCp1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) out += codePointToCp1252(nextUtf8(utf8, i));
-    return out;
-}
-
-std::u16string cp1252ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char c : text) out += static_cast<char16_t>(cp1252ToCodePoint(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string utf16ToCp1252(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;  // a character outside the BMP has no Windows-1252 byte
-            out += '?';
-        } else {
-            out += codePointToCp1252(u);
-        }
-    }
-    return out;
 }
 
 }  // namespace mfc
@@ -685,9 +609,9 @@ BOOL CString::LoadString(UINT nID) {
     return TRUE;
 }
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(mfc::utf8ToCp1252(utf8)); }
-std::string CString::ToUtf8() const { return mfc::cp1252ToUtf8(m_s); }
-CString CString::FromUtf16(std::u16string_view text) { return CString(mfc::utf16ToCp1252(text)); }
-std::u16string CString::ToUtf16() const { return mfc::cp1252ToUtf16(m_s); }
+CString CString::FromUtf8(std::string_view utf8) { return CString(win::utf8ToCp1252(utf8)); }
+std::string CString::ToUtf8() const { return win::cp1252ToUtf8(m_s); }
+CString CString::FromUtf16(std::u16string_view text) { return CString(win::utf16ToCp1252(text)); }
+std::u16string CString::ToUtf16() const { return win::cp1252ToUtf16(m_s); }
 
 std::ostream& operator<<(std::ostream& os, const CString& s) { return os << s.str(); }

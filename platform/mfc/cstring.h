@@ -45,8 +45,8 @@ FormatArg makeFormatArg(const T& v);
 std::string formatArgs(const char* fmt, const FormatArg* args, size_t count);
 std::string formatVa(const char* fmt, va_list ap);
 
-// The program's string table, filled at static-init time by the resource files of each
-// folder (see StringTableRegistrar) and read by CString::LoadString.
+// The program's string table, filled by each folder's RegisterResources (and by the layers'
+// own tables) and read by CString::LoadString.
 struct StringTableEntry {
     UINT id;
     const char* text;
@@ -56,21 +56,12 @@ void registerStringTable(const StringTableEntry* entries, size_t count);
 // The registered text of `id`, or nullptr. The pointer stays valid for the program's life.
 const char* findResourceString(UINT id);
 
-// Put one of these at namespace scope in a folder's resource file:
-//   static const mfc::StringTableRegistrar kStrings({{IDS_X, "Text"}, ...});
-// The object file must be linked in: a resource file whose symbols nothing references
-// is dropped from a static library, so the folder's code should reference it (or list the
-// resource source in the executable).
+// For the layers' shared libraries and for demo and test programs, whose objects are always
+// linked: at namespace scope, `static const mfc::StringTableRegistrar kStrings({{IDS_X, "Text"}, ...});`
+// An application folder registers its strings from its RegisterResources instead.
 struct StringTableRegistrar {
     StringTableRegistrar(std::initializer_list<StringTableEntry> entries);
 };
-
-// Windows-1252 <-> Unicode. Unmappable characters become '?', as the Windows conversion
-// does with its default character; invalid UTF-8 bytes become '?'.
-std::string cp1252ToUtf8(std::string_view text);
-std::string utf8ToCp1252(std::string_view utf8);
-std::u16string cp1252ToUtf16(std::string_view text);
-std::string utf16ToCp1252(std::u16string_view text);
 
 // Case mapping of the C run-time's default locale: only A-Z / a-z change, so keys the
 // program upper-cases match what it stored before.
@@ -203,7 +194,7 @@ public:
 
     BOOL LoadString(UINT nID);
 
-    // Boundary conversions.
+    // Boundary conversions, by the program's one converter (platform/win/codepage.h).
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
     static CString FromUtf16(std::u16string_view text);

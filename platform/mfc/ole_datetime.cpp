@@ -193,7 +193,7 @@ bool readTime(std::vector<Token>& t, std::optional<TimeOfDay>& time) {
 }
 
 int fullYear(const Token& t) {
-    if (t.digits <= 2) return static_cast<int>(t.value < 30 ? 2000 + t.value : 1900 + t.value);
+    if (t.digits <= 2) return win::fullYearOfTwoDigits(static_cast<int>(t.value));
     return static_cast<int>(t.value);
 }
 

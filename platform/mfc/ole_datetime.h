@@ -80,7 +80,7 @@ public:
     //   times   10:30  10:30:15  10:30 PM  10 PM  9.30 PM
     // Day comes before month; month-first is tried only when day-first gives no date
     // (so 12/25/2026 is Christmas too).
-    // Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. A text with only a time
+    // Two-digit years as win::fullYearOfTwoDigits reads them. A text with only a time
     // gets the zero date. VAR_DATEVALUEONLY drops the time, VAR_TIMEVALUEONLY the date.
     // The locale is accepted for its callers; the program's users are all day-first.
     bool ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags = 0, LCID lcid = LANG_USER_DEFAULT);

@@ -105,6 +105,17 @@ int64_t secondsFromLocalTime(int year, int month, int day, int hour, int minute,
     return static_cast<int64_t>(mktime(&tm));
 }
 
+int fullYearOfTwoDigits(int twoDigits, int aroundYear) {
+    const int first = aroundYear - 80;
+    return first + ((twoDigits - first) % 100 + 100) % 100;
+}
+
+int fullYearOfTwoDigits(int twoDigits) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return fullYearOfTwoDigits(twoDigits, now.wYear);
+}
+
 }  // namespace win
 
 DWORD GetTickCount() { return static_cast<DWORD>(win::clock().tickMillis()); }

@@ -66,6 +66,12 @@ private:
 bool localTimeFromSeconds(int64_t seconds, SYSTEMTIME& out);
 int64_t secondsFromLocalTime(int year, int month, int day, int hour, int minute, int second);
 
+// The one reading of a two-digit year (0-99) for every date reader: the year ending in those
+// digits among the hundred from 80 before to 19 after `aroundYear`, by default the clock's
+// current local year (2026: 46-99 are 1946-1999, 00-45 are 2000-2045).
+int fullYearOfTwoDigits(int twoDigits, int aroundYear);
+int fullYearOfTwoDigits(int twoDigits);
+
 }  // namespace win
 
 DWORD GetTickCount();

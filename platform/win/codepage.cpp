@@ -1,4 +1,4 @@
-// Windows-1252 <-> UTF-8 conversion and case mapping, table-driven for the 0x80-0x9F range
+// Windows-1252 <-> UTF-8 and UTF-16 conversion and case mapping, table-driven for the 0x80-0x9F range
 // where the code page differs from Latin-1.
 #include "platform/win/codepage.h"
 
@@ -74,13 +74,37 @@ std::string utf8ToCp1252(std::string_view text) {
         char32_t cp = 0;
         size_t len = decodeUtf8(text, i, cp);
         if (len == 0) {
-            out += text[i];
+            out += '?';
             ++i;
             continue;
         }
         int b = toCp1252(cp);
         out += b < 0 ? '?' : static_cast<char>(b);
         i += len;
+    }
+    return out;
+}
+
+std::u16string cp1252ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        out += static_cast<char16_t>(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+    }
+    return out;
+}
+
+std::string utf16ToCp1252(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        const bool pair =
+            u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair) ++i;  // outside the BMP: no byte in the code page
+        const int b = pair ? -1 : toCp1252(u);
+        out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;
 }

@@ -8,17 +8,20 @@
 #include "platform/win/paths.h"
 #include "platform/win/win_error.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -188,14 +191,17 @@ DWORD statusToExitCode(int status) {
     return 1;
 }
 
-// Starts argv[0] with the rest as arguments. Returns a Win32 error code.
-DWORD spawnArgv(const std::vector<std::string>& argv, const std::vector<std::string>* env,
-                const std::string& directory, pid_t& pid) {
+// Starts argv[0] with the rest as arguments; `secretFd`, when not -1, becomes the child's
+// kSecretDescriptor. Returns a Win32 error code.
+DWORD spawnArgv(const std::vector<std::string>& argv, const std::vector<std::string>* env, const std::string& directory,
+                pid_t& pid, int secretFd = -1) {
     {
         std::lock_guard<std::mutex> lock(g_recorderMutex);
         if (g_recorder) {
             pid = 0;
-            return g_recorder(LaunchRequest{argv, directory}) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+            LaunchRequest request{argv, directory, {}};
+            if (secretFd >= 0) request.secret = readSecret(fcntl(secretFd, F_DUPFD_CLOEXEC, 0));
+            return g_recorder(request) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
         }
     }
     std::vector<char*> args;
@@ -209,6 +215,9 @@ DWORD spawnArgv(const std::vector<std::string>& argv, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    // dup2 onto the fixed number clears close-on-exec there only; every other descriptor of
+    // the program stays closed on exec.
+    if (secretFd >= 0) posix_spawn_file_actions_adddup2(&actions, secretFd, kSecretDescriptor);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none, all;
@@ -333,9 +342,10 @@ ScopedLaunchRecorder::~ScopedLaunchRecorder() {
 
 using namespace win;
 
-BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA,
-                    LPPROCESS_INFORMATION info) {
+namespace {
+
+BOOL startProcess(LPCSTR application, LPSTR commandLine, LPVOID environment, LPCSTR currentDirectory,
+                  LPPROCESS_INFORMATION info, int secretFd) {
     if (!info || (!application && (!commandLine || !*commandLine))) return failWith(ERROR_INVALID_PARAMETER);
     std::vector<std::string> args = splitCommandLine(commandLine ? commandLine : "");
     std::string program = application ? std::string(application) : args.empty() ? std::string() : args[0];
@@ -355,7 +365,7 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
         if (dir.empty()) return failWith(ERROR_DIRECTORY);
     }
     pid_t pid = 0;
-    DWORD rc = spawnArgv(argv, environment ? &env : nullptr, dir, pid);
+    DWORD rc = spawnArgv(argv, environment ? &env : nullptr, dir, pid, secretFd);
     if (rc != ERROR_SUCCESS) return failWith(rc);
 
     auto* proc = new ProcessHandle{pid};
@@ -375,6 +385,70 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
     info->dwThreadId = static_cast<DWORD>(pid);
     return TRUE;
 }
+
+}  // namespace
+
+BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
+                    LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION info) {
+    return startProcess(application, commandLine, environment, currentDirectory, info, -1);
+}
+
+namespace win {
+
+BOOL startWithSecret(const std::string& commandLine, const std::string& secret) {
+    // The whole secret goes into the pipe before the start, so nobody waits on the other.
+    if (secret.size() > kMaxSecretBytes) return failWith(ERROR_INVALID_PARAMETER);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return failWith(errorFromErrno(errno));
+    size_t written = 0;
+    while (written < secret.size()) {
+        const ssize_t n = write(fds[1], secret.data() + written, secret.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+    if (written < secret.size()) {
+        close(fds[0]);
+        return failWith(ERROR_BROKEN_PIPE);
+    }
+    // A read end on the child's own number would keep its close-on-exec through dup2.
+    int readEnd = fds[0];
+    if (readEnd == kSecretDescriptor) {
+        readEnd = fcntl(fds[0], F_DUPFD_CLOEXEC, kSecretDescriptor + 1);
+        close(fds[0]);
+        if (readEnd < 0) return failWith(errorFromErrno(errno));
+    }
+    std::string line = commandLine;
+    PROCESS_INFORMATION info{};
+    const BOOL ok = startProcess(nullptr, line.data(), nullptr, nullptr, &info, readEnd);
+    close(readEnd);
+    if (!ok) return FALSE;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return TRUE;
+}
+
+std::string readSecret(int descriptor) {
+    std::string secret;
+    if (descriptor < 0) return secret;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = read(descriptor, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        secret.append(buffer, static_cast<size_t>(n));
+        if (secret.size() > kMaxSecretBytes) {
+            secret.clear();
+            break;
+        }
+    }
+    std::fill(std::begin(buffer), std::end(buffer), '\0');
+    close(descriptor);
+    return secret;
+}
+
+}  // namespace win
 
 UINT WinExec(LPCSTR commandLine, UINT) {
     if (!commandLine) return ERROR_INVALID_PARAMETER;

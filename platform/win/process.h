@@ -108,11 +108,23 @@ void reloadShellSettings();
 // Sets a command in code (an empty command removes it); until the next reload.
 void setShellCommand(const std::string& verb, const std::string& extension, const std::string& command);
 
+// Starts `commandLine` as CreateProcessA does, without waiting, and hands the program
+// `secret` on its descriptor kSecretDescriptor: the read end of a pipe that holds the secret
+// and then ends. So a password is never in the program's arguments, environment or a file,
+// where other users of the machine could read it. FALSE (GetLastError) when not started.
+inline constexpr int kSecretDescriptor = 3;
+inline constexpr size_t kMaxSecretBytes = 4096;
+BOOL startWithSecret(const std::string& commandLine, const std::string& secret);
+// The started program's side: everything on `descriptor` up to its end ("" past
+// kMaxSecretBytes or for -1); the descriptor is closed.
+std::string readSecret(int descriptor);
+
 // For tests: while installed, programs are not started; the argument vector (native, UTF-8)
 // and folder of each start go to the recorder, whose result decides success.
 struct LaunchRequest {
     std::vector<std::string> argv;
     std::string directory;
+    std::string secret;  // what startWithSecret handed over
 };
 class ScopedLaunchRecorder {
 public:

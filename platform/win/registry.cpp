@@ -363,12 +363,26 @@ LSTATUS changeStore(Hive hive, const std::function<LSTATUS(Key&)>& change) {
         Key root;
         bool corrupt;
         parseStore(text, root, corrupt);
-        if (corrupt) std::ofstream(file + ".bad", std::ios::binary) << text;
+        if (corrupt) {
+            const std::string bad = file + ".bad";
+            int fd = open(bad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd >= 0) {
+                (void)fchmod(fd, 0600);
+                for (size_t done = 0; done < text.size();) {
+                    ssize_t w = write(fd, text.data() + done, text.size() - done);
+                    if (w < 0 && errno == EINTR) continue;
+                    if (w <= 0) break;
+                    done += static_cast<size_t>(w);
+                }
+                close(fd);
+            }
+        }
         rc = change(root);
         if (rc == ERROR_SUCCESS) {
             std::string out = "; NorvaPlus registry store\n";
             writeKey(root, "", out);
-            if (!writeFileAtomically(file, out, hive == Hive::User ? 0600 : 0644)) rc = ERROR_CANTWRITE;
+            // Both stores hold secrets (the machine store the master-password hash).
+            if (!writeFileAtomically(file, out, 0600)) rc = ERROR_CANTWRITE;
         }
     }
     flock(lock, LOCK_UN);

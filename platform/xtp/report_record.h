@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/mfc/afx.h"
-#include "platform/mfc/ui/window_types.h"
+#include "platform/win/handle_types.h"
 
 #include <functional>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
+#include "shell/install.h"
 #include "shell/main_frame.h"
 #include "shell/ribbon_layout.h"
 #include "shell/session_document.h"
@@ -59,6 +60,7 @@ private:
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        shell::RegisterResources();
         CSessionDocument::SetSessionMaker([this] { return office.NewSession(); });
         CSettlementView::SetStartUpRunner([](CSettlementView&) { ++StartUps(); });
         StartUps() = 0;

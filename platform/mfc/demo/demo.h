@@ -2,7 +2,7 @@
 // sample data. `mfcdemo --screenshot FILE` saves it as a PNG and exits.
 #pragma once
 
-#include "platform/mfc/afxcmn.h"
+#include "platform/mfc/ui/afxcmn.h"
 
 enum : UINT {
     IDD_DEMO = 9200,

@@ -13,7 +13,7 @@
 //   ui.ExpectMessageBox("Start must be before end", IDOK);
 #pragma once
 
-#include "platform/mfc/afxcmn.h"
+#include "platform/mfc/ui/afxcmn.h"
 #include "platform/mfc/ui/ui_hooks.h"
 
 #include <functional>

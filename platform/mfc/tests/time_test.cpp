@@ -45,8 +45,9 @@ TEST_F(TimeTest, ParseDateTimeDayFirst) {
         {"10:30", D, true, 1899, 12, 30, 0, 0, 0},
         {"25/12/26", 0, true, 2026, 12, 25, 0, 0, 0},
         {"12/25/2026", 0, true, 2026, 12, 25, 0, 0, 0},  // only month-first makes a date
-        {"1.2.30", 0, true, 1930, 2, 1, 0, 0, 0},
-        {"1/2/29", 0, true, 2029, 2, 1, 0, 0, 0},
+        {"1.2.30", 0, true, 2030, 2, 1, 0, 0, 0},
+        {"1/2/45", 0, true, 2045, 2, 1, 0, 0, 0},
+        {"1/2/46", 0, true, 1946, 2, 1, 0, 0, 0},
         {"12/03", 0, true, 2026, 3, 12, 0, 0, 0},
         {"2026-03-12", 0, true, 2026, 3, 12, 0, 0, 0},
         {"03/2026", 0, true, 2026, 3, 1, 0, 0, 0},
@@ -96,6 +97,23 @@ TEST_F(TimeTest, ParseDateTimeDayFirst) {
         EXPECT_EQ(dt.GetHour(), c.h) << c.text;
         EXPECT_EQ(dt.GetMinute(), c.mi) << c.text;
         EXPECT_EQ(dt.GetSecond(), c.s) << c.text;
+    }
+}
+
+// Two-digit years move with the clock: 80 years back, 19 ahead.
+TEST_F(TimeTest, ParseDateTimeReadsTwoDigitYearsAroundTheClock) {
+    struct Case {
+        int clockYear;
+        const char* text;
+        int year;
+    };
+    const Case cases[] = {{2031, "1/2/50", 2050}, {2031, "1/2/51", 1951}, {2031, "1 Feb 31", 2031},
+                          {2079, "1/2/98", 2098}, {2079, "1/2/99", 1999}, {2079, "1-feb-00", 2000}};
+    for (const Case& c : cases) {
+        m_clock.setLocal(c.clockYear, 6, 15);
+        COleDateTime dt;
+        ASSERT_TRUE(dt.ParseDateTime(c.text)) << c.text;
+        EXPECT_EQ(dt.GetYear(), c.year) << c.clockYear << " " << c.text;
     }
 }
 

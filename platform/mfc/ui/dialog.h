@@ -3,9 +3,8 @@
 // the controls with class, text, id, rectangle and styles. Dialog units become pixels from
 // the dialog font's average character width and height, as Windows computes them.
 //
-// Templates register by resource number (static-init registrars in a folder's resource
-// sources, listed under RESOURCES so that the linker keeps them), or are handed to a dialog
-// directly.
+// Templates register by resource number (from the folder's RegisterResources, which its
+// dialogs call on first use: see mfc::ui::registerOnce), or are handed to a dialog directly.
 #pragma once
 
 #include "platform/mfc/ui/wnd.h"
@@ -82,7 +81,7 @@ private:
     DialogTemplate m_t;
 };
 
-// At namespace scope in a resource source:
+// At namespace scope in a demo or test program, whose own objects are always linked:
 //   static const mfc::ui::DialogTemplateRegistrar kDateEntry(DialogBuilder(70, ...)...);
 struct DialogTemplateRegistrar {
     DialogTemplateRegistrar(const DialogTemplate& t) { registerDialogTemplate(t); }

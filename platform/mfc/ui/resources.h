@@ -1,6 +1,6 @@
 // The program's own resources other than strings and dialog templates: bitmaps, icons,
 // animations, menus and accelerator tables by resource number. The folder that owns a
-// resource registers it once (at static-init time or from its start-up code); the window
+// resource registers it once (from its RegisterResources, see registerOnce); the window
 // layer looks it up when LoadBitmap, LoadIcon, CAnimateCtrl::Open, LoadMenu or
 // LoadAccelerators asks for the number. A number nobody registered loads nothing.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 class QImage;
@@ -52,7 +53,13 @@ const std::vector<MenuItemTemplate>* findMenu(UINT id);
 void registerAccelerators(UINT id, std::vector<ACCEL> table);
 const std::vector<ACCEL>* findAccelerators(UINT id);
 
-// Registration at static-init time: `static const mfc::ui::BitmapRegistrar k(13, makeCross);`
+// A folder's templates, strings and images are registered by the folder's RegisterResources,
+// which its windows call on first use and the program calls at start; only the first call
+// registers:  void RegisterResources() { static std::once_flag once; mfc::ui::registerOnce(once, &registerAll); }
+inline void registerOnce(std::once_flag& once, void (*registerAll)()) { std::call_once(once, registerAll); }
+
+// Registration at static-init time, for the demos and tests that own their program:
+// `static const mfc::ui::BitmapRegistrar k(13, makeCross);`
 struct BitmapRegistrar {
     BitmapRegistrar(UINT id, ImageFactory make) { registerBitmap(id, std::move(make)); }
 };

@@ -1,19 +1,40 @@
 // Writes a sample table report the way the grid report lays one out: a title line and rule
 // on every page, header text on page 1, a shaded header row with bold captions, rows
 // paginated by the library, "Printed: ..." and "Page n of N" in the foot, and a bookmark.
-// Usage: pdf_demo OUTPUT.pdf [ROWS]
+// Usage: pdf_demo [--screenshot] OUTPUT.pdf [ROWS]; "--screenshot FILE" names the output as
+// the other demos name theirs.
 #include "platform/pdf/pdf_library.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.pdf [ROWS]\n", argv[0]);
+    std::string output;
+    std::vector<std::string> positional;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--screenshot" && i + 1 < argc && output.empty()) output = argv[++i];
+        else if (arg.size() > 1 && arg[0] == '-') usage = true;
+        else positional.push_back(arg);
+    }
+    if (output.empty() && !positional.empty()) {
+        output = positional.front();
+        positional.erase(positional.begin());
+    }
+    int dataRows = 70;
+    if (positional.size() == 1) {
+        char* end = nullptr;
+        const long rows = std::strtol(positional[0].c_str(), &end, 10);
+        if (*end || rows < 0 || rows > 100000) usage = true;
+        else dataRows = static_cast<int>(rows);
+    }
+    if (usage || output.empty() || positional.size() > 1) {
+        std::fprintf(stderr, "usage: %s [--screenshot] OUTPUT.pdf [ROWS]\n", argv[0]);
         return 2;
     }
-    const int dataRows = argc > 2 ? std::atoi(argv[2]) : 70;
     pdf::PdfLibrary lib;
     lib.SetOrigin(pdf::kOriginTopLeft);
     lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
@@ -94,10 +115,10 @@ int main(int argc, char** argv) {
     }
     lib.CompressFonts(1);
     lib.CompressContent();
-    if (!lib.SaveToFile(argv[1])) {
-        std::fprintf(stderr, "could not write %s\n", argv[1]);
+    if (!lib.SaveToFile(output.c_str())) {
+        std::fprintf(stderr, "could not write %s\n", output.c_str());
         return 1;
     }
-    std::printf("%s: %d pages\n", argv[1], pages);
+    std::printf("%s: %d pages\n", output.c_str(), pages);
     return 0;
 }

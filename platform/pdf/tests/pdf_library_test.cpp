@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <filesystem>
 #include <string>
 
 using pdftest::pdfText;
@@ -120,6 +123,22 @@ TEST(SampleReport, ReadsBackInOrderAndPassesTheChecker) {
     std::string fonts = pdftest::run("pdffonts '" + out + "'");
     EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos);
     EXPECT_NE(fonts.find("yes"), std::string::npos);  // embedded
+}
+
+// "--screenshot FILE" names the output, as for the other demos; a wrong argument writes nothing.
+TEST(SampleReport, ReadsItsArgumentsLikeTheOtherDemos) {
+    pdftest::Scratch dir;
+    const std::string demo = PDF_DEMO;
+    int rc = -1;
+    pdftest::run("cd '" + dir.path("") + "' && " + demo + " --screenshot shot.pdf 5", &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(dir.path("shot.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("--screenshot")));
+    for (const char* args : {"", "--screenshot", "--rows 5 x.pdf", "x.pdf five", "x.pdf 5 6"}) {
+        pdftest::run("cd '" + dir.path("") + "' && " + demo + " " + args, &rc);
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path("x.pdf")));
 }
 
 TEST(Text, MeasuresGrowWithSizeAndTextAndTheArialTwinIsUsed) {

@@ -31,3 +31,20 @@ TEST(Clock, LocalTimeIsSixtyFourBitPast2038) {
     EXPECT_EQ(st.wMonth, 12);
     EXPECT_EQ(st.wDay, 31);
 }
+
+// Two-digit years read in the window from 80 years before to 19 after the clock's year.
+TEST(Clock, TwoDigitYearsFollowTheClock) {
+    win::FakeClock fake;
+    win::ScopedClock scope(fake);
+    struct Case {
+        int clockYear, twoDigits, year;
+    };
+    const Case cases[] = {{2026, 45, 2045}, {2026, 46, 1946}, {2026, 26, 2026}, {2026, 0, 2000},
+                          {2031, 50, 2050}, {2031, 51, 1951}, {2031, 31, 2031}, {2079, 98, 2098},
+                          {2079, 99, 1999}, {2079, 0, 2000},  {2079, 79, 2079}};
+    for (const Case& c : cases) {
+        fake.setLocal(c.clockYear, 6, 1);
+        EXPECT_EQ(win::fullYearOfTwoDigits(c.twoDigits), c.year) << c.clockYear << " " << c.twoDigits;
+        EXPECT_EQ(win::fullYearOfTwoDigits(c.twoDigits, c.clockYear), c.year);
+    }
+}

@@ -117,12 +117,35 @@ TEST_F(Paths, ANewHomeBringsItsOwnSettings) {
     EXPECT_EQ(win::toNativePath("S:\\trust"), home.path("srv/office/Trust"));
 }
 
-TEST(CodePage, EveryByteRoundTripsAndForeignTextDegradesSafely) {
+TEST(CodePage, EveryByteRoundTripsAndForeignTextBecomesQuestionMarks) {
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(win::utf8ToCp1252(win::cp1252ToUtf8(all)), all);
     EXPECT_EQ(win::cp1252ToUtf8("\x80\x93"), "\xE2\x82\xAC\xE2\x80\x9C");
-    EXPECT_EQ(win::utf8ToCp1252("\xE6\x97\xA5|\xFF|\xC3"), "?|\xFF|\xC3");  // CJK, stray bytes
+    EXPECT_EQ(win::utf16ToCp1252(win::cp1252ToUtf16(all)), all);
+    // The undefined bytes are their C1 controls both ways.
+    for (const char* b : {"\x81", "\x8D", "\x8F", "\x90", "\x9D"}) {
+        const std::string utf8 = {'\xC2', b[0]};
+        EXPECT_EQ(win::cp1252ToUtf8(b), utf8);
+        EXPECT_EQ(win::cp1252ToUtf16(b), std::u16string(1, static_cast<unsigned char>(b[0])));
+        EXPECT_EQ(win::utf8ToCp1252(utf8), b);
+    }
+    // Foreign text: one '?' for each character without a byte and each invalid byte.
+    const std::pair<const char*, const char*> utf8Cases[] = {
+        {"\xE6\x97\xA5", "?"},                 // CJK
+        {"\xF0\x9F\x98\x80x", "?x"},           // outside the BMP
+        {"caf\xE9.txt", "caf?.txt"},           // a Latin-1 name
+        {"\xFF|\xC3", "?|?"},                  // stray byte, truncated sequence at the end
+        {"\xE2\x82|", "??|"},                  // truncated inside
+        {"\xC0\xAF\xE0\x80\xAF", "?????"},     // overlong forms of '/'
+        {"\xED\xA0\x80", "???"},               // an encoded surrogate
+        {"\xF4\x90\x80\x80", "????"},          // past U+10FFFF
+        {"\x80", "?"},                         // a lone continuation byte
+        {"\xE2\x82\xAC\xC2\xA0", "\x80\xA0"},  // euro and no-break space are in the code page
+    };
+    for (auto [utf8, cp] : utf8Cases) EXPECT_EQ(win::utf8ToCp1252(utf8), cp) << utf8;
+    EXPECT_EQ(win::utf16ToCp1252(u"\U0001F600x\u65E5\u20AC"), "?x?\x80");
+    EXPECT_EQ(win::utf16ToCp1252(std::u16string{0xD800, 'a', 0xDC00}), "?a?");  // unpaired surrogates
     EXPECT_TRUE(win::equalsNoCase("\x8A\xC9\xFF-Z", "\x9A\xE9\x9F-z"));
     EXPECT_FALSE(win::equalsNoCase("\xD7", "\xF7"));  // multiply and divide signs are not letters
 }

@@ -1,6 +1,6 @@
 // The file dialog and the folder chooser through the driver: what the program asked for
 // reaches the test, and the answer comes back in the class library's forms.
-#include "platform/mfc/afxdlgs.h"
+#include "platform/mfc/ui/afxdlgs.h"
 #include "platform/mfc/testing/ui_driver.h"
 
 #include <gtest/gtest.h>

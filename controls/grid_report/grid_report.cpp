@@ -1,0 +1,125 @@
+// The window-less report object: see grid_report.h.
+#include "controls/grid_report/grid_report.h"
+
+#include "controls/grid_report/documents_store.h"
+#include "controls/grid_report/grid_report_services.h"
+#include "core/record_helpers.h"
+#include "core/settlement_doc.h"
+#include "platform/pdf/pdf_library.h"
+#include "platform/win/files.h"
+
+IMPLEMENT_SERIAL(CPrintGridReportRecord, CXTPReportRecord, 1)
+
+CPrintGridReportRecord::CPrintGridReportRecord(int columnCount) {
+    for (int i = 0; i < columnCount; ++i) AddItem(new CXTPReportRecordItemText());
+}
+
+void CPrintGridReportRecord::CreateItems() {
+    for (int i = 0; i < 4; ++i) AddItem(new CXTPReportRecordItemText());
+}
+
+namespace {
+
+// A text item's value; any other item's caption (what the grid shows).
+CString itemText(CXTPReportRecordItem* item, CXTPReportColumns* columns) {
+    if (auto* text = dynamic_cast<CXTPReportRecordItemText*>(item)) return text->GetValue();
+    return item->GetCaption(columns->Find(item->GetIndex()));
+}
+
+int pdfAlignment(int flags) {
+    if (flags < 0) return pdf::kAlignLeft;
+    switch (flags & xtpColumnTextMask) {
+        case xtpColumnTextRight: return pdf::kAlignRight;
+        case xtpColumnTextCenter: return pdf::kAlignCentre;
+        default: return pdf::kAlignLeft;
+    }
+}
+
+class GridSource : public GridReportSource, public CsvGridSource {
+public:
+    GridSource(CXTPReportColumns* columns, CXTPReportRecords* records) : m_columns(columns), m_records(records) {}
+
+    int RowCount() const override { return m_records->GetCount(); }
+    int ColumnCount() const override { return m_columns->GetCount(); }
+    int ColumnWidth(int column) const override { return m_columns->GetAt(column)->GetWidth(); }
+    int HeaderAlignment(int column) const override {
+        return pdfAlignment(m_columns->GetAt(column)->GetHeaderAlignment());
+    }
+    bool Cell(int row, int column, GridReportCell& cell) const override {
+        CXTPReportRecordItem* item = m_records->GetAt(row)->GetItem(column);
+        if (!item) return false;
+        cell.text = itemText(item, m_columns);
+        cell.alignment = pdfAlignment(item->GetAlignment());
+        cell.background = item->GetBackgroundColor();
+        return true;
+    }
+
+    CString ColumnCaption(int column) const override { return m_columns->GetAt(column)->GetCaption(); }
+    int RecordCount() const override { return m_records->GetCount(); }
+    int ItemCount(int record) const override { return m_records->GetAt(record)->GetItemCount(); }
+    CString ItemText(int record, int item) const override {
+        return itemText(m_records->GetAt(record)->GetItem(item), m_columns);
+    }
+
+private:
+    CXTPReportColumns* m_columns;
+    CXTPReportRecords* m_records;
+};
+
+}  // namespace
+
+void GridReport::AddColumns() {
+    CXTPReportColumns* columns = ReportColumns();
+    for (int i = 0; i < ColumnCount; ++i) {
+        const CString caption = ColumnNames.GetAt(i);
+        const int width = ColumnWidths.GetAt(i);
+        columns->Add(new CXTPReportColumn(i, caption, width, TRUE, XTP_REPORT_NOICON, TRUE, TRUE));
+    }
+}
+
+int GridReport::AddRow() {
+    ReportRecords()->Add(new CPrintGridReportRecord(ColumnCount));
+    return 1;
+}
+
+void GridReport::SetCell(int column, CString text, int alignment, COLORREF background) {
+    CXTPReportRecords* records = ReportRecords();
+    CXTPReportRecord* row = records->GetAt(records->GetCount() - 1);
+    CXTPReportRecordItem* item = row ? row->GetItem(column - 1) : nullptr;
+    auto* cell = dynamic_cast<CXTPReportRecordItemText*>(item);
+    if (!cell) return;
+    text.TrimRight();
+    cell->SetValue(text);
+    if (background != 0) cell->SetBackgroundColor(background);
+    if (alignment == 1) cell->SetAlignment(xtpColumnTextRight);
+    else if (alignment == 2) cell->SetAlignment(xtpColumnTextCenter);
+}
+
+int GridReport::ExportCsv(const CString& path) {
+    return ExportGridToCsv(path, GridSource(ReportColumns(), ReportRecords()));
+}
+
+bool GridReport::PrintToPdf(bool print) {
+    CSettlementDoc* doc = GetSettlementDoc();
+    if (!doc) return false;
+    GridSource source(ReportColumns(), ReportRecords());
+    return PrintGridReportPdf(*doc, *this, source, print,
+                              [this](const CString& title, int lower, int upper, const CString& message) {
+                                  return OpenProgress(title, lower, upper, message);
+                              });
+}
+
+void GridReport::SaveToDocuments(bool trust) {
+    CSettlementDoc* doc = GetSettlementDoc();
+    if (!doc) return;
+    const CString path = EnsureReportPdfPath(*doc);
+    // A PDF that cannot be written must not leave an older one to be filed in its place.
+    if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) DeleteFile(path);
+    PrintToPdf(false);
+    const CString target = FileReportCopy(*doc, trust, CTime::GetCurrentTime(), path);
+    if (!target.IsEmpty()) GridReportStartViewer(*doc, target, true);
+}
+
+std::unique_ptr<GridReportProgress> GridReport::OpenProgress(const CString&, int, int, const CString&) {
+    return nullptr;
+}

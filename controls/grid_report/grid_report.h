@@ -1,0 +1,61 @@
+// The report object every report producer fills, without its window: title, header text,
+// columns and rows of cell texts held in a report grid's column and record lists, and the
+// outputs built from them (the PDF, printed or filed in the documents tree, and CSV).
+// CPrintGridReport (print_grid_report.h) is this object on its dialog; producers use that.
+//
+// Caller protocol: set Title (and HeaderText), ColumnCount, one ColumnWidths and one
+// ColumnNames entry per column, the options; AddColumns once; then per row AddRow and
+// SetCell; then the outputs.
+#pragma once
+
+#include "controls/grid_report/grid_report_pdf.h"
+#include "platform/xtp/report_column.h"
+#include "platform/xtp/report_record.h"
+
+#include <memory>
+
+// One report row: `columnCount` empty text items, made in column order.
+class CPrintGridReportRecord : public CXTPReportRecord {
+    DECLARE_SERIAL(CPrintGridReportRecord)
+public:
+    CPrintGridReportRecord() = default;
+    explicit CPrintGridReportRecord(int columnCount);
+    // Appends four empty text items (the report itself makes rows by column count).
+    void CreateItems() override;
+};
+
+class GridReport : public GridReportSettings {
+public:
+    GridReport() = default;
+    virtual ~GridReport() = default;
+    GridReport(const GridReport&) = delete;
+    GridReport& operator=(const GridReport&) = delete;
+
+    // One column per index below ColumnCount, captions and widths from the arrays. An index
+    // beyond either array throws CInvalidArgException* (AfxThrowInvalidArgException) before
+    // that column is made.
+    void AddColumns();
+    // Appends a row of ColumnCount empty cells; returns 1.
+    int AddRow();
+    // Sets cell `column` (1-based) of the last row: the text without trailing white space;
+    // alignment 1 right, 2 centre, anything else unchanged; a colour other than 0 as its
+    // background. A column outside the row, or no row, changes nothing.
+    void SetCell(int column, CString text, int alignment = 0, COLORREF background = 0);
+
+    // Writes the grid as CSV; the result is not looked at (0 written, 1 empty path, 2 the file
+    // cannot be created).
+    int ExportCsv(const CString& path);
+    // Renders the PDF to the session's report PDF path and prints it when asked.
+    bool PrintToPdf(bool print);
+    // Renders the PDF, files a copy in the documents tree and opens that copy in the viewer.
+    void SaveToDocuments(bool trust);
+
+    // The grid's lists, which the dialog's grid or a window-less model holds.
+    virtual CXTPReportColumns* ReportColumns() = 0;
+    virtual CXTPReportRecords* ReportRecords() = 0;
+
+protected:
+    // The progress window of a long rendering; none by default.
+    virtual std::unique_ptr<GridReportProgress> OpenProgress(const CString& title, int lower, int upper,
+                                                             const CString& message);
+};

@@ -1,0 +1,219 @@
+// The grid report's PDF: layout, pagination, page furniture and printing. See
+// grid_report_pdf.h. Coordinates are PDF points from the top left corner, y downwards.
+#include "controls/grid_report/grid_report_pdf.h"
+
+#include "controls/grid_report/grid_report_services.h"
+#include "core/file_helpers.h"
+#include "core/settlement_doc.h"
+#include "platform/pdf/pdf_library.h"
+#include "platform/win/codepage.h"
+#include "platform/win/paths.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr double kMargin = 20;
+constexpr double kFurnitureTextSize = 10;
+
+void drawFurniture(pdf::PdfLibrary& lib, const GridReportSettings& report, const CString& titleLine,
+                   const CString& productName, const CString& printed, const CString& outline) {
+    const double saved = lib.GetTextSize();
+    const double width = lib.PageWidth();
+    const double height = lib.PageHeight();
+    lib.SetTextSize(kFurnitureTextSize);
+    if (!report.NoTitleLine) {
+        lib.SetTextAlign(pdf::kAlignLeft);
+        lib.DrawTextBox(kMargin, 20, width - 2 * kMargin, 20, titleLine, pdf::kBoxTop);
+        lib.DrawLine(kMargin, 35, width - kMargin, 35);
+    }
+    lib.SetTextAlign(pdf::kAlignRight);
+    if (!outline.IsEmpty()) {
+        int id = lib.NewOutline(0, outline, 1, height);
+        lib.SetOutlineColor(id, 0, 0, 0);
+    }
+    if (!productName.IsEmpty())
+        lib.DrawTextBox(kMargin, 20, width - 2 * kMargin, 20, productName, pdf::kBoxTop);
+    lib.SetTextAlign(pdf::kAlignLeft);
+    CString line;
+    line.Format("Printed: %s", (LPCTSTR)printed);
+    lib.DrawTextBox(kMargin, height - 40, 220, 20, line, pdf::kBoxTop);
+    lib.DrawLine(kMargin, height - 40, width - kMargin, height - 40);
+    lib.SetTextAlign(pdf::kAlignLeft);
+    lib.SetTextSize(saved);
+}
+
+}  // namespace
+
+std::string GridReportNativePath(const CString& programPath) {
+    // The PDF layer takes native names in the program's code page.
+    return win::utf8ToCp1252(win::toNativePath(programPath.str()));
+}
+
+CString EnsureReportPdfPath(CSettlementDoc& doc) {
+    if (doc.GetReportPdfPath().IsEmpty()) {
+        CString path;
+        path.Format("%s\\NorvaPlus_%s.pdf", (LPCTSTR)doc.GetScratchFolder(),
+                    (LPCTSTR)CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"));
+        doc.SetReportPdfPath(CollapseBackslashes(path));
+    }
+    return doc.GetReportPdfPath();
+}
+
+CString GridReportTitleLine(const CString& firmName, CString& title) {
+    CString line;
+    // An empty firm name counts as found, so the title only loses its leading blanks/dashes.
+    if (!firmName.IsEmpty() && title.Find(firmName) < 0) {
+        line.Format("%s - %s", (LPCTSTR)firmName, (LPCTSTR)title);
+        return line;
+    }
+    if (!firmName.IsEmpty()) title.Replace(firmName, "");
+    title.TrimLeft(" -");
+    if (!firmName.IsEmpty() && !title.IsEmpty())
+        line.Format("%s - %s", (LPCTSTR)firmName, (LPCTSTR)title);
+    else if (!title.IsEmpty())
+        line = title;
+    else
+        line = firmName;
+    return line;
+}
+
+CString GridReportCellMarkup(const CString& text, bool bold) {
+    // The table markup knows only <b>, </b> and <br> and has no character entities, so a "<"
+    // of the data is followed by a tag that changes nothing: the data's "<" can then start
+    // no tag, and what follows it is read as text.
+    const char* neutral = bold ? "<b>" : "</b>";
+    std::string out;
+    out.reserve(static_cast<size_t>(text.GetLength()) + 8);
+    for (char c : text.str()) {
+        if (c == '\n') {
+            out += "<br>";
+        } else if (c == '<') {
+            out += '<';
+            out += neutral;
+        } else {
+            out += c;
+        }
+    }
+    return CString(std::move(out));
+}
+
+bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
+                        const GridReportSource& source, bool print,
+                        const GridReportProgressFactory& progress) {
+    const CString outputPath = EnsureReportPdfPath(doc);
+    if (!report.HeaderText.IsEmpty()) report.HeaderText.Replace("\t", "   ");
+
+    const CString titleLine = GridReportTitleLine(doc.GetFirmName(), report.Title);
+    const CString productName = report.NoTitleLine ? CString() : CString("Norva Plus");
+    const CString outline = doc.GetReportOutlineTitle();
+    const CString printed = CTime::GetCurrentTime().Format("%a, %d %b %Y %H:%M:%S");
+
+    pdf::PdfLibrary lib;
+    lib.SetOrigin(pdf::kOriginTopLeft);
+    lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
+    lib.SetTextSize(report.FontSize);
+    lib.SetPageSize(report.Orientation == 1 ? "A4 Portrait" : "A4 Landscape");
+
+    double top = 50;
+    if (!report.HeaderText.IsEmpty()) {
+        lib.DrawMultiLineText(kMargin, 50, "\n", report.HeaderText);
+        int lines = 1;
+        for (char c : report.HeaderText.str())
+            if (c == '\n') ++lines;
+        top = 50 + static_cast<int>(lines * lib.GetTextHeight());
+    }
+
+    const int columns = source.ColumnCount();
+    const int rows = source.RowCount() + 1;
+    const int table = lib.CreateTable(rows, columns);
+    std::unique_ptr<GridReportProgress> bar;
+    if (rows > kGridReportProgressRows && progress)
+        bar = progress("Printing PDF Document...", 0, rows, "Please wait while PDF document created.......");
+
+    lib.SetTableCellTextSize(table, 1, 1, rows, columns, report.FontSize - 1);
+    lib.SetTableBorderColor(table, 0, 0.5, 0.5, 0.5);
+    lib.SetTableBorderWidth(table, 0, 0);
+    lib.SetTableCellBorderColor(table, 1, 1, rows, columns, 0, 0.5, 0.5, 0.5);
+    lib.SetTableCellBorderWidth(table, 1, 1, rows, columns, 0, 0);
+
+    auto caption = [&](int column) {
+        return column < report.ColumnNames.GetSize() ? report.ColumnNames[column] : CString();
+    };
+    bool anyCaption = false;
+    for (int j = 0; j < columns; ++j)
+        if (!caption(j).IsEmpty()) anyCaption = true;
+    if (anyCaption)
+        lib.SetTableCellBackgroundColor(table, 1, 1, 1, columns, 0.75, 0.75, 0.75);
+
+    for (int j = 1; j <= columns; ++j) {
+        lib.SetTableColumnWidth(table, j, j, source.ColumnWidth(j - 1));
+        if (anyCaption) {
+            lib.SetTableCellContent(table, 1, j, "<b>" + GridReportCellMarkup(caption(j - 1), true) + "</b>");
+            lib.SetTableCellAlignment(table, 1, j, 1, j, source.HeaderAlignment(j - 1));
+        } else {
+            lib.SetTableCellBackgroundColor(table, 1, j, 1, j, 1, 1, 1);
+        }
+    }
+
+    GridReportCell cell;
+    for (int i = 2; i <= rows; ++i) {
+        for (int j = 1; j <= columns; ++j) {
+            cell = GridReportCell();
+            if (!source.Cell(i - 2, j - 1, cell)) continue;
+            lib.SetTableCellContent(table, i, j, GridReportCellMarkup(cell.text, false));
+            lib.SetTableCellAlignment(table, i, j, i, j, cell.alignment);
+            if (cell.background != kGridReportNoColour) {
+                const DWORD c = cell.background;
+                lib.SetTableCellBackgroundColor(table, i, j, i, j, (c & 0xFF) / 255.0,
+                                                ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+            }
+        }
+    }
+
+    lib.DrawTableRows(table, kMargin, top, lib.PageHeight() - top - 50, 1, rows);
+    int last = lib.GetTableLastDrawnRow(table);
+    if (bar) bar->SetPos(last);
+    drawFurniture(lib, report, titleLine, productName, printed, outline);
+
+    while (last < rows) {
+        lib.NewPage();
+        lib.SetOrigin(pdf::kOriginTopLeft);
+        lib.DrawTableRows(table, kMargin, 50, lib.PageHeight() - 100, last + 1, rows);
+        const int now = lib.GetTableLastDrawnRow(table);
+        if (now <= last) break;  // the library always moves on; never loop on a refusal
+        last = now;
+        if (bar) bar->SetPos(last);
+        drawFurniture(lib, report, titleLine, productName, printed, CString());
+    }
+
+    const int pages = lib.PageCount();
+    for (int n = 1; n <= pages; ++n) {
+        lib.SelectPage(n);
+        lib.SetTextAlign(pdf::kAlignRight);
+        lib.SetTextSize(kFurnitureTextSize);
+        CString foot;
+        foot.Format("Page %d of %d", n, pages);
+        lib.DrawTextBox(kMargin, lib.PageHeight() - 40, lib.PageWidth() - 2 * kMargin, 20, foot,
+                        pdf::kBoxTop);
+    }
+
+    lib.CompressFonts(1);
+    lib.CompressContent();
+    const std::string nativeOutput = GridReportNativePath(outputPath);
+    if (!lib.SaveToFile(nativeOutput.c_str())) return false;
+
+    if (print) {
+        const std::string printer = lib.NewCustomPrinter(doc.GetPrinterName(PrinterTable::kReport));
+        lib.SetupCustomPrinter(printer.c_str(), pdf::kPrinterBin,
+                               std::atoi(doc.GetPrinterBinNumber(PrinterTable::kReport)));
+        const int options = lib.PrintOptions(1, 1, outputPath);
+        // Every page of the report, however long it is.
+        lib.PrintDocument(printer.c_str(), 1, lib.PageCount(), options);
+    }
+    bar.reset();
+
+    GridReportOptimisePdf(doc, outputPath);
+    return true;
+}

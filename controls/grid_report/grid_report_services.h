@@ -1,0 +1,24 @@
+// The two document services the grid report hands its PDFs to: the optimiser that protects
+// and compacts a finished PDF, and the start of the document viewer. They belong to the
+// documents folder, which comes after this one, so documents::InstallServices sets them;
+// until then (tests of this folder) they do nothing unless a test installs its own.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+
+class CSettlementDoc;
+
+struct GridReportServices {
+    // Rewrites the PDF in place with the installation's protection.
+    void (*OptimisePdf)(CSettlementDoc& doc, CString path) = nullptr;
+    // Starts the viewer on the path (empty: the session's report PDF), returns at once.
+    void (*StartDocumentViewer)(CSettlementDoc& doc, CString path, bool protectedDocument) = nullptr;
+};
+
+// Replaces the services; returns the previous ones.
+GridReportServices SetGridReportServices(const GridReportServices& services);
+const GridReportServices& GetGridReportServices();
+
+// Calls that do nothing while no service is installed.
+void GridReportOptimisePdf(CSettlementDoc& doc, const CString& path);
+void GridReportStartViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument);

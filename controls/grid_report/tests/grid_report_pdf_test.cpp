@@ -1,0 +1,366 @@
+// The grid report's PDF read back by independent tools: page furniture and pagination of a
+// producer's multi-page report, the title line rules, the header text's place, the progress window's
+// threshold, data text that looks like markup, cell shading, and printing every page.
+#include "controls/grid_report/grid_report_pdf.h"
+#include "controls/grid_report/print_grid_report.h"
+#include "controls/grid_report/tests/grid_report_test_support.h"
+
+#include "platform/pdf/pdf_file.h"
+#include "platform/print/print_system.h"
+#include "platform/win/clock.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pdftest::pdfText;
+
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of one page with their boxes in points from the top left (pdftotext -bbox).
+std::vector<Word> pageWords(const std::string& file, int page) {
+    std::string html = pdftest::run("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                    std::to_string(page) + " '" + file + "' -");
+    static const QRegularExpression re(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
+    std::vector<Word> words;
+    auto it = re.globalMatch(QString::fromStdString(html));
+    while (it.hasNext()) {
+        auto m = it.next();
+        words.push_back({m.captured(5).toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+const Word* findWord(const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+const Word* lastWord(const std::vector<Word>& words) { return words.empty() ? nullptr : &words.back(); }
+
+int pageCount(const std::string& file) {
+    return std::atoi(pdftest::run("qpdf --show-npages '" + file + "'").c_str());
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class RecordingProgress : public GridReportProgress {
+public:
+    explicit RecordingProgress(std::vector<int>* positions) : m_positions(positions) {}
+    void SetPos(int position) override { m_positions->push_back(position); }
+
+private:
+    std::vector<int>* m_positions;
+};
+
+class GridReportPdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock.setLocal(2024, 7, 1, 9, 30, 5);
+        doc.m_scratchFolder = folder.program();
+        doc.SetFirmName("Acme Conveyancing");
+        doc.SetReportPdfPath(folder.program("report.pdf"));
+    }
+
+    void columns(std::vector<const char*> captions, std::vector<int> widths) {
+        report.ColumnCount = static_cast<int>(captions.size());
+        for (const char* c : captions) report.ColumnNames.Add(c);
+        source.widths = std::move(widths);
+    }
+
+    void addRows(int n) {
+        for (int i = 1; i <= n; ++i) {
+            std::string label = "Row" + std::to_string(i);
+            source.addRow({"01/07/2024", label.c_str(), "100.00"});
+        }
+    }
+
+    // Renders and returns the native name of the PDF.
+    std::string render(bool print = false, const GridReportProgressFactory& progress = {}) {
+        EXPECT_TRUE(PrintGridReportPdf(doc, report, source, print, progress));
+        return GridReportNativePath(doc.GetReportPdfPath());
+    }
+
+    gridtest::Folder folder;
+    win::FakeClock clock;
+    win::ScopedClock scopedClock{clock};
+    CSettlementDoc doc;
+    gridtest::ServiceRecorder services;
+    GridReportSettings report;
+    gridtest::TableSource source;
+};
+
+constexpr int kThreePageRows = 100;
+
+TEST_F(GridReportPdf, ThreePageLandscapeReportOfAProducerHasItsFurnitureOnEveryPage) {
+    // Filled as producers do; the dialog never opens.
+    CPrintGridReport producer;
+    producer.Title = "Trust Ledger";
+    producer.HeaderText = "Account:\tGeneral\nPeriod July";
+    producer.ColumnCount = 3;
+    for (const char* caption : {"Date", "Reference", "Amount"}) producer.ColumnNames.Add(caption);
+    for (WORD width : {80, 300, 80}) producer.ColumnWidths.Add(width);
+    producer.AddColumns();
+    for (int i = 1; i <= kThreePageRows; ++i) {
+        producer.AddRow();
+        producer.SetCell(1, "01/07/2024");
+        producer.SetCell(2, CString(("Row" + std::to_string(i)).c_str()));
+        producer.SetCell(3, "100.00", 1);
+    }
+    ASSERT_TRUE(producer.PrintToPdf(false));
+    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
+
+    ASSERT_EQ(pageCount(file), 3);
+    QPdfDocument pdfDoc;
+    ASSERT_EQ(pdfDoc.load(QString::fromStdString(file)), QPdfDocument::Error::None);
+    std::string all;
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        EXPECT_GT(pdfDoc.pagePointSize(page - 1).width(), pdfDoc.pagePointSize(page - 1).height());
+        const std::string text = pdfText(file, page);
+        all += text;
+        EXPECT_NE(text.find("Acme Conveyancing - Trust Ledger"), std::string::npos);
+        EXPECT_NE(text.find("Norva Plus"), std::string::npos);
+        EXPECT_NE(text.find("Printed: Mon, 01 Jul 2024 09:30:05"), std::string::npos);
+        EXPECT_NE(text.find("Page " + std::to_string(page) + " of 3"), std::string::npos);
+        EXPECT_EQ(text.find("Period July") != std::string::npos, page == 1);
+
+        // Title at the left margin, page number against the right one.
+        const auto words = pageWords(file, page);
+        const Word* acme = findWord(words, "Acme");
+        const Word* total = lastWord(words);
+        ASSERT_TRUE(acme && total);
+        EXPECT_EQ(total->text, "3");
+        EXPECT_NEAR(acme->xMin, 20, 1.5);
+        EXPECT_NEAR(total->xMax, pdfDoc.pagePointSize(page - 1).width() - 20, 1.5);
+    }
+    // Every row once, in order, the header row only where the table starts.
+    for (int i = 1; i <= kThreePageRows; ++i)
+        EXPECT_EQ(count(all, "Row" + std::to_string(i) + " "), 1) << i;
+    EXPECT_LT(all.find("Row9 "), all.find("Row10 "));
+    EXPECT_EQ(count(all, "Reference"), 1);
+    // A rendering leaves its changes in the report itself.
+    EXPECT_EQ(producer.HeaderText, "Account:   General\nPeriod July");
+    EXPECT_EQ(producer.Title, "Trust Ledger");
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].service, "optimise");
+    EXPECT_EQ(services.calls[0].path, doc.GetReportPdfPath().str());
+}
+
+TEST(GridReportTitle, FirmNameJoinsOrLeavesTheTitle) {
+    struct Case {
+        const char* firm;
+        const char* title;
+        const char* line;
+        const char* titleAfter;
+    };
+    const Case cases[] = {
+        {"Acme Conveyancing", "Acme Conveyancing - Unpresented Cheques", "Acme Conveyancing - Unpresented Cheques", "Unpresented Cheques"},
+        {"Acme Conveyancing", "Unpresented Cheques", "Acme Conveyancing - Unpresented Cheques", "Unpresented Cheques"},
+        {"Acme Conveyancing", "Acme Conveyancing", "Acme Conveyancing", ""},
+        {"Acme Conveyancing", "Fees of Acme Conveyancing", "Acme Conveyancing - Fees of ", "Fees of "},
+        {"", " - -Trial Balance", "Trial Balance", "Trial Balance"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        CString title = c.title;
+        EXPECT_EQ(GridReportTitleLine(c.firm, title), c.line) << c.firm << "|" << c.title;
+        EXPECT_EQ(title, c.titleAfter) << c.firm << "|" << c.title;
+    }
+}
+
+TEST_F(GridReportPdf, NoTitleLineKeepsBookmarkPrintedTimeAndPageNumber) {
+    doc.SetReportOutlineTitle("Fees Report");
+    report.Title = "Fees";
+    report.NoTitleLine = 1;
+    columns({"Date", "Reference", "Amount"}, {80, 300, 80});
+    addRows(3);
+    const std::string file = render();
+
+    const std::string text = pdfText(file);
+    EXPECT_EQ(text.find("Acme"), std::string::npos);
+    EXPECT_EQ(text.find("Norva Plus"), std::string::npos);
+    EXPECT_NE(text.find("Printed: Mon, 01 Jul 2024 09:30:05"), std::string::npos);
+    EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
+    pdf::PdfFile read;
+    ASSERT_TRUE(read.Open(file.c_str(), ""));
+    const auto outlines = read.GetOutlines();
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_EQ(outlines[0].title, "Fees Report");
+    EXPECT_EQ(outlines[0].pageIndex, 0);
+}
+
+TEST_F(GridReportPdf, EmptyPathGivesStampedScratchNameAndNoBookmark) {
+    doc.SetReportPdfPath("");
+    doc.SetReportOutlineTitle("Left over");
+    columns({"Date"}, {80});
+    // No rows: one page that still has its header row.
+    const std::string file = render();
+
+    EXPECT_EQ(doc.GetReportPdfPath(), folder.program("NorvaPlus_20240701093005.pdf"));
+    EXPECT_EQ(pageCount(file), 1);
+    EXPECT_NE(pdfText(file).find("Date"), std::string::npos);
+    pdf::PdfFile read;
+    ASSERT_TRUE(read.Open(file.c_str(), ""));
+    EXPECT_TRUE(read.GetOutlines().empty());
+}
+
+TEST_F(GridReportPdf, HeaderTextMovesTheTableDownOnTheFirstPageOnly) {
+    columns({"Date", "Reference", "Amount"}, {80, 300, 80});
+    addRows(kThreePageRows);
+    const std::string plain = render();
+    const auto plainFirst = pageWords(plain, 1);
+    const auto plainSecond = pageWords(plain, 2);
+
+    report.HeaderText = "One\nTwo\nThree";
+    doc.SetReportPdfPath(folder.program("header.pdf"));
+    const std::string headed = render();
+    const auto headedFirst = pageWords(headed, 1);
+    const auto headedSecond = pageWords(headed, 2);
+
+    pdf::PdfLibrary lib;
+    lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
+    lib.SetTextSize(report.FontSize);
+    const double shift = static_cast<int>(3 * lib.GetTextHeight());
+    const Word* before = findWord(plainFirst, "Reference");
+    const Word* after = findWord(headedFirst, "Reference");
+    ASSERT_TRUE(before && after);
+    EXPECT_NEAR(after->yMin - before->yMin, shift, 0.5);
+    ASSERT_FALSE(plainSecond.empty());
+    // The first table text of page 2 sits where it did without the header text.
+    auto firstRow = [](const std::vector<Word>& words) {
+        for (const Word& w : words)
+            if (w.text.rfind("Row", 0) == 0) return w.yMin;
+        return -1.0;
+    };
+    EXPECT_NEAR(firstRow(headedSecond), firstRow(plainSecond), 0.5);
+    EXPECT_NE(pdfText(headed, 1).find("Three"), std::string::npos);
+}
+
+TEST_F(GridReportPdf, ProgressWindowFromFiveHundredRows) {
+    struct Case {
+        int rows;
+        bool shown;
+    };
+    for (const Case c : {Case{499, false}, Case{500, true}}) {
+        SCOPED_TRACE(c.rows);
+        source.rows.clear();
+        report.ColumnNames.RemoveAll();
+        columns({"Date", "Reference", "Amount"}, {80, 300, 80});
+        addRows(c.rows);
+        int opened = 0;
+        std::vector<int> positions;
+        CString title, message;
+        int upper = 0;
+        render(false, [&](const CString& t, int lower, int u, const CString& m) {
+            ++opened;
+            title = t;
+            message = m;
+            upper = u;
+            EXPECT_EQ(lower, 0);
+            return std::make_unique<RecordingProgress>(&positions);
+        });
+        EXPECT_EQ(opened, c.shown ? 1 : 0);
+        if (!c.shown) continue;
+        EXPECT_EQ(title, "Printing PDF Document...");
+        EXPECT_EQ(message, "Please wait while PDF document created.......");
+        EXPECT_EQ(upper, c.rows + 1);
+        // Moved on once a page, ending at the last table row.
+        ASSERT_GT(positions.size(), 1u);
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+        EXPECT_EQ(positions.back(), c.rows + 1);
+    }
+}
+
+TEST_F(GridReportPdf, DataTextThatLooksLikeMarkupIsPrintedAsItStands) {
+    columns({"<Ref>", "Note"}, {150, 400});
+    source.addRow({"A&B", "<b>not bold</b> & <br> x<y"});
+    source.addRow({"two", "first line\nsecond line"});
+    const std::string text = pdfText(render());
+
+    EXPECT_NE(text.find("<Ref>"), std::string::npos);
+    EXPECT_NE(text.find("A&B"), std::string::npos);
+    EXPECT_NE(text.find("<b>not bold</b> & <br> x<y"), std::string::npos);
+    // A line break of the data still breaks the line.
+    EXPECT_EQ(text.find("first line second line"), std::string::npos);
+    EXPECT_NE(text.find("second line"), std::string::npos);
+    EXPECT_EQ(GridReportCellMarkup("a<b>\nc", false), "a<</b>b><br>c");
+    EXPECT_EQ(GridReportCellMarkup("<x", true), "<<b>x");
+}
+
+// The colour of the rendered page at a point (points from the top left).
+QColor colourAt(const std::string& file, double x, double y) {
+    QPdfDocument pdfDoc;
+    if (pdfDoc.load(QString::fromStdString(file)) != QPdfDocument::Error::None) return {};
+    const QSizeF size = pdfDoc.pagePointSize(0);
+    const double scale = 4;
+    const QImage page = pdfDoc.render(0, (size * scale).toSize());
+    // Unpainted parts of a rendered page are transparent: look at it on white paper.
+    QImage paper(page.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, page);
+    return paper.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+}
+
+TEST_F(GridReportPdf, HeaderRowIsShadedOnlyWithCaptionsAndCellsTakeTheirColour) {
+    struct Case {
+        std::vector<const char*> captions;
+        int headerGrey;
+    };
+    for (const Case& c : {Case{{"Date", ""}, 191}, Case{{"", ""}, 255}}) {
+        SCOPED_TRACE(c.captions[0]);
+        source.rows.clear();
+        report.ColumnNames.RemoveAll();
+        columns(c.captions, {150, 150});
+        source.addRow({"Plain", "Shaded"});
+        source.rows[0][1].background = 0x00C0C0C0;  // RGB(192, 192, 192)
+        doc.SetReportPdfPath(folder.program(std::string("shade") + c.captions[0] + ".pdf"));
+        const std::string file = render();
+
+        // Inside the header row (the table starts at 50), clear of its caption text.
+        EXPECT_EQ(colourAt(file, 160, 52.5).red(), c.headerGrey);
+        const auto words = pageWords(file, 1);
+        const Word* plain = findWord(words, "Plain");
+        const Word* shaded = findWord(words, "Shaded");
+        ASSERT_TRUE(plain && shaded);
+        const double middle = (shaded->yMin + shaded->yMax) / 2;
+        EXPECT_EQ(colourAt(file, shaded->xMax + 8, middle).red(), 192);
+        EXPECT_EQ(colourAt(file, plain->xMax + 8, middle).red(), 255);
+    }
+}
+
+TEST_F(GridReportPdf, PrintingSendsEveryPageToTheReportPrinterAndBin) {
+    gridtest::Folder spool;
+    print::PrinterInfo printer{"Reports", "file:/dev/null", {{"Lower", "lower", 2}, {"Upper", "upper", 1}}, {}};
+    print::FilePrinterSystem printers(spool.native(), {printer}, "Reports");
+    print::ScopedPrinterSystem scopedPrinters(printers);
+    doc.SetPrinterName(PrinterTable::kReport, "Reports");
+    doc.SetPrinterBinNumber(PrinterTable::kReport, "2");
+    columns({"Date", "Reference", "Amount"}, {80, 300, 80});
+    addRows(kThreePageRows);
+    render(true);
+
+    ASSERT_EQ(printers.jobs().size(), 1u);
+    const auto& job = printers.jobs()[0];
+    EXPECT_TRUE(job.ok);
+    EXPECT_EQ(job.pages, 3);
+    EXPECT_EQ(job.bin, 2);
+    EXPECT_EQ(job.title, doc.GetReportPdfPath().str());
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The report object as producers fill it, without a window: columns from the caption and
+// width arrays, rows and cells, the CSV of its rows, and filing its PDF in the documents tree.
+#include "controls/grid_report/grid_report.h"
+#include "controls/grid_report/tests/grid_report_test_support.h"
+
+#include "platform/win/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using gridtest::readFile;
+
+void fillColumns(GridReport& report, std::vector<const char*> captions, std::vector<WORD> widths, int count) {
+    for (const char* c : captions) report.ColumnNames.Add(c);
+    for (WORD w : widths) report.ColumnWidths.Add(w);
+    report.ColumnCount = count;
+}
+
+TEST(GridReportColumns, ComeFromTheArraysInOrder) {
+    gridtest::ModelReport report;
+    fillColumns(report, {"Date", "", "Amount"}, {80, 40, 120}, 3);
+    report.AddColumns();
+    CXTPReportColumns* columns = report.ReportColumns();
+    ASSERT_EQ(columns->GetCount(), 3);
+    const char* captions[] = {"Date", "", "Amount"};
+    const int widths[] = {80, 40, 120};
+    for (int i = 0; i < 3; ++i) {
+        CXTPReportColumn* c = columns->GetAt(i);
+        EXPECT_EQ(c->GetCaption(), captions[i]);
+        EXPECT_EQ(c->GetWidth(), widths[i]);
+        EXPECT_EQ(c->GetItemIndex(), i);
+        EXPECT_TRUE(c->IsAutoSize() && c->IsSortable() && c->IsVisible());
+        EXPECT_EQ(c->GetIconID(), XTP_REPORT_NOICON);
+    }
+}
+
+TEST(GridReportColumns, ShortArraysThrowBeforeTheMissingColumn) {
+    struct Case {
+        std::vector<const char*> captions;
+        std::vector<WORD> widths;
+    };
+    for (const Case& c : {Case{{"A", "B"}, {10, 20, 30}}, Case{{"A", "B", "C"}, {10, 20}}}) {
+        gridtest::ModelReport report;
+        fillColumns(report, c.captions, c.widths, 3);
+        bool thrown = false;
+        try {
+            report.AddColumns();
+        } catch (CInvalidArgException* e) {
+            thrown = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(report.ReportColumns()->GetCount(), 2);
+    }
+}
+
+TEST(GridReportRows, HoldOneEmptyTextCellPerColumn) {
+    gridtest::ModelReport report;
+    fillColumns(report, {"A", "B", "C"}, {10, 10, 10}, 3);
+    report.AddColumns();
+    EXPECT_EQ(report.AddRow(), 1);
+    EXPECT_EQ(report.AddRow(), 1);
+    ASSERT_EQ(report.ReportRecords()->GetCount(), 2);
+    CXTPReportRecord* row = report.ReportRecords()->GetAt(1);
+    ASSERT_EQ(row->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* item = dynamic_cast<CXTPReportRecordItemText*>(row->GetItem(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetValue(), "");
+    }
+    CPrintGridReportRecord other;
+    other.CreateItems();
+    EXPECT_EQ(other.GetItemCount(), 4);
+}
+
+TEST(GridReportCells, SetTheLastRowOnly) {
+    struct Case {
+        int column;
+        const char* text;
+        int alignment;
+        COLORREF colour;
+        const char* stored;       // in column 2, or nullptr when nothing changes there
+        int storedAlignment;
+        COLORREF storedColour;
+    };
+    const Case cases[] = {
+        {2, "  Total   ", 1, 0, "  Total", xtpColumnTextRight, XTP_REPORT_COLOR_DEFAULT},
+        {2, "Mid\t\r\n", 2, RGB(192, 192, 192), "Mid", xtpColumnTextCenter, RGB(192, 192, 192)},
+        {2, "Kept", 3, 0, "Kept", -1, XTP_REPORT_COLOR_DEFAULT},
+        {5, "Nowhere", 1, RGB(1, 2, 3), nullptr, -1, XTP_REPORT_COLOR_DEFAULT},
+        {0, "Nowhere", 1, 0, nullptr, -1, XTP_REPORT_COLOR_DEFAULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gridtest::ModelReport report;
+        fillColumns(report, {"A", "B", "C"}, {10, 10, 10}, 3);
+        report.AddColumns();
+        report.SetCell(2, "no row yet");
+        report.AddRow();
+        report.SetCell(2, "first row");
+        report.AddRow();
+        report.SetCell(c.column, c.text, c.alignment, c.colour);
+
+        EXPECT_EQ(dynamic_cast<CXTPReportRecordItemText*>(report.ReportRecords()->GetAt(0)->GetItem(1))->GetValue(),
+                  "first row");
+        CXTPReportRecord* last = report.ReportRecords()->GetAt(1);
+        for (int i = 0; i < 3; ++i) {
+            auto* item = dynamic_cast<CXTPReportRecordItemText*>(last->GetItem(i));
+            const bool target = c.stored && i == 1;
+            EXPECT_EQ(item->GetValue(), target ? c.stored : "") << i;
+            EXPECT_EQ(item->GetAlignment(), target ? c.storedAlignment : -1) << i;
+            EXPECT_EQ(item->GetBackgroundColor(), target ? c.storedColour : XTP_REPORT_COLOR_DEFAULT) << i;
+        }
+    }
+}
+
+TEST(GridReportCsv, MatchesTheRows) {
+    gridtest::Folder folder;
+    gridtest::ModelReport report;
+    fillColumns(report, {"Date", "Say \"hi\""}, {80, 80}, 2);
+    report.AddColumns();
+    const char* rows[][2] = {{"01/07/2024", "1,234.00"}, {"", "two\nlines"}, {"End Report", ""}};
+    for (auto& row : rows) {
+        report.AddRow();
+        report.SetCell(1, row[0]);
+        report.SetCell(2, row[1], 1);
+    }
+    EXPECT_EQ(report.ExportCsv(folder.program("report.csv")), 0);
+    EXPECT_EQ(readFile(folder.native("report.csv")),
+              "\"Date\",\"Say \"\"hi\"\"\",\r\n"
+              "\"01/07/2024\",\"1,234.00\",\r\n"
+              "\"\",\"two - lines\",\r\n"
+              "\"End Report\",\"\",\r\n");
+    EXPECT_EQ(report.ExportCsv(""), 1);
+}
+
+class GridReportFiling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock.setLocal(2024, 7, 1, 9, 30, 5);
+        doc.m_scratchFolder = folder.program();
+        doc.m_networkDatabaseDrive = folder.program();
+        doc.m_databaseFolder = "Data";
+        doc.SetFirmName("Acme Conveyancing");
+        fillColumns(report, {"Fee", "Amount"}, {200, 80}, 2);
+        report.Title = "Fees Report";
+        report.AddColumns();
+        report.AddRow();
+        report.SetCell(1, "Search fee");
+        report.SetCell(2, "35.00", 1);
+    }
+
+    gridtest::Folder folder;
+    win::FakeClock clock;
+    win::ScopedClock scopedClock{clock};
+    CSettlementDoc doc;
+    gridtest::ServiceRecorder services;
+    gridtest::ModelReport report;
+};
+
+TEST_F(GridReportFiling, FilesTheRenderedPdfUnderTheYearFolderAndOpensTheCopy) {
+    struct Case {
+        bool trust;
+        const char* folder;
+    };
+    for (const Case& c : {Case{false, "Data\\Documents\\Settlement\\Reports\\2024\\"},
+                          Case{true, "Data\\Documents\\Trust\\Reports\\2024\\"}}) {
+        SCOPED_TRACE(c.folder);
+        services.calls.clear();
+        const CString output = folder.program("FeesReport_20240701093004.pdf");
+        doc.SetReportPdfPath(output);
+        std::ofstream(folder.native("FeesReport_20240701093004.pdf")) << "an older file of that name";
+        report.SaveToDocuments(c.trust);
+
+        const CString target = folder.program(std::string(c.folder) + "20240701093005-FeesReport_20240701093004.pdf");
+        const std::string copy = win::toNativePath(target.str());
+        ASSERT_TRUE(std::filesystem::exists(copy));
+        EXPECT_EQ(readFile(copy), readFile(folder.native("FeesReport_20240701093004.pdf")));
+        EXPECT_NE(pdftest::pdfText(copy).find("Acme Conveyancing - Fees Report"), std::string::npos);
+        ASSERT_EQ(services.calls.size(), 2u);
+        EXPECT_EQ(services.calls[0].service, "optimise");
+        EXPECT_EQ(services.calls[0].path, output.str());
+        EXPECT_EQ(services.calls[1].service, "viewer");
+        EXPECT_EQ(services.calls[1].path, target.str());
+        EXPECT_TRUE(services.calls[1].protectedDocument);
+    }
+}
+
+TEST_F(GridReportFiling, WithoutAPathTheStampedScratchNameIsFiled) {
+    doc.SetReportPdfPath("");
+    report.SaveToDocuments(false);
+    EXPECT_EQ(doc.GetReportPdfPath(), folder.program("NorvaPlus_20240701093005.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(
+        folder.native("Data/Documents/Settlement/Reports/2024/20240701093005-NorvaPlus_20240701093005.pdf")));
+}
+
+TEST_F(GridReportFiling, CellsReachThePdfWithTheirAlignment) {
+    doc.SetReportPdfPath(folder.program("fees.pdf"));
+    ASSERT_TRUE(report.PrintToPdf(false));
+    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
+    const std::string text = pdftest::pdfText(file);
+    EXPECT_NE(text.find("Search fee"), std::string::npos);
+    // "35.00" against the right edge of its 80-point column (table at 20, first column 200).
+    const std::string boxes = pdftest::run("pdftotext -bbox '" + file + "' -");
+    const size_t at = boxes.find(">35.00<");
+    ASSERT_NE(at, std::string::npos);
+    const size_t xMax = boxes.rfind("xMax=\"", at);
+    const double right = std::atof(boxes.c_str() + xMax + 6);
+    EXPECT_GT(right, 20 + 200 + 80 - 8);
+    EXPECT_LT(right, 20 + 200 + 80);
+}
+
+}  // namespace

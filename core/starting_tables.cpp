@@ -1,0 +1,20 @@
+// The starting tables of every subsystem: see starting_tables.h.
+#include "core/starting_tables.h"
+
+const StartingTables& AllStartingTables() {
+    static const StartingTables all = [] {
+        StartingTables tables;
+        for (const StartingTables* part : {&OfficeStartingTables(), &FileStartingTables(), &TrustStartingTables()})
+            for (const auto& [table, fields] : *part) {
+                std::vector<StartingField>& into = tables[table];
+                into.insert(into.end(), fields.begin(), fields.end());
+            }
+        return tables;
+    }();
+    return all;
+}
+
+const std::vector<StartingField>* StartingFieldsOf(int table) {
+    auto it = AllStartingTables().find(table);
+    return it == AllStartingTables().end() ? nullptr : &it->second;
+}

@@ -1,0 +1,27 @@
+// The starting tables of a new office: the fields the program reads of each table beyond what
+// the version-79 lists (schema_lists.cpp) add, so that a table made from nothing has what
+// its readers need. Each subsystem gives its own tables' fields in a file of its own
+// (starting_tables_<subsystem>.cpp); a later subsystem adds its file and its line in
+// starting_tables.cpp.
+#pragma once
+
+#include <map>
+#include <vector>
+
+struct StartingField {
+    const char* name;
+    char type;
+    unsigned width;
+    unsigned decimals = 0;
+};
+
+using StartingTables = std::map<int, std::vector<StartingField>>;  // by table number
+
+// Every subsystem's tables together; a table that no subsystem lists has none.
+const StartingTables& AllStartingTables();
+const std::vector<StartingField>* StartingFieldsOf(int table);
+
+// One subsystem's tables each.
+const StartingTables& OfficeStartingTables();  // company, diary, users
+const StartingTables& FileStartingTables();    // the file's properties, conditions, rates, balance
+const StartingTables& TrustStartingTables();   // ledgers, cheques and receipts

@@ -1,0 +1,13 @@
+// Hands the grid report of controls/ the PDF optimiser and the viewer start of this folder
+// (controls/ comes before this folder and cannot call it directly).
+#include "documents/install.h"
+
+#include "controls/grid_report/grid_report_services.h"
+#include "documents/document_viewer.h"
+#include "documents/pdf_tools.h"
+
+namespace documents {
+
+void InstallServices() { SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer}); }
+
+}  // namespace documents

@@ -1,6 +1,0 @@
-// The common controls (list, tree, progress, spin, tab, calendar, date picker, animation,
-// rich edit) and image lists, on top of afxwin.h.
-#pragma once
-
-#include "platform/mfc/afxwin.h"
-#include "platform/mfc/ui/common_controls.h"

@@ -1,6 +1,0 @@
-// The common dialogs: files to open or save, and the folder chooser, on top of afxwin.h.
-// Property sheets are the toolkit's (platform/xtp).
-#pragma once
-
-#include "platform/mfc/afxwin.h"
-#include "platform/mfc/ui/file_dialog.h"

@@ -1,5 +1,0 @@
-// The class library's extensions: bitmap buttons, splitters and control bars. They live
-// with the windows they extend, so this include only gathers them.
-#pragma once
-
-#include "platform/mfc/afxwin.h"

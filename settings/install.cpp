@@ -1,0 +1,30 @@
+// What this folder gives the session: see install.h.
+#include "settings/install.h"
+
+#include "controls/small_dialogs.h"
+#include "controls/wiz_browse_directory.h"
+#include "core/db_connection.h"
+#include "core/company_database.h"
+#include "core/session_lifecycle.h"
+#include "settings/enum_printers.h"
+#include "settings/select_settlement_database.h"
+
+#include <memory>
+
+namespace settings {
+
+void InstallServices() {
+    SetInstalledPrintersFactory([] { return std::make_unique<CEnumPrinters>(); });
+    SetCompanyDatabaseChooser(&RunCompanyDatabaseDialog);
+    SetNetworkDriveChooser([] { return CWizBrowseDirectory().GetDirectory(); });
+    SetServerNamePrompt([](const CString& prompt, CString& address) {
+        CTextEntryName dlg;
+        dlg.m_caption = prompt;
+        dlg.m_entry = address;
+        if (dlg.DoModal() != IDOK) return false;
+        address = dlg.m_entry;
+        return true;
+    });
+}
+
+}  // namespace settings

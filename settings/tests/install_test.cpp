@@ -1,0 +1,84 @@
+// What this folder's install call gives the session: the printer list as the application's
+// printers, the company database dialog as its company choice and the folder chooser as
+// its question for the shared network drive, and the text entry box as its prompt for the
+// database server's name.
+#include "controls/small_dialogs.h"
+#include "core/company_database.h"
+#include "core/db_connection.h"
+#include "core/session_lifecycle.h"
+#include "settings/enum_printers.h"
+#include "settings/install.h"
+#include "settings/select_settlement_database.h"
+#include "platform/mfc/testing/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Registrations : public ::testing::Test {
+protected:
+    void SetUp() override { settings::InstallServices(); }
+};
+
+TEST_F(Registrations, TheApplicationsPrintersAreThePrinterList) {
+    InstalledPrintersFactory registered = SetInstalledPrintersFactory(nullptr);
+    ASSERT_TRUE(registered);
+    std::unique_ptr<InstalledPrinters> built = registered();
+    EXPECT_NE(dynamic_cast<CEnumPrinters*>(built.get()), nullptr);
+    SetInstalledPrintersFactory(registered);
+}
+
+TEST_F(Registrations, TheCompanyChoiceIsTheDialog) {
+    mfc::testing::UiDriver ui;
+    ui.OnDialog<CSelectSettlementDatabase>([](mfc::testing::Dialog& d, CSelectSettlementDatabase&) {
+        d.Check(CSelectSettlementDatabase::IDC_COMPANY_FIRST + 1).Ok();
+    });
+    CompanyDatabaseChooser installed = SetCompanyDatabaseChooser(nullptr);
+    ASSERT_TRUE(installed);
+    int selected = 0;
+    EXPECT_TRUE(installed({"North", "South"}, selected));
+    EXPECT_EQ(selected, 1);
+    SetCompanyDatabaseChooser(installed);
+}
+
+TEST_F(Registrations, TheNetworkDriveIsAskedWithTheFolderChooser) {
+    mfc::testing::UiDriver ui;
+    bool accept = true;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& request) {
+        EXPECT_TRUE(request.folders);
+        if (accept) request.result.push_back("S:\\Office");
+        return accept;
+    });
+    NetworkDriveChooser installed = SetNetworkDriveChooser(nullptr);
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed(), "S:\\Office");
+    accept = false;
+    EXPECT_EQ(installed(), "");
+    SetNetworkDriveChooser(installed);
+}
+
+TEST_F(Registrations, TheServerNameIsAskedWithTheTextEntryBox) {
+    mfc::testing::UiDriver ui;
+    bool accept = true;
+    ui.OnDialog<CTextEntryName>([&](mfc::testing::Dialog& d, CTextEntryName&) {
+        EXPECT_EQ(d.Caption(), "Codebase Server:");
+        EXPECT_EQ(d.Text(2791), "OLDSERVER");
+        d.SetText(2791, "OFFICE-SRV");
+        if (accept)
+            d.Ok();
+        else
+            d.Cancel();
+    });
+    ServerNamePrompt installed = SetServerNamePrompt(nullptr);
+    ASSERT_TRUE(installed);
+    CString address = "OLDSERVER";
+    EXPECT_TRUE(installed("Codebase Server:", address));
+    EXPECT_EQ(address, "OFFICE-SRV");
+    accept = false;
+    address = "OLDSERVER";
+    EXPECT_FALSE(installed("Codebase Server:", address));
+    EXPECT_EQ(address, "OLDSERVER");
+    SetServerNamePrompt(installed);
+}
+
+}  // namespace

@@ -1,4 +1,0 @@
-// NorvaPlus: the program's entry.
-#include "shell/settlement_app.h"
-
-int main(int argc, char** argv) { return NorvaPlusMain(argc, argv); }

@@ -1,0 +1,178 @@
+// NorvaSetup: the installation of a demo office on this machine. It asks for the
+// installation's master password once (kept only as a hash), points this user's settings
+// at the office folder, builds the data folder through the start-up's own upgrade, adds the
+// office's firm, one user and one settlement file, and indexes everything. Run again, it
+// changes nothing that is already set up.
+//
+//   NorvaSetup [--office FOLDER]     (default: ~/NorvaPlus/office)
+//
+// The password is read from the terminal without echo, or as one line from standard input
+// when that is not a terminal.
+#include "core/db_connection.h"
+#include "core/file_helpers.h"
+#include "core/settings.h"
+#include "core/settlement_doc.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "core/user_message.h"
+#include "core/date_text.h"
+#include "platform/win/clock.h"
+#include "platform/win/paths.h"
+#include "platform/xbase/xbase.h"
+#include "shell/startup/new_office.h"
+#include "shell/startup/startup_checks.h"
+#include "shell/startup/user_rights.h"
+#include "shell/startup_fields.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<std::pair<const char*, CString>>;
+
+std::string ReadHidden(const char* prompt) {
+    std::fprintf(stderr, "%s", prompt);
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+bool ChooseMasterPassword() {
+    if (shell::HasMasterPassword()) return true;
+    std::fprintf(stderr, "This installation needs a master password. It logs on as any user with every right,\n"
+                         "so keep it safe; it is stored only as a one-way hash.\n");
+    const std::string password = ReadHidden("Master password: ");
+    if (password.empty()) {
+        std::fprintf(stderr, "NorvaSetup: no master password given\n");
+        return false;
+    }
+    if (isatty(STDIN_FILENO) && ReadHidden("Once more: ") != password) {
+        std::fprintf(stderr, "NorvaSetup: the two passwords differ\n");
+        return false;
+    }
+    if (!shell::StoreMasterPassword(password.c_str())) {
+        std::fprintf(stderr, "NorvaSetup: the master password could not be stored\n");
+        return false;
+    }
+    return true;
+}
+
+bool AddRecord(CSettlementDoc& doc, int table, const Values& values) {
+    shell::TableHandle t;
+    if (OpenTable(doc, t.Slot(), table, 0) != 1) return false;
+    if (AppendStartChecked(t.get(), 0) != 0) return false;
+    d4blank(t.get());
+    for (const auto& [name, value] : values) shell::SetFieldText(t.get(), name, value);
+    return AppendRecordChecked(t.get()) == 0;
+}
+
+// The firm's code and the letter templates' folder (made empty) in the setup record.
+bool SetFirm(CSettlementDoc& doc, const CString& code) {
+    const CString templates = CollapseBackslashes(doc.GetNetworkDrive() + "\\letters\\templates");
+    std::error_code ec;
+    std::filesystem::create_directories(win::toNativePath(templates.str()), ec);
+    shell::TableHandle setup;
+    if (OpenTable(doc, setup.Slot(), kSetupTable, 0) != 1 || d4top(setup.get()) != r4success) return false;
+    if (d4lockAll(setup.get()) != 0) return false;
+    shell::SetFieldText(setup.get(), "COMPANY", code);
+    shell::SetFieldText(setup.get(), "DOCPATH", templates);
+    // A new office's working day starts today: nothing is left to roll over.
+    shell::SetFieldText(setup.get(), "LastDate", TimeToDbfDate(win::clock().nowMicros() / 1000000));
+    const bool ok = d4flush(setup.get()) == 0;
+    d4unlock(setup.get());
+    return ok;
+}
+
+// The demo's firm and another agent, its one user and one settlement file, opened today
+// and due to settle in four weeks. No money is entered: the trust account starts empty.
+bool AddDemoContent(CSettlementDoc& doc) {
+    const int64_t today = win::clock().nowMicros() / 1000000;
+    const CString opened = TimeToDbfDate(today);
+    const CString due = TimeToDbfDate(today + 28 * 86400);
+    return SetFirm(doc, "DEMO") &&
+           AddRecord(doc, kCompanyTable, {{"CODE", "DEMO"}, {"NAME", "Demo Settlements"}, {"ADD1", "1 St Georges Tce"},
+                                          {"ADD2", "Perth WA 6000"}, {"TEL", "08 9000 0000"}, {"CLASS", "S"}}) &&
+           AddRecord(doc, kCompanyTable, {{"CODE", "OTHERS"}, {"NAME", "Other Settlements"},
+                                          {"ADD1", "5 Beaufort St"}, {"ADD2", "Perth WA 6000"}, {"TEL", "08 9111 1111"},
+                                          {"CLASS", "S"}}) &&
+           AddRecord(doc, kUsersTable, {{"USERNAME", "ADMIN"}, {"USERFULL", "Office Administrator"},
+                                        {"USERGREET", "Welcome"}, {"USERJOBNO", "DEMO01"}}) &&
+           AddRecord(doc, kPropsTable, {{"REFNUM", "DEMO01"}, {"MODE", "R"}, {"OPENDATE", opened}, {"CONVEY", "ADMIN"},
+                                        {"VENDOR", "J & M Seller"}, {"PURCHASER", "K Buyer"},
+                                        {"PROPADD", "12 Hay Street, Perth"}, {"POSTCODE", "6000"},
+                                        {"FILELOC", "Shelf 1"}, {"P_SETTCOMP", "DEMO"}, {"V_SETTCOMP", "OTHERS"}}) &&
+           AddRecord(doc, kCondsTable, {{"REFNUM", "DEMO01"}, {"SUBFINANCE", "T"}, {"DATESETT", due}}) &&
+           AddRecord(doc, kRatesTable, {{"REFNUM", "DEMO01"}}) &&
+           AddRecord(doc, kBalanceTable, {{"REFNUM", "DEMO01"}}) &&
+           AddRecord(doc, kLedgersTable, {{"REFNUM", "DEMO01"}, {"OPENDATE", opened}, {"PROPADD", "12 Hay Street, Perth"}});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* home = std::getenv("HOME");
+    std::string office = std::string(home && *home ? home : ".") + "/NorvaPlus/office";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--office" && i + 1 < argc) office = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: NorvaSetup [--office FOLDER]\n");
+            return 2;
+        }
+    }
+    SetMessageBoxHandler([](const CString& text, const CString&, UINT type) {
+        std::fprintf(stderr, "NorvaSetup: %s\n", text.GetString());
+        return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;
+    });
+    if (!ChooseMasterPassword()) return 1;
+
+    std::error_code ec;
+    std::filesystem::create_directories(office + "/data", ec);
+    office = std::filesystem::absolute(office, ec).lexically_normal().string();
+    CString drive = ReadSettingString("Settings", "NetworkDrive", "");
+    if (drive.IsEmpty()) {
+        drive = win::fromNativePath(office).c_str();
+        WriteSettingString("Settings", "NetworkDrive", drive);
+    }
+    if (ReadSettingString("Settings", "ServerAddress", "").IsEmpty()) WriteSettingString("Settings", "ServerAddress", "LOCALHOST");
+
+    CSettlementDoc doc;
+    doc.m_networkDrive = drive;
+    doc.m_dataBaseDir = CollapseBackslashes(drive + "\\data");
+    doc.m_scratchFolder = CollapseBackslashes(drive + "\\scratch");
+    doc.m_serverAddress = ReadSettingString("Settings", "ServerAddress", "LOCALHOST");
+    doc.m_disconnected = 1;
+    // An earlier installation may have left its stores readable by everyone.
+    shell::TightenSecretFiles(doc);
+    if (FileExists(doc.GetDataBaseDir() + "\\" + TableCatalog[kSetupTable])) {
+        std::fprintf(stderr, "NorvaSetup: the office in %s is set up\n", win::toNativePath(doc.GetDataBaseDir().str()).c_str());
+        return 0;
+    }
+    if (!shell::BuildNewOffice(doc) || !AddDemoContent(doc) || !shell::IndexNewOffice(doc)) {
+        std::fprintf(stderr, "NorvaSetup: the office could not be built\n");
+        return 1;
+    }
+    std::fprintf(stderr, "NorvaSetup: the demo office is ready in %s\n"
+                         "Log on as ADMIN with the master password.\n",
+                 win::toNativePath(doc.GetDataBaseDir().str()).c_str());
+    return 0;
+}
