@@ -66,6 +66,15 @@ std::vector<StartingField> StartingFields(int number) {
     return fields;
 }
 
+// The one record a table of settings or scales starts with.
+bool AppendStartingRecord(DATA4* table, const std::vector<StartingValue>& values) {
+    if (d4appendStart(table, 0) != 0) return false;
+    d4blank(table);
+    for (const StartingValue& v : values)
+        if (AssignFieldText(d4field(table, v.field), v.text) != 0) return false;
+    return d4append(table) == 0;
+}
+
 class NewOfficeHost : public StartUpHost {
 public:
     explicit NewOfficeHost(CSettlementDoc& doc) : m_doc(doc) {}
@@ -95,8 +104,12 @@ bool CreateStartingTables(CSettlementDoc& doc) {
         info.push_back({nullptr, 0, 0, 0, 0});
         DATA4* table = d4create(c4, path, info.data(), nullptr);
         made = table != nullptr;
-        if (table) d4close(table);
-        else error4set(c4, 0);
+        if (table) {
+            if (const std::vector<StartingValue>* record = StartingRecordOf(number))
+                made = AppendStartingRecord(table, *record);
+            d4close(table);
+        }
+        if (!made) error4set(c4, 0);
     }
     c4->safety = safety;
     return made;
