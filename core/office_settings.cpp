@@ -1,6 +1,7 @@
 // The office settings record: see office_settings.h.
 #include "core/office_settings.h"
 
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 
@@ -197,12 +198,11 @@ constexpr int kSettmiscTable = 10;
 
 bool OfficeSettingsRecord::Read(CSettlementDoc& doc) {
     m_values.clear();
-    DATA4* table = nullptr;
-    if (OpenTable(doc, &table, kSettmiscTable, 0) != 1) return false;
+    TableHandle table;
+    if (OpenTable(doc, table.Slot(), kSettmiscTable, 0) != 1) return false;
     // The program assumes its one record; without it every setting reads blank.
-    const bool hasRecord = d4recCount(table) > 0 && !d4eof(table);
-    if (hasRecord) ReadFrom(table);
-    d4close(table);
+    const bool hasRecord = d4recCount(table.get()) > 0 && !d4eof(table.get());
+    if (hasRecord) ReadFrom(table.get());
     return hasRecord;
 }
 

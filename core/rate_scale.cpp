@@ -5,6 +5,7 @@
 #include "core/file_helpers.h"
 #include "core/money.h"
 #include "core/open_failure.h"
+#include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/settlement_doc.h"
 #include "core/user_message.h"
@@ -232,21 +233,20 @@ bool LoadRateScale(CSettlementDoc& doc, const CString& tableName, RateScale& sca
     const int errOff = c4->errOff, errOpen = c4->errOpen;
     c4->errOff = 1;
     c4->errOpen = 1;
-    DATA4* t = d4open(c4, path);
+    TableHandle table(d4open(c4, path));
     int code = c4->errorCode;
-    if (!t || code < 0) {
-        if (t) d4close(t);
-        t = nullptr;
+    if (!table || code < 0) {
+        table.Close();
         if (code >= 0) code = e4open;
     }
     error4set(c4, 0);
-    if (t) {
+    if (DATA4* t = table.get()) {
         int top = d4top(t);
         if (top != r4success || d4eof(t))
             code = top != r4success ? top : r4eof;  // no record to read
         else
             code = water ? ReadWaterScale(t, region, scale) : ReadPlainScale(t, scale);
-        d4close(t);
+        table.Close();
         error4set(c4, 0);
     }
     c4->errOff = errOff;

@@ -120,6 +120,50 @@ std::string decimalText(double v, int dec) {
     return out;
 }
 
+int formatDecimalText(std::string_view t, int len, int dec, char* out) {
+    bool neg = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        neg = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    size_t dot = t.find('.');
+    std::string_view ip = t.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
+    if (ip.empty() && fp.empty()) return 0;
+    for (std::string_view part : {ip, fp})
+        for (char c : part)
+            if (c < '0' || c > '9') return 0;
+    // Integer and kept decimal digits as one digit string, then one carry for the rounding.
+    std::string digits(ip);
+    digits.append(fp.substr(0, std::min(fp.size(), size_t(dec))));
+    digits.append(size_t(dec) - std::min(fp.size(), size_t(dec)), '0');
+    if (fp.size() > size_t(dec) && fp[size_t(dec)] >= '5') {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i) digits[size_t(i)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[size_t(i)];
+    }
+    size_t intLen = digits.size() - size_t(dec);
+    size_t lead = 0;
+    while (lead + 1 < intLen && digits[lead] == '0') ++lead;
+    std::string text;
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (neg && !zero) text = "-";
+    text.append(digits, lead, intLen - lead);
+    if (intLen == 0) text += '0';
+    if (dec > 0) {
+        text += '.';
+        text.append(digits, intLen, std::string::npos);
+    }
+    if (text.size() > size_t(len)) {
+        std::memset(out, '*', size_t(len));
+        return -1;
+    }
+    std::memset(out, ' ', size_t(len));
+    std::memcpy(out + len - int(text.size()), text.data(), text.size());
+    return 1;
+}
+
 bool formatNumeric(double v, int len, int dec, char* out) {
     std::string text = decimalText(v, dec);
     if (text.empty() || text.size() > size_t(len)) {

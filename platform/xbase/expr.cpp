@@ -598,6 +598,19 @@ int compareExactOff(std::string_view a, std::string_view b) {
 
 ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out);
 
+}  // namespace
+
+void upperWindows1252(std::string& text) {
+    for (char& ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) ch = char(c - 32);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E) ch = char(c - 16);
+        else if (c == 0xFF) ch = char(0x9F);
+    }
+}
+
+namespace {
+
 ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     ExprValue a, b, c;
     size_t argc = n.kids.size();
@@ -614,6 +627,10 @@ ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     case Fn::dtos: out.s = dbfFromJulian(a.date); break;
     case Fn::upper:
         out.s = std::move(a.s);
+        if (src.windows1252()) {
+            upperWindows1252(out.s);
+            break;
+        }
         for (char& ch : out.s)
             if (ch >= 'a' && ch <= 'z') ch = char(ch - 32);
         break;

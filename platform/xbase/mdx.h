@@ -9,6 +9,7 @@
 //                   25 tag table slots (48) | 26 slot size (32) | 28..29 tags in use
 //                   31 language driver | 32..35 pages in file | 36..39 free list (unused: 0)
 //                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
+//                   52 language driver whose upper case made the keys (0: ASCII only)
 //                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
 //                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
 //                   threads (left 0) | 19 0x02 | 20 key type
@@ -29,9 +30,11 @@
 #pragma once
 
 #include "platform/xbase/file.h"
+#include "platform/xbase/xbase.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +97,8 @@ public:
     [[nodiscard]] int insert(const std::string& key, uint32_t recNo);
     // r4success, r4entry when no such entry exists, or < 0.
     [[nodiscard]] int remove(const std::string& key, uint32_t recNo);
+    // Whether the tag holds (key, recNo), or with recNo 0 any entry of the key. 0 or < 0.
+    [[nodiscard]] int holds(const std::string& key, uint32_t recNo, bool& present);
 
     // First entry at or after `key` in tag order. For C tags a key shorter than the key
     // length matches by prefix. found is set when that entry's key equals (or begins with)
@@ -129,6 +134,7 @@ private:
     int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
                      uint32_t rec) const;
     int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
     int normalize(Path& path, bool& atEnd);
     int stepForward(Path& path, bool& atEnd);
     int stepBack(Path& path, bool& atBegin);
@@ -171,12 +177,23 @@ public:
     std::vector<MdxTag*> tags();
     MdxTag* tag(std::string_view name);  // without regard to case
     bool production() const { return m_production; }
+    // The language driver whose case rules made the keys of UPPER() tags (header byte 52,
+    // 0 in files made before keys followed the table's code page); written by rebuilds.
+    uint8_t caseRules() const { return m_caseRules; }
+    void setCaseRules(uint8_t language) { m_caseRules = language; }
 
     // Drops every cached block (after a rollback restored bytes underneath).
     void invalidate();
     // A file written inside a transaction keeps its write lock until the transaction ends,
     // so that no other writer builds on pages a rollback may take back.
     void endTransaction();
+    // While the connection holds the whole table no other writer can touch the index: the
+    // file keeps a shared lock, trusts its cache without re-reading the counter, and keeps
+    // its changed blocks until flushDeferred (at unlock, flush and commit) writes them and
+    // the header once. Readers elsewhere see the file as it was until then.
+    [[nodiscard]] int beginHold();
+    [[nodiscard]] int endHold();
+    [[nodiscard]] int flushDeferred();
 
 private:
     friend class MdxTag;
@@ -189,7 +206,25 @@ private:
     int writeBlock(uint32_t page, const uint8_t* bytes);
     int allocBlock(uint32_t& page);
     int bumpCounter();
-    int lockRead();
+    int writeCounter();
+    int holdCall();
+    bool deferring() const { return m_hold || m_held; }
+    int lockRead(bool optimistic = false);
+    // Runs a read of the tree: first on the cache without the lock when the counter shows
+    // no change, again under the lock if another writer moved the file meanwhile.
+    static constexpr int kStale = -31000;
+    template <class Body>
+    int reading(Body&& body) {
+        if (m_lockDepth > 0) return body();  // inside another call, which retries
+        for (int attempt = 0;; ++attempt) {
+            int rc = lockRead(attempt == 0);
+            if (rc != 0) return rc;
+            rc = body();
+            unlock();
+            if (rc != kStale) return rc;
+            if (attempt > 0) return e4index;
+        }
+    }
     int lockWrite(bool refreshCache = true);
     void unlock();
     int loadAll();
@@ -200,11 +235,16 @@ private:
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;
+    uint8_t m_caseRules = 0;
     uint32_t m_pages = 0;
     uint32_t m_counter = 0;
     bool m_cacheValid = false;
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
+    bool m_hold = false;   // the connection holds the table (beginHold)
+    bool m_optimistic = false;  // the running read has not taken the lock (lockRead)
+    std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
+    bool m_headerDirty = false;
     std::map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;

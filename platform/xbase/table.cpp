@@ -46,6 +46,13 @@ int writeCurrent(DATA4* d) {
     std::string before;
     bool indexed = !t.indexes.empty();
     if (indexed && t.readRecord(d->recNo, before) != 0) indexed = false;
+    if (indexed) {
+        // A change a tag cannot take is refused before anything is written.
+        RecordView old = viewOf(d, before.data(), d->recNo);
+        RecordView now = viewOf(d, d->record.data(), d->recNo);
+        for (IndexFile* i : t.indexes)
+            if (int r = i->check(&old, now); r != 0) return fail(d, r, "a tag refuses the change");
+    }
     int rc = writeMemos(d);
     if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
     if (rc != 0) return fail(d, rc, "writing a record");
@@ -272,7 +279,13 @@ int appendData(DATA4* d) {
         if (rc != 0) return fail(d, rc, "locking the table to append");
         autoLock = true;
     }
-    int rc = writeMemos(d);
+    int rc = 0;
+    if (!t.indexes.empty()) {
+        RecordView next = viewOf(d, d->record.data(), t.cachedCount() + 1);
+        for (IndexFile* i : t.indexes)
+            if (rc == 0) rc = i->check(nullptr, next);
+    }
+    if (rc == 0) rc = writeMemos(d);
     long recNo = 0;
     if (rc == 0) rc = t.appendRecord(d->record.data(), recNo);
     if (rc == 0) {
@@ -307,8 +320,8 @@ int lockData(DATA4* d, LockKind kind, long recNo) {
 
 int unlockData(DATA4* d) {
     int rc = flushData(d);
-    d->table->unlockAll(d);
-    return rc;
+    int r = d->table->unlockAll(d);
+    return rc != 0 ? rc : fail(d, r, "writing the index changes kept back under the table lock");
 }
 
 namespace {

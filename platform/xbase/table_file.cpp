@@ -266,23 +266,37 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
             return rc;
         }
     }
+    if (kind == LockKind::File) (void)updateIndexHold();
     return 0;
 }
 
-void TableFile::unlock(const void* owner, LockKind kind, long recNo) {
-    if (!m_locks.ownerHolds(owner, kind, recNo)) return;
+int TableFile::updateIndexHold() {
+    bool want = m_locks.holdsFile();
+    if (want == m_indexHeld) return 0;
+    int rc = 0;
+    for (IndexFile* i : indexes)
+        if (int r = i->setHold(want); r != 0 && rc == 0) rc = r;
+    // A release that could not write keeps the indexes held; the next unlock tries again.
+    if (want || rc == 0) m_indexHeld = want;
+    return rc;
+}
+
+int TableFile::unlock(const void* owner, LockKind kind, long recNo) {
+    if (!m_locks.ownerHolds(owner, kind, recNo)) return 0;
     if (m_conn.inTransaction()) {
         bool fresh = false;
         (void)m_locks.acquire(kTransactionOwner, kind, recNo, fresh);  // already held
     }
     m_locks.release(owner, kind, recNo);
+    return updateIndexHold();
 }
 
-void TableFile::unlockAll(const void* owner) {
+int TableFile::unlockAll(const void* owner) {
     if (m_conn.inTransaction())
         m_locks.transfer(owner, kTransactionOwner);
     else
         m_locks.releaseAll(owner);
+    return updateIndexHold();
 }
 
 void TableFile::afterCommit() {
@@ -311,12 +325,13 @@ void TableFile::afterRollback() {
     for (IndexFile* i : indexes) i->onReload();
 }
 
-void TableFile::endTransaction() {
+int TableFile::endTransaction() {
     m_locks.releaseAll(kTransactionOwner);
     if (m_memoLockHeld) {
         (void)m_memo.file().unlock(lockrange::kBase, 1);
         m_memoLockHeld = false;
     }
+    return updateIndexHold();
 }
 
 }  // namespace xbase

@@ -7,6 +7,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 namespace xbase {
@@ -100,6 +101,7 @@ int MdxIndex::create(IoContext* io, std::string_view tableName, const TAG4INFO* 
     if (specs.empty()) return e4parm;
     int rc = m_file.create(io, m_path, tableName, specs, production, language);
     if (rc == 0) rc = compileTags();
+    for (size_t i = 0; rc == 0 && i < m_tags.size(); ++i) m_tags[i].uniqueMode = tags[i].unique;
     if (rc == 0) rc = onRebuild(records);
     if (rc != 0) m_file.close();
     return rc;
@@ -113,6 +115,12 @@ int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool&
         ExprStatus st;
         include = t.filter.isTrue(src, &st);
         if (st != ExprStatus::ok) include = false;
+    }
+    // A key that is one C or N field is its bytes: no evaluation needed.
+    if (const ExprField* f = t.key.singleField(); f && f->table == 0 && t.tag->keyType() != KeyType::Date) {
+        key = t.tag->keyType() == KeyType::Char ? mdxCharKey(view.bytes(f->index), t.tag->keyLen())
+                                                : mdxNumericKey(view.bytes(f->index));
+        return 0;
     }
     ExprValue v;
     if (t.key.evaluate(src, v) != ExprStatus::ok) return e4expr;
@@ -128,6 +136,36 @@ int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool&
     return 0;
 }
 
+int MdxIndex::uniqueMode(const TagExprs& t) const {
+    if (!t.tag->spec().unique) return 0;
+    int m = t.uniqueMode ? t.uniqueMode : (m_c4 ? m_c4->errDefaultUnique : 0);
+    return m == r4unique || m == e4unique ? m : r4uniqueContinue;
+}
+
+int MdxIndex::check(const RecordView* before, const RecordView& after) {
+    for (TagExprs& t : m_tags) {
+        std::string oldKey, newKey;
+        bool oldIn = false, newIn;
+        int rc = before ? keyOf(t, *before, oldKey, oldIn) : 0;
+        if (rc == 0) rc = keyOf(t, after, newKey, newIn);
+        if (rc != 0) return rc;
+        if (before && oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
+        int mode = uniqueMode(t);
+        bool present = false;
+        if (oldIn) {
+            if ((rc = t.tag->holds(oldKey, uint32_t(before->recNo()), present)) != 0) return rc;
+            // A "keep one" tag leaves a duplicate's key out; the key's kept entry stands for it.
+            if (!present && mode == r4uniqueContinue && (rc = t.tag->holds(oldKey, 0, present)) != 0) return rc;
+            if (!present) return e4index;
+        }
+        if (newIn && (mode == r4unique || mode == e4unique)) {
+            if ((rc = t.tag->holds(newKey, 0, present)) != 0) return rc;
+            if (present) return mode;
+        }
+    }
+    return 0;
+}
+
 int MdxIndex::onAppend(const RecordView& added) {
     for (TagExprs& t : m_tags) {
         std::string key;
@@ -136,7 +174,8 @@ int MdxIndex::onAppend(const RecordView& added) {
         if (rc != 0) return rc;
         if (!include) continue;
         rc = t.tag->insert(key, uint32_t(added.recNo()));
-        if (rc < 0) return rc;  // r4unique: the tag keeps its first record
+        if (rc == r4unique && uniqueMode(t) != r4uniqueContinue) return uniqueMode(t);
+        if (rc < 0) return rc;  // r4unique in "keep one": the tag keeps its first record
     }
     return 0;
 }
@@ -149,13 +188,25 @@ int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
         if (rc == 0) rc = keyOf(t, after, newKey, newIn);
         if (rc != 0) return rc;
         if (oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
+        int mode = uniqueMode(t);
         if (oldIn && (rc = t.tag->remove(oldKey, uint32_t(before.recNo()))) < 0) return rc;
+        if (rc == r4entry && mode != r4uniqueContinue) return e4index;
         if (newIn && (rc = t.tag->insert(newKey, uint32_t(after.recNo()))) < 0) return rc;
+        if (rc == r4unique && mode != r4uniqueContinue) return mode;
     }
     return 0;
 }
 
+bool MdxIndex::keysNeedNewCase() const {
+    if (m_layout->language != kLanguageAnsi || m_file.caseRules() == m_layout->language) return false;
+    for (const TagExprs& t : m_tags)
+        if (strcasestr(t.tag->spec().expression.c_str(), "UPPER") || strcasestr(t.tag->spec().filter.c_str(), "UPPER"))
+            return true;
+    return false;
+}
+
 int MdxIndex::onRebuild(RecordSource& records) {
+    m_file.setCaseRules(m_layout->language);
     std::vector<std::vector<MdxEntry>> entries(m_tags.size());
     long n = records.recordCount();
     for (auto& e : entries) e.reserve(size_t(std::max(n, 0L)));
@@ -224,8 +275,10 @@ INDEX4* openIndex(DATA4* d4, const std::string& path, const char* name, int& cod
     code = 0;
     MdxIndex* index = attachedIndex(d4, path);
     if (!index) {
-        auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path);
+        auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
         code = fresh->open(ioOf(d4), codeOf(d4)->readOnly != 0);
+        // Keys upper-cased the ASCII way are rebuilt once, so the tag's order is its key's.
+        if (code == 0 && codeOf(d4)->readOnly == 0 && fresh->keysNeedNewCase()) code = fresh->onRebuild(recordSource(d4));
         if (code != 0) return nullptr;
         index = fresh.release();
         attachIndexFile(d4, index);
@@ -378,7 +431,7 @@ INDEX4* createIndexFile(DATA4* d4, const char* fileName, const TAG4INFO* tags, i
         }
         for (INDEX4* i : mine) delete i;
     }
-    auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path);
+    auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
     code = fresh->create(ioOf(d4), tableOf(d4).baseName(), tags, production, layoutOf(d4).language, recordSource(d4));
     if (code != 0) return nullptr;
     if (production && (code = setProductionFlag(d4, true)) != 0) return nullptr;

@@ -4,6 +4,7 @@
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/maintenance.h"
+#include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/starting_tables.h"
 #include "core/table_access.h"
@@ -71,7 +72,7 @@ bool AppendStartingRecord(DATA4* table, const std::vector<StartingValue>& values
     if (d4appendStart(table, 0) != 0) return false;
     d4blank(table);
     for (const StartingValue& v : values)
-        if (AssignFieldText(d4field(table, v.field), v.text) != 0) return false;
+        if (!SetFieldText(table, v.field, v.text)) return false;
     return d4append(table) == 0;
 }
 
