@@ -95,3 +95,14 @@ function(norva_write_target_graph file)
   list(JOIN entries ",\n" entries)
   file(WRITE ${file} "[\n${entries}\n]\n")
 endfunction()
+
+# norva_qt_pch(<target>): precompiled Qt and class-library headers for a library whose
+# sources are mostly window code; each of its files would otherwise parse them again
+# (some seconds a file). Angle brackets keep the generated header free of the clone's
+# absolute path, so that ccache shares the precompiled header between clones.
+function(norva_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <functional> <map> <memory> <string> <vector>
+    <QApplication> <QImage> <QPainter> <QString> <QWidget>
+    <platform/mfc/afx.h>)
+endfunction()

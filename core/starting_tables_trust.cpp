@@ -11,7 +11,7 @@ const StartingTables& TrustStartingTables() {
     static const StartingTables tables = {
         {kLedgersTable,
          {{"REFNUM", 'C', 9}, {"CLOSINGBAL", 'N', kMoney, 2}, {"TRANSTOT", 'N', kMoney, 2}, {"OPENDATE", 'D', 8},
-          {"LASTDATE", 'D', 8}, {"PROPADD", 'C', 60}}},
+          {"LASTDATE", 'D', 8}, {"PROPADD", 'C', 69}}},
         {52, {{"REFNUM", 'C', 9}, {"NUMBER", 'C', 10}, {"PRESENTED", 'L', 1}}},
         {53, {{"REFNUM", 'C', 9}, {"NUMBER", 'C', 10}, {"PRESENTED", 'L', 1}}},
     };

@@ -80,6 +80,9 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
         f.mdxTag = d[fld::kMdxTag] != 0;
         if (!knownType(f.type)) return fail("unknown field type");
         if (f.len == 0) return fail("field of width 0");
+        // A number's decimals must leave room in the field; no writer stores more.
+        if ((f.type == 'N' || f.type == 'F') && f.dec >= f.len)
+            return fail("decimals do not fit the field");
         f.offset = offset;
         offset += f.len;
         layout.fields.push_back(std::move(f));
@@ -93,8 +96,10 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
 // The text of `v` with `dec` decimals, rounded half away from zero; empty when not finite.
 std::string decimalText(double v, int dec) {
     if (!std::isfinite(v)) return std::string();
+    if (dec < 0) dec = 0;
+    if (dec > 255) dec = 255;  // more than a field's width can hold
     bool neg = v < 0;
-    char buf[400];
+    char buf[600];  // 309 integer digits, the point and dec + 6 decimals
     std::snprintf(buf, sizeof buf, "%.*f", dec + 6, std::fabs(v));
     std::string s = buf;
     size_t dot = s.find('.');

@@ -23,6 +23,7 @@ enum class ExprStatus {
     argCount,        // wrong number of arguments for a function
     typeMismatch,    // operands or arguments of the wrong type
     tooComplex,      // nesting beyond the evaluator's limit
+    tooLong,         // a width or result length beyond the evaluator's limit
     divideByZero,    // runtime: numeric division by zero
     noRecord,        // runtime: the record source could not supply a field
 };

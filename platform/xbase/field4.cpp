@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 
 using namespace xbase;
@@ -148,10 +149,17 @@ double f4double(FIELD4* f) {
 long f4long(FIELD4* f) {
     if (!f) return 0;
     double v = f4double(f);
+    // Saturated: converting a double beyond the range of long is undefined.
+    if (!(v == v)) return 0;
+    if (v >= 9223372036854775807.0) return LONG_MAX;
+    if (v <= -9223372036854775808.0) return LONG_MIN;
     return long(v);
 }
 
-int f4int(FIELD4* f) { return int(f4long(f)); }
+int f4int(FIELD4* f) {
+    long v = f4long(f);
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v));
+}
 
 int f4true(FIELD4* f) {
     if (!f) return 0;

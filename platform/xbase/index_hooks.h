@@ -108,6 +108,11 @@ public:
     // After a commit or rollback. An index file written inside a transaction must stay
     // locked against other writers until then (a rollback puts its old pages back).
     virtual void onTransactionEnd() {}
+    // Around every write of a change: before the record reaches the table and after the
+    // last key reaches the index, so that a process killed in between leaves a mark the
+    // next open finds (and rebuilds the index from the table).
+    virtual int beginWrite() { return 0; }
+    virtual void endWrite() {}
 };
 
 // Positioning in one tag's key order.

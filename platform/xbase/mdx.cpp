@@ -33,6 +33,9 @@ constexpr int kHeaderPages = 4;  // file header and tag table: two blocks
 constexpr int kTagFilterFlag = 245;
 constexpr int kTagFilter = 762;
 constexpr uint64_t kLockOffset = 0x7FFFFFF0ull;
+constexpr int kHdrInUse = 56;
+constexpr int kInUseSlots = 32;
+constexpr uint64_t kSlotLock = kLockOffset - 0x100;  // + slot
 constexpr int kLockTries = 20000;  // 1 ms apart: a call of another process ends long before
 constexpr size_t kMaxCachedBlocks = 65536;  // 64 MiB per open file
 
@@ -381,10 +384,70 @@ int MdxFile::flushDeferred() {
     }
     m_dirty.clear();
     m_headerDirty = false;
+    if (m_writeDepth == 0) clearMark();
     // Inside a transaction the written pages stay locked until it ends.
     if (m_file.io() && m_file.io()->journal) m_held = true;
     else (void)m_file.lock(kLockOffset, 1, false);
     return 0;
+}
+
+// ---------------------------------------------------------------- in-use marks
+
+int MdxFile::beginWrite() {
+    if (!m_file.isOpen() || m_file.readOnly() || m_writeDepth++ > 0) return 0;
+    if (m_slot < 0) {
+        // A marked slot whose lock is free is a dead writer's: its mark waits for a rebuild.
+        uint8_t marks[kInUseSlots] = {};
+        (void)m_file.read(kHdrInUse, marks, sizeof marks);
+        for (int i = 0; i < kInUseSlots && m_slot < 0; ++i)
+            if (marks[i] != 1 && m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) m_slot = i;
+        if (m_slot < 0) return 0;  // every slot taken: this writer's changes go unmarked
+    }
+    if (m_marked) return 0;  // blocks of an earlier change still wait in the cache
+    uint8_t one = 1;
+    int rc = m_file.writeUnjournaled(kHdrInUse + m_slot, &one, 1);
+    if (rc != 0) m_writeDepth = 0;
+    else m_marked = true;
+    return rc;
+}
+
+// Blocks kept in the cache under a table hold reach the file later, in flushDeferred: the
+// mark stays until they have.
+void MdxFile::endWrite() {
+    if (m_writeDepth == 0 || --m_writeDepth > 0) return;
+    if (m_dirty.empty() && !m_headerDirty) clearMark();
+}
+
+void MdxFile::clearMark() {
+    if (!m_marked || m_slot < 0 || !m_file.isOpen()) return;
+    uint8_t zero = 0;
+    if (m_file.writeUnjournaled(kHdrInUse + m_slot, &zero, 1) == 0) m_marked = false;
+}
+
+int MdxFile::takeDeadSlots(std::vector<int>& dead) {
+    dead.clear();
+    if (m_file.readOnly()) return 0;
+    uint8_t marks[kInUseSlots];
+    if (m_file.read(kHdrInUse, marks, sizeof marks) != 0) return e4index;
+    for (int i = 0; i < kInUseSlots; ++i)
+        if (marks[i] == 1 && i != m_slot && m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) dead.push_back(i);
+    return 0;
+}
+
+void MdxFile::releaseSlots(const std::vector<int>& slots, bool clear) {
+    uint8_t zero = 0;
+    for (int i : slots) {
+        if (clear) (void)m_file.writeUnjournaled(kHdrInUse + i, &zero, 1);
+        (void)m_file.unlock(kSlotLock + uint64_t(i), 1);
+    }
+}
+
+bool MdxFile::othersWriting() {
+    uint8_t marks[kInUseSlots];
+    if (m_file.read(kHdrInUse, marks, sizeof marks) != 0) return false;
+    for (int i = 0; i < kInUseSlots; ++i)
+        if (marks[i] == 1 && i != m_slot) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- file
@@ -392,11 +455,15 @@ int MdxFile::flushDeferred() {
 MdxFile::~MdxFile() { close(); }
 
 void MdxFile::close() {
-    if (isOpen()) (void)flushDeferred();
+    // A change whose blocks cannot be written keeps its mark: the next open rebuilds.
+    if (isOpen() && flushDeferred() == 0 && m_writeDepth == 0) clearMark();
     m_hold = false;
     m_dirty.clear();
     m_headerDirty = false;
     m_held = false;
+    m_slot = -1;
+    m_writeDepth = 0;
+    m_marked = false;
     m_file.close();
     m_cache.clear();
     m_tags.clear();
@@ -481,7 +548,7 @@ int MdxFile::refresh() {
 }
 
 int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
-    if (page < kHeaderPages || (m_pages && page + 2 > m_pages)) return e4index;
+    if (page < kHeaderPages || (m_pages && uint64_t(page) + 2 > m_pages)) return e4index;
     auto it = m_cache.find(page);
     if (it == m_cache.end()) {
         if (m_optimistic) {
@@ -555,6 +622,8 @@ int MdxFile::writeCounter() {
 int MdxFile::writeFileHeader(const std::vector<MdxTagSpec>& specs, const std::vector<uint32_t>& headerPages,
                              uint32_t totalPages) {
     std::vector<uint8_t> h(size_t(kHeaderPages) * kMdxPageSize, 0);
+    // Other writers' in-use marks stay: a rebuild does not vouch for their changes.
+    if (m_file.size() >= kHdrInUse + kInUseSlots) (void)m_file.read(kHdrInUse, &h[kHdrInUse], kInUseSlots);
     h[0] = 2;
     todayYmd(&h[1]);
     std::memcpy(&h[4], m_tableName.data(), std::min<size_t>(m_tableName.size(), 16));
@@ -766,8 +835,9 @@ int MdxTag::loadHeader() {
     m_spec.filter = h[kTagFilterFlag] ? std::string(fi, strnlen(fi, kMdxMaxExprLen)) : std::string();
     bool lenOk = m_spec.type == KeyType::Char ? (m_spec.keyLen >= 1 && m_spec.keyLen <= 255)
                                               : m_spec.keyLen == (m_spec.type == KeyType::Numeric ? 12 : 8);
+    // In 64 bits: two 16-bit values from the file multiply past an int.
     if (!lenOk || m_entryLen < m_spec.keyLen + 4 || m_maxKeys < 2 ||
-        8 + m_maxKeys * m_entryLen + 4 > kMdxBlockSize || m_root < kHeaderPages)
+        8 + int64_t(m_maxKeys) * m_entryLen + 4 > kMdxBlockSize || m_root < kHeaderPages)
         return e4index;
     return 0;
 }
@@ -1034,9 +1104,10 @@ int MdxTag::last(MdxCursor& out) {
     });
 }
 
-int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
+int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
+        if (fromFound) *fromFound = false;
         Path path;
         bool atEnd;
         int rc = descend(from.key, true, from.recNo, path);
@@ -1045,6 +1116,7 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
+            if (fromFound) *fromFound = true;
             if ((rc = stepForward(path, atEnd)) != 0) return rc;
             if (atEnd) return r4eof;
             if ((rc = readAt(path, out.entry)) != 0) return rc;
@@ -1054,9 +1126,10 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
     });
 }
 
-int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
+int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
+        if (fromFound) *fromFound = false;
         Path path;
         bool atEnd, atBegin;
         int rc = descend(from.key, true, from.recNo, path);
@@ -1068,12 +1141,48 @@ int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
             if (rc == r4success) out = c;
             return rc == r4eof ? r4bof : rc;
         }
+        if (fromFound) {
+            MdxEntry at;
+            if ((rc = readAt(path, at)) != 0) return rc;
+            *fromFound = at.recNo == from.recNo && compareKeys(at.key.data(), from.key.data()) == 0;
+        }
         if ((rc = stepBack(path, atBegin)) != 0) return rc;
         if (atBegin) return r4bof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
         return r4success;
     });
+}
+
+int MdxTag::find(const MdxEntry& want, bool& found) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    found = false;
+    std::string key = want.key;
+    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    Path path;
+    bool atEnd;
+    MdxEntry e;
+    int rc = descend(key, true, want.recNo, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (!atEnd && (rc = readAt(path, e)) != 0) return rc;
+    if (!atEnd && e.recNo == want.recNo && compareKeys(e.key.data(), key.data()) == 0) {
+        found = true;
+        return 0;
+    }
+    // Equal keys out of record order (another writer's file): look through them all.
+    if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
+    for (size_t guard = 0; !atEnd && guard < (1u << 24); ++guard) {
+        if ((rc = readAt(path, e)) != 0) return rc;
+        if (compareKeys(e.key.data(), key.data()) != 0) break;
+        if (e.recNo == want.recNo) {
+            found = true;
+            break;
+        }
+        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+    }
+    return 0;
 }
 
 int MdxTag::entries(std::vector<MdxEntry>& out) {
@@ -1085,7 +1194,9 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     int rc = leftmost(m_root, path);
     if (rc == 0) rc = normalize(path, atEnd);
     // More entries than the file's blocks can hold means a cycle in a damaged tree.
-    const size_t most = size_t(m_file->m_pages / 2 + 1) * size_t(m_maxKeys);
+    // (The blocks the file really has: the header's page count is only a claim.)
+    int64_t bytes = m_file->m_file.size();
+    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
     while (rc == 0 && !atEnd) {
         MdxEntry e;
         if ((rc = readAt(path, e)) != 0) break;

@@ -10,6 +10,8 @@
 //                   31 language driver | 32..35 pages in file | 36..39 free list (unused: 0)
 //                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
 //                   52 language driver whose upper case made the keys (0: ASCII only)
+//                   56..87 in-use marks: byte 56 + i is 1 while the writer holding slot i
+//                   (a lock on kSlotLock + i) has a change not wholly in the file
 //                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
 //                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
 //                   threads (left 0) | 19 0x02 | 20 key type
@@ -107,10 +109,13 @@ public:
     [[nodiscard]] int first(MdxCursor& out);
     [[nodiscard]] int last(MdxCursor& out);
     // The entry after / before `from` (which need not exist any more). r4eof / r4bof at
-    // the ends, the cursor then invalid.
-    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out);
-    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out);
+    // the ends, the cursor then invalid. fromFound tells whether the tag holds `from` itself
+    // (a prev that runs past the end leaves it false).
+    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
+    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
 
+    // Whether the tag holds exactly (key, record).
+    [[nodiscard]] int find(const MdxEntry& e, bool& found);
     // Every entry in tag order (tests, diagnostics, the oracle comparison).
     [[nodiscard]] int entries(std::vector<MdxEntry>& out);
     // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
@@ -184,6 +189,17 @@ public:
 
     // Drops every cached block (after a rollback restored bytes underneath).
     void invalidate();
+    // A change of the table (its record and then its keys) is being written: the file is
+    // marked in use under this writer's slot until the matching endWrite. Nests.
+    [[nodiscard]] int beginWrite();
+    void endWrite();
+    // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
+    // returned; the caller rebuilds the tags and then gives them back with releaseSlots
+    // (clear false: the marks stay, for a later open to rebuild).
+    [[nodiscard]] int takeDeadSlots(std::vector<int>& dead);
+    void releaseSlots(const std::vector<int>& slots, bool clear = true);
+    // Whether a live writer other than this one is between the writes of a change.
+    bool othersWriting();
     // A file written inside a transaction keeps its write lock until the transaction ends,
     // so that no other writer builds on pages a rollback may take back.
     void endTransaction();
@@ -245,6 +261,10 @@ private:
     bool m_optimistic = false;  // the running read has not taken the lock (lockRead)
     std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
     bool m_headerDirty = false;
+    int m_slot = -1;       // in-use slot, held from the first change until close
+    int m_writeDepth = 0;
+    bool m_marked = false;  // this writer's mark is set in the file
+    void clearMark();
     std::map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;

@@ -41,6 +41,22 @@ int writeMemos(DATA4* d) {
     return 0;
 }
 
+// Marks every index of the table in use for one change's writes (see IndexFile).
+struct WriteScope {
+    TableFile& t;
+    size_t begun = 0;
+    int rc = 0;
+    explicit WriteScope(TableFile& table) : t(table) {
+        for (IndexFile* i : t.indexes) {
+            if ((rc = i->beginWrite()) != 0) break;
+            ++begun;
+        }
+    }
+    ~WriteScope() {
+        for (size_t n = 0; n < begun && n < t.indexes.size(); ++n) t.indexes[n]->endWrite();
+    }
+};
+
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
     std::string before;
@@ -54,6 +70,8 @@ int writeCurrent(DATA4* d) {
             if (int r = i->check(&old, now); r != 0) return fail(d, r, "a tag refuses the change");
     }
     int rc = writeMemos(d);
+    WriteScope scope(t);
+    if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
     if (rc != 0) return fail(d, rc, "writing a record");
     d->changed = false;
@@ -114,7 +132,7 @@ int flushData(DATA4* d) {
     bool autoLock = false;
     if (!t.locks().holdsRecord(d->recNo)) {
         if (d->c4->lockEnforce) return fail(d, e4lock, "writing a record that is not locked");
-        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); });
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); }, t.lockQueue());
         if (rc != 0) return fail(d, rc, "locking a record to write it");
         autoLock = true;
     }
@@ -275,7 +293,7 @@ int appendData(DATA4* d) {
     }
     bool autoLock = false;
     if (!t.locks().holdsAppend()) {
-        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); });
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); }, t.lockQueue());
         if (rc != 0) return fail(d, rc, "locking the table to append");
         autoLock = true;
     }
@@ -287,6 +305,8 @@ int appendData(DATA4* d) {
     }
     if (rc == 0) rc = writeMemos(d);
     long recNo = 0;
+    WriteScope scope(t);
+    if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.appendRecord(d->record.data(), recNo);
     if (rc == 0) {
         d->recNo = recNo;
@@ -314,7 +334,7 @@ int lockData(DATA4* d, LockKind kind, long recNo) {
         int rc = unlockData(d);
         if (rc != 0) return rc;
     }
-    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); });
+    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); }, t.lockQueue());
     return fail(d, rc, "locking");
 }
 

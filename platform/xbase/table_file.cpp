@@ -83,13 +83,26 @@ int TableFile::open(Connection& conn, const std::string& path, bool readOnly, in
         if (why) *why = "cannot read the header";
         return rc;
     }
+    // Writers put a record down before they count it, so a count beyond the file's end is
+    // damage; appending after phantom records would grow the file without bound.
+    {
+        int64_t size = t->m_dbf.size();
+        uint64_t room = size > t->m_layout.headerLen
+                            ? (uint64_t(size) - uint64_t(t->m_layout.headerLen)) / uint64_t(t->m_layout.recordLen)
+                            : 0;
+        if (size < 0 || uint64_t(t->m_count) > room) {
+            if (why) *why = "the header counts more records than the file holds";
+            return e4data;
+        }
+    }
     if (t->m_layout.hasMemo()) {
         std::string memoPath = win::toNativePath((fs::path(dir) / (t->m_base + ".dbt")).string());
         bool dbase3 = t->m_layout.version == kVersionDb3Memo;
-        rc = t->m_memo.open(&conn.io, memoPath, readOnly, dbase3);
+        rc = t->m_memo.open(&conn.io, memoPath, readOnly, dbase3, t->m_base);
         if (rc != 0) {
-            if (why) *why = "cannot open the memo file";
-            return e4open;
+            if (why) *why = rc == e4memo ? "the memo file is damaged or belongs to another table"
+                                         : "cannot open the memo file";
+            return rc == e4memo ? e4memo : e4open;
         }
     }
     out = std::move(t);

@@ -34,6 +34,9 @@ public:
     File& dbf() { return m_dbf; }
     MemoFile* memoFile() { return m_memo.isOpen() ? &m_memo : nullptr; }
     LockSet& locks() { return m_locks; }
+    // The file to queue on for a lock of this table, or null when this connection holds
+    // one of its locks already (see lock.h).
+    File* lockQueue() { return m_locks.empty() ? &m_dbf : nullptr; }
     bool readOnly() const { return m_dbf.readOnly(); }
 
     long cachedCount() const { return m_count; }

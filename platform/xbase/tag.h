@@ -52,6 +52,8 @@ public:
     int flush() override { return m_file.flushDeferred(); }
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
+    int beginWrite() override { return m_file.beginWrite(); }
+    void endWrite() override { m_file.endWrite(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.
     [[nodiscard]] int open(IoContext* io, bool readOnly);
@@ -67,11 +69,15 @@ public:
     std::vector<TagExprs>& tags() { return m_tags; }
     // The tag's key of a record image; include is false when the tag's filter rejects it.
     [[nodiscard]] int keyOf(TagExprs& t, const RecordView& view, std::string& key, bool& include);
+    // Compares every tag with the table: each record it includes once, in key order. 0 or
+    // e4index with `why`.
+    [[nodiscard]] int check(RecordSource& records, std::string* why);
 
     int refs = 0;  // INDEX4 handles on this file
 
 private:
     int compileTags();
+    int rebuildFrom(RecordSource& records);
     // What a duplicate key does in `t`: 0 (not unique), r4unique, e4unique or r4uniqueContinue.
     int uniqueMode(const TagExprs& t) const;
 
@@ -102,4 +108,7 @@ struct TAG4 final : xbase::TagOrder {
     int top(long& recNo) override;
     int bottom(long& recNo) override;
     int skip(const xbase::RecordView& current, long n, long& recNo) override;
+
+private:
+    bool changedOnDisk(const xbase::MdxEntry& at);
 };

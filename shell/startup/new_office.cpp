@@ -14,6 +14,9 @@
 #include "platform/xbase/xbase.h"
 #include "shell/startup/database_upgrade.h"
 #include "shell/startup/startup_checks.h"
+#include "core/record_fields.h"
+
+#include <sodium.h>
 
 #include <cstring>
 #include <filesystem>
@@ -120,6 +123,24 @@ bool BuildNewOffice(CSettlementDoc& doc) {
     if (!IsServerMachine(doc) || !CreateStartingTables(doc)) return false;
     NewOfficeHost host(doc);
     return UpgradeDatabase(host, 0, win::clock().nowMicros() / 1000000, true).has_value();
+}
+
+bool FillPasswordKeys(CSettlementDoc& doc, int count) {
+    // No 0, O, 1 or I: clients read these keys off a letter.
+    static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    if (sodium_init() < 0) return false;
+    TableHandle passwords;
+    if (OpenTable(doc, passwords.Slot(), kPasswordsTable, 0) != 1) return false;
+    DATA4* t = passwords.get();
+    if (d4recCount(t) > 0) return true;
+    for (int i = 0; i < count; ++i) {
+        char key[9] = {};
+        for (int k = 0; k < 8; ++k) key[k] = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+        if (AppendStartChecked(t, 0) != 0) return false;
+        d4blank(t);
+        if (!SetFieldText(t, "KEY", key) || AppendRecordChecked(t) != 0) return false;
+    }
+    return d4flush(t) == 0;
 }
 
 bool IndexNewOffice(CSettlementDoc& doc) {
