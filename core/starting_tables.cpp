@@ -5,7 +5,7 @@ const StartingTables& AllStartingTables() {
     static const StartingTables all = [] {
         StartingTables tables;
         for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
-                                            &TrustStartingTables()})
+                                            &TrustStartingTables(), &RatesStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());
@@ -18,4 +18,11 @@ const StartingTables& AllStartingTables() {
 const std::vector<StartingField>* StartingFieldsOf(int table) {
     auto it = AllStartingTables().find(table);
     return it == AllStartingTables().end() ? nullptr : &it->second;
+}
+
+const StartingRecords& AllStartingRecords() { return RatesStartingRecords(); }
+
+const std::vector<StartingValue>* StartingRecordOf(int table) {
+    auto it = AllStartingRecords().find(table);
+    return it == AllStartingRecords().end() ? nullptr : &it->second;
 }

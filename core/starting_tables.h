@@ -1,6 +1,7 @@
 // The starting tables of a new office: the fields the program reads of each table beyond what
 // the version-79 lists (schema_lists.cpp) add, so that a table made from nothing has what
-// its readers need. Each subsystem gives its own tables' fields in a file of its own
+// its readers need, and the one record a table of settings or scales starts with. Each
+// subsystem gives its own tables' fields in a file of its own
 // (starting_tables_<subsystem>.cpp); a later subsystem adds its file and its line in
 // starting_tables.cpp.
 #pragma once
@@ -17,9 +18,20 @@ struct StartingField {
 
 using StartingTables = std::map<int, std::vector<StartingField>>;  // by table number
 
+// One field of a table's first record, as text (numbers in decimals).
+struct StartingValue {
+    const char* field;
+    const char* text;
+};
+// The tables that start with one record, by table number: the values it holds; fields not
+// named stay blank. A table not listed starts empty.
+using StartingRecords = std::map<int, std::vector<StartingValue>>;
+
 // Every subsystem's tables together; a table that no subsystem lists has none.
 const StartingTables& AllStartingTables();
 const std::vector<StartingField>* StartingFieldsOf(int table);
+const StartingRecords& AllStartingRecords();
+const std::vector<StartingValue>* StartingRecordOf(int table);
 
 // One subsystem's tables each.
 const StartingTables& OfficeStartingTables();  // diary, users
@@ -27,3 +39,5 @@ const StartingTables& FileStartingTables();    // the file's properties, conditi
 const StartingTables& TrustStartingTables();   // ledgers, cheques and receipts
 // Companies, authorities, clients, referrers, reps; the party fields of buyers and sellers.
 const StartingTables& PartiesStartingTables();
+const StartingTables& RatesStartingTables();   // settmisc, every rate scale, waterrates
+const StartingRecords& RatesStartingRecords();

@@ -4,6 +4,7 @@
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/maintenance.h"
+#include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/starting_tables.h"
 #include "core/table_access.h"
@@ -78,6 +79,15 @@ std::vector<StartingField> StartingFields(int number) {
     return fields;
 }
 
+// The one record a table of settings or scales starts with.
+bool AppendStartingRecord(DATA4* table, const std::vector<StartingValue>& values) {
+    if (d4appendStart(table, 0) != 0) return false;
+    d4blank(table);
+    for (const StartingValue& v : values)
+        if (!SetFieldText(table, v.field, v.text)) return false;
+    return d4append(table) == 0;
+}
+
 class NewOfficeHost : public StartUpHost {
 public:
     explicit NewOfficeHost(CSettlementDoc& doc) : m_doc(doc) {}
@@ -107,8 +117,12 @@ bool CreateStartingTables(CSettlementDoc& doc) {
         info.push_back({nullptr, 0, 0, 0, 0});
         DATA4* table = d4create(c4, path, info.data(), nullptr);
         made = table != nullptr;
-        if (table) d4close(table);
-        else error4set(c4, 0);
+        if (table) {
+            if (const std::vector<StartingValue>* record = StartingRecordOf(number))
+                made = AppendStartingRecord(table, *record);
+            d4close(table);
+        }
+        if (!made) error4set(c4, 0);
     }
     c4->safety = safety;
     return made;
