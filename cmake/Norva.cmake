@@ -32,6 +32,10 @@ function(norva_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
+  # Test sources are mostly code generation (many small fixtures and expectations): a lighter
+  # optimisation and line tables only build them about a third faster, while the libraries
+  # under test stay fully optimised. Line tables keep a failure's backtrace readable.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   set(extra)
   if(A_SLOW)
     set(extra LABELS slow COST 1000)
