@@ -2,6 +2,7 @@
 #include "file/settlement_file_records.h"
 
 #include "core/notes_memo.h"
+#include "core/office_settings.h"
 #include "core/table_access.h"
 #include "core/record_fields.h"
 #include "file/reference_numbers.h"
@@ -207,9 +208,14 @@ void FillRates(DATA4* rates, const CString& reference) {
 
 void ReadNewFileSettings(DATA4* trustacc, DATA4* settmisc, NewFileContext& context) {
     context.regoOnStatement = trustacc && d4top(trustacc) == r4success && FieldTrue(trustacc, "REGOONSTAT");
-    const bool office = settmisc && d4top(settmisc) == r4success;
-    context.retentionWording = office && FieldTrue(settmisc, "RATERETE");
-    context.landTaxAdjust = office && FieldTrue(settmisc, "RATELTAXAD");
+    if (!settmisc || d4top(settmisc) != r4success) {
+        context.retentionWording = context.landTaxAdjust = false;
+        return;
+    }
+    OfficeSettingsRecord office;
+    office.ReadFrom(settmisc);
+    context.retentionWording = office.Flag("RATERETE");
+    context.landTaxAdjust = office.Flag("RATELTAXAD");
 }
 
 void DrawFilePasswords(DATA4* passwords, CString& buyer, CString& seller) {
