@@ -69,7 +69,7 @@ SMSLINK_EXPORT int GwSendSMS(const char* companyCode, const char* subject, const
         request.message = &text;
         gateway::_qx1__SendSMSResponse response;
         int result = call.proxy().__qx1__SendSMS(&request, &response);
-        if (result == SOAP_OK) *messageId = response.SendSMSResult;
+        if (result == SOAP_OK && messageId) *messageId = response.SendSMSResult;
         return result;
     });
 }
@@ -90,7 +90,7 @@ SMSLINK_EXPORT int GwSendEmail(const char* companyCode, const char* subject, con
         request.message = &text;
         gateway::_qx1__SendEmailResponse response;
         int result = call.proxy().__qx1__SendEmail(&request, &response);
-        if (result == SOAP_OK) *messageId = response.SendEmailResult;
+        if (result == SOAP_OK && messageId) *messageId = response.SendEmailResult;
         return result;
     });
 }
@@ -116,7 +116,7 @@ SMSLINK_EXPORT int GwReceiveSMS(ReceivedSmsRecord* record) {
             copy.replyEmail = text(m->replyEmail);
             copy.text = ToLatin1(m->__item);
         }
-        *record = std::move(copy);
+        if (record) *record = std::move(copy);
         return result;
     });
 }

@@ -143,6 +143,7 @@ TEST_F(Gateway, SendSmsWithEmptyTextsWritesEveryElementInOrder) {
     int64_t id = 77;
     EXPECT_EQ(sendSms("", "", "", "", "", &id), 0);
     EXPECT_EQ(id, 5);
+    EXPECT_EQ(sendSms("", "", "", "", "", nullptr), 0);  // no place for the identifier: nothing stored
     net::testing::HttpRequest request = responder.lastRequest();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/SMSGateway/SMSService.asmx");
