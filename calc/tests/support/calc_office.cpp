@@ -58,6 +58,22 @@ std::vector<coretest::TestField> FieldsOfPart(int table, CalcPart part) {
 
 }  // namespace
 
+Values FullRatesRecord() {
+    Values values;
+    for (const RatesRecordField& f : kRatesRecordFields) {
+        if (std::strcmp(f.name, "REFNUM") == 0) continue;
+        const char* text = "";
+        switch (f.type) {
+        case 'N': text = f.decimals == 0 ? "3" : f.decimals == 4 ? "1.2345" : f.width <= 5 ? "1.25" : "1234.56"; break;
+        case 'D': text = "20240315"; break;
+        case 'L': text = "T"; break;
+        default: text = f.width == 1 ? "X" : f.width == 6 ? "ABC" : f.width == 9 ? "2023/2024" : "Line text";
+        }
+        values.push_back({f.name, text});
+    }
+    return values;
+}
+
 CalcOffice::CalcOffice() {
     std::vector<coretest::TestField> rates;
     for (const RatesRecordField& f : kRatesRecordFields)
@@ -176,6 +192,23 @@ std::string CalcOffice::Record(int table, const CString& refNum) {
     std::string bytes(d4record(t), d4recWidth(t));
     d4close(t);
     return bytes;
+}
+
+}  // namespace calctest
+
+namespace calctest {
+
+bool CalcOffice::PutRecord(int table, const CString& refNum, const std::string& bytes) {
+    DATA4* t = OpenAt(table, refNum);
+    if (!t) return false;
+    const bool fits = bytes.size() == d4recWidth(t);
+    if (fits) {
+        bytes.copy(d4record(t), bytes.size());
+        d4changed(t, 1);
+    }
+    const bool written = d4close(t) == 0 && fits;
+    error4set(office.Builder(), 0);
+    return written;
 }
 
 }  // namespace calctest

@@ -23,6 +23,12 @@ constexpr int kProps = 31;
 constexpr int kRates = 34;
 constexpr int kTrustacc = 50;
 
+// A stored text for every field of the rates record but REFNUM that fits its definition and
+// reads back as itself: numbers 3, 1.25, 1.2345 or 1234.56 by their decimals and width, dates
+// 15/03/2024, flags T, codes X, six-character codes ABC, YEARPERIOD 2023/2024, other texts
+// "Line text".
+Values FullRatesRecord();
+
 class CalcOffice {
 public:
     CalcOffice();
@@ -41,6 +47,8 @@ public:
     std::map<std::string, CString> Fields(int table, const CString& refNum);
     // The record's bytes as stored, deletion byte first; "" when there is none.
     std::string Record(int table, const CString& refNum);
+    // Puts back bytes that Record returned.
+    bool PutRecord(int table, const CString& refNum, const std::string& bytes);
     // Program path of a table ("T:\data\vededove\rates.dbf").
     CString Path(int table) const;
 
