@@ -48,21 +48,21 @@ void LoadRow(SettlementCalcState& state, const CalcStateRow& row, FIELD4* field)
     void* at = row.at(state);
     const char first = field ? f4char(field) : ' ';
     switch (row.kind) {
-    case CalcKind::Amount: *static_cast<double*>(at) = field ? f4double(field) : 0.0; break;
-    case CalcKind::Date: *static_cast<int64_t*>(at) = field ? DbfDateToTime(CString(f4str(field))) : 0; break;
-    case CalcKind::Days:
-    case CalcKind::Number: *static_cast<int*>(at) = field ? f4int(field) : 0; break;
-    case CalcKind::Flag: *static_cast<int*>(at) = field && IsTrue(first) ? 1 : 0; break;
-    case CalcKind::Letter: *static_cast<char*>(at) = first == '\0' ? ' ' : first; break;
-    case CalcKind::LetterCode:
-        *static_cast<double*>(at) = double(static_cast<signed char>(first == '\0' ? ' ' : first));
-        break;
-    case CalcKind::Text: {
-        CString text = field ? CString(f4str(field)) : CString();
-        if (row.how != CalcHow::Keep) text.TrimRight();
-        *static_cast<CString*>(at) = text;
-        break;
-    }
+        case CalcKind::Amount: *static_cast<double*>(at) = field ? f4double(field) : 0.0; break;
+        case CalcKind::Date: *static_cast<int64_t*>(at) = field ? DbfDateToTime(CString(f4str(field))) : 0; break;
+        case CalcKind::Days:
+        case CalcKind::Number: *static_cast<int*>(at) = field ? f4int(field) : 0; break;
+        case CalcKind::Flag: *static_cast<int*>(at) = field && IsTrue(first) ? 1 : 0; break;
+        case CalcKind::Letter: *static_cast<char*>(at) = first == '\0' ? ' ' : first; break;
+        case CalcKind::LetterCode:
+            *static_cast<double*>(at) = double(static_cast<signed char>(first == '\0' ? ' ' : first));
+            break;
+        case CalcKind::Text: {
+            CString text = field ? CString(f4str(field)) : CString();
+            if (row.how != CalcHow::Keep) text.TrimRight();
+            *static_cast<CString*>(at) = text;
+            break;
+        }
     }
 }
 
@@ -159,25 +159,25 @@ private:
 bool WriteRow(RecordWrite& write, SettlementCalcState& state, const CalcStateRow& row, FIELD4* field) {
     void* at = row.at(state);
     switch (row.kind) {
-    case CalcKind::Amount:
-    case CalcKind::LetterCode: return write.Amount(field, *static_cast<double*>(at), row.how == CalcHow::Whole);
-    case CalcKind::Date: write.Text(field, TimeToDbfDate(*static_cast<int64_t*>(at))); return true;
-    case CalcKind::Days:
-    case CalcKind::Number: return write.Integer(field, *static_cast<int*>(at));
-    case CalcKind::Flag: write.Flag(field, *static_cast<int*>(at) != 0); return true;
-    case CalcKind::Letter: write.Text(field, CodeToText(*static_cast<char*>(at))); return true;
-    case CalcKind::Text: write.Text(field, *static_cast<CString*>(at)); return true;
+        case CalcKind::Amount:
+        case CalcKind::LetterCode: return write.Amount(field, *static_cast<double*>(at), row.how == CalcHow::Whole);
+        case CalcKind::Date: write.Text(field, TimeToDbfDate(*static_cast<int64_t*>(at))); return true;
+        case CalcKind::Days:
+        case CalcKind::Number: return write.Integer(field, *static_cast<int*>(at));
+        case CalcKind::Flag: write.Flag(field, *static_cast<int*>(at) != 0); return true;
+        case CalcKind::Letter: write.Text(field, CodeToText(*static_cast<char*>(at))); return true;
+        case CalcKind::Text: write.Text(field, *static_cast<CString*>(at)); return true;
     }
     return true;
 }
 
 bool PartWanted(CalcSave save, int part1, int part2, int part3) {
     switch (save) {
-    case CalcSave::Always: return true;
-    case CalcSave::Part1: return part1 != 0;
-    case CalcSave::Part2: return part2 != 0;
-    case CalcSave::Part3: return part3 != 0;
-    case CalcSave::No: return false;
+        case CalcSave::Always: return true;
+        case CalcSave::Part1: return part1 != 0;
+        case CalcSave::Part2: return part2 != 0;
+        case CalcSave::Part3: return part3 != 0;
+        case CalcSave::No: return false;
     }
     return false;
 }
@@ -261,8 +261,9 @@ bool SaveCalcState(DATA4* rates, int part1, int part2, int part3) {
     const CalcStateRow* rows = CalcStateRows();
     for (int i = 0; i < CalcStateRowCount(); ++i) {
         const CalcStateRow& row = rows[i];
-        const bool writes = row.row == CalcRowType::Write ||
-                            (row.part == CalcPart::Rates && (row.row == CalcRowType::Scalar || row.row == CalcRowType::Entry));
+        const bool writes =
+            row.row == CalcRowType::Write ||
+            (row.part == CalcPart::Rates && (row.row == CalcRowType::Scalar || row.row == CalcRowType::Entry));
         if (!writes || !PartWanted(row.save, part1, part2, part3)) continue;
         FIELD4* field = QuietField(rates, row.field);
         if (field && !WriteRow(write, state, row, field)) return false;

@@ -22,7 +22,8 @@ calctest::CalcOffice& TheOffice() {
 bool Prepare() {
     static const bool ready = [] {
         calctest::CalcOffice& office = TheOffice();
-        return office.Ready() && office.AddFile("N1", {{"V_SETTCOMP", "ABC"}}, {{"MORT1", "1000"}}, calctest::FullRatesRecord()) &&
+        return office.Ready() &&
+               office.AddFile("N1", {{"V_SETTCOMP", "ABC"}}, {{"MORT1", "1000"}}, calctest::FullRatesRecord()) &&
                office.AddRecord(calctest::kSettmisc, {{"RateGSTC", "G"}}) && LoadCalcStateForCurrentFile(*office.doc);
     }();
     if (!ready) std::abort();

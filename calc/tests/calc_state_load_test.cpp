@@ -1,10 +1,13 @@
 // Loading the state: whom the office acts for, the conversions of each kind, the held lines the
-// record does not store, the strata enquiry fee's move, the load sequence's failures (the state
-// unchanged), fields an older table lacks, the rate library and the online-stamping flag.
+// record does not store, the strata enquiry fee's move (and back by the save), the load
+// sequence's failures (the state unchanged), fields an older table lacks, the rate library and
+// the online-stamping flag.
 #include "calc/calc_state.h"
 #include "calc/calc_state_io.h"
 #include "calc/tests/support/calc_office.h"
 #include "core/date_text.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +39,8 @@ TEST_F(CalcLoad, ActingForComparesThePaddedFirmCodeExactly) {
         const char* buyer;
         char acting;
     };
-    const Case cases[] = {{"ABC", "ABC", 'B'}, {"ABC", "abc", 'V'}, {"XYZ", "ABC", 'P'}, {"", "", ' '},
-                          {"ABCD", "AB", ' '}};
+    const Case cases[] = {
+        {"ABC", "ABC", 'B'}, {"ABC", "abc", 'V'}, {"XYZ", "ABC", 'P'}, {"", "", ' '}, {"ABCD", "AB", ' '}};
     int n = 0;
     for (const Case& c : cases) {
         const CString key = CString("F") + char('0' + n++);
@@ -52,12 +55,26 @@ TEST_F(CalcLoad, ActingForComparesThePaddedFirmCodeExactly) {
 
 TEST_F(CalcLoad, EachKindFromItsField) {
     ASSERT_TRUE(office.AddFile("N1", {{"OPENDATE", "19700101"}, {"STRATACNEW", "F"}, {"PFLAGS", "12"}},
-                               {{"DATEADJU", "20240315"}, {"DATEPOSS", ""}, {"MORT2DISC", "I"}, {"MORT1", "250000.5"},
-                                {"PURCHOCCUP", "y"}, {"LOCALAUTH", "PER"}, {"PROCEEDM", ""}},
-                               {{"WAWACUR", "123.45"}, {"SHIRVDAY", "17"}, {"WAWAFLAGI", "T"}, {"EXTRNAME", "Water Corp"},
-                                {"EXT5PEN", "3.5"}, {"YEARPERIOD", "2023/2024"}, {"STRATACOMP", "SC1"},
-                                {"NOMINFEE", "27.00"}, {"METROFLAG", "T"}, {"STRAENQFEE", "55.00"},
-                                {"HELDCODE3", "G"}, {"MISCHELD18", "T"}, {"MISC18", "9.99"}}));
+                               {{"DATEADJU", "20240315"},
+                                {"DATEPOSS", ""},
+                                {"MORT2DISC", "I"},
+                                {"MORT1", "250000.5"},
+                                {"PURCHOCCUP", "y"},
+                                {"LOCALAUTH", "PER"},
+                                {"PROCEEDM", ""}},
+                               {{"WAWACUR", "123.45"},
+                                {"SHIRVDAY", "17"},
+                                {"WAWAFLAGI", "T"},
+                                {"EXTRNAME", "Water Corp"},
+                                {"EXT5PEN", "3.5"},
+                                {"YEARPERIOD", "2023/2024"},
+                                {"STRATACOMP", "SC1"},
+                                {"NOMINFEE", "27.00"},
+                                {"METROFLAG", "T"},
+                                {"STRAENQFEE", "55.00"},
+                                {"HELDCODE3", "G"},
+                                {"MISCHELD18", "T"},
+                                {"MISC18", "9.99"}}));
     s.HELD[14] = 7;
     s.HELDCODE[15] = 'X';
     ASSERT_TRUE(LoadCalcStateForCurrentFile(*office.doc));
@@ -105,6 +122,18 @@ TEST_F(CalcLoad, NewFormStrataEnquiryFeeMovesAside) {
     EXPECT_EQ(s.StrataEnqGst, 5.0);
     EXPECT_EQ(s.STRAENQFEE, 0.0);
     EXPECT_EQ(s.STRAENQGST, 0.0);
+
+    // Saving puts the fee back where the record keeps it.
+    ASSERT_TRUE(office.SetField(kRates, "N1", "STRAENQFEE", "0"));
+    TableHandle rates;
+    INDEX4* index = nullptr;
+    ASSERT_EQ(OpenTable(*office.doc, rates.Slot(), kRates, 0), 1);
+    ASSERT_EQ(OpenIndex(*office.doc, rates.get(), &index, 15), 1);
+    ASSERT_EQ(d4seek(rates.get(), "N1       "), r4success);
+    EXPECT_TRUE(SaveCalcState(rates.get(), 1, 0, 0));
+    rates.Close();
+    EXPECT_EQ(office.Field(kRates, "N1", "STRAENQFEE"), "       55.00");
+    EXPECT_EQ(office.Field(kRates, "N1", "STRAENQGST"), "        5.00");
 }
 
 // A missing record, table or index ends the sequence before any loader: the previous file's
@@ -155,8 +184,11 @@ TEST_F(CalcLoad, RateLibraryFromTheSettingsRecordOrKeptWhenThereIsNone) {
     s.RATEGSTC = 'Q';
     LoadRateLibrary(*office.doc);
     EXPECT_EQ(s.RATEGSTC, 'Q') << "settmisc holds no record";
-    ASSERT_TRUE(office.AddRecord(kSettmisc, {{"RateGSTC", "G"}, {"RATEGSTD", "20000701"}, {"RateLTax", "300000"},
-                                             {"RateCred", "T"}, {"RateNom", "12.50"}}));
+    ASSERT_TRUE(office.AddRecord(kSettmisc, {{"RateGSTC", "G"},
+                                             {"RATEGSTD", "20000701"},
+                                             {"RateLTax", "300000"},
+                                             {"RateCred", "T"},
+                                             {"RateNom", "12.50"}}));
     LoadRateLibrary(*office.doc);
     EXPECT_EQ(s.RATEGSTC, 'G');
     EXPECT_EQ(s.RateGSTD, DbfDateToTime("20000701"));

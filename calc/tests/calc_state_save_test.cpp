@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -33,14 +33,14 @@ void ChangeEverySavedMember(SettlementCalcState& s) {
         if (!saved) continue;
         void* at = row.at(s);
         switch (row.kind) {
-        case CalcKind::Amount:
-        case CalcKind::LetterCode: *static_cast<double*>(at) += 1; break;
-        case CalcKind::Date: *static_cast<int64_t*>(at) = DbfDateToTime("20250101"); break;
-        case CalcKind::Days:
-        case CalcKind::Number: *static_cast<int*>(at) += 1; break;
-        case CalcKind::Flag: *static_cast<int*>(at) = !*static_cast<int*>(at); break;
-        case CalcKind::Letter: *static_cast<char*>(at) = 'Y'; break;
-        case CalcKind::Text: *static_cast<CString*>(at) = "Other"; break;
+            case CalcKind::Amount:
+            case CalcKind::LetterCode: *static_cast<double*>(at) += 1; break;
+            case CalcKind::Date: *static_cast<int64_t*>(at) = DbfDateToTime("20250101"); break;
+            case CalcKind::Days:
+            case CalcKind::Number: *static_cast<int*>(at) += 1; break;
+            case CalcKind::Flag: *static_cast<int*>(at) = !*static_cast<int*>(at); break;
+            case CalcKind::Letter: *static_cast<char*>(at) = 'Y'; break;
+            case CalcKind::Text: *static_cast<CString*>(at) = "Other"; break;
         }
     }
 }
@@ -87,10 +87,18 @@ protected:
         ASSERT_TRUE(office.Ready());
         BlankCalcState(CalcState());
         ASSERT_TRUE(office.AddFile("N1",
-                                   {{"V_SETTCOMP", "ABC"}, {"P_SETTCOMP", "ABC"}, {"V_REALCOMP", "ABC"}, {"PURCHFHB", "T"},
+                                   {{"V_SETTCOMP", "ABC"},
+                                    {"P_SETTCOMP", "ABC"},
+                                    {"V_REALCOMP", "ABC"},
+                                    {"PURCHFHB", "T"},
                                     {"STRATACNEW", "T"}},
-                                   {{"PURCHOCCUP", "T"}, {"METROFLAG", "T"}, {"LTAXADJUST", "T"}, {"MORT1", "100.00"},
-                                    {"PROCFUNDS", "200.00"}, {"FINFUNDS", "F"}, {"PROCEEDM", "C"}},
+                                   {{"PURCHOCCUP", "T"},
+                                    {"METROFLAG", "T"},
+                                    {"LTAXADJUST", "T"},
+                                    {"MORT1", "100.00"},
+                                    {"PROCFUNDS", "200.00"},
+                                    {"FINFUNDS", "F"},
+                                    {"PROCEEDM", "C"}},
                                    calctest::FullRatesRecord()));
         ASSERT_TRUE(LoadCalcStateForCurrentFile(*office.doc));
         // The fee calculation takes this flag from conds; the record holds it for other readers.
@@ -143,9 +151,10 @@ TEST_F(CalcSave, FullSaveAfterALoadChangesNothing) {
 TEST_F(CalcSave, EachPartWritesItsFields) {
     ChangeEverySavedMember(s);
     ASSERT_TRUE(Save(0, 0, 0));
-    const std::set<std::string> always = {"V_SETTCOMP", "P_SETTCOMP", "V_REALCOMP", "PURCHFHB",  "PURCHOCCUP", "PSETTFLAG",
-                                          "VSETTFLAG",  "AGENTSFLAG", "STAMPPAID",  "YEARPERIOD", "ADJUSTDATE", "POSSESDATE",
-                                          "YEARDAT1",   "YEARDAT2",   "SALEEXCL",   "SALEGST",   "SALEPRICE"};
+    const std::set<std::string> always = {"V_SETTCOMP", "P_SETTCOMP", "V_REALCOMP", "PURCHFHB",  "PURCHOCCUP",
+                                          "PSETTFLAG",  "VSETTFLAG",  "AGENTSFLAG", "STAMPPAID", "YEARPERIOD",
+                                          "ADJUSTDATE", "POSSESDATE", "YEARDAT1",   "YEARDAT2",  "SALEEXCL",
+                                          "SALEGST",    "SALEPRICE"};
     EXPECT_EQ(Changed(), always);
 
     struct Case {
@@ -153,20 +162,33 @@ TEST_F(CalcSave, EachPartWritesItsFields) {
         std::vector<const char*> written, kept;
     };
     const Case cases[] = {
-        {1, 0, 0, {"WAWACUR", "WAWAENQFEE", "SHIRVTRU", "STRAENQVP", "METROFLAG", "LTAXADJUST", "EXT8PEN", "BUSSCUR", "BUSSENQC"},
+        {1,
+         0,
+         0,
+         {"WAWACUR", "WAWAENQFEE", "SHIRVTRU", "STRAENQVP", "METROFLAG", "LTAXADJUST", "EXT8PEN", "BUSSCUR",
+          "BUSSENQC"},
          {"WAWAVTRU", "VPETTIES", "HELD1", "RATEVBAL", "LTAXENQFEE", "BUSSVTRU", "PARA26FLAG", "WAEXTRU", "WAEXCON1"}},
-        {0, 1, 0, {"WAWAVTRU", "WAWAENQFEE", "SHIRVTRU", "STRAENQVP", "VPETTIES", "PARA26FLAG", "HELDVTRU", "DISBPGSTF",
-                   "BUSSVTRU", "BUSSENQC", "NOMINFEE", "WAEXTRU"},
+        {0,
+         1,
+         0,
+         {"WAWAVTRU", "WAWAENQFEE", "SHIRVTRU", "STRAENQVP", "VPETTIES", "PARA26FLAG", "HELDVTRU", "DISBPGSTF",
+          "BUSSVTRU", "BUSSENQC", "NOMINFEE", "WAEXTRU"},
          {"WAWACUR", "EXT1CUR", "STRAENQFEE", "HELD1", "RATEVBAL", "DISBVBAL", "BUSSCUR", "HELDVGST"}},
-        {0, 0, 1, {"RATEVBAL", "DISBVBAL", "DISBPGSTF", "HELDVTRU", "HELD12", "HELDLINEC1", "MISCLINEI2", "MISCHELD18", "MISCAGST"},
+        {0,
+         0,
+         1,
+         {"RATEVBAL", "DISBVBAL", "DISBPGSTF", "HELDVTRU", "HELD12", "HELDLINEC1", "MISCLINEI2", "MISCHELD18",
+          "MISCAGST"},
          {"WAWACUR", "VPETTIES", "HELDVTOT", "BUSSCUR", "BUSSVTRU", "SHIRVTRU"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(office.PutRecord(kRates, "N1", before));  // the stored record before each case
         ASSERT_TRUE(Save(c.part1, c.part2, c.part3));
         const std::set<std::string> changed = Changed();
-        for (const char* name : c.written) EXPECT_EQ(changed.count(name), 1u) << c.part1 << c.part2 << c.part3 << " " << name;
-        for (const char* name : c.kept) EXPECT_EQ(changed.count(name), 0u) << c.part1 << c.part2 << c.part3 << " " << name;
+        for (const char* name : c.written)
+            EXPECT_EQ(changed.count(name), 1u) << c.part1 << c.part2 << c.part3 << " " << name;
+        for (const char* name : c.kept)
+            EXPECT_EQ(changed.count(name), 0u) << c.part1 << c.part2 << c.part3 << " " << name;
     }
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{});
 }
@@ -280,8 +302,9 @@ TEST_F(CalcSave, SettlementFundsWithAndWithoutAmounts) {
     EXPECT_EQ(office.Field(kConds, "N1", "PROCEEDM"), "D");
     EXPECT_EQ(office.Field(kConds, "N1", "SALEFUNDPF"), "F");
     for (const char* amount : {"MORT1", "PROCFUNDS", "SALEFUNDS", "FINANCE", "FHOGAMOUNT"})
-        EXPECT_DOUBLE_EQ(std::atof(office.Field(kConds, "N1", amount)), amount == CString("MORT1") ? 100.0
-                                                                         : amount == CString("PROCFUNDS") ? 200.0 : 0.0)
+        EXPECT_DOUBLE_EQ(std::atof(office.Field(kConds, "N1", amount)), amount == CString("MORT1")       ? 100.0
+                                                                        : amount == CString("PROCFUNDS") ? 200.0
+                                                                                                         : 0.0)
             << amount;
 
     t = Positioned(kConds, 10, "N1");
@@ -305,7 +328,7 @@ TEST_F(CalcSave, SettlementFundsWithAndWithoutAmounts) {
 }
 
 TEST(CalcHelpers, RoundDownToFiveCents) {
-    const std::pair<double, double> cases[] = {{123.47, 123.45}, {123.456, 123.45}, {0.04, 0.0},   {-1.07, -1.05},
+    const std::pair<double, double> cases[] = {{123.47, 123.45}, {123.456, 123.45}, {0.04, 0.0},    {-1.07, -1.05},
                                                {1.15, 1.15},     {0.0, 0.0},        {19.99, 19.95}, {-0.04, 0.0}};
     for (const auto& [amount, expected] : cases) EXPECT_DOUBLE_EQ(RoundDownToFiveCents(amount), expected) << amount;
     EXPECT_TRUE(std::isnan(RoundDownToFiveCents(std::nan(""))));

@@ -82,11 +82,11 @@ TEST(CalcStateTable, EveryNameOnceAndCaseCounts) {
     EXPECT_EQ(FindCalcMember("metroflag"), nullptr);
     EXPECT_EQ(FindCalcMember("EXT5PEN"), nullptr) << "spelt as the member list spells it";
     // Names of every part and kind, spelt as the member list has them.
-    for (const char* name : {"OpenDate", "V_SettComp", "DateAdju", "FULL_DEPOS", "LtaxPurchOccup", "rateltax",
-                             "RATECOMPC", "RateGSTD", "YearPeriod", "WAWACur", "SHIRPCur", "WAExcon1", "b_taxarea",
-                             "ltaxvtru", "stralotent", "STRAInsure", "extrArr", "ext8Arr", "VEnqFee", "HELDLINEC1",
-                             "MISCLINEI2", "StrataEnqFee", "DATECONT", "FEES_REQC", "ONLINESTAM", "VScaleCode",
-                             "PScaleCode", "MORTDISC", "HELD", "MISCCODE"})
+    for (const char* name : {"OpenDate",   "V_SettComp", "DateAdju",   "FULL_DEPOS",   "LtaxPurchOccup", "rateltax",
+                             "RATECOMPC",  "RateGSTD",   "YearPeriod", "WAWACur",      "SHIRPCur",       "WAExcon1",
+                             "b_taxarea",  "ltaxvtru",   "stralotent", "STRAInsure",   "extrArr",        "ext8Arr",
+                             "VEnqFee",    "HELDLINEC1", "MISCLINEI2", "StrataEnqFee", "DATECONT",       "FEES_REQC",
+                             "ONLINESTAM", "VScaleCode", "PScaleCode", "MORTDISC",     "HELD",           "MISCCODE"})
         EXPECT_NE(FindCalcMember(name), nullptr) << name;
 }
 
@@ -142,14 +142,14 @@ TEST(CalcStateTable, RatesRowsDefineTheRecord) {
         EXPECT_EQ(row.save == CalcSave::No, row.step == 0) << row.field;
         const char type = row.type;
         switch (row.kind) {
-        case CalcKind::Amount: EXPECT_EQ(type, 'N') << row.field; break;
-        case CalcKind::Days:
-        case CalcKind::Number: EXPECT_TRUE(type == 'N' && row.decimals == 0) << row.field; break;
-        case CalcKind::Date: EXPECT_TRUE(type == 'D' && row.width == 8) << row.field; break;
-        case CalcKind::Flag: EXPECT_TRUE(type == 'L' && row.width == 1) << row.field; break;
-        case CalcKind::Letter: EXPECT_TRUE(type == 'C' && row.width == 1) << row.field; break;
-        case CalcKind::Text: EXPECT_EQ(type, 'C') << row.field; break;
-        case CalcKind::LetterCode: ADD_FAILURE() << row.field; break;
+            case CalcKind::Amount: EXPECT_EQ(type, 'N') << row.field; break;
+            case CalcKind::Days:
+            case CalcKind::Number: EXPECT_TRUE(type == 'N' && row.decimals == 0) << row.field; break;
+            case CalcKind::Date: EXPECT_TRUE(type == 'D' && row.width == 8) << row.field; break;
+            case CalcKind::Flag: EXPECT_TRUE(type == 'L' && row.width == 1) << row.field; break;
+            case CalcKind::Letter: EXPECT_TRUE(type == 'C' && row.width == 1) << row.field; break;
+            case CalcKind::Text: EXPECT_EQ(type, 'C') << row.field; break;
+            case CalcKind::LetterCode: ADD_FAILURE() << row.field; break;
         }
     }
     EXPECT_EQ(defined.size(), 859u);
@@ -164,11 +164,13 @@ TEST(CalcStateTable, RatesRowsDefineTheRecord) {
     EXPECT_EQ(std::count_if(defined.begin(), defined.end(), [](const auto& d) { return d.second->v79 != 0; }), 493);
     // The widths chosen for the fields the version-79 list leaves open.
     const std::map<std::string, std::tuple<char, int, int>> chosen = {
-        {"WAWACUR", {'N', 10, 2}},   {"SHIRVDAY", {'N', 3, 0}},   {"EXTRPERC", {'N', 2, 0}},   {"WAWAACR1", {'N', 5, 2}},
-        {"HELD1", {'N', 11, 2}},     {"MISCGST6", {'N', 10, 2}},  {"MISCLINE12", {'C', 50, 0}}, {"WAEXRAT", {'N', 12, 4}},
-        {"WAEXDCON", {'N', 12, 4}},  {"LTAXCUR", {'N', 12, 2}},   {"STRAVDAY", {'N', 3, 0}},   {"STRALOTENT", {'N', 5, 0}},
-        {"STRATOTENT", {'N', 5, 0}}, {"ADJUSTDATE", {'D', 8, 0}}, {"PURCHFHB", {'L', 1, 0}},    {"VPETTC", {'C', 1, 0}},
-        {"YEARPERIOD", {'C', 9, 0}}, {"EXTRNAME", {'C', 50, 0}},  {"REFNUM", {'C', 9, 0}},      {"STAMPFORMS", {'N', 3, 0}}};
+        {"WAWACUR", {'N', 10, 2}},    {"SHIRVDAY", {'N', 3, 0}},   {"EXTRPERC", {'N', 2, 0}},
+        {"WAWAACR1", {'N', 5, 2}},    {"HELD1", {'N', 11, 2}},     {"MISCGST6", {'N', 10, 2}},
+        {"MISCLINE12", {'C', 50, 0}}, {"WAEXRAT", {'N', 12, 4}},   {"WAEXDCON", {'N', 12, 4}},
+        {"LTAXCUR", {'N', 12, 2}},    {"STRAVDAY", {'N', 3, 0}},   {"STRALOTENT", {'N', 5, 0}},
+        {"STRATOTENT", {'N', 5, 0}},  {"ADJUSTDATE", {'D', 8, 0}}, {"PURCHFHB", {'L', 1, 0}},
+        {"VPETTC", {'C', 1, 0}},      {"YEARPERIOD", {'C', 9, 0}}, {"EXTRNAME", {'C', 50, 0}},
+        {"REFNUM", {'C', 9, 0}},      {"STAMPFORMS", {'N', 3, 0}}};
     for (const auto& [name, shape] : chosen) {
         ASSERT_NE(defined[name], nullptr) << name;
         EXPECT_EQ(std::make_tuple(defined[name]->type, defined[name]->width, defined[name]->decimals), shape) << name;

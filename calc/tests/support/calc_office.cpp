@@ -8,8 +8,8 @@
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace calctest {
 
@@ -28,16 +28,17 @@ coretest::TestField Definition(int table, const char* name, CalcKind kind) {
         if (step.table == table)
             for (int i = 0; i < step.fieldCount; ++i)
                 if (strcasecmp(step.fields[i].name, name) == 0)
-                    return {name, step.fields[i].type, unsigned(step.fields[i].width), unsigned(step.fields[i].decimals)};
+                    return {name, step.fields[i].type, unsigned(step.fields[i].width),
+                            unsigned(step.fields[i].decimals)};
     switch (kind) {
-    case CalcKind::Amount: return {name, 'N', 12, 2};
-    case CalcKind::Date: return {name, 'D', 8};
-    case CalcKind::Days:
-    case CalcKind::Number: return {name, 'N', 3};
-    case CalcKind::Flag: return {name, 'L', 1};
-    case CalcKind::Letter:
-    case CalcKind::LetterCode: return {name, 'C', 1};
-    case CalcKind::Text: return {name, 'C', 6};
+        case CalcKind::Amount: return {name, 'N', 12, 2};
+        case CalcKind::Date: return {name, 'D', 8};
+        case CalcKind::Days:
+        case CalcKind::Number: return {name, 'N', 3};
+        case CalcKind::Flag: return {name, 'L', 1};
+        case CalcKind::Letter:
+        case CalcKind::LetterCode: return {name, 'C', 1};
+        case CalcKind::Text: return {name, 'C', 6};
     }
     return {name, 'C', 10};
 }
@@ -64,10 +65,12 @@ Values FullRatesRecord() {
         if (std::strcmp(f.name, "REFNUM") == 0) continue;
         const char* text = "";
         switch (f.type) {
-        case 'N': text = f.decimals == 0 ? "3" : f.decimals == 4 ? "1.2345" : f.width <= 5 ? "1.25" : "1234.56"; break;
-        case 'D': text = "20240315"; break;
-        case 'L': text = "T"; break;
-        default: text = f.width == 1 ? "X" : f.width == 6 ? "ABC" : f.width == 9 ? "2023/2024" : "Line text";
+            case 'N':
+                text = f.decimals == 0 ? "3" : f.decimals == 4 ? "1.2345" : f.width <= 5 ? "1.25" : "1234.56";
+                break;
+            case 'D': text = "20240315"; break;
+            case 'L': text = "T"; break;
+            default: text = f.width == 1 ? "X" : f.width == 6 ? "ABC" : f.width == 9 ? "2023/2024" : "Line text";
         }
         values.push_back({f.name, text});
     }
@@ -104,7 +107,8 @@ CalcOffice::CalcOffice() {
 CString CalcOffice::Path(int table) const { return office.dataDir + "\\" + TableCatalog[table]; }
 
 bool CalcOffice::AddFile(const CString& refNum, const Values& props, const Values& conds, const Values& rates) {
-    for (const auto& [table, values] : {std::pair{kProps, &props}, std::pair{kConds, &conds}, std::pair{kRates, &rates}}) {
+    for (const auto& [table, values] :
+         {std::pair{kProps, &props}, std::pair{kConds, &conds}, std::pair{kRates, &rates}}) {
         Values withKey = {{"REFNUM", refNum}};
         withKey.insert(withKey.end(), values->begin(), values->end());
         if (!AddRecord(table, withKey)) return false;
