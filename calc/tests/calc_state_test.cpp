@@ -44,6 +44,20 @@ TEST(CalcStateTable, EachPartHasItsMembersAndFields) {
     EXPECT_EQ(parts[CalcPart::Settmisc].members, 74);
     EXPECT_EQ(parts.count(CalcPart::Derived) + parts.count(CalcPart::Working), 0u) << "no field loads those";
 
+    // The member list's count of each outgoing group.
+    std::map<std::string, int> groups;
+    for (int i = 0; i < CalcStateRowCount(); ++i) {
+        const CalcStateRow& row = CalcStateRows()[i];
+        if (!Loads(row) || row.part != CalcPart::Rates) continue;
+        std::string prefix = Upper(row.field).substr(0, 4);
+        for (const char* landTax : {"TAXABLEVAL", "B_TAXAREA", "A_TAXAREA", "LANDTAX", "MRITAX"})
+            if (Upper(row.field) == landTax) prefix = "LTAX";
+        ++groups[prefix];
+    }
+    const std::map<std::string, int> expected = {{"WAWA", 41}, {"BUSS", 48}, {"WAEX", 25}, {"SHIR", 35}, {"LTAX", 27},
+                                                 {"STRA", 29}, {"EXTR", 33}, {"EXT1", 33}, {"EXT5", 33}, {"EXT8", 33}};
+    for (const auto& [prefix, count] : expected) EXPECT_EQ(groups[prefix], count) << prefix;
+
     for (int i = 0; i < CalcStateRowCount(); ++i) {
         const CalcStateRow& row = CalcStateRows()[i];
         if (row.part == CalcPart::Settmisc) {
