@@ -3,8 +3,8 @@
 
 namespace {
 
-thread_local AFX_MODULE_STATE* t_current = nullptr;       // nullptr: the program's
-thread_local AFX_MODULE_STATE* t_registering = nullptr;   // nullptr: the program's
+thread_local AFX_MODULE_STATE* t_current = nullptr;      // nullptr: the program's
+thread_local AFX_MODULE_STATE* t_registering = nullptr;  // nullptr: the program's
 
 }  // namespace
 
