@@ -147,6 +147,9 @@ const Case kCases[] = {
          d.Select(kPredefined, 0).Click(kSelect).SelectString(kPredefined, "Beta").Click(kSelect);
          EXPECT_EQ(d.Text(kMessage), "Alpha\r\nBeta");
          EXPECT_EQ(d.Text(kChars), "Chars: 11");
+         const auto sel = static_cast<DWORD>(::SendMessage(d.Item(kMessage), EM_GETSEL, 0, 0));
+         EXPECT_EQ(LOWORD(sel), 11) << "the caret at the end";
+         EXPECT_EQ(HIWORD(sel), 11);
          d.Ok();
      },
      1,
