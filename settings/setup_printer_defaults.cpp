@@ -49,21 +49,21 @@ void RegisterTemplate() {
     static std::once_flag once;
     mfc::ui::registerOnce(once, [] {
         using D = CSetupPrinterDefaults;
-        mfc::ui::DialogBuilder b(D::IDD, "Printer Setup", 0, 0, 382, 244);
+        mfc::ui::DialogBuilder b(D::IDD, "Printer Setup", 0, 0, 386, 244);
         b.Font("MS Shell Dlg", 8);
-        b.GroupBox("Output Documents Setup", IDC_STATIC, 7, 5, 368, 120);
-        b.GroupBox("Letters Setup", IDC_STATIC, 7, 130, 368, 86);
+        b.GroupBox("Output Documents Setup", IDC_STATIC, 7, 5, 372, 120);
+        b.GroupBox("Letters Setup", IDC_STATIC, 7, 130, 372, 86);
         for (int r = 0; r < D::kRows; ++r) {
             const D::Row& row = D::kRowList[r];
             const int y = r < kOutputRows ? 19 + 17 * r : 144 + 17 * (r - kOutputRows);
             const bool cheque2 = row.index == T::kCheque2;
             b.LText(row.label, cheque2 ? D::IDC_CHEQUE2_LABEL : IDC_STATIC, 14, y + 2, 92, 8);
-            b.ComboBox(row.printerList, 108, y, 120, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-            b.LText("Bin Number", cheque2 ? D::IDC_CHEQUE2_BIN_LABEL : IDC_STATIC, 232, y + 2, 40, 8);
-            b.ComboBox(row.binList, 276, y, 58, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
-            if (row.marginsButton) b.PushButton("Margins", row.marginsButton, 338, y - 1, 32, 14);
+            b.ComboBox(row.printerList, 108, y, 112, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+            b.LText("Bin Number", cheque2 ? D::IDC_CHEQUE2_BIN_LABEL : IDC_STATIC, 226, y + 2, 40, 8);
+            b.ComboBox(row.binList, 268, y, 72, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
+            if (row.marginsButton) b.PushButton("Margins", row.marginsButton, 344, y - 1, 32, 14);
         }
-        b.DefPushButton("OK", IDOK, 262, 222, 54, 16).PushButton("Cancel", IDCANCEL, 321, 222, 54, 16);
+        b.DefPushButton("OK", IDOK, 266, 222, 54, 16).PushButton("Cancel", IDCANCEL, 325, 222, 54, 16);
         b.Register();
     });
 }

@@ -75,7 +75,9 @@ BOOL CUserData::OnInitDialog() {
                              std::pair{int(IDC_CONFIRM_PASSWORD), kPasswordChars},
                              std::pair{int(IDC_USER_PHONE), kPhoneChars}})
         if (CWnd* box = GetDlgItem(id)) box->SendMessage(EM_LIMITTEXT, WPARAM(limit), 0);
-    return TRUE;
+    // The first box the user may change.
+    GotoDlgCtrl(GetDlgItem(IDC_USER_FULL_NAME));
+    return FALSE;
 }
 
 void CUserData::OnOK() {
