@@ -1,8 +1,11 @@
 // The printer set-up dialog over three installed printers (its lists, what it selects from
 // the session's table, the Reports rule, the print-server and second-database rules, what
 // OK writes) and the margins editor (the stored value, the papers, the named sets).
+#include "settings/commands.h"
 #include "settings/printer_bin_setup.h"
 #include "settings/setup_printer_defaults.h"
+
+#include "shell/command_ids.h"
 
 #include "settings_window_test.h"
 
@@ -98,9 +101,13 @@ TEST_F(PrinterSetup, ListsEveryPrinterAndABlankAndSelectsTheSessionsPrintersWith
     EXPECT_EQ(doc->GetPrinterBin(T::kCheque), "Lower");
 }
 
-TEST_F(PrinterSetup, CancelWritesNothing) {
+TEST_F(PrinterSetup, TheCommandGivesTheConnectionBackAndCancelWritesNothing) {
     Role(T::kReport, "Office Laser", "Tray 2");
-    Run([&](Dialog& d, D&) { d.Select(RowOf(T::kReport).printerList, 1).Cancel(); });
+    ui.OnDialog<D>([&](Dialog& d, D&) { d.Select(RowOf(T::kReport).printerList, 1).Cancel(); });
+    settings_test::CountingContext ctx(*doc, ID_PRINTER_DEFAULTS);
+    settings::OnPrinterDefaults(ctx);
+    EXPECT_EQ(ctx.releases, 1);
+    ASSERT_EQ(ui.Dialogs().size(), 1u);
     EXPECT_EQ(Config("ReportPrinter"), "(none)");
     EXPECT_EQ(doc->GetPrinterName(T::kReport), "Office Laser");
 }
