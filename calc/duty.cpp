@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kFirstHomeScaleTable = 118;  // settstafh5, whose STARTDATE splits the first home scales
 constexpr WORD kBusinessConcessionBit = 0x40;
-constexpr int kBusinessSaleFlag = 2;       // PFLAGS: plant and goodwill are the dutiable amount
+constexpr int kBusinessSaleFlag = 2;  // PFLAGS: plant and goodwill are the dutiable amount
 
 const char kResidentialQuestion[] =
     "There is less Transfer Duty to pay under the Residential Concession Rate (S147E) ($%s)\ninstead of the "
@@ -55,7 +55,11 @@ bool ApplyLowerRate(double residential, double concession) {
 class Duty {
 public:
     Duty(CSettlementDoc& doc, double total, char usage, int occupies, int firstHomeBuyer)
-        : m_doc(doc), m_rates(CalcState()), m_total(total), m_usage(usage), m_occ(occupies != 0),
+        : m_doc(doc),
+          m_rates(CalcState()),
+          m_total(total),
+          m_usage(usage),
+          m_occ(occupies != 0),
           m_fhb(firstHomeBuyer != 0) {}
 
     double general = 0, occupier = 0, firstHome = 0, duty = 0, concession = 0;
@@ -89,12 +93,12 @@ public:
 
     struct Rules2004 {
         const char* generalScale;
-        const char* landScale;   // first home buyer of vacant land
+        const char* landScale;  // first home buyer of vacant land
         double landBelow;
-        const char* homeScale;   // first home buyer who occupies
+        const char* homeScale;  // first home buyer who occupies
         double homeBelow;
-        double threshold;        // of the owner-occupier concession
-        double rateAbove;        // above its first bracket
+        double threshold;  // of the owner-occupier concession
+        double rateAbove;  // above its first bracket
     };
 
     void From2004(const Rules2004& r) {
@@ -250,20 +254,17 @@ void CalcTransferDuty(int64_t contractDate, char usage, double* general, double*
                       double gst, double plant, double goodwill, int firstHomeBuyer) {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return;
-    CalcTransferDuty(*doc, contractDate, usage, general, occupier, firstHome, duty, kind, concession, para26,
-                     occupies, priceExGst, gst, plant, goodwill, firstHomeBuyer);
+    CalcTransferDuty(*doc, contractDate, usage, general, occupier, firstHome, duty, kind, concession, para26, occupies,
+                     priceExGst, gst, plant, goodwill, firstHomeBuyer);
 }
 
 int CalcTransferFee(CSettlementDoc& doc, int keepTransferCode, DATA4* /*conds*/) {
     SettlementCalcState& s = CalcState();
     const int64_t settled = s.DATESETT;
     const char* scale = "SettTran";
-    if (settled == 0 || settled >= calcfees::Day("20110701"))
-        scale = "SettTra4";
-    else if (settled >= calcfees::Day("20100701"))
-        scale = "SettTra3";
-    else if (settled >= calcfees::Day("20030707"))
-        scale = "SettTra2";
+    if (settled == 0 || settled >= calcfees::Day("20110701")) scale = "SettTra4";
+    else if (settled >= calcfees::Day("20100701")) scale = "SettTra3";
+    else if (settled >= calcfees::Day("20030707")) scale = "SettTra2";
 
     double gst = 0, charge = 0;
     char code = ' ';

@@ -12,10 +12,10 @@ struct DATA4;
 // The kinds of duty CalcTransferDuty records.
 enum TransferDutyKind {
     kDutyGeneral = 0,
-    kDutyOccupier = 1,    // the owner-occupier concession
-    kDutyFirstHome = 2,   // the first home buyer's rate or rebate
-    kDutyOtherRate = 3,   // a first home buyer not occupying (contracts before 1 July 2004), or the
-                          // residential concession (contracts from 1 July 2008)
+    kDutyOccupier = 1,   // the owner-occupier concession
+    kDutyFirstHome = 2,  // the first home buyer's rate or rebate
+    kDutyOtherRate = 3,  // a first home buyer not occupying (contracts before 1 July 2004), or the
+                         // residential concession (contracts from 1 July 2008)
 };
 
 // The transfer fee from the scale of the settlement date DATESETT (SettTran before 7/07/2003,

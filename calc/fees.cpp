@@ -78,8 +78,8 @@ void SettleSide(const SettlementCalcState& state, SideFee side, double discount,
         if (!AmountsEqual(fee, side.fee)) side.code = state.RATEGSTC;
     }
     side.fee = fee;
-    const bool proRate = state.OpenDate != 0 && state.OpenDate < state.RateGSTD && state.AdjustDate >= state.RateGSTD &&
-                         state.RATEGSTAF;
+    const bool proRate =
+        state.OpenDate != 0 && state.OpenDate < state.RateGSTD && state.AdjustDate >= state.RateGSTD && state.RATEGSTAF;
     if (proRate) {
         const double afterGst = DaysInclusive(state.RateGSTD, state.AdjustDate);
         const double life = DaysInclusive(state.OpenDate, state.AdjustDate);
@@ -186,20 +186,16 @@ int CalcSettlementFees(CSettlementDoc& doc, DATA4* conds) {
         s.PSETTFEEB = p.fee;
         s.PSETTSCH = p.schedule;
         if (extraFees) {
-            if (s.OpenDate < oct2013)
-                addExtras(s.RATEVSFEE, s.RATEPSFEE);
-            else
-                addExtras(s.RATEVSFE2, s.RATEPSFE2);
+            if (s.OpenDate < oct2013) addExtras(s.RATEVSFEE, s.RATEPSFEE);
+            else addExtras(s.RATEVSFE2, s.RATEPSFE2);
         }
     }
 
     // 5. and 6. Each side's fee.
     SideFee seller{s.VSETTFEEB, s.VSETTSCH, s.VSETTFEE, s.VSETTGST, s.VSETTC};
     SideFee buyer{s.PSETTFEEB, s.PSETTSCH, s.PSETTFEE, s.PSETTGST, s.PSETTC};
-    if (ActsForSeller(doc, s))
-        SettleSide(s, seller, dV, preGst);
-    else
-        ClearSide(seller);
+    if (ActsForSeller(doc, s)) SettleSide(s, seller, dV, preGst);
+    else ClearSide(seller);
     if (ActsForBuyer(doc, s)) {
         SettleSide(s, buyer, dP, preGst);
     } else {

@@ -6,8 +6,6 @@
 // RoundAmount and split into their GST part with SplitGst by their tax-code letter.
 #pragma once
 
-#include <cstdint>
-
 class CSettlementDoc;
 struct DATA4;
 struct SettlementCalcState;

@@ -2,8 +2,8 @@
 // edges, the file's tax code, business sales and nominees, the first home buyer's thresholds,
 // the concession by hand-worked brackets, the rules of July to October 2004 and before, the
 // 2008 rules with the residential concession's question, and the rounding down to 5 cents.
-#include "calc/calc_state.h"
 #include "calc/duty.h"
+#include "calc/calc_state.h"
 #include "calc/tests/support/fees_office.h"
 #include "core/date_text.h"
 #include "core/table_catalog.h"
@@ -28,8 +28,10 @@ protected:
         ASSERT_TRUE(office.Ready());
         BlankCalcState(s);
         // The general scales, each with its own fixed duty.
-        const std::pair<const char*, double> general[] = {{"SettStam", 1111.00}, {"SettSta2", 2222.00},
-                                                          {"SettSta3", 3333.00}, {"SettSta4", 4444.00},
+        const std::pair<const char*, double> general[] = {{"SettStam", 1111.00},
+                                                          {"SettSta2", 2222.00},
+                                                          {"SettSta3", 3333.00},
+                                                          {"SettSta4", 4444.00},
                                                           {"SettSta5", 5555.57}};
         for (const auto& [name, duty] : general) ASSERT_TRUE(office.FixedScale(name, duty));
         const std::pair<const char*, double> firstHome[] = {
@@ -69,10 +71,16 @@ TEST_F(TransferDuty, TheRulesByContractDate) {
         double general;
     };
     const Case cases[] = {
-        {"20000630", 1111.00}, {"20000701", 2222.00}, {"20040630", 2222.00}, {"20040701", 3333.00},
-        {"20041028", 3333.00}, {"20041029", 4444.00}, {"20080630", 4444.00},
+        {"20000630", 1111.00},
+        {"20000701", 2222.00},
+        {"20040630", 2222.00},
+        {"20040701", 3333.00},
+        {"20041028", 3333.00},
+        {"20041029", 4444.00},
+        {"20080630", 4444.00},
         // From 1 July 2008, and without a contract date, rounded down to 5 cents.
-        {"20080701", 5555.55}, {nullptr, 5555.55},
+        {"20080701", 5555.55},
+        {nullptr, 5555.55},
     };
     for (const Case& c : cases) {
         const Result r = Duty(c.contract, 'S', 300000);
@@ -104,17 +112,12 @@ TEST_F(TransferDuty, FirstHomeBuyersBelowTheThresholdsOf2004To2008) {
     };
     s.RATESTPR = 0;  // no owner-occupier concession in these cases
     const Case cases[] = {
-        {"20060101", 'V', 200000, 0, 12.00, kDutyFirstHome},
-        {"20060101", 'V', 200001, 0, 4444.00, kDutyGeneral},
-        {"20070510", 'V', 400000, 0, 13.00, kDutyFirstHome},
-        {"20070510", 'V', 400001, 0, 4444.00, kDutyGeneral},
-        {"20060101", 'S', 350000, 1, 22.00, kDutyFirstHome},
-        {"20060101", 'S', 350001, 1, 4444.00, kDutyGeneral},
+        {"20060101", 'V', 200000, 0, 12.00, kDutyFirstHome}, {"20060101", 'V', 200001, 0, 4444.00, kDutyGeneral},
+        {"20070510", 'V', 400000, 0, 13.00, kDutyFirstHome}, {"20070510", 'V', 400001, 0, 4444.00, kDutyGeneral},
+        {"20060101", 'S', 350000, 1, 22.00, kDutyFirstHome}, {"20060101", 'S', 350001, 1, 4444.00, kDutyGeneral},
         {"20060101", 'S', 300000, 0, 4444.00, kDutyGeneral},  // a home the buyer does not occupy
-        {"20070510", 'S', 600000, 1, 23.00, kDutyFirstHome},
-        {"20040801", 'V', 150000, 0, 11.00, kDutyFirstHome},
-        {"20040801", 'V', 150001, 0, 3333.00, kDutyGeneral},
-        {"20040801", 'S', 300000, 1, 21.00, kDutyFirstHome},
+        {"20070510", 'S', 600000, 1, 23.00, kDutyFirstHome}, {"20040801", 'V', 150000, 0, 11.00, kDutyFirstHome},
+        {"20040801", 'V', 150001, 0, 3333.00, kDutyGeneral}, {"20040801", 'S', 300000, 1, 21.00, kDutyFirstHome},
         {"20040801", 'S', 300001, 1, 3333.00, kDutyGeneral},
     };
     for (const Case& c : cases) {
@@ -336,10 +339,8 @@ TEST_F(TransferDuty, TheResidentialConcessionWhereNoOtherApplies) {
     };
     const Case cases[] = {
         {'S', 1, 800.05, kDutyOtherRate},  // beyond the owner-occupier concession
-        {'C', 1, 800.05, kDutyOtherRate},
-        {'P', 1, 800.05, kDutyOtherRate},
-        {'P', 0, 5555.55, kDutyGeneral},
-        {'V', 1, 5555.55, kDutyGeneral},
+        {'C', 1, 800.05, kDutyOtherRate}, {'P', 1, 800.05, kDutyOtherRate},
+        {'P', 0, 5555.55, kDutyGeneral},  {'V', 1, 5555.55, kDutyGeneral},
     };
     for (const Case& c : cases) {
         const Result r = Duty("20100101", c.usage, 400000, c.occ);
@@ -368,9 +369,8 @@ TEST_F(TransferFee, TheScaleOfTheSettlementDate) {
         const char* settled;
         double fee;
     };
-    const Case cases[] = {{"20030706", 110.00}, {"20030707", 120.00}, {"20100630", 120.00},
-                          {"20100701", 130.00}, {"20110630", 130.00}, {"20110701", 140.00},
-                          {nullptr, 140.00}};
+    const Case cases[] = {{"20030706", 110.00}, {"20030707", 120.00}, {"20100630", 120.00}, {"20100701", 130.00},
+                          {"20110630", 130.00}, {"20110701", 140.00}, {nullptr, 140.00}};
     for (const Case& c : cases) {
         s.DATESETT = c.settled ? Day(c.settled) : 0;
         EXPECT_EQ(CalcTransferFee(*office.doc, 0, nullptr), 1);

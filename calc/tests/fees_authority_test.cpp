@@ -24,8 +24,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(office.Ready());
         BlankCalcState(s);
-        ASSERT_TRUE(office.AddAuthority({{"CODE", "PER"}, {"NAME", "City of Perth"}, {"NUMBER", "110.00"},
-                                         {"TAXCODE", "I"}, {"FEES_REQ", "40.00"}, {"FEES_REQC", "G"},
+        ASSERT_TRUE(office.AddAuthority({{"CODE", "PER"},
+                                         {"NAME", "City of Perth"},
+                                         {"NUMBER", "110.00"},
+                                         {"TAXCODE", "I"},
+                                         {"FEES_REQ", "40.00"},
+                                         {"FEES_REQC", "G"},
                                          {"FEES_REQYN", "T"}}));
         ASSERT_TRUE(office.AddAuthority({{"CODE", "OLD"}, {"NUMBER", "99.00"}, {"TAXCODE", "G"}}));
         ASSERT_TRUE(office.DeleteAuthority("OLD"));
@@ -272,9 +276,14 @@ TEST_F(AuthorityFees, TheRegionalWaterBoards) {
         double enquiry, meter;
     };
     const Case cases[] = {
-        {0, "BWB   ", 'S', 25.00, 15.00}, {0, "BWB   ", 'V', 25.00, 0}, {2, "", 'S', 25.00, 15.00},
-        {0, "AQB", 'S', 35.00, 18.00},    {3, "BWB", 'S', 35.00, 18.00}, {3, "", 'V', 35.00, 0},
-        {0, "WC", 'S', 0, 0},             {1, "BWB", 'S', 0, 0},
+        {0, "BWB   ", 'S', 25.00, 15.00},
+        {0, "BWB   ", 'V', 25.00, 0},
+        {2, "", 'S', 25.00, 15.00},
+        {0, "AQB", 'S', 35.00, 18.00},
+        {3, "BWB", 'S', 35.00, 18.00},
+        {3, "", 'V', 35.00, 0},
+        {0, "WC", 'S', 0, 0},
+        {1, "BWB", 'S', 0, 0},
     };
     for (const Case& c : cases) {
         s.WATERCALC = c.calc;

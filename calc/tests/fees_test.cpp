@@ -2,8 +2,8 @@
 // the GST taken as the rest of an inclusive schedule amount, the pro-rating for files opened
 // before GST, the scales by usage and opening date, the extra fees of modes "S" and "Y", the
 // scale codes, the agent's fee filled only while 0 and the sides the office does not act for.
-#include "calc/calc_state.h"
 #include "calc/fees.h"
+#include "calc/calc_state.h"
 #include "calc/tests/support/fees_office.h"
 #include "core/date_text.h"
 #include "core/table_catalog.h"
@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(office.Ready());
         BlankCalcState(s);
         // Every scale the computation may name, each with its own amount.
-        for (const char* name : {"SettVSet", "SettPSet", "settVse1B", "settPse1B", "settVse2B", "settPse2B",
-                                 "SettVse3", "SettPse3", "SettVSe4", "SettPSe4", "SettVSe5", "SettPSe5"})
+        for (const char* name : {"SettVSet", "SettPSet", "settVse1B", "settPse1B", "settVse2B", "settPse2B", "SettVse3",
+                                 "SettPse3", "SettVSe4", "SettPSe4", "SettVSe5", "SettPSe5"})
             ASSERT_TRUE(office.FixedScale(name, 0));
         ASSERT_TRUE(office.PercentScale("SettAFe2", 1));
         ASSERT_TRUE(office.PercentScale("SettAFee", 2));
@@ -260,8 +260,12 @@ TEST_F(Fees, ScaleCodesComeFromTheTablesOfTheUsageAndEra) {
 }
 
 TEST_F(Fees, TheContractsFiguresAreReadAgain) {
-    ASSERT_TRUE(office.AddFile("N1", {}, {{"SALEEXCL", "300000"}, {"SALEGST", "30000"}, {"SALEPRICE", "330000"},
-                                          {"FULL_DEPOS", "15000"}, {"PARA26FLAG", "T"}}));
+    ASSERT_TRUE(office.AddFile("N1", {},
+                               {{"SALEEXCL", "300000"},
+                                {"SALEGST", "30000"},
+                                {"SALEPRICE", "330000"},
+                                {"FULL_DEPOS", "15000"},
+                                {"PARA26FLAG", "T"}}));
     added = true;
     DATA4* conds = office.OpenConds("N1");
     ASSERT_NE(conds, nullptr);

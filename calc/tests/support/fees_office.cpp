@@ -48,7 +48,8 @@ FeesOffice::FeesOffice() {
     conds.push_back({"PARA26FLAG", 'L', 1});
     conds.push_back({"DATECONT", 'D', 8});
     conds.push_back({"DATESETT", 'D', 8});
-    m_ready = office.MakeCatalogTable(calctest::kConds, conds) && MakeIndex(office.Builder(), office.dataDir, kCondsIndexRow) &&
+    m_ready = office.MakeCatalogTable(calctest::kConds, conds) &&
+              MakeIndex(office.Builder(), office.dataDir, kCondsIndexRow) &&
               office.MakeCatalogTable(kLocalAuthority, {{"CODE", 'C', 6},
                                                         {"NAME", 'C', 40},
                                                         {"NUMBER", 'N', 12, 2},
