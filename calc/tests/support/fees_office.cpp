@@ -1,14 +1,11 @@
 // The fee tests' office: see fees_office.h.
 #include "calc/tests/support/fees_office.h"
 
-#include "core/date_text.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace feestest {
