@@ -75,20 +75,20 @@ void AccruePenalty(int64_t A, Penalty p) {
 // One group's members for the shares, balances and held totals. Terms a group lacks are null
 // and left out of its sums (not added as 0, so each sum keeps its written order exactly).
 struct Group {
-    int64_t S, E;  // the period
-    int64_t DI;    // interim notice date, 0 for none
-    int FI;
-    double CI, C, PC;
-    bool normalise;
     int &vdays, &pdays;
-    int *vdaysI, *pdaysI;
     double &VC, &PCUR;
-    double *VCI, *PCI;
-    const double* CBA;
-    double PEN, ARR, PAI;
     double &VTOT, &PTOT, &ATOT;
-    int CREDIT, PAP;
-    double VTRU, PTRU;
+    int64_t S = 0, E = 0;  // the period
+    int64_t DI = 0;        // interim notice date, 0 for none
+    int FI = 0;
+    double CI = 0, C = 0, PC = 0;
+    bool normalise = false;
+    int *vdaysI = nullptr, *pdaysI = nullptr;
+    double *VCI = nullptr, *PCI = nullptr;
+    const double* CBA = nullptr;
+    double PEN = 0, ARR = 0, PAI = 0;
+    int CREDIT = 0, PAP = 0;
+    double VTRU = 0, PTRU = 0;
 };
 
 // Both shares of `amount` over vdays + pdays days, the seller's rounded first.
@@ -194,15 +194,35 @@ void RegionalByReading(SettlementCalcState& s) {
 int CalcWaterRates() {
     SettlementCalcState& s = CalcState();
     const int64_t A = s.AdjustDate;
-    AccruePenalty(A, {s.WAWADAT1, s.WAWADAT2, s.WAWAAcr1, s.WAWAAcr2, s.WAWAAcc1, s.WAWAAcc2, s.WAWAAcc, s.WAWAint,
-                      s.WAWAPEN});
-    Group g{s.WAWADAT3 ? s.WAWADAT3 : s.YearDat1,
-            s.WAWADAT4 ? s.WAWADAT4 : s.YearDat2,
-            s.WAWADATI, s.WAWAFLAGI, s.WAWACURI, s.WAWACur, s.WAWAPerc, true,
-            s.WAWAvday, s.WAWApday, &s.WAWAvdayi, &s.WAWApdayi,
-            s.WAWAVCUR, s.WAWAPCUR, &s.WAWAVCURI, &s.WAWAPCURI,
-            &s.WAWACBA, s.WAWAPEN, s.WAWAArr, s.WAWAPai,
-            s.WAWAVTOT, s.WAWAPTOT, s.WAWAATOT, s.WAWACREDIT, s.WAWAPAP, s.WAWAVTru, s.WAWAPTru};
+    AccruePenalty(
+        A, {s.WAWADAT1, s.WAWADAT2, s.WAWAAcr1, s.WAWAAcr2, s.WAWAAcc1, s.WAWAAcc2, s.WAWAAcc, s.WAWAint, s.WAWAPEN});
+    Group g{.vdays = s.WAWAvday,
+            .pdays = s.WAWApday,
+            .VC = s.WAWAVCUR,
+            .PCUR = s.WAWAPCUR,
+            .VTOT = s.WAWAVTOT,
+            .PTOT = s.WAWAPTOT,
+            .ATOT = s.WAWAATOT,
+            .S = s.WAWADAT3 ? s.WAWADAT3 : s.YearDat1,
+            .E = s.WAWADAT4 ? s.WAWADAT4 : s.YearDat2,
+            .DI = s.WAWADATI,
+            .FI = s.WAWAFLAGI,
+            .CI = s.WAWACURI,
+            .C = s.WAWACur,
+            .PC = s.WAWAPerc,
+            .normalise = true,
+            .vdaysI = &s.WAWAvdayi,
+            .pdaysI = &s.WAWApdayi,
+            .VCI = &s.WAWAVCURI,
+            .PCI = &s.WAWAPCURI,
+            .CBA = &s.WAWACBA,
+            .PEN = s.WAWAPEN,
+            .ARR = s.WAWAArr,
+            .PAI = s.WAWAPai,
+            .CREDIT = s.WAWACREDIT,
+            .PAP = s.WAWAPAP,
+            .VTRU = s.WAWAVTru,
+            .PTRU = s.WAWAPTru};
     Shares(A, g);
     Balances(s, g, true);
     return 1;
@@ -215,14 +235,35 @@ int CalcRegionalWaterRates() {
         return 1;
     }
     const int64_t A = s.AdjustDate;
-    AccruePenalty(A, {s.BUSSDAT1, s.BUSSDAT2, s.BUSSAcr1, s.BUSSAcr2, s.BUSSAcc1, s.BUSSAcc2, s.BUSSAcc, s.BUSSint,
-                      s.BUSSPEN});
-    Group g{s.YearDat1, s.YearDat2,
-            s.BUSSDATI, s.BUSSFLAGI, s.BUSSCURI, s.BUSSCur, s.BUSSPerc, false,
-            s.BUSSvday, s.BUSSpday, &s.BUSSvdayi, &s.BUSSpdayi,
-            s.BUSSVCUR, s.BUSSPCUR, &s.BUSSVCURI, &s.BUSSPCURI,
-            &s.BUSSCBA, s.BUSSPEN, s.BUSSArr, s.BUSSPai,
-            s.BUSSVTOT, s.BUSSPTOT, s.BUSSATOT, s.BUSSCREDIT, s.BUSSPAP, s.BUSSVTru, s.BUSSPTru};
+    AccruePenalty(
+        A, {s.BUSSDAT1, s.BUSSDAT2, s.BUSSAcr1, s.BUSSAcr2, s.BUSSAcc1, s.BUSSAcc2, s.BUSSAcc, s.BUSSint, s.BUSSPEN});
+    Group g{.vdays = s.BUSSvday,
+            .pdays = s.BUSSpday,
+            .VC = s.BUSSVCUR,
+            .PCUR = s.BUSSPCUR,
+            .VTOT = s.BUSSVTOT,
+            .PTOT = s.BUSSPTOT,
+            .ATOT = s.BUSSATOT,
+            .S = s.YearDat1,
+            .E = s.YearDat2,
+            .DI = s.BUSSDATI,
+            .FI = s.BUSSFLAGI,
+            .CI = s.BUSSCURI,
+            .C = s.BUSSCur,
+            .PC = s.BUSSPerc,
+            .normalise = false,
+            .vdaysI = &s.BUSSvdayi,
+            .pdaysI = &s.BUSSpdayi,
+            .VCI = &s.BUSSVCURI,
+            .PCI = &s.BUSSPCURI,
+            .CBA = &s.BUSSCBA,
+            .PEN = s.BUSSPEN,
+            .ARR = s.BUSSArr,
+            .PAI = s.BUSSPai,
+            .CREDIT = s.BUSSCREDIT,
+            .PAP = s.BUSSPAP,
+            .VTRU = s.BUSSVTru,
+            .PTRU = s.BUSSPTru};
     Shares(A, g);
     Balances(s, g, true);
     return 1;
@@ -230,12 +271,32 @@ int CalcRegionalWaterRates() {
 
 int CalcShireRates(int partial) {
     SettlementCalcState& s = CalcState();
-    Group g{s.YearDat1, s.YearDat2,
-            s.SHIRDATI, s.SHIRFLAGI, s.SHIRCURI, s.SHIRCUR, s.SHIRPerc, false,
-            s.SHIRvday, s.SHIRPday, &s.SHIRvdayi, &s.SHIRpdayi,
-            s.SHIRVCUR, s.SHIRPCur, &s.SHIRVCURI, &s.SHIRPCURI,
-            nullptr, s.SHIRPen, s.SHIRarr, s.SHIRPai,
-            s.SHIRvtot, s.SHIRPTOT, s.SHIRATOT, s.SHIRCREDIT, s.SHIRPAP, s.SHIRvtru, s.SHIRPtru};
+    Group g{.vdays = s.SHIRvday,
+            .pdays = s.SHIRPday,
+            .VC = s.SHIRVCUR,
+            .PCUR = s.SHIRPCur,
+            .VTOT = s.SHIRvtot,
+            .PTOT = s.SHIRPTOT,
+            .ATOT = s.SHIRATOT,
+            .S = s.YearDat1,
+            .E = s.YearDat2,
+            .DI = s.SHIRDATI,
+            .FI = s.SHIRFLAGI,
+            .CI = s.SHIRCURI,
+            .C = s.SHIRCUR,
+            .PC = s.SHIRPerc,
+            .normalise = false,
+            .vdaysI = &s.SHIRvdayi,
+            .pdaysI = &s.SHIRpdayi,
+            .VCI = &s.SHIRVCURI,
+            .PCI = &s.SHIRPCURI,
+            .PEN = s.SHIRPen,
+            .ARR = s.SHIRarr,
+            .PAI = s.SHIRPai,
+            .CREDIT = s.SHIRCREDIT,
+            .PAP = s.SHIRPAP,
+            .VTRU = s.SHIRvtru,
+            .PTRU = s.SHIRPtru};
     Shares(s.AdjustDate, g);
     Balances(s, g, !partial);
     return 1;
@@ -275,11 +336,21 @@ int CalcStrataLevies(int partial) {
         s.STRAvday = s.STRApday = 0;
         s.stravcur = s.strapcur = 0;
     }
-    Group g{s.STRADAT1, s.STRADAT2, 0, 0, 0, s.stracur, 0, true,
-            s.STRAvday, s.STRApday, nullptr, nullptr,
-            s.stravcur, s.strapcur, nullptr, nullptr,
-            nullptr, s.strapen, s.straarr, s.strapai,
-            s.stravtot, s.straptot, s.straatot, s.STRACredit, s.STRAPAP, s.stravtru, s.straptru};
+    // The shares are the strata's own; the balances as every group's, without interim terms.
+    Group g{.vdays = s.STRAvday,
+            .pdays = s.STRApday,
+            .VC = s.stravcur,
+            .PCUR = s.strapcur,
+            .VTOT = s.stravtot,
+            .PTOT = s.straptot,
+            .ATOT = s.straatot,
+            .PEN = s.strapen,
+            .ARR = s.straarr,
+            .PAI = s.strapai,
+            .CREDIT = s.STRACredit,
+            .PAP = s.STRAPAP,
+            .VTRU = s.stravtru,
+            .PTRU = s.straptru};
     Balances(s, g, !partial);
     return 1;
 }
@@ -287,13 +358,32 @@ int CalcStrataLevies(int partial) {
 int CalcExtraRates(int partial, int e) {
     if (e < 0 || e > 8) return 0;
     SettlementCalcState& s = CalcState();
-    Group g{s.EXTRDAT1[e], s.EXTRDAT2[e],
-            s.EXTRDATI[e], s.EXTRFLAGI[e], s.extrcuri[e], s.EXTRCUR[e], s.extrperc[e], true,
-            s.extrvday[e], s.extrpday[e], &s.extrvdayi[e], &s.extrpdayi[e],
-            s.extrvcur[e], s.extrpcur[e], &s.extrvcuri[e], &s.extrpcuri[e],
-            nullptr, s.extrpen[e], s.extrArr[e], s.extrpai[e],
-            s.extrvtot[e], s.extrptot[e], s.EXTRATOT[e], s.EXTRCREDIT[e], s.EXTRPAP[e], s.EXTRVTRU[e],
-            s.extrptru[e]};
+    Group g{.vdays = s.extrvday[e],
+            .pdays = s.extrpday[e],
+            .VC = s.extrvcur[e],
+            .PCUR = s.extrpcur[e],
+            .VTOT = s.extrvtot[e],
+            .PTOT = s.extrptot[e],
+            .ATOT = s.EXTRATOT[e],
+            .S = s.EXTRDAT1[e],
+            .E = s.EXTRDAT2[e],
+            .DI = s.EXTRDATI[e],
+            .FI = s.EXTRFLAGI[e],
+            .CI = s.extrcuri[e],
+            .C = s.EXTRCUR[e],
+            .PC = s.extrperc[e],
+            .normalise = true,
+            .vdaysI = &s.extrvdayi[e],
+            .pdaysI = &s.extrpdayi[e],
+            .VCI = &s.extrvcuri[e],
+            .PCI = &s.extrpcuri[e],
+            .PEN = s.extrpen[e],
+            .ARR = s.extrArr[e],
+            .PAI = s.extrpai[e],
+            .CREDIT = s.EXTRCREDIT[e],
+            .PAP = s.EXTRPAP[e],
+            .VTRU = s.EXTRVTRU[e],
+            .PTRU = s.extrptru[e]};
     if (!g.DI && !(g.S && g.E)) {
         g.VC = g.PCUR = 0;
         g.vdays = g.pdays = 0;
@@ -351,36 +441,33 @@ int CalcWaterConsumption(CSettlementDoc& doc, int partial) {
         return result + gst;
     };
     switch (s.WAEXCALC) {
-    case 'D':
-        s.WAEXCUR = r2((s.WAExday2 - s.WAExday1) * s.WAEXint + s.WAEXCha);
-        break;
-    case 'A':
-        s.WAEXCons = r2(s.WAExday3 * s.WAEXDCON);
-        s.WAEXDCON = r4(s.WAEXDCON);
-        if (s.WAEXCons > 0) {
-            s.WAEXCha = price(s.WAEXCons);
-            s.WAEXRat = r4(s.WAEXCha / s.WAEXCons * 100);
-        } else {
-            s.WAEXRat = 0;
-            s.WAEXCha = 0;
-        }
-        s.WAEXCUR = s.WAExday3 > 0 ? r2(s.WAEXCha / s.WAExday3 * s.WAExday2) : 0.0;
-        s.WAEXint = 0;
-        break;
-    case 'V':
-        s.WAEXCons = r2(s.WAExday2 * s.WAEXDCON);
-        s.WAEXDCON = r4(s.WAEXDCON);
-        if (s.WAEXCons + s.WAExcon1 > 0) {
-            s.WAEXint = price(s.WAExcon1);
-            s.WAEXCha = price(s.WAEXCons + s.WAExcon1);
-            s.WAEXRat = s.WAEXCons > 0 ? r4((s.WAEXCha - s.WAEXint) / s.WAEXCons * 100) : 0.0;
-        } else {
-            s.WAEXRat = s.WAEXint = s.WAEXCha = 0;
-        }
-        s.WAEXCUR = s.WAEXCha - s.WAEXint;
-        break;
-    default:
-        break;  // another method leaves the seller's charge as entered
+        case 'D': s.WAEXCUR = r2((s.WAExday2 - s.WAExday1) * s.WAEXint + s.WAEXCha); break;
+        case 'A':
+            s.WAEXCons = r2(s.WAExday3 * s.WAEXDCON);
+            s.WAEXDCON = r4(s.WAEXDCON);
+            if (s.WAEXCons > 0) {
+                s.WAEXCha = price(s.WAEXCons);
+                s.WAEXRat = r4(s.WAEXCha / s.WAEXCons * 100);
+            } else {
+                s.WAEXRat = 0;
+                s.WAEXCha = 0;
+            }
+            s.WAEXCUR = s.WAExday3 > 0 ? r2(s.WAEXCha / s.WAExday3 * s.WAExday2) : 0.0;
+            s.WAEXint = 0;
+            break;
+        case 'V':
+            s.WAEXCons = r2(s.WAExday2 * s.WAEXDCON);
+            s.WAEXDCON = r4(s.WAEXDCON);
+            if (s.WAEXCons + s.WAExcon1 > 0) {
+                s.WAEXint = price(s.WAExcon1);
+                s.WAEXCha = price(s.WAEXCons + s.WAExcon1);
+                s.WAEXRat = s.WAEXCons > 0 ? r4((s.WAEXCha - s.WAEXint) / s.WAEXCons * 100) : 0.0;
+            } else {
+                s.WAEXRat = s.WAEXint = s.WAEXCha = 0;
+            }
+            s.WAEXCUR = s.WAEXCha - s.WAEXint;
+            break;
+        default: break;  // another method leaves the seller's charge as entered
     }
 
     const double oldTot = s.WAEXTot;
@@ -433,10 +520,8 @@ int CalcLandTax(int partial) {
     const double oldV = s.ltaxvtot;
     const double oldP = s.ltaxptot;
     s.ltaxvtot = r2(s.ltaxvcur + s.ltaxdif + s.ltaxarr - s.ltaxpai);
-    if (s.ltaxcredit)
-        s.ltaxptot = s.ltaxvcur > s.ltaxvtot ? -s.ltaxvtot : -s.ltaxvcur;
-    else
-        s.ltaxptot = s.ltaxpcur;
+    if (s.ltaxcredit) s.ltaxptot = s.ltaxvcur > s.ltaxvtot ? -s.ltaxvtot : -s.ltaxvcur;
+    else s.ltaxptot = s.ltaxpcur;
     s.ltaxatot = s.ltaxpap ? -s.ltaxvtot : s.ltaxptot;
     if (!partial) {
         if (s.ltaxvtru != 0) s.HELDVTOT = s.HELDVTOT + s.ltaxvtot - oldV;

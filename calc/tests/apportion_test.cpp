@@ -195,7 +195,7 @@ TEST_F(Apportion, RateIncreaseRaisesTheChargeBeforeItIsShared) {
 TEST_F(Apportion, AccruingPenaltyByIssueAndChangeOverDates) {
     struct Case {
         const char* name;
-        const char* issued;     // "" for none
+        const char* issued;  // "" for none
         const char* changeOver;
         double P1, P2, R1, R2;  // the accrued amounts and the daily rates after the run
     };

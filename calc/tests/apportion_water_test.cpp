@@ -92,8 +92,8 @@ TEST_F(WaterConsumption, ByDays) {
     };
     const Case cases[] = {
         // 91 kL over 91 days; 91.00 for the reading and 1.00 a day for the 10 days after it.
-        {"after the reading", "01/03/2013", "31/05/2013", "10/06/2013", "01/07/2012", 0, 91, 91, 1, 0, 91, 101, 365,
-         91, 1, 101.00, 101.00},
+        {"after the reading", "01/03/2013", "31/05/2013", "10/06/2013", "01/07/2012", 0, 91, 91, 1, 0, 91, 101, 365, 91,
+         1, 101.00, 101.00},
         // Adjusted before the reading: no days, the reading's charge less its 91 days.
         {"adjusted before the reading", "01/03/2013", "31/05/2013", "15/02/2013", "01/07/2012", 0, 91, 91, 1, 0, 91, 0,
          365, 91, 1, 0.00, 0.00},
