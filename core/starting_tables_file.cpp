@@ -1,6 +1,6 @@
 // A settlement file's tables in a new office: the property, the conditions, the rates and the
 // balance, what a new file writes to its ledger and its title-search requests, and the keys
-// its passwords are drawn from.
+// its passwords are drawn from, and the street types and suburbs of the property page.
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 
@@ -47,6 +47,11 @@ const StartingTables& FileStartingTables() {
           {"URGENT", 'L', 1}, {"NUMBER", 'C', 45}, {"NUMBERFLAG", 'L', 1}, {"ADDRESS", 'C', 69},
           {"OWNER", 'C', 69}, {"MODE", 'C', 1}, {"LINE1", 'C', 100}}},
         {kPasswordsTable, {{"KEY", 'C', 8}}},
+        // The property page's street types and suburbs; the suburb seeks pad to 50.
+        {111, {{"STREET", 'C', 100}, {"ABBR", 'C', 10}}},
+        {112,
+         {{"POSTCODE", 'C', 4}, {"SUBURB", 'C', 50}, {"STATE", 'C', 3}, {"LATITUDE", 'C', 10},
+          {"LONGITUDE", 'C', 10}}},
     };
     return tables;
 }
