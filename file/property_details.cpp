@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -27,6 +28,8 @@ namespace {
 constexpr int kSettmiscTable = 10;
 constexpr int kTrustaccTable = 50;
 constexpr int kPostcodeTable = 112;
+constexpr int kRepListTable = 35;
+constexpr int kRepCodeIndex = 16;
 
 constexpr int kCondsRefIndex = 10;
 constexpr int kPropsRefIndex = 11;
@@ -731,6 +734,51 @@ CString BuildAddressLine(const AddressParts& parts, bool& unitMissing, CString* 
         line += parts.suburb;
     }
     return line;
+}
+
+YearRepReference CheckYearRepReference(CSettlementDoc& doc, bool teamForm, const CString& entry,
+                                       const CString& team, PropertyRepsMembers& reps) {
+    YearRepReference result;
+    const CString repCode = Trimmed(teamForm ? entry.Mid(2, 2) : entry.Mid(4, 1));
+    if (repCode.IsEmpty()) return result;
+    {
+        TableHandle repList;
+        if (!OpenWithIndexes(doc, repList, kRepListTable, {kRepCodeIndex})) return result;
+        CString key;
+        key.Format("%-8s", repCode.GetString());
+        if (d4seek(repList.get(), key) != r4success) return result;
+        reps.m_RepCode = key;
+        reps.m_RepCompany = FieldTextTrimmed(repList.get(), "COMPCODE");
+        reps.m_RepName = ProperCaseName(SwapLastFirst(TrimBoth(FieldText(repList.get(), "NAME"))), false);
+    }
+    int number = 1;
+    CString head;
+    if (teamForm && team == "M") {
+        head = entry.Left(4);
+        TableHandle ledgers;
+        if (OpenWithIndexes(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) {
+            DATA4* l = ledgers.get();
+            d4seek(l, head + "9999Z");
+            const int rc = d4eof(l) ? d4bottom(l) : d4skip(l, -1);
+            const CString last = FieldText(l, "REFNUM");
+            if (rc == r4success && !d4bof(l) && !d4eof(l) && last.Left(4) == head)
+                number = std::atoi(last.Mid(4, 4).GetString()) + 1;
+        }
+    } else {
+        head = entry.Left(teamForm ? 4 : 5);
+        TableHandle setup;
+        if (OpenTable(doc, setup.Slot(), kSetupTable, 0) == 1 && d4top(setup.get()) == r4success) {
+            const CString next = FieldTextTrimmed(setup.get(), "NEXTREFNUM");
+            SYSTEMTIME now{};
+            GetLocalTime(&now);
+            CString yy;
+            yy.Format("%02d", now.wYear % 100);
+            if (next.Left(2) == yy) number = std::atoi(next.Right(7).GetString()) + 1;
+        }
+    }
+    result.reference.Format("%s%04d", head.GetString(), number);
+    result.accepted = true;
+    return result;
 }
 
 CString SuburbPostcode(CSettlementDoc& doc, const CString& suburb) {

@@ -187,5 +187,17 @@ struct AddressParts {
 };
 CString BuildAddressLine(const AddressParts& parts, bool& unitMissing, CString* properStreet = nullptr);
 
+// The reference check of the year-and-representative layouts: the representative's code
+// (characters 3-4 of the team form, character 5 of the one-letter form) must be a sales rep,
+// whose code, company and name then go to the representatives page; the number is the next
+// of the team's ledgers (team "M") or of the setup counter's year (NEXTREFNUM, not written).
+// `accepted` false for an empty or unknown code; `reference` is what the box then shows.
+struct YearRepReference {
+    bool accepted = false;
+    CString reference;
+};
+YearRepReference CheckYearRepReference(CSettlementDoc& doc, bool teamForm, const CString& entry,
+                                       const CString& team, PropertyRepsMembers& reps);
+
 // The WA postcode of a suburb from the postcode table (112 with index 55), "" when none.
 CString SuburbPostcode(CSettlementDoc& doc, const CString& suburb);

@@ -340,6 +340,28 @@ TEST_F(SheetOk, SetInactiveNeedsMoreThan44DaysOfQuietAndASettledOrCancelledFile)
     EXPECT_FALSE(CanSetFileInactive(*o.doc, "2099/0001")) << "no ledger";
 }
 
+TEST_F(SheetOk, YearAndRepresentativeReferencesTakeTheRepAndTheNextNumber) {
+    ASSERT_NE(o.Add(35, {{"NAMECODE", "J"}, {"NAME", "smith, jane"}, {"COMPCODE", "ACME"}}), 0);
+    ASSERT_NE(o.Add(35, {{"NAMECODE", "AB"}, {"NAME", "brown, al"}, {"COMPCODE", "TEST"}}), 0);
+    ASSERT_TRUE(o.Write(kSetupTable, 1, "NEXTREFNUM", "140000041"));
+    ASSERT_TRUE(o.AddFile("14AB0007M"));
+    ASSERT_TRUE(o.AddFile("14AC0009M"));
+    YearRepReference r = CheckYearRepReference(*o.doc, false, "  14J____", "", reps);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(r.reference, "  14J0042") << "the setup counter of this year, not written";
+    EXPECT_EQ(reps.m_RepCode, "J       ");
+    EXPECT_EQ(reps.m_RepCompany, "ACME");
+    EXPECT_EQ(reps.m_RepName, "Jane Smith");
+    r = CheckYearRepReference(*o.doc, true, "14AB____M", "M", reps);
+    EXPECT_EQ(r.reference, "14AB0008") << "the team's last ledger";
+    r = CheckYearRepReference(*o.doc, true, "14AB____X", "X", reps);
+    EXPECT_EQ(r.reference, "14AB0042");
+    ASSERT_TRUE(o.Write(kSetupTable, 1, "NEXTREFNUM", "130000041"));
+    EXPECT_EQ(CheckYearRepReference(*o.doc, false, "  14J____", "", reps).reference, "  14J0001") << "a new year";
+    EXPECT_FALSE(CheckYearRepReference(*o.doc, false, "  14Q____", "", reps).accepted);
+    EXPECT_FALSE(CheckYearRepReference(*o.doc, false, "  14 ____", "", reps).accepted);
+}
+
 TEST(PropertyRules, ContactBytesKeepOnlyWholeContacts) {
     const std::vector<CString> contacts = {"Ann", " ", " ", "Bob", "b@x", "04"};
     const CString bytes = ContactBytes(contacts);

@@ -18,6 +18,9 @@ namespace id = file::details;
 using PropertySheet = SheetTest;
 
 TEST_F(PropertySheet, ProposesTheNextNumberAndOkWritesTheFile) {
+    ASSERT_NE(o.Add(111, {{"STREET", "Avenue"}}), 0);
+    ASSERT_NE(o.Add(112, {{"SUBURB", "ALBANY"}, {"STATE", "WA"}, {"POSTCODE", "6330"}}), 0);
+    ASSERT_NE(o.Add(82, {{"TEXTLINE", "Shelf 1"}}), 0);
     const int result = Run([&](Dialog& sheet, Dialog& details, CAddNewPropSheet& self) {
         EXPECT_EQ(sheet.Caption(), "Property Details");
         EXPECT_FALSE(sheet.Exists(kIdApplyNow));
@@ -26,6 +29,8 @@ TEST_F(PropertySheet, ProposesTheNextNumberAndOkWritesTheFile) {
         EXPECT_EQ(details.Text(id::kConveyancer), "MARY");
         EXPECT_FALSE(details.Visible(id::kOpenedDate));
         EXPECT_FALSE(details.Enabled(id::kFileLocation));
+        for (int list : {id::kStreetType, id::kSuburb, id::kFileLocation, id::kUnitType})
+            EXPECT_EQ(details.Text(list), "") << "an empty value picks no entry of " << list;
         details.SetText(id::kAddress, "12 Smith Street, PERTH").SetText(id::kSeller, "Ann Seller");
         details.SetText(id::kBuyer, "Bob Buyer");
         sheet.Ok();
@@ -37,6 +42,8 @@ TEST_F(PropertySheet, ProposesTheNextNumberAndOkWritesTheFile) {
     const std::vector<long> found = o.Find(kPropsTable, "REFNUM", "2014/0459");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(o.Read(kPropsTable, found[0], "VENDOR"), "Ann Seller");
+    EXPECT_EQ(o.Read(kPropsTable, found[0], "SUBURB"), "");
+    EXPECT_EQ(o.Read(kPropsTable, found[0], "STREETTYPE"), "");
     EXPECT_NE(o.Read(kPropsTable, found[0], "Notes").Find("0001O0011File Opened"), -1);
     EXPECT_EQ(o.doc->m_currentRefNum, "2014/0459");
     EXPECT_EQ(filetest::RecalcLevels(), std::vector<int>{0});

@@ -138,12 +138,12 @@ void CAddNewPropertyDetails::DoDataExchange(CDataExchange* pDX) {
         const int dev = m_DevelopmentList.GetCurSel();
         if (dev >= 0) m_DevelopmentList.GetLBText(dev, m_DevelopmentName);
     }
-    DDX_CBString(pDX, kUnitType, m_UnitType);
+    DDX_CBStringExact(pDX, kUnitType, m_UnitType);
     DDX_Text(pDX, kUnitNumber, m_UnitNumber);
     DDX_Text(pDX, kStreetNumber, m_StreetNumber);
     DDX_Text(pDX, kStreet, m_StreetName);
-    DDX_CBString(pDX, kStreetType, m_StreetType);
-    DDX_CBString(pDX, kSuburb, m_Suburb);
+    DDX_CBStringExact(pDX, kStreetType, m_StreetType);
+    DDX_CBStringExact(pDX, kSuburb, m_Suburb);
     DDX_Text(pDX, kNewPostcode, m_NewPostcode);
     DDX_Text(pDX, kAddress, m_PropertyAddress);
     DDX_Text(pDX, kPostcode, m_Postcode);
@@ -151,7 +151,7 @@ void CAddNewPropertyDetails::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, kSettlementType, m_SettlementType);
     DDX_Text(pDX, kBuyer, m_BuyerName);
     DDX_Check(pDX, kFirstHomeBuyer, m_FirstHomeBuyer);
-    DDX_CBString(pDX, kFileLocation, m_FileLocation);
+    DDX_CBStringExact(pDX, kFileLocation, m_FileLocation);
     DDX_Text(pDX, kBusinessName, m_BusinessName);
     DDX_Text(pDX, kTitleHeldBy, m_TitleHeldBy);
     DDX_Text(pDX, kLocationName, m_LocationName);
@@ -242,7 +242,7 @@ BOOL CAddNewPropertyDetails::OnInitDialog() {
             Show(kSettlementType, false);
             Show(kSettlementTypeLabel, false);
         }
-        if (doc.m_businessSettlements & 0x4 || doc.UserRights.UserConfiguration & 0x4) {
+        if (doc.UserRights.UserConfiguration & 0x4) {
             GetDlgItem(kBusinessName)->EnableWindow(TRUE);
             GetDlgItem(kBusinessNameLabel)->EnableWindow(TRUE);
         }
@@ -500,48 +500,13 @@ void CAddNewPropertyDetails::OnReferenceSetFocus() {
 }
 
 bool CAddNewPropertyDetails::CheckYearRepReference(const CString& entry) {
-    CSettlementDoc& doc = Doc();
-    const bool team = TeamLayout();
-    const CString repCode = RightTrimmed(team ? entry.Mid(2, 2) : entry.Mid(4, 1));
-    if (repCode.IsEmpty()) return false;
-    {
-        TableHandle reps;
-        if (!OpenIndexed(reps, kRepListTable, kRepCodeIndex)) return false;
-        const CString key = Padded(repCode, 8);
-        if (d4seek(reps.get(), key) != r4success) return false;
-        if (CAddNewPropReps* page = RepsPage()) {
-            page->m_RepCode = key;
-            page->m_RepCompany = FieldTextTrimmed(reps.get(), "COMPCODE");
-            page->m_RepName = RepDisplayName(TrimBoth(FieldText(reps.get(), "NAME")));
-            if (page->GetSafeHwnd()) page->UpdateData(FALSE);
-        }
-    }
-    int number = 1;
-    CString head;
-    if (team && m_UserTeam == "M") {
-        head = entry.Left(4);
-        TableHandle ledgers;
-        if (OpenIndexed(ledgers, kLedgersTable, kLedgersRefIndex)) {
-            DATA4* l = ledgers.get();
-            d4seek(l, head + "9999Z");
-            if (d4eof(l)) d4bottom(l);
-            else d4skip(l, -1);
-            const CString last = FieldText(l, "REFNUM");
-            if (!d4bof(l) && !d4eof(l) && last.Left(4) == head) number = std::atoi(last.Mid(4, 4).GetString()) + 1;
-        }
-    } else {
-        head = entry.Left(team ? 4 : 5);
-        TableHandle setup;
-        if (OpenTable(doc, setup.Slot(), kSetupTable, 0) == 1 && d4top(setup.get()) == r4success) {
-            const CString next = FieldTextTrimmed(setup.get(), "NEXTREFNUM");
-            CString yy;
-            yy.Format("%02d", COleDateTime::GetCurrentTime().GetYear() % 100);
-            if (next.Left(2) == yy) number = std::atoi(next.Right(7).GetString()) + 1;
-        }
-    }
-    CString reference;
-    reference.Format("%s%04d", head.GetString(), number);
-    m_ReferenceBox.SetWindowText(reference);
+    CAddNewPropReps* page = RepsPage();
+    PropertyRepsMembers scratch;
+    const YearRepReference checked =
+        ::CheckYearRepReference(Doc(), TeamLayout(), entry, m_UserTeam, page ? *page : scratch);
+    if (!checked.accepted) return false;
+    if (page && page->GetSafeHwnd()) page->UpdateData(FALSE);
+    m_ReferenceBox.SetWindowText(checked.reference);
     m_ReferenceBox.SetReadOnly(TRUE);
     return true;
 }
@@ -673,7 +638,6 @@ void CAddNewPropReps::OnRepLookup() {
 }
 
 void CAddNewPropReps::OnRepNameKillFocus() {
-    if (IsReadOnlyBox(this, file::reps::kName)) return;
     SetDlgItemText(file::reps::kName, ProperCaseName(ItemText(this, file::reps::kName), false));
 }
 
