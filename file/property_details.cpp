@@ -642,14 +642,7 @@ PropertyOkResult RunPropertyDetailsOk(CSettlementDoc& doc, PropertySheetMembers 
     }
     if (!committed) return result;
 
-    if (!note.IsEmpty()) {
-        CString shown;
-        for (int i = 0; i < note.GetLength(); ++i) {
-            shown += note[i];
-            if (note[i] == ' ' && i + 1 < note.GetLength() && note[i + 1] == ' ') ++i;
-        }
-        ShowMessageBox(shown);
-    }
+    if (!note.IsEmpty()) ShowMessageBox(note);
     if (creating) {
         doc.SetCurrentFile(d.m_ReferenceNumber);
         UpdateMainTitle(doc);

@@ -87,6 +87,32 @@ TEST_F(SheetOk, NewFileIsWrittenMadeCurrentAndRecalculated) {
     EXPECT_EQ(g_recalcs[0].keepTransferCode, 0);
 }
 
+TEST_F(SheetOk, OrderedSearchesOfAStrataFileMakeTwoRequests) {
+    NewFile();
+    details.m_OrderSearches = 1;
+    details.m_SurveyMode = 0;
+    details.m_SurveyNumber = "4711";
+    details.m_LotNumber = "12";
+    const long before = o.Count(kSearchTable);
+    ASSERT_TRUE(Ok().closed);
+    EXPECT_EQ(o.Count(kSearchTable), before + 2);
+    EXPECT_EQ(o.Read(kSearchTable, before + 1, "LINE1"), "on Lot 12 Strata Plan 4711");
+    EXPECT_EQ(o.Read(kSearchTable, before + 2, "MODE"), "S");
+    const CString notes = o.Read(kPropsTable, o.Find(kPropsTable, "REFNUM", "2014/0459").at(0), "Notes");
+    EXPECT_NE(notes.Find("0001T0022Title Searches Ordered"), -1);
+    EXPECT_EQ(o.Read(kPropsTable, o.Find(kPropsTable, "REFNUM", "2014/0459").at(0), "STRATA"), "T");
+}
+
+TEST_F(SheetOk, ANumberTakenMeanwhileGivesTheNextWithANote) {
+    NewFile("2014/0458");
+    ASSERT_TRUE(Ok().closed);
+    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"PLEASE NOTE: The new reference number is 2014/0459 as "
+                                                     "2014/0458 has already been allocated."}));
+    EXPECT_EQ(details.m_ReferenceNumber, "2014/0459");
+    EXPECT_EQ(o.Find(kPropsTable, "REFNUM", "2014/0459").size(), 1u);
+    EXPECT_EQ(o.doc->m_currentRefNum, "2014/0459");
+}
+
 TEST_F(SheetOk, RefusalsWriteNothingAndNameTheirBox) {
     struct Case {
         const char* reference;
