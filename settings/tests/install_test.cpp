@@ -7,6 +7,7 @@
 #include "core/db_connection.h"
 #include "core/session_lifecycle.h"
 #include "settings/commands.h"
+#include "settings/office_settings_command.h"
 #include "settings/rates_commands.h"
 #include "settings/enum_printers.h"
 #include "settings/install.h"
@@ -91,7 +92,8 @@ TEST_F(Registrations, TheFoldersCommandsHaveTheirHandlers) {
                                std::pair{unsigned(ID_EDIT_USER), &settings::OnEditUser},
                                std::pair{unsigned(ID_RATES_AND_FEES), &settings::EditRatesLibrary},
                                std::pair{unsigned(ID_WATER_CONSUMPTION_RATES), &settings::EditWaterScales},
-                               std::pair{unsigned(ID_FEE_CHART), &settings::OnFeeChart}}) {
+                               std::pair{unsigned(ID_FEE_CHART), &settings::OnFeeChart},
+                               std::pair{unsigned(ID_MISCELLANEOUS_RATES), &settings::EditOfficeSettings}}) {
         const shell::CommandEntry* entry = shell::FindCommand(id);
         ASSERT_NE(entry, nullptr) << id;
         EXPECT_EQ(entry->handler, handler) << id;
