@@ -240,8 +240,9 @@ void CMyEditTaxCodeLookup::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     const CSettlementDoc* doc = GetSettlementDoc();
     const UINT ch = parties::FilterTaxCodeChar(nChar, doc ? doc->m_taxCodes : std::vector<CString>{});
     if (ch == 0) return;
+    if (ch == nChar) CEdit::OnChar(nChar, nRepCnt, nFlags);
     // The capital, so that a box without the upper-case style shows the code as stored.
-    DefWindowProc(WM_CHAR, ch, MAKELPARAM(nRepCnt, nFlags));
+    else DefWindowProc(WM_CHAR, ch, MAKELPARAM(nRepCnt, nFlags));
 }
 
 // ---- CMyEditModeLookup ----------------------------------------------------------------------

@@ -170,6 +170,24 @@ TEST_F(LookupLists, ALockHeldElsewhereRefusesEveryChange) {
     EXPECT_FALSE(office.Deleted(kSystpost, subiaco));
 }
 
+// A table the engine will not append to (opened read-only): the text overwrites no entry
+// and leaves no row.
+TEST_F(LookupLists, AFailedAppendWritesNothingAndLeavesNoRow) {
+    office.doc->m_engine->readOnly = 1;
+    ui.ExpectMessageBoxContaining("when performing append\n", IDOK);
+    Enter("6050 MOUNT LAWLEY");
+    Run([&](Dialog& d, CLookupLists& self) {
+        d.Click(kAdd);
+        EXPECT_EQ(Rows(self.m_list), (std::vector<CString>{"6000 PERTH", "6008 SUBIACO", "Bank of Perth"}));
+        EXPECT_FALSE(self.listChanged);
+        d.Cancel();
+    });
+    office.doc->m_engine->readOnly = 0;
+    EXPECT_EQ(office.Count(kSystpost), 3);
+    EXPECT_EQ(office.Read(kSystpost, perth, "TEXTLINE"), "6000 PERTH");
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(LookupLists, WithoutItsTableTheButtonsTouchNothing) {
     std::filesystem::remove(office.office.Native(office.TablePath(90)));
     Run(
