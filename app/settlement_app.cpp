@@ -5,6 +5,7 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "file/contract_command.h"
 #include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
@@ -76,6 +77,7 @@ BOOL CSettlementApp::InitInstance() {
     shell::InstallServices();
     shell::startup::InstallServices();
     parties::InstallServices();
+    contract::InstallServices();
     settings::InstallServices();
     documents::InstallServices();
 
