@@ -35,7 +35,9 @@ struct SeamLog {
     std::array<int, 10> agendaDays{};
     CString agendaConveyancer;
     CString condsAtAgenda;  // DATECONT of the conds record as the agenda saw it
+    std::function<void()> atAgenda;
     std::function<void()> atRecalculation;
+    std::function<void(const std::string&)> sink;  // also into a context's log
 };
 
 inline SeamLog*& Log() {
@@ -52,6 +54,8 @@ protected:
                                                       const std::array<int, 10>& days, DATA4* conds,
                                                       const CString& conveyancer) {
             Log()->calls.push_back("agenda");
+            if (Log()->sink) Log()->sink("agenda");
+            if (Log()->atAgenda) Log()->atAgenda();
             Log()->agendaRecord = edited;
             Log()->agendaDays = days;
             Log()->agendaConveyancer = conveyancer;
@@ -59,6 +63,7 @@ protected:
         }});
         m_previousCalc = SetSettlementCalcServices({[](CSettlementDoc&, int level, DATA4*, DATA4* conds, DATA4*, int) {
             Log()->calls.push_back("recalculation");
+            if (Log()->sink) Log()->sink("recalculation " + std::to_string(level));
             Log()->levels.push_back(level);
             if (Log()->atRecalculation) Log()->atRecalculation();
             (void)conds;
