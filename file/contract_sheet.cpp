@@ -341,7 +341,6 @@ void CSalesDetailsPage1::OnChattelsKillFocus() {
 }
 
 void CSalesDetailsPage1::OnBusinessKillFocus() {
-    if (m_bCancelling) return;
     UpdateData(TRUE);
     SetStampDutyAndStatementsPrices();
 }

@@ -243,6 +243,24 @@ TEST_F(ContractSheet, TheRetentionBoxAsksTheOppositeUnderTheOfficeWording) {
     EXPECT_EQ(result.askRetention, 1) << "the stored meaning, however often the page is made";
 }
 
+TEST_F(ContractSheet, ApplyTakesTheActivePageAndMarksEveryPageUnmodified) {
+    CSalesDetailsSheet sheet(doc());
+    ui.OnDialog<CSalesDetailsSheet>([&](Dialog& d, CSalesDetailsSheet& self) {
+        ui.RunPostedMessages();
+        Dialog p(&self.m_page1, ui);
+        ASSERT_TRUE(d.Exists(kIdApplyNow));
+        p.Type(kIdcEasNumber, "E42");
+        self.m_page1.SetModified(TRUE);
+        self.m_page6.SetModified(TRUE);
+        EXPECT_TRUE(self.PressButton(PSBTN_APPLYNOW));
+        EXPECT_EQ(self.m_record.easNumber, "E42");
+        for (int i = 0; i < self.GetPageCount(); ++i) EXPECT_FALSE(self.GetPage(i)->IsModified()) << i;
+        EXPECT_TRUE(d.IsOpen());
+        d.Cancel();
+    });
+    sheet.DoModal();
+}
+
 // ---- The additional page ----------------------------------------------------------------------
 
 TEST_F(ContractSheet, AnUnknownLocalAuthorityKeepsThePageUntilEmptied) {
