@@ -237,6 +237,21 @@ TEST_F(ContractCommand, AFileWithoutItsPropsRecordStillSavesWithoutAStatus) {
     EXPECT_EQ(seams.calls, (Log{"agenda", "recalculation"}));
 }
 
+TEST_F(ContractCommand, AnAmountTooWideForItsFieldWritesNothing) {
+    SetConds({{"LOCALAUTH", "PERTH"}, {"ACCENQNUM", "E1"}, {"PROPUSAGE", "B"}});
+    SetField(kPropsTable, props, "PFLAGS", "0");
+    ui.ExpectMessageBoxContaining("when performing write", IDOK);
+    Run({[](Dialog&, Dialog& p, CSalesDetailsSheet&) {
+        p.Type(kIdcEasNumber, "E2");
+        p.Type(kIdcGoodwill, "123456789012").Focus(kIdcEasNumber);
+    }});
+    EXPECT_EQ(Conds("ACCENQNUM"), "E1");
+    EXPECT_EQ(Conds("GOODWILL"), "");
+    EXPECT_EQ(seams.calls, (Log{"agenda"}));
+    EXPECT_EQ(Props("STATUS"), "U");
+    EXPECT_EQ(ctx.log.back(), "release");
+}
+
 TEST_F(ContractCommand, TheRetentionBoxKeepsItsMeaningWhenTheSheetShowsAgain) {
     SetField(contracttest::kSettmiscTable, 1, "RateRete", "T");
     SetConds({{"COSTSDISB", "T"}});
