@@ -6,6 +6,7 @@
 #include "core/user_message.h"
 #include "documents/install.h"
 #include "file/contract_command.h"
+#include "file/ui/install.h"
 #include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
@@ -77,6 +78,7 @@ BOOL CSettlementApp::InitInstance() {
     shell::InstallServices();
     shell::startup::InstallServices();
     parties::InstallServices();
+    file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
     documents::InstallServices();
