@@ -5,6 +5,9 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "file/contract_command.h"
+#include "file/ui/install.h"
+#include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
 #include "settings/install.h"
@@ -74,6 +77,9 @@ BOOL CSettlementApp::InitInstance() {
     shell::RegisterResources();
     shell::InstallServices();
     shell::startup::InstallServices();
+    parties::InstallServices();
+    file::InstallServices();
+    contract::InstallServices();
     settings::InstallServices();
     documents::InstallServices();
 
