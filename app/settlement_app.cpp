@@ -16,6 +16,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ BOOL CSettlementApp::InitInstance() {
     shell::InstallServices();
     shell::startup::InstallServices();
     settings::InstallServices();
+    trust::RegisterResources();
+    trust::InstallServices();
     documents::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;

@@ -18,3 +18,9 @@ const std::vector<StartingField>* StartingFieldsOf(int table) {
     auto it = AllStartingTables().find(table);
     return it == AllStartingTables().end() ? nullptr : &it->second;
 }
+
+const std::vector<StartingRecord>* StartingRecordsOf(int table) {
+    const StartingRecords& records = TrustStartingRecords();
+    auto it = records.find(table);
+    return it == records.end() ? nullptr : &it->second;
+}

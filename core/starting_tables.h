@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 struct StartingField {
@@ -17,11 +18,21 @@ struct StartingField {
 
 using StartingTables = std::map<int, std::vector<StartingField>>;  // by table number
 
+// One record a new table starts with: field names and their values as text (numbers in
+// decimal, logical fields "T" or "F"); fields not named stay blank.
+struct StartingRecord {
+    std::vector<std::pair<const char*, const char*>> values;
+};
+using StartingRecords = std::map<int, std::vector<StartingRecord>>;  // by table number
+
 // Every subsystem's tables together; a table that no subsystem lists has none.
 const StartingTables& AllStartingTables();
 const std::vector<StartingField>* StartingFieldsOf(int table);
+// The records a table made from nothing starts with, in record order; null for none.
+const std::vector<StartingRecord>* StartingRecordsOf(int table);
 
 // One subsystem's tables each.
 const StartingTables& OfficeStartingTables();  // company, diary, users
 const StartingTables& FileStartingTables();    // the file's properties, conditions, rates, balance
-const StartingTables& TrustStartingTables();   // ledgers, cheques and receipts
+const StartingTables& TrustStartingTables();   // ledgers, logs, totals, account, clearance, IBA
+const StartingRecords& TrustStartingRecords();  // totals 1-22, trustacc, cleardays, AutoJOpt

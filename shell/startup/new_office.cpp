@@ -14,6 +14,7 @@
 #include "shell/startup/database_upgrade.h"
 #include "shell/startup/startup_checks.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -66,6 +67,24 @@ std::vector<StartingField> StartingFields(int number) {
     return fields;
 }
 
+// The records a new table starts with, appended to the freshly made table.
+bool AppendStartingRecords(DATA4* table, int number) {
+    const std::vector<StartingRecord>* records = StartingRecordsOf(number);
+    if (!records) return true;
+    for (const StartingRecord& record : *records) {
+        if (d4appendStart(table, 0) != 0) return false;
+        d4blank(table);
+        for (const auto& [name, value] : record.values) {
+            FIELD4* field = d4field(table, name);
+            if (!field) return false;
+            if (f4type(field) == 'N') f4assignDouble(field, atof(value));
+            else f4assign(field, value);
+        }
+        if (d4append(table) != 0) return false;
+    }
+    return true;
+}
+
 class NewOfficeHost : public StartUpHost {
 public:
     explicit NewOfficeHost(CSettlementDoc& doc) : m_doc(doc) {}
@@ -94,9 +113,9 @@ bool CreateStartingTables(CSettlementDoc& doc) {
         for (const StartingField& f : StartingFields(number)) info.push_back({f.name, f.type, f.width, f.decimals, 0});
         info.push_back({nullptr, 0, 0, 0, 0});
         DATA4* table = d4create(c4, path, info.data(), nullptr);
-        made = table != nullptr;
+        made = table != nullptr && AppendStartingRecords(table, number);
         if (table) d4close(table);
-        else error4set(c4, 0);
+        if (!made) error4set(c4, 0);
     }
     c4->safety = safety;
     return made;
