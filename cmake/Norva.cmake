@@ -23,14 +23,21 @@ function(norva_library name)
   target_link_libraries(norva_${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# norva_test(<name> SOURCES ... [DEPS ...]): a GoogleTest program registered with CTest.
-# Tests run headless: Qt uses the offscreen platform.
+# norva_test(<name> [SLOW] SOURCES ... [DEPS ...]): a GoogleTest program registered with
+# CTest, linked with the shared test support (platform/win/testing). Tests run headless: Qt
+# uses the offscreen platform. SLOW tests carry the label "slow" and a high cost, so that a
+# parallel run starts them first and the rest runs beside them.
 function(norva_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SLOW" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
+    Threads::Threads)
+  set(extra)
+  if(A_SLOW)
+    set(extra LABELS slow COST 1000)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${extra})
 endfunction()
 
 # norva_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program <name>_bench,

@@ -1,6 +1,7 @@
 // The company database choice: see company_database.h.
 #include "core/company_database.h"
 
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -19,13 +20,6 @@ std::mutex g_chooserMutex;
 CompanyDatabaseChooser& Chooser() {
     static CompanyDatabaseChooser chooser;
     return chooser;
-}
-
-CString TrimmedField(DATA4* table, const char* name) {
-    FIELD4* field = d4field(table, name);
-    CString text = field ? CString(f4str(field)) : CString();
-    text.TrimRight();
-    return text;
 }
 
 }  // namespace
@@ -53,7 +47,7 @@ bool ChooseCompanyDatabase(CSettlementDoc& doc) {
     } else {
         std::vector<CString> names;
         for (int rc = d4top(list); rc == 0 && !d4eof(list); rc = d4skip(list, 1))
-            names.push_back(TrimmedField(list, "COMPNAME"));
+            names.push_back(FieldTextTrimmed(list, "COMPNAME"));
         error4set(c4, 0);
 
         CompanyDatabaseChooser chooser;
@@ -70,10 +64,10 @@ bool ChooseCompanyDatabase(CSettlementDoc& doc) {
                 error4set(c4, 0);
                 ShowEngineError(rc, "go");
             } else {
-                doc.m_dataBaseDir = TrimmedField(list, "DATADIR");
-                doc.m_networkDrive = TrimmedField(list, "NETDIR");
-                doc.m_networkDatabaseDrive = TrimmedField(list, "NETDBFDIR");
-                doc.m_databaseFolder = TrimmedField(list, "FILEDIR");
+                doc.m_dataBaseDir = FieldTextTrimmed(list, "DATADIR");
+                doc.m_networkDrive = FieldTextTrimmed(list, "NETDIR");
+                doc.m_networkDatabaseDrive = FieldTextTrimmed(list, "NETDBFDIR");
+                doc.m_databaseFolder = FieldTextTrimmed(list, "FILEDIR");
             }
             d4close(list);
         } else {

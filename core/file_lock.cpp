@@ -3,6 +3,7 @@
 
 #include "core/current_file.h"
 #include "core/db_connection.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
@@ -11,16 +12,6 @@
 namespace {
 
 const char kZeroRecordText[] = "Zero RecordNumber in LockCurrentUser. Please contact Ferrowin";
-
-CString FieldText(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f ? CString(f4str(f)) : CString();
-}
-
-bool FieldTrue(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f && f4true(f);
-}
 
 // Sets the logical field of one users row under its record lock; false when the engine
 // refused the row (its message shown).
@@ -31,8 +22,7 @@ bool FlagUserRow(DATA4* users, long record, bool value) {
         ShowEngineError(rc, "go");
         return false;
     }
-    FIELD4* flag = d4field(users, "USEREXFLAG");
-    if (flag) f4assignChar(flag, value ? 'T' : 'F');
+    SetFieldTrue(users, "USEREXFLAG", value);
     d4unlock(users);
     return true;
 }
@@ -43,8 +33,7 @@ void ClearExclusiveFlag(CSettlementDoc& doc) {
     DATA4* users = nullptr;
     if (doc.m_ownUserRecord > 0 && OpenTable(doc, &users, kUsersTable, 0) == 1) {
         if (GoRecordChecked(users, doc.m_ownUserRecord) == 0 && d4lock(users, doc.m_ownUserRecord) == 0) {
-            FIELD4* flag = d4field(users, "USEREXFLAG");
-            if (flag) f4assignChar(flag, 'F');
+            SetFieldTrue(users, "USEREXFLAG", false);
             d4unlock(users);
             doc.m_ownUserRecord = 0;
         }
@@ -80,8 +69,7 @@ int LockCurrentUser(CSettlementDoc& doc) {
         }
         for (int r = d4top(users); r == 0 && !d4eof(users); r = d4skip(users, 1)) {
             if (FieldTrue(users, "INACTIVE") || FieldText(users, "USERJOBNO") != key) continue;
-            CString name = FieldText(users, "USERNAME");
-            name.TrimRight();
+            CString name = FieldTextTrimmed(users, "USERNAME");
             if (FieldTrue(users, "USEREXFLAG")) {
                 held = true;
                 holder = name;

@@ -5,6 +5,7 @@
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/progress.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
@@ -57,48 +58,41 @@ bool IsServer(const CSettlementDoc& doc) {
     return address == "LOCALHOST";
 }
 
-CString FieldText(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f ? CString(f4str(f)) : CString();
-}
-
 // Local midnight of a stored date when it is a valid date; 0 otherwise.
 int64_t DateOf(DATA4* table, const char* field) { return DbfDateToTimeChecked(FieldText(table, field)); }
 
 bool IsOld(int64_t date, int64_t age) { return date != 0 && date <= NowSeconds() - age; }
 
-// Opens users with its name index on the status record. False (table closed, messages
+// Opens users with its name index on the status record. False (handle empty, messages
 // shown by the opens) when either open fails; `found` tells whether the record is there.
-bool OpenStatusRecord(CSettlementDoc& doc, DATA4*& users, bool& found) {
-    users = nullptr;
+bool OpenStatusRecord(CSettlementDoc& doc, TableHandle& users, bool& found) {
     found = false;
-    if (OpenTable(doc, &users, kUsersTable, 0) != 1) return false;
+    if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return false;
     INDEX4* index = nullptr;
-    if (OpenIndex(doc, users, &index, kUsersIndex) != 1) {
-        d4close(users);
-        users = nullptr;
+    if (OpenIndex(doc, users.get(), &index, kUsersIndex) != 1) {
+        users.Close();
         return false;
     }
-    found = d4seek(users, kStatusUser) == r4success;
+    found = d4seek(users.get(), kStatusUser) == r4success;
     return true;
 }
 
 void StampStatusRecord(CSettlementDoc& doc) {
-    DATA4* users = nullptr;
+    TableHandle handle;
     bool found = false;
-    if (!OpenStatusRecord(doc, users, found)) return;
+    if (!OpenStatusRecord(doc, handle, found)) return;
+    DATA4* users = handle.get();
     if (found && d4lock(users, d4recNo(users)) == 0) {
         SYSTEMTIME now{};
         GetLocalTime(&now);
         CString day, time;
         day.Format("%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
         time.Format("%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
-        AssignFieldText(d4field(users, "UserDaOn"), day);
-        AssignFieldText(d4field(users, "UserTiOn"), time);
-        if (FIELD4* n = d4field(users, "UserConsNo")) f4assignInt(n, 0);
+        SetFieldText(users, "UserDaOn", day);
+        SetFieldText(users, "UserTiOn", time);
+        SetFieldInt(users, "UserConsNo", 0);
         d4unlock(users);
     }
-    d4close(users);
 }
 
 struct PurgeStep {
@@ -110,12 +104,10 @@ struct PurgeStep {
 // Marks the old records of one table deleted and packs it. False when the pack (or the
 // memo compression) failed; a table that does not open or lock is skipped.
 bool PurgeTable(CSettlementDoc& doc, const PurgeStep& step) {
-    DATA4* table = nullptr;
-    if (OpenTable(doc, &table, step.table, 0) != 1) return true;
-    if (d4lockAll(table) != 0) {
-        d4close(table);
-        return true;
-    }
+    TableHandle handle;
+    if (OpenTable(doc, handle.Slot(), step.table, 0) != 1) return true;
+    DATA4* table = handle.get();
+    if (d4lockAll(table) != 0) return true;
     std::unique_ptr<ProgressSink> progress = OpenProgress(step.title);
     if (progress) {
         progress->SetText("Processing Please Wait...");
@@ -130,7 +122,6 @@ bool PurgeTable(CSettlementDoc& doc, const PurgeStep& step) {
     if (ok && step.table == kDiaryTable) ok = MemoCompressChecked(table) == 0;
     if (progress) progress->Hide();
     d4unlock(table);
-    d4close(table);
     return ok;
 }
 
@@ -151,7 +142,7 @@ int ReindexTable(CSettlementDoc& doc, const CString& tablePath, const char* keyE
     const int errOff = c4->errOff, autoOpen = c4->autoOpen;
     c4->errOff = 1;
     c4->autoOpen = 0;
-    DATA4* table = d4open(c4, tablePath);
+    TableHandle handle(d4open(c4, tablePath));
     int code = c4->errorCode;
     c4->errOff = errOff;
     c4->autoOpen = autoOpen;
@@ -160,19 +151,16 @@ int ReindexTable(CSettlementDoc& doc, const CString& tablePath, const char* keyE
         text.Format("Unable to reindex %s due to Following Error: %d", tablePath, code);
         ShowMessageBox(text, MB_OK);
         error4set(c4, 0);
-        if (table) d4close(table);
         return code;
     }
+    DATA4* table = handle.get();
     if (!table) {
         ShowMessageBox("Error creating indexes as file has an invalid format", MB_OK);
         error4set(c4, 0);
         return e4data;
     }
     // Only this table is closed: other tables of the connection belong to their callers.
-    if (!keyExpression || !*keyExpression) {
-        d4close(table);
-        return 0;
-    }
+    if (!keyExpression || !*keyExpression) return 0;
     TAG4INFO tags[] = {{tagName, keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     CString indexPath = CollapseBackslashes(doc.GetDataBaseDir() + indexFile);
     int rc = i4create(table, indexPath, tags) ? 0 : (c4->errorCode ? c4->errorCode : int(e4index));
@@ -183,7 +171,6 @@ int ReindexTable(CSettlementDoc& doc, const CString& tablePath, const char* keyE
         ShowMessageBox(text, MB_OK);
         error4set(c4, 0);
     }
-    d4close(table);
     return rc;
 }
 
@@ -251,14 +238,14 @@ bool RunPurge(CSettlementDoc& doc) {
         progress->SetStep(1);
     }
     for (int number : packList) {
-        DATA4* table = nullptr;
-        if (OpenTable(doc, &table, number, 0) != 1) continue;
+        TableHandle handle;
+        if (OpenTable(doc, handle.Slot(), number, 0) != 1) continue;
+        DATA4* table = handle.get();
         if (d4lockAll(table) == 0) {
             if (progress) progress->StepIt();
             if (PackTableChecked(table) != 0) ok = false;
             d4unlock(table);
         }
-        d4close(table);
     }
     if (progress) progress->Hide();
 
@@ -278,15 +265,15 @@ void OnReindexDatabase(CSettlementDoc& doc) {
     if (ShowMessageBox("This is a MAINTENANCE Function for re-indexing the databases.\n\nPlease ensure that all your "
                        "conveyancers exit Norva Plus before continue.\n\nShall I continue with the re-indexing ?",
                        MB_YESNO | MB_ICONWARNING) == IDYES) {
-        DATA4* users = nullptr;
+        TableHandle users;
         bool found = false;
         if (OpenStatusRecord(doc, users, found)) {
             if (!found) {
                 ShowMessageBox("Unable to Process End of Day as no Status Record Found", MB_OK);
-                d4close(users);
+                users.Close();
             } else {
-                int64_t last = DateOf(users, "UserDaOn");
-                d4close(users);
+                int64_t last = DateOf(users.get(), "UserDaOn");
+                users.Close();
                 if (NowSeconds() - kEndOfMonthAge >= last) {
                     ShowMessageBox("** End of Month Routine **\nIt has been detected that an End of Month\nRoutine has "
                                    "not been executed for at least one month.\nTo ensure the best performance of your "
@@ -315,10 +302,10 @@ void OnPurgeDatabases(CSettlementDoc& doc) {
                        "PLEASE MAKE SURE A BACKUP HAS FIRST BEEN DONE AS THE FILES WILL BE PACKED\n" +
                        "AND CANNOT BE RECOVERED IF A PROBLEM OCCURS.\n\n" + "Are you sure you want to run it ?";
     if (ShowMessageBox(question, MB_YESNO | MB_ICONWARNING) == IDYES) {
-        DATA4* users = nullptr;
+        TableHandle users;
         bool found = false;
         if (OpenStatusRecord(doc, users, found)) {
-            d4close(users);
+            users.Close();
             if (!found)
                 ShowMessageBox("Unable to Process End of Day as no Status Record Found", MB_OK);
             else

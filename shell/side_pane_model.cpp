@@ -1,8 +1,8 @@
 // The side panes' texts and tree items.
 #include "shell/side_pane_model.h"
 
+#include "core/record_fields.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 namespace shell {
 
@@ -35,10 +35,10 @@ bool LookupRecentFile(DATA4* props, const CString& refNum, RecentFileRecord& rec
     CString key;
     key.Format("%-9s", refNum);
     if (d4seek(props, key.GetString()) != r4success) return false;
-    record.address = FieldText(props, "PropAdd");
-    record.seller = FieldText(props, "Vendor");
-    record.buyer = FieldText(props, "Purchaser");
-    record.conveyancer = FieldText(props, "Convey");
+    record.address = FieldTextTrimmed(props, "PropAdd");
+    record.seller = FieldTextTrimmed(props, "Vendor");
+    record.buyer = FieldTextTrimmed(props, "Purchaser");
+    record.conveyancer = FieldTextTrimmed(props, "Convey");
     return true;
 }
 

@@ -2,6 +2,8 @@
 // installation leaves its secret files to their owner, and corrects them when it finds them
 // wider; a screenshot run with a wrong password ends with its message and a non-zero exit,
 // not a fault, and leaves the users table as it was.
+#include "platform/win/testing/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,15 +28,6 @@ std::string Bytes(const fs::path& file) {
 
 class Machine {
 public:
-    Machine() {
-        std::string tmpl = (fs::temp_directory_path() / "norva-machine-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        home = tmpl;
-    }
-    ~Machine() {
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
     // Runs a program with `input` on standard input; how it ended, as std::system gives it.
     int Run(const std::string& program, const std::string& args, const std::string& input) {
         const fs::path in = home / "input.txt";
@@ -60,7 +53,8 @@ public:
         if (fs::exists(office() / "data" / "norva.key")) files.push_back(office() / "data" / "norva.key");
         return files;
     }
-    fs::path home;
+    win::testing::TempDir m_dir{"norva-machine"};
+    fs::path home = m_dir.path();
 };
 
 unsigned Mode(const fs::path& file) {

@@ -6,6 +6,7 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/clock.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -20,10 +21,10 @@ namespace controls_test {
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest() {
-        setenv("TZ", "Australia/Perth", 1);
-        tzset();
+        zone.Set("TZ", "Australia/Perth");
         clock.setLocal(2026, 12, 14, 10, 30);
     }
+    win::testing::ScopedEnv zone;
     win::FakeClock clock;
     win::ScopedClock scoped{clock};
     mfc::testing::UiDriver ui;

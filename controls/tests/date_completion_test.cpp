@@ -2,6 +2,7 @@
 #include "controls/date_completion.h"
 
 #include "platform/win/clock.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@ namespace {
 class DateCompletion : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "Australia/Perth", 1);
-        tzset();
+        zone.Set("TZ", "Australia/Perth");
         clock.setLocal(2026, 12, 14, 10, 30);
     }
     COleDateTime Today() const { return COleDateTime::GetCurrentTime(); }
 
+    win::testing::ScopedEnv zone;
     win::FakeClock clock;
     win::ScopedClock scoped{clock};
 };

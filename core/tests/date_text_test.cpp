@@ -3,6 +3,7 @@
 
 #include "platform/mfc/afx.h"
 #include "platform/win/clock.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,8 @@ namespace {
 
 class DateText : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Australia/Perth", 1);
-        tzset();
-    }
+    void SetUp() override { zone.Set("TZ", "Australia/Perth"); }
+    win::testing::ScopedEnv zone;
 };
 
 TEST_F(DateText, DbfDateToText) {

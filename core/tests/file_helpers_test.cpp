@@ -2,7 +2,7 @@
 #include "core/file_helpers.h"
 
 #include "platform/win/paths.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

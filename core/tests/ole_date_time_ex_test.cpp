@@ -2,6 +2,7 @@
 #include "core/ole_date_time_ex.h"
 
 #include "platform/win/clock.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ std::string Shown(BOOL read, const COleDateTime& value) {
 
 class Phrases : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Australia/Perth", 1);
-        tzset();
-    }
+    void SetUp() override { zone.Set("TZ", "Australia/Perth"); }
     void At(const Moment& m) { clock.setLocal(m.year, m.month, m.day, m.hour, m.minute); }
 
     std::string Parse(const char* text, int kind = 0, int hourRule = 0, int threshold = 7) {
@@ -52,6 +50,7 @@ protected:
         for (const Case& c : cases) EXPECT_EQ(Parse(c.text, kind), c.expected) << "\"" << c.text << "\"";
     }
 
+    win::testing::ScopedEnv zone;
     win::FakeClock clock;
     win::ScopedClock scoped{clock};
 };

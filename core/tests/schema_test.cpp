@@ -69,12 +69,6 @@ protected:
     }
 
     // Three lists hold character fields wider than 254 (props, quotes, setup).
-    bool EngineTakesWideCharacterFields() {
-        bool ok = office.MakeTable("T:\\scratch\\wide.dbf", {{"WIDE", 'C', 512}});
-        std::filesystem::remove(office.Native("T:\\scratch\\wide.dbf"));
-        return ok;
-    }
-
     int Ensure(int step) {
         const SchemaStep& s = DatabaseSchema[step - 1];
         std::vector<SchemaField> list(s.fields, s.fields + s.fieldCount + 1);
@@ -106,7 +100,6 @@ TEST_F(Schema, ListsHaveTheirSizesAndTwins) {
 
 // The whole upgrade on a folder without tables or sub-folders.
 TEST_F(Schema, EmptyFolderGetsEveryTableAsListed) {
-    if (!EngineTakesWideCharacterFields()) GTEST_SKIP() << "the engine refuses character fields wider than 254";
     for (const char* sub : {"vededove", "trustadb", "archive"})
         std::filesystem::remove_all(office.home.path(std::string("office/data/") + sub));
     SchemaUpgrade first = ApplyDatabaseSchema(*doc, nullptr);
@@ -119,21 +112,17 @@ TEST_F(Schema, EmptyFolderGetsEveryTableAsListed) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// Step by step, so that the steps whose lists the engine takes are checked even while it
-// refuses the widest character fields; the oracle reads each table that was built.
+// Step by step, character fields wider than 254 included; the oracle reads each table that
+// was built.
 TEST_F(Schema, EachStepBuildsItsTableAndASecondPassChangesNothing) {
-    const bool wide = EngineTakesWideCharacterFields();
     std::map<int, std::string> bytes;
     for (int step = 1; step <= kSchemaSteps; ++step) {
         const SchemaStep& s = DatabaseSchema[step - 1];
-        bool needsWide = false;
-        for (int i = 0; i < s.fieldCount; ++i) needsWide |= s.fields[i].type == 'C' && s.fields[i].width > 254;
-        if (needsWide && !wide) continue;
         ASSERT_EQ(Ensure(step), 1) << s.shownName;
         EXPECT_EQ(StoredDefs(s.table), ListDefs(s)) << s.shownName;
         bytes[s.table] = ReadBytes(office.Native(TablePath(s.table)));
     }
-    EXPECT_GE(bytes.size(), 39u) << "all but the five lists with character fields wider than 254";
+    EXPECT_EQ(bytes.size(), size_t(kSchemaSteps));
     std::vector<Def> rates = StoredDefs(kRatesTable);
     ASSERT_EQ(rates.size(), 493u);
     EXPECT_EQ(StoredDefs(58), rates) << "arates holds the same fields";

@@ -4,7 +4,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,7 @@ namespace {
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "Australia/Perth", 1);
-        tzset();
+        zone.Set("TZ", "Australia/Perth");
         ResetDebugLevel();
         win::setDebugOutputSink([this](const std::string& line) { lines.push_back(CString(line)); });
     }
@@ -36,6 +35,7 @@ protected:
         return true;
     }
 
+    win::testing::ScopedEnv zone;
     win::testing::TempHome home;
     win::FakeClock clock;
     win::ScopedClock scoped{clock};

@@ -170,21 +170,6 @@ TEST_F(TableAccess, TimeOutEndsAfterOneTryAndClosesTheMainWindow) {
     DATA4* held = d4open(&other, office.dataDir + "\\setup.dbf");
     ASSERT_NE(held, nullptr);
 
-    // What the engine reports for the refused open decides what the open may claim.
-    CODE4 probe{};
-    code4init(&probe);
-    probe.errOff = 1;
-    probe.errOpen = 0;
-    code4timeoutSet(&probe, 1);
-    DATA4* p = d4open(&probe, office.dataDir + "\\setup.dbf");
-    int probeCode = probe.errorCode;
-    if (p) d4close(p);
-    code4initUndo(&probe);
-    if (probeCode != r4timeout) {
-        code4initUndo(&other);
-        GTEST_SKIP() << "the engine reports " << probeCode << ", not r4timeout, for an open that waits out its time-out";
-    }
-
     ConnectDatabaseServer(*doc);
     doc->m_engine->errOpen = 0;
     uint64_t slept = office.clock.sleptMillis();

@@ -13,6 +13,8 @@ namespace xbase {
 
 namespace {
 constexpr uint64_t kWaitCapMillis = 10'000;  // WAIT4EVER without a time-out
+constexpr uint32_t kQueueHeadDelayMillis = 1;  // one process polls: it can afford to be quick
+constexpr uint32_t kStandBackMillis = 2;
 }
 
 Connection::Connection(CODE4* c) : c4(c) {}
@@ -30,18 +32,45 @@ int Connection::error(int code, const std::string& what) {
     return code;
 }
 
-int Connection::retry(const std::function<int()>& attempt) {
+int Connection::retry(const std::function<int()>& attempt, File* queue) {
     const int attempts = c4->lockAttempts;
     const uint32_t delay = uint32_t(std::max(1, c4->lockDelay) * 10);
     win::Clock& clock = win::clock();
     const uint64_t start = clock.tickMillis();
+    const uint64_t limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
+    if (queue && attempts <= 0) {
+        // Waiters take turns. Each holds the waiting byte (shared) for as long as it waits
+        // and lines up on the queue byte with a lock that waits in the kernel; only the
+        // queue's head keeps trying, at short intervals. Nobody tries first while anyone
+        // waits, so a process that gives a lock up cannot take it straight back.
+        bool othersWait = !queue->lockable(lockrange::kWaiting, 1);
+        if (!othersWait) {
+            int rc = attempt();
+            if (rc != r4locked) return rc;
+        }
+        if (queue->lock(lockrange::kWaiting, 1, false) == 0) {
+            // The kernel wakes every waiter when the queue byte comes free, and one that is
+            // running already would win it: standing back a moment lets the others line up.
+            if (othersWait) clock.sleepMillis(kStandBackMillis);
+            int rc = r4locked;
+            if (queue->lockWait(lockrange::kQueue, 1) == 0) {
+                for (;;) {
+                    rc = attempt();
+                    if (rc != r4locked || clock.tickMillis() - start >= limit) break;
+                    clock.sleepMillis(kQueueHeadDelayMillis);
+                }
+                (void)queue->unlock(lockrange::kQueue, 1);
+            }
+            (void)queue->unlock(lockrange::kWaiting, 1);
+            if (rc != r4locked || clock.tickMillis() - start >= limit) return rc;
+        }
+    }
     for (int n = 1;; ++n) {
         int rc = attempt();
         if (rc != r4locked) return rc;
         if (attempts > 0) {
             if (n >= attempts) return r4locked;
         } else {
-            uint64_t limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
             if (clock.tickMillis() - start >= limit) return r4locked;
         }
         clock.sleepMillis(delay);

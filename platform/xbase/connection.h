@@ -63,8 +63,10 @@ public:
     // Records an error (errorCode; a message on stderr unless errOff). Returns `code`.
     int error(int code, const std::string& what);
     // Runs one lock attempt until it is not r4locked, as lockAttempts, lockDelay and the
-    // time-out allow. Returns the last attempt's result.
-    int retry(const std::function<int()>& attempt);
+    // time-out allow. Returns the last attempt's result. With `queue` (the table's .dbf) and
+    // waits bounded by time (WAIT4EVER), waiters queue on the table's queue byte and take
+    // turns; the caller passes it only when it holds no lock of that table (see lock.h).
+    int retry(const std::function<int()>& attempt, File* queue = nullptr);
 
     // Open tables of this connection by file identity.
     std::shared_ptr<TableFile> findTable(uint64_t dev, uint64_t ino);

@@ -80,6 +80,9 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
         f.mdxTag = d[fld::kMdxTag] != 0;
         if (!knownType(f.type)) return fail("unknown field type");
         if (f.len == 0) return fail("field of width 0");
+        // A number's decimals must leave room in the field; no writer stores more.
+        if ((f.type == 'N' || f.type == 'F') && f.dec >= f.len)
+            return fail("decimals do not fit the field");
         f.offset = offset;
         offset += f.len;
         layout.fields.push_back(std::move(f));
@@ -93,8 +96,10 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
 // The text of `v` with `dec` decimals, rounded half away from zero; empty when not finite.
 std::string decimalText(double v, int dec) {
     if (!std::isfinite(v)) return std::string();
+    if (dec < 0) dec = 0;
+    if (dec > 255) dec = 255;  // more than a field's width can hold
     bool neg = v < 0;
-    char buf[400];
+    char buf[600];  // 309 integer digits, the point and dec + 6 decimals
     std::snprintf(buf, sizeof buf, "%.*f", dec + 6, std::fabs(v));
     std::string s = buf;
     size_t dot = s.find('.');
@@ -118,6 +123,50 @@ std::string decimalText(double v, int dec) {
     out += ip;
     if (dec > 0) out += "." + fp;
     return out;
+}
+
+int formatDecimalText(std::string_view t, int len, int dec, char* out) {
+    bool neg = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        neg = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    size_t dot = t.find('.');
+    std::string_view ip = t.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
+    if (ip.empty() && fp.empty()) return 0;
+    for (std::string_view part : {ip, fp})
+        for (char c : part)
+            if (c < '0' || c > '9') return 0;
+    // Integer and kept decimal digits as one digit string, then one carry for the rounding.
+    std::string digits(ip);
+    digits.append(fp.substr(0, std::min(fp.size(), size_t(dec))));
+    digits.append(size_t(dec) - std::min(fp.size(), size_t(dec)), '0');
+    if (fp.size() > size_t(dec) && fp[size_t(dec)] >= '5') {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i) digits[size_t(i)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[size_t(i)];
+    }
+    size_t intLen = digits.size() - size_t(dec);
+    size_t lead = 0;
+    while (lead + 1 < intLen && digits[lead] == '0') ++lead;
+    std::string text;
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (neg && !zero) text = "-";
+    text.append(digits, lead, intLen - lead);
+    if (intLen == 0) text += '0';
+    if (dec > 0) {
+        text += '.';
+        text.append(digits, intLen, std::string::npos);
+    }
+    if (text.size() > size_t(len)) {
+        std::memset(out, '*', size_t(len));
+        return -1;
+    }
+    std::memset(out, ' ', size_t(len));
+    std::memcpy(out + len - int(text.size()), text.data(), text.size());
+    return 1;
 }
 
 bool formatNumeric(double v, int len, int dec, char* out) {

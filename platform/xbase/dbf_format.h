@@ -131,6 +131,10 @@ std::vector<uint8_t> encodeHeader(const Layout& layout, uint32_t recCount, int y
 bool formatNumeric(double v, int len, int dec, char* out);
 // `v` with `dec` decimals, rounded half away from zero ("" when not finite).
 std::string decimalText(double v, int dec);
+// Plain decimal text ([+-]digits[.digits], blanks trimmed by the caller) stored digit for
+// digit, rounded half away from zero to `dec` decimals, with no trip through a double.
+// 1: stored; 0: not plain decimal text (nothing written); -1: does not fit (asterisks).
+int formatDecimalText(std::string_view text, int len, int dec, char* out);
 
 // Little-endian helpers.
 inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

@@ -16,6 +16,18 @@ namespace xbase {
 namespace {
 
 constexpr int kMaxDepth = 200;
+// Longest character result an expression may have: the widest character field.
+constexpr int kMaxLength = 32767;
+// STR()'s widest result.
+constexpr int kMaxStrWidth = 255;
+
+// A double as a long, saturated: casting a value beyond the range is undefined.
+long clampLong(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647L;
+    if (v <= -2147483648.0) return -2147483648L;
+    return long(v);
+}
 
 enum class Op {
     lit, field, neg, notOp, andOp, orOp, add, sub, mul, div,
@@ -388,6 +400,7 @@ private:
             if (a == ExprType::Char && b == ExprType::Char) {
                 r = ExprType::Char;
                 len = out->len + rhs->len;
+                if (len > kMaxLength) return failAt(ExprStatus::tooLong, pos);
             } else if (a == ExprType::Numeric && b == ExprType::Numeric) {
                 r = ExprType::Numeric;
                 len = std::max(out->len, rhs->len);
@@ -538,7 +551,7 @@ private:
         auto argType = [&](int i) { return n->kids[size_t(i)]->type; };
         auto literalInt = [&](int i, int fallback) {
             const ExprNode* k = n->kids[size_t(i)].get();
-            return k->op == Op::lit ? std::max(0, int(k->value.n)) : fallback;
+            return k->op == Op::lit ? int(std::max(0L, clampLong(k->value.n))) : fallback;
         };
         bool ok = true;
         switch (info->fn) {
@@ -567,6 +580,7 @@ private:
             ok = argType(0) == ExprType::Numeric && (argc < 2 || argType(1) == ExprType::Numeric) &&
                  (argc < 3 || argType(2) == ExprType::Numeric);
             n->len = argc >= 2 ? literalInt(1, 10) : 10;
+            if (n->len > kMaxStrWidth) return failAt(ExprStatus::tooLong, name.pos);
             break;
         case Fn::val: ok = argType(0) == ExprType::Char; n->type = ExprType::Numeric; n->len = 10; break;
         }
@@ -598,6 +612,19 @@ int compareExactOff(std::string_view a, std::string_view b) {
 
 ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out);
 
+}  // namespace
+
+void upperWindows1252(std::string& text) {
+    for (char& ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) ch = char(c - 32);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E) ch = char(c - 16);
+        else if (c == 0xFF) ch = char(0x9F);
+    }
+}
+
+namespace {
+
 ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     ExprValue a, b, c;
     size_t argc = n.kids.size();
@@ -614,6 +641,10 @@ ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     case Fn::dtos: out.s = dbfFromJulian(a.date); break;
     case Fn::upper:
         out.s = std::move(a.s);
+        if (src.windows1252()) {
+            upperWindows1252(out.s);
+            break;
+        }
         for (char& ch : out.s)
             if (ch >= 'a' && ch <= 'z') ch = char(ch - 32);
         break;
@@ -624,27 +655,26 @@ ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
         break;
     }
     case Fn::substr: {
-        long start = long(b.n);
+        long start = clampLong(b.n);
         if (start < 1) start = 1;
-        long len = argc == 3 ? long(c.n) : long(a.s.size());
+        long len = argc == 3 ? clampLong(c.n) : long(a.s.size());
         if (size_t(start) > a.s.size() || len <= 0) break;
         out.s = a.s.substr(size_t(start - 1), size_t(len));
         break;
     }
     case Fn::left: {
-        long k = long(b.n);
+        long k = clampLong(b.n);
         if (k > 0) out.s = a.s.substr(0, size_t(k));
         break;
     }
     case Fn::right: {
-        long k = long(b.n);
+        long k = clampLong(b.n);
         if (k > 0) out.s = size_t(k) >= a.s.size() ? a.s : a.s.substr(a.s.size() - size_t(k));
         break;
     }
     case Fn::str: {
-        int len = argc >= 2 ? int(b.n) : 10;
-        int dec = argc >= 3 ? int(c.n) : 0;
-        if (len > 255) len = 255;
+        int len = argc >= 2 ? int(std::min<long>(clampLong(b.n), kMaxStrWidth)) : 10;
+        int dec = argc >= 3 ? int(std::min<long>(clampLong(c.n), kMaxStrWidth)) : 0;
         if (dec > len) dec = len;
         out.s = formatFixed(a.n, len, dec);
         break;
@@ -703,8 +733,8 @@ ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     case Op::add:
         if (n.type == ExprType::Char) out.s = a.s + b.s;
         else if (n.type == ExprType::Numeric) out.n = a.n + b.n;
-        else if (a.type == ExprType::Date) out.date = a.date ? a.date + long(std::lround(b.n)) : 0;
-        else out.date = b.date ? b.date + long(std::lround(a.n)) : 0;
+        else if (a.type == ExprType::Date) out.date = a.date ? a.date + clampLong(std::round(b.n)) : 0;
+        else out.date = b.date ? b.date + clampLong(std::round(a.n)) : 0;
         return ExprStatus::ok;
     case Op::sub:
         if (n.type == ExprType::Char) {
@@ -714,7 +744,7 @@ ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
             out.s += b.s;
             out.s.append(a.s.size() - l.size(), ' ');
         } else if (n.type == ExprType::Date) {
-            out.date = a.date ? a.date - long(std::lround(b.n)) : 0;
+            out.date = a.date ? a.date - clampLong(std::round(b.n)) : 0;
         } else if (a.type == ExprType::Date) {
             out.n = double(a.date - b.date);
         } else {

@@ -23,6 +23,7 @@ enum class ExprStatus {
     argCount,        // wrong number of arguments for a function
     typeMismatch,    // operands or arguments of the wrong type
     tooComplex,      // nesting beyond the evaluator's limit
+    tooLong,         // a width or result length beyond the evaluator's limit
     divideByZero,    // runtime: numeric division by zero
     noRecord,        // runtime: the record source could not supply a field
 };
@@ -46,7 +47,14 @@ public:
     virtual std::string_view fieldBytes(const ExprField& f) const = 0;
     virtual bool deleted(int table) const = 0;
     virtual long recNo(int table) const = 0;
+    // The text is Windows-1252 (the table declares it): UPPER() then upper-cases its
+    // accented letters too; otherwise ASCII letters only.
+    virtual bool windows1252() const { return false; }
 };
+
+// Upper case of Windows-1252 text: a-z, the accented lower-case letters 0xE0-0xFE (not
+// 0xF7, the division sign) and the letters 0x9A, 0x9C, 0x9E, 0xFF.
+void upperWindows1252(std::string& text);
 
 // An evaluated value. Dates are Julian day numbers, 0 for a blank date.
 struct ExprValue {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 
 using namespace xbase;
@@ -45,6 +46,13 @@ void putText(FIELD4* f, const char* text, size_t len) {
     }
     if (isNumeric(d)) {
         std::string t = trimmed(std::string_view(text, len));
+        // Decimal text keeps every digit: amounts wider than a double's 15-17 digits stay exact.
+        int exact = t.empty() ? 0 : formatDecimalText(t, d.len, d.dec, fieldBytes(f));
+        if (exact != 0) {
+            touch(f);
+            if (exact < 0) f->data->conn->error(e4overflow, "the value " + t + " does not fit field " + d.name);
+            return;
+        }
         char* end = nullptr;
         double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
         if (!t.empty() && end && *end == '\0') {
@@ -92,9 +100,45 @@ char* f4str(FIELD4* f) {
 char* f4ptr(FIELD4* f) { return f ? fieldBytes(f) : nullptr; }
 char f4char(FIELD4* f) { return f ? fieldBytes(f)[0] : '\0'; }
 
+namespace {
+
+// Plain decimal text of at most 15 digits as a double: the digits are exact in a double and
+// one division by an exact power of ten rounds correctly, so this is strtod's value, without
+// its cost. False for anything else.
+bool quickDecimal(std::string_view t, double& out) {
+    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    bool neg = i < t.size() && t[i] == '-';
+    if (neg) ++i;
+    int64_t mant = 0;
+    int digits = 0, decimals = -1;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return false;
+            mant = mant * 10 + (c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i != t.size() || digits == 0) return false;
+    double v = double(mant);
+    if (decimals > 0) v /= kPow10[decimals];
+    out = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 double f4double(FIELD4* f) {
     if (!f) return 0;
     const FieldDesc& d = descOf(f);
+    if (double v; quickDecimal(std::string_view(fieldBytes(f), size_t(d.len)), v)) return v;
     std::string t = trimmed(std::string_view(fieldBytes(f), size_t(d.len)));
     if (t.empty()) return 0;
     char* end = nullptr;
@@ -105,10 +149,17 @@ double f4double(FIELD4* f) {
 long f4long(FIELD4* f) {
     if (!f) return 0;
     double v = f4double(f);
+    // Saturated: converting a double beyond the range of long is undefined.
+    if (!(v == v)) return 0;
+    if (v >= 9223372036854775807.0) return LONG_MAX;
+    if (v <= -9223372036854775808.0) return LONG_MIN;
     return long(v);
 }
 
-int f4int(FIELD4* f) { return int(f4long(f)); }
+int f4int(FIELD4* f) {
+    long v = f4long(f);
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v));
+}
 
 int f4true(FIELD4* f) {
     if (!f) return 0;

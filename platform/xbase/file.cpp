@@ -17,7 +17,7 @@ namespace xbase {
 namespace {
 std::atomic<CrashHook> g_crashHook{nullptr};
 
-int lockOp(int fd, short type, uint64_t offset, uint64_t len) {
+int lockOp(int fd, short type, uint64_t offset, uint64_t len, int cmd = F_OFD_SETLK) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
@@ -25,7 +25,7 @@ int lockOp(int fd, short type, uint64_t offset, uint64_t len) {
     fl.l_len = off_t(len);
     fl.l_pid = 0;
     for (;;) {
-        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+        if (fcntl(fd, cmd, &fl) == 0) return 0;
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EACCES) return r4locked;
         return e4lock;
@@ -138,6 +138,7 @@ int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
         }
         done += size_t(n);
     }
+    crashPoint("write");
     return 0;
 }
 
@@ -169,6 +170,11 @@ int File::lock(uint64_t offset, uint64_t len, bool exclusive) {
     // A read-only descriptor cannot hold a write lock; it still takes part as a reader.
     short type = (exclusive && !m_readOnly) ? F_WRLCK : F_RDLCK;
     return lockOp(m_fd, type, offset, len);
+}
+
+int File::lockWait(uint64_t offset, uint64_t len) {
+    if (m_fd < 0) return e4lock;
+    return lockOp(m_fd, m_readOnly ? F_RDLCK : F_WRLCK, offset, len, F_OFD_SETLKW);
 }
 
 int File::unlock(uint64_t offset, uint64_t len) {

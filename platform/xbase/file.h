@@ -59,6 +59,14 @@ public:
     // other open of the file, in this process or another, and are released by unlock or
     // close. Returns 0, r4locked when another holder conflicts, or e4lock.
     [[nodiscard]] int lock(uint64_t offset, uint64_t len, bool exclusive);
+    // The same exclusive lock, waiting in the kernel until it is free. 0 or e4lock.
+    [[nodiscard]] int lockWait(uint64_t offset, uint64_t len);
+    // The journal's record of this file in the running transaction, kept here so that a
+    // write need not look the file up again (set and read by Journal only).
+    struct JournalSlot {
+        uint64_t generation = 0;
+        void* entry = nullptr;
+    } journalSlot;
     [[nodiscard]] int unlock(uint64_t offset, uint64_t len);
     // 1 when the range could be locked exclusively now (no other holder), 0 if not.
     int lockable(uint64_t offset, uint64_t len) const;
@@ -72,7 +80,9 @@ private:
 
 // Write hook for the crash tests: when set, called with the name of each step that the
 // journal and commit code pass ("journal.write", "data.write", "commit.synced",
-// "commit.unlinked", "rollback.half"); a test's child process kills itself in it.
+// "commit.unlinked", "rollback.half", "index.write" after each run of index blocks written
+// in a transaction) and after every write ("write"); a test's child process kills itself
+// in it.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
 void crashPoint(const char* step);

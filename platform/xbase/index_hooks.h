@@ -6,7 +6,8 @@
 // Contract, in short:
 //  - An IndexFile is attached to the table file it indexes (one per file per connection,
 //    shared by every handle of that connection on the table; attach it once, look an open
-//    one up by path with indexFiles()). The table code calls onAppend after a new record is
+//    one up by path with indexFiles()). The table code calls check before it writes a record
+//    (and writes nothing when a check refuses), onAppend after a new record is
 //    on disk, onChange after a changed record is written (old and new images), onRebuild
 //    after pack and zap renumbered the records, onReload after a rollback restored bytes
 //    under it (drop every cached page), and flush before a commit makes the data durable.
@@ -90,14 +91,28 @@ class IndexFile {
 public:
     virtual ~IndexFile() = default;
     virtual const std::string& path() const = 0;  // native path, as opened
+    // Before a record is written (before null: an append): whether every tag can take the
+    // change. 0; e4index when an old key is missing from its tag; for a duplicate key of a
+    // unique tag e4unique or r4unique (the record is then not written) by the tag's mode.
+    virtual int check(const RecordView* before, const RecordView& after) { return 0; }
     virtual int onAppend(const RecordView& added) = 0;
     virtual int onChange(const RecordView& before, const RecordView& after) = 0;
     virtual int onRebuild(RecordSource& records) = 0;
     virtual void onReload() = 0;
+    // Writes changes kept back while the table was held (d4flush, commit). 0 or an error.
     virtual int flush() = 0;
+    // The connection took (true) or gave up (false) the whole table: while it holds it, an
+    // index file may keep its changes back and skip its per-call locks. Giving up writes
+    // what was kept back; 0 or an error (the changes are then kept for the next try).
+    virtual int setHold(bool held) { return 0; }
     // After a commit or rollback. An index file written inside a transaction must stay
     // locked against other writers until then (a rollback puts its old pages back).
     virtual void onTransactionEnd() {}
+    // Around every write of a change: before the record reaches the table and after the
+    // last key reaches the index, so that a process killed in between leaves a mark the
+    // next open finds (and rebuilds the index from the table).
+    virtual int beginWrite() { return 0; }
+    virtual void endWrite() {}
 };
 
 // Positioning in one tag's key order.

@@ -2,10 +2,12 @@
 // by the owner, and recovery of journals left by processes that died.
 #include "platform/xbase/journal.h"
 
+
 #include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -240,7 +242,11 @@ int applyMaster(File& master, const std::string& masterPath) {
 
 }  // namespace
 
-Journal::Journal() : m_id(newId()) {}
+namespace {
+std::atomic<uint64_t> g_generations{0};
+}
+
+Journal::Journal() : m_id(newId()), m_generation(++g_generations) {}
 
 Journal::~Journal() {
     if (m_master) (void)rollback();
@@ -289,12 +295,17 @@ int Journal::syncJournal() {
 }
 
 int Journal::registerFile(File& file, Entry*& out) {
+    if (file.journalSlot.generation == m_generation) {
+        out = static_cast<Entry*>(file.journalSlot.entry);
+        return 0;
+    }
     struct stat st {};
     if (fstat(file.fd(), &st) != 0) return e4trans;
     auto key = std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
     auto it = m_files.find(key);
     if (it != m_files.end()) {
         out = it->second.get();
+        file.journalSlot = {m_generation, out};
         return 0;
     }
     std::string abs = absoluteNormal(file.path());
@@ -325,8 +336,9 @@ int Journal::registerFile(File& file, Entry*& out) {
     payload += fs::path(abs).lexically_relative(m_masterDir).string();
     rc = appendRecord(kRecFile, payload);
     if (rc != 0) return rc;
-    out = e.get();
     m_order.push_back(e.get());
+    file.journalSlot = {m_generation, e.get()};
+    out = e.get();
     m_files[key] = std::move(e);
     return 0;
 }
@@ -352,9 +364,14 @@ std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint
         pos = std::max(pos, it->second);
         ++it;
     }
+    if (gaps.empty()) return gaps;
     for (auto [a, b] : gaps) captured[a] = b;
-    // Merge neighbours so the map stays small for sequential writes.
-    for (auto i = captured.begin(); i != captured.end();) {
+    // Merge neighbours so the map stays small for sequential writes; only the ranges
+    // around [from, to) can have become neighbours.
+    auto i = captured.upper_bound(from);
+    if (i != captured.begin()) --i;
+    if (i != captured.begin()) --i;
+    while (i != captured.end() && i->first <= to) {
         auto n = std::next(i);
         if (n != captured.end() && n->first <= i->second) {
             i->second = std::max(i->second, n->second);
@@ -367,7 +384,7 @@ std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint
 }
 }  // namespace
 
-int Journal::beforeWrite(File& file, uint64_t offset, size_t len) {
+int Journal::beforeWrite(File& file, uint64_t offset, size_t len, bool sync) {
     Entry* e = nullptr;
     int rc = registerFile(file, e);
     if (rc != 0) return rc;
@@ -387,7 +404,7 @@ int Journal::beforeWrite(File& file, uint64_t offset, size_t len) {
             if (rc != 0) return rc;
         }
     }
-    return syncJournal();
+    return sync ? syncJournal() : 0;
 }
 
 int Journal::beforeTruncate(File& file, uint64_t newSize) {
@@ -427,6 +444,7 @@ void Journal::finish() {
     m_order.clear();
     m_masterSize = 0;
     m_dirty = false;
+    m_generation = ++g_generations;  // every File's slot of this transaction goes stale
 }
 
 int Journal::rollback() {

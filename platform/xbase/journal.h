@@ -44,7 +44,9 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     // Called by File before bytes [offset, offset + len) are overwritten / the size changes.
-    [[nodiscard]] int beforeWrite(File& file, uint64_t offset, size_t len);
+    // sync false: the images are synced by the next call that syncs (a batch of writes
+    // images everything first, then syncs once before the first data write).
+    [[nodiscard]] int beforeWrite(File& file, uint64_t offset, size_t len, bool sync = true);
     [[nodiscard]] int beforeTruncate(File& file, uint64_t newSize);
 
     // True once anything was written under this journal.
@@ -85,6 +87,7 @@ private:
     std::map<std::string, std::unique_ptr<File>> m_children;  // dir -> child journal
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Entry>> m_files;  // (dev, ino)
     std::vector<Entry*> m_order;
+    uint64_t m_generation;  // names this transaction in File::journalSlot
 };
 
 }  // namespace xbase

@@ -11,6 +11,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/xbase/dbf_format.h"
+#include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace xbase {
 namespace {
 
 constexpr int kHdrCounter = 48;
+constexpr int kHdrCaseRules = 52;  // language driver whose upper case built the keys (0: ASCII)
 constexpr int kHdrPages = 32;
 constexpr int kTagTable = 544;
 constexpr int kTagSlot = 32;
@@ -31,6 +33,9 @@ constexpr int kHeaderPages = 4;  // file header and tag table: two blocks
 constexpr int kTagFilterFlag = 245;
 constexpr int kTagFilter = 762;
 constexpr uint64_t kLockOffset = 0x7FFFFFF0ull;
+constexpr int kHdrInUse = 56;
+constexpr int kInUseSlots = 32;
+constexpr uint64_t kSlotLock = kLockOffset - 0x100;  // + slot
 constexpr int kLockTries = 20000;  // 1 ms apart: a call of another process ends long before
 constexpr size_t kMaxCachedBlocks = 65536;  // 64 MiB per open file
 
@@ -86,6 +91,37 @@ int compareBcd(const char* a, const char* b) {
     if (x.exp != y.exp) mag = x.exp < y.exp ? -1 : 1;
     else mag = x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0);
     return sx > 0 ? mag : -mag;
+}
+
+// N entries in compareBcd's order, each key decoded once rather than at every comparison.
+void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
+    struct Item {
+        int sign, exp;
+        int64_t mant;
+        uint32_t recNo;
+        uint32_t at;
+    };
+    std::vector<Item> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) {
+        Bcd b = decodeBcd(es[i].key.data());
+        int sign = b.zero ? 0 : (b.neg ? -1 : 1);
+        items[i] = {sign, sign ? b.exp : 0, sign ? b.mant : 0, es[i].recNo, uint32_t(i)};
+    }
+    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
+        int c;
+        if (x.sign != y.sign) c = x.sign < y.sign ? -1 : 1;
+        else if (x.sign == 0) c = 0;
+        else {
+            int mag = x.exp != y.exp ? (x.exp < y.exp ? -1 : 1) : (x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0));
+            c = x.sign > 0 ? mag : -mag;
+        }
+        if (descending) c = -c;
+        return c != 0 ? c < 0 : x.recNo < y.recNo;
+    });
+    std::vector<MdxEntry> sorted;
+    sorted.reserve(es.size());
+    for (const Item& it : items) sorted.push_back(std::move(es[it.at]));
+    es.swap(sorted);
 }
 
 double dateValue(const char* k) {
@@ -205,12 +241,18 @@ struct MdxLockGuard {
     }
 };
 
-int MdxFile::lockRead() {
+int MdxFile::lockRead(bool optimistic) {
     if (m_lockDepth++ > 0) return 0;
-    if (m_held) {
-        int rc = refresh();
-        if (rc != 0) --m_lockDepth;
-        return rc;
+    // Held (the table or a transaction's write lock): no other writer can have moved it.
+    if (m_hold || m_held) return holdCall();
+    // Nobody wrote since the cache was filled: the call may run on cached blocks without
+    // the lock (a block it lacks is read under the lock, see readBlock).
+    if (optimistic && m_cacheValid) {
+        uint8_t b[4];
+        if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
+            m_optimistic = true;
+            return 0;
+        }
     }
     for (int i = 0;; ++i) {
         int rc = m_file.lock(kLockOffset, 1, false);
@@ -229,11 +271,7 @@ int MdxFile::lockRead() {
 int MdxFile::lockWrite(bool refreshCache) {
     if (m_file.readOnly()) return e4write;
     if (m_lockDepth++ > 0) return 0;
-    if (m_held) {
-        int rc = refreshCache ? refresh() : 0;
-        if (rc != 0) --m_lockDepth;
-        return rc;
-    }
+    if (m_hold || m_held) return holdCall();
     for (int i = 0;; ++i) {
         int rc = m_file.lock(kLockOffset, 1, true);
         if (rc == 0) break;
@@ -250,13 +288,166 @@ int MdxFile::lockWrite(bool refreshCache) {
 }
 
 void MdxFile::unlock() {
-    if (m_lockDepth > 0 && --m_lockDepth == 0 && !m_held) (void)m_file.unlock(kLockOffset, 1);
+    if (m_lockDepth == 0 || --m_lockDepth > 0) return;
+    if (m_optimistic) {
+        m_optimistic = false;
+        return;
+    }
+    if (!m_held && !m_hold) (void)m_file.unlock(kLockOffset, 1);
 }
 
 void MdxFile::endTransaction() {
     if (!m_held) return;
     m_held = false;
-    if (m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+    if (m_hold) (void)m_file.lock(kLockOffset, 1, false);  // back to the hold's shared lock
+    else if (m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+}
+
+// A call while the connection holds the table: no other writer can have moved the file.
+int MdxFile::holdCall() {
+    int rc = m_cacheValid ? 0 : loadAll();
+    if (rc != 0) --m_lockDepth;
+    return rc;
+}
+
+namespace {
+int lockWithTries(File& f, bool exclusive) {
+    for (int i = 0;; ++i) {
+        int rc = f.lock(kLockOffset, 1, exclusive);
+        if (rc == 0 || rc != r4locked || i >= kLockTries) return rc;
+        win::clock().sleepMillis(1);
+    }
+}
+}  // namespace
+
+int MdxFile::beginHold() {
+    if (m_hold || !isOpen() || m_lockDepth > 0) return 0;
+    if (!m_held) {
+        int rc = lockWithTries(m_file, false);
+        if (rc != 0) return rc;
+    }
+    int rc = refresh();
+    if (rc != 0) {
+        if (!m_held) (void)m_file.unlock(kLockOffset, 1);
+        return rc;
+    }
+    m_hold = true;
+    return 0;
+}
+
+int MdxFile::endHold() {
+    if (!m_hold) return 0;
+    int rc = flushDeferred();
+    if (rc != 0) return rc;  // still held, changes kept for the next attempt
+    m_hold = false;
+    if (!m_held && m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
+    return 0;
+}
+
+int MdxFile::flushDeferred() {
+    if (m_dirty.empty() && !m_headerDirty) return 0;
+    if (!m_held) {
+        int rc = lockWithTries(m_file, true);
+        if (rc != 0) return rc;
+    }
+    int rc = 0;
+    // Neighbouring blocks go out in one write. In a transaction every before-image goes
+    // into the journal first, which is then synced once for all of them.
+    Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
+    for (bool imaging : {true, false}) {
+        if (imaging && !journal) continue;
+        std::vector<uint8_t> run;
+        uint32_t runStart = 0;
+        auto flushRun = [&] {
+            if (run.empty() || rc != 0) {
+                run.clear();
+                return;
+            }
+            uint64_t at = uint64_t(runStart) * kMdxPageSize;
+            rc = imaging ? journal->beforeWrite(m_file, at, run.size(), false) : m_file.write(at, run.data(), run.size());
+            if (rc == 0 && !imaging && journal) crashPoint("index.write");
+            run.clear();
+        };
+        for (uint32_t page : m_dirty) {
+            if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
+            if (run.empty()) runStart = page;
+            const auto& b = m_cache[page].bytes;
+            run.insert(run.end(), b.begin(), b.end());
+        }
+        flushRun();
+    }
+    if (rc == 0 && m_headerDirty) rc = writeCounter();
+    if (rc != 0) {
+        invalidate();
+        if (!m_held) (void)m_file.lock(kLockOffset, 1, false);
+        return rc;
+    }
+    m_dirty.clear();
+    m_headerDirty = false;
+    if (m_writeDepth == 0) clearMark();
+    // Inside a transaction the written pages stay locked until it ends.
+    if (m_file.io() && m_file.io()->journal) m_held = true;
+    else (void)m_file.lock(kLockOffset, 1, false);
+    return 0;
+}
+
+// ---------------------------------------------------------------- in-use marks
+
+int MdxFile::beginWrite() {
+    if (!m_file.isOpen() || m_file.readOnly() || m_writeDepth++ > 0) return 0;
+    if (m_slot < 0) {
+        // A marked slot whose lock is free is a dead writer's: its mark waits for a rebuild.
+        uint8_t marks[kInUseSlots] = {};
+        (void)m_file.read(kHdrInUse, marks, sizeof marks);
+        for (int i = 0; i < kInUseSlots && m_slot < 0; ++i)
+            if (marks[i] != 1 && m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) m_slot = i;
+        if (m_slot < 0) return 0;  // every slot taken: this writer's changes go unmarked
+    }
+    if (m_marked) return 0;  // blocks of an earlier change still wait in the cache
+    uint8_t one = 1;
+    int rc = m_file.writeUnjournaled(kHdrInUse + m_slot, &one, 1);
+    if (rc != 0) m_writeDepth = 0;
+    else m_marked = true;
+    return rc;
+}
+
+// Blocks kept in the cache under a table hold reach the file later, in flushDeferred: the
+// mark stays until they have.
+void MdxFile::endWrite() {
+    if (m_writeDepth == 0 || --m_writeDepth > 0) return;
+    if (m_dirty.empty() && !m_headerDirty) clearMark();
+}
+
+void MdxFile::clearMark() {
+    if (!m_marked || m_slot < 0 || !m_file.isOpen()) return;
+    uint8_t zero = 0;
+    if (m_file.writeUnjournaled(kHdrInUse + m_slot, &zero, 1) == 0) m_marked = false;
+}
+
+int MdxFile::takeDeadSlots(std::vector<int>& dead) {
+    dead.clear();
+    if (m_file.readOnly()) return 0;
+    uint8_t marks[kInUseSlots];
+    if (m_file.read(kHdrInUse, marks, sizeof marks) != 0) return e4index;
+    for (int i = 0; i < kInUseSlots; ++i)
+        if (marks[i] == 1 && i != m_slot && m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) dead.push_back(i);
+    return 0;
+}
+
+void MdxFile::releaseSlots(const std::vector<int>& slots, bool clear) {
+    uint8_t zero = 0;
+    for (int i : slots) {
+        if (clear) (void)m_file.writeUnjournaled(kHdrInUse + i, &zero, 1);
+        (void)m_file.unlock(kSlotLock + uint64_t(i), 1);
+    }
+}
+
+bool MdxFile::othersWriting() {
+    uint8_t marks[kInUseSlots];
+    if (m_file.read(kHdrInUse, marks, sizeof marks) != 0) return false;
+    for (int i = 0; i < kInUseSlots; ++i)
+        if (marks[i] == 1 && i != m_slot) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- file
@@ -264,7 +455,15 @@ void MdxFile::endTransaction() {
 MdxFile::~MdxFile() { close(); }
 
 void MdxFile::close() {
+    // A change whose blocks cannot be written keeps its mark: the next open rebuilds.
+    if (isOpen() && flushDeferred() == 0 && m_writeDepth == 0) clearMark();
+    m_hold = false;
+    m_dirty.clear();
+    m_headerDirty = false;
     m_held = false;
+    m_slot = -1;
+    m_writeDepth = 0;
+    m_marked = false;
     m_file.close();
     m_cache.clear();
     m_tags.clear();
@@ -274,6 +473,8 @@ void MdxFile::close() {
 
 void MdxFile::invalidate() {
     m_cache.clear();
+    m_dirty.clear();
+    m_headerDirty = false;
     m_cacheValid = false;
 }
 
@@ -315,6 +516,7 @@ int MdxFile::loadAll() {
     m_tableName.assign(reinterpret_cast<const char*>(h + 4), strnlen(reinterpret_cast<const char*>(h + 4), 16));
     m_production = h[24] != 0;
     m_language = h[31];
+    m_caseRules = h[kHdrCaseRules];
     m_pages = getU32(h + kHdrPages);
     m_counter = getU32(h + kHdrCounter);
     m_cache.clear();
@@ -340,15 +542,25 @@ int MdxFile::loadAll() {
 int MdxFile::refresh() {
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
-    if (m_cache.size() > kMaxCachedBlocks) m_cache.clear();  // only here: no call holds a block
+    if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) m_cache.clear();  // only here: no call holds a block
     if (m_cacheValid && getU32(b) == m_counter) return 0;
     return loadAll();
 }
 
 int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
-    if (page < kHeaderPages || (m_pages && page + 2 > m_pages)) return e4index;
+    if (page < kHeaderPages || (m_pages && uint64_t(page) + 2 > m_pages)) return e4index;
     auto it = m_cache.find(page);
     if (it == m_cache.end()) {
+        if (m_optimistic) {
+            // From here on under the lock; blocks already used are good only if nobody
+            // has written since.
+            int rc = lockWithTries(m_file, false);
+            if (rc != 0) return rc;
+            m_optimistic = false;
+            uint8_t c[4];
+            if (m_file.read(kHdrCounter, c, 4) != 0) return e4index;
+            if (getU32(c) != m_counter) return kStale;
+        }
         Block b;
         b.bytes.resize(kMdxBlockSize);
         size_t got = 0;
@@ -362,6 +574,11 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 }
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
+    if (deferring()) {
+        m_cache[page].bytes.assign(bytes, bytes + kMdxBlockSize);
+        m_dirty.insert(page);
+        return 0;
+    }
     int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
     if (rc != 0) {
         invalidate();
@@ -380,18 +597,24 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
-    uint8_t b[16];
+    if (deferring()) {
+        m_headerDirty = true;
+        return 0;
+    }
+    return writeCounter();
+}
+
+// Pages in the file, the update date and the change counter: one write.
+int MdxFile::writeCounter() {
+    static_assert(kHdrCounter == kHdrPages + 16);
+    uint8_t b[20];
     putU32(b, m_pages);
     putU32(b + 4, 0);
     putU32(b + 8, 0);
     todayYmd(b + 12);
     b[15] = 0;
+    putU32(b + 16, m_counter);
     int rc = m_file.write(kHdrPages, b, sizeof b);
-    if (rc == 0) {
-        uint8_t c[4];
-        putU32(c, m_counter);
-        rc = m_file.write(kHdrCounter, c, 4);
-    }
     if (rc != 0) invalidate();
     return rc;
 }
@@ -399,6 +622,8 @@ int MdxFile::bumpCounter() {
 int MdxFile::writeFileHeader(const std::vector<MdxTagSpec>& specs, const std::vector<uint32_t>& headerPages,
                              uint32_t totalPages) {
     std::vector<uint8_t> h(size_t(kHeaderPages) * kMdxPageSize, 0);
+    // Other writers' in-use marks stay: a rebuild does not vouch for their changes.
+    if (m_file.size() >= kHdrInUse + kInUseSlots) (void)m_file.read(kHdrInUse, &h[kHdrInUse], kInUseSlots);
     h[0] = 2;
     todayYmd(&h[1]);
     std::memcpy(&h[4], m_tableName.data(), std::min<size_t>(m_tableName.size(), 16));
@@ -409,6 +634,7 @@ int MdxFile::writeFileHeader(const std::vector<MdxTagSpec>& specs, const std::ve
     h[26] = kTagSlot;
     putU16(&h[28], uint16_t(specs.size()));
     h[31] = m_language;
+    h[kHdrCaseRules] = m_caseRules;
     putU32(&h[kHdrPages], totalPages);
     todayYmd(&h[44]);
     putU32(&h[kHdrCounter], m_counter);
@@ -441,6 +667,7 @@ int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_vi
     m_tableName = std::string(tableName.substr(0, 16));
     m_production = production;
     m_language = language;
+    m_caseRules = language;
     m_counter = 0;
     for (const MdxTagSpec& s : tags) {
         auto t = std::unique_ptr<MdxTag>(new MdxTag(this, 0));
@@ -471,10 +698,15 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
         std::vector<MdxEntry>& es = entries[t];
         const int keyLen = tag.keyLen();
         for (MdxEntry& e : es) e.key.resize(size_t(keyLen), tag.keyType() == KeyType::Char ? ' ' : '\0');
-        std::stable_sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
-            int c = tag.compareKeys(a.key.data(), b.key.data());
-            return c != 0 ? c < 0 : a.recNo < b.recNo;
-        });
+        // (key, record) is a total order: no need for a stable sort.
+        if (tag.keyType() == KeyType::Numeric) {
+            sortNumeric(es, tag.spec().descending);
+        } else {
+            std::sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
+                int c = tag.compareKeys(a.key.data(), b.key.data());
+                return c != 0 ? c < 0 : a.recNo < b.recNo;
+            });
+        }
         if (tag.spec().unique) {
             es.erase(std::unique(es.begin(), es.end(),
                                  [&](const MdxEntry& a, const MdxEntry& b) {
@@ -564,9 +796,18 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
     }
     ++m_counter;
     m_pages = next;
+    // A held file has only its shared lock: the rewrite needs the file to itself.
+    bool upgrade = m_hold && !m_held;
+    if (upgrade) {
+        if (int u = lockWithTries(m_file, true); u != 0) return u;
+    }
     int rc = writeFileHeader(specs, headerPages, next);
     if (rc == 0 && !body.empty()) rc = m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
     if (rc == 0) rc = m_file.truncate(uint64_t(next) * kMdxPageSize);
+    if (upgrade) {
+        if (m_file.io() && m_file.io()->journal) m_held = true;
+        else (void)m_file.lock(kLockOffset, 1, false);
+    }
     invalidate();
     if (rc == 0) rc = refresh();
     return rc;
@@ -594,8 +835,9 @@ int MdxTag::loadHeader() {
     m_spec.filter = h[kTagFilterFlag] ? std::string(fi, strnlen(fi, kMdxMaxExprLen)) : std::string();
     bool lenOk = m_spec.type == KeyType::Char ? (m_spec.keyLen >= 1 && m_spec.keyLen <= 255)
                                               : m_spec.keyLen == (m_spec.type == KeyType::Numeric ? 12 : 8);
+    // In 64 bits: two 16-bit values from the file multiply past an int.
     if (!lenOk || m_entryLen < m_spec.keyLen + 4 || m_maxKeys < 2 ||
-        8 + m_maxKeys * m_entryLen + 4 > kMdxBlockSize || m_root < kHeaderPages)
+        8 + int64_t(m_maxKeys) * m_entryLen + 4 > kMdxBlockSize || m_root < kHeaderPages)
         return e4index;
     return 0;
 }
@@ -811,97 +1053,136 @@ int MdxTag::readAt(const Path& path, MdxEntry& e) {
 }
 
 int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    found = false;
-    std::string probe(key.substr(0, size_t(m_spec.keyLen)));
-    if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
-    Path path;
-    bool atEnd;
-    int rc = descend(probe, false, 0, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) return r4eof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        found = false;
+        std::string probe(key.substr(0, size_t(m_spec.keyLen)));
+        if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
+        Path path;
+        bool atEnd;
+        int rc = descend(probe, false, 0, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
+        if (atEnd) return r4eof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
+        return r4success;
+    });
 }
 
 int MdxTag::first(MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    bool atEnd;
-    int rc = leftmost(m_root, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) return r4eof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        Path path;
+        bool atEnd;
+        int rc = leftmost(m_root, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
+        if (atEnd) return r4eof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        return r4success;
+    });
 }
 
 int MdxTag::last(MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    int rc = rightmost(m_root, path);
-    if (rc != 0) return rc;
-    if (path.back().index < 0) {
-        path.back().index = 0;
-        bool atBegin;
-        if ((rc = stepBack(path, atBegin)) != 0) return rc;
-        if (atBegin) return r4eof;
-    }
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    return r4success;
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        Path path;
+        int rc = rightmost(m_root, path);
+        if (rc != 0) return rc;
+        if (path.back().index < 0) {
+            path.back().index = 0;
+            bool atBegin;
+            if ((rc = stepBack(path, atBegin)) != 0) return rc;
+            if (atBegin) return r4eof;
+        }
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        return r4success;
+    });
 }
 
-int MdxTag::next(const MdxEntry& from, MdxCursor& out) {
-    MdxLockGuard lock(m_file, false);
-    if (lock.rc != 0) return lock.rc;
-    out.valid = false;
-    Path path;
-    bool atEnd;
-    int rc = descend(from.key, true, from.recNo, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    if (rc != 0) return rc;
-    if (atEnd) return r4eof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
-        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        if (fromFound) *fromFound = false;
+        Path path;
+        bool atEnd;
+        int rc = descend(from.key, true, from.recNo, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
-    }
-    out.valid = true;
-    return r4success;
+        if (out.entry.recNo == from.recNo && compareKeys(out.entry.key.data(), from.key.data()) == 0) {
+            if (fromFound) *fromFound = true;
+            if ((rc = stepForward(path, atEnd)) != 0) return rc;
+            if (atEnd) return r4eof;
+            if ((rc = readAt(path, out.entry)) != 0) return rc;
+        }
+        out.valid = true;
+        return r4success;
+    });
 }
 
-int MdxTag::prev(const MdxEntry& from, MdxCursor& out) {
+int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
+    return m_file->reading([&]() -> int {
+        out.valid = false;
+        if (fromFound) *fromFound = false;
+        Path path;
+        bool atEnd, atBegin;
+        int rc = descend(from.key, true, from.recNo, path);
+        if (rc == 0) rc = normalize(path, atEnd);
+        if (rc != 0) return rc;
+        if (atEnd) {
+            MdxCursor c;
+            rc = last(c);
+            if (rc == r4success) out = c;
+            return rc == r4eof ? r4bof : rc;
+        }
+        if (fromFound) {
+            MdxEntry at;
+            if ((rc = readAt(path, at)) != 0) return rc;
+            *fromFound = at.recNo == from.recNo && compareKeys(at.key.data(), from.key.data()) == 0;
+        }
+        if ((rc = stepBack(path, atBegin)) != 0) return rc;
+        if (atBegin) return r4bof;
+        if ((rc = readAt(path, out.entry)) != 0) return rc;
+        out.valid = true;
+        return r4success;
+    });
+}
+
+int MdxTag::find(const MdxEntry& want, bool& found) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
-    out.valid = false;
+    found = false;
+    std::string key = want.key;
+    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
     Path path;
-    bool atEnd, atBegin;
-    int rc = descend(from.key, true, from.recNo, path);
+    bool atEnd;
+    MdxEntry e;
+    int rc = descend(key, true, want.recNo, path);
     if (rc == 0) rc = normalize(path, atEnd);
     if (rc != 0) return rc;
-    if (atEnd) {
-        MdxCursor c;
-        rc = last(c);
-        if (rc == r4success) out = c;
-        return rc == r4eof ? r4bof : rc;
+    if (!atEnd && (rc = readAt(path, e)) != 0) return rc;
+    if (!atEnd && e.recNo == want.recNo && compareKeys(e.key.data(), key.data()) == 0) {
+        found = true;
+        return 0;
     }
-    if ((rc = stepBack(path, atBegin)) != 0) return rc;
-    if (atBegin) return r4bof;
-    if ((rc = readAt(path, out.entry)) != 0) return rc;
-    out.valid = true;
-    return r4success;
+    // Equal keys out of record order (another writer's file): look through them all.
+    if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
+    for (size_t guard = 0; !atEnd && guard < (1u << 24); ++guard) {
+        if ((rc = readAt(path, e)) != 0) return rc;
+        if (compareKeys(e.key.data(), key.data()) != 0) break;
+        if (e.recNo == want.recNo) {
+            found = true;
+            break;
+        }
+        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+    }
+    return 0;
 }
 
 int MdxTag::entries(std::vector<MdxEntry>& out) {
@@ -913,7 +1194,9 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     int rc = leftmost(m_root, path);
     if (rc == 0) rc = normalize(path, atEnd);
     // More entries than the file's blocks can hold means a cycle in a damaged tree.
-    const size_t most = size_t(m_file->m_pages / 2 + 1) * size_t(m_maxKeys);
+    // (The blocks the file really has: the header's page count is only a claim.)
+    int64_t bytes = m_file->m_file.size();
+    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
     while (rc == 0 && !atEnd) {
         MdxEntry e;
         if ((rc = readAt(path, e)) != 0) break;
@@ -1018,31 +1301,50 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     return insertInto(path, level - 1, bound.data(), leftPage);
 }
 
+int MdxTag::holds(const std::string& keyIn, uint32_t recNo, bool& present) {
+    return m_file->reading([&]() -> int {
+        present = false;
+        std::string key = keyIn;
+        key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+        Path path;
+        return locate(key, recNo, path, present);
+    });
+}
+
+// Stands `path` on (key, recNo), or on the first entry of the key when recNo is 0.
+int MdxTag::locate(const std::string& key, uint32_t recNo, Path& path, bool& hit) {
+    bool atEnd;
+    MdxEntry e;
+    hit = false;
+    int rc = descend(key, recNo != 0, recNo, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    if (rc != 0) return rc;
+    if (!atEnd && (rc = readAt(path, e)) != 0) return rc;
+    hit = !atEnd && compareKeys(e.key.data(), key.data()) == 0 && (recNo == 0 || e.recNo == recNo);
+    if (hit || recNo == 0) return 0;
+    // Equal keys out of record order (another writer's file): look through them all.
+    if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
+    while (!atEnd) {
+        if ((rc = readAt(path, e)) != 0) return rc;
+        if (compareKeys(e.key.data(), key.data()) != 0) break;
+        if (e.recNo == recNo) {
+            hit = true;
+            break;
+        }
+        if ((rc = stepForward(path, atEnd)) != 0) return rc;
+    }
+    return 0;
+}
+
 int MdxTag::remove(const std::string& keyIn, uint32_t recNo) {
     MdxLockGuard lock(m_file, true);
     if (lock.rc != 0) return lock.rc;
     std::string key = keyIn;
     key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
     Path path;
-    bool atEnd;
-    MdxEntry e;
-    int rc = descend(key, true, recNo, path);
-    if (rc == 0) rc = normalize(path, atEnd);
+    bool hit = false;
+    int rc = locate(key, recNo, path, hit);
     if (rc != 0) return rc;
-    bool hit = !atEnd && readAt(path, e) == 0 && e.recNo == recNo && compareKeys(e.key.data(), key.data()) == 0;
-    if (!hit) {
-        // Equal keys out of record order (another writer's file): look through them all.
-        if ((rc = descend(key, false, 0, path)) != 0 || (rc = normalize(path, atEnd)) != 0) return rc;
-        while (!atEnd) {
-            if ((rc = readAt(path, e)) != 0) return rc;
-            if (compareKeys(e.key.data(), key.data()) != 0) break;
-            if (e.recNo == recNo) {
-                hit = true;
-                break;
-            }
-            if ((rc = stepForward(path, atEnd)) != 0) return rc;
-        }
-    }
     if (!hit) return r4entry;
     uint32_t rootBefore = m_root;
     rc = removeAt(path, path.size() - 1);

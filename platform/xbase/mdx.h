@@ -9,6 +9,9 @@
 //                   25 tag table slots (48) | 26 slot size (32) | 28..29 tags in use
 //                   31 language driver | 32..35 pages in file | 36..39 free list (unused: 0)
 //                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
+//                   52 language driver whose upper case made the keys (0: ASCII only)
+//                   56..87 in-use marks: byte 56 + i is 1 while the writer holding slot i
+//                   (a lock on kSlotLock + i) has a change not wholly in the file
 //                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
 //                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
 //                   threads (left 0) | 19 0x02 | 20 key type
@@ -29,9 +32,11 @@
 #pragma once
 
 #include "platform/xbase/file.h"
+#include "platform/xbase/xbase.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +99,8 @@ public:
     [[nodiscard]] int insert(const std::string& key, uint32_t recNo);
     // r4success, r4entry when no such entry exists, or < 0.
     [[nodiscard]] int remove(const std::string& key, uint32_t recNo);
+    // Whether the tag holds (key, recNo), or with recNo 0 any entry of the key. 0 or < 0.
+    [[nodiscard]] int holds(const std::string& key, uint32_t recNo, bool& present);
 
     // First entry at or after `key` in tag order. For C tags a key shorter than the key
     // length matches by prefix. found is set when that entry's key equals (or begins with)
@@ -102,10 +109,13 @@ public:
     [[nodiscard]] int first(MdxCursor& out);
     [[nodiscard]] int last(MdxCursor& out);
     // The entry after / before `from` (which need not exist any more). r4eof / r4bof at
-    // the ends, the cursor then invalid.
-    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out);
-    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out);
+    // the ends, the cursor then invalid. fromFound tells whether the tag holds `from` itself
+    // (a prev that runs past the end leaves it false).
+    [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
+    [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
 
+    // Whether the tag holds exactly (key, record).
+    [[nodiscard]] int find(const MdxEntry& e, bool& found);
     // Every entry in tag order (tests, diagnostics, the oracle comparison).
     [[nodiscard]] int entries(std::vector<MdxEntry>& out);
     // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
@@ -129,6 +139,7 @@ private:
     int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
                      uint32_t rec) const;
     int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
     int normalize(Path& path, bool& atEnd);
     int stepForward(Path& path, bool& atEnd);
     int stepBack(Path& path, bool& atBegin);
@@ -171,12 +182,34 @@ public:
     std::vector<MdxTag*> tags();
     MdxTag* tag(std::string_view name);  // without regard to case
     bool production() const { return m_production; }
+    // The language driver whose case rules made the keys of UPPER() tags (header byte 52,
+    // 0 in files made before keys followed the table's code page); written by rebuilds.
+    uint8_t caseRules() const { return m_caseRules; }
+    void setCaseRules(uint8_t language) { m_caseRules = language; }
 
     // Drops every cached block (after a rollback restored bytes underneath).
     void invalidate();
+    // A change of the table (its record and then its keys) is being written: the file is
+    // marked in use under this writer's slot until the matching endWrite. Nests.
+    [[nodiscard]] int beginWrite();
+    void endWrite();
+    // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
+    // returned; the caller rebuilds the tags and then gives them back with releaseSlots
+    // (clear false: the marks stay, for a later open to rebuild).
+    [[nodiscard]] int takeDeadSlots(std::vector<int>& dead);
+    void releaseSlots(const std::vector<int>& slots, bool clear = true);
+    // Whether a live writer other than this one is between the writes of a change.
+    bool othersWriting();
     // A file written inside a transaction keeps its write lock until the transaction ends,
     // so that no other writer builds on pages a rollback may take back.
     void endTransaction();
+    // While the connection holds the whole table no other writer can touch the index: the
+    // file keeps a shared lock, trusts its cache without re-reading the counter, and keeps
+    // its changed blocks until flushDeferred (at unlock, flush and commit) writes them and
+    // the header once. Readers elsewhere see the file as it was until then.
+    [[nodiscard]] int beginHold();
+    [[nodiscard]] int endHold();
+    [[nodiscard]] int flushDeferred();
 
 private:
     friend class MdxTag;
@@ -189,7 +222,25 @@ private:
     int writeBlock(uint32_t page, const uint8_t* bytes);
     int allocBlock(uint32_t& page);
     int bumpCounter();
-    int lockRead();
+    int writeCounter();
+    int holdCall();
+    bool deferring() const { return m_hold || m_held; }
+    int lockRead(bool optimistic = false);
+    // Runs a read of the tree: first on the cache without the lock when the counter shows
+    // no change, again under the lock if another writer moved the file meanwhile.
+    static constexpr int kStale = -31000;
+    template <class Body>
+    int reading(Body&& body) {
+        if (m_lockDepth > 0) return body();  // inside another call, which retries
+        for (int attempt = 0;; ++attempt) {
+            int rc = lockRead(attempt == 0);
+            if (rc != 0) return rc;
+            rc = body();
+            unlock();
+            if (rc != kStale) return rc;
+            if (attempt > 0) return e4index;
+        }
+    }
     int lockWrite(bool refreshCache = true);
     void unlock();
     int loadAll();
@@ -200,11 +251,20 @@ private:
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;
+    uint8_t m_caseRules = 0;
     uint32_t m_pages = 0;
     uint32_t m_counter = 0;
     bool m_cacheValid = false;
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
+    bool m_hold = false;   // the connection holds the table (beginHold)
+    bool m_optimistic = false;  // the running read has not taken the lock (lockRead)
+    std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
+    bool m_headerDirty = false;
+    int m_slot = -1;       // in-use slot, held from the first change until close
+    int m_writeDepth = 0;
+    bool m_marked = false;  // this writer's mark is set in the file
+    void clearMark();
     std::map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;

@@ -15,7 +15,8 @@ constexpr uint8_t kSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr size_t kDb3Chunk = 4096;
 }  // namespace
 
-int MemoFile::open(IoContext* io, const std::string& nativePath, bool readOnly, bool dbase3) {
+int MemoFile::open(IoContext* io, const std::string& nativePath, bool readOnly, bool dbase3,
+                   std::string_view tableName) {
     int rc = m_file.open(io, nativePath, readOnly);
     if (rc != 0) return rc;
     m_dbase3 = dbase3;
@@ -27,6 +28,18 @@ int MemoFile::open(IoContext* io, const std::string& nativePath, bool readOnly, 
         uint32_t bs = getU16(h + memo::kBlockSize16);
         if (bs == 0) bs = getU32(h + memo::kBlockSize32);
         if (bs >= 32 && bs <= 65536) m_blockSize = bs;
+        // The header names the table the file was made for (8 characters); a file that
+        // names another table holds that table's memos.
+        const char* stored = reinterpret_cast<const char*>(h + memo::kName);
+        std::string_view name(stored, strnlen(stored, 8));
+        if (!name.empty() && !tableName.empty()) {
+            std::string want(tableName.substr(0, 8));
+            for (char& c : want) c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::string have(name);
+            for (char& c : have) c = char(std::toupper(static_cast<unsigned char>(c)));
+            while (!have.empty() && have.back() == ' ') have.pop_back();
+            if (have != want) return e4memo;
+        }
     }
     return 0;
 }
@@ -86,12 +99,15 @@ int MemoFile::read(uint32_t block, std::string& out) const {
     out.clear();
     if (block == 0) return 0;
     uint64_t off = uint64_t(block) * m_blockSize;
+    int64_t size = m_file.size();
+    // A block at or past the end is a reference into a shorter (or another) file.
+    if (size < 0 || off >= uint64_t(size)) return e4memo;
     uint8_t head[memo::kEntryHeader];
     size_t got = 0;
     if (m_file.readSome(off, head, sizeof head, got) != 0) return e4memo;
     if (!m_dbase3 && got == sizeof head && std::memcmp(head, kSignature, 4) == 0) {
         uint32_t len = getU32(head + 4);
-        if (len < memo::kEntryHeader) return e4memo;
+        if (len < memo::kEntryHeader || off + len > uint64_t(size)) return e4memo;
         out.resize(len - memo::kEntryHeader);
         if (m_file.read(off + memo::kEntryHeader, out.data(), out.size()) != 0) return e4memo;
         return 0;

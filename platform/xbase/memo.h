@@ -36,8 +36,10 @@ constexpr int kEntryHeader = 8;
 
 class MemoFile {
 public:
-    // Opens an existing memo file. `dbase3`: the table is a dBASE III table.
-    [[nodiscard]] int open(IoContext* io, const std::string& nativePath, bool readOnly, bool dbase3);
+    // Opens an existing memo file. `dbase3`: the table is a dBASE III table. A dBASE IV file
+    // whose header names a table other than `tableName` (when given) gives e4memo.
+    [[nodiscard]] int open(IoContext* io, const std::string& nativePath, bool readOnly, bool dbase3,
+                           std::string_view tableName = {});
     // Creates an empty dBASE IV memo file for the table `baseName`.
     [[nodiscard]] static int create(const std::string& nativePath, const std::string& baseName,
                                     bool replace);

@@ -78,6 +78,7 @@ struct RelationSet final : ExprSource {
     }
     bool deleted(int table) const override { return tables[size_t(table)].image[0] == '*'; }
     long recNo(int table) const override { return tables[size_t(table)].recNo; }
+    bool windows1252() const override { return layoutOf(tables[0].data).language == kLanguageAnsi; }
 
     // Reads table t's record r into its image (r 0: a blank record); `sequential` reads
     // through the table's read-ahead, for candidates in record order.
@@ -317,6 +318,7 @@ RELATE4* relate4createSlave(RELATE4* parent, DATA4* slave, const char* masterExp
         std::string_view fieldBytes(const ExprField& f) const override { return set->fieldBytes(f); }
         bool deleted(int) const override { return set->deleted(parent); }
         long recNo(int) const override { return set->recNo(parent); }
+        bool windows1252() const override { return set->windows1252(); }
     } view;
     view.set = s;
     view.parent = parent->table;

@@ -66,11 +66,14 @@ long recordCount(DATA4* d4) { return d4->table->recordCount(); }
 
 void attachIndexFile(DATA4* d4, IndexFile* index) {
     auto& v = d4->table->indexes;
-    if (std::find(v.begin(), v.end(), index) == v.end()) v.push_back(index);
+    if (std::find(v.begin(), v.end(), index) != v.end()) return;
+    v.push_back(index);
+    if (d4->table->indexHeld()) (void)index->setHold(true);
 }
 
 void detachIndexFile(DATA4* d4, IndexFile* index) {
     auto& v = d4->table->indexes;
+    if (d4->table->indexHeld() && std::find(v.begin(), v.end(), index) != v.end()) (void)index->setHold(false);
     v.erase(std::remove(v.begin(), v.end(), index), v.end());
 }
 

@@ -35,8 +35,9 @@ std::vector<uint8_t> headerFor(const Layout& layout, uint32_t count) {
     return encodeHeader(layout, count, now.wYear, now.wMonth, now.wDay);
 }
 
-// Writes an empty table (and memo file) at `path`. Returns 0, r4noCreate or e4create.
-int writeEmptyTable(const std::string& path, const Layout& layout, bool replace) {
+// Writes an empty table (and memo file) at `path`; the memo file names `tableName` (the
+// file's own name when empty). Returns 0, r4noCreate or e4create.
+int writeEmptyTable(const std::string& path, const Layout& layout, bool replace, const std::string& tableName = {}) {
     File f;
     int rc = f.create(nullptr, path, replace);
     if (rc != 0) return rc;
@@ -44,7 +45,7 @@ int writeEmptyTable(const std::string& path, const Layout& layout, bool replace)
     h.push_back(kEofMarker);
     if (f.write(0, h.data(), h.size()) != 0) return e4create;
     if (layout.hasMemo()) {
-        rc = MemoFile::create(memoPathFor(path), fs::path(path).stem().string(), true);
+        rc = MemoFile::create(memoPathFor(path), tableName.empty() ? fs::path(path).stem().string() : tableName, true);
         if (rc != 0) return e4create;
     }
     return 0;
@@ -238,7 +239,7 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
         ::unlink(newDbf.c_str());
         ::unlink(newDbt.c_str());
     };
-    rc = writeEmptyTable(newDbf, layout, true);
+    rc = writeEmptyTable(newDbf, layout, true, t.baseName());
     File out;
     MemoFile outMemo;
     if (rc == 0) rc = out.open(nullptr, newDbf, false);

@@ -41,12 +41,37 @@ int writeMemos(DATA4* d) {
     return 0;
 }
 
+// Marks every index of the table in use for one change's writes (see IndexFile).
+struct WriteScope {
+    TableFile& t;
+    size_t begun = 0;
+    int rc = 0;
+    explicit WriteScope(TableFile& table) : t(table) {
+        for (IndexFile* i : t.indexes) {
+            if ((rc = i->beginWrite()) != 0) break;
+            ++begun;
+        }
+    }
+    ~WriteScope() {
+        for (size_t n = 0; n < begun && n < t.indexes.size(); ++n) t.indexes[n]->endWrite();
+    }
+};
+
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
     std::string before;
     bool indexed = !t.indexes.empty();
     if (indexed && t.readRecord(d->recNo, before) != 0) indexed = false;
+    if (indexed) {
+        // A change a tag cannot take is refused before anything is written.
+        RecordView old = viewOf(d, before.data(), d->recNo);
+        RecordView now = viewOf(d, d->record.data(), d->recNo);
+        for (IndexFile* i : t.indexes)
+            if (int r = i->check(&old, now); r != 0) return fail(d, r, "a tag refuses the change");
+    }
     int rc = writeMemos(d);
+    WriteScope scope(t);
+    if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
     if (rc != 0) return fail(d, rc, "writing a record");
     d->changed = false;
@@ -107,7 +132,7 @@ int flushData(DATA4* d) {
     bool autoLock = false;
     if (!t.locks().holdsRecord(d->recNo)) {
         if (d->c4->lockEnforce) return fail(d, e4lock, "writing a record that is not locked");
-        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); });
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Record, d->recNo); }, t.lockQueue());
         if (rc != 0) return fail(d, rc, "locking a record to write it");
         autoLock = true;
     }
@@ -268,12 +293,20 @@ int appendData(DATA4* d) {
     }
     bool autoLock = false;
     if (!t.locks().holdsAppend()) {
-        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); });
+        int rc = d->conn->retry([&] { return t.tryLock(d, LockKind::Append, 0); }, t.lockQueue());
         if (rc != 0) return fail(d, rc, "locking the table to append");
         autoLock = true;
     }
-    int rc = writeMemos(d);
+    int rc = 0;
+    if (!t.indexes.empty()) {
+        RecordView next = viewOf(d, d->record.data(), t.cachedCount() + 1);
+        for (IndexFile* i : t.indexes)
+            if (rc == 0) rc = i->check(nullptr, next);
+    }
+    if (rc == 0) rc = writeMemos(d);
     long recNo = 0;
+    WriteScope scope(t);
+    if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.appendRecord(d->record.data(), recNo);
     if (rc == 0) {
         d->recNo = recNo;
@@ -301,14 +334,14 @@ int lockData(DATA4* d, LockKind kind, long recNo) {
         int rc = unlockData(d);
         if (rc != 0) return rc;
     }
-    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); });
+    int rc = d->conn->retry([&] { return t.tryLock(d, kind, recNo); }, t.lockQueue());
     return fail(d, rc, "locking");
 }
 
 int unlockData(DATA4* d) {
     int rc = flushData(d);
-    d->table->unlockAll(d);
-    return rc;
+    int r = d->table->unlockAll(d);
+    return rc != 0 ? rc : fail(d, r, "writing the index changes kept back under the table lock");
 }
 
 namespace {

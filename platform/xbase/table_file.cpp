@@ -83,13 +83,26 @@ int TableFile::open(Connection& conn, const std::string& path, bool readOnly, in
         if (why) *why = "cannot read the header";
         return rc;
     }
+    // Writers put a record down before they count it, so a count beyond the file's end is
+    // damage; appending after phantom records would grow the file without bound.
+    {
+        int64_t size = t->m_dbf.size();
+        uint64_t room = size > t->m_layout.headerLen
+                            ? (uint64_t(size) - uint64_t(t->m_layout.headerLen)) / uint64_t(t->m_layout.recordLen)
+                            : 0;
+        if (size < 0 || uint64_t(t->m_count) > room) {
+            if (why) *why = "the header counts more records than the file holds";
+            return e4data;
+        }
+    }
     if (t->m_layout.hasMemo()) {
         std::string memoPath = win::toNativePath((fs::path(dir) / (t->m_base + ".dbt")).string());
         bool dbase3 = t->m_layout.version == kVersionDb3Memo;
-        rc = t->m_memo.open(&conn.io, memoPath, readOnly, dbase3);
+        rc = t->m_memo.open(&conn.io, memoPath, readOnly, dbase3, t->m_base);
         if (rc != 0) {
-            if (why) *why = "cannot open the memo file";
-            return e4open;
+            if (why) *why = rc == e4memo ? "the memo file is damaged or belongs to another table"
+                                         : "cannot open the memo file";
+            return rc == e4memo ? e4memo : e4open;
         }
     }
     out = std::move(t);
@@ -266,23 +279,37 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
             return rc;
         }
     }
+    if (kind == LockKind::File) (void)updateIndexHold();
     return 0;
 }
 
-void TableFile::unlock(const void* owner, LockKind kind, long recNo) {
-    if (!m_locks.ownerHolds(owner, kind, recNo)) return;
+int TableFile::updateIndexHold() {
+    bool want = m_locks.holdsFile();
+    if (want == m_indexHeld) return 0;
+    int rc = 0;
+    for (IndexFile* i : indexes)
+        if (int r = i->setHold(want); r != 0 && rc == 0) rc = r;
+    // A release that could not write keeps the indexes held; the next unlock tries again.
+    if (want || rc == 0) m_indexHeld = want;
+    return rc;
+}
+
+int TableFile::unlock(const void* owner, LockKind kind, long recNo) {
+    if (!m_locks.ownerHolds(owner, kind, recNo)) return 0;
     if (m_conn.inTransaction()) {
         bool fresh = false;
         (void)m_locks.acquire(kTransactionOwner, kind, recNo, fresh);  // already held
     }
     m_locks.release(owner, kind, recNo);
+    return updateIndexHold();
 }
 
-void TableFile::unlockAll(const void* owner) {
+int TableFile::unlockAll(const void* owner) {
     if (m_conn.inTransaction())
         m_locks.transfer(owner, kTransactionOwner);
     else
         m_locks.releaseAll(owner);
+    return updateIndexHold();
 }
 
 void TableFile::afterCommit() {
@@ -311,12 +338,13 @@ void TableFile::afterRollback() {
     for (IndexFile* i : indexes) i->onReload();
 }
 
-void TableFile::endTransaction() {
+int TableFile::endTransaction() {
     m_locks.releaseAll(kTransactionOwner);
     if (m_memoLockHeld) {
         (void)m_memo.file().unlock(lockrange::kBase, 1);
         m_memoLockHeld = false;
     }
+    return updateIndexHold();
 }
 
 }  // namespace xbase

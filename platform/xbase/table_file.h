@@ -34,6 +34,9 @@ public:
     File& dbf() { return m_dbf; }
     MemoFile* memoFile() { return m_memo.isOpen() ? &m_memo : nullptr; }
     LockSet& locks() { return m_locks; }
+    // The file to queue on for a lock of this table, or null when this connection holds
+    // one of its locks already (see lock.h).
+    File* lockQueue() { return m_locks.empty() ? &m_dbf : nullptr; }
     bool readOnly() const { return m_dbf.readOnly(); }
 
     long cachedCount() const { return m_count; }
@@ -62,15 +65,18 @@ public:
 
     // One lock attempt for `owner` (refreshes the header when newly taken).
     int tryLock(const void* owner, LockKind kind, long recNo);
-    // Gives a hold back, or to the transaction while one is open.
-    void unlock(const void* owner, LockKind kind, long recNo);
-    void unlockAll(const void* owner);
+    // Gives a hold back, or to the transaction while one is open. The result is that of
+    // writing what the indexes kept back while the table was held (0 or an error).
+    int unlock(const void* owner, LockKind kind, long recNo);
+    int unlockAll(const void* owner);
+    // Whether the index files are told that this connection holds the whole table.
+    bool indexHeld() const { return m_indexHeld; }
 
     // Transaction bookkeeping.
     int markWritten();   // sets header byte 14 once per transaction, before the first write
     void afterCommit();
     void afterRollback();
-    void endTransaction();  // releases the transaction's locks
+    int endTransaction();  // releases the transaction's locks
 
     std::vector<IndexFile*> indexes;
     int handleCount = 0;
@@ -78,6 +84,8 @@ public:
 private:
     TableFile(Connection& conn);
     int stampDate();
+    // Tells the index files when the whole-table lock comes or goes.
+    int updateIndexHold();
 
     Connection& m_conn;
     std::string m_path, m_dir, m_base;
@@ -89,6 +97,7 @@ private:
     bool m_flagSet = false;
     bool m_dateStamped = false;
     bool m_memoLockHeld = false;
+    bool m_indexHeld = false;
     std::vector<char> m_ra;
     long m_raFirst = 0, m_raCount = 0;
 };

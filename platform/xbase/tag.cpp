@@ -7,6 +7,8 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <strings.h>
 
 namespace xbase {
@@ -100,6 +102,7 @@ int MdxIndex::create(IoContext* io, std::string_view tableName, const TAG4INFO* 
     if (specs.empty()) return e4parm;
     int rc = m_file.create(io, m_path, tableName, specs, production, language);
     if (rc == 0) rc = compileTags();
+    for (size_t i = 0; rc == 0 && i < m_tags.size(); ++i) m_tags[i].uniqueMode = tags[i].unique;
     if (rc == 0) rc = onRebuild(records);
     if (rc != 0) m_file.close();
     return rc;
@@ -113,6 +116,12 @@ int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool&
         ExprStatus st;
         include = t.filter.isTrue(src, &st);
         if (st != ExprStatus::ok) include = false;
+    }
+    // A key that is one C or N field is its bytes: no evaluation needed.
+    if (const ExprField* f = t.key.singleField(); f && f->table == 0 && t.tag->keyType() != KeyType::Date) {
+        key = t.tag->keyType() == KeyType::Char ? mdxCharKey(view.bytes(f->index), t.tag->keyLen())
+                                                : mdxNumericKey(view.bytes(f->index));
+        return 0;
     }
     ExprValue v;
     if (t.key.evaluate(src, v) != ExprStatus::ok) return e4expr;
@@ -128,6 +137,36 @@ int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool&
     return 0;
 }
 
+int MdxIndex::uniqueMode(const TagExprs& t) const {
+    if (!t.tag->spec().unique) return 0;
+    int m = t.uniqueMode ? t.uniqueMode : (m_c4 ? m_c4->errDefaultUnique : 0);
+    return m == r4unique || m == e4unique ? m : r4uniqueContinue;
+}
+
+int MdxIndex::check(const RecordView* before, const RecordView& after) {
+    for (TagExprs& t : m_tags) {
+        std::string oldKey, newKey;
+        bool oldIn = false, newIn;
+        int rc = before ? keyOf(t, *before, oldKey, oldIn) : 0;
+        if (rc == 0) rc = keyOf(t, after, newKey, newIn);
+        if (rc != 0) return rc;
+        if (before && oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
+        int mode = uniqueMode(t);
+        bool present = false;
+        if (oldIn) {
+            if ((rc = t.tag->holds(oldKey, uint32_t(before->recNo()), present)) != 0) return rc;
+            // A "keep one" tag leaves a duplicate's key out; the key's kept entry stands for it.
+            if (!present && mode == r4uniqueContinue && (rc = t.tag->holds(oldKey, 0, present)) != 0) return rc;
+            if (!present) return e4index;
+        }
+        if (newIn && (mode == r4unique || mode == e4unique)) {
+            if ((rc = t.tag->holds(newKey, 0, present)) != 0) return rc;
+            if (present) return mode;
+        }
+    }
+    return 0;
+}
+
 int MdxIndex::onAppend(const RecordView& added) {
     for (TagExprs& t : m_tags) {
         std::string key;
@@ -136,7 +175,8 @@ int MdxIndex::onAppend(const RecordView& added) {
         if (rc != 0) return rc;
         if (!include) continue;
         rc = t.tag->insert(key, uint32_t(added.recNo()));
-        if (rc < 0) return rc;  // r4unique: the tag keeps its first record
+        if (rc == r4unique && uniqueMode(t) != r4uniqueContinue) return uniqueMode(t);
+        if (rc < 0) return rc;  // r4unique in "keep one": the tag keeps its first record
     }
     return 0;
 }
@@ -149,13 +189,33 @@ int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
         if (rc == 0) rc = keyOf(t, after, newKey, newIn);
         if (rc != 0) return rc;
         if (oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
+        int mode = uniqueMode(t);
         if (oldIn && (rc = t.tag->remove(oldKey, uint32_t(before.recNo()))) < 0) return rc;
+        if (rc == r4entry && mode != r4uniqueContinue) return e4index;
         if (newIn && (rc = t.tag->insert(newKey, uint32_t(after.recNo()))) < 0) return rc;
+        if (rc == r4unique && mode != r4uniqueContinue) return mode;
     }
     return 0;
 }
 
+bool MdxIndex::keysNeedNewCase() const {
+    if (m_layout->language != kLanguageAnsi || m_file.caseRules() == m_layout->language) return false;
+    for (const TagExprs& t : m_tags)
+        if (strcasestr(t.tag->spec().expression.c_str(), "UPPER") || strcasestr(t.tag->spec().filter.c_str(), "UPPER"))
+            return true;
+    return false;
+}
+
 int MdxIndex::onRebuild(RecordSource& records) {
+    int rc = m_file.beginWrite();
+    if (rc != 0) return rc;
+    rc = rebuildFrom(records);
+    m_file.endWrite();
+    return rc;
+}
+
+int MdxIndex::rebuildFrom(RecordSource& records) {
+    m_file.setCaseRules(m_layout->language);
     std::vector<std::vector<MdxEntry>> entries(m_tags.size());
     long n = records.recordCount();
     for (auto& e : entries) e.reserve(size_t(std::max(n, 0L)));
@@ -183,6 +243,53 @@ int MdxIndex::onRebuild(RecordSource& records) {
     }
     if (table) table->dropReadAhead();
     return m_file.rebuild(entries);
+}
+
+int MdxIndex::check(RecordSource& records, std::string* why) {
+    long n = records.recordCount();
+    std::string image;
+    std::vector<std::vector<MdxEntry>> want(m_tags.size());
+    for (long r = 1; r <= n; ++r) {
+        int rc = records.readRecord(r, image);
+        if (rc != 0) return rc;
+        RecordView view(&records.layout(), image.data(), r, records.memoReader());
+        for (size_t t = 0; t < m_tags.size(); ++t) {
+            MdxEntry e;
+            bool include;
+            if ((rc = keyOf(m_tags[t], view, e.key, include)) != 0) return rc;
+            if (include) want[t].push_back({std::move(e.key), uint32_t(r)});
+        }
+    }
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        MdxTag& tag = *m_tags[t].tag;
+        auto bad = [&](const std::string& w) {
+            if (why) *why = "tag " + tag.name() + ": " + w;
+            return e4index;
+        };
+        std::string tree;
+        if (tag.check(&tree) != 0) return bad(tree);
+        std::vector<MdxEntry>& es = want[t];
+        std::stable_sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
+            int c = tag.compareKeys(a.key.data(), b.key.data());
+            return c != 0 ? c < 0 : a.recNo < b.recNo;
+        });
+        if (tag.spec().unique)  // the first record of each key, as a rebuild keeps it
+            es.erase(std::unique(es.begin(), es.end(),
+                                 [&](const MdxEntry& a, const MdxEntry& b) {
+                                     return tag.compareKeys(a.key.data(), b.key.data()) == 0;
+                                 }),
+                     es.end());
+        std::vector<MdxEntry> have;
+        int rc = tag.entries(have);
+        if (rc != 0) return bad("unreadable");
+        if (have.size() != es.size())
+            return bad(std::to_string(have.size()) + " entries for " + std::to_string(es.size()) + " records");
+        for (size_t i = 0; i < es.size(); ++i)
+            if (have[i].recNo != es[i].recNo || tag.compareKeys(have[i].key.data(), es[i].key.data()) != 0)
+                return bad("entry " + std::to_string(i + 1) + " is record " + std::to_string(have[i].recNo) +
+                           ", expected record " + std::to_string(es[i].recNo));
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -219,13 +326,39 @@ INDEX4* makeHandle(DATA4* d4, MdxIndex* index, const char* name) {
     return i4;
 }
 
+// A writer killed between a change's first and last write left its mark: the tags are
+// rebuilt from the table, under the table lock so that no live writer moves underneath.
+int recoverDeadWriters(DATA4* d4, MdxIndex& index) {
+    std::vector<int> dead;
+    int rc = index.file().takeDeadSlots(dead);
+    if (rc != 0 || dead.empty()) return rc;
+    TableFile& t = tableOf(d4);
+    static const char kRecoveryOwner = 0;
+    rc = t.conn().retry([&] { return t.tryLock(&kRecoveryOwner, LockKind::File, 0); });
+    if (rc == r4locked) {
+        // Someone holds records for a long time: open as it is; the marks stay for the
+        // next open to rebuild.
+        index.file().releaseSlots(dead, false);
+        return 0;
+    }
+    if (rc == 0) {
+        rc = index.onRebuild(recordSource(d4));
+        t.unlock(&kRecoveryOwner, LockKind::File, 0);
+    }
+    if (rc == 0) index.file().releaseSlots(dead);
+    return rc;
+}
+
 // Opens (or shares) an index file on the table. `code` receives the failure.
 INDEX4* openIndex(DATA4* d4, const std::string& path, const char* name, int& code) {
     code = 0;
     MdxIndex* index = attachedIndex(d4, path);
     if (!index) {
-        auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path);
+        auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
         code = fresh->open(ioOf(d4), codeOf(d4)->readOnly != 0);
+        if (code == 0) code = recoverDeadWriters(d4, *fresh);
+        // Keys upper-cased the ASCII way are rebuilt once, so the tag's order is its key's.
+        if (code == 0 && codeOf(d4)->readOnly == 0 && fresh->keysNeedNewCase()) code = fresh->onRebuild(recordSource(d4));
         if (code != 0) return nullptr;
         index = fresh.release();
         attachIndexFile(d4, index);
@@ -334,6 +467,19 @@ int TAG4::bottom(long& recNo) {
     return rc;
 }
 
+// Whether the record's key on disk differs from `at` (another process changed it since this
+// handle read it, and the tag has moved on with it).
+bool TAG4::changedOnDisk(const MdxEntry& at) {
+    std::string image;
+    TableFile& table = tableOf(owner->data);
+    if (table.readRecord(long(at.recNo), image) != 0) return true;
+    RecordView view(&table.layout(), image.data(), long(at.recNo), table.memoReader());
+    std::string key;
+    bool include;
+    if (owner->index->keyOf(exprs(), view, key, include) != 0) return true;
+    return !include || key != at.key;
+}
+
 int TAG4::skip(const RecordView& current, long n, long& recNo) {
     TagExprs& t = exprs();
     MdxEntry at;
@@ -343,7 +489,16 @@ int TAG4::skip(const RecordView& current, long n, long& recNo) {
     at.recNo = uint32_t(current.recNo());
     for (long i = 0; i < (n < 0 ? -n : n); ++i) {
         MdxCursor c;
-        rc = n > 0 ? t.tag->next(at, c) : t.tag->prev(at, c);
+        bool found = true;
+        bool* check = i == 0 && include ? &found : nullptr;
+        rc = n > 0 ? t.tag->next(at, c, check) : t.tag->prev(at, c, check);
+        if (check && !found && (rc == r4success || rc == r4eof || rc == r4bof)) {
+            // Moving past an entry the tag does not hold would jump or cycle. The quick look
+            // sees only entries in record order: the tag is asked in full.
+            if ((rc = t.tag->find(at, found)) != 0) return rc;
+            if (!found && !changedOnDisk(at) && !owner->index->file().othersWriting()) return e4index;
+            rc = n > 0 ? t.tag->next(at, c) : t.tag->prev(at, c);
+        }
         if (rc == r4bof) {
             MdxCursor first;
             int f = t.tag->first(first);
@@ -378,7 +533,7 @@ INDEX4* createIndexFile(DATA4* d4, const char* fileName, const TAG4INFO* tags, i
         }
         for (INDEX4* i : mine) delete i;
     }
-    auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path);
+    auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
     code = fresh->create(ioOf(d4), tableOf(d4).baseName(), tags, production, layoutOf(d4).language, recordSource(d4));
     if (code != 0) return nullptr;
     if (production && (code = setProductionFlag(d4, true)) != 0) return nullptr;
@@ -544,6 +699,10 @@ int d4seekN(DATA4* d4, const char* key, short len) {
 }
 
 namespace {
+// A date tag's value is a day number: anything beyond a long (or not finite) is no date.
+bool seekableDouble(const MdxTag& t, double key) {
+    return t.keyType() != KeyType::Date || (std::isfinite(key) && key > -1e15 && key < 1e15);
+}
 std::string doubleProbe(const MdxTag& t, double key) {
     if (t.keyType() == KeyType::Numeric) return mdxNumericKey(key);
     if (t.keyType() == KeyType::Date) return mdxDateKey(long(key));
@@ -558,6 +717,7 @@ int d4seekDouble(DATA4* d4, double key) {
     TAG4* t = tagOf(d4);
     if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
     if (t->exprs().tag->keyType() == KeyType::Char) return setError(codeOf(d4), e4index, "numeric seek on a character tag");
+    if (!seekableDouble(*t->exprs().tag, key)) return setError(codeOf(d4), e4parm, "seek value out of range");
     return seekProbe(d4, doubleProbe(*t->exprs().tag, key));
 }
 
@@ -577,7 +737,24 @@ int d4seekNextDouble(DATA4* d4, double key) {
     TAG4* t = tagOf(d4);
     if (!t) return setError(codeOf(d4), e4index, "seek without a selected tag");
     if (t->exprs().tag->keyType() == KeyType::Char) return setError(codeOf(d4), e4index, "numeric seek on a character tag");
+    if (!seekableDouble(*t->exprs().tag, key)) return setError(codeOf(d4), e4parm, "seek value out of range");
     return seekNextProbe(d4, doubleProbe(*t->exprs().tag, key));
+}
+
+int d4check(DATA4* d4) {
+    if (!d4) return e4parmNull;
+    ApiLock lock(d4);
+    if (int e = pendingError(codeOf(d4))) return e;
+    int rc = flushRecord(d4);
+    if (rc != 0) return rc;
+    std::vector<MdxIndex*> done;
+    for (INDEX4* i : indexesOf(d4)) {
+        if (std::find(done.begin(), done.end(), i->index) != done.end()) continue;
+        done.push_back(i->index);
+        std::string why;
+        if ((rc = i->index->check(recordSource(d4), &why)) != 0) return setError(codeOf(d4), rc, i->index->path() + ": " + why);
+    }
+    return 0;
 }
 
 int d4reindex(DATA4* d4) {

@@ -23,6 +23,7 @@ public:
     std::string_view fieldBytes(const ExprField& f) const override;
     bool deleted(int table) const override { return m_view && m_view->deleted(); }
     long recNo(int table) const override { return m_view ? m_view->recNo() : 0; }
+    bool windows1252() const override { return m_layout->language == kLanguageAnsi; }
 
 private:
     const Layout* m_layout;
@@ -34,19 +35,25 @@ struct TagExprs {
     MdxTag* tag = nullptr;
     Expr key;
     Expr filter;  // empty: every record
+    int uniqueMode = 0;  // a unique tag's r4unique / e4unique / r4uniqueContinue; 0: the connection's default
 };
 
 class MdxIndex final : public IndexFile {
 public:
-    MdxIndex(const Layout* layout, std::string path) : m_layout(layout), m_path(std::move(path)) {}
+    MdxIndex(const Layout* layout, std::string path, CODE4* c4)
+        : m_layout(layout), m_path(std::move(path)), m_c4(c4) {}
 
     const std::string& path() const override { return m_path; }
+    int check(const RecordView* before, const RecordView& after) override;
     int onAppend(const RecordView& added) override;
     int onChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
     void onReload() override { m_file.invalidate(); }
-    int flush() override { return 0; }
+    int flush() override { return m_file.flushDeferred(); }
+    int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
+    int beginWrite() override { return m_file.beginWrite(); }
+    void endWrite() override { m_file.endWrite(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.
     [[nodiscard]] int open(IoContext* io, bool readOnly);
@@ -54,18 +61,29 @@ public:
     [[nodiscard]] int create(IoContext* io, std::string_view tableName, const TAG4INFO* tags, bool production,
                              uint8_t language, RecordSource& records);
 
+    // Tags over UPPER() whose keys were made with another case rule than the table's
+    // (files from before keys followed the code page): they must be rebuilt before use.
+    bool keysNeedNewCase() const;
+
     MdxFile& file() { return m_file; }
     std::vector<TagExprs>& tags() { return m_tags; }
     // The tag's key of a record image; include is false when the tag's filter rejects it.
     [[nodiscard]] int keyOf(TagExprs& t, const RecordView& view, std::string& key, bool& include);
+    // Compares every tag with the table: each record it includes once, in key order. 0 or
+    // e4index with `why`.
+    [[nodiscard]] int check(RecordSource& records, std::string* why);
 
     int refs = 0;  // INDEX4 handles on this file
 
 private:
     int compileTags();
+    int rebuildFrom(RecordSource& records);
+    // What a duplicate key does in `t`: 0 (not unique), r4unique, e4unique or r4uniqueContinue.
+    int uniqueMode(const TagExprs& t) const;
 
     const Layout* m_layout;
     std::string m_path;
+    CODE4* m_c4;
     MdxFile m_file;
     std::vector<TagExprs> m_tags;
 };
@@ -90,4 +108,7 @@ struct TAG4 final : xbase::TagOrder {
     int top(long& recNo) override;
     int bottom(long& recNo) override;
     int skip(const xbase::RecordView& current, long n, long& recNo) override;
+
+private:
+    bool changedOnDisk(const xbase::MdxEntry& at);
 };

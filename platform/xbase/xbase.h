@@ -299,6 +299,9 @@ int d4seekDouble(DATA4* d4, double key);
 int d4seekNext(DATA4* d4, const char* key);
 int d4seekNextDouble(DATA4* d4, double key);
 int d4reindex(DATA4* d4);
+// Verifies every open tag of the table against its records: each record the tag includes
+// exactly once, in key order, and a sound tree. 0, or e4index (the error says which tag).
+int d4check(DATA4* d4);
 
 // ---- relations and queries ------------------------------------------------------------------
 RELATE4* relate4init(DATA4* master);

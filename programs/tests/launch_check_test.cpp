@@ -4,12 +4,17 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <fstream>
@@ -35,22 +40,17 @@ TEST(LaunchCheck, ProgramPathFromTheLauncherFolder) {
 class LaunchFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/launchcheck_XXXXXX";
-        m_dir = ::mkdtemp(tmpl);
-        m_folder = m_dir + "/Norva Plus";
-        ::mkdir(m_folder.c_str(), 0755);
-        win::setDriveFolder('Q', m_dir);
+        m_folder = m_dir.mkdir("Norva Plus");
+        win::setDriveFolder('Q', m_dir.path());
     }
-    void TearDown() override {
-        win::setDriveFolder('Q', "");
-        std::system(("rm -rf '" + m_dir + "'").c_str());
-    }
-    // A stand-in for the program that records its arguments.
+    void TearDown() override { win::setDriveFolder('Q', ""); }
+    // A stand-in for the program that writes its arguments into "started" beside it.
     void writeStandIn(const std::string& path) {
-        std::ofstream(path) << "#!/bin/sh\necho \"$#:$*\" > \"$(dirname \"$0\")/started.txt\"\n";
+        std::ofstream(path) << "#!/bin/sh\necho \"$#:$*\" > \"$(dirname \"$0\")/started\"\n";
         ::chmod(path.c_str(), 0755);
     }
-    std::string m_dir, m_folder;
+    win::testing::TempDir m_dir{"launchcheck"};
+    std::string m_folder;
 };
 
 TEST_F(LaunchFolder, MissingProgramOrAFolderOfThatName) {
@@ -82,16 +82,26 @@ TEST_F(LaunchFolder, LauncherProgramStartsItsNeighbour) {
     std::ofstream(launcher, std::ios::binary) << src.rdbuf();
     ::chmod(launcher.c_str(), 0755);
     writeStandIn(m_folder + "/NorvaPlus");
+    // The stand-in outlives the launcher: its line comes through a FIFO, read with a deadline
+    // generous enough for a loaded machine. Opened for both directions, the FIFO never
+    // blocks this end and never reads as ended before the stand-in writes.
+    const std::string fifo = m_folder + "/started";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
     std::string cmd = "QT_QPA_PLATFORM=offscreen '" + launcher + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string record;
-    // The stand-in runs on its own; give it a moment by polling its output file.
-    for (int i = 0; i < 200 && record.empty(); ++i) {
-        std::ifstream in(m_folder + "/started.txt");
-        std::getline(in, record);
-        if (record.empty()) ::usleep(10000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (record.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) continue;
+        char buf[64];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) record.append(buf, size_t(n));
     }
-    EXPECT_EQ(record, "0:");
+    ::close(fd);
+    EXPECT_EQ(record, "0:\n");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
     // The paragraphs that one block gives, as stored in the file.
     std::string Convert(const std::string& block,
                         const std::map<std::string, std::string>& vars = {}) {
-        const std::string path = dir.path("out.rtf");
+        const std::string path = dir.file("out.rtf");
         {
             Quillon2RTF converter;
             for (const auto& [k, v] : vars) converter.variables[k] = v;
@@ -98,7 +98,7 @@ TEST(Quillon2RTF, TablesAndPlaceholders) {
 }
 
 TEST_F(ConverterTest, HeaderIsWrittenVerbatimWithCrLf) {
-    const std::string path = dir.path("h.rtf");
+    const std::string path = dir.file("h.rtf");
     RTFWriter writer;
     writer.prolog = "{\\rtf1\\ansi\\deff1\n";
     writer.info = "{\\info{\\title T}";
@@ -115,7 +115,7 @@ TEST_F(ConverterTest, HeaderIsWrittenVerbatimWithCrLf) {
 
 TEST_F(ConverterTest, OpenFailures) {
     RTFWriter writer;
-    const std::string missing = dir.path("no/such/folder/x.rtf");
+    const std::string missing = dir.file("no/such/folder/x.rtf");
     try {
         writer.Open(missing);
         FAIL();
@@ -124,13 +124,13 @@ TEST_F(ConverterTest, OpenFailures) {
     }
     EXPECT_FALSE(writer.IsOpen());
 
-    const std::string path = dir.path("x.rtf");
+    const std::string path = dir.file("x.rtf");
     writer.Open(path);
     try {
-        writer.Open(dir.path("y.rtf"));
+        writer.Open(dir.file("y.rtf"));
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "File '" + dir.path("y.rtf") + "' is already opened");
+        EXPECT_EQ(std::string(e.what()), "File '" + dir.file("y.rtf") + "' is already opened");
     }
     EXPECT_TRUE(writer.IsOpen());
 }

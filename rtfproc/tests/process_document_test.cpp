@@ -89,7 +89,7 @@ protected:
         ASSERT_NE(s_process, nullptr);
         s_opened.clear();
         m_oldDir = fs::current_path();
-        fs::current_path(dir.root());  // include files are looked for in the current folder
+        fs::current_path(dir.path());  // include files are looked for in the current folder
     }
     void TearDown() override { fs::current_path(m_oldDir); }
 
@@ -108,7 +108,7 @@ protected:
     }
     // The paragraphs of a run with empty header pieces.
     std::string Body(const std::string& templ, const Pairs& pairs) {
-        const std::string out = dir.path("body.rtf");
+        const std::string out = dir.file("body.rtf");
         EXPECT_TRUE(Process(dir.write("body.txt", templ), out, pairs));
         const std::string file = testing::ReadFile(out);
         EXPECT_EQ(file.substr(0, kFixedHeader.size()), kFixedHeader);
@@ -127,15 +127,15 @@ ProcessDocumentFunction ProcessDocumentTest::s_process = nullptr;
 std::vector<std::string> ProcessDocumentTest::s_opened;
 
 TEST_F(ProcessDocumentTest, LetterMatchesTheGoldenDocument) {
-    fs::copy_file(RTFPROC_TEST_DATA "/letter.txt", dir.path("letter.txt"));
-    fs::copy_file(RTFPROC_TEST_DATA "/{TOP}.TXT", dir.path("{TOP}.TXT"));
+    fs::copy_file(RTFPROC_TEST_DATA "/letter.txt", dir.file("letter.txt"));
+    fs::copy_file(RTFPROC_TEST_DATA "/{TOP}.TXT", dir.file("{TOP}.TXT"));
     // The caller hands over program paths.
-    const std::string templatePath = win::fromNativePath(dir.path("letter.txt"));
-    const std::string outputPath = win::fromNativePath(dir.path("letter.rtf"));
+    const std::string templatePath = win::fromNativePath(dir.file("letter.txt"));
+    const std::string outputPath = win::fromNativePath(dir.file("letter.rtf"));
     ASSERT_TRUE(Process(templatePath, outputPath, kLetterPairs, 3, LetterPieces()));
     EXPECT_EQ(s_opened, std::vector<std::string>{outputPath});
 
-    const std::string actual = testing::ReadFile(dir.path("letter.rtf"));
+    const std::string actual = testing::ReadFile(dir.file("letter.rtf"));
     const std::string golden = testing::ReadFile(RTFPROC_TEST_DATA "/letter.rtf");
     if (actual != golden) {
         const std::string kept = ::testing::TempDir() + "letter.actual.rtf";
@@ -155,13 +155,13 @@ TEST_F(ProcessDocumentTest, GoldenDocumentReadsBackInLibreOffice) {
     }
     if (!found) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
 
-    fs::copy_file(RTFPROC_TEST_DATA "/letter.rtf", dir.path("letter.rtf"));
+    fs::copy_file(RTFPROC_TEST_DATA "/letter.rtf", dir.file("letter.rtf"));
     const std::string command =
-        "soffice -env:UserInstallation=file://" + dir.path("profile") +
-        " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + dir.root() + " " +
-        dir.path("letter.rtf") + " >/dev/null 2>&1";
+        "soffice -env:UserInstallation=file://" + dir.file("profile") +
+        " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + dir.path() + " " +
+        dir.file("letter.rtf") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string text = testing::ReadFile(dir.path("letter.txt"));
+    std::string text = testing::ReadFile(dir.file("letter.txt"));
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
 
     std::vector<std::string> lines;
@@ -217,13 +217,13 @@ TEST_F(ProcessDocumentTest, VariablesSeededFromPairsAndLegacyTable) {
 
 TEST_F(ProcessDocumentTest, FlagsChangeNothing) {
     const std::string templ = dir.write("t.txt", "[B]x[b]\n\ny\n");
-    ASSERT_TRUE(Process(templ, dir.path("a.rtf"), {}, 0, LetterPieces()));
-    ASSERT_TRUE(Process(templ, dir.path("b.rtf"), {}, 3, LetterPieces()));
-    EXPECT_EQ(testing::ReadFile(dir.path("a.rtf")), testing::ReadFile(dir.path("b.rtf")));
+    ASSERT_TRUE(Process(templ, dir.file("a.rtf"), {}, 0, LetterPieces()));
+    ASSERT_TRUE(Process(templ, dir.file("b.rtf"), {}, 3, LetterPieces()));
+    EXPECT_EQ(testing::ReadFile(dir.file("a.rtf")), testing::ReadFile(dir.file("b.rtf")));
 }
 
 TEST_F(ProcessDocumentTest, SecondRunReplacesTheDocument) {
-    const std::string out = dir.path("same.rtf");
+    const std::string out = dir.file("same.rtf");
     ASSERT_TRUE(Process(dir.write("1.txt", "first document with a long text\n"), out, {}));
     ASSERT_TRUE(Process(dir.write("2.txt", "second\n"), out, {}));
     EXPECT_EQ(testing::ReadFile(out), kFixedHeader + Para("second") + kEnd);
@@ -233,12 +233,12 @@ TEST_F(ProcessDocumentTest, SecondRunReplacesTheDocument) {
 TEST_F(ProcessDocumentTest, FailuresReturnFalseAndOpenNothing) {
     const std::string templ = dir.write("t.txt", "text\n");
 
-    EXPECT_FALSE(Process(templ, dir.path("missing/x.rtf"), {}));
-    EXPECT_FALSE(fs::exists(dir.path("missing")));
+    EXPECT_FALSE(Process(templ, dir.file("missing/x.rtf"), {}));
+    EXPECT_FALSE(fs::exists(dir.file("missing")));
 
     // The document is created before the template is read: it keeps header and end.
-    EXPECT_FALSE(Process(dir.path("absent.txt"), dir.path("empty.rtf"), {}));
-    EXPECT_EQ(testing::ReadFile(dir.path("empty.rtf")), kFixedHeader + kEnd);
+    EXPECT_FALSE(Process(dir.file("absent.txt"), dir.file("empty.rtf"), {}));
+    EXPECT_EQ(testing::ReadFile(dir.file("empty.rtf")), kFixedHeader + kEnd);
 
     // A document that could not be written whole is not reported as written.
     EXPECT_FALSE(Process(templ, "/dev/full", {}, 0, Pieces{std::string(1 << 16, 'x'), "", "", ""}));

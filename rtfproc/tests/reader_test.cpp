@@ -33,7 +33,7 @@ protected:
                std::string* errors = nullptr) {
         const std::string path = dir.write("template.txt", templ);
         QuillonReader reader;
-        reader.includeFolders.push_back(dir.root());
+        reader.includeFolders.push_back(dir.path());
         for (const auto& [k, v] : vars) reader.variables[k] = v;
         testing::RecordingListener listener;
         reader.listener = &listener;
@@ -110,7 +110,7 @@ TEST_F(ReaderTest, LinesBlocksAndCommands) {
     for (const ReaderCase& c : cases) {
         std::string errors;
         EXPECT_EQ(Run(c.templ, c.vars, &errors), c.events) << c.name;
-        EXPECT_EQ(errors, WithPath(c.errors, dir.path("template.txt"))) << c.name;
+        EXPECT_EQ(errors, WithPath(c.errors, dir.file("template.txt"))) << c.name;
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReaderTest, MissingTemplateThrowsBeforeAnythingReachesTheListener) {
     QuillonReader reader;
     testing::RecordingListener listener;
     reader.listener = &listener;
-    const std::string path = dir.path("absent.txt");
+    const std::string path = dir.file("absent.txt");
     try {
         reader.Run(path);
         FAIL() << "no error";

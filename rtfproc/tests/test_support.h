@@ -1,7 +1,8 @@
-// Test support for the text-template processor: a fresh temporary folder, whole-file
-// reads and writes, and a listener that records what the reader hands on.
+// Test support for the text-template processor: the shared temporary folder, whole-file
+// reads, and a listener that records what the reader hands on.
 #pragma once
 
+#include "platform/win/testing/temp_dir.h"
 #include "rtfproc/quillon_reader.h"
 
 #include <cstdlib>
@@ -15,31 +16,7 @@
 
 namespace rtfproc::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "norva-rtfproc-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        m_root = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& root() const { return m_root; }
-    std::string path(const std::string& name) const { return m_root + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-
-private:
-    std::string m_root;
-};
+using win::testing::TempDir;
 
 // What every document holds between the caller's info piece and its page piece, when the
 // pieces are empty: the whole header.

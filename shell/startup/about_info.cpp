@@ -2,6 +2,7 @@
 #include "shell/startup/about_info.h"
 
 #include "core/date_text.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -10,7 +11,6 @@
 #include "platform/win/clock.h"
 #include "platform/win/module.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #ifndef NORVA_IN_HOUSE_FIRM
 #define NORVA_IN_HOUSE_FIRM ""
@@ -94,7 +94,7 @@ OfficeStatistics GatherOfficeStatistics(CSettlementDoc& doc, bool withCounts, in
         if (OpenTable(doc, company.Slot(), kCompanyTable, 0) == 1 &&
             OpenIndex(doc, company.get(), &index, kCompanyCodeIndex) == 1 &&
             d4seek(company.get(), doc.GetFirmCode(true)) == r4success) {
-            CString cls = FieldText(company.get(), "CLASS");
+            CString cls = FieldTextTrimmed(company.get(), "CLASS");
             cls.MakeUpper();
             if (cls == "L") withCounts = false;
         }
@@ -110,12 +110,12 @@ OfficeStatistics GatherOfficeStatistics(CSettlementDoc& doc, bool withCounts, in
         DATA4* t = users.get();
         d4tagSelect(t, nullptr);
         for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-            CString name = FieldText(t, "USERNAME");
+            CString name = FieldTextTrimmed(t, "USERNAME");
             if (name.IsEmpty() || FieldTrue(t, "INACTIVE")) continue;
             report.userNames.push_back(name);
-            report.ipAddresses.push_back(FieldText(t, "USERIP"));
-            report.programIds.push_back(FieldText(t, "USERPROGID"));
-            report.logOnDates.push_back(DbfDateToTime(FieldText(t, "USERDAON")));
+            report.ipAddresses.push_back(FieldTextTrimmed(t, "USERIP"));
+            report.programIds.push_back(FieldTextTrimmed(t, "USERPROGID"));
+            report.logOnDates.push_back(DbfDateToTime(FieldTextTrimmed(t, "USERDAON")));
         }
     }
     users.Close();

@@ -2,11 +2,11 @@
 #include "shell/startup/database_upgrade.h"
 
 #include "core/progress.h"
+#include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 #include "core/user_message.h"
 #include "shell/startup/migrations.h"
 

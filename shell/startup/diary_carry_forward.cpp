@@ -2,11 +2,11 @@
 #include "shell/startup/diary_carry_forward.h"
 
 #include "core/date_text.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #include <algorithm>
 
@@ -103,7 +103,7 @@ int CarryForwardDiary() {
         for (int d = 0; d < kDaysLookedAt; ++d) {
             CString date = TimeToDbfDate(now - int64_t(d) * 86400);
             for (int rc = d4seek(t, date); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-                if (FieldText(t, "Date") != date) break;
+                if (FieldTextTrimmed(t, "Date") != date) break;
                 if (FieldInt(t, "User") != user) continue;
                 FIELD4* notes = FindField(t, "Notes");
                 pages[d] = notes ? CString(f4memoStr(notes)) : CString();

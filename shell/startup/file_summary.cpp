@@ -4,13 +4,13 @@
 #include "core/current_file.h"
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #include <cmath>
 #include <cstdint>
@@ -52,7 +52,7 @@ CString Fmt(const char* format, const CString& a, const CString& b) {
 bool Found(DATA4* table, const CString& key) { return d4seek(table, key) == r4success && !d4eof(table); }
 
 // A date field holds a date when it is not blank.
-CString DateField(DATA4* table, const char* name) { return TrimBoth(FieldText(table, name)); }
+CString DateField(DATA4* table, const char* name) { return TrimBoth(FieldTextTrimmed(table, name)); }
 
 // Amounts in whole cents, so that sums of amounts compare with zero without rounding noise.
 int64_t Cents(DATA4* table, const char* name) { return std::llround(FieldDouble(table, name) * 100.0); }
@@ -67,8 +67,8 @@ void OtherAgent(CSettlementDoc& doc, DATA4* company, const char* label, const CS
     CString key;
     key.Format("%-6s", code.GetString());
     if (Found(company, key)) {
-        doc.SetOtherAgentsSummary(Fmt((CString(label) + ": %s %s ").GetString(), FieldText(company, "CODE"),
-                                      FieldText(company, "TEL")));
+        doc.SetOtherAgentsSummary(Fmt((CString(label) + ": %s %s ").GetString(), FieldTextTrimmed(company, "CODE"),
+                                      FieldTextTrimmed(company, "TEL")));
     } else {
         doc.SetOtherAgentsSummary(Fmt((CString(label) + ": %s *** MISSING ***").GetString(), code));
     }
@@ -94,22 +94,22 @@ FileFacts Property(CSettlementDoc& doc, DATA4* props, DATA4* company, const CStr
         doc.SetActingCode(" ");
         return facts;
     }
-    const CString mode = FieldText(props, "MODE");
+    const CString mode = FieldTextTrimmed(props, "MODE");
     doc.SetFileMode(mode);
-    doc.SetCommentsSummary(FieldText(props, "COMMENTS").IsEmpty() ? "Comments: No comments"
+    doc.SetCommentsSummary(FieldTextTrimmed(props, "COMMENTS").IsEmpty() ? "Comments: No comments"
                                                                    : "Comments: Comments on File");
-    const CString opened = FieldText(props, "OPENDATE");
+    const CString opened = FieldTextTrimmed(props, "OPENDATE");
     doc.SetFileOpenYear(opened.GetLength() < 4 ? CString("1980") : opened.Left(4));
-    doc.SetConveyancerSummary(Fmt("Conveyancer: %s ", FieldText(props, "CONVEY")));
-    doc.SetSellerSummary(Fmt("Seller: %s ", FieldText(props, "VENDOR")));
-    doc.SetBuyerSummary(Fmt("Buyer: %s", FieldText(props, "PURCHASER")));
-    doc.SetPropertySummary(Fmt("Prop : %s ", FieldText(props, "PROPADD")));
-    doc.SetPropertyPostcode(FieldText(props, "POSTCODE"));
-    doc.SetFileLocationSummary(FieldText(props, "FILELOC"));
+    doc.SetConveyancerSummary(Fmt("Conveyancer: %s ", FieldTextTrimmed(props, "CONVEY")));
+    doc.SetSellerSummary(Fmt("Seller: %s ", FieldTextTrimmed(props, "VENDOR")));
+    doc.SetBuyerSummary(Fmt("Buyer: %s", FieldTextTrimmed(props, "PURCHASER")));
+    doc.SetPropertySummary(Fmt("Prop : %s ", FieldTextTrimmed(props, "PROPADD")));
+    doc.SetPropertyPostcode(FieldTextTrimmed(props, "POSTCODE"));
+    doc.SetFileLocationSummary(FieldTextTrimmed(props, "FILELOC"));
 
     const CString firm = doc.GetFirmCode(false);
-    const CString buyersAgent = FieldText(props, "P_SETTCOMP");
-    const CString sellersAgent = FieldText(props, "V_SETTCOMP");
+    const CString buyersAgent = FieldTextTrimmed(props, "P_SETTCOMP");
+    const CString sellersAgent = FieldTextTrimmed(props, "V_SETTCOMP");
     const bool forBuyer = buyersAgent == firm;
     const bool forSeller = sellersAgent == firm;
     if (forBuyer && forSeller) {
@@ -132,7 +132,7 @@ FileFacts Property(CSettlementDoc& doc, DATA4* props, DATA4* company, const CStr
 
     const CString first = mode.Left(1);
     facts.strata = first == "S" || first == "Y";
-    facts.planNumber = TrimBoth(FieldText(props, "NUMBER"));
+    facts.planNumber = TrimBoth(FieldTextTrimmed(props, "NUMBER"));
     return facts;
 }
 
@@ -148,13 +148,13 @@ CString ConditionsLine(DATA4* conds, const FileFacts& facts) {
     if (sale && finance) return special ? "Conditinal upon Sa, Fi, Sp." : "Conditinal upon Sale, Fin.";
     if (sale && special) return "Conditinal upon Sale, Spec.";
     if (sale) {
-        const CString reference = FieldText(conds, "SALEREFNUM");
+        const CString reference = FieldTextTrimmed(conds, "SALEREFNUM");
         return reference.IsEmpty() ? CString("Conditional upon Sale") : Fmt("Conditional upon #: %s.", reference);
     }
     if (finance) return special ? "Conditional upon Fin, Spec." : "Conditional upon Finance.";
     if (special) return "Conditional upon Special.";
     if (facts.strata && facts.planNumber.IsEmpty()) return "Waiting for Strata Plan #.";
-    if (!TrimBoth(FieldText(conds, "FINNAME")).IsEmpty() || !TrimBoth(FieldText(conds, "SALEADDR")).IsEmpty())
+    if (!TrimBoth(FieldTextTrimmed(conds, "FINNAME")).IsEmpty() || !TrimBoth(FieldTextTrimmed(conds, "SALEADDR")).IsEmpty())
         return "File is now Unconditional";
     return "File is Unconditional";
 }
@@ -174,8 +174,8 @@ void Contract(CSettlementDoc& doc, DATA4* conds, const CString& key, FileFacts& 
                     FieldInt(conds, "REASCANC"));
         doc.SetConditionsSummary(line);
     } else {
-        doc.SetLocalAuthority(FieldText(conds, "LOCALAUTH"));
-        doc.SetWaterAuthority(FieldText(conds, "WATERAUTH"));
+        doc.SetLocalAuthority(FieldTextTrimmed(conds, "LOCALAUTH"));
+        doc.SetWaterAuthority(FieldTextTrimmed(conds, "WATERAUTH"));
         doc.m_waterCalc = FieldInt(conds, "WATERCALC");
         doc.SetConditionsSummary(ConditionsLine(conds, facts));
     }
@@ -230,7 +230,7 @@ void BalanceSheet(CSettlementDoc& doc, DATA4* balance, const CString& key, const
     const int64_t cheques = Cents(balance, "CHEQTOTAL");
     const int64_t receipts = Cents(balance, "RECETOTAL");
     const int64_t given = Cents(balance, "GIVTOTAL");
-    const CString party = TrimBoth(FieldText(balance, "PARTY1"));
+    const CString party = TrimBoth(FieldTextTrimmed(balance, "PARTY1"));
     if (cheques == 0 && receipts == 0) doc.SetBalanceSheetSummary("Balance Sheet not yet used");
     else doc.SetBalanceSheetSummary(cheques == receipts ? "Balance Sheet is balanced" : "Balance Sheet is unbalanced");
     if (facts.booked && !party.IsEmpty())
@@ -246,7 +246,7 @@ bool HasOpenTrustItems(DATA4* cheques, DATA4* receipts, DATA4* interest, const C
     CString wanted = key;
     wanted.TrimRight();
     for (int rc = d4seek(interest, key); rc == r4success && !d4eof(interest); rc = d4skip(interest, 1)) {
-        if (FieldText(interest, "REFNUM") != wanted) break;
+        if (FieldTextTrimmed(interest, "REFNUM") != wanted) break;
         if (!d4deleted(interest)) return true;
     }
     return false;

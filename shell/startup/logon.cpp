@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -15,7 +16,6 @@
 #include "shell/startup/housekeeping.h"
 #include "shell/startup/startup_checks.h"
 #include "shell/startup/user_rights.h"
-#include "shell/startup_fields.h"
 
 #include <cctype>
 #include <cstdlib>

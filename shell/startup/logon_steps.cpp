@@ -3,6 +3,8 @@
 
 #include "core/date_text.h"
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
+#include "core/record_helpers.h"
 #include "core/settings.h"
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
@@ -17,7 +19,6 @@
 #include "platform/xbase/xbase.h"
 #include "shell/startup/diary_carry_forward.h"
 #include "shell/startup/housekeeping.h"
-#include "shell/startup_fields.h"
 
 #include <fstream>
 #include <iterator>
@@ -69,13 +70,13 @@ void LoadFirmDetails(CSettlementDoc& doc) {
     if (OpenIndex(doc, company.get(), &index, kCompanyCodeIndex) != 1 || doc.GetFirmCode(false).IsEmpty()) return;
     DATA4* t = company.get();
     if (d4seek(t, doc.GetFirmCode(true)) != r4success) return;
-    doc.SetFirmName(FieldText(t, "Name"));
-    doc.SetFirmAddress1(FieldText(t, "ADD1"));
-    doc.SetFirmAddress2(FieldText(t, "ADD2"));
-    doc.SetFirmAddress3(FieldText(t, "ADD3"));
-    doc.SetFirmFax(FieldText(t, "FAX"));
-    doc.SetFirmPhone(FieldText(t, "TEL"));
-    doc.SetFirmEmail(FieldText(t, "EMAIL"));
+    doc.SetFirmName(FieldTextTrimmed(t, "Name"));
+    doc.SetFirmAddress1(FieldTextTrimmed(t, "ADD1"));
+    doc.SetFirmAddress2(FieldTextTrimmed(t, "ADD2"));
+    doc.SetFirmAddress3(FieldTextTrimmed(t, "ADD3"));
+    doc.SetFirmFax(FieldTextTrimmed(t, "FAX"));
+    doc.SetFirmPhone(FieldTextTrimmed(t, "TEL"));
+    doc.SetFirmEmail(FieldTextTrimmed(t, "EMAIL"));
 }
 
 void LoadTaxCodes(CSettlementDoc& doc) {
@@ -84,16 +85,16 @@ void LoadTaxCodes(CSettlementDoc& doc) {
     DATA4* t = taxes.get();
     d4tagSelect(t, nullptr);
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1))
-        doc.m_taxCodes.push_back(FieldText(t, "Taxcode") + "   " + FieldText(t, "TAXNAME"));
+        doc.m_taxCodes.push_back(FieldTextTrimmed(t, "Taxcode") + "   " + FieldTextTrimmed(t, "TAXNAME"));
 }
 
 bool RollOverDay(DATA4* setup, const DayServices& services) {
     if (LockAllOnce(setup) != 0) return true;
     d4top(setup);
     CString today = TimeToText(Now());
-    CString lastDate = DbfDateToText(FieldText(setup, "LastDate"));
+    CString lastDate = DbfDateToText(FieldTextTrimmed(setup, "LastDate"));
     if (lastDate != today) {
-        int64_t last = DbfDateToTime(FieldText(setup, "LastDate"));
+        int64_t last = DbfDateToTime(FieldTextTrimmed(setup, "LastDate"));
         if (last == 0 || last + 259200 < TodayMidnight()) {
             CString question;
             question.Format("The Daily Agenda has not been rolled over for 3 days or more!!\n\n"
@@ -136,7 +137,7 @@ void ApplyLetterFonts(DATA4* setup, CString letterText) {
 }
 
 void BackupReminder(CSettlementDoc& doc, DATA4* setup) {
-    CString stored = FieldText(setup, "BACKUP_DAT");
+    CString stored = FieldTextTrimmed(setup, "BACKUP_DAT");
     int64_t backup = stored.GetLength() == 8 ? DbfDateToTime(stored) : TodayMidnight();
     if (backup == 0) backup = TodayMidnight();
     long days = static_cast<long>((Now() - backup) / 86400);
@@ -202,7 +203,7 @@ void CreateSystemLedgers(CSettlementDoc& doc, DATA4* trust) {
                 CString key;
                 key.Format("%-9s", previous);
                 if (last < 1 || last > 12 || d4seek(t, key) != r4success || !FieldTrue(t, "SYSTEMFLAG")) continue;
-                CString address = FieldText(t, "PROPADD");
+                CString address = FieldTextTrimmed(t, "PROPADD");
                 key.Format("%-9s", next);
                 if (d4seek(t, key) == r4success) continue;
                 if (d4lockAll(t) != 0) continue;
@@ -227,7 +228,7 @@ void CreateSystemLedgers(CSettlementDoc& doc, DATA4* trust) {
     DATA4* t = options.get();
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1))
         for (const char* name : {"EVENMONTH", "ODDMONTH", "DISBLEDGER"})
-            if (FindField(t, name)) SetFieldText(t, name, AutoJournalValue(FieldText(t, name)));
+            if (TableHasField(t, name)) SetFieldText(t, name, AutoJournalValue(FieldTextTrimmed(t, name)));
     d4unlock(t);
 }
 
@@ -259,8 +260,8 @@ bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services) {
                     "If problem persist contact Ferrowin.\n");
     DATA4* s = setup.get();
     d4top(s);
-    CString letterText = FieldText(s, "LETTERTXT");
-    CString dola = FieldText(s, "DOLA");
+    CString letterText = FieldTextTrimmed(s, "LETTERTXT");
+    CString dola = FieldTextTrimmed(s, "DOLA");
     if (!RollOverDay(s, services)) return false;
 
     CString dolaName;
@@ -270,11 +271,11 @@ bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services) {
 
     const CString sessionName = doc.GetSessionName();
     d4top(s);
-    CString austPost = FieldText(s, "AUSTPOST");
+    CString austPost = FieldTextTrimmed(s, "AUSTPOST");
     austPost.Trim();
     doc.SetAustPostSetting(austPost);
     // The PDF password is stored protected; a value from before that is taken as it stands.
-    CString stored = FieldText(s, "ENCRYPT1"), plain;
+    CString stored = FieldTextTrimmed(s, "ENCRYPT1"), plain;
     if (!win::isProtectedSecret(stored.str()) || !RevealStoredSecret(doc, stored, plain)) plain = stored;
     doc.SetEncryptKey(plain);
     WriteSettingString("Settings", "PdfEnabled", FieldTrue(s, "PDFENABLED") ? "Y" : "N");

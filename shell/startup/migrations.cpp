@@ -3,6 +3,7 @@
 
 #include "core/file_helpers.h"
 #include "core/maintenance.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
@@ -12,7 +13,6 @@
 #include "platform/win/clock.h"
 #include "platform/win/secrets.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #include <sys/random.h>
 
@@ -112,7 +112,7 @@ void AddInterestBearingMarker(CSettlementDoc& doc, int64_t startTime) {
     DATA4* t = totals.get();
     bool found = false;
     ForEachRecord(t, [&] {
-        found = FieldText(t, "NAME") == "IBA_Rec";
+        found = FieldTextTrimmed(t, "NAME") == "IBA_Rec";
         return !found;
     });
     if (found || d4lockAll(t) != 0) return;
@@ -367,7 +367,7 @@ void WriteWaterAuthorities(CSettlementDoc& doc) {
     for (const WaterAuthority& w : kWaterAuthorities) {
         bool found = false;
         ForEachRecord(t, [&] {
-            found = FieldText(t, "CODE") == w.code;
+            found = FieldTextTrimmed(t, "CODE") == w.code;
             return !found;
         });
         long record = found ? d4recNo(t) : 0;
@@ -409,14 +409,14 @@ void UpdateSetupRecord(CSettlementDoc& doc) {
     if (d4lockAll(t) != 0) return;
     SetFieldInt(t, "PaperLeng", 79);
     for (const char* name : {"SEC1DRAFT", "SEC2DRAFT", "SEC3DRAFT", "SECTION1", "SECTION2"}) {
-        CString value = FieldText(t, name);
+        CString value = FieldTextTrimmed(t, name);
         if (IsRetiredPrinterName(value)) {
             value.Empty();
             SetFieldText(t, name, value);
         }
         if (std::strcmp(name, "SEC1DRAFT") == 0) doc.SetDraftPrinter(value);
     }
-    if (FieldText(t, "ENCRYPT1").IsEmpty()) {
+    if (FieldTextTrimmed(t, "ENCRYPT1").IsEmpty()) {
         CString password;
         TableHandle passwords;
         if (OpenTable(doc, passwords.Slot(), kPasswordsTable, g_openQuiet) == 1) {
@@ -453,7 +453,7 @@ void ConvertOldVersion(CSettlementDoc& doc) {
     DATA4* t = civ.get();
     ForEachRecord(t, [&] {
         if (FieldInt(t, "DOC_TYPE") != 18) return true;
-        CString stored = FieldText(t, "Doc_Num");
+        CString stored = FieldTextTrimmed(t, "Doc_Num");
         CString number;
         if (!RevealStoredSecret(doc, stored, number)) number = stored;  // kept in clear before
         number.MakeUpper();
@@ -493,10 +493,10 @@ void FillStatementTemplates(CSettlementDoc& doc) {
     DATA4* t = setup.get();
     d4top(t);
     bool anyEmpty = false;
-    for (const auto& [name, value] : kTemplates) anyEmpty = anyEmpty || FieldText(t, name).IsEmpty();
+    for (const auto& [name, value] : kTemplates) anyEmpty = anyEmpty || FieldTextTrimmed(t, name).IsEmpty();
     if (!anyEmpty || d4lockAll(t) != 0) return;
     for (const auto& [name, value] : kTemplates)
-        if (FieldText(t, name).IsEmpty()) SetFieldText(t, name, value);
+        if (FieldTextTrimmed(t, name).IsEmpty()) SetFieldText(t, name, value);
     d4unlock(t);
 }
 
@@ -527,7 +527,7 @@ void MarkBalanceFlags(CSettlementDoc& doc, int table, int index) {
         relate4querySet(query, pass == 1 ? "CHEQFIN .AND. .NOT. CHEQAPAY" : "CHEQFIN .AND. .NOT. CHEQAJOU");
         std::vector<long> marked;
         for (int rc = relate4top(query); rc == r4success; rc = relate4skip(query, 1)) {
-            CString refNum = FieldText(t, "REFNUM");
+            CString refNum = FieldTextTrimmed(t, "REFNUM");
             for (int i = 1; i <= 30; ++i) {
                 CString name;
                 name.Format("CheqTA%d", i);
@@ -535,7 +535,7 @@ void MarkBalanceFlags(CSettlementDoc& doc, int table, int index) {
                 name.Format("CheqTyp%d", i);
                 bool chequeType = FieldTrue(t, name);
                 name.Format("CheqRef%d", i);
-                CString reference = FieldText(t, name);
+                CString reference = FieldTextTrimmed(t, name);
                 bool qualifies = pass == 1 ? QualifiesForChequeFlag(chequeType, reference)
                                            : QualifiesForAutoFlag(chequeType, reference, refNum);
                 if (qualifies) {

@@ -15,6 +15,7 @@
 // when that is not a terminal.
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/settlement_doc.h"
 #include "core/stored_secrets.h"
@@ -28,7 +29,6 @@
 #include "shell/startup/new_office.h"
 #include "shell/startup/startup_checks.h"
 #include "shell/startup/user_rights.h"
-#include "shell/startup_fields.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,11 +85,11 @@ bool ChooseMasterPassword() {
 }
 
 bool AddRecord(CSettlementDoc& doc, int table, const Values& values) {
-    shell::TableHandle t;
+    TableHandle t;
     if (OpenTable(doc, t.Slot(), table, 0) != 1) return false;
     if (AppendStartChecked(t.get(), 0) != 0) return false;
     d4blank(t.get());
-    for (const auto& [name, value] : values) shell::SetFieldText(t.get(), name, value);
+    for (const auto& [name, value] : values) SetFieldText(t.get(), name, value);
     return AppendRecordChecked(t.get()) == 0;
 }
 
@@ -98,13 +98,13 @@ bool SetFirm(CSettlementDoc& doc, const CString& code) {
     const CString templates = CollapseBackslashes(doc.GetNetworkDrive() + "\\letters\\templates");
     std::error_code ec;
     std::filesystem::create_directories(win::toNativePath(templates.str()), ec);
-    shell::TableHandle setup;
+    TableHandle setup;
     if (OpenTable(doc, setup.Slot(), kSetupTable, 0) != 1 || d4top(setup.get()) != r4success) return false;
     if (d4lockAll(setup.get()) != 0) return false;
-    shell::SetFieldText(setup.get(), "COMPANY", code);
-    shell::SetFieldText(setup.get(), "DOCPATH", templates);
+    SetFieldText(setup.get(), "COMPANY", code);
+    SetFieldText(setup.get(), "DOCPATH", templates);
     // A new office's working day starts today: nothing is left to roll over.
-    shell::SetFieldText(setup.get(), "LastDate", TimeToDbfDate(win::clock().nowMicros() / 1000000));
+    SetFieldText(setup.get(), "LastDate", TimeToDbfDate(win::clock().nowMicros() / 1000000));
     const bool ok = d4flush(setup.get()) == 0;
     d4unlock(setup.get());
     return ok;

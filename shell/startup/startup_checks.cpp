@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/progress.h"
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/record_helpers.h"
 #include "core/table_access.h"
@@ -18,7 +19,6 @@
 #include "platform/win/system.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,24 +200,24 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
 
     values.databaseVersion = FieldInt(t, "PaperLeng");
     doc.m_databaseVersion = values.databaseVersion;
-    CString firm = FieldText(t, "Company");
+    CString firm = FieldTextTrimmed(t, "Company");
     firm.MakeUpper();
     doc.SetFirmCode(firm);
-    doc.SetWordPath(FieldText(t, "wordpath"));
+    doc.SetWordPath(FieldTextTrimmed(t, "wordpath"));
     // The land-information office's address is fixed for every office; crspath is not used.
     doc.SetLandOfficeUrl(NORVA_LAND_OFFICE_URL);
-    int configuration = atoi(FieldText(t, "SEC3BIN"));
+    int configuration = atoi(FieldTextTrimmed(t, "SEC3BIN"));
     doc.UserRights.UserConfiguration = static_cast<WORD>(configuration);
     WriteSettingInt("Settings", "UserConfiguration", configuration);
     doc.m_conversionType = FieldInt(t, "CONVTYPE");
-    values.lastDate = DbfDateToText(FieldText(t, "LastDate"));
-    CString docPath = FieldText(t, "DOCPATH");
-    CString nextCheckText = FieldText(t, "SEC3DRBIN");
+    values.lastDate = DbfDateToText(FieldTextTrimmed(t, "LastDate"));
+    CString docPath = FieldTextTrimmed(t, "DOCPATH");
+    CString nextCheckText = FieldTextTrimmed(t, "SEC3DRBIN");
     if (nextCheckText.GetLength() != 8) nextCheckText = "20000101";
-    doc.SetDraftPrinter(FieldText(t, "SEC1DRAFT"));
-    doc.SetFtpAddress(FieldText(t, "FTPADDRESS"));
-    doc.m_ftpTime = atoi(FieldText(t, "FTPTIME"));
-    CString section3 = FieldText(t, "Section3");
+    doc.SetDraftPrinter(FieldTextTrimmed(t, "SEC1DRAFT"));
+    doc.SetFtpAddress(FieldTextTrimmed(t, "FTPADDRESS"));
+    doc.m_ftpTime = atoi(FieldTextTrimmed(t, "FTPTIME"));
+    CString section3 = FieldTextTrimmed(t, "Section3");
 
     // 1. The letters library's scratch folder.
     CString scratch = ReadSettingString("Settings", "Scratch", "");
@@ -260,9 +260,9 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
     }
 
     // 6, 7. Print-server and settlement-server machines.
-    CString printServer = TableHasField(t, "PRNTSERV") ? FieldText(t, "PRNTSERV") : CString();
+    CString printServer = TableHasField(t, "PRNTSERV") ? FieldTextTrimmed(t, "PRNTSERV") : CString();
     doc.SetPrintServer(ServerMachineName(doc, printServer));
-    CString settServer = TableHasField(t, "SETTSERV") ? FieldText(t, "SETTSERV") : CString();
+    CString settServer = TableHasField(t, "SETTSERV") ? FieldTextTrimmed(t, "SETTSERV") : CString();
     doc.SetSettlementServer(ServerMachineName(doc, settServer));
 
     // 8. "CONSOLE" for a local log-on.

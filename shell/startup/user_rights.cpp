@@ -1,12 +1,12 @@
 // The user's rights and the master password: see user_rights.h.
 #include "shell/startup/user_rights.h"
 
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "platform/win/registry.h"
 #include "platform/win/secrets.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #include <cstring>
 

@@ -2,6 +2,7 @@
 #include "shell/startup/version_sync.h"
 
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -12,7 +13,6 @@
 #include "platform/win/process.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
-#include "shell/startup_fields.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -47,7 +47,7 @@ CString RecordedInstallerSum(CSettlementDoc& doc) {
     TableHandle setup;
     if (OpenTable(doc, setup.Slot(), kSetupTable, 0) != 1) return CString();
     d4top(setup.get());
-    CString sum = FieldText(setup.get(), "INSTALLER");
+    CString sum = FieldTextTrimmed(setup.get(), "INSTALLER");
     sum.Trim();
     return sum;
 }

@@ -2,6 +2,8 @@
 // export's format and failure value.
 #include "sysprobe/sysprobe.h"
 
+#include "platform/win/testing/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -18,21 +21,23 @@ namespace {
 class SysprobeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/sysprobe_test_XXXXXX";
-        s_dir = ::mkdtemp(tmpl);
+        s_temp = std::make_unique<win::testing::TempDir>("sysprobe-test");
+        s_env = std::make_unique<win::testing::ScopedEnv>();
+        s_dir = s_temp->path();
         ::mkdir((s_dir + "/q").c_str(), 0700);
         ::mkdir((s_dir + "/q/Sub Folder").c_str(), 0700);
         ::mkdir((s_dir + "/share").c_str(), 0700);
         std::ofstream(s_dir + "/paths.conf") << "Q: = " << s_dir << "/q\n"
                                              << "\\\\srv\\data = " << s_dir << "/share\n";
-        ::setenv("NORVA_PATH_SETTINGS", (s_dir + "/paths.conf").c_str(), 1);
-        ::setenv("NORVA_LABEL_STORE", (s_dir + "/labels").c_str(), 1);
+        s_env->Set("NORVA_PATH_SETTINGS", s_dir + "/paths.conf");
+        s_env->Set("NORVA_LABEL_STORE", s_dir + "/labels");
         s_lib = ::dlopen(SYSPROBE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(s_lib, nullptr) << ::dlerror();
     }
     static void TearDownTestSuite() {
         if (s_lib) ::dlclose(s_lib);
-        std::system(("rm -rf '" + s_dir + "'").c_str());
+        s_env.reset();
+        s_temp.reset();
     }
     template <class F>
     static F fn(const char* name) {
@@ -41,6 +46,8 @@ protected:
         return reinterpret_cast<F>(p);
     }
     static inline void* s_lib = nullptr;
+    static inline std::unique_ptr<win::testing::TempDir> s_temp;
+    static inline std::unique_ptr<win::testing::ScopedEnv> s_env;
     static inline std::string s_dir;
 };
 

@@ -5,6 +5,7 @@
 #include "controls/grid_report/tests/grid_report_test_support.h"
 
 #include "platform/mfc/ui/window_core.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <QTemporaryDir>
 
@@ -64,9 +65,7 @@ protected:
     void SetUp() override {
         mfc::ui::ensureApplication();
         mfc::ui::setManualMode(true);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        if (old) m_oldConfig = old;
-        setenv("XDG_CONFIG_HOME", appData.path().toLocal8Bit().constData(), 1);
+        m_env.Set("XDG_CONFIG_HOME", appData.path().toLocal8Bit().constData());
         std::filesystem::create_directory(folder());
         owner.grid = &grid;
         ASSERT_TRUE(owner.CreateEx(0, nullptr, "Notes", WS_POPUP | WS_VISIBLE, 0, 0, 420, 300, nullptr, nullptr));
@@ -77,8 +76,6 @@ protected:
         owner.DestroyWindow();
         mfc::ui::runPostedMessages();
         mfc::ui::setManualMode(false);
-        if (m_oldConfig.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
     }
     std::string folder(const std::string& name = "") const {
         return appData.filePath(QString::fromStdString("Settlement/" + name)).toStdString();
@@ -96,7 +93,7 @@ protected:
     CReportForDialog grid;
 
 private:
-    std::string m_oldConfig;
+    win::testing::ScopedEnv m_env;
 };
 
 TEST_F(ReportGridDrop, MailItemsAreStoredByTheirSafeNamesAndEachIsAnnounced) {

@@ -7,7 +7,7 @@
 #include "core/settlement_doc.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/clock.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/xbase/xbase.h"
 
 #include <deque>

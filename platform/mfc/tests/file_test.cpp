@@ -4,6 +4,7 @@
 #include "platform/mfc/afx.h"
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,10 @@ namespace {
 class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/mfcfileXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
         win::setDriveFolder('Q', m_dir);
         mkdir((m_dir + "/Letters").c_str(), 0755);
     }
-    void TearDown() override {
-        win::setDriveFolder('Q', "");
-        std::string cmd = "chmod -R u+w '" + m_dir + "' && rm -rf '" + m_dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { win::setDriveFolder('Q', ""); }
     void put(const std::string& rel, const std::string& bytes) {
         std::ofstream(m_dir + "/" + rel, std::ios::binary) << bytes;
     }
@@ -42,7 +36,8 @@ protected:
         return s.str();
     }
 
-    std::string m_dir;
+    win::testing::TempDir m_temp{"mfcfile"};
+    std::string m_dir = m_temp.path();
 };
 
 int openCause(LPCTSTR path, UINT flags) {

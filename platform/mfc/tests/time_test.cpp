@@ -4,6 +4,7 @@
 #include "platform/mfc/afx.h"
 #include "platform/win/clock.h"
 #include "platform/win/files.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@ namespace {
 
 class TimeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("TZ", "AWST-8", 1);  // Perth: UTC+8, no daylight saving
-        tzset();
+    void SetUp() override {
+        m_zone.Set("TZ", "AWST-8");  // Perth: UTC+8, no daylight saving
+        m_clock.setLocal(2026, 6, 15, 10, 0, 0);
     }
-    void SetUp() override { m_clock.setLocal(2026, 6, 15, 10, 0, 0); }
 
+    win::testing::ScopedEnv m_zone;
     win::FakeClock m_clock;
     win::ScopedClock m_scope{m_clock};
 };

@@ -3,7 +3,7 @@
 #include "platform/win/crash.h"
 #include "platform/win/paths.h"
 #include "platform/win/system.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

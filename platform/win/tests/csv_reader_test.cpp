@@ -2,7 +2,7 @@
 // leading blanks, missing columns, empty lines, the last line without a line end.
 #include "platform/win/csv_reader.h"
 #include "platform/win/paths.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

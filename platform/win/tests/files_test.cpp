@@ -2,7 +2,7 @@
 // refused, copies that keep contents, mode and time, moves that refuse to overwrite.
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "platform/win/module.h"
 #include "platform/win/paths.h"
 #include "platform/win/system.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>

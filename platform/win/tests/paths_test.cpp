@@ -2,7 +2,7 @@
 // "." and "..", Windows-1252 names, and names that do not exist yet.
 #include "platform/win/codepage.h"
 #include "platform/win/paths.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

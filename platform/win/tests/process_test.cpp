@@ -4,7 +4,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>

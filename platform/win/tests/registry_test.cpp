@@ -1,7 +1,7 @@
 // The registry: values shared between processes, names in any case, stored order, exact
 // data, Windows error codes, deleted keys, and no lost writes between concurrent writers.
 #include "platform/win/registry.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Password hashes are salted and one-way; protected secrets come back only under the same
 // user's key, and any change to them is detected.
 #include "platform/win/secrets.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +86,9 @@ TEST(Secrets, OfficeKeyIsSharedThroughTheGroup) {
         // user's own key.
         ASSERT_EQ(::chown(key.c_str(), 4242, st.st_gid), 0);
         EXPECT_EQ(win::unprotectSecretWithKey(*stored, key), std::optional<std::string>("pdf-password"));
-        ::setenv("NORVA_SECRET_KEY", key.c_str(), 1);
+        win::testing::ScopedEnv env;
+        env.Set("NORVA_SECRET_KEY", key);
         EXPECT_FALSE(win::unprotectSecret(*stored));
-        ::unsetenv("NORVA_SECRET_KEY");
     }
 }
 

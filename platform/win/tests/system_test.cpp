@@ -2,7 +2,7 @@
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
 #include "platform/win/system.h"
-#include "platform/win/tests/temp_home.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,8 @@ const char* kFolders[] = {"APPDATA", "PROGRAMDATA", "USERPROFILE", "TEMP", "TMP"
 class System : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n : kFolders) unsetenv(n);
+        for (const char* n : kFolders) m_folders.Unset(n);
         win::reloadPathSettings();
-    }
-    void TearDown() override {
-        for (const char* n : kFolders) unsetenv(n);
     }
     std::string env(const char* name) {
         DWORD need = GetEnvironmentVariableA(name, nullptr, 0);
@@ -35,6 +32,7 @@ protected:
         buf.resize(len);
         return buf;
     }
+    win::testing::ScopedEnv m_folders;
     win::testing::TempHome home;
 };
 

@@ -204,6 +204,15 @@ TEST(Expr, ErrorsAreReportedNotCrashed) {
         {std::string(5000, '(') + "FLAG" + std::string(5000, ')'), ExprStatus::tooComplex},
         {std::string(5000, '-') + "1", ExprStatus::tooComplex},
         {std::string(3000, 'x') + " = 1", ExprStatus::unknownField},
+        {"STR(1,51000004481)", ExprStatus::tooLong},
+        {"STR(AMT,256)", ExprStatus::tooLong},
+        {"STR(AMT,2000000000)+STR(AMT,2000000000)", ExprStatus::tooLong},
+        {"SUBSTR(NAME,1,99999999999999999999)" + [] {
+             std::string s;
+             for (int i = 0; i < 3300; ++i) s += "+NAME";
+             return s;
+         }(),
+         ExprStatus::tooLong},
     };
     FakeRecord rec;
     for (const Case& c : cases) {
@@ -211,6 +220,15 @@ TEST(Expr, ErrorsAreReportedNotCrashed) {
         EXPECT_EQ(e.compile(c.text, rec), c.status) << c.text.substr(0, 60);
         EXPECT_TRUE(e.empty());
     }
+    // Widths and counts from field data are limited at evaluation, not left to overflow.
+    rec.set("AMT", "1e300       ");
+    for (const char* text : {"STR(1,AMT)", "LEFT(NAME,AMT)", "SUBSTR(NAME,AMT,AMT)", "STOD('20240101')+AMT"}) {
+        Expr e;
+        ASSERT_EQ(e.compile(text, rec), ExprStatus::ok) << text;
+        ExprValue v;
+        EXPECT_EQ(e.evaluate(rec, v), ExprStatus::ok) << text;
+    }
+    rec.set("AMT", "     1234.50");
     Expr e;
     ASSERT_EQ(e.compile("NAME = 'a' .AND. NOSUCH", rec), ExprStatus::unknownField);
     EXPECT_EQ(e.errorOffset(), 17u);

@@ -4,6 +4,12 @@
 #include "peer.h"
 #include "xbase_engine.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <vector>
+
 using namespace xbase_test;
 
 namespace {
@@ -173,3 +179,83 @@ TEST_F(LockTest, DenyModeRefusesOtherOpens) {
 }
 
 }  // namespace
+
+// Eight processes post to one balance under its record lock with the default wait: nothing
+// is lost or refused, nobody waits long, and the processes take turns.
+TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
+    constexpr int kProcs = 8, kPosts = 500;
+    TempDir dir;
+    {
+        Engine e;
+        DATA4* d = d4create(&e.cb, dir.file("bal.dbf").c_str(), allTypesFields(), nullptr);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(appendRow(d, "balance", 0), 0);
+        d4close(d);
+    }
+    const std::string log = dir.file("order.log");
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> kids;
+    for (int p = 0; p < kProcs; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            Engine e;
+            e.cb.lockAttempts = WAIT4EVER;
+            e.cb.lockDelay = 10;
+            DATA4* d = d4open(&e.cb, dir.file("bal.dbf").c_str());
+            int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (!d || out < 0) ::_exit(1);
+            char go;
+            if (::read(start[0], &go, 1) < 0) ::_exit(7);  // all start together: the pipe closes
+            long longest = 0;
+            for (int i = 0; i < kPosts; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                if (d4lock(d, 1) != 0) ::_exit(2);
+                auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+                longest = std::max<long>(longest, long(waited.count()));
+                if (d4go(d, 1) != 0) ::_exit(3);
+                f4assignDouble(d4field(d, "AMOUNT"), f4double(d4field(d, "AMOUNT")) + 1);
+                if (d4flush(d) != 0) ::_exit(4);
+                char who = char('a' + p);
+                if (::write(out, &who, 1) != 1) ::_exit(5);
+                if (d4unlock(d) != 0) ::_exit(6);
+            }
+            writeAll(dir.file("wait" + std::to_string(p)), std::to_string(longest));
+            ::_exit(0);
+        }
+        kids.push_back(pid);
+    }
+    ::close(start[0]);
+    ::usleep(100 * 1000);  // every child open and waiting
+    ::close(start[1]);
+    for (pid_t pid : kids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Engine e;
+    DATA4* d = d4open(&e.cb, dir.file("bal.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    EXPECT_EQ(f4long(d4field(d, "AMOUNT")), kProcs * kPosts);  // no update lost
+    d4close(d);
+    long longestWait = 0;
+    for (int p = 0; p < kProcs; ++p) longestWait = std::max(longestWait, std::stol(readAll(dir.file("wait" + std::to_string(p)))));
+    std::string order = readAll(log);
+    ASSERT_EQ(order.size(), size_t(kProcs * kPosts));
+    size_t longestRun = 0, turns = 0;
+    for (size_t i = 0, run = 0; i < order.size(); ++i) {
+        run = i > 0 && order[i] == order[i - 1] ? run + 1 : 1;
+        longestRun = std::max(longestRun, run);
+        if (run == 1) ++turns;
+    }
+    std::printf("fair locks: %d x %d postings, longest wait %ld ms, longest run by one process %zu, %zu turns\n",
+                kProcs, kPosts, longestWait, longestRun, turns);
+    RecordProperty("longest_wait_ms", int(longestWait));
+    RecordProperty("longest_run", int(longestRun));
+    EXPECT_LT(longestWait, 1000);
+    // A process the system does not run for a while cannot wait, so runs by one process
+    // happen on a busy machine; turns taken in the order of waiting are most commits.
+    EXPECT_GT(turns, order.size() / 4);
+}

@@ -4,9 +4,11 @@
 // with duplicates, blanks and deleted records; TDbf also walks the date tags this engine
 // writes (it builds none itself, and its own date keys count days from 1899-12-30 rather
 // than Julian days, so the appends it makes are checked on the C and N tags only).
+#include "platform/win/testing/temp_dir.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/mdx.h"
 #include "platform/xbase/xbase.h"
+#include "xbase_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -123,13 +125,8 @@ std::vector<std::string> ourWalk(MdxTag& t) {
 
 class MdxOracle : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/mdx_oracle_XXXXXX";
-        m_dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string file(const std::string& n) const { return m_dir + "/" + n; }
-    std::string m_dir;
+    std::string file(const std::string& n) const { return m_dir.file(n); }
+    win::testing::TempDir m_dir{"mdx-oracle"};
 };
 
 TEST_P(MdxOracle, BothSidesReadWhatTheOtherWrote) {
@@ -235,11 +232,138 @@ TEST_P(MdxOracle, BothSidesReadWhatTheOtherWrote) {
     EXPECT_TRUE(found) << rows[0].amt;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MdxOracle, ::testing::Values(1, 150, 5000, 100000));
+#ifdef MDX_ORACLE_LARGE
+INSTANTIATE_TEST_SUITE_P(Sizes, MdxOracle, ::testing::Values(100000));
+#else
+INSTANTIATE_TEST_SUITE_P(Sizes, MdxOracle, ::testing::Values(1, 150, 5000));
+
+const FIELD4INFO kOracleFields[] = {{"NAME", 'C', 10, 0, 0}, {"AMT", 'N', 12, 2, 0}, {"DT", 'D', 8, 0, 0},
+                                    {nullptr, 0, 0, 0, 0}};
+
+int appendName(DATA4* d, const char* name) {
+    if (d4appendStart(d, 0) != 0) return -1;
+    d4blank(d);
+    f4assign(d4field(d, "NAME"), name);
+    return d4append(d);
+}
+
+// A unique tag's three modes, read back from the file by TDbf.
+TEST_F(MdxOracle, UniqueTagsRefuseReportOrKeepOne) {
+    struct Case {
+        int mode;
+        int dupAppend, dupChange;  // results of appending and of changing to a held key
+        long records;
+        std::vector<std::string> walk;
+    } cases[] = {
+        {e4unique, e4unique, e4unique, 2, {"F 1", "F 2", "B 2", "B 1"}},
+        {r4unique, r4unique, r4unique, 2, {"F 1", "F 2", "B 2", "B 1"}},
+        // The record is written; the tag holds the key's first record only.
+        {r4uniqueContinue, 0, 0, 3, {"F 1", "B 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        xbase_test::Engine e;
+        std::string dbf = file("u" + std::to_string(-c.mode) + ".dbf");
+        TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, c.mode, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        DATA4* d = d4create(&e.cb, dbf.c_str(), kOracleFields, tags);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(appendName(d, "A"), 0);
+        ASSERT_EQ(appendName(d, "B"), 0);
+        EXPECT_EQ(appendName(d, "A"), c.dupAppend);
+        EXPECT_EQ(e.cb.errorCode, c.dupAppend < 0 ? c.dupAppend : 0);
+        e.cb.errorCode = 0;
+        EXPECT_EQ(d4recCount(d), c.records);
+        ASSERT_EQ(d4go(d, 2), 0);
+        f4assign(d4field(d, "NAME"), "A");
+        EXPECT_EQ(d4flush(d), c.dupChange);
+        e.cb.errorCode = 0;
+        d4changed(d, 0);
+        ASSERT_EQ(d4close(d), 0);
+        EXPECT_EQ(runOracle({"walk", dbf, "-", "NAME_TAG"}), c.walk);
+        d = d4open(&e.cb, dbf.c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4go(d, 2), 0);
+        EXPECT_EQ(xbase_test::fieldText(d, "NAME"), c.dupChange == 0 ? "A         " : "B         ");
+        d4close(d);
+    }
+}
+
+// A record whose key in TDbf's tag differs from the key of its bytes (another program
+// wrote it without the index): changing it is refused and leaves tag and record alone.
+TEST_F(MdxOracle, ChangeOfARecordWithAStaleKeyIsRefused) {
+    std::vector<Row> rows(3);
+    rows[0].name = "Adams";
+    rows[1].name = "Brown";
+    rows[2].name = "Clark";
+    for (Row& r : rows) r.amt = "1.00";
+    writeData(file("rows.txt"), rows, true);
+    ASSERT_EQ(runOracle({"make", file("s.dbf"), "87", file("rows.txt")}), std::vector<std::string>{});
+    ASSERT_EQ(runOracle({"index", file("s.dbf"), "NAME_TAG", "NAME", ""}), std::vector<std::string>{});
+    std::vector<std::string> before = runOracle({"walk", file("s.dbf"), "-", "NAME_TAG"});
+    ASSERT_EQ(before.size(), 6u);
+
+    std::string bytes = xbase_test::readAll(file("s.dbf"));
+    Layout layout;
+    ASSERT_EQ(parseLayout(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), layout), 0);
+    bytes.replace(layout.recordOffset(2) + 1, 5, "Zorro");
+    xbase_test::writeAll(file("s.dbf"), bytes);
+
+    xbase_test::Engine e;
+    DATA4* d = d4open(&e.cb, file("s.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 2), 0);
+    f4assign(d4field(d, "NAME"), "Baker");
+    EXPECT_EQ(d4flush(d), e4index);
+    EXPECT_EQ(e.cb.errorCode, e4index);
+    e.cb.errorCode = 0;
+    d4changed(d, 0);
+    d4close(d);
+    EXPECT_EQ(runOracle({"walk", file("s.dbf"), "-", "NAME_TAG"}), before);
+    EXPECT_EQ(xbase_test::readAll(file("s.dbf")).substr(layout.recordOffset(2) + 1, 5), "Zorro");
+}
+
+// UPPER() over Windows-1252 names: TDbf's tag and ours order and find them alike.
+TEST_F(MdxOracle, UpperFollowsWindows1252) {
+    const char* names[] = {"caf\xe9", "\xc9mile", "zo\xeb", "Cafe", "emile", "Zoe"};
+    std::vector<Row> rows;
+    for (const char* n : names) rows.push_back(Row{n, "1.00", "", false});
+    writeData(file("rows.txt"), rows, true);
+    ASSERT_EQ(runOracle({"make", file("w.dbf"), "87", file("rows.txt")}), std::vector<std::string>{});
+    ASSERT_EQ(runOracle({"index", file("w.dbf"), "UP_TAG", "UPPER(NAME)", ""}), std::vector<std::string>{});
+    std::vector<std::string> theirs = runOracle({"walk", file("w.dbf"), "-", "UP_TAG"});
+    ASSERT_EQ(theirs.size(), 12u);
+
+    auto engineWalk = [](DATA4* d) {
+        std::vector<std::string> out;
+        for (int rc = d4top(d); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) out.push_back("F " + std::to_string(d4recNo(d)));
+        for (int rc = d4bottom(d); rc == 0 && !d4bof(d); rc = d4skip(d, -1)) out.push_back("B " + std::to_string(d4recNo(d)));
+        return out;
+    };
+    xbase_test::Engine e;
+    DATA4* d = d4open(&e.cb, file("w.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "UP_TAG"));
+    EXPECT_EQ(engineWalk(d), theirs);
+    struct Probe {
+        const char* key;
+        long recNo;
+    } probes[] = {{"CAF\xc9", 1}, {"\xc9MILE", 2}, {"ZO\xcb", 3}, {"CAFE", 4}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(d4seek(d, p.key), r4success) << p.key;
+        EXPECT_EQ(d4recNo(d), p.recNo) << p.key;
+    }
+    // Ours, built by this engine over the same records, walked by TDbf.
+    TAG4INFO tags[] = {{"OUR_TAG", "UPPER(NAME)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, nullptr, tags), nullptr);
+    d4tagSelect(d, d4tag(d, "OUR_TAG"));
+    EXPECT_EQ(engineWalk(d), theirs);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(runOracle({"walk", file("w.dbf"), "-", "OUR_TAG"}), theirs);
+}
 
 TEST(MdxOracleDates, DateTagsAreReadBack) {
-    char tmpl[] = "/tmp/mdx_oracle_XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    win::testing::TempDir temp("mdx-oracle");
+    const std::string& dir = temp.path();
     std::vector<Row> rows = makeRows(3000, 7);
     {
         MdxFile f;
@@ -255,8 +379,8 @@ TEST(MdxOracleDates, DateTagsAreReadBack) {
         std::string a = rows[es[i - 1].recNo - 1].date, b = rows[es[i].recNo - 1].date;
         ASSERT_TRUE(a.empty() || (!b.empty() && a <= b)) << a << " " << b;
     }
-    fs::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace xbase

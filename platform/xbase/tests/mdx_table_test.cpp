@@ -5,6 +5,7 @@
 #include "xbase_engine.h"
 
 #include "platform/xbase/expr.h"
+#include "platform/xbase/mdx.h"
 
 #include <algorithm>
 #include <map>
@@ -193,6 +194,39 @@ TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A tag over UPPER() built the ASCII way (before keys followed the code page) is rebuilt
+// when its file is opened, so its order is its key's.
+TEST_F(MdxTable, AsciiUpperTagsAreRebuiltAtOpen) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    const char* refs[] = {"\xe9" "a", "\xc9" "b", "zed"};
+    for (const char* r : refs) ASSERT_EQ(add(d, r, 1, ""), 0);
+    ASSERT_EQ(d4close(d), 0);
+    auto setLanguage = [&](uint8_t lang) {
+        std::string bytes = readAll(path("t.dbf"));
+        bytes[xbase::hdr::kLanguage] = char(lang);
+        writeAll(path("t.dbf"), bytes);
+    };
+    setLanguage(0);
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "up.mdx", "UP_TAG", "UPPER(REFNUM)"), nullptr);
+    d4tagSelect(d, d4tag(d, "UP_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 2, 1}));  // "ZED", "\xc9B", "\xe9A"
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(readAll(path("up.mdx"))[52], 0);
+
+    setLanguage(xbase::kLanguageAnsi);
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4open(d, path("up.mdx").c_str()), nullptr);
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 1, 2}));  // "ZED", "\xc9A", "\xc9B"
+    EXPECT_EQ(d4seek(d, "\xc9" "A"), r4success);
+    EXPECT_EQ(d4recNo(d), 1);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(uint8_t(readAll(path("up.mdx"))[52]), xbase::kLanguageAnsi);
+}
+
 TEST_F(MdxTable, ProductionIndexOpensOnlyWhenAsked) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);
@@ -256,6 +290,114 @@ TEST_F(MdxTable, RollbackTakesIndexPagesBack) {
     ASSERT_EQ(add(d, "A", 2, ""), 0);
     EXPECT_EQ(walk(d), (std::vector<long>{2, 1}));
     ASSERT_EQ(d4close(d), 0);
+}
+
+// Under the table lock the index keeps its changes back: another connection (its own
+// open of the files, as another process has) reads the index as it was, and sees every
+// change once the lock goes; a rollback under the lock takes the kept changes back.
+TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(add(d, "M", 1, ""), 0);
+    ASSERT_NE(makeIndex(d, "h.mdx", "REF_TAG", "REFNUM"), nullptr);
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(i4open(o, path("h.mdx").c_str()), nullptr);
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(add(d, ("K" + std::to_string(i)).c_str(), i, ""), 0);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assign(d4field(d, "REFNUM"), "A");
+    ASSERT_EQ(d4go(d, 2), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(d4seek(d, "K299"), r4success);
+    EXPECT_EQ(d4seek(o, "M"), r4success);  // the other side still reads the old index
+    EXPECT_EQ(d4seek(o, "K1"), r4after);
+    ASSERT_EQ(d4unlock(d), 0);
+    EXPECT_EQ(d4seek(o, "K299"), r4success);
+    EXPECT_EQ(d4recNo(o), 301);
+    EXPECT_EQ(d4seek(o, "A"), r4success);
+    EXPECT_EQ(d4recNo(o), 1);
+    EXPECT_EQ(walk(o).size(), 301u);
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(add(d, ("R" + std::to_string(i)).c_str(), i, ""), 0);
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    EXPECT_EQ(d4seek(d, "R1"), r4eof);
+    ASSERT_EQ(add(d, "B", 1, ""), 0);
+    ASSERT_EQ(d4flush(d), 0);  // a flush writes what the lock kept back
+    EXPECT_EQ(d4seek(o, "B"), r4success);
+    EXPECT_EQ(d4recNo(o), 302);
+    ASSERT_EQ(d4unlock(d), 0);
+    EXPECT_EQ(d4seek(d, "R1"), r4eof);
+    EXPECT_EQ(walk(d).size(), 302u);
+    EXPECT_EQ(walk(o).size(), 302u);
+    d4close(o);
+    ASSERT_EQ(d4close(d), 0);
+    xbase::MdxFile f;
+    ASSERT_EQ(f.open(nullptr, path("h.mdx"), true), 0);
+    std::string why;
+    EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
+}
+
+// A transaction's index blocks, kept back and written at its commit, are all or nothing
+// across a kill at any of those writes: after recovery the tag holds exactly the records.
+TEST_F(MdxTable, ACrashedTransactionLeavesTheIndexWholeAfterRecovery) {
+    const char* steps[] = {"data.write", "journal.write#2", "index.write", "commit.synced", "commit.unlinked"};
+    for (const char* stepName : steps) {
+        SCOPED_TRACE(stepName);
+        TempDir dir;
+        std::string dbf = dir.file("c.dbf");
+        {
+            Engine e;
+            TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+            DATA4* d = d4create(&e.cb, dbf.c_str(), kFields, tags);
+            ASSERT_NE(d, nullptr);
+            for (int i = 0; i < 40; ++i) ASSERT_EQ(add(d, ("B" + std::to_string(i)).c_str(), i, ""), 0);
+            ASSERT_EQ(d4close(d), 0);
+        }
+        static std::string step;
+        static int seen;
+        step = stepName;
+        seen = 0;
+        int rc = runChild([&] {
+            Engine e;
+            xbase::setCrashHook([](const char* s) {
+                std::string want = step.substr(0, step.find('#'));
+                int nth = step.find('#') == std::string::npos ? 1 : std::stoi(step.substr(step.find('#') + 1));
+                if (want == s && ++seen == nth) raise(SIGKILL);
+            });
+            DATA4* d = d4open(&e.cb, dbf.c_str());
+            if (!d || d4lockAll(d) != 0 || code4tranStart(&e.cb) != 0) return 10;
+            for (int i = 0; i < 400; ++i)
+                if (add(d, ("A" + std::to_string(i)).c_str(), i, "") != 0) return 11;
+            if (d4go(d, 1) != 0) return 12;
+            f4assign(d4field(d, "REFNUM"), "Z");
+            if (d4flush(d) != 0) return 13;
+            return 40 + code4tranCommit(&e.cb);
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        Engine next;
+        code4dataFolderSet(&next.cb, dir.path().c_str());
+        ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "1", "PUBLIC", "", nullptr), 0);
+        DATA4* d = d4open(&next.cb, dbf.c_str());
+        ASSERT_NE(d, nullptr);
+        long expect = std::string(stepName) == "commit.unlinked" ? 440 : 40;
+        EXPECT_EQ(d4recCount(d), expect);
+        d4tagSelect(d, d4tag(d, "REF_TAG"));
+        std::vector<std::string> keys;
+        for (int r = d4top(d); r == 0 && !d4eof(d); r = d4skip(d, 1)) keys.push_back(f4str(d4field(d, "REFNUM")));
+        EXPECT_EQ(long(keys.size()), expect);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        for (long r = 1; r <= expect; ++r) {
+            ASSERT_EQ(d4go(d, r), 0);
+            std::string k = f4str(d4field(d, "REFNUM"));
+            EXPECT_EQ(d4seek(d, k.c_str()), r4success) << k;
+        }
+        d4close(d);
+    }
 }
 
 // Random appends, key changes, deletions and packs on a table with three index files

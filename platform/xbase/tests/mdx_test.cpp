@@ -1,6 +1,7 @@
 // .mdx B-tree: keys of each type, inserts with splits, removals, seeks, walks both ways,
 // bottom-up rebuild, and random changes checked against a sorted model of the same data.
 #include "platform/xbase/mdx.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/xbase.h"
 
@@ -19,18 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/mdx_test_XXXXXX";
-        m_path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using win::testing::TempDir;
 
 MdxTagSpec charTag(const std::string& name, int len, bool unique = false, bool desc = false) {
     MdxTagSpec s;

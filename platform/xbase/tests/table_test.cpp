@@ -175,6 +175,51 @@ TEST_F(TableTest, FieldAssignment) {
     d4close(d);
 }
 
+// Amounts as text keep every digit, past what a double holds.
+TEST_F(TableTest, DecimalTextIsStoredDigitForDigit) {
+    static const FIELD4INFO fields[] = {{"I", 'N', 20, 0, 0}, {"A", 'N', 20, 2, 0}, {"F", 'F', 6, 2, 0},
+                                        {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("dec.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4appendBlank(d), 0);
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* stored;
+        bool overflow;
+    } cases[] = {
+        {"I", "1234567890123456789", " 1234567890123456789", false},
+        {"I", "-999999999999999999", " -999999999999999999", false},
+        {"A", "99999999999999.99", "   99999999999999.99", false},
+        {"A", "12345678901234567.895", "12345678901234567.90", false},
+        {"A", "-0.005", "               -0.01", false},
+        {"A", "-0.004", "                0.00", false},
+        {"A", "+.5", "                0.50", false},
+        {"I", "99999999999999999999.5", "********************", true},
+        {"F", "999.995", "******", true},
+        {"F", "-99.99", "-99.99", false},
+        {"I", "1e3", "                1000", false},  // not plain decimal: through a double
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- " + c.text);
+        m_e.cb.errorCode = 0;
+        FIELD4* f = d4field(d, c.field);
+        f4assign(f, c.text);
+        EXPECT_EQ(std::string(f4ptr(f), f4len(f)), c.stored);
+        EXPECT_EQ(m_e.cb.errorCode, c.overflow ? int(e4overflow) : 0);
+        if (!c.overflow) EXPECT_EQ(f4double(f), std::strtod(c.stored, nullptr));
+    }
+    m_e.cb.errorCode = 0;
+    f4assign(d4field(d, "I"), "1234567890123456789");
+    ASSERT_EQ(d4flush(d), 0);
+    d4close(d);
+    d = d4open(&m_e.cb, m_dir.file("dec.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    EXPECT_EQ(fieldText(d, "I"), " 1234567890123456789");
+    d4close(d);
+}
+
 TEST_F(TableTest, FieldNamesWithoutRegardToCaseAndUnknownNames) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);

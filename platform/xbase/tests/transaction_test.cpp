@@ -19,23 +19,29 @@ const char* const kTables[] = {"ledgers.dbf", "vededove/props.dbf", "trustadb/tr
 class TransactionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directory(m_dir.file("vededove"));
-        fs::create_directory(m_dir.file("trustadb"));
+        makeTables(m_dir);
+        if (HasFatalFailure()) return;
+        m_before = snapshot();
+    }
+
+    void makeTables(const TempDir& dir) {
+        fs::create_directory(dir.file("vededove"));
+        fs::create_directory(dir.file("trustadb"));
         for (const char* name : kTables) {
-            DATA4* d = d4create(&m_e.cb, m_dir.file(name).c_str(), allTypesFields(), nullptr);
+            DATA4* d = d4create(&m_e.cb, dir.file(name).c_str(), allTypesFields(), nullptr);
             ASSERT_NE(d, nullptr);
             for (int i = 1; i <= 3; ++i) ASSERT_EQ(appendRow(d, "orig", i, "memo" + std::to_string(i)), 0);
             d4close(d);
         }
-        m_before = snapshot();
     }
 
+    std::string snapshot() const { return snapshot(m_dir); }
     // Every record of the three tables, deletion marks and memos included.
-    std::string snapshot() {
+    static std::string snapshot(const TempDir& dir) {
         Engine e;
         std::string out;
         for (const char* name : kTables) {
-            DATA4* d = d4open(&e.cb, m_dir.file(name).c_str());
+            DATA4* d = d4open(&e.cb, dir.file(name).c_str());
             if (!d) return "cannot open " + std::string(name);
             out += name;
             for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1))
@@ -104,51 +110,56 @@ TEST_F(TransactionTest, CommitKeepsAndRollbackUndoesEveryChange) {
     for (const char* name : kTables) EXPECT_EQ(readAll(m_dir.file(name))[xbase::hdr::kTransFlag], '\0') << name;
 }
 
-TEST_F(TransactionTest, ACrashedTransactionIsAllOrNothingAfterRecovery) {
-    ASSERT_EQ(post(&m_e.cb, m_dir, false), 0);
-    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
-    code4closeAll(&m_e.cb);
-    const std::string committed = snapshot();
-    struct Case {
-        const char* name;
-        const char* crashStep;  // null: the child kills itself after its last write
-        bool rollback;          // the child rolls back instead of committing
-        bool expectCommitted;
-    } cases[] = {
-        {"after the first write", "data.write", false, false},
-        {"after the last write", nullptr, false, false},
-        {"during commit", "commit.synced", false, false},
-        {"after the commit point", "commit.unlinked", false, true},
-        {"during rollback", "rollback.half", true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        m_dir.~TempDir();
-        new (&m_dir) TempDir();
-        SetUp();
-        static const char* step;
-        step = c.crashStep;
-        int rc = runChild([&] {
-            Engine e;
-            if (step)
-                xbase::setCrashHook([](const char* s) {
-                    if (std::string(s) == step) raise(SIGKILL);
-                });
-            int r = post(&e.cb, m_dir, step == nullptr);
-            if (r != 0) return r;
-            return c.rollback ? 30 + code4tranRollback(&e.cb) : 40 + code4tranCommit(&e.cb);
-        });
-        ASSERT_EQ(rc, 128 + SIGKILL);
-        EXPECT_GT(journals(), 0);
-        // The next process to connect to the folder rolls the journal back first.
-        Engine next;
-        code4dataFolderSet(&next.cb, m_dir.path().c_str());
-        ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr), 0);
-        EXPECT_EQ(journals(), 0);
-        EXPECT_EQ(snapshot(), c.expectCommitted ? committed : m_before);
+struct CrashCase {
+    const char* name;
+    const char* crashStep;  // null: the child kills itself after its last write
+    bool rollback;          // the child rolls back instead of committing
+    bool expectCommitted;
+};
+
+class CrashedTransaction : public TransactionTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashedTransaction, IsAllOrNothingAfterRecovery) {
+    const CrashCase& c = GetParam();
+    std::string expected = m_before;
+    if (c.expectCommitted) {
+        TempDir committed;
+        makeTables(committed);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(post(&m_e.cb, committed, false), 0);
+        ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+        code4closeAll(&m_e.cb);
+        expected = snapshot(committed);
     }
+    static const char* step;
+    step = c.crashStep;
+    int rc = runChild([&] {
+        Engine e;
+        if (step)
+            xbase::setCrashHook([](const char* s) {
+                if (std::string(s) == step) raise(SIGKILL);
+            });
+        int r = post(&e.cb, m_dir, step == nullptr);
+        if (r != 0) return r;
+        return c.rollback ? 30 + code4tranRollback(&e.cb) : 40 + code4tranCommit(&e.cb);
+    });
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    EXPECT_GT(journals(), 0);
+    // The next process to connect to the folder rolls the journal back first.
+    Engine next;
+    code4dataFolderSet(&next.cb, m_dir.path().c_str());
+    ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr), 0);
+    EXPECT_EQ(journals(), 0);
+    EXPECT_EQ(snapshot(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, CrashedTransaction,
+                         ::testing::Values(CrashCase{"AfterTheFirstWrite", "data.write", false, false},
+                                           CrashCase{"AfterTheLastWrite", nullptr, false, false},
+                                           CrashCase{"DuringCommit", "commit.synced", false, false},
+                                           CrashCase{"AfterTheCommitPoint", "commit.unlinked", false, true},
+                                           CrashCase{"DuringRollback", "rollback.half", true, false}),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 // A process that already has the table open rolls a dead writer's journal back when it next
 // takes a lock, so it never writes on top of half a transaction.

@@ -1,6 +1,8 @@
-// Helpers shared by the engine's tests: a fresh temporary folder per test, whole-file reads,
+// Helpers shared by the engine's tests: the shared temporary folder, whole-file reads,
 // and running a piece of code in a forked child that reports its exit status.
 #pragma once
+
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +17,7 @@
 
 namespace xbase_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "xbase_test_XXXXXX").string();
-        char* made = ::mkdtemp(tmpl.data());
-        if (made) m_path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using win::testing::TempDir;
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,23 +30,14 @@ public:
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "xtp-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_folder = tmpl;
-        setenv("NORVA_USER_REGISTRY", (m_folder + "/registry").c_str(), 1);
-    }
-    void TearDown() override {
-        ui.RunPostedMessages();
-        unsetenv("NORVA_USER_REGISTRY");
-        std::error_code ec;
-        std::filesystem::remove_all(m_folder, ec);
-    }
+    void SetUp() override { m_env.Set("NORVA_USER_REGISTRY", m_folder.file("registry")); }
+    void TearDown() override { ui.RunPostedMessages(); }
 
     Driver ui;
 
 private:
-    std::string m_folder;
+    win::testing::TempDir m_folder{"xtp-test"};
+    win::testing::ScopedEnv m_env;
 };
 
 }  // namespace xtp::testing

@@ -5,6 +5,7 @@
 
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/startup_sequence.h"
 
@@ -17,25 +18,10 @@ namespace startuptest {
 
 // The start-up exports the environment folders (TEMP, TMP, APPDATA, ...) into the process
 // environment; this puts the variables back as they were, after the temporary home is gone.
-class EnvironmentGuard {
+class EnvironmentGuard : public win::testing::ScopedEnv {
 public:
-    EnvironmentGuard() {
-        for (const char* name : kNames) {
-            const char* v = std::getenv(name);
-            m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-    }
-    ~EnvironmentGuard() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-    }
-
-private:
-    static constexpr const char* kNames[] = {"TEMP", "TMP", "APPDATA", "PROGRAMDATA", "USERPROFILE",
-                                             "USERNAME", "COMPUTERNAME", "TMPDIR"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    EnvironmentGuard()
+        : ScopedEnv{"TEMP", "TMP", "APPDATA", "PROGRAMDATA", "USERPROFILE", "USERNAME", "COMPUTERNAME", "TMPDIR"} {}
 };
 
 class RecordingHost : public shell::StartUpHost {

@@ -61,11 +61,7 @@ TEST(UpgradeGates, EachVersionHasItsGate) {
 TEST_F(Upgrade, NewOfficeIsBuiltAtVersion79AndTheSecondStartChangesNothing) {
     startuptest::RecordingHost host(*doc);
     bool started = shell::StartUp(host, 10);
-    if (!started && !boxes.Texts().empty() && boxes.Texts().back().Find("The database update stopped") == 0)
-        GTEST_SKIP() << "the version-79 field lists do not build on an empty folder: " << boxes.Texts().back().str();
     ASSERT_TRUE(started) << (boxes.Texts().empty() ? std::string() : boxes.Texts().back().str());
-    if (ReadField(office, "setup.dbf", "PaperLeng") == "(no field)")
-        GTEST_SKIP() << "the version-79 field lists do not yet give the setup table its version field";
     EXPECT_EQ(closes.count, 0);
     EXPECT_EQ(ReadField(office, "setup.dbf", "PaperLeng"), CString("79"));
     EXPECT_EQ(ReadField(office, "setup.dbf", "Section3"), CString("23166"));

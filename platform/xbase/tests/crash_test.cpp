@@ -1,0 +1,161 @@
+// Processes killed at random writes: after plain changes and appends (with and without the
+// table lock) every tag agrees with the table at the next open (d4check); inside
+// transactions the table holds every change of a transaction or none.
+#include "xbase_engine.h"
+
+#include "platform/xbase/file.h"
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <random>
+
+using namespace xbase_test;
+
+namespace {
+
+const FIELD4INFO kFields[] = {{"REFNUM", 'C', 9, 0, 0},
+                              {"AMOUNT", 'N', 12, 2, 0},
+                              {"DATE", 'D', 8, 0, 0},
+                              {nullptr, 0, 0, 0, 0}};
+const TAG4INFO kTags[] = {{"REFNUM", "REFNUM", nullptr, 0, 0},
+                          {"AMOUNT", "AMOUNT", nullptr, 0, 0},
+                          {"DATE", "DATE", nullptr, 0, r4descending},
+                          {nullptr, nullptr, nullptr, 0, 0}};
+constexpr int kRows = 40;
+
+int g_writesLeft = 0;
+
+void killAtWrite(const char* step) {
+    if (std::strcmp(step, "write") == 0 && --g_writesLeft == 0) raise(SIGKILL);
+}
+
+class Crash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_e.cb.safety = 0;
+        DATA4* d = d4create(&m_e.cb, table().c_str(), kFields, kTags);
+        ASSERT_NE(d, nullptr);
+        for (int i = 1; i <= kRows; ++i) ASSERT_EQ(add(d, "R" + std::to_string(i), i), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    std::string table() const { return m_dir.file("ledger.dbf"); }
+    static int add(DATA4* d, const std::string& ref, double amount) {
+        if (d4appendStart(d, 0) != 0) return -1;
+        d4blank(d);
+        f4assign(d4field(d, "REFNUM"), ref.c_str());
+        f4assignDouble(d4field(d, "AMOUNT"), amount);
+        f4assign(d4field(d, "DATE"), ("2024" + std::to_string(1001 + int(amount) % 28)).c_str());
+        return d4append(d);
+    }
+    static int change(DATA4* d, long rec, const std::string& ref, double amount) {
+        if (d4go(d, rec) != 0) return -1;
+        f4assign(d4field(d, "REFNUM"), ref.c_str());
+        f4assignDouble(d4field(d, "AMOUNT"), amount);
+        return d4flush(d);
+    }
+    // Runs `body` in a child that dies at its `kill`-th write; returns the child's status.
+    int killed(int kill, const std::function<int(CODE4*, DATA4*)>& body) {
+        return runChild([&] {
+            Engine e;
+            DATA4* d = d4open(&e.cb, table().c_str());
+            if (!d) return 10;
+            g_writesLeft = kill;
+            xbase::setCrashHook(killAtWrite);
+            return body(&e.cb, d);
+        });
+    }
+    TempDir m_dir;
+    Engine m_e;
+};
+
+TEST_F(Crash, PlainChangesKilledAtAnyWriteLeaveEveryTagConsistent) {
+    std::mt19937 rng(26);
+    int kills = 0;
+    for (int run = 0; run < 120; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int kill = 1 + int(rng() % 40);
+        unsigned seed = rng();
+        int rc = killed(kill, [seed](CODE4*, DATA4* d) {
+            std::mt19937 r(seed);
+            // Every other run works under the table lock, where the index writes its
+            // blocks at each unlock.
+            bool held = seed % 2 == 0;
+            for (int i = 0;; ++i) {
+                if (held && i % 5 == 0 && (d4unlock(d) != 0 || d4lockAll(d) != 0)) return 30;
+                long count = d4recCount(d);
+                int op = int(r() % 3);
+                int rc = op == 0 ? add(d, "A" + std::to_string(r() % 1000), double(r() % 500))
+                                 : change(d, 1 + long(r() % uint32_t(count)), "C" + std::to_string(r() % 1000),
+                                          double(r() % 500));
+                if (rc != 0) return 20 + op;
+            }
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        ++kills;
+        m_e.cb.errorCode = 0;
+        DATA4* d = d4open(&m_e.cb, table().c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d4check(d), 0);
+        EXPECT_GE(d4recCount(d), kRows);
+        // The reopened table takes changes again.
+        ASSERT_EQ(change(d, 1, "R1", 1), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    EXPECT_GE(kills, 100);
+}
+
+// Each transaction appends one record and writes the number of records it leaves into
+// record 1 and record 2's key: after any kill they agree with the count.
+TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {
+    std::mt19937 rng(62);
+    int kills = 0;
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int kill = 1 + int(rng() % 60);
+        int rc = killed(kill, [](CODE4* cb, DATA4* d) {
+            for (;;) {
+                if (code4tranStart(cb) != 0) return 30;
+                long n = d4recCount(d) + 1;
+                if (add(d, "T" + std::to_string(n), double(n)) != 0) return 31;
+                if (change(d, 1, "R1", double(n)) != 0) return 32;
+                if (change(d, 2, "K" + std::to_string(n), 2) != 0) return 33;
+                if (code4tranCommit(cb) != 0) return 34;
+            }
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        ++kills;
+        m_e.cb.errorCode = 0;
+        DATA4* d = d4open(&m_e.cb, table().c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d4check(d), 0);
+        long n = d4recCount(d);
+        ASSERT_EQ(d4go(d, 1), 0);
+        if (n > kRows) {
+            EXPECT_EQ(f4long(d4field(d, "AMOUNT")), n);
+            ASSERT_EQ(d4go(d, 2), 0);
+            EXPECT_EQ(fieldText(d, "REFNUM"), ("K" + std::to_string(n) + "        ").substr(0, 9));
+        }
+        ASSERT_EQ(d4close(d), 0);
+    }
+    EXPECT_EQ(kills, 40);
+}
+
+// A process that had the table open when another died in a change writes on without taking
+// over the dead writer's mark, so the next open still rebuilds.
+TEST_F(Crash, ASurvivorKeepsTheDeadWritersMark) {
+    DATA4* survivor = d4open(&m_e.cb, table().c_str());
+    ASSERT_NE(survivor, nullptr);
+    // The child dies after the record of its change and before its keys.
+    int rc = killed(3, [](CODE4*, DATA4* d) { return change(d, 5, "ZZ", 999); });
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    ASSERT_EQ(change(survivor, 7, "R7b", 7), 0);
+    ASSERT_EQ(d4close(survivor), 0);
+    Engine next;
+    DATA4* d = d4open(&next.cb, table().c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// Damaged and hostile files: each is refused with the engine's error, never read outside a
+// buffer; a stale index entry stops a walk with e4index and d4check finds it.
+#include "xbase_engine.h"
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+using namespace xbase_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const FIELD4INFO kFields[] = {{"REFNUM", 'C', 9, 0, 0},
+                              {"AMOUNT", 'N', 20, 2, 0},
+                              {"DATE", 'D', 8, 0, 0},
+                              {"NOTES", 'M', 10, 0, 0},
+                              {nullptr, 0, 0, 0, 0}};
+
+class Damage : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) { return m_dir.file(name); }
+    // A table of `rows` records (REFNUM "R<n>", dates a day apart, a memo each) with
+    // REFNUM and DATE tags in its production index.
+    void make(const std::string& name, int rows) {
+        m_e.cb.safety = 0;
+        static const TAG4INFO tags[] = {{"REFNUM", "REFNUM", nullptr, 0, 0},
+                                        {"DATE", "DATE", nullptr, 0, 0},
+                                        {nullptr, nullptr, nullptr, 0, 0}};
+        DATA4* d = d4create(&m_e.cb, path(name + ".dbf").c_str(), kFields, tags);
+        ASSERT_NE(d, nullptr);
+        for (int i = 1; i <= rows; ++i) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            d4blank(d);
+            f4assign(d4field(d, "REFNUM"), ("R" + std::to_string(i)).c_str());
+            f4assignDouble(d4field(d, "AMOUNT"), i * 10.5);
+            f4assign(d4field(d, "DATE"), ("202401" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str());
+            f4memoAssign(d4field(d, "NOTES"), (name + " memo " + std::to_string(i)).c_str());
+            ASSERT_EQ(d4append(d), 0);
+        }
+        ASSERT_EQ(d4close(d), 0);
+    }
+    void patch(const std::string& file, size_t at, const std::string& bytes) {
+        std::string all = readAll(path(file));
+        ASSERT_LE(at + bytes.size(), all.size());
+        all.replace(at, bytes.size(), bytes);
+        writeAll(path(file), all);
+    }
+    // Opens with errors recorded, returning the handle or null and the error code.
+    DATA4* open(const std::string& name, int& code) {
+        m_e.cb.errorCode = 0;
+        DATA4* d = d4open(&m_e.cb, path(name + ".dbf").c_str());
+        code = m_e.cb.errorCode;
+        return d;
+    }
+    TempDir m_dir;
+    Engine m_e;
+};
+
+TEST_F(Damage, ATagHeaderWhoseSizesOverflowIsRefused) {
+    make("t", 5);
+    std::string mdx = readAll(path("t.mdx"));
+    uint32_t page = xbase::getU32(reinterpret_cast<const uint8_t*>(mdx.data()) + 544);
+    patch("t.mdx", size_t(page) * 512 + 14, "\xFF\xFF");  // keys per block
+    patch("t.mdx", size_t(page) * 512 + 18, "\xFF\xFF");  // entry length
+    int code = 0;
+    EXPECT_EQ(open("t", code), nullptr);
+    EXPECT_EQ(code, e4index);
+}
+
+TEST_F(Damage, ImpossibleDecimalsAreRefusedAtOpen) {
+    make("t", 1);
+    const size_t amountDesc = 32 + 32 * 1;
+    for (char dec : {char(255), char(20)}) {
+        patch("t.dbf", amountDesc + 17, std::string(1, dec));
+        int code = 0;
+        EXPECT_EQ(open("t", code), nullptr) << int(uint8_t(dec));
+        EXPECT_EQ(code, e4data);
+    }
+    patch("t.dbf", amountDesc + 17, std::string(1, char(19)));  // N20.19 is a possible field
+    int code = 0;
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assignDouble(d4field(d, "AMOUNT"), 1e300);  // does not fit: no read past a buffer
+    d4close(d);
+}
+
+TEST_F(Damage, NumbersBeyondALongSaturate) {
+    make("t", 1);
+    int code = 0;
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    struct Case {
+        const char* bytes;
+        long want;
+        int wantInt;
+    } cases[] = {
+        {" 9999999999999999999", LONG_MAX, INT_MAX},
+        {"-9999999999999999999", LONG_MIN, INT_MIN},
+        {"          3000000000", 3000000000L, INT_MAX},
+        {"              -12.75", -12, -12},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(d4go(d, 1), 0);
+        std::memcpy(f4ptr(d4field(d, "AMOUNT")), c.bytes, 20);
+        EXPECT_EQ(f4long(d4field(d, "AMOUNT")), c.want) << c.bytes;
+        EXPECT_EQ(f4int(d4field(d, "AMOUNT")), c.wantInt) << c.bytes;
+    }
+    d4close(d);
+}
+
+TEST_F(Damage, ASeekBeyondAnyDateIsAnError) {
+    make("t", 3);
+    int code = 0;
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "DATE"));
+    for (double v : {-1e308, 1e308, 1e300 * 1e300}) {
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(d4seekDouble(d, v), e4parm) << v;
+        m_e.cb.errorCode = 0;
+    }
+    EXPECT_EQ(d4seekDouble(d, 2460312.0), 0);  // 2024-01-02
+    EXPECT_EQ(fieldText(d, "REFNUM"), "R2       ");
+    d4close(d);
+}
+
+TEST_F(Damage, ACountBeyondTheFileIsRefusedAndNothingGrows) {
+    make("t", 5);
+    const auto size = fs::file_size(path("t.dbf"));
+    patch("t.dbf", 4, std::string("\x40\x42\x0F\x00", 4));  // 1,000,000 records
+    int code = 0;
+    EXPECT_EQ(open("t", code), nullptr);
+    EXPECT_EQ(code, e4data);
+    EXPECT_EQ(fs::file_size(path("t.dbf")), size);
+    patch("t.dbf", 4, std::string("\x05\x00\x00\x00", 4));
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recCount(d), 5);
+    d4close(d);
+}
+
+TEST_F(Damage, AnotherTablesOrATruncatedMemoFileIsAnError) {
+    make("a", 3);
+    make("b", 6);
+    fs::copy_file(path("a.dbt"), path("a.keep"));
+    fs::copy_file(path("b.dbt"), path("a.dbt"), fs::copy_options::overwrite_existing);
+    int code = 0;
+    EXPECT_EQ(open("a", code), nullptr);
+    EXPECT_EQ(code, e4memo);
+
+    fs::copy_file(path("a.keep"), path("a.dbt"), fs::copy_options::overwrite_existing);
+    fs::resize_file(path("a.dbt"), 512 * 2);  // the header and the first memo only
+    DATA4* d = open("a", code);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    EXPECT_EQ(memoText(d, "NOTES"), "a memo 1");
+    ASSERT_EQ(d4go(d, 3), 0);
+    m_e.cb.errorCode = 0;
+    (void)f4memoPtr(d4field(d, "NOTES"));
+    EXPECT_EQ(m_e.cb.errorCode, e4memo);
+    m_e.cb.errorCode = 0;
+    d4close(d);
+}
+
+// A key changed behind the index (another program, or a crash between the table's and the
+// index's writes): the walk stops with e4index at the record instead of jumping or cycling.
+TEST_F(Damage, AStaleEntryStopsTheWalkAndTheCheckFindsIt) {
+    make("t", 5);
+    const size_t rec2 = 161 + 48 + 1;  // record 2's REFNUM: header 161, records 48 bytes
+    patch("t.dbf", rec2, "Z9       ");
+    int code = 0;
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "REFNUM"));
+    m_e.cb.errorCode = 0;
+    int rc = d4top(d);
+    std::vector<long> seen;
+    for (int steps = 0; rc == 0 && !d4eof(d) && steps < 20; ++steps) {
+        seen.push_back(d4recNo(d));
+        rc = d4skip(d, 1);
+    }
+    EXPECT_EQ(rc, e4index);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 2);  // within one skip of landing on it
+    m_e.cb.errorCode = 0;
+    seen.clear();
+    rc = d4bottom(d);
+    for (int steps = 0; rc == 0 && !d4bof(d) && steps < 20; ++steps) {
+        seen.push_back(d4recNo(d));
+        rc = d4skip(d, -1);
+    }
+    EXPECT_EQ(rc, e4index);
+    EXPECT_EQ(seen, (std::vector<long>{5, 4, 3, 2}));
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(d4check(d), e4index);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(d4check(d), 0);
+    seen.clear();
+    for (rc = d4top(d); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) seen.push_back(d4recNo(d));
+    EXPECT_EQ(seen, (std::vector<long>{1, 3, 4, 5, 2}));
+    d4close(d);
+}
+
+// A record another process changed (and re-indexed) since this handle read it is no stale
+// entry: the walk goes on from where the record was.
+TEST_F(Damage, ARecordChangedElsewhereIsNoStaleEntry) {
+    make("t", 5);
+    int code = 0;
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "REFNUM"));
+    ASSERT_EQ(d4seek(d, "R2"), 0);
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(d4go(o, 2), 0);
+    f4assign(d4field(o, "REFNUM"), "Z9");
+    ASSERT_EQ(d4flush(o), 0);
+    d4close(o);
+    EXPECT_EQ(d4skip(d, 1), 0);
+    EXPECT_EQ(d4recNo(d), 3);
+    EXPECT_EQ(d4check(d), 0);
+    d4close(d);
+}
+
+}  // namespace
