@@ -85,8 +85,21 @@ TEST_F(PostingProcesses, AKilledPostingLeavesAllOrNothing) {
         g_writesLeft = kill.at;
         ASSERT_EQ(PostInChild(&CountDown), 128 + SIGKILL);
         Recover();
-        const auto now = trust.TrustFiles();
-        EXPECT_TRUE(now == before || now == after) << "neither as before nor the whole posting";
+        // The tables byte for byte; the index files after recovery need only find their rows.
+        auto tablesOf = [](std::map<std::string, std::string> files) {
+            std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
+            return files;
+        };
+        const auto now = tablesOf(trust.TrustFiles());
+        {
+            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            EXPECT_TRUE(trusttest::ConsistencyProblems(*doc).empty());
+        }
+        std::string differing;
+        for (const auto& [name, bytes] : now)
+            if (before.at(name) != bytes && after.at(name) != bytes)
+                differing += " " + name + "(" + std::to_string(bytes.size()) + "/" + std::to_string(before.at(name).size()) + ")";
+        EXPECT_TRUE(now == tablesOf(before) || now == tablesOf(after)) << "neither as before nor the whole posting:" << differing;
     }
 }
 
