@@ -32,6 +32,10 @@ function(norva_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
+  # Test sources are mostly code generation (many small fixtures and expectations): a lighter
+  # optimisation and line tables only build them about a third faster, while the libraries
+  # under test stay fully optimised. Line tables keep a failure's backtrace readable.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   set(extra)
   if(A_SLOW)
     set(extra LABELS slow COST 1000)
@@ -94,4 +98,15 @@ function(norva_write_target_graph file)
   endforeach()
   list(JOIN entries ",\n" entries)
   file(WRITE ${file} "[\n${entries}\n]\n")
+endfunction()
+
+# norva_qt_pch(<target>): precompiled Qt and class-library headers for a library whose
+# sources are mostly window code; each of its files would otherwise parse them again
+# (some seconds a file). Angle brackets keep the generated header free of the clone's
+# absolute path, so that ccache shares the precompiled header between clones.
+function(norva_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <functional> <map> <memory> <string> <vector>
+    <QApplication> <QImage> <QPainter> <QString> <QWidget>
+    <platform/mfc/afx.h>)
 endfunction()

@@ -392,8 +392,8 @@ int CFPSMiniCalendarCtrl::DrawDays(CDC& dc, const calendar::BlockLayout& b) {
         }
         COLORREF text = d.otherMonth ? m_cNonMonthDayColor : m_DaysFont.m_cColor;
         if (selection && m_dtSelBegin <= d.date && d.date <= m_dtSelEnd) {
-            dc.FillSolidRect(ToCRect(d.selection), ::GetSysColor(COLOR_BTNFACE));
-            text = m_cBackColor;
+            dc.FillSolidRect(ToCRect(d.selection), ::GetSysColor(COLOR_HIGHLIGHT));
+            text = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
         }
         dc.SetTextColor(text);
         dc.SelectObject(IsSpecialDay(d.date) ? m_SpecialDaysFont.m_pFont : m_DaysFont.m_pFont);

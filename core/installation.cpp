@@ -2,6 +2,9 @@
 #include "core/installation.h"
 
 #include "core/text_helpers.h"
+#include "core/installation_data.h"  // generated from the build's settings
+
+#include <cstring>
 
 #ifndef NORVA_KEEP_AS_TYPED_FIRMS
 #define NORVA_KEEP_AS_TYPED_FIRMS ""
@@ -37,10 +40,7 @@
 #define NORVA_GENERAL_JOURNAL_PAGES_FIRMS ""
 #endif
 
-namespace {
-
-// `list` holds codes separated by commas or semicolons; codes compare trimmed, any case.
-bool CodeInList(const CString& firmCode, const char* list) {
+bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
     if (code.IsEmpty()) return false;
     CString rest = list;
@@ -52,30 +52,73 @@ bool CodeInList(const CString& firmCode, const char* list) {
     return false;
 }
 
+namespace {
+
+const char* OptionFirms(const char* name) {
+    for (const InstallationOptionFirms& row : kInstallationOptionFirms)
+        if (std::strcmp(row.option, name) == 0) return row.firms;
+    return "";
+}
+
 }  // namespace
 
 bool FirmSelectsKeepAsTyped(const CString& firmCode) {
-    return CodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
+    return FirmCodeInList(firmCode, NORVA_KEEP_AS_TYPED_FIRMS);
 }
 
 bool FirmSelectsSkipPrinterBackup(const CString& firmCode) {
-    return CodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
+    return FirmCodeInList(firmCode, NORVA_SKIP_PRINTER_BACKUP_FIRMS);
 }
 
-bool FirmSelectsUnguardedChequeNumbers(const CString& firmCode) { return CodeInList(firmCode, NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS); }
+InstallationOptions InstallationOptionsFor(const CString& firmCode) {
+    InstallationOptions o;
+    auto on = [&](const char* name) { return FirmCodeInList(firmCode, OptionFirms(name)); };
+    o.ClientAccessFields = on("ClientAccessFields");
+    o.AltRefWhenCreating = on("AltRefWhenCreating");
+    o.AltRefWhenEditing = on("AltRefWhenEditing");
+    o.ConfirmNewFileCancel = on("ConfirmNewFileCancel");
+    o.BuyerOccupiesDefault = on("BuyerOccupiesDefault");
+    o.BusinessAddressLabels = on("BusinessAddressLabels");
+    o.RepCompanyEditable = on("RepCompanyEditable");
+    o.AgentCompanyEditable = on("AgentCompanyEditable");
+    o.DocsDateLabels = on("DocsDateLabels");
+    o.LenderToBeAdvised = on("LenderToBeAdvised");
+    o.StartSearchAll = on("StartSearchAll");
+    o.PlainFileList = on("PlainFileList");
+    return o;
+}
 
-bool FirmSelectsSecondChequeBook(const CString& firmCode) { return CodeInList(firmCode, NORVA_SECOND_CHEQUE_BOOK_FIRMS); }
+CString ReferenceFirmEntry(const CString& firmCode) {
+    const CString code = TrimBoth(firmCode);
+    if (code.IsEmpty()) return "";
+    // Split by hand: masks keep their blanks.
+    const CString all = kReferenceFirms;
+    int start = 0;
+    while (start <= all.GetLength()) {
+        int end = all.Find('|', start);
+        if (end < 0) end = all.GetLength();
+        const CString entry = all.Mid(start, end - start);
+        const int equals = entry.Find('=');
+        if (equals > 0 && TrimBoth(entry.Left(equals)).CompareNoCase(code) == 0) return entry.Mid(equals + 1);
+        start = end + 1;
+    }
+    return "";
+}
 
-bool FirmSelectsManualLedgerReference(const CString& firmCode) { return CodeInList(firmCode, NORVA_MANUAL_LEDGER_REFERENCE_FIRMS); }
+bool FirmSelectsUnguardedChequeNumbers(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS); }
 
-bool FirmSelectsKeepDailyLogs(const CString& firmCode) { return CodeInList(firmCode, NORVA_KEEP_DAILY_LOGS_FIRMS); }
+bool FirmSelectsSecondChequeBook(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SECOND_CHEQUE_BOOK_FIRMS); }
 
-bool FirmSelectsSingleDepositSlip(const CString& firmCode) { return CodeInList(firmCode, NORVA_SINGLE_DEPOSIT_SLIP_FIRMS); }
+bool FirmSelectsManualLedgerReference(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MANUAL_LEDGER_REFERENCE_FIRMS); }
 
-bool FirmSelectsPickListOnTick(const CString& firmCode) { return CodeInList(firmCode, NORVA_PICK_LIST_ON_TICK_FIRMS); }
+bool FirmSelectsKeepDailyLogs(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_KEEP_DAILY_LOGS_FIRMS); }
 
-bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return CodeInList(firmCode, NORVA_LEFT_JUSTIFIED_REFERENCES_FIRMS); }
+bool FirmSelectsSingleDepositSlip(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SINGLE_DEPOSIT_SLIP_FIRMS); }
 
-bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return CodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
+bool FirmSelectsPickListOnTick(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_PICK_LIST_ON_TICK_FIRMS); }
 
-bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return CodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }
+bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_LEFT_JUSTIFIED_REFERENCES_FIRMS); }
+
+bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
+
+bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }

@@ -29,3 +29,29 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode);
 bool FirmSelectsMortgageJournalPages(const CString& firmCode);
 // The automatic journal options have the general pages.
 bool FirmSelectsGeneralJournalPages(const CString& firmCode);
+
+// True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
+// commas or semicolons: how every folder's variant list is read.
+bool FirmCodeInList(const CString& firmCode, const char* list);
+
+// The installation options: named switches, each off unless the build lists the firm's code
+// for it (NORVA_OPTION_<Name>_FIRMS, comma separated).
+struct InstallationOptions {
+    bool ClientAccessFields = false;     // payment references and party passwords on the file
+    bool AltRefWhenCreating = false;     // the Alt Ref box when a file is created
+    bool AltRefWhenEditing = false;      // the Alt Ref box when a file is edited
+    bool ConfirmNewFileCancel = false;   // Cancel of the new-file sheet asks first
+    bool BuyerOccupiesDefault = false;   // a new file's buyer occupies the property
+    bool BusinessAddressLabels = false;
+    bool RepCompanyEditable = false;
+    bool AgentCompanyEditable = false;
+    bool DocsDateLabels = false;
+    bool LenderToBeAdvised = false;
+    bool StartSearchAll = false;
+    bool PlainFileList = false;
+};
+InstallationOptions InstallationOptionsFor(const CString& firmCode);
+
+// The build's reference entry for the firm: "Layout[,rename=MASK]..." after "CODE=" in
+// NORVA_REFERENCE_FIRMS, or "" when the firm has none (core/reference_settings.h reads it).
+CString ReferenceFirmEntry(const CString& firmCode);

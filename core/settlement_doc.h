@@ -5,6 +5,7 @@
 // Getters return copies, setters replace the field; nothing here checks or locks.
 #pragma once
 
+#include "core/rate_scale.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/win_types.h"
 
@@ -208,6 +209,19 @@ public:
     CString GetCommentsSummary() const { return m_commentsSummary; }
     void SetFileOpenYear(CString v) { m_fileOpenYear = std::move(v); }
     CString GetFileYear() const { return m_fileOpenYear; }
+
+    // ---- rate scales (core/rate_scale.h) ----
+    // Applies the scale `tableName` (a scale table's name in any case, or "WATERRATES" and
+    // a region letter) to `amount`. `amountOut` gets the charge rounded to cents, `gstOut`
+    // its GST part by the scale's tax code, `taxCodeOut` that code; the result is the charge
+    // less its GST for an inclusive code, else the charge. The last scale loaded is kept
+    // under the name exactly as given and reused while calls name it again; a scale that
+    // cannot be loaded is reported once and charges 0 under that name.
+    double CalculateScaleAmount(CString tableName, double* gstOut, char* taxCodeOut, double* amountOut,
+                                double amount);
+    // The next call loads its scale afresh (after a scale table was written).
+    void ForgetRateScale();
+    RateScale m_rateScale;
 
     // ---- connection (core/db_connection.h) ----
     // The one engine connection: storage owned by the session, initialised by InitEngine.

@@ -4,7 +4,8 @@
 const StartingTables& AllStartingTables() {
     static const StartingTables all = [] {
         StartingTables tables;
-        for (const StartingTables* part : {&OfficeStartingTables(), &FileStartingTables(), &TrustStartingTables()})
+        for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
+                                            &TrustStartingTables(), &RatesStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());
@@ -19,8 +20,21 @@ const std::vector<StartingField>* StartingFieldsOf(int table) {
     return it == AllStartingTables().end() ? nullptr : &it->second;
 }
 
-const std::vector<StartingRecord>* StartingRecordsOf(int table) {
-    const StartingRecords& records = TrustStartingRecords();
-    auto it = records.find(table);
-    return it == records.end() ? nullptr : &it->second;
+const StartingRecords& AllStartingRecords() {
+    static const StartingRecords all = [] {
+        StartingRecords records = RatesStartingRecords();
+        records.insert(TrustStartingRecords().begin(), TrustStartingRecords().end());
+        return records;
+    }();
+    return all;
+}
+
+const std::vector<StartingValue>* StartingRecordOf(int table) {
+    auto it = AllStartingRecords().find(table);
+    return it == AllStartingRecords().end() ? nullptr : &it->second;
+}
+
+const std::vector<std::vector<StartingValue>>* StartingRecordsOf(int table) {
+    auto it = TrustStartingRecordLists().find(table);
+    return it == TrustStartingRecordLists().end() ? nullptr : &it->second;
 }

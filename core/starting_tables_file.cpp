@@ -1,5 +1,6 @@
 // A settlement file's tables in a new office: the property, the conditions, the rates and the
-// balance.
+// balance, what a new file writes to its ledger and its title-search requests, and the keys
+// its passwords are drawn from.
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 
@@ -12,24 +13,40 @@ const StartingTables& FileStartingTables() {
         {kPropsTable,
          {{"REFNUM", 'C', 9}, {"MODE", 'C', 2}, {"OPENDATE", 'D', 8}, {"CONVEY", 'C', 10}, {"NUMBER", 'C', 10},
           {"VENDOR", 'C', 60}, {"PURCHASER", 'C', 60}, {"PROPADD", 'C', 60}, {"POSTCODE", 'C', 4},
-          {"FILELOC", 'C', 10}, {"P_SETTCOMP", 'C', 6}, {"V_SETTCOMP", 'C', 6}, {"COMMENTS", 'M', 10}}},
+          {"FILELOC", 'C', 10}, {"P_SETTCOMP", 'C', 6}, {"V_SETTCOMP", 'C', 6}, {"ARCHFLAG", 'L', 1},
+          {"Notes", 'M', 10}, {"LOCATION", 'C', 40}, {"LOCATIONNO", 'C', 20}, {"VENDC", 'C', 1}, {"PURCHC", 'C', 1},
+          {"PURCHFHB", 'L', 1}, {"FROMREFN", 'C', 20}, {"V_REALREFN", 'C', 20}, {"V_REALPERC", 'N', 6, 2},
+          {"P_REALREFN", 'C', 20}, {"P_REALPERC", 'N', 6, 2}, {"V_SETTREFN", 'C', 20}, {"P_SETTREFN", 'C', 20}}},
         {kCondsTable,
          {{"REFNUM", 'C', 9},     {"DATECANC", 'D', 8},  {"REASCANC", 'N', 2},   {"SUBSALE", 'L', 1},
           {"SUBFINANCE", 'L', 1}, {"SUBSPECIAL", 'L', 1}, {"SUBSPEC2", 'L', 1},  {"SUBSPEC3", 'L', 1},
           {"SUBSPEC4", 'L', 1},   {"SUBSPEC5", 'L', 1},  {"SUBSPEC6", 'L', 1},   {"SUBSPEC7", 'L', 1},
           {"SUBSPEC8", 'L', 1},   {"SUBSPEC9", 'L', 1},  {"SUBSPEC10", 'L', 1},  {"SALEREFNUM", 'C', 9},
           {"LOCALAUTH", 'C', 6},  {"WATERAUTH", 'C', 6}, {"WATERCALC", 'N', 2},  {"FINNAME", 'C', 40},
-          {"SALEADDR", 'C', 60},  {"DATEASET", 'D', 8},  {"DATESETT", 'D', 8}}},
+          {"SALEADDR", 'C', 60},  {"DATEASET", 'D', 8},  {"DATESETT", 'D', 8},  {"OWNER30JUN", 'C', 69},
+          {"OWNER30JUO", 'L', 1}, {"PURCHOCCUP", 'L', 1}, {"PROPUSAGE", 'C', 1}, {"COSTSDISB", 'L', 1},
+          {"LTAXADJUST", 'L', 1}}},
         {kRatesTable,
          {{"REFNUM", 'C', 9},           {"WAWACUR", 'N', kMoney, 2},  {"WAWAPTRU", 'N', kMoney, 2},
           {"WAWAVTRU", 'N', kMoney, 2}, {"WAEXDAT1", 'D', 8},         {"WAEXTRU", 'N', kMoney, 2},
           {"SHIRCUR", 'N', kMoney, 2},  {"SHIRPTRU", 'N', kMoney, 2}, {"SHIRVTRU", 'N', kMoney, 2},
           {"TAXABLEVAL", 'N', kMoney, 2}, {"LTAXPTRU", 'N', kMoney, 2}, {"LTAXVTRU", 'N', kMoney, 2},
           {"STRACUR", 'N', kMoney, 2},  {"STRAPTRU", 'N', kMoney, 2}, {"STRAVTRU", 'N', kMoney, 2},
-          {"EXTRCUR", 'N', kMoney, 2},  {"EXTRPTRU", 'N', kMoney, 2}, {"EXTRVTRU", 'N', kMoney, 2}}},
+          {"EXTRCUR", 'N', kMoney, 2},  {"EXTRPTRU", 'N', kMoney, 2}, {"EXTRVTRU", 'N', kMoney, 2},
+          {"B_TAXAREA", 'N', 2},        {"A_TAXAREA", 'N', 2},        {"WAEXCALC", 'C', 1},
+          {"STRAENQVP", 'C', 1},        {"STRALOTENT", 'N', 10},      {"STRATOTENT", 'N', 10},
+          {"AGENTSFLAG", 'L', 1}}},
         {kBalanceTable,
          {{"REFNUM", 'C', 9}, {"CHEQTOTAL", 'N', kMoney, 2}, {"RECETOTAL", 'N', kMoney, 2},
           {"GIVTOTAL", 'N', kMoney, 2}, {"PARTY1", 'C', 40}}},
+        {kLedgersTable,
+         {{"VENDOR", 'C', 69}, {"PURCHASER", 'C', 69}, {"OPENINGBAL", 'N', kMoney, 2}, {"SYSTEMFLAG", 'L', 1}}},
+        // NUMBER holds a volume and folio (props VOLFOLNUM, C 45) or a plan number.
+        {kSearchTable,
+         {{"ORDERED_BY", 'C', 20}, {"DATE_REQ", 'D', 8}, {"TIME_REQ", 'C', 8}, {"WANT_FAX", 'L', 1},
+          {"URGENT", 'L', 1}, {"NUMBER", 'C', 45}, {"NUMBERFLAG", 'L', 1}, {"ADDRESS", 'C', 69},
+          {"OWNER", 'C', 69}, {"MODE", 'C', 1}, {"LINE1", 'C', 100}}},
+        {kPasswordsTable, {{"KEY", 'C', 8}}},
     };
     return tables;
 }

@@ -1,12 +1,9 @@
-// The office's own tables in a new office: the companies, the diary and the users.
+// The office's own tables in a new office: the diary and the users.
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 
 const StartingTables& OfficeStartingTables() {
     static const StartingTables tables = {
-        {kCompanyTable,
-         {{"CODE", 'C', 6}, {"NAME", 'C', 40}, {"ADD1", 'C', 40}, {"ADD2", 'C', 40}, {"ADD3", 'C', 40}, {"TEL", 'C', 20},
-          {"FAX", 'C', 20}, {"EMAIL", 'C', 60}, {"CLASS", 'C', 2}, {"SYSTEMFLAG", 'L', 1}}},
         {kDiaryTable, {{"DATE", 'D', 8}, {"USER", 'N', 4}, {"NOTES", 'M', 10}}},
         {kUsersTable,
          {{"USERNAME", 'C', 10},  {"USERPASS", 'C', 128}, {"INACTIVE", 'L', 1},   {"USERGREET", 'C', 40},

@@ -26,9 +26,8 @@ enum : int {
 const StartingTables& TrustStartingTables() {
     static const StartingTables tables = {
         {kLedgersTable,
-         {{"REFNUM", 'C', 9}, {"PROPADD", 'C', 60}, {"VENDOR", 'C', 60}, {"PURCHASER", 'C', 60},
-          {"SYSTEMFLAG", 'L', 1}, {"OPENINGBAL", 'N', kMoney, 2}, {"CLOSINGBAL", 'N', kMoney, 2},
-          {"TRANSTOT", 'N', kNumber}, {"OPENDATE", 'D', 8}, {"LASTDATE", 'D', 8}}},
+         {{"REFNUM", 'C', 9}, {"PROPADD", 'C', 69}, {"CLOSINGBAL", 'N', kMoney, 2}, {"TRANSTOT", 'N', kNumber},
+          {"OPENDATE", 'D', 8}, {"LASTDATE", 'D', 8}}},
         {kTransactTable,
          {{"REFNUM", 'C', 9}, {"TRANSNUM", 'N', kNumber}, {"TRANSDATE", 'D', 8}, {"TRANSTIME", 'C', 8},
           {"TRANSNAME", 'C', 10}, {"NUMBER", 'C', 9}, {"NAME", 'C', 65}, {"DETAILS", 'C', 60},
@@ -86,8 +85,13 @@ const StartingTables& TrustStartingTables() {
 }
 
 const StartingRecords& TrustStartingRecords() {
-    static const StartingRecords records = [] {
-        StartingRecords r;
+    static const StartingRecords records = {{kTrustacc, {}}};
+    return records;
+}
+
+const StartingRecordLists& TrustStartingRecordLists() {
+    static const StartingRecordLists records = [] {
+        StartingRecordLists r;
         // Records 1 to 22 of the totals; the upgrade appends record 23, "IBA_Rec".
         static const char* const labels[22] = {
             "Trust Balance",      "Brought Forward",    "Month Cheques",   "Month Receipts",   "Unpresented Chqs",
@@ -97,13 +101,12 @@ const StartingRecords& TrustStartingRecords() {
             "Last EOM",           "Next EFT"};
         for (int record = 1; record <= 22; ++record) {
             const bool counter = record == 12 || record == 13 || record == 14 || record == 16 || record == 22;
-            r[kTotals].push_back({{{"NAME", labels[record - 1]}, {"AMOUNT", counter ? "1" : "0"}}});
+            r[kTotals].push_back({{"NAME", labels[record - 1]}, {"AMOUNT", counter ? "1" : "0"}});
         }
-        r[kTrustacc].push_back({});
-        r[kCleardays] = {{{{"CLEARNAME", "Cash"}, {"NUMDAYS", "0"}, {"TYPE", "0"}, {"BANK", "F"}}},
-                         {{{"CLEARNAME", "Cheque"}, {"NUMDAYS", "3"}, {"TYPE", "1"}, {"BANK", "T"}}},
-                         {{{"CLEARNAME", "Electronic Transfer"}, {"NUMDAYS", "0"}, {"TYPE", "2"}, {"BANK", "F"}}}};
-        r[kAutoJOpt].assign(40, StartingRecord{});
+        r[kCleardays] = {{{"CLEARNAME", "Cash"}, {"NUMDAYS", "0"}, {"TYPE", "0"}, {"BANK", "F"}},
+                         {{"CLEARNAME", "Cheque"}, {"NUMDAYS", "3"}, {"TYPE", "1"}, {"BANK", "T"}},
+                         {{"CLEARNAME", "Electronic Transfer"}, {"NUMDAYS", "0"}, {"TYPE", "2"}, {"BANK", "F"}}};
+        r[kAutoJOpt].assign(40, std::vector<StartingValue>{});
         return r;
     }();
     return records;

@@ -85,7 +85,7 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
 
     CString text = OpenFailureText(result, "DBF File", path, lastCode);
     if (!quiet) {
-        text += "\nPlease return to main screen and then try again.";
+        text += kOpenFailureClosingLine;
         ShowMessageBox(text, MB_OK);
     }
     RestoreEngine(c4);
@@ -95,6 +95,8 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
     }
     return result;
 }
+
+const char* const kOpenFailureClosingLine = "\nPlease return to main screen and then try again.";
 
 CString OpenFailureText(int result, const char* what, const CString& path, int code) {
     CString text;

@@ -45,6 +45,7 @@ enum CatalogTable : int {
     kVendorTable = 39,
     kLedgersTable = 43,
     kTransactTable = 48,
+    kPasswordsTable = 87,
     kNewIntBearTable = 108,
 };
 

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -203,7 +205,20 @@ TEST_F(MiniCalendar, HeldMonthListScrollsFromTheCalendarsMouseMovesAndTimer) {
     Up(at);
 }
 
-TEST_F(MiniCalendar, SelectedDaysSitOnTheButtonFaceAndTodayIsFramed) {
+// WCAG's contrast ratio of two colours, 1 (alike) to 21 (black on white).
+double Contrast(COLORREF a, COLORREF b) {
+    auto luminance = [](COLORREF c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(MiniCalendar, SelectedDaysAreReadableInTheSelectionColoursAndTodayIsFramed) {
     Make(0);
     cal.m_dtSelBegin = Date(2026, 12, 8);
     cal.m_dtSelEnd = Date(2026, 12, 9);
@@ -219,11 +234,28 @@ TEST_F(MiniCalendar, SelectedDaysSitOnTheButtonFaceAndTodayIsFramed) {
     };
     auto colour = [&](CPoint p) { return RGB(qRed(shot.pixel(p.x, p.y)), qGreen(shot.pixel(p.x, p.y)), qBlue(shot.pixel(p.x, p.y))); };
     // The left edge of a cell holds no digits.
-    EXPECT_EQ(colour(cell(8).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(colour(cell(9).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(colour(cell(8).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(colour(cell(9).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(colour(cell(10).TopLeft() + CPoint(1, 2)), ::GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(colour(cell(14).TopLeft()), RGB(132, 0, 0));
     EXPECT_EQ(colour(cell(13).TopLeft()), ::GetSysColor(COLOR_WINDOW));
+
+    // The selected day's number stands out from its cell: its strongest ink pixel against the
+    // cell's background at least 3:1 (an unselected day's number, for comparison, far more).
+    for (int day : {9, 10}) {
+        const CRect r = cell(day);
+        const COLORREF background = colour(r.TopLeft() + CPoint(1, 2));
+        double best = 1;
+        int ink = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (const COLORREF c = colour(CPoint(x, y)); c != background) {
+                    ++ink;
+                    best = std::max(best, Contrast(c, background));
+                }
+        EXPECT_GT(ink, 10) << day;
+        EXPECT_GE(best, 3.0) << day;
+    }
 }
 
 }  // namespace

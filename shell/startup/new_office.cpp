@@ -4,6 +4,7 @@
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/maintenance.h"
+#include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/starting_tables.h"
 #include "core/table_access.h"
@@ -13,8 +14,10 @@
 #include "platform/xbase/xbase.h"
 #include "shell/startup/database_upgrade.h"
 #include "shell/startup/startup_checks.h"
+#include "core/record_fields.h"
 
-#include <cstdlib>
+#include <sodium.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -45,8 +48,9 @@ const SchemaStep* ListOf(int number) {
     return nullptr;
 }
 
-// The listed fields in their listed form (the upgrade then finds them as listed), then what
-// the readers and the index keys need beyond them. A table nothing names still needs a field.
+// The starting table's fields in its order, then the other listed fields, then what the index
+// keys need. A field the version lists name takes its listed form, so the upgrade finds it as
+// listed. A table nothing names still needs a field.
 std::vector<StartingField> StartingFields(int number) {
     std::vector<StartingField> fields;
     auto add = [&](const StartingField& f) {
@@ -54,35 +58,34 @@ std::vector<StartingField> StartingFields(int number) {
             if (strcasecmp(have.name, f.name) == 0) return;
         fields.push_back(f);
     };
-    if (const SchemaStep* list = ListOf(number))
-        for (int i = 0; i < list->fieldCount; ++i) {
-            const SchemaField& f = list->fields[i];
-            add({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
-        }
+    const SchemaStep* list = ListOf(number);
+    auto listed = [&](const char* name) -> const SchemaField* {
+        for (int i = 0; list && i < list->fieldCount; ++i)
+            if (strcasecmp(list->fields[i].name, name) == 0) return &list->fields[i];
+        return nullptr;
+    };
     if (const std::vector<StartingField>* readers = StartingFieldsOf(number))
-        for (const StartingField& f : *readers) add(f);
+        for (const StartingField& f : *readers) {
+            const SchemaField* l = listed(f.name);
+            add(l ? StartingField{l->name, l->type, unsigned(l->width), unsigned(l->decimals)} : f);
+        }
+    for (int i = 0; list && i < list->fieldCount; ++i) {
+        const SchemaField& f = list->fields[i];
+        add({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
+    }
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (CString(row.tableFile).Mid(1).CompareNoCase(TableCatalog[number]) == 0) add(KeyField(row.keyExpression));
     if (fields.empty()) add({"SPARE", 'C', 1});
     return fields;
 }
 
-// The records a new table starts with, appended to the freshly made table.
-bool AppendStartingRecords(DATA4* table, int number) {
-    const std::vector<StartingRecord>* records = StartingRecordsOf(number);
-    if (!records) return true;
-    for (const StartingRecord& record : *records) {
-        if (d4appendStart(table, 0) != 0) return false;
-        d4blank(table);
-        for (const auto& [name, value] : record.values) {
-            FIELD4* field = d4field(table, name);
-            if (!field) return false;
-            if (f4type(field) == 'N') f4assignDouble(field, atof(value));
-            else f4assign(field, value);
-        }
-        if (d4append(table) != 0) return false;
-    }
-    return true;
+// One record a new table starts with.
+bool AppendStartingRecord(DATA4* table, const std::vector<StartingValue>& values) {
+    if (d4appendStart(table, 0) != 0) return false;
+    d4blank(table);
+    for (const StartingValue& v : values)
+        if (!SetFieldText(table, v.field, v.text)) return false;
+    return d4append(table) == 0;
 }
 
 class NewOfficeHost : public StartUpHost {
@@ -113,8 +116,15 @@ bool CreateStartingTables(CSettlementDoc& doc) {
         for (const StartingField& f : StartingFields(number)) info.push_back({f.name, f.type, f.width, f.decimals, 0});
         info.push_back({nullptr, 0, 0, 0, 0});
         DATA4* table = d4create(c4, path, info.data(), nullptr);
-        made = table != nullptr && AppendStartingRecords(table, number);
-        if (table) d4close(table);
+        made = table != nullptr;
+        if (table) {
+            if (const std::vector<StartingValue>* record = StartingRecordOf(number))
+                made = AppendStartingRecord(table, *record);
+            if (const std::vector<std::vector<StartingValue>>* records = StartingRecordsOf(number))
+                for (const std::vector<StartingValue>& values : *records)
+                    made = made && AppendStartingRecord(table, values);
+            d4close(table);
+        }
         if (!made) error4set(c4, 0);
     }
     c4->safety = safety;
@@ -125,6 +135,24 @@ bool BuildNewOffice(CSettlementDoc& doc) {
     if (!IsServerMachine(doc) || !CreateStartingTables(doc)) return false;
     NewOfficeHost host(doc);
     return UpgradeDatabase(host, 0, win::clock().nowMicros() / 1000000, true).has_value();
+}
+
+bool FillPasswordKeys(CSettlementDoc& doc, int count) {
+    // No 0, O, 1 or I: clients read these keys off a letter.
+    static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    if (sodium_init() < 0) return false;
+    TableHandle passwords;
+    if (OpenTable(doc, passwords.Slot(), kPasswordsTable, 0) != 1) return false;
+    DATA4* t = passwords.get();
+    if (d4recCount(t) > 0) return true;
+    for (int i = 0; i < count; ++i) {
+        char key[9] = {};
+        for (int k = 0; k < 8; ++k) key[k] = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+        if (AppendStartChecked(t, 0) != 0) return false;
+        d4blank(t);
+        if (!SetFieldText(t, "KEY", key) || AppendRecordChecked(t) != 0) return false;
+    }
+    return d4flush(t) == 0;
 }
 
 bool IndexNewOffice(CSettlementDoc& doc) {

@@ -15,6 +15,11 @@ bool CreateStartingTables(CSettlementDoc& doc);
 // lists and the one setup record). The session must be on the server ("LOCALHOST").
 bool BuildNewOffice(CSettlementDoc& doc);
 
+// Fills an empty passwords table (87) with `count` random keys of eight letters and digits,
+// from which each new file draws its buyer's and seller's passwords. A table that already
+// holds keys is left as it is. False when the table cannot be opened or written.
+bool FillPasswordKeys(CSettlementDoc& doc, int count = 5000);
+
 // Builds every index file of the data folder; false when one fails.
 bool IndexNewOffice(CSettlementDoc& doc);
 

@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "NorvaSetup: the office in %s is set up\n", win::toNativePath(doc.GetDataBaseDir().str()).c_str());
         return 0;
     }
-    if (!shell::BuildNewOffice(doc) || !AddDemoContent(doc) || !shell::IndexNewOffice(doc)) {
+    if (!shell::BuildNewOffice(doc) || !shell::FillPasswordKeys(doc) || !AddDemoContent(doc) ||
+        !shell::IndexNewOffice(doc)) {
         std::fprintf(stderr, "NorvaSetup: the office could not be built\n");
         return 1;
     }

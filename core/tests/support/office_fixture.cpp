@@ -2,6 +2,8 @@
 #include "core/tests/support/office_fixture.h"
 
 #include "core/progress.h"
+#include "core/rate_scale.h"
+#include "core/schema.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/win/paths.h"
@@ -113,6 +115,42 @@ bool OfficeFixture::MakeTable(const CString& programPath, const std::vector<Test
     if (!d) return false;
     d4close(d);
     return true;
+}
+
+bool OfficeFixture::MakeSchemaTable(const CString& programPath, const std::vector<SchemaField>& fields) {
+    std::vector<TestField> list;
+    for (const SchemaField& f : fields)
+        if (f.type) list.push_back({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
+    return MakeTable(programPath, list);
+}
+
+bool OfficeFixture::MakeScaleTable(const CString& name, const ScaleSpec& spec) {
+    const int bands = int(spec.bands.size());
+    const int pairs = spec.pairs < bands ? bands : spec.pairs;
+    const CString path = dataDir + "\\" + name + ".dbf";
+    if (!MakeSchemaTable(path, RateScaleTableFields(pairs, spec.mode == '?'))) return false;
+    DATA4* d = d4open(&m_builder, path);
+    if (!d) {
+        error4set(&m_builder, 0);
+        return false;
+    }
+    bool ok = d4appendStart(d, 0) == 0;
+    d4blank(d);
+    auto text = [&](const char* field, const CString& value) { f4assign(d4field(d, field), value); };
+    text("RATECODE", spec.taxCode == ' ' || !spec.taxCode ? CString() : CString(spec.taxCode));
+    text("RATENAME", spec.name);
+    text("RATEMODE", spec.mode ? CString(spec.mode) : CString());
+    f4assignDouble(d4field(d, "RATEROUND"), spec.round);
+    f4assignDouble(d4field(d, "RATERATE"), spec.rate);
+    f4assignDouble(d4field(d, "RATENUM"), spec.count < 0 ? bands : spec.count);
+    for (int k = 1; k <= bands; ++k) {
+        f4assignDouble(d4field(d, ScaleLimitField(k)), spec.bands[size_t(k - 1)].first);
+        f4assignDouble(d4field(d, ScaleValueField(k)), spec.bands[size_t(k - 1)].second);
+    }
+    ok = ok && d4append(d) == 0;
+    d4close(d);
+    error4set(&m_builder, 0);
+    return ok;
 }
 
 bool OfficeFixture::MakeCatalogTable(int number, const std::vector<TestField>& fields) {

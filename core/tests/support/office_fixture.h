@@ -13,7 +13,10 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+struct SchemaField;
 
 namespace coretest {
 
@@ -58,6 +61,19 @@ struct TestField {
     unsigned dec = 0;
 };
 
+// A rate scale's one record: mode, tax code (' ' none), U, T, N and the bands (limit, value)
+// in order, written as fields RATE_0k01 and RATE_0k02.
+struct ScaleSpec {
+    char mode = 'C';
+    char taxCode = ' ';
+    double round = 0;  // U
+    double rate = 0;   // T
+    int count = -1;    // N; -1: the number of bands
+    std::vector<std::pair<double, double>> bands;
+    int pairs = 9;     // band pairs the table holds (at least the bands given)
+    CString name = "Test Scale";
+};
+
 // Records what the code under test does with its progress windows.
 struct ProgressLog {
     struct Window {
@@ -90,6 +106,11 @@ public:
     std::string Native(const CString& programPath) const;
     // Creates (replacing) a table at the program path with the fields; false on failure.
     bool MakeTable(const CString& programPath, const std::vector<TestField>& fields);
+    // The same with fields in the schema's form (a list ended by type 0).
+    bool MakeSchemaTable(const CString& programPath, const std::vector<SchemaField>& fields);
+    // Creates (replacing) the scale table "<data folder>\<name>.dbf" with a new office's
+    // layout (STARTDATE last for mode '?') and its one record.
+    bool MakeScaleTable(const CString& name, const ScaleSpec& spec);
     // Creates table `number` of the catalogue under the data folder.
     bool MakeCatalogTable(int number, const std::vector<TestField>& fields);
     // Every table of the catalogue with the fields its indexes need, "EXTRA" C20, and the

@@ -52,7 +52,12 @@ struct DataSet {
         cb.errOff = 1;
         cb.safety = 0;
         std::string tmpl = (fs::temp_directory_path() / "xbase_index_bench_XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
+        // Without its folder the benchmark has nowhere to write: stop rather than write beside the root.
+        if (!::mkdtemp(tmpl.data())) {
+            std::perror(tmpl.c_str());
+            std::exit(1);
+        }
+        dir = tmpl;
         std::mt19937 rng(42);
         std::vector<long> vals(static_cast<size_t>(n));
         for (long i = 0; i < n; ++i) vals[size_t(i)] = i * 2;  // odd values stay free for inserts

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -33,7 +34,12 @@ struct Bench {
         cb.errOff = 1;
         cb.safety = 0;
         std::string tmpl = (fs::temp_directory_path() / "xbase_bench_XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
+        // Without its folder the benchmark has nowhere to write: stop rather than write beside the root.
+        if (!::mkdtemp(tmpl.data())) {
+            std::perror(tmpl.c_str());
+            std::exit(1);
+        }
+        dir = tmpl;
         path = dir + "/bench.dbf";
     }
     ~Bench() {

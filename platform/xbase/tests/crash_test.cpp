@@ -110,7 +110,7 @@ TEST_F(Crash, PlainChangesKilledAtAnyWriteLeaveEveryTagConsistent) {
 TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {
     std::mt19937 rng(62);
     int kills = 0;
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; run < 100; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int kill = 1 + int(rng() % 60);
         int rc = killed(kill, [](CODE4* cb, DATA4* d) {
@@ -138,7 +138,7 @@ TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {
         }
         ASSERT_EQ(d4close(d), 0);
     }
-    EXPECT_EQ(kills, 40);
+    EXPECT_EQ(kills, 100);
 }
 
 // A process that had the table open when another died in a change writes on without taking

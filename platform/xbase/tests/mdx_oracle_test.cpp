@@ -134,7 +134,8 @@ TEST_P(MdxOracle, BothSidesReadWhatTheOtherWrote) {
     std::vector<Row> rows = makeRows(n, n);
     writeData(file("rows.txt"), rows, true);
     ASSERT_EQ(runOracle({"make", file("t.dbf"), "87", file("rows.txt")}), std::vector<std::string>{});
-    ASSERT_EQ(runOracle({"make", file("u.dbf"), "87", file("rows.txt")}), std::vector<std::string>{});
+    // u is TDbf's table too: a copy of the bytes it wrote, so it writes them only once.
+    fs::copy_file(file("t.dbf"), file("u.dbf"));
     setProductionFlag(file("t.dbf"));
 
     // Ours, built bottom-up from the rows, as t's production index (TDbf opens no other
