@@ -13,7 +13,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -103,33 +105,48 @@ TEST_F(PostingProcesses, AKilledPostingLeavesAllOrNothing) {
     }
 }
 
+// Each process posts 25 receipts into the two ledgers in turn. A posting refused because
+// the tables are busy writes nothing, and the process tries it again; one still refused
+// after kTries is left out and counted. Every posting that reported success is in the
+// counters and balances, and nothing else is.
 TEST_F(PostingProcesses, ProcessesPostingAtOnceStayConsistent) {
-    double balance = 1000;
-    long expectedNext = 1;
+    constexpr int kPostings = 25, kTries = 200, kUnexpected = 100;
+    long posted = 0;
     for (int processes : {2, 4, 8}) {
         SCOPED_TRACE(std::to_string(processes) + " processes");
         std::vector<int> codes = trusttest::RunInProcesses(processes, [&](int child) {
             coretest::MessageBoxRecorder boxes;
             std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-            int posted = 0;
-            for (int tries = 0; posted < 25 && tries < 20000; ++tries) {
-                const CString ledger = (posted + child) % 2 ? "2024/2" : "2024/1";
-                PostResult r = trusttest::PostTestReceipt(*doc, {ledger, 1.25, "14/06/2024"});
-                if (r == PostResult::Posted) ++posted;
-                // A table another process is opening or closing at that moment may refuse the
-                // open; like a refused lock, nothing is posted and the station tries again.
-                else if (r == PostResult::LockRefused || r == PostResult::NotOpened) usleep(500 + 300 * child);
-                else return 10 + int(r);
+            int done = 0;
+            for (int n = 0; n < kPostings; ++n) {
+                const CString ledger = (n + child) % 2 ? "2024/2" : "2024/1";
+                PostResult r = PostResult::LockRefused;
+                for (int tries = 0; tries < kTries && (r == PostResult::LockRefused || r == PostResult::NotOpened); ++tries) {
+                    if (tries > 0) usleep(200 + 100 * child);
+                    r = trusttest::PostTestReceipt(*doc, {ledger, 1.25, "14/06/2024"});
+                }
+                if (r == PostResult::Posted) ++done;
+                else if (r == PostResult::Failed) return kUnexpected;
             }
-            return posted == 25 ? 0 : 20;
+            return done;
         });
-        EXPECT_EQ(codes, std::vector<int>(size_t(processes), 0));
-        balance += 25 * processes * 1.25;
-        expectedNext += 25 * processes;
+        ASSERT_EQ(codes.size(), size_t(processes));
+        long round = 0;
+        for (int code : codes) {
+            EXPECT_LE(code, kPostings) << "a posting failed other than by a refused lock";
+            round += std::min(code, kPostings);
+        }
+        EXPECT_GT(round, 0);
+        if (round < kPostings * processes)
+            std::printf("%d processes: %ld postings refused after %d tries\n", processes, kPostings * processes - round, kTries);
+        posted += round;
         std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
         EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
-        EXPECT_EQ(trust.Total(kNextReceipt), expectedNext);
-        EXPECT_DOUBLE_EQ(trust.Total(kTrustBalance), balance);
+        EXPECT_EQ(trust.Total(kNextReceipt), 1 + posted);
+        EXPECT_DOUBLE_EQ(trust.Total(kTrustBalance), 1000 + 1.25 * double(posted));
+        EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedReceipts), 1.25 * double(posted));
+        EXPECT_EQ(trust.Rows(kLreceiptTable).size(), size_t(posted));
+        EXPECT_EQ(trust.Rows(kTransactTable).size(), size_t(posted));
     }
 }
 

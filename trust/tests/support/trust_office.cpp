@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
 #include "trust/posting_run.h"
@@ -285,6 +286,24 @@ PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& r, long* numb
     return posted ? PostResult::Posted : PostResult::Failed;
 }
 
+namespace {
+
+// The office's wall time with real waits. The engine bounds its waits for other processes
+// in time; a clock that stands still would make them a burst of tries that a process busy
+// syncing its commit outlasts.
+class WaitingClock final : public win::Clock {
+public:
+    explicit WaitingClock(win::Clock& wall) : m_wall(wall) {}
+    int64_t nowMicros() override { return m_wall.nowMicros(); }
+    uint64_t tickMillis() override { return win::systemClock().tickMillis(); }
+    void sleepMillis(uint32_t ms) override { win::systemClock().sleepMillis(ms); }
+
+private:
+    win::Clock& m_wall;
+};
+
+}  // namespace
+
 std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) {
     int gate[2];
     if (pipe(gate) != 0) return {};
@@ -297,6 +316,8 @@ std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) 
             while (read(gate[0], &byte, 1) > 0) {
             }
             close(gate[0]);
+            WaitingClock clock(win::clock());
+            win::ScopedClock waiting(clock);
             _exit(body(i));
         }
         children.push_back(pid);
@@ -371,6 +392,30 @@ std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {
                 problems.push_back(std::string(TableCatalog[n.table]) + ": number " + std::to_string(number) +
                                    " not below its counter");
         }
+    }
+    // Opening each index rebuilds the tags a killed writer left marked; then every tag must
+    // hold its table's records exactly.
+    for (int number = 0; number < kTableCatalogSize; ++number) {
+        if (!IsCatalogTable(number) || strncasecmp(TableCatalog[number], "trustadb\\", 9) != 0) continue;
+        std::vector<int> rows;
+        for (int row = 0; row < kIndexCatalogSize; ++row)
+            if (strcasecmp(IndexCatalog[row].tableFile + 1, TableCatalog[number]) == 0) rows.push_back(row);
+        if (rows.empty()) continue;
+        DATA4* t = nullptr;
+        if (OpenTable(doc, &t, number, 0) != 1) {
+            problems.push_back(std::string("cannot open ") + TableCatalog[number]);
+            continue;
+        }
+        for (int row : rows) {
+            INDEX4* index = nullptr;
+            if (OpenIndex(doc, t, &index, row) != 1) problems.push_back(std::string("cannot open ") + IndexCatalog[row].indexFile);
+        }
+        if (int rc = d4check(t); rc != 0) {
+            problems.push_back(std::string("an index of ") + TableCatalog[number] + " does not match its records (" +
+                               std::to_string(rc) + ")");
+            error4set(doc.m_engine, 0);
+        }
+        d4close(t);
     }
     return problems;
 }

@@ -66,11 +66,14 @@ PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& receipt, long
 
 // Forks `count` processes, lets them start together and runs `body(i)` in each; returns
 // their exit codes (128 + the signal for a killed one). No table may be open in the caller.
+// The children keep the office's date and time but wait for real, as the engine's waits
+// for each other are bounded in time.
 std::vector<int> RunInProcesses(int count, const std::function<int(int child)>& body);
 
 // What disagrees in the trust tables: the status check's messages; per ledger CLOSINGBAL
 // against OPENINGBAL plus its live transact AMOUNTs, TRANSNUM 1 to TRANSTOT once each and
-// BALANCE a running sum; receipt and cheque numbers used once and below their counters.
+// BALANCE a running sum; receipt and cheque numbers used once and below their counters;
+// every index of a trust table holding exactly its table's records, in key order.
 std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc);
 
 }  // namespace trusttest
