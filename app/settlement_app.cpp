@@ -5,6 +5,7 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
 #include "settings/install.h"
@@ -75,6 +76,7 @@ BOOL CSettlementApp::InitInstance() {
     shell::RegisterResources();
     shell::InstallServices();
     shell::startup::InstallServices();
+    parties::InstallServices();
     settings::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
