@@ -5,6 +5,7 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "file/ui/install.h"
 #include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
@@ -77,6 +78,7 @@ BOOL CSettlementApp::InitInstance() {
     shell::InstallServices();
     shell::startup::InstallServices();
     parties::InstallServices();
+    file::InstallServices();
     settings::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
