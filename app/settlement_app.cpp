@@ -5,6 +5,7 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
 #include "platform/win/crash.h"
@@ -79,6 +80,7 @@ BOOL CSettlementApp::InitInstance() {
     shell::startup::InstallServices();
     parties::InstallServices();
     file::InstallServices();
+    contract::InstallServices();
     settings::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
