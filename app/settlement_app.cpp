@@ -19,6 +19,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
 #include <QApplication>
@@ -81,6 +82,8 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    trust::RegisterResources();
+    trust::InstallServices();
     documents::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;

@@ -232,7 +232,7 @@ int code4lock(CODE4* c4) {
             if (r != 0) {
                 // All or nothing: what this attempt took goes back before the next one.
                 for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-                    (*it)->data->table->locks().release((*it)->data, (*it)->kind, (*it)->recNo);
+                    (*it)->data->table->giveBack((*it)->data, (*it)->kind, (*it)->recNo);
                 return r;
             }
             taken.push_back(&q);

@@ -312,6 +312,11 @@ int TableFile::unlockAll(const void* owner) {
     return updateIndexHold();
 }
 
+void TableFile::giveBack(const void* owner, LockKind kind, long recNo) {
+    m_locks.release(owner, kind, recNo);
+    (void)updateIndexHold();  // nothing was written under the attempt: nothing to flush
+}
+
 void TableFile::afterCommit() {
     // Another transaction's journal beside the table keeps the flag: if that process died,
     // whoever reads the table next must still be told to recover it.

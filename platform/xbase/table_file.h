@@ -69,6 +69,9 @@ public:
     // writing what the indexes kept back while the table was held (0 or an error).
     int unlock(const void* owner, LockKind kind, long recNo);
     int unlockAll(const void* owner);
+    // Gives back what a refused attempt of a lock list took, past any transaction, and the
+    // index files' hold with it.
+    void giveBack(const void* owner, LockKind kind, long recNo);
     // Whether the index files are told that this connection holds the whole table.
     bool indexHeld() const { return m_indexHeld; }
 

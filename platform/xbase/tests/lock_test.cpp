@@ -101,6 +101,34 @@ TEST_F(LockTest, QueuedLocksAreTakenWholeOrNotAtAll) {
     d4close(b);
 }
 
+// A list refused part-way gives back the index files of the tables it had taken as well,
+// so another process that then locks such a table can write its index.
+TEST_F(LockTest, ARefusedListHoldsNoIndexOfTheTablesItGaveBack) {
+    static const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* c = d4create(&m_e.cb, m_dir.file("c.dbf").c_str(), allTypesFields(), tags);
+    DATA4* b = open("b.dbf");
+    ASSERT_TRUE(c && b);
+    Peer peer;
+    ASSERT_EQ(peer.run(openCmd("b.dbf")), 0);
+    ASSERT_EQ(peer.run("lock 5"), 0);
+
+    code4unlockAutoSet(&m_e.cb, 0);
+    ASSERT_EQ(d4lockAddAll(c), 0);
+    ASSERT_EQ(d4lockAddAll(b), 0);
+    EXPECT_EQ(code4lock(&m_e.cb), r4locked);
+    ASSERT_EQ(code4lockClear(&m_e.cb), 0);
+
+    ASSERT_EQ(peer.run("use 1"), 0);
+    ASSERT_EQ(peer.run(openCmd("c.dbf")), 0);
+    EXPECT_EQ(peer.run("lockall"), 0);
+    EXPECT_EQ(peer.run("append"), 0);
+    EXPECT_EQ(peer.run("unlock"), 0);  // the index blocks kept under its table lock go out
+    EXPECT_EQ(d4recCount(c), 1);
+    EXPECT_EQ(d4check(c), 0);
+    d4close(c);
+    d4close(b);
+}
+
 TEST_F(LockTest, HandlesOfOneConnectionShareLocks) {
     DATA4* h1 = open("a.dbf");
     ASSERT_NE(h1, nullptr);
