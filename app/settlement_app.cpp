@@ -3,6 +3,7 @@
 
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
+#include "core/printer_dc.h"
 #include "core/user_message.h"
 #include "documents/install.h"
 #include "file/contract_command.h"
@@ -73,6 +74,7 @@ void CSettlementApp::PreLoadState() {
 BOOL CSettlementApp::InitInstance() {
     // The composition root: every folder's resources and services, in layer order. A folder
     // added later adds its call here.
+    InstallPrinterDevices();
     controls::RegisterResources();
     grid_report::RegisterResources();
     shell::RegisterResources();

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 using trusttest::TrustOffice;
@@ -254,7 +256,7 @@ TEST_F(PrintRuns, TheSecondChequePrinterTakesTheHLayout) {
     EXPECT_TRUE(Has(PageText(system.jobs()[0].file, 1), "SECOND"));
 }
 
-TEST_F(PrintRuns, AChequeHeldByAnotherConnectionStaysWaitingAndUnprinted) {
+TEST_F(PrintRuns, AChequeHeldByTheSessionsConnectionStaysWaitingAndPrintsNextTime) {
     ChequeLayout();
     WaitingCheque(101, "Held", 10);
     WaitingCheque(102, "Free", 20);
@@ -273,6 +275,38 @@ TEST_F(PrintRuns, AChequeHeldByAnotherConnectionStaysWaitingAndUnprinted) {
     ASSERT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
     EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>(2, "T" + Today()));
     EXPECT_TRUE(Has(PageText(system.jobs()[1].file, 1), "HELD"));
+}
+
+TEST_F(PrintRuns, AChequeHeldByAnotherProcessStaysWaitingAndUnprinted) {
+    ChequeLayout();
+    WaitingCheque(101, "Held", 10);
+    WaitingCheque(102, "Free", 20);
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    bool ok = false;
+    std::thread runner([&] {
+        char byte = 0;
+        if (read(locked[0], &byte, 1) == 1 && byte == 'L') ok = trust::PrintWaitingCheques(*doc, "Print Cheques");
+        (void)!write(release[1], "R", 1);
+    });
+    const std::vector<int> codes = trusttest::RunInProcesses(1, [&](int) {
+        std::unique_ptr<CSettlementDoc> holder = office.NewSession();
+        DATA4* table = nullptr;
+        const bool held = OpenTable(*holder, &table, trust::kLchequeTable, 1) == 1 && d4lock(table, 1) == 0;
+        (void)!write(locked[1], held ? "L" : "X", 1);
+        char byte = 0;
+        (void)!read(release[0], &byte, 1);
+        if (table) d4close(table);
+        return held ? 0 : 1;
+    });
+    runner.join();
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"F", "T" + Today()}));
+    ASSERT_EQ(system.jobs().size(), 1u);
+    EXPECT_EQ(system.jobs()[0].pages, 1);
+    EXPECT_FALSE(Has(PageText(system.jobs()[0].file, 1), "HELD"));
 }
 
 TEST_F(PrintRuns, AChequeWithNothingLeftToPayIsMarkedUnprintedAndFailsTheRun) {
