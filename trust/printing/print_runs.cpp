@@ -27,6 +27,7 @@ namespace {
 
 constexpr char kTraceSource[] = "print_runs.cpp";
 constexpr int kPropsRefIndex = 11;
+constexpr int kRunLockAttempts = 2;
 constexpr int kReceiptLockAttempts = 2;
 
 template <class... Args>
@@ -65,6 +66,9 @@ public:
         const int rc = code4connect(c4, doc.m_serverAddress, "23165", "PUBLIC", "", nullptr);
         c4->errOff = 0;
         code4timeoutSet(c4, -1);
+        // A record or table held elsewhere is passed over (or fails the run) at once rather
+        // than after the engine's long wait: the workstation is waiting for the answer.
+        c4->lockAttempts = kRunLockAttempts;
         if (rc != 0) Trace(__LINE__, "Print run: no connection to the data folder (%d)\n", rc);
         m_connected = rc == 0;
     }
