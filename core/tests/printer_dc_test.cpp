@@ -53,7 +53,9 @@ protected:
     PrinterDc()
         : app((print::ensureGuiApplication(), 0)),
           system(dir.path().toStdString(),
-                 {PrinterInfo{"Cheques", "ipp://server/cheques", print::NumberBins({{"manual", "Manual"}, {"tray-2", "Tray 2"}}),
+                 {PrinterInfo{"Cheques",
+                              "ipp://server/cheques",
+                              print::NumberBins({{"manual", "Manual"}, {"tray-2", "Tray 2"}}),
                               {}}},
                  "Cheques"),
           scope(system) {

@@ -14,14 +14,14 @@
 namespace trust {
 
 const char* const ChequePrintFields[kChequeFieldCount] = {
-    "Date",   "Payee",   "Digits",  "Words", "Amount",    "Dollars",    "Cents",       "RefNum", "Number",
+    "Date",   "Payee",  "Digits",  "Words", "Amount",    "Dollars",    "Cents",       "RefNum", "Number",
     "A.C.N.", "A.B.N.", "Details", "End",   "Duplicate", "Truplicate", "Free Text 1", "Convey"};
 
 const char* const ReceiptPrintFields[kReceiptFieldCount] = {
-    "Date",        "From",        "Address",     "Amount",      "Type",         "RefNum",     "Number",
-    "Details",     "A.B.N.",      "Comment",     "End",         "Duplicate",    "Triplicate", "Free Text 1",
-    "Free Text 2", "Free Text 3", "Free Text 4", "Free Text 5", "Free Text 6",  "Free Text 7", "Free Text 8",
-    "Free Text 9", "Free Text 10", "Words",      "Buyer Name",  "Seller Name", "Parties",    "Convey"};
+    "Date",        "From",         "Address",     "Amount",      "Type",        "RefNum",      "Number",
+    "Details",     "A.B.N.",       "Comment",     "End",         "Duplicate",   "Triplicate",  "Free Text 1",
+    "Free Text 2", "Free Text 3",  "Free Text 4", "Free Text 5", "Free Text 6", "Free Text 7", "Free Text 8",
+    "Free Text 9", "Free Text 10", "Words",       "Buyer Name",  "Seller Name", "Parties",     "Convey"};
 
 namespace {
 
@@ -54,9 +54,7 @@ TextMeasure MeasureOf(CDC& dc, const PrintLayoutOptions& options) {
     return [&dc](const CString& text) { return int(dc.GetTextExtent(text).cx); };
 }
 
-CString TodayOf(const PrintLayoutOptions& options) {
-    return options.today.IsEmpty() ? TodayString() : options.today;
-}
+CString TodayOf(const PrintLayoutOptions& options) { return options.today.IsEmpty() ? TodayString() : options.today; }
 
 // The page's drawing state, set in the constructor and given back in the destructor.
 class PageState {
@@ -108,8 +106,9 @@ void PlaceDigitBoxes(int offset, const PrintPosition& p, double amount, CDC& dc,
 
 // The copy offsets of a layout and the passes over its rows.
 template <class DrawRow>
-void DrawCopies(const std::vector<PrintPosition>& positions, const CString& mode, const DrawRow& drawRow,
-                const std::function<void(int ordinal, const PrintPosition&, int& duplicate, int& triplicate)>& offsets) {
+void DrawCopies(
+    const std::vector<PrintPosition>& positions, const CString& mode, const DrawRow& drawRow,
+    const std::function<void(int ordinal, const PrintPosition&, int& duplicate, int& triplicate)>& offsets) {
     int duplicate = -1;
     int triplicate = -1;
     for (int pass = 0; pass < 3; ++pass) {
@@ -181,8 +180,7 @@ void PrintPlacedText(int offset, int col, int len, const CString& text, int row,
 }
 
 void PrintPlacedText(int offset, int col, int len, const CString& text, int row, CDC& dc) {
-    PrintPlacedText(offset, col, len, text, row, dc,
-                    [&dc](const CString& t) { return int(dc.GetTextExtent(t).cx); });
+    PrintPlacedText(offset, col, len, text, row, dc, [&dc](const CString& t) { return int(dc.GetTextExtent(t).cx); });
 }
 
 long long AmountCents(double amount) { return std::llround(std::fabs(amount) * 100.0); }
@@ -301,14 +299,24 @@ void PrintChequeLayout(const ChequeRecord& cheque, const std::vector<PrintPositi
             case kChequeDigits: PlaceDigitBoxes(offset, p, amount, dc, measure); break;
             case 4: place(AmountInWords(amount)); break;
             case 5: place("$" + FormatMoney(double(cents) / 100.0)); break;
-            case 6: text.Format("%lld", cents / 100); place(text); break;
-            case 7: text.Format("%02lld", cents % 100); place(text); break;
+            case 6:
+                text.Format("%lld", cents / 100);
+                place(text);
+                break;
+            case 7:
+                text.Format("%02lld", cents % 100);
+                place(text);
+                break;
             case 8: place(cheque.refNum); break;
-            case 9: text.Format("%06ld", cheque.number); place(text); break;
+            case 9:
+                text.Format("%06ld", cheque.number);
+                place(text);
+                break;
             case 11: place("ABN: " + abnText); break;
             case 12: place(Trimmed(p.text)); break;
             case kChequeFreeText1:
-                if (p.textSize != 0) PlaceInFont(state, kFreeTextFontHeight - p.textSize, offset, p, p.text + " ", dc, measure);
+                if (p.textSize != 0)
+                    PlaceInFont(state, kFreeTextFontHeight - p.textSize, offset, p, p.text + " ", dc, measure);
                 else place(p.text + " ");
                 break;
             case 17: place(convey); break;

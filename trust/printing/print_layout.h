@@ -61,8 +61,7 @@ using TextMeasure = std::function<int(const CString& text)>;
 std::vector<PrintPosition> ReadPrintPositions(DATA4* trusprnt, const EngineErrorReport& report);
 
 // Places one text (rules 1 and 4). Nothing when COL or ROW is -1.
-void PrintPlacedText(int offset, int col, int len, const CString& text, int row, CDC& dc,
-                     const TextMeasure& measure);
+void PrintPlacedText(int offset, int col, int len, const CString& text, int row, CDC& dc, const TextMeasure& measure);
 void PrintPlacedText(int offset, int col, int len, const CString& text, int row, CDC& dc);
 
 // The amount in words: "One Thousand Two Hundred Thirty Four Dollars and 56 Cents";
@@ -78,7 +77,7 @@ std::vector<CString> DigitBoxTexts(double amount, int textSize);
 
 // What the renderers draw beside the positions.
 struct ChequeRecord {
-    CString name;    // payee
+    CString name;  // payee
     CString refNum;
     long number = 0;
 };

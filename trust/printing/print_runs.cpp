@@ -162,8 +162,7 @@ CString ConveyancerOf(DATA4* props, const CString& refNum) {
 template <class Qualifies>
 bool SeekFirstNumbered(DATA4* table, long number, const Qualifies& qualifies) {
     if (!table) return false;
-    for (int rc = d4seekDouble(table, double(number)); rc == r4success;
-         rc = d4seekNextDouble(table, double(number)))
+    for (int rc = d4seekDouble(table, double(number)); rc == r4success; rc = d4seekNextDouble(table, double(number)))
         if (!d4deleted(table) && qualifies()) return true;
     return false;
 }
@@ -300,8 +299,7 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
         if (!LockWaitingCheque(lcheque, record)) continue;
         const ChequeRecord cheque = ReadChequeRecord(lcheque);
         double amount = 0;
-        const bool payable =
-            SeekFirstNumbered(ucheque, cheque.number, [&] { return !IsTrue(ucheque, "EFTCHQ"); });
+        const bool payable = SeekFirstNumbered(ucheque, cheque.number, [&] { return !IsTrue(ucheque, "EFTCHQ"); });
         if (payable) amount = Number(ucheque, "AMOUNT");
         if (!payable) {
             // Nothing is left to pay on it (presented, cancelled or electronic): no cheque

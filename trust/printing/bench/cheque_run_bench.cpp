@@ -1,11 +1,11 @@
 // A cheque run of 1,000 waiting cheques among 100,000 cheque-register and 100,000
 // unpresented-cheque rows, printed to a file printer (each run starts from the same files).
 #include "core/printer_roles.h"
-#include "shell/startup/new_office.h"
 #include "core/table_catalog.h"
 #include "platform/print/print_system.h"
 #include "platform/xbase/xbase.h"
 #include "settings/enum_printers.h"
+#include "shell/startup/new_office.h"
 #include "trust/printing/print_runs.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"

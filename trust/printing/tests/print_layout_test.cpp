@@ -127,8 +127,7 @@ TEST(AmountInWords, GivesTheWordsOfTheFormsAndSplitsFromWholeCents) {
         {100000, "One Hundred Thousand Dollars and 00 Cents"},
         {1000000, "One Million Dollars and 00 Cents"},
         {2000010.10, "Two Million Ten Dollars and 10 Cents"},
-        {9999999.99,
-         "Nine Million Nine Hundred Ninety Nine Thousand Nine Hundred Ninety Nine Dollars and 99 Cents"},
+        {9999999.99, "Nine Million Nine Hundred Ninety Nine Thousand Nine Hundred Ninety Nine Dollars and 99 Cents"},
         // The posting limit is 10,000,000.00: the ten millions are words too.
         {10000000.00, "Ten Million Dollars and 00 Cents"},
         {12000512.05, "Twelve Million Five Hundred Twelve Dollars and 05 Cents"},
@@ -150,8 +149,7 @@ TEST(DigitBoxes, CountFollowsTextSizeLeadingZerosAreNilAndCentsFollow) {
     EXPECT_EQ(boxes(1.00, -3).size(), 7u + 1);
     EXPECT_EQ(boxes(1005.00, 0), (Boxes{"NIL", "NIL", "NIL", "One", "Zero", "Zero", "Five", "00"}));
     EXPECT_EQ(boxes(0.45, 5), (Boxes{"NIL", "NIL", "NIL", "NIL", "NIL", "NIL", "NIL", "NIL", "45"}));
-    EXPECT_EQ(boxes(12345678.90, 1),
-              (Boxes{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "90"}));
+    EXPECT_EQ(boxes(12345678.90, 1), (Boxes{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "90"}));
     EXPECT_EQ(boxes(907.999999, -7), (Boxes{"NIL", "NIL", "NIL", "Nine", "Zero", "Eight", "00"}));
 }
 
@@ -204,15 +202,15 @@ TEST_F(Layout, CopiesStandAtTheDuplicateOffsetAndAMinusOneOffsetSkipsItsCopy) {
 }
 
 TEST_F(Layout, ChequeFieldsPrintTheirValuesWithTheRowsText) {
-    const char* const fields[] = {"Payee", "Words", "Amount", "Dollars", "Cents", "RefNum", "Number",
-                                  "A.C.N.", "A.B.N.", "Details", "End", "Convey"};
+    const char* const fields[] = {"Payee",  "Words",  "Amount", "Dollars", "Cents", "RefNum",
+                                  "Number", "A.C.N.", "A.B.N.", "Details", "End",   "Convey"};
     const int ordinals[] = {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17};
     for (int i = 0; i < 12; ++i) Place(rows, "C", ordinals[i], 10 * (i + 1), 5, -1, 0, fields[i]);
     Cheque(1234.56);
-    EXPECT_EQ(dc.Texts(), (std::vector<std::string>{"SMITH & JONES PTY LTD",
-                                                    "One Thousand Two Hundred Thirty Four Dollars and 56 Cents",
-                                                    "$1,234.56", "1234", "56", "2024/17", "000123",
-                                                    "ABN: 12 345 678 901", "Details", "ACME"}));
+    EXPECT_EQ(dc.Texts(),
+              (std::vector<std::string>{"SMITH & JONES PTY LTD",
+                                        "One Thousand Two Hundred Thirty Four Dollars and 56 Cents", "$1,234.56",
+                                        "1234", "56", "2024/17", "000123", "ABN: 12 345 678 901", "Details", "ACME"}));
     for (const Drawn& d : dc.drawn) EXPECT_EQ(d.height, -40) << d.text;
 }
 
@@ -286,9 +284,9 @@ TEST_F(Layout, ReceiptRowsPrintByPositionWithTheirLabels) {
     std::vector<std::string> first;
     for (const Drawn& d : dc.drawn)
         if (d.y > -1000) first.push_back(d.text + "|" + std::to_string(d.height));
-    EXPECT_EQ(first, (std::vector<std::string>{"05/03/2025|-40", "Received from JANE BUYER|-40", "$250.00|-43",
-                                               "Cheque|-40", "Office Trust Account|-40",
-                                               "*** UNKNOWN *** - *** UNKNOWN ***|-40"}));
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"05/03/2025|-40", "Received from JANE BUYER|-40", "$250.00|-43", "Cheque|-40",
+                                        "Office Trust Account|-40", "*** UNKNOWN *** - *** UNKNOWN ***|-40"}));
     EXPECT_EQ(dc.drawn.size(), 12u);  // and the duplicate copy
     EXPECT_EQ(dc.At(100, -1100).size(), 1u);
 }

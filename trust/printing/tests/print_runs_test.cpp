@@ -1,8 +1,8 @@
 // The print runs on a trust office with file printers: what is printed (read back with
 // pdftotext), what is marked, the printer failures and the locks held elsewhere, the firm
 // variants, and a receipt posted on the user-interface connection during a run's marking.
-#include "trust/printing/print_layout.h"
 #include "trust/printing/print_runs.h"
+#include "trust/printing/print_layout.h"
 
 #include "core/printer_roles.h"
 #include "core/settings.h"
@@ -117,10 +117,17 @@ protected:
         n.Format("%ld", number);
         CString a;
         a.Format("%.2f", amount);
-        office.AddRow(trust::kLchequeTable, {{"NUMBER", n}, {"REFNUM", trust::ReferenceKey(refNum)}, {"NAME", payee},
-                                             {"AMOUNT", a}, {"PRINTFLAG", "F"}, {"CFLAG", cflag}});
-        office.AddRow(trust::kUchequeTable, {{"NUMBER", n}, {"REFNUM", trust::ReferenceKey(refNum)}, {"NAME", payee},
-                                             {"AMOUNT", a}, {"EFTCHQ", eft ? "T" : "F"}});
+        office.AddRow(trust::kLchequeTable, {{"NUMBER", n},
+                                             {"REFNUM", trust::ReferenceKey(refNum)},
+                                             {"NAME", payee},
+                                             {"AMOUNT", a},
+                                             {"PRINTFLAG", "F"},
+                                             {"CFLAG", cflag}});
+        office.AddRow(trust::kUchequeTable, {{"NUMBER", n},
+                                             {"REFNUM", trust::ReferenceKey(refNum)},
+                                             {"NAME", payee},
+                                             {"AMOUNT", a},
+                                             {"EFTCHQ", eft ? "T" : "F"}});
     }
     void File(const char* refNum, const char* convey) {
         office.AddRow(kPropsTable, {{"REFNUM", trust::ReferenceKey(refNum)}, {"CONVEY", convey}});
@@ -156,7 +163,7 @@ TEST(PrintPositionTable, ANewOfficeHasTheSixtyTwoRowsInLayoutOrderNonePlaced) {
     ASSERT_EQ(rows.size(), 62u);
     for (size_t i = 0; i < rows.size(); ++i) {
         const char* mode = i < 17 ? "C" : i < 45 ? "R" : "H";
-        const char* name = i < 17 ? trust::ChequePrintFields[i]
+        const char* name = i < 17   ? trust::ChequePrintFields[i]
                            : i < 45 ? trust::ReceiptPrintFields[i - 17]
                                     : trust::ChequePrintFields[i - 45];
         auto row = rows[i];
@@ -339,10 +346,14 @@ protected:
         n.Format("%ld", number);
         CString a;
         a.Format("%.2f", amount);
-        office.AddRow(trust::kLreceiptTable, {{"NUMBER", n}, {"REFNUM", trust::ReferenceKey(refNum)}, {"NAME", from},
-                                              {"AMOUNT", a}, {"PRINTFLAG", "F"}});
-        office.AddRow(trust::kUreceiptTable, {{"NUMBER", n}, {"REFNUM", trust::ReferenceKey(refNum)}, {"NAME", from},
-                                              {"AMOUNT", a}, {"TYPE", type}});
+        office.AddRow(trust::kLreceiptTable, {{"NUMBER", n},
+                                              {"REFNUM", trust::ReferenceKey(refNum)},
+                                              {"NAME", from},
+                                              {"AMOUNT", a},
+                                              {"PRINTFLAG", "F"}});
+        office.AddRow(
+            trust::kUreceiptTable,
+            {{"NUMBER", n}, {"REFNUM", trust::ReferenceKey(refNum)}, {"NAME", from}, {"AMOUNT", a}, {"TYPE", type}});
     }
     std::vector<std::string> UreceiptDates() {
         std::vector<std::string> dates;
@@ -353,8 +364,8 @@ protected:
 
 TEST_F(ReceiptRuns, ReceiptsAreMarkedInOneTransactionThenPrinted) {
     ReceiptLayout();
-    office.AddRow(kLedgersTable, {{"REFNUM", trust::ReferenceKey("2024/1")}, {"PURCHASER", "BUYER B"},
-                                  {"VENDOR", "SELLER S"}});
+    office.AddRow(kLedgersTable,
+                  {{"REFNUM", trust::ReferenceKey("2024/1")}, {"PURCHASER", "BUYER B"}, {"VENDOR", "SELLER S"}});
     File("2024/1", "ACME");
     WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
     WaitingReceipt(8, "Lost Ledger", 20, "2024/9", "2");
@@ -412,9 +423,7 @@ TEST_F(ReceiptRuns, AReceiptPostedOnTheSessionDuringTheMarkingCommitsAndTheTrust
     std::atomic<int> posted{-1};
     std::thread posting;
     trust::SetReceiptMarkingHook([&] {
-        posting = std::thread([&] {
-            posted = int(trusttest::PostTestReceipt(*doc, {"2024/1", 50, "14/06/2024"}));
-        });
+        posting = std::thread([&] { posted = int(trusttest::PostTestReceipt(*doc, {"2024/1", 50, "14/06/2024"})); });
         win::systemClock().sleepMillis(150);
     });
     bool ok = false;
