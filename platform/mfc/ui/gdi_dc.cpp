@@ -29,6 +29,7 @@ HDC createWidgetDC(HWND hwnd, QPainter* painter, const QRect& bounds) {
     dc->hwnd = hwnd;
     dc->painter = painter;
     dc->bounds = bounds;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
@@ -38,6 +39,7 @@ HDC createMeasureDC(HWND hwnd, const QRect& bounds) {
     dc->kind = HDC__::kMeasure;
     dc->hwnd = hwnd;
     dc->bounds = bounds;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
@@ -49,6 +51,7 @@ HDC createPainterDC(QPainter* painter, int dpi, const RECT& bounds, bool printin
     dc->dpi = dpi;
     dc->printing = printing;
     dc->bounds = QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
@@ -62,17 +65,25 @@ HDC createPrinterDC(std::unique_ptr<PrinterDevice> device) {
     const RECT area = device->printableArea();
     dc->bounds = QRect(0, 0, area.right - area.left, area.bottom - area.top);
     dc->device = std::move(device);
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
 
 void deleteDC(HDC hdc) {
-    if (!isLiveDC(hdc)) return;
-    liveDCs().erase(hdc);
+    {
+        std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+        if (!isLiveDC(hdc)) return;
+        liveDCs().erase(hdc);
+    }
     delete hdc;
 }
 
-bool isLiveDC(HDC hdc) { return hdc && liveDCs().count(hdc) != 0; }
+bool isLiveDC(HDC hdc) {
+    if (!hdc) return false;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+    return liveDCs().count(hdc) != 0;
+}
 
 }  // namespace mfc::ui
 
