@@ -2,7 +2,6 @@
 #include "shell/settlement_view.h"
 
 #include "controls/grid_report/list_dialogs.h"
-
 #include "core/current_file.h"
 #include "core/file_helpers.h"
 #include "core/settings.h"
