@@ -236,7 +236,12 @@ TEST_F(FileList, EditHoldsTheFileWhileTheSheetIsOpen) {
     EXPECT_EQ(o.Read(kUsersTable, own[0], "USEREXFLAG"), "F");
 }
 
+// As a new user of the demo office: its firm, its one file current since the log-on; the
+// year's numbering starts again after DEMO01, the last file by number.
 TEST_F(FileList, NewFileShowsOnlyTheSheetAndChangeFileFindsTheNewFile) {
+    o.doc->SetFirmCode("DEMO");
+    ASSERT_TRUE(o.AddFile("DEMO01", {{"VENDOR", "J & M Seller"}, {"PURCHASER", "K Buyer"}, {"P_SETTCOMP", "DEMO"}}));
+    o.doc->SetCurrentFile("DEMO01");
     ui.OnDialog<CAddNewPropSheet>([&](Dialog& sheet, CAddNewPropSheet& self) {
         ui.RunPostedMessages();
         Dialog details(&self.m_details, sheet.driver());
@@ -249,15 +254,18 @@ TEST_F(FileList, NewFileShowsOnlyTheSheetAndChangeFileFindsTheNewFile) {
     ASSERT_EQ(ui.Dialogs().size(), 1u);
     EXPECT_EQ(ui.Dialogs()[0].className, "CAddNewPropSheet");
     EXPECT_EQ(log, (std::vector<std::string>{"summary", "release"}));
-    EXPECT_EQ(o.doc->m_currentRefNum, "2014/0459");
+    EXPECT_EQ(o.doc->m_currentRefNum, "2014/0001");
 
     OnList([&](Dialog&, CPropertiesChangeCurrentFile& list) {
-        EXPECT_EQ(GridReferences(list), std::vector<CString>{"2014/0459"});
+        EXPECT_EQ(GridReferences(list), (std::vector<CString>{"2014/0001", "DEMO01"}));
+        const CXTPReportRecord* demo = list.m_grid.GetRows()->GetAt(1)->GetRecord();
+        EXPECT_EQ(demo->GetItem(4)->GetCaption(nullptr), "Buyer");
         list.m_grid.SetFocusedRow(list.m_grid.GetRows()->GetAt(0));
         list.OnSelect();
     });
+    o.doc->SetCurrentFile("DEMO01");
     RunCommand(&file::RunChangeFileCommand, file::kChangeFileCommand);
-    EXPECT_EQ(o.doc->m_currentRefNum, "2014/0459");
+    EXPECT_EQ(o.doc->m_currentRefNum, "2014/0001");
 }
 
 TEST_F(FileList, TheReferenceBoxOpensTheListWithoutAddAndEdit) {
