@@ -9,6 +9,7 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/file_dialog.h"
 #include "platform/xtp/report_control.h"
+#include "platform/xtp/report_view.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,8 @@ TEST(SaveGridCsv, AFileThatCannotBeWrittenShowsNothing) {
 class ListDialog : public ::testing::Test {
 protected:
     ListDialog()
-        : m_template(mfc::ui::DialogBuilder(9001, "List", 0, 0, 200, 100)
+        : m_registered((xtp::registerReportWindowClass(), true)),
+          m_template(mfc::ui::DialogBuilder(9001, "List", 0, 0, 200, 100)
                          .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_BORDER, 7, 7, 186, 60)
                          .PushButton("Save CSV", kBottomButton, 7, 78, 50, 14)
                          .Get()) {}
@@ -117,6 +119,7 @@ protected:
     }
 
     mfc::testing::UiDriver ui;
+    bool m_registered;  // the grid's window class
     mfc::ui::DialogTemplate m_template;
 };
 
