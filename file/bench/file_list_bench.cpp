@@ -72,8 +72,9 @@ struct BenchOffice {
     int count;
 };
 
+std::unique_ptr<BenchOffice> office;
+
 std::unique_ptr<BenchOffice>& Office(int files) {
-    static std::unique_ptr<BenchOffice> office;
     if (!office || office->count != files) {
         office.reset();
         office = std::make_unique<BenchOffice>(files);
@@ -110,4 +111,13 @@ BENCHMARK(BM_FillListLast10)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The window layer needs no display: the dialog is never shown.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Before the program's own statics go.
+    office.reset();
+    return 0;
+}
