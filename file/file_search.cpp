@@ -59,8 +59,7 @@ CString FileSearchExpression(int field, const CString& upperText) {
         case kSearchConveyancer: return s + " $ UPPER(CONVEY)" + live;
         case kSearchVolumeFolio: return "(" + AnyContains(s, {"VOLFOLNUM", "NUMBER"}) + ")" + live;
         case kSearchAll:
-            return "(" +
-                   AnyContains(s, {"REFNUM", "PURCHASER", "VENDOR", "PROPADD", "CONVEY", "VOLFOLNUM", "NUMBER"}) +
+            return "(" + AnyContains(s, {"REFNUM", "PURCHASER", "VENDOR", "PROPADD", "CONVEY", "VOLFOLNUM", "NUMBER"}) +
                    ")" + live;
         case kSearchBusiness: return "((" + AnyContains(s, {"BUSSNAME", "PROPADD"}) + "))" + live;
         default: return CString();
@@ -149,8 +148,7 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
         row.address = FieldTextTrimmed(t, "PROPADD");
         if (!ledgers) {
             row.active = !FieldTrue(t, "INACTIVE");
-            row.party =
-                ActingForText(FieldTextTrimmed(t, "P_SETTCOMP"), FieldTextTrimmed(t, "V_SETTCOMP"), firmCode);
+            row.party = ActingForText(FieldTextTrimmed(t, "P_SETTCOMP"), FieldTextTrimmed(t, "V_SETTCOMP"), firmCode);
             row.conveyancer = FieldTextTrimmed(t, "CONVEY");
             if (!plain) row.colour = FileColour(conds.get(), row.reference, today);
         }

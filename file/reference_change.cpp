@@ -149,8 +149,7 @@ ReferenceChange ChangeReferenceNumber(CSettlementDoc& doc, const CString& newNum
             return rollBack(ReferenceChange::Refused);
         }
         d4top(props.get());
-        if (SeekLive(ledgers.get(), newKey) ||
-            (SeekLive(props.get(), oldKey) && SeekLive(props.get(), newKey))) {
+        if (SeekLive(ledgers.get(), newKey) || (SeekLive(props.get(), oldKey) && SeekLive(props.get(), newKey))) {
             ShowMessageBox(kAlreadyUsed);
             return rollBack(ReferenceChange::Refused);
         }
@@ -170,7 +169,7 @@ ReferenceChange ChangeReferenceNumber(CSettlementDoc& doc, const CString& newNum
             }
         }
         const std::initializer_list<std::pair<Table*, bool>> rest = {
-            {&conds, false}, {&agenda, true}, {&balance, false}, {&purch, true},
+            {&conds, false}, {&agenda, true},   {&balance, false}, {&purch, true},
             {&rates, false}, {&settbook, true}, {&vendor, true}};
         for (const auto& [table, all] : rest)
             if (!failed) failed = Rename(table->get(), oldKey, newNumber, all);

@@ -7,8 +7,8 @@
 #include "core/settings.h"
 #include "shell/command_ids.h"
 #include "shell/file_choice.h"
-#include "shell/summary_seam.h"
 #include "shell/session_document.h"
+#include "shell/summary_seam.h"
 #include "shell/view_startup_host.h"
 
 namespace {

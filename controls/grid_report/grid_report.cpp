@@ -6,8 +6,8 @@
 #include "core/record_helpers.h"
 #include "core/settlement_doc.h"
 #include "platform/pdf/pdf_library.h"
-#include "platform/xtp/report_control.h"
 #include "platform/win/files.h"
+#include "platform/xtp/report_control.h"
 
 IMPLEMENT_SERIAL(CPrintGridReportRecord, CXTPReportRecord, 1)
 

@@ -49,22 +49,21 @@ CString Reference(int i) {
 struct BenchOffice {
     explicit BenchOffice(int files) : count(files) {
         if (!o.ready) std::abort();
-        const bool built =
-            AppendMany(o, kPropsTable, files,
-                       [](DATA4* t, int i) {
-                           Set(t, "REFNUM", Reference(i));
-                           Set(t, "VENDOR", "Seller " + Reference(i));
-                           Set(t, "PURCHASER", "Buyer Smith");
-                           Set(t, "PROPADD", "12 Long Road, PERTH");
-                           Set(t, "CONVEY", "MARY");
-                           Set(t, "P_SETTCOMP", "TEST");
-                           Set(t, "INACTIVE", "F");
-                       }) &&
-            AppendMany(o, kCondsTable, files, [](DATA4* t, int i) {
-                Set(t, "REFNUM", Reference(i));
-                if (i % 2 == 0) Set(t, "DATEASET", "20140101");
-                if (i % 10 == 0) Set(t, "DATECANC", "20140102");
-            });
+        const bool built = AppendMany(o, kPropsTable, files,
+                                      [](DATA4* t, int i) {
+                                          Set(t, "REFNUM", Reference(i));
+                                          Set(t, "VENDOR", "Seller " + Reference(i));
+                                          Set(t, "PURCHASER", "Buyer Smith");
+                                          Set(t, "PROPADD", "12 Long Road, PERTH");
+                                          Set(t, "CONVEY", "MARY");
+                                          Set(t, "P_SETTCOMP", "TEST");
+                                          Set(t, "INACTIVE", "F");
+                                      }) &&
+                           AppendMany(o, kCondsTable, files, [](DATA4* t, int i) {
+                               Set(t, "REFNUM", Reference(i));
+                               if (i % 2 == 0) Set(t, "DATEASET", "20140101");
+                               if (i % 10 == 0) Set(t, "DATECANC", "20140102");
+                           });
         if (!built) std::abort();
         for (int n = 0; n < 10; ++n) o.doc->SetCurrentFile(Reference(files / 10 * n));
     }

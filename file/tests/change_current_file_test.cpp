@@ -3,10 +3,10 @@
 // opens on the recent files with the search box empty, Select and Cancel, the mouse on the
 // grid, ledger mode, Save CSV, the list's height, Edit holding the file, New File showing only
 // the sheet, a new file found by Change File, and the two reference dialogs.
+#include "file/ui/change_current_file.h"
 #include "controls/grid_report/list_dialogs.h"
 #include "core/file_lock.h"
 #include "file/tests/sheet_test_support.h"
-#include "file/ui/change_current_file.h"
 #include "file/ui/file_list_resources.h"
 #include "file/ui/file_resources.h"
 #include "parties/lookup_boxes.h"
@@ -27,7 +27,8 @@ namespace id = file::filelist;
 std::vector<CString> GridReferences(CPropertiesChangeCurrentFile& list) {
     std::vector<CString> refs;
     CXTPReportRows* rows = list.m_grid.GetRows();
-    for (int i = 0; i < rows->GetCount(); ++i) refs.push_back(rows->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr));
+    for (int i = 0; i < rows->GetCount(); ++i)
+        refs.push_back(rows->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr));
     return refs;
 }
 

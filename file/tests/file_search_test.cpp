@@ -2,8 +2,8 @@
 // files and every live file without them, the inactive filter, case-blind searches inside a
 // field, quotes, the colours of cancelled and settled files, whom the office acts for, and
 // the trust ledgers with the live system ledgers.
-#include "core/table_catalog.h"
 #include "file/file_search.h"
+#include "core/table_catalog.h"
 #include "file/tests/support/file_office.h"
 #include "platform/xbase/xbase.h"
 
@@ -24,25 +24,25 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(o.ready);
         ASSERT_TRUE(o.AddFile("2014/0457", {{"VENDOR", "Ann Seller"},
-                                             {"PURCHASER", "John Smithers & Mary Smithers"},
-                                             {"PROPADD", "3 Oak Road, PERTH"},
-                                             {"CONVEY", "MARY"},
-                                             {"P_SETTCOMP", "TEST"},
-                                             {"V_SETTCOMP", "TEST"},
-                                             {"C:DATECANC", "20140801"},
-                                             {"C:DATEASET", "20140701"}}));
+                                            {"PURCHASER", "John Smithers & Mary Smithers"},
+                                            {"PROPADD", "3 Oak Road, PERTH"},
+                                            {"CONVEY", "MARY"},
+                                            {"P_SETTCOMP", "TEST"},
+                                            {"V_SETTCOMP", "TEST"},
+                                            {"C:DATECANC", "20140801"},
+                                            {"C:DATEASET", "20140701"}}));
         ASSERT_TRUE(o.AddFile("2014/0458", {{"VENDOR", "Bob Brown"},
-                                             {"PURCHASER", "Cy Green"},
-                                             {"PROPADD", "12 \"The Oaks\" Lane"},
-                                             {"CONVEY", "JOHN"},
-                                             {"V_SETTCOMP", "TEST"},
-                                             {"VOLFOLNUM", "1234/567"},
-                                             {"C:DATEASET", "20140814"}}));
+                                            {"PURCHASER", "Cy Green"},
+                                            {"PROPADD", "12 \"The Oaks\" Lane"},
+                                            {"CONVEY", "JOHN"},
+                                            {"V_SETTCOMP", "TEST"},
+                                            {"VOLFOLNUM", "1234/567"},
+                                            {"C:DATEASET", "20140814"}}));
         ASSERT_TRUE(o.AddFile("2014/0459", {{"VENDOR", "Dee Black"},
-                                             {"PURCHASER", "Ed White"},
-                                             {"PROPADD", "9 Elm Street"},
-                                             {"P_SETTCOMP", "TEST"},
-                                             {"C:DATEASET", "20140815"}}));
+                                            {"PURCHASER", "Ed White"},
+                                            {"PROPADD", "9 Elm Street"},
+                                            {"P_SETTCOMP", "TEST"},
+                                            {"C:DATEASET", "20140815"}}));
         ASSERT_TRUE(o.AddFile("2013/0100", {{"VENDOR", "Old Owner"}, {"PURCHASER", "Ed White"}, {"INACTIVE", "T"}}));
     }
     FileSearchResult Search(const CString& text, int field = kSearchReference, bool activeOnly = true,
@@ -118,7 +118,8 @@ TEST_F(FileSearch, QuotesEnterOnlyAsLiteralsAndBothKindsAreRefused) {
     EXPECT_EQ(refused.outcome, FileSearchOutcome::BothQuotes);
     EXPECT_TRUE(refused.rows.empty());
     EXPECT_EQ(o.boxes.Texts(), std::vector<CString>{kBothQuotesMessage});
-    EXPECT_EQ(CString(kBothQuotesMessage), "Please make sure the search string does not contain both \" or ' characters");
+    EXPECT_EQ(CString(kBothQuotesMessage),
+              "Please make sure the search string does not contain both \" or ' characters");
 }
 
 TEST_F(FileSearch, ColoursAndWhomTheOfficeActsFor) {

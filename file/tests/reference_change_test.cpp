@@ -2,8 +2,8 @@
 // tasks, two buyers and two sellers moves whole to the new number and becomes current; the
 // refusals (transactions on the ledger, a number in use as a ledger or a file, an unfilled
 // position, files held by another process) change nothing.
-#include "core/table_catalog.h"
 #include "file/reference_change.h"
+#include "core/table_catalog.h"
 #include "file/tests/support/file_office.h"
 #include "platform/xbase/xbase.h"
 
@@ -87,7 +87,8 @@ TEST_F(ReferenceChangeTest, RefusalsChangeNothing) {
     ASSERT_TRUE(o.Write(kLedgersTable, ledger, "TRANSTOT", "1"));
     o.boxes.Clear();
     EXPECT_EQ(ChangeReferenceNumber(*o.doc, "2014/0999"), ReferenceChange::Refused);
-    EXPECT_EQ(o.boxes.Texts(), std::vector<CString>{"Cannot change this reference number as transactions have occured"});
+    EXPECT_EQ(o.boxes.Texts(),
+              std::vector<CString>{"Cannot change this reference number as transactions have occured"});
     EXPECT_EQ(Counts("2014/0457"), kWholeFile);
     EXPECT_EQ(Counts("2014/0999"), kNone);
 }

@@ -2,10 +2,10 @@
 // file 2014/0457 has two buyers and one seller: three copies numbered on from it, each whole
 // with its own notes and a zero ledger; the source unchanged; an unknown source; none asked
 // for; a typed layout giving each copy its own number; a failed write leaving no new file.
+#include "file/subdivision.h"
 #include "core/notes_memo.h"
 #include "core/reference_settings.h"
 #include "core/table_catalog.h"
-#include "file/subdivision.h"
 #include "file/tests/support/file_office.h"
 #include "platform/xbase/xbase.h"
 
@@ -15,22 +15,22 @@
 
 namespace {
 
-const CString kSourceNotes = "NEWFORMAT" + FormatNoteEntry("2014/0457", "JOHN", "09:00:00", "20140101", "M",
-                                                          "Deposit paid", "", 0, "");
+const CString kSourceNotes =
+    "NEWFORMAT" + FormatNoteEntry("2014/0457", "JOHN", "09:00:00", "20140101", "M", "Deposit paid", "", 0, "");
 
 class Subdivision : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(o.ready);
         ASSERT_TRUE(o.AddFile("2014/0457", {{"VENDOR", "Ann Seller   "},
-                                             {"PURCHASER", "Bo & Cy Buyer"},
-                                             {"PROPADD", "Lot 1 Long Road, PERTH"},
-                                             {"CONVEY", "JOHN"},
-                                             {"INACTIVE", "T"},
-                                             {"OPENDATE", "20140101"},
-                                             {"Notes", kSourceNotes},
-                                             {"C:DATEASET", "20141001"},
-                                             {"L:CLOSINGBAL", "500"}}));
+                                            {"PURCHASER", "Bo & Cy Buyer"},
+                                            {"PROPADD", "Lot 1 Long Road, PERTH"},
+                                            {"CONVEY", "JOHN"},
+                                            {"INACTIVE", "T"},
+                                            {"OPENDATE", "20140101"},
+                                            {"Notes", kSourceNotes},
+                                            {"C:DATEASET", "20141001"},
+                                            {"L:CLOSINGBAL", "500"}}));
         ASSERT_TRUE(o.Add(kPurchTable, {{"REFNUM", "2014/0457"}, {"NAME", "Bo Buyer"}}));
         ASSERT_TRUE(o.Add(kPurchTable, {{"REFNUM", "2014/0457"}, {"NAME", "Cy Buyer"}}));
         ASSERT_TRUE(o.Add(kVendorTable, {{"REFNUM", "2014/0457"}, {"NAME", "Ann Seller"}}));
@@ -70,8 +70,9 @@ TEST_F(Subdivision, ThreeCopiesNumberedOnEachWholeWithItsOwnNotesAndLedger) {
         EXPECT_EQ(o.Read(kPropsTable, props[0], "CONVEY"), "JOHN");
         EXPECT_EQ(o.Read(kPropsTable, props[0], "INACTIVE"), "F");
         EXPECT_EQ(o.Read(kPropsTable, props[0], "OPENDATE"), "20140815");
-        EXPECT_EQ(o.Read(kPropsTable, props[0], "Notes"),
-                  kSourceNotes + FormatNoteEntry(number, "MARY", "10:20:30", "20140815", "O", "File Opened", "", 0, ""));
+        EXPECT_EQ(
+            o.Read(kPropsTable, props[0], "Notes"),
+            kSourceNotes + FormatNoteEntry(number, "MARY", "10:20:30", "20140815", "O", "File Opened", "", 0, ""));
         EXPECT_EQ(o.Find(kPurchTable, "REFNUM", number).size(), 2u);
         EXPECT_EQ(o.Find(kVendorTable, "REFNUM", number).size(), 1u);
         const std::vector<long> conds = o.Find(kCondsTable, "REFNUM", number);

@@ -23,7 +23,7 @@ namespace {
 
 using namespace file::filelist;
 
-const char* const kSearchEntries[] = {"Reference #",          "Buyer/Seller", "Address", "Conveyancer",
+const char* const kSearchEntries[] = {"Reference #",           "Buyer/Seller", "Address", "Conveyancer",
                                       "Vol/Folio or Strata #", "All",          "Business"};
 
 void SetImage(CXTPButton& button, UINT image) {
@@ -58,9 +58,8 @@ private:
 
 CPropertiesChangeCurrentFileRecord::CPropertiesChangeCurrentFileRecord(const CString& reference, const CString& names,
                                                                        const CString& address,
-                                                                       const CString& conveyancer,
-                                                                       const CString& party, bool active,
-                                                                       COLORREF colour) {
+                                                                       const CString& conveyancer, const CString& party,
+                                                                       bool active, COLORREF colour) {
     for (const CString& text : {reference, names, address, conveyancer, party, CString(active ? "Yes" : "No")}) {
         CXTPReportRecordItem* item = AddItem(new CXTPReportRecordItemText(text));
         if (colour != kFileRowWhite) item->SetBackgroundColor(colour);
@@ -132,8 +131,8 @@ BOOL CPropertiesChangeCurrentFile::OnInitDialog() {
                               {"Active", 35}};
     for (int i = 0; i < 6; ++i) {
         const bool hidden = m_bLedgerMode && (i == 3 || i == 4);
-        auto* column = m_grid.AddColumn(
-            new CXTPReportColumn(i, columns[i].caption, hidden ? 0 : columns[i].width, TRUE, XTP_REPORT_NOICON, !hidden));
+        auto* column = m_grid.AddColumn(new CXTPReportColumn(i, columns[i].caption, hidden ? 0 : columns[i].width, TRUE,
+                                                             XTP_REPORT_NOICON, !hidden));
         if (hidden) column->SetVisible(FALSE);
         if (i == 1 || i == 2) column->SetAlignment(xtpColumnTextWordBreak);
     }
@@ -256,8 +255,8 @@ void CPropertiesChangeCurrentFile::OnAdd() {
 void CPropertiesChangeCurrentFile::OnEdit() {
     if (!m_bAllowAddEdit) return;
     CXTPReportRow* row = m_grid.GetFocusedRow();
-    auto* item = row && row->GetRecord() ? dynamic_cast<CXTPReportRecordItemText*>(row->GetRecord()->GetItem(0))
-                                         : nullptr;
+    auto* item =
+        row && row->GetRecord() ? dynamic_cast<CXTPReportRecordItemText*>(row->GetRecord()->GetItem(0)) : nullptr;
     if (!item) return;
     m_doc.SetCurrentFile(item->GetValue());
     UpdateMainTitle(m_doc);
@@ -382,7 +381,8 @@ void RunChangeReferenceCommand(shell::CommandContext& ctx) {
         ctx.ReleaseConnection();
         return;
     }
-    shell::RunListPattern(ctx, [&] { return std::make_unique<shell::DialogSteps<CChangeReferenceNumber>>(ctx.Session()); });
+    shell::RunListPattern(ctx,
+                          [&] { return std::make_unique<shell::DialogSteps<CChangeReferenceNumber>>(ctx.Session()); });
 }
 
 void RunSubdivisionCommand(shell::CommandContext& ctx) {

@@ -22,8 +22,7 @@ class CSettlementDoc;
 class CPropertiesChangeCurrentFileRecord : public CXTPReportRecord {
 public:
     CPropertiesChangeCurrentFileRecord(const CString& reference, const CString& names, const CString& address,
-                                       const CString& conveyancer, const CString& party, bool active,
-                                       COLORREF colour);
+                                       const CString& conveyancer, const CString& party, bool active, COLORREF colour);
 };
 
 // A square of one colour (the legend's red and green pictures).
