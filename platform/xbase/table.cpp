@@ -398,7 +398,7 @@ int maintenanceStart(DATA4* d) {
         int rc = flushData(h);
         if (rc != 0) return rc;
     }
-    return 0;
+    return fail(d, d->table->writeBehind(), "writing buffered records");
 }
 
 // The other handles re-read what they stand on after records or memo entries moved.
@@ -616,6 +616,9 @@ DATA4* openData(CODE4* c4, const std::string& path) {
 int closeData(DATA4* d) {
     Connection* conn = d->conn;
     int rc = flushData(d);
+    // Before the index files close and write what they kept back.
+    if (!conn->inTransaction())
+        if (int r = d->table->writeBehind(); r != 0 && rc == 0) rc = fail(d, r, "writing buffered records");
     std::vector<IndexHandle*> handles;
     handles.swap(d->indexHandles);
     for (IndexHandle* h : handles) delete h;

@@ -207,6 +207,9 @@ bool MdxIndex::keysNeedNewCase() const {
 }
 
 int MdxIndex::onRebuild(RecordSource& records) {
+    // The table's buffered records go down first: the rebuilt tags name them.
+    if (auto* table = dynamic_cast<TableFile*>(&records))
+        if (int r = table->writeBehind(); r != 0) return r;
     int rc = m_file.beginWrite();
     if (rc != 0) return rc;
     rc = rebuildFrom(records);
@@ -448,6 +451,9 @@ INDEX4::~INDEX4() {
     removeIndexHandle(data, this);
     if (TAG4* sel = dynamic_cast<TAG4*>(selectedTag(data)); sel && sel->owner == this) setSelectedTag(data, nullptr);
     if (index && --index->refs == 0) {
+        // Closing writes what the file kept back; the table's buffered records go first.
+        TableFile& table = tableOf(data);
+        if (!table.conn().inTransaction()) (void)table.writeBehind();
         detachIndexFile(data, index);
         delete index;
     }
