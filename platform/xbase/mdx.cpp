@@ -468,10 +468,12 @@ void MdxFile::close() {
     m_cache.clear();
     m_tags.clear();
     m_cacheValid = false;
+    ++m_generation;
     m_lockDepth = 0;
 }
 
 void MdxFile::invalidate() {
+    ++m_generation;
     m_cache.clear();
     m_dirty.clear();
     m_headerDirty = false;
@@ -521,6 +523,7 @@ int MdxFile::loadAll() {
     m_counter = getU32(h + kHdrCounter);
     m_cache.clear();
     m_cacheValid = true;
+    ++m_generation;
     if (m_tags.empty()) {
         for (int i = 0; i < count; ++i) {
             const uint8_t* slot = h + kTagTable + i * kTagSlot;
@@ -542,7 +545,10 @@ int MdxFile::loadAll() {
 int MdxFile::refresh() {
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
-    if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) m_cache.clear();  // only here: no call holds a block
+    if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) {  // only here: no call holds a block
+        m_cache.clear();
+        ++m_generation;
+    }
     if (m_cacheValid && getU32(b) == m_counter) return 0;
     return loadAll();
 }
@@ -574,6 +580,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 }
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
+    ++m_generation;
     if (deferring()) {
         m_cache[page].bytes.assign(bytes, bytes + kMdxBlockSize);
         m_dirty.insert(page);
@@ -678,6 +685,7 @@ int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_vi
         m_tags.push_back(std::move(t));
     }
     m_cacheValid = true;
+    ++m_generation;
     std::vector<std::vector<MdxEntry>> none(tags.size());
     rc = rebuild(none);
     if (rc != 0) close();
@@ -1067,6 +1075,7 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
         found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
+        setSpot(path, out.entry);
         return r4success;
     });
 }
@@ -1082,6 +1091,7 @@ int MdxTag::first(MdxCursor& out) {
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
 }
@@ -1100,16 +1110,41 @@ int MdxTag::last(MdxCursor& out) {
         }
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
+}
+
+bool MdxTag::atSpot(const MdxEntry& e) const {
+    return m_spot.valid && m_spot.generation == m_file->generation() && m_spot.entry.recNo == e.recNo &&
+           m_spot.entry.key == e.key;
+}
+
+void MdxTag::setSpot(const Path& path, const MdxEntry& e) {
+    if (&path != &m_spot.path) m_spot.path = path;
+    m_spot.entry = e;
+    m_spot.generation = m_file->generation();
+    m_spot.valid = true;
 }
 
 int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
         if (fromFound) *fromFound = false;
-        Path path;
         bool atEnd;
+        if (atSpot(from)) {
+            // The entry the last call ended on: one step on from it.
+            m_spot.valid = false;
+            if (fromFound) *fromFound = true;
+            int rc = stepForward(m_spot.path, atEnd);
+            if (rc != 0) return rc;
+            if (atEnd) return r4eof;
+            if ((rc = readAt(m_spot.path, out.entry)) != 0) return rc;
+            out.valid = true;
+            setSpot(m_spot.path, out.entry);
+            return r4success;
+        }
+        Path path;
         int rc = descend(from.key, true, from.recNo, path);
         if (rc == 0) rc = normalize(path, atEnd);
         if (rc != 0) return rc;
@@ -1122,6 +1157,7 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
             if ((rc = readAt(path, out.entry)) != 0) return rc;
         }
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
 }
@@ -1130,8 +1166,19 @@ int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
         if (fromFound) *fromFound = false;
-        Path path;
         bool atEnd, atBegin;
+        if (atSpot(from)) {
+            m_spot.valid = false;
+            if (fromFound) *fromFound = true;
+            int rc = stepBack(m_spot.path, atBegin);
+            if (rc != 0) return rc;
+            if (atBegin) return r4bof;
+            if ((rc = readAt(m_spot.path, out.entry)) != 0) return rc;
+            out.valid = true;
+            setSpot(m_spot.path, out.entry);
+            return r4success;
+        }
+        Path path;
         int rc = descend(from.key, true, from.recNo, path);
         if (rc == 0) rc = normalize(path, atEnd);
         if (rc != 0) return rc;
@@ -1150,6 +1197,7 @@ int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
         if (atBegin) return r4bof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
 }

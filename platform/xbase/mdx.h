@@ -150,6 +150,17 @@ private:
     int insertInto(Path& path, size_t level, const char* key, uint32_t ptr);
     int removeAt(Path& path, size_t level);
     int fixBound(const Path& path, size_t level, const std::string& newMax);
+    // Where the last positioning call ended (the path down to a leaf entry): a walk that goes
+    // on from that entry steps from it instead of descending from the root. Good while the
+    // file's cache generation is the one it was taken at (no block written or re-read since).
+    struct Spot {
+        bool valid = false;
+        uint64_t generation = 0;
+        Path path;
+        MdxEntry entry;
+    } m_spot;
+    bool atSpot(const MdxEntry& e) const;
+    void setSpot(const Path& path, const MdxEntry& e);
 
     MdxFile* m_file;
     uint32_t m_headerPage;
@@ -178,6 +189,8 @@ public:
     void close();
 
     bool isOpen() const { return m_file.isOpen(); }
+    // Changes whenever a cached block may differ from what a call saw before.
+    uint64_t generation() const { return m_generation; }
     const std::string& path() const { return m_file.path(); }
     std::vector<MdxTag*> tags();
     MdxTag* tag(std::string_view name);  // without regard to case
@@ -255,6 +268,7 @@ private:
     uint32_t m_pages = 0;
     uint32_t m_counter = 0;
     bool m_cacheValid = false;
+    uint64_t m_generation = 0;
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
     bool m_hold = false;   // the connection holds the table (beginHold)
