@@ -52,25 +52,23 @@ Bcd decodeBcd(const char* k) {
     Bcd r;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(k);
     int count = (p[1] >> 2) & 0x1F;
-    int digits[20] = {};
     int nd = std::min(count, 20);
-    for (int i = 0; i < nd; ++i) {
-        uint8_t b = p[2 + i / 2];
-        digits[i] = (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
-        if (digits[i] > 9) digits[i] = 9;
-    }
+    auto digit = [p](int i) {
+        int d = (i & 1) ? (p[2 + i / 2] & 0x0F) : (p[2 + i / 2] >> 4);
+        return d > 9 ? 9 : d;
+    };
     int first = 0;
-    while (first < nd && digits[first] == 0) ++first;
+    while (first < nd && digit(first) == 0) ++first;
     if (first == nd) return r;
     r.zero = false;
     r.neg = (p[1] & 0x80) != 0;
     r.exp = int(p[0]) - 0x34 - first;
     int64_t m = 0;
     int taken = 0;
-    for (int i = first; i < nd && taken < 15; ++i, ++taken) m = m * 10 + digits[i];
+    for (int i = first; i < nd && taken < 15; ++i, ++taken) m = m * 10 + digit(i);
     for (; taken < 15; ++taken) m *= 10;
     int nextIdx = first + 15;
-    if (nextIdx < nd && digits[nextIdx] >= 5) {
+    if (nextIdx < nd && digit(nextIdx) >= 5) {
         ++m;
         if (m == 1000000000000000LL) {
             m = 100000000000000LL;
@@ -82,6 +80,7 @@ Bcd decodeBcd(const char* k) {
 }
 
 int compareBcd(const char* a, const char* b) {
+    if (std::memcmp(a, b, kMdxNumericKeyLen) == 0) return 0;
     Bcd x = decodeBcd(a), y = decodeBcd(b);
     auto sgn = [](const Bcd& v) { return v.zero ? 0 : (v.neg ? -1 : 1); };
     int sx = sgn(x), sy = sgn(y);
@@ -351,6 +350,7 @@ int MdxFile::flushDeferred() {
         if (rc != 0) return rc;
     }
     int rc = 0;
+    std::sort(m_dirty.begin(), m_dirty.end());
     // Neighbouring blocks go out in one write. In a transaction every before-image goes
     // into the journal first, which is then synced once for all of them.
     Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
@@ -382,6 +382,7 @@ int MdxFile::flushDeferred() {
         if (!m_held) (void)m_file.lock(kLockOffset, 1, false);
         return rc;
     }
+    for (uint32_t page : m_dirty) m_cache[page].dirty = false;
     m_dirty.clear();
     m_headerDirty = false;
     if (m_writeDepth == 0) clearMark();
@@ -582,8 +583,12 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     ++m_generation;
     if (deferring()) {
-        m_cache[page].bytes.assign(bytes, bytes + kMdxBlockSize);
-        m_dirty.insert(page);
+        Block& b = m_cache[page];
+        b.bytes.assign(bytes, bytes + kMdxBlockSize);
+        if (!b.dirty) {
+            b.dirty = true;
+            m_dirty.push_back(page);
+        }
         return 0;
     }
     int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);

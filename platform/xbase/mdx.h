@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace xbase {
@@ -228,6 +229,7 @@ private:
     friend class MdxTag;
     struct Block {
         std::vector<uint8_t> bytes;
+        bool dirty = false;  // listed in m_dirty
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();
@@ -273,13 +275,13 @@ private:
     bool m_held = false;   // write lock kept for the open transaction
     bool m_hold = false;   // the connection holds the table (beginHold)
     bool m_optimistic = false;  // the running read has not taken the lock (lockRead)
-    std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
+    std::vector<uint32_t> m_dirty;  // blocks changed in the cache only, while held (unsorted)
     bool m_headerDirty = false;
     int m_slot = -1;       // in-use slot, held from the first change until close
     int m_writeDepth = 0;
     bool m_marked = false;  // this writer's mark is set in the file
     void clearMark();
-    std::map<uint32_t, Block> m_cache;
+    std::unordered_map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;
 };

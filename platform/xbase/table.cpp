@@ -90,11 +90,8 @@ bool onRecord(const DATA4* d) { return d->recNo >= 1 && !d->eof && !d->appending
 
 }  // namespace
 
-const FieldDesc& descOf(const FIELD4* f) {
-    return f->data->table->layout().fields[size_t(f->index)];
-}
-
 void resetMemos(DATA4* d) {
+    if (!d->table->layout().hasMemo()) return;  // the memo state of other fields is never read
     for (auto& f : d->fields) {
         f->memoLoaded = false;
         f->memoChanged = false;
@@ -589,6 +586,7 @@ DATA4* openData(CODE4* c4, const std::string& path) {
         auto f = std::make_unique<FIELD4>();
         f->data = d;
         f->index = int(i);
+        f->desc = &layout.fields[i];
         d->fields.push_back(std::move(f));
     }
     blankRecord(d);

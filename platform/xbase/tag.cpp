@@ -145,13 +145,15 @@ int MdxIndex::uniqueMode(const TagExprs& t) const {
 
 int MdxIndex::check(const RecordView* before, const RecordView& after) {
     for (TagExprs& t : m_tags) {
+        int mode = uniqueMode(t);
+        // A new record can only be refused for a duplicate in a refusing unique tag.
+        if (!before && mode != r4unique && mode != e4unique) continue;
         std::string oldKey, newKey;
         bool oldIn = false, newIn;
         int rc = before ? keyOf(t, *before, oldKey, oldIn) : 0;
         if (rc == 0) rc = keyOf(t, after, newKey, newIn);
         if (rc != 0) return rc;
         if (before && oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
-        int mode = uniqueMode(t);
         bool present = false;
         if (oldIn) {
             if ((rc = t.tag->holds(oldKey, uint32_t(before->recNo()), present)) != 0) return rc;
