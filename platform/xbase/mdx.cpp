@@ -79,9 +79,7 @@ Bcd decodeBcd(const char* k) {
     return r;
 }
 
-int compareBcd(const char* a, const char* b) {
-    if (std::memcmp(a, b, kMdxNumericKeyLen) == 0) return 0;
-    Bcd x = decodeBcd(a), y = decodeBcd(b);
+int compareDecoded(const Bcd& x, const Bcd& y) {
     auto sgn = [](const Bcd& v) { return v.zero ? 0 : (v.neg ? -1 : 1); };
     int sx = sgn(x), sy = sgn(y);
     if (sx != sy) return sx < sy ? -1 : 1;
@@ -90,6 +88,11 @@ int compareBcd(const char* a, const char* b) {
     if (x.exp != y.exp) mag = x.exp < y.exp ? -1 : 1;
     else mag = x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0);
     return sx > 0 ? mag : -mag;
+}
+
+int compareBcd(const char* a, const char* b) {
+    if (std::memcmp(a, b, kMdxNumericKeyLen) == 0) return 0;
+    return compareDecoded(decodeBcd(a), decodeBcd(b));
 }
 
 // N entries in compareBcd's order, each key decoded once rather than at every comparison.
@@ -907,6 +910,9 @@ inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_ca
 // index may equal its count (the probe is past its last entry).
 int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
     path.clear();
+    const bool numeric = m_spec.type == KeyType::Numeric && key.size() == size_t(kMdxNumericKeyLen);
+    Bcd probe;
+    if (numeric) probe = decodeBcd(key.data());
     uint32_t page = m_root;
     const int E = m_entryLen;
     for (int depth = 0; depth < 64; ++depth) {
@@ -919,10 +925,18 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         int lo = 0, hi = n;
         int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
         bool emptyProbe = m_spec.type == KeyType::Char && key.empty();
+        // An N probe is decoded once for the whole descent, not at every comparison.
+        auto numericProbe = [&](const char* entryKey, uint32_t entryRec) {
+            int c = std::memcmp(entryKey, key.data(), kMdxNumericKeyLen) == 0 ? 0 : compareDecoded(decodeBcd(entryKey), probe);
+            if (m_spec.descending) c = -c;
+            if (c != 0 || !leaf || !useRec) return c;
+            return entryRec < rec ? -1 : (entryRec > rec ? 1 : 0);
+        };
         while (lo < hi) {
             int mid = (lo + hi) / 2;
             int c;
-            if (leaf) c = compareProbe(keyAt(b, E, mid), ptrAt(b, E, mid), key, useRec, rec);
+            if (numeric) c = numericProbe(keyAt(b, E, mid), ptrAt(b, E, mid));
+            else if (leaf) c = compareProbe(keyAt(b, E, mid), ptrAt(b, E, mid), key, useRec, rec);
             else c = emptyProbe ? 0 : compareKeys(keyAt(b, E, mid), key.data(), prefix);
             if (c >= 0) hi = mid;
             else lo = mid + 1;

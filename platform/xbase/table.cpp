@@ -67,7 +67,11 @@ int writeCurrent(DATA4* d) {
         RecordView old = viewOf(d, before.data(), d->recNo);
         RecordView now = viewOf(d, d->record.data(), d->recNo);
         for (IndexFile* i : t.indexes)
-            if (int r = i->check(&old, now); r != 0) return fail(d, r, "a tag refuses the change");
+            if (int r = i->check(&old, now); r != 0) {
+                // Refused once: moving on or closing does not offer the same change again.
+                d->changed = false;
+                return fail(d, r, "a tag refuses the change");
+            }
     }
     int rc = writeMemos(d);
     WriteScope scope(t);

@@ -194,6 +194,40 @@ TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A change a unique tag refuses is reported once: moving on and closing do not try it again.
+// A reindex runs under the table lock, so it waits for (or is refused by) another's lock.
+TEST_F(MdxTable, ARefusedChangeIsReportedOnceAndReindexTakesTheTableLock) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (const char* r : {"A1", "A2", "A3"}) ASSERT_EQ(add(d, r, 1, ""), 0);
+    INDEX4* u = makeIndex(d, "u.mdx", "U_TAG", "REFNUM", nullptr, e4unique);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(d4go(d, 2), 0);
+    f4assign(d4field(d, "REFNUM"), "A1");
+    EXPECT_EQ(d4flush(d), e4unique);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(d4go(d, 3), 0);
+    ASSERT_EQ(d4go(d, 2), 0);
+    EXPECT_EQ(fieldText(d, "REFNUM"), "A2       ");
+    f4assign(d4field(d, "REFNUM"), "A3");
+    EXPECT_EQ(d4flush(d), e4unique);
+    m_e.cb.errorCode = 0;
+
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(d4lock(o, 1), 0);
+    EXPECT_EQ(d4reindex(d), r4locked);
+    EXPECT_EQ(i4reindex(u), r4locked);
+    ASSERT_EQ(d4unlock(o), 0);
+    EXPECT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(i4reindex(u), 0);
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4lock(o, 1), 0);  // the reindex gave the table lock back
+    d4close(o);
+    EXPECT_EQ(d4close(d), 0);  // the refused change is not offered again
+}
+
 // A tag over UPPER() built the ASCII way (before keys followed the code page) is rebuilt
 // when its file is opened, so its order is its key's.
 TEST_F(MdxTable, AsciiUpperTagsAreRebuiltAtOpen) {
