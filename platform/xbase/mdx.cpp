@@ -126,6 +126,37 @@ void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
     es.swap(sorted);
 }
 
+// C entries (keys padded to keyLen) in byte order: the first sixteen bytes of each key sit
+// in the sorted item as two numbers, so most comparisons never reach the keys themselves.
+void sortChar(std::vector<MdxEntry>& es, int keyLen, bool descending) {
+    struct Item {
+        uint64_t head[2];
+        const char* key;
+        uint32_t recNo;
+        uint32_t at;
+    };
+    const size_t headLen = size_t(std::min(keyLen, 16));
+    std::vector<Item> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) {
+        uint64_t h[2] = {0, 0};
+        const auto* k = reinterpret_cast<const uint8_t*>(es[i].key.data());
+        for (size_t b = 0; b < 16; ++b) h[b / 8] = (h[b / 8] << 8) | (b < headLen ? k[b] : 0);
+        items[i] = {{h[0], h[1]}, es[i].key.data(), es[i].recNo, uint32_t(i)};
+    }
+    const size_t restLen = size_t(keyLen) - headLen;
+    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+        int c = x.head[0] != y.head[0]   ? (x.head[0] < y.head[0] ? -1 : 1)
+                : x.head[1] != y.head[1] ? (x.head[1] < y.head[1] ? -1 : 1)
+                                         : (restLen ? std::memcmp(x.key + headLen, y.key + headLen, restLen) : 0);
+        if (descending) c = -c;
+        return c != 0 ? c < 0 : x.recNo < y.recNo;
+    });
+    std::vector<MdxEntry> sorted;
+    sorted.reserve(es.size());
+    for (const Item& it : items) sorted.push_back(std::move(es[it.at]));
+    es.swap(sorted);
+}
+
 double dateValue(const char* k) {
     uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
@@ -717,6 +748,8 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
         // (key, record) is a total order: no need for a stable sort.
         if (tag.keyType() == KeyType::Numeric) {
             sortNumeric(es, tag.spec().descending);
+        } else if (tag.keyType() == KeyType::Char) {
+            sortChar(es, keyLen, tag.spec().descending);
         } else {
             std::sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
                 int c = tag.compareKeys(a.key.data(), b.key.data());

@@ -137,7 +137,7 @@ int TableFile::refreshHeader() {
     }
     // Buffered appends stand: this connection holds the append lock, so the count on
     // disk is still the one it wrote.
-    if (!hasBehind()) {
+    if (m_count == m_hdrCount) {
         if (long(info.recCount) != m_count) dropReadAhead();
         m_count = long(info.recCount);
     }

@@ -228,6 +228,46 @@ TEST_F(MdxTable, ARefusedChangeIsReportedOnceAndReindexTakesTheTableLock) {
     EXPECT_EQ(d4close(d), 0);  // the refused change is not offered again
 }
 
+// Tags built from a table sort C keys byte by byte, equal keys in record order, up and down,
+// whether keys are short, share their first sixteen bytes or differ only after them.
+TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    std::mt19937 rng(5);
+    const char* conveys[] = {"SMITH", "SMITHSON", "", "Z"};
+    std::vector<std::pair<std::string, std::string>> rows;  // (CONVEY, REFNUM) as stored
+    for (int i = 0; i < 300; ++i) {
+        std::string c = conveys[rng() % 4], r = "R" + std::to_string(rng() % 40);
+        ASSERT_EQ(add(d, r.c_str(), 1, "", c.c_str()), 0);
+        c.resize(10, ' ');
+        r.resize(9, ' ');
+        rows.push_back({c, r});
+    }
+    TAG4INFO tags[] = {{"LONG", "CONVEY + REFNUM", nullptr, 0, 0},
+                       {"LONGDN", "CONVEY + REFNUM", nullptr, 0, r4descending},
+                       {"SHORT", "LEFT(REFNUM, 2)", nullptr, 0, 0},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("k.mdx").c_str(), tags), nullptr);
+    auto expected = [&](auto key, bool down) {
+        std::vector<long> recs(rows.size());
+        for (size_t i = 0; i < recs.size(); ++i) recs[i] = long(i + 1);
+        std::stable_sort(recs.begin(), recs.end(), [&](long x, long y) {
+            return down ? key(rows[size_t(y - 1)]) < key(rows[size_t(x - 1)]) : key(rows[size_t(x - 1)]) < key(rows[size_t(y - 1)]);
+        });
+        return recs;
+    };
+    auto longKey = [](const std::pair<std::string, std::string>& r) { return r.first + r.second; };
+    auto shortKey = [](const std::pair<std::string, std::string>& r) { return r.second.substr(0, 2); };
+    d4tagSelect(d, d4tag(d, "LONG"));
+    EXPECT_EQ(walk(d), expected(longKey, false));
+    d4tagSelect(d, d4tag(d, "LONGDN"));
+    EXPECT_EQ(walk(d), expected(longKey, true));
+    d4tagSelect(d, d4tag(d, "SHORT"));
+    EXPECT_EQ(walk(d), expected(shortKey, false));
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A tag over UPPER() built the ASCII way (before keys followed the code page) is rebuilt
 // when its file is opened, so its order is its key's.
 TEST_F(MdxTable, AsciiUpperTagsAreRebuiltAtOpen) {
