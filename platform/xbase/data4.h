@@ -31,6 +31,7 @@ struct DATA4 {
     bool bof = true;
     bool changed = false;
     bool appending = false;
+    bool hasMemoFields = false;
     std::vector<std::unique_ptr<FIELD4>> fields;
     xbase::TagOrder* selected = nullptr;
     std::vector<xbase::IndexHandle*> indexHandles;

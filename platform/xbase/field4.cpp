@@ -5,6 +5,7 @@
 // write that follows fails instead of storing a wrong amount.
 #include "platform/xbase/data4.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -109,6 +110,17 @@ bool quickDecimal(std::string_view t, double& out) {
     static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = t.data();
     const char* const e = p + t.size();
+    // Numbers stand right-aligned behind blanks: eight of them at a time.
+    while (e - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        uint64_t other = w ^ 0x2020202020202020ULL;
+        if (other != 0) {
+            if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(other) / 8;
+            break;
+        }
+        p += 8;
+    }
     while (p < e && *p == ' ') ++p;
     bool neg = p < e && *p == '-';
     if (neg) ++p;

@@ -95,7 +95,7 @@ bool onRecord(const DATA4* d) { return d->recNo >= 1 && !d->eof && !d->appending
 }  // namespace
 
 void resetMemos(DATA4* d) {
-    if (!d->table->layout().hasMemo()) return;  // the memo state of other fields is never read
+    if (!d->hasMemoFields) return;  // the memo state of other fields is never read
     for (auto& f : d->fields) {
         f->memoLoaded = false;
         f->memoChanged = false;
@@ -152,7 +152,7 @@ int eofData(DATA4* d) {
 }
 
 int goData(DATA4* d, long recNo, bool sequential) {
-    int rc = flushData(d);
+    int rc = d->changed ? flushData(d) : 0;
     if (rc != 0) return rc;
     d->appending = false;
     TableFile& t = *d->table;
@@ -593,6 +593,7 @@ DATA4* openData(CODE4* c4, const std::string& path) {
         f->desc = &layout.fields[i];
         d->fields.push_back(std::move(f));
     }
+    d->hasMemoFields = layout.hasMemo();
     blankRecord(d);
     d->recNo = 0;
     d->eof = false;
