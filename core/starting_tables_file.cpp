@@ -1,6 +1,7 @@
-// A settlement file's tables in a new office: the property, the conditions, the rates and the
-// balance, what a new file writes to its ledger and its title-search requests, and the keys
-// its passwords are drawn from.
+// A settlement file's tables in a new office: the property, the conditions, the rates (every
+// field of the record that the upgrade does not add) and the balance, what a new file writes
+// to its ledger and its title-search requests, and the keys its passwords are drawn from.
+#include "core/rates_record_fields.h"
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 
@@ -9,7 +10,8 @@ constexpr unsigned kMoney = 12;
 }
 
 const StartingTables& FileStartingTables() {
-    static const StartingTables tables = {
+    static const StartingTables tables = [] {
+        StartingTables t = {
         {kPropsTable,
          {{"REFNUM", 'C', 9}, {"MODE", 'C', 2}, {"OPENDATE", 'D', 8}, {"CONVEY", 'C', 10}, {"NUMBER", 'C', 10},
           {"VENDOR", 'C', 60}, {"PURCHASER", 'C', 60}, {"PROPADD", 'C', 60}, {"POSTCODE", 'C', 4},
@@ -26,16 +28,6 @@ const StartingTables& FileStartingTables() {
           {"SALEADDR", 'C', 60},  {"DATEASET", 'D', 8},  {"DATESETT", 'D', 8},  {"OWNER30JUN", 'C', 69},
           {"OWNER30JUO", 'L', 1}, {"PURCHOCCUP", 'L', 1}, {"PROPUSAGE", 'C', 1}, {"COSTSDISB", 'L', 1},
           {"LTAXADJUST", 'L', 1}}},
-        {kRatesTable,
-         {{"REFNUM", 'C', 9},           {"WAWACUR", 'N', kMoney, 2},  {"WAWAPTRU", 'N', kMoney, 2},
-          {"WAWAVTRU", 'N', kMoney, 2}, {"WAEXDAT1", 'D', 8},         {"WAEXTRU", 'N', kMoney, 2},
-          {"SHIRCUR", 'N', kMoney, 2},  {"SHIRPTRU", 'N', kMoney, 2}, {"SHIRVTRU", 'N', kMoney, 2},
-          {"TAXABLEVAL", 'N', kMoney, 2}, {"LTAXPTRU", 'N', kMoney, 2}, {"LTAXVTRU", 'N', kMoney, 2},
-          {"STRACUR", 'N', kMoney, 2},  {"STRAPTRU", 'N', kMoney, 2}, {"STRAVTRU", 'N', kMoney, 2},
-          {"EXTRCUR", 'N', kMoney, 2},  {"EXTRPTRU", 'N', kMoney, 2}, {"EXTRVTRU", 'N', kMoney, 2},
-          {"B_TAXAREA", 'N', 2},        {"A_TAXAREA", 'N', 2},        {"WAEXCALC", 'C', 1},
-          {"STRAENQVP", 'C', 1},        {"STRALOTENT", 'N', 10},      {"STRATOTENT", 'N', 10},
-          {"AGENTSFLAG", 'L', 1}}},
         {kBalanceTable,
          {{"REFNUM", 'C', 9}, {"CHEQTOTAL", 'N', kMoney, 2}, {"RECETOTAL", 'N', kMoney, 2},
           {"GIVTOTAL", 'N', kMoney, 2}, {"PARTY1", 'C', 40}}},
@@ -47,6 +39,12 @@ const StartingTables& FileStartingTables() {
           {"URGENT", 'L', 1}, {"NUMBER", 'C', 45}, {"NUMBERFLAG", 'L', 1}, {"ADDRESS", 'C', 69},
           {"OWNER", 'C', 69}, {"MODE", 'C', 1}, {"LINE1", 'C', 100}}},
         {kPasswordsTable, {{"KEY", 'C', 8}}},
-    };
+        };
+        // The rates record's fields that the upgrade leaves alone; it adds the others.
+        std::vector<StartingField>& rates = t[kRatesTable];
+        for (const RatesRecordField& f : kRatesRecordFields)
+            if (f.v79 == 0) rates.push_back({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
+        return t;
+    }();
     return tables;
 }

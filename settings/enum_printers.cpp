@@ -24,9 +24,10 @@ void Release(HGLOBAL& block) {
     block = nullptr;
 }
 
-// The driver's bin names and numbers of a device: false when it gives none (-1).
-bool QueryBins(const char* device, const char* port, const DEVMODEA* devMode, std::vector<CString>* names,
-               std::vector<WORD>* numbers) {
+}  // namespace
+
+bool QueryPrinterBins(const char* device, const char* port, const DEVMODEA* devMode, std::vector<CString>* names,
+                      std::vector<WORD>* numbers) {
     if (names) {
         int n = DeviceCapabilitiesA(device, port, DC_BINNAMES, nullptr, devMode);
         if (n < 0) return false;
@@ -49,8 +50,6 @@ bool QueryBins(const char* device, const char* port, const DEVMODEA* devMode, st
     }
     return true;
 }
-
-}  // namespace
 
 CEnumPrinters::CEnumPrinters() {
     count = 0;
@@ -119,12 +118,12 @@ CString CEnumPrinters::GetBinName(const CString& printer, int& binNumber) {
         }
     if (port.IsEmpty()) return "Error";
     std::vector<CString> names;
-    if (!QueryBins(printer, port, nullptr, &names, nullptr)) {
+    if (!QueryPrinterBins(printer, port, nullptr, &names, nullptr)) {
         DebugTrace(5, __LINE__, kTraceSource, "Unable to get Device Capabilites of Bin Names\n");
         return "Error";
     }
     std::vector<WORD> numbers;
-    if (!QueryBins(printer, port, nullptr, nullptr, &numbers)) {
+    if (!QueryPrinterBins(printer, port, nullptr, nullptr, &numbers)) {
         DebugTrace(5, __LINE__, kTraceSource, "Unable to get Device Capabilites\n");
         return "Error";
     }
@@ -218,7 +217,7 @@ BOOL SetDevModeBin(HGLOBAL& devMode, const CString& bin, const CString& device) 
         return TRUE;
     }
     std::vector<CString> names;
-    if (!QueryBins(device, nullptr, dm, &names, nullptr)) {
+    if (!QueryPrinterBins(device, nullptr, dm, &names, nullptr)) {
         DWORD code = GetLastError();
         GlobalUnlock(devMode);
         CString text;
@@ -227,7 +226,7 @@ BOOL SetDevModeBin(HGLOBAL& devMode, const CString& bin, const CString& device) 
         return FALSE;
     }
     std::vector<WORD> numbers;
-    QueryBins(device, nullptr, dm, nullptr, &numbers);
+    QueryPrinterBins(device, nullptr, dm, nullptr, &numbers);
     for (size_t i = 0; i < names.size() && i < numbers.size(); ++i)
         if (names[i] == bin) {
             dm->dmDefaultSource = short(numbers[i]);

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+struct DEVMODEA;
+
 class CEnumPrinters : public InstalledPrinters {
 public:
     // Local printers first, then network printers, then connections; each printer once,
@@ -41,6 +43,11 @@ private:
     std::vector<CString> m_printerNames;
     std::vector<CString> m_portNames;  // parallel to the names
 };
+
+// The driver's bin names (24-character fields) and numbers of a device, each list at most
+// 1024 long; either pointer may be null. False when the driver gives none (-1).
+bool QueryPrinterBins(const char* device, const char* port, const DEVMODEA* devMode, std::vector<CString>* names,
+                      std::vector<WORD>* numbers);
 
 // A device mode with the driver's defaults in landscape and the named bin, and a
 // device-names block of driver, device and port, stored in the caller's variables after

@@ -6,8 +6,11 @@
 #include "core/db_connection.h"
 #include "core/company_database.h"
 #include "core/session_lifecycle.h"
+#include "settings/commands.h"
 #include "settings/enum_printers.h"
 #include "settings/select_settlement_database.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
 
 #include <memory>
 
@@ -25,6 +28,9 @@ void InstallServices() {
         address = dlg.m_entry;
         return true;
     });
+    shell::RegisterCommandHandler(ID_PRINTER_DEFAULTS, &OnPrinterDefaults);
+    shell::RegisterCommandHandler(ID_FTP_DETAILS, &OnFtpDetails);
+    shell::RegisterCommandHandler(ID_EDIT_USER, &OnEditUser);
 }
 
 }  // namespace settings

@@ -13,3 +13,4 @@
 #include "platform/mfc/ole_datetime.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/file_find.h"
+#include "platform/mfc/module_state.h"

@@ -2,6 +2,7 @@
 // the program string table, and the Unicode conversions through win/codepage.h.
 #include "platform/mfc/cstring.h"
 
+#include "platform/mfc/module_state.h"
 #include "platform/win/codepage.h"
 
 #include <algorithm>
@@ -25,10 +26,9 @@ struct StringTable {
     std::map<UINT, const char*> byId;
 };
 
-StringTable& stringTable() {
-    static StringTable t;
-    return t;
-}
+// Each module keeps its own table (module_state.h).
+const char kStringTableKey = 0;
+StringTable& stringTable(AFX_MODULE_STATE* module) { return module->Part<StringTable>(&kStringTableKey); }
 
 // --- formatter ---------------------------------------------------------------------------
 
@@ -290,7 +290,7 @@ std::string formatVa(const char* fmt, va_list ap) {
 }
 
 void registerString(UINT id, const char* text) {
-    StringTable& t = stringTable();
+    StringTable& t = stringTable(registrationModule());
     std::lock_guard lock(t.mutex);
     t.texts.emplace_back(text ? text : "");
     t.byId[id] = t.texts.back().c_str();
@@ -301,10 +301,13 @@ void registerStringTable(const StringTableEntry* entries, size_t count) {
 }
 
 const char* findResourceString(UINT id) {
-    StringTable& t = stringTable();
-    std::lock_guard lock(t.mutex);
-    auto it = t.byId.find(id);
-    return it == t.byId.end() ? nullptr : it->second;
+    for (AFX_MODULE_STATE* module : ModuleSearch()) {
+        StringTable& t = stringTable(module);
+        std::lock_guard lock(t.mutex);
+        auto it = t.byId.find(id);
+        if (it != t.byId.end()) return it->second;
+    }
+    return nullptr;
 }
 
 StringTableRegistrar::StringTableRegistrar(std::initializer_list<StringTableEntry> entries) {

@@ -45,15 +45,17 @@ FormatArg makeFormatArg(const T& v);
 std::string formatArgs(const char* fmt, const FormatArg* args, size_t count);
 std::string formatVa(const char* fmt, va_list ap);
 
-// The program's string table, filled by each folder's RegisterResources (and by the layers'
-// own tables) and read by CString::LoadString.
+// The string table, filled by each folder's RegisterResources (and by the layers' own
+// tables) and read by CString::LoadString. A library with resources of its own keeps its
+// strings in its module (module_state.h): they are found first during its calls only.
 struct StringTableEntry {
     UINT id;
     const char* text;
 };
 void registerString(UINT id, const char* text);
 void registerStringTable(const StringTableEntry* entries, size_t count);
-// The registered text of `id`, or nullptr. The pointer stays valid for the program's life.
+// The registered text of `id`, or nullptr. The pointer stays valid as long as the module
+// that registered it (for the program's strings: the program's life).
 const char* findResourceString(UINT id);
 
 // For the layers' shared libraries and for demo and test programs, whose objects are always

@@ -17,6 +17,7 @@ namespace win {
 namespace {
 
 thread_local std::string t_loadError;
+thread_local int t_loading = 0;
 
 std::string selfExe() {
     char buf[PATH_MAX];
@@ -51,6 +52,8 @@ std::string libraryFileFor(const char* moduleName) {
 
 std::string lastLoadError() { return t_loadError; }
 
+bool loadingLibraryByName() { return t_loading > 0; }
+
 }  // namespace win
 
 using namespace win;
@@ -70,7 +73,9 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
+    ++t_loading;
     void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    --t_loading;
     if (!h) {
         const char* err = dlerror();
         t_loadError = err ? err : "dlopen failed";

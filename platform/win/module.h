@@ -37,5 +37,8 @@ std::string programFolder();
 std::string libraryFileFor(const char* moduleName);
 // The loader's own message for the last failed LoadLibrary of this thread.
 std::string lastLoadError();
+// True on this thread while LoadLibrary runs the initialisers of the library it loads
+// (and of the libraries that one needs).
+bool loadingLibraryByName();
 
 }  // namespace win

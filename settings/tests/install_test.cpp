@@ -1,15 +1,18 @@
 // What this folder's install call gives the session: the printer list as the application's
-// printers, the company database dialog as its company choice and the folder chooser as
-// its question for the shared network drive, and the text entry box as its prompt for the
-// database server's name.
+// printers, the company database dialog as its company choice, the folder chooser as its
+// question for the shared network drive, the text entry box as its prompt for the database
+// server's name, and the handlers of its three commands.
 #include "controls/small_dialogs.h"
 #include "core/company_database.h"
 #include "core/db_connection.h"
 #include "core/session_lifecycle.h"
+#include "settings/commands.h"
 #include "settings/enum_printers.h"
 #include "settings/install.h"
 #include "settings/select_settlement_database.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,16 @@ TEST_F(Registrations, TheServerNameIsAskedWithTheTextEntryBox) {
     EXPECT_FALSE(installed("Codebase Server:", address));
     EXPECT_EQ(address, "OLDSERVER");
     SetServerNamePrompt(installed);
+}
+
+TEST_F(Registrations, ThePrinterFtpAndUserCommandsHaveTheirHandlers) {
+    for (auto [id, handler] : {std::pair{unsigned(ID_PRINTER_DEFAULTS), &settings::OnPrinterDefaults},
+                               std::pair{unsigned(ID_FTP_DETAILS), &settings::OnFtpDetails},
+                               std::pair{unsigned(ID_EDIT_USER), &settings::OnEditUser}}) {
+        const shell::CommandEntry* entry = shell::FindCommand(id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_EQ(entry->handler, handler) << id;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the program's clock.
 #include "platform/mfc/ui/app.h"
 
+#include "platform/mfc/module_state.h"
 #include "platform/mfc/ui/frame.h"
 #include "platform/mfc/ui/menu.h"
 #include "platform/mfc/ui/msgbox.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/ui/ui_hooks.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/clock.h"
+#include "platform/win/module.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
@@ -268,7 +270,9 @@ void CCommandLineInfo::ParseParam(const TCHAR* pszParam, BOOL bFlag, BOOL) {
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
-    g_app = this;
+    // An application object of a library loaded by name (made while it loads, or during one
+    // of its calls) is that library's own: AfxGetApp() stays the program's.
+    if (!win::loadingLibraryByName() && AfxGetModuleState() == AfxGetAppModuleState()) g_app = this;
     m_bAutoDelete = FALSE;
     if (lpszAppName) {
         m_appName = lpszAppName;

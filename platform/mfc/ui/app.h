@@ -226,6 +226,7 @@ protected:
 
 #define theAppContextMenuManager (static_cast<CWinAppEx*>(AfxGetApp())->GetContextMenuManager())
 
+// The program's application object; a library's own (see CWinApp's constructor) never is.
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();

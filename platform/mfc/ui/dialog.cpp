@@ -3,6 +3,7 @@
 #include "platform/mfc/ui/dialog.h"
 
 #include "platform/mfc/cstring_qt.h"
+#include "platform/mfc/module_state.h"
 #include "platform/mfc/ui/app.h"
 #include "platform/mfc/ui/gdi_internal.h"
 #include "platform/mfc/ui/window_core.h"
@@ -22,10 +23,10 @@ std::mutex& templatesMutex() {
     static std::mutex m;
     return m;
 }
-std::map<UINT, std::unique_ptr<DialogTemplate>>& templates() {
-    static std::map<UINT, std::unique_ptr<DialogTemplate>> t;
-    return t;
-}
+// Each module keeps its own templates (module_state.h).
+using Templates = std::map<UINT, std::unique_ptr<DialogTemplate>>;
+const char kTemplatesKey = 0;
+Templates& templates(AFX_MODULE_STATE* module) { return module->Part<Templates>(&kTemplatesKey); }
 
 struct DialogData : NativeData {
     HFONT font = nullptr;  // owned
@@ -160,13 +161,17 @@ void registerDialogClass() { registerWindowClass(std::make_unique<DialogClass>()
 void registerDialogTemplate(DialogTemplate t) {
     std::lock_guard<std::mutex> lock(templatesMutex());
     const UINT id = t.id;
-    templates()[id] = std::make_unique<DialogTemplate>(std::move(t));
+    templates(mfc::registrationModule())[id] = std::make_unique<DialogTemplate>(std::move(t));
 }
 
 const DialogTemplate* findDialogTemplate(UINT id) {
     std::lock_guard<std::mutex> lock(templatesMutex());
-    auto it = templates().find(id);
-    return it == templates().end() ? nullptr : it->second.get();
+    for (AFX_MODULE_STATE* module : mfc::ModuleSearch()) {
+        Templates& t = templates(module);
+        auto it = t.find(id);
+        if (it != t.end()) return it->second.get();
+    }
+    return nullptr;
 }
 
 SIZE dialogBaseUnits(HFONT font) {

@@ -5,6 +5,7 @@
 //
 // Templates register by resource number (from the folder's RegisterResources, which its
 // dialogs call on first use: see mfc::ui::registerOnce), or are handed to a dialog directly.
+// A library loaded by name keeps its templates in its own module (platform/mfc/module_state.h).
 #pragma once
 
 #include "platform/mfc/ui/wnd.h"

@@ -2,6 +2,7 @@
 // and the icon, cursor and accelerator handles.
 #include "platform/mfc/ui/resources.h"
 
+#include "platform/mfc/module_state.h"
 #include "platform/mfc/ui/resources_internal.h"
 #include "platform/mfc/ui/ui_hooks.h"
 #include "platform/mfc/ui/window_core.h"
@@ -30,19 +31,40 @@ struct HACCEL__ {
 namespace mfc::ui {
 namespace {
 
+// What one module registered (module_state.h); the icon handles made from its numbers are
+// kept with it, so that a library's icon is never handed out for the program's number.
 struct Store {
-    std::mutex mutex;
     std::map<UINT, ImageFactory> bitmaps;
     std::map<UINT, ImageFactory> icons;
     std::map<UINT, std::function<Animation()>> animations;
     std::map<UINT, std::vector<MenuItemTemplate>> menus;
     std::map<UINT, std::vector<ACCEL>> accelerators;
-    std::unordered_set<HICON> liveIcons;
+    std::map<UINT, HICON> loadedIcons;
 };
 
-Store& store() {
-    static Store s;
+std::mutex& storeMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_set<HICON>& liveIcons() {
+    static std::unordered_set<HICON> s;
     return s;
+}
+
+const char kStoreKey = 0;
+Store& store(AFX_MODULE_STATE* module) { return module->Part<Store>(&kStoreKey); }
+Store& registering() { return store(mfc::registrationModule()); }
+
+// The first module of the search that has `id` in the map `member` picks, or nullptr.
+template <class Map>
+typename Map::mapped_type* findIn(Map Store::*member, UINT id) {
+    for (AFX_MODULE_STATE* module : mfc::ModuleSearch()) {
+        Map& m = store(module).*member;
+        auto it = m.find(id);
+        if (it != m.end()) return &it->second;
+    }
+    return nullptr;
 }
 
 QImage loadFile(const std::string& path) {
@@ -54,8 +76,8 @@ QImage loadFile(const std::string& path) {
 }  // namespace
 
 void registerBitmap(UINT id, ImageFactory make) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    store().bitmaps[id] = std::move(make);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    registering().bitmaps[id] = std::move(make);
 }
 
 void registerBitmapFile(UINT id, const std::string& path) {
@@ -63,92 +85,106 @@ void registerBitmapFile(UINT id, const std::string& path) {
 }
 
 bool hasBitmap(UINT id) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    return store().bitmaps.count(id) != 0;
+    std::lock_guard<std::mutex> lock(storeMutex());
+    return findIn(&Store::bitmaps, id) != nullptr;
 }
 
 QImage loadBitmapImage(UINT id) {
     ImageFactory make;
     {
-        std::lock_guard<std::mutex> lock(store().mutex);
-        auto it = store().bitmaps.find(id);
-        if (it == store().bitmaps.end()) return QImage();
-        make = it->second;
+        std::lock_guard<std::mutex> lock(storeMutex());
+        if (ImageFactory* f = findIn(&Store::bitmaps, id)) make = *f;
     }
     return make ? make() : QImage();
 }
 
 void registerIcon(UINT id, ImageFactory make) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    store().icons[id] = std::move(make);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    registering().icons[id] = std::move(make);
 }
 
 void registerIconFile(UINT id, const std::string& path) {
     registerIcon(id, [path] { return loadFile(path); });
 }
 
+namespace {
+// The module whose icon (or, failing that, bitmap) of that number a lookup finds.
+AFX_MODULE_STATE* iconModule(UINT id, ImageFactory& make) {
+    for (AFX_MODULE_STATE* module : mfc::ModuleSearch()) {
+        Store& s = store(module);
+        auto icon = s.icons.find(id);
+        if (icon != s.icons.end()) {
+            make = icon->second;
+            return module;
+        }
+        // A bitmap of that number serves as the icon when no icon was registered.
+        auto bitmap = s.bitmaps.find(id);
+        if (bitmap != s.bitmaps.end()) {
+            make = bitmap->second;
+            return module;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 QImage loadIconImage(UINT id) {
     ImageFactory make;
     {
-        std::lock_guard<std::mutex> lock(store().mutex);
-        auto it = store().icons.find(id);
-        if (it != store().icons.end()) make = it->second;
+        std::lock_guard<std::mutex> lock(storeMutex());
+        iconModule(id, make);
     }
-    if (make) return make();
-    // A bitmap of that number serves as the icon when no icon was registered.
-    return loadBitmapImage(id);
+    return make ? make() : QImage();
 }
 
 void registerAnimation(UINT id, std::function<Animation()> make) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    store().animations[id] = std::move(make);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    registering().animations[id] = std::move(make);
 }
 
 bool findAnimation(UINT id, Animation& out) {
     std::function<Animation()> make;
     {
-        std::lock_guard<std::mutex> lock(store().mutex);
-        auto it = store().animations.find(id);
-        if (it == store().animations.end()) return false;
-        make = it->second;
+        std::lock_guard<std::mutex> lock(storeMutex());
+        auto* f = findIn(&Store::animations, id);
+        if (!f) return false;
+        make = *f;
     }
     out = make();
     return !out.frames.empty();
 }
 
 void registerMenu(UINT id, std::vector<MenuItemTemplate> items) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    store().menus[id] = std::move(items);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    registering().menus[id] = std::move(items);
 }
 
 const std::vector<MenuItemTemplate>* findMenu(UINT id) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    auto it = store().menus.find(id);
-    return it == store().menus.end() ? nullptr : &it->second;
+    std::lock_guard<std::mutex> lock(storeMutex());
+    return findIn(&Store::menus, id);
 }
 
 void registerAccelerators(UINT id, std::vector<ACCEL> table) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    store().accelerators[id] = std::move(table);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    registering().accelerators[id] = std::move(table);
 }
 
 const std::vector<ACCEL>* findAccelerators(UINT id) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    auto it = store().accelerators.find(id);
-    return it == store().accelerators.end() ? nullptr : &it->second;
+    std::lock_guard<std::mutex> lock(storeMutex());
+    return findIn(&Store::accelerators, id);
 }
 
 HICON createIconFromImage(const QImage& image) {
     auto* h = new HICON__;
     h->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::lock_guard<std::mutex> lock(store().mutex);
-    store().liveIcons.insert(h);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    liveIcons().insert(h);
     return h;
 }
 
 const QImage* iconImage(HICON h) {
-    std::lock_guard<std::mutex> lock(store().mutex);
-    if (!h || !store().liveIcons.count(h)) return nullptr;
+    std::lock_guard<std::mutex> lock(storeMutex());
+    if (!h || !liveIcons().count(h)) return nullptr;
     return &h->image;
 }
 
@@ -187,14 +223,21 @@ HICON LoadIcon(HINSTANCE, LPCTSTR name) {
         if (!h) h = createIconFromImage(QApplication::style()->standardIcon(sp).pixmap(32, 32).toImage());
         return h;
     }
-    static std::map<UINT, HICON> loaded;
-    HICON& h = loaded[id];
-    if (!h) {
-        QImage img = loadIconImage(id);
-        if (img.isNull()) return nullptr;
-        h = createIconFromImage(img);
+    ImageFactory make;
+    AFX_MODULE_STATE* module = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(storeMutex());
+        module = iconModule(id, make);
+        if (!module) return nullptr;
+        auto it = store(module).loadedIcons.find(id);
+        if (it != store(module).loadedIcons.end()) return it->second;
     }
-    return h;
+    QImage img = make ? make() : QImage();
+    if (img.isNull()) return nullptr;
+    HICON h = createIconFromImage(img);
+    std::lock_guard<std::mutex> lock(storeMutex());
+    // Another thread may have made one meanwhile; the first stays.
+    return store(module).loadedIcons.emplace(id, h).first->second;
 }
 
 HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {

@@ -2,7 +2,8 @@
 // animations, menus and accelerator tables by resource number. The folder that owns a
 // resource registers it once (from its RegisterResources, see registerOnce); the window
 // layer looks it up when LoadBitmap, LoadIcon, CAnimateCtrl::Open, LoadMenu or
-// LoadAccelerators asks for the number. A number nobody registered loads nothing.
+// LoadAccelerators asks for the number. A number nobody registered loads nothing. A library
+// loaded by name keeps its own in its module (platform/mfc/module_state.h).
 #pragma once
 
 #include "platform/mfc/ui/window_types.h"

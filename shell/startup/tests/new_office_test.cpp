@@ -3,6 +3,7 @@
 // reads the new tables without a message; the settlement file's fields as an independent
 // reader sees them; the passwords table the installation fills; the rates tables' records.
 #include "core/office_settings.h"
+#include "core/rates_record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_catalog.h"
 #include "shell/startup/about_info.h"
@@ -47,7 +48,7 @@ TEST(NewOffice, EmptyFolderBecomesAWorkingOfficeAtTheCurrentVersion) {
 }
 
 // The fields a new settlement file writes, with the widths chosen for those the version
-// lists leave open.
+// lists leave open; the rates table with every field of the record.
 TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
 #ifndef DBF_ORACLE
     GTEST_SKIP() << "fpc is not installed: no oracle";
@@ -58,7 +59,7 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
     std::unique_ptr<CSettlementDoc> doc = office.NewSession();
     ASSERT_TRUE(shell::BuildNewOffice(*doc));
     using Field = std::tuple<std::string, char, unsigned, unsigned>;
-    const std::vector<std::pair<const char*, std::vector<Field>>> expected = {
+    std::vector<std::pair<const char*, std::vector<Field>>> expected = {
         {"vededove/props.dbf",
          {{"ARCHFLAG", 'L', 1, 0}, {"NOTES", 'M', 10, 0}, {"LOCATION", 'C', 40, 0}, {"LOCATIONNO", 'C', 20, 0},
           {"VENDC", 'C', 1, 0}, {"PURCHC", 'C', 1, 0}, {"PURCHFHB", 'L', 1, 0}, {"FROMREFN", 'C', 20, 0},
@@ -67,9 +68,6 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
         {"vededove/conds.dbf",
          {{"OWNER30JUN", 'C', 69, 0}, {"OWNER30JUO", 'L', 1, 0}, {"PURCHOCCUP", 'L', 1, 0}, {"PROPUSAGE", 'C', 1, 0},
           {"COSTSDISB", 'L', 1, 0}, {"LTAXADJUST", 'L', 1, 0}}},
-        {"vededove/rates.dbf",
-         {{"B_TAXAREA", 'N', 2, 0}, {"A_TAXAREA", 'N', 2, 0}, {"WAEXCALC", 'C', 1, 0}, {"STRAENQVP", 'C', 1, 0},
-          {"STRALOTENT", 'N', 10, 0}, {"STRATOTENT", 'N', 10, 0}, {"AGENTSFLAG", 'L', 1, 0}}},
         {"trustadb/ledgers.dbf",
          {{"VENDOR", 'C', 69, 0}, {"PURCHASER", 'C', 69, 0}, {"OPENINGBAL", 'N', 12, 2}, {"SYSTEMFLAG", 'L', 1, 0},
           {"PROPADD", 'C', 69, 0}}},
@@ -79,6 +77,11 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
           {"MODE", 'C', 1, 0}, {"LINE1", 'C', 100, 0}, {"NUMBER", 'C', 45, 0}}},
         {"passwords.dbf", {{"KEY", 'C', 8, 0}}},
     };
+    // The rates record whole, as the calculation state's member table defines it.
+    std::vector<Field> rates;
+    for (const RatesRecordField& f : kRatesRecordFields)
+        rates.push_back({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
+    expected.push_back({"vededove/rates.dbf", rates});
     for (const auto& [table, fields] : expected) {
         const std::string cmd = std::string(DBF_ORACLE) + " dump '" + office.home.path(std::string("office/data/") + table) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
@@ -92,6 +95,9 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
         }
         EXPECT_EQ(pclose(p), 0) << table;
         for (const Field& f : fields) EXPECT_TRUE(seen.count(f)) << table << " " << std::get<0>(f);
+        if (std::string(table) == "vededove/rates.dbf") {
+            EXPECT_EQ(seen.size(), 859u);
+        }
     }
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{});
 #endif
