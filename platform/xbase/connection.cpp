@@ -139,7 +139,13 @@ int Connection::tranCommit() {
     int rc = c4->errorCode < 0 ? c4->errorCode : 0;
     for (DATA4* d : std::vector<DATA4*>(handles))
         if (rc == 0) rc = flushData(d);
-    // The records before the index blocks (see TableFile::writeBehind).
+    // Every before-image first, so that the journal is synced once; then the records
+    // before the index blocks (see TableFile::writeBehind).
+    for (TableFile* t : tables()) {
+        if (rc == 0) rc = t->imageBehind();
+        for (IndexFile* i : t->indexes)
+            if (rc == 0) rc = i->imageKept();
+    }
     for (TableFile* t : tables()) {
         if (rc == 0) rc = t->writeBehind();
         for (IndexFile* i : t->indexes)

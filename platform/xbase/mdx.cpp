@@ -426,6 +426,22 @@ int MdxFile::flushDeferred() {
     return 0;
 }
 
+int MdxFile::imageDeferred() {
+    Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
+    if (!journal || (m_dirty.empty() && !m_headerDirty)) return 0;
+    std::sort(m_dirty.begin(), m_dirty.end());
+    int rc = 0;
+    const uint32_t step = kMdxBlockSize / kMdxPageSize;
+    for (size_t i = 0; rc == 0 && i < m_dirty.size();) {
+        size_t j = i + 1;
+        while (j < m_dirty.size() && m_dirty[j] == m_dirty[j - 1] + step) ++j;
+        rc = journal->beforeWrite(m_file, uint64_t(m_dirty[i]) * kMdxPageSize, (j - i) * kMdxBlockSize, false);
+        i = j;
+    }
+    if (rc == 0 && m_headerDirty) rc = journal->beforeWrite(m_file, kHdrPages, 20, false);
+    return rc;
+}
+
 // ---------------------------------------------------------------- in-use marks
 
 int MdxFile::beginWrite() {

@@ -216,17 +216,19 @@ int TableFile::markWritten() {
     return 0;
 }
 
+// The transaction flag goes down at once (a transaction that dies leaves its flag and
+// journal for the others to recover); the date goes down with the records, in writeBehind.
 int TableFile::writeRecord(long recNo, const char* image) {
     if (readOnly()) return e4write;
-    int rc = markWritten();
-    if (rc == 0) rc = stampDate();
-    if (rc != 0) return rc;
+    if (int rc = markWritten(); rc != 0) return rc;
     const size_t len = size_t(m_layout.recordLen);
     if (!m_tail.empty() && recNo >= tailFirst()) {
         std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
     } else if (deferWrites() || !m_changes.empty()) {
         m_changes[recNo].assign(image, len);
     } else {
+        int rc = stampDate();
+        if (rc != 0) return rc;
         dropReadAhead();
         return m_dbf.write(m_layout.recordOffset(recNo), image, len);
     }
@@ -237,9 +239,8 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     if (readOnly()) return e4write;
     if (m_count >= lockrange::kMaxRecord) return e4append;
     int rc = markWritten();
-    if (rc == 0) rc = stampDate();
     if (rc != 0) return rc;
-    if (m_tail.size() >= kTailBytes && (rc = writeTail()) != 0) return rc;
+    if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
     m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
     recNo = ++m_count;
     return deferWrites() ? 0 : writeBehind();
@@ -249,7 +250,6 @@ int TableFile::appendRecord(const char* image, long& recNo) {
 // before them until writeBehind writes the count.
 int TableFile::writeTail() {
     if (m_tail.empty()) return 0;
-    dropReadAhead();
     m_tail.push_back(char(kEofMarker));
     int rc = m_dbf.write(m_layout.recordOffset(tailFirst()), m_tail.data(), m_tail.size());
     m_tail.pop_back();
@@ -257,32 +257,52 @@ int TableFile::writeTail() {
     return rc;
 }
 
-int TableFile::writeBehind() {
+// Runs of neighbouring changed records: f(first record, bytes).
+template <class F>
+int TableFile::forEachChangeRun(F&& f) {
+    const size_t len = size_t(m_layout.recordLen);
+    std::string run;
+    long runFirst = 0;
+    for (const auto& [recNo, image] : m_changes) {
+        if (!run.empty() && recNo != runFirst + long(run.size() / len)) {
+            if (int rc = f(runFirst, run); rc != 0) return rc;
+            run.clear();
+        }
+        if (run.empty()) runFirst = recNo;
+        run += image;
+    }
+    return run.empty() ? 0 : f(runFirst, run);
+}
+
+int TableFile::imageBehind() {
+    Journal* journal = m_dbf.io() ? m_dbf.io()->journal : nullptr;
+    if (!journal || !hasBehind()) return 0;
+    int rc = 0;
+    if (!m_flagSet) rc = journal->beforeWrite(m_dbf, hdr::kTransFlag, 1, false);
+    if (rc == 0 && !m_dateStamped) rc = journal->beforeWrite(m_dbf, hdr::kYear, 3, false);
+    if (rc == 0 && m_count != m_hdrCount) rc = journal->beforeWrite(m_dbf, hdr::kRecCount, 4, false);
+    if (rc == 0)
+        rc = forEachChangeRun([&](long first, const std::string& bytes) {
+            return journal->beforeWrite(m_dbf, m_layout.recordOffset(first), bytes.size(), false);
+        });
+    if (rc == 0 && !m_tail.empty())
+        rc = journal->beforeWrite(m_dbf, m_layout.recordOffset(tailFirst()), m_tail.size() + 1, false);
+    return rc;
+}
+
+int TableFile::writeBehind(bool tailOnly) {
     if (!hasBehind()) return 0;
     dropReadAhead();
-    const size_t len = size_t(m_layout.recordLen);
-    int rc = 0;
+    // Every before-image first: the first write then syncs the journal once for them all.
+    int rc = imageBehind();
+    if (rc == 0) rc = markWritten();
+    if (rc == 0) rc = stampDate();
+    if (rc != 0) return rc;
+    if (tailOnly) return writeTail();
     if (!m_changes.empty()) {
-        // Neighbouring records go out in one write; in a transaction every before-image
-        // goes into the journal first, which is then synced once for all of them.
-        Journal* journal = m_dbf.io() ? m_dbf.io()->journal : nullptr;
-        for (bool imaging : {true, false}) {
-            if (imaging && !journal) continue;
-            std::string run;
-            long runFirst = 0;
-            auto flushRun = [&] {
-                if (run.empty() || rc != 0) return;
-                uint64_t at = m_layout.recordOffset(runFirst);
-                rc = imaging ? journal->beforeWrite(m_dbf, at, run.size(), false) : m_dbf.write(at, run.data(), run.size());
-                run.clear();
-            };
-            for (const auto& [recNo, image] : m_changes) {
-                if (!run.empty() && recNo != runFirst + long(run.size() / len)) flushRun();
-                if (run.empty()) runFirst = recNo;
-                run += image;
-            }
-            flushRun();
-        }
+        rc = forEachChangeRun([&](long first, const std::string& bytes) {
+            return m_dbf.write(m_layout.recordOffset(first), bytes.data(), bytes.size());
+        });
         if (rc != 0) return rc;
         m_changes.clear();
     }

@@ -64,7 +64,12 @@ public:
     // (the in-use mark of a change stays set until the index blocks are written). Outside
     // such a hold every write goes down at once, as before. 0 or e4write (nothing is
     // dropped: the next call writes it again).
-    int writeBehind();
+    // tailOnly: only the appended records (the count waits), when too many are waiting.
+    int writeBehind(bool tailOnly = false);
+    // In a transaction: the before-images of everything writeBehind will overwrite, into
+    // the journal without syncing it (commit images the tables and the indexes first, so
+    // that the first write syncs the journal once for all). 0 or an error.
+    int imageBehind();
     bool hasBehind() const { return m_count != m_hdrCount || !m_changes.empty(); }
     // Sets the record count in the header and cuts the file after the last record.
     int setRecordCount(long count);
@@ -102,6 +107,8 @@ private:
     long tailFirst() const { return m_count - long(m_tail.size() / size_t(m_layout.recordLen)) + 1; }
     const char* buffered(long recNo) const;
     int writeTail();
+    template <class F>
+    int forEachChangeRun(F&& f);
     void dropBehind();
 
     Connection& m_conn;
