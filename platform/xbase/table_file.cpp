@@ -250,8 +250,9 @@ int TableFile::appendRecord(const char* image, long& recNo) {
 // before them until writeBehind writes the count.
 int TableFile::writeTail() {
     if (m_tail.empty()) return 0;
+    const uint64_t at = m_layout.recordOffset(tailFirst());
     m_tail.push_back(char(kEofMarker));
-    int rc = m_dbf.write(m_layout.recordOffset(tailFirst()), m_tail.data(), m_tail.size());
+    int rc = m_dbf.write(at, m_tail.data(), m_tail.size());
     m_tail.pop_back();
     if (rc == 0) m_tail.clear();
     return rc;
