@@ -236,6 +236,34 @@ TEST_F(LockTest, WriteBehindUnderTheTableLockReachesOthersAtUnlock) {
     }
 }
 
+// Many buffered appends go down early in pieces; the count waits for the unlock, and every
+// record reads back right on the way, on disk already or still in memory.
+TEST_F(LockTest, WriteBehindOfManyAppendsCountsThemAtUnlock) {
+    m_e.cb.optimizeWrite = OPT4ALL;
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    const std::string path = m_dir.file("a.dbf");
+    const long before = d4recCount(a);
+    constexpr int kMany = 8000;  // several times the buffer
+    ASSERT_EQ(d4lockAll(a), 0);
+    for (int i = 0; i < kMany; ++i) ASSERT_EQ(appendRow(a, ("n" + std::to_string(i)).c_str(), i), 0);
+    EXPECT_EQ(headerCount(path), before);
+    EXPECT_GT(long(readAll(path).size()), 100000L);  // the early pieces are in the file
+    EXPECT_EQ(d4recCount(a), before + kMany);
+    long n = 0;
+    for (int rc = d4top(a); rc == 0; rc = d4skip(a, 1), ++n)
+        if (n >= before) ASSERT_EQ(fieldText(a, "NAME"), ("n" + std::to_string(n - before) + "          ").substr(0, 10));
+    EXPECT_EQ(n, before + kMany);
+    EXPECT_EQ(nameAt(a, before + kMany), ("n" + std::to_string(kMany - 1) + "          ").substr(0, 10));
+    ASSERT_EQ(d4unlock(a), 0);
+    EXPECT_EQ(headerCount(path), before + kMany);
+    std::string bytes = readAll(path);
+    EXPECT_EQ(bytes.back(), char(0x1A));
+    EXPECT_EQ(nameOnDisk(path, before + 1), "n0        ");
+    EXPECT_EQ(nameOnDisk(path, before + kMany), ("n" + std::to_string(kMany - 1) + "          ").substr(0, 10));
+    d4close(a);
+}
+
 // A transaction keeps its records back until the commit; a rollback drops them, and what
 // a table hold kept back before the transaction began is no part of it.
 TEST_F(LockTest, WriteBehindInATransactionReachesOthersAtCommit) {
