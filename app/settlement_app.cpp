@@ -5,6 +5,8 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "file/ui/install.h"
+#include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
 #include "settings/install.h"
@@ -74,6 +76,8 @@ BOOL CSettlementApp::InitInstance() {
     shell::RegisterResources();
     shell::InstallServices();
     shell::startup::InstallServices();
+    parties::InstallServices();
+    file::InstallServices();
     settings::InstallServices();
     documents::InstallServices();
 

@@ -110,3 +110,4 @@ function(norva_qt_pch target)
     <QApplication> <QImage> <QPainter> <QString> <QWidget>
     <platform/mfc/afx.h>)
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Gsoap.cmake)

@@ -1,6 +1,7 @@
 // A settlement file's tables in a new office: the property, the conditions, the rates (every
 // field of the record that the upgrade does not add) and the balance, what a new file writes
-// to its ledger and its title-search requests, and the keys its passwords are drawn from.
+// to its ledger and its title-search requests, the keys its passwords are drawn from, and the
+// street types and suburbs of the property page.
 #include "core/rates_record_fields.h"
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
@@ -39,6 +40,11 @@ const StartingTables& FileStartingTables() {
           {"URGENT", 'L', 1}, {"NUMBER", 'C', 45}, {"NUMBERFLAG", 'L', 1}, {"ADDRESS", 'C', 69},
           {"OWNER", 'C', 69}, {"MODE", 'C', 1}, {"LINE1", 'C', 100}}},
         {kPasswordsTable, {{"KEY", 'C', 8}}},
+        // The property page's street types and suburbs; the suburb seeks pad to 50.
+        {111, {{"STREET", 'C', 100}, {"ABBR", 'C', 10}}},
+        {112,
+         {{"POSTCODE", 'C', 4}, {"SUBURB", 'C', 50}, {"STATE", 'C', 3}, {"LATITUDE", 'C', 10},
+          {"LONGITUDE", 'C', 10}}},
         };
         // The rates record's fields that the upgrade leaves alone; it adds the others.
         std::vector<StartingField>& rates = t[kRatesTable];

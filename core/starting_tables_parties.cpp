@@ -1,7 +1,7 @@
 // The third parties' tables in a new office: companies, authorities and clients with one
 // layout (equal widths, so a record moved between them keeps every value), the referrers and
-// the sales reps, and the party fields of a file's buyers and sellers that a client's new
-// details are copied into.
+// the sales reps, the party fields of a file's buyers and sellers that a client's new
+// details are copied into, and the one-column lookup lists.
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 
@@ -68,6 +68,16 @@ const StartingTables& PartiesStartingTables() {
           {"EMAIL", 'C', 50},   {"LEDGERNUM", 'C', 9}, {"INACTIVE", 'L', 1}}},
         {kPurchTable, PartyRowFields()},
         {kVendorTable, PartyRowFields()},
+        // The one-column lookup lists that the version lists leave without a width.
+        {17, {{"TEXTLINE", 'C', 100}}},  // systpost
+        {20, {{"TEXTLINE", 'C', 100}}},  // trusbank
+        {21, {{"TEXTLINE", 'C', 100}}},  // truschna
+        {22, {{"TEXTLINE", 'C', 100}}},  // trusdeta
+        {23, {{"TEXTLINE", 'C', 100}}},  // trusrena
+        {24, {{"TEXTLINE", 'C', 100}}},  // trussubu
+        {81, {{"TEXTLINE", 'C', 100}}},  // DevelopName
+        {82, {{"TEXTLINE", 'C', 100}}},  // FileLocation
+        {90, {{"TEXTLINE", 'C', 100}}},  // scanfile
     };
     return tables;
 }

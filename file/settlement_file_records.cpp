@@ -100,6 +100,15 @@ int AppendSearchRequests(DATA4* search, const NewFileEntries& e) {
     return AppendRecordChecked(search);
 }
 
+}  // namespace
+
+void SetFileType(DATA4* props, int settlementType) {
+    if (settlementType < 0) SetFieldText(props, "FILETYPE", "");
+    else SetFieldInt(props, "FILETYPE", settlementType);
+}
+
+namespace {
+
 void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
     const CString today = Today();
     SetFieldText(props, "REFNUM", e.reference);
@@ -169,7 +178,7 @@ void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
         SetFieldText(props, "BPAYSELLER", second);
     }
     SetFieldText(props, "BUSSNAME", e.businessName);
-    SetFieldInt(props, "FILETYPE", e.settlementType);
+    SetFileType(props, e.settlementType);
     SetFieldTrue(props, "NONISSUE", e.nonIssueOfTitle);
     SetFieldText(props, "UCATEGORY", e.unitType);
     SetFieldText(props, "UNITNUM", e.unitNumber);

@@ -1,6 +1,6 @@
 // The tables of this folder as a new office has them after its first start: every field the
 // record procedures use, one layout for companies, authorities and clients, the referrer's
-// code and name first, and the party fields of buyers and sellers.
+// code and name first, the party fields of buyers and sellers, and the lookup lists' one field.
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/xbase/xbase.h"
@@ -89,6 +89,16 @@ TEST(NewOfficeTables, CarryEveryFieldOfTheirRecords) {
         EXPECT_EQ(party.at("NAME"), company.at("NAME"));
         EXPECT_EQ(party.at("B_ADD1"), company.at("ADD1"));
         EXPECT_EQ(party.at("B_TELHOME"), company.at("TEL"));
+    }
+
+    // The one-column lookup lists: TEXTLINE, as wide as the version lists make it.
+    const std::pair<int, unsigned> lists[] = {{17, 100}, {20, 100}, {21, 100}, {22, 100}, {23, 100}, {24, 100},
+                                              {75, 50},  {76, 128}, {77, 200}, {80, 256}, {81, 100}, {82, 100},
+                                              {90, 100}};
+    for (const auto& [table, width] : lists) {
+        const auto fields = MapOf(FieldsOf(office, table));
+        ASSERT_TRUE(fields.count("TEXTLINE")) << table;
+        EXPECT_EQ(fields.at("TEXTLINE"), (Def{'C', width})) << table;
     }
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{});
 }

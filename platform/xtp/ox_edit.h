@@ -95,8 +95,8 @@ private:
 
 // Sent to the parent as WM_NOTIFY when a masked edit loses the focus, before the focus
 // moves on. The parent may set bValid to FALSE: the box then takes the focus back with the
-// caret at nPosition.
-#define OXMEN_VALIDATE 0x0100
+// caret at nPosition. The file and trust dialogs handle the code by its number, 32908.
+#define OXMEN_VALIDATE 0x808C
 
 struct MENMHDR {
     NMHDR hdr;

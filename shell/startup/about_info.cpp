@@ -51,7 +51,26 @@ int CountMatching(CSettlementDoc& doc, int table, const CString& query) {
     return count < 0 ? 0 : count;
 }
 
+std::vector<std::string> Scrambled(const std::vector<CString>& texts) {
+    std::vector<std::string> out;
+    out.reserve(texts.size());
+    for (const CString& text : texts) out.push_back(ScrambleStatisticsText(text));
+    return out;
+}
+
 }  // namespace
+
+unsigned char ScrambleStatisticsByte(unsigned char byte) {
+    if (byte >= 0x20 && byte <= 0x7E) return static_cast<unsigned char>(0x20 + ((byte - 0x20) * 37 + 11) % 95);
+    if (byte >= 0x80) return static_cast<unsigned char>(0x80 + ((byte - 0x80) * 77 + 45) % 128);
+    return byte;
+}
+
+std::string ScrambleStatisticsText(const CString& text) {
+    std::string out = text.str();
+    for (char& c : out) c = static_cast<char>(ScrambleStatisticsByte(static_cast<unsigned char>(c)));
+    return out;
+}
 
 CString AboutBuildDateText(const CString& builtOn, int databaseVersion) {
     CString text;
@@ -151,8 +170,9 @@ int SendOfficeStatistics(CSettlementDoc& doc, bool withCounts, int currentVersio
     bool counted = report.newFiles >= 0;
     if (counted || ReadSettingInt("Settings", "SkipUpdate", 0) == 0) {
         Trace("Creating Webservice\n");
-        int result = send(report.companyCode, report.newFiles, report.settlements, report.currentVersion,
-                          report.userNames, report.ipAddresses, report.programIds, report.logOnDates);
+        int result = send(report.companyCode.GetString(), report.newFiles, report.settlements, report.currentVersion,
+                          Scrambled(report.userNames), Scrambled(report.ipAddresses), Scrambled(report.programIds),
+                          report.logOnDates);
         DebugTrace(5, __LINE__, "Settlement", counted ? "Returned Webservice - %d\n" : "Returned Webservice\n", result);
     }
     FreeLibrary(library);

@@ -7,6 +7,7 @@
 #include "core/settlement_doc.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace shell {
@@ -39,9 +40,17 @@ OfficeStatistics GatherOfficeStatistics(CSettlementDoc& doc, bool withCounts, in
 int SendOfficeStatistics(CSettlementDoc& doc, bool withCounts, int currentVersion,
                          const char* libraryName = "smslink.dll");
 
-// The gateway client's export, as the gateway library declares it.
-using CAddCompanyStatsFn = int (*)(const CString& companyCode, int newFiles, int settlements, int currentVersion,
-                                   const std::vector<CString>& userNames, const std::vector<CString>& ipAddresses,
-                                   const std::vector<CString>& programIds, const std::vector<int64_t>& logOnDates);
+// The gateway client's export `CAddCompanyStats`, as the gateway library declares it: the
+// lists are passed by value as the standard library's types, which caller and library share.
+using CAddCompanyStatsFn = int (*)(const char* companyCode, int newFiles, int settlements, int currentVersion,
+                                   std::vector<std::string> userNames, std::vector<std::string> ipAddresses,
+                                   std::vector<std::string> programIds, std::vector<int64_t> logOnDates);
+
+// The report's character scramble of user names, IP addresses and program identifiers: one
+// fixed byte-for-byte substitution, which the gateway service reverses. Control bytes
+// (0x00-0x1F, 0x7F) stay as they are, printable ASCII maps onto printable ASCII and the
+// upper half onto the upper half, so that a scrambled text still travels as XML text.
+unsigned char ScrambleStatisticsByte(unsigned char byte);
+std::string ScrambleStatisticsText(const CString& text);
 
 }  // namespace shell

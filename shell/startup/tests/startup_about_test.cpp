@@ -7,12 +7,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(AboutTexts, VersionBuildAndDatabase) {
     EXPECT_EQ(shell::AboutBuildNumberText("412"), CString("Build Number 412"));
     EXPECT_EQ(shell::AboutVersionText("3,1,4,412"), CString("Norva Plus\nVersion : 3.1.4"));
     EXPECT_EQ(shell::AboutBuildDateText("Dec 15 2026 07:00:00", 79), CString("Built on Dec 15 2026 07:00:00 (DB 79)"));
+}
+
+TEST(OfficeStatisticsScramble, OneFixedSubstitutionOfTheBytes) {
+    std::vector<int> seen(256, 0);
+    for (int b = 0; b < 256; ++b) {
+        unsigned char s = shell::ScrambleStatisticsByte(static_cast<unsigned char>(b));
+        ++seen[s];
+        if (b < 0x20 || b == 0x7F) EXPECT_EQ(s, b);
+        else if (b < 0x7F) EXPECT_TRUE(s >= 0x20 && s < 0x7F) << b;
+        else EXPECT_GE(s, 0x80) << b;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 256);  // every byte has one partner
+    EXPECT_EQ(shell::ScrambleStatisticsText("SMITH"), "}](Cb");
+    EXPECT_EQ(shell::ScrambleStatisticsText("10.0.0.1"), "fAVAVAVf");
+    EXPECT_EQ(shell::ScrambleStatisticsText(CString("\xF6\t")), "\xAB\t");
+    EXPECT_EQ(shell::ScrambleStatisticsText(""), "");
 }
 
 class Statistics : public ::testing::Test {

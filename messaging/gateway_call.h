@@ -1,0 +1,42 @@
+// One exchange with the gateway: the generated proxy with the namespace table, endpoint
+// and HTTP header rules of the gateway installed on its context. The namespace URI and the
+// endpoint come from the machine-wide store at construction, else from the build.
+#pragma once
+
+#include "gatewayServiceSoapProxy.h"
+
+#include <string>
+#include <vector>
+
+namespace gateway {
+
+// HKEY_LOCAL_MACHINE "SOFTWARE\Norva Plus\Installation" "GatewayNamespace" and
+// "GatewayEndpoint"; a missing or empty value gives the build's default.
+std::string GatewayNamespace();
+std::string GatewayEndpoint();
+
+class GatewayCall {
+public:
+    GatewayCall();
+    ~GatewayCall() = default;
+    GatewayCall(const GatewayCall&) = delete;
+    GatewayCall& operator=(const GatewayCall&) = delete;
+
+    // Null when no context could be made; the proxy's methods then return 20.
+    struct soap* context() { return m_proxy.soap; }
+    ServiceSoap& proxy() { return m_proxy; }
+
+private:
+    // The strings and the table outlive the proxy's context, which points at them.
+    std::string m_namespace, m_binding11, m_binding12, m_endpoint;
+    std::vector<Namespace> m_table;
+    int (*m_post)(struct soap*, const char*, const char*, int, const char*, const char*, ULONG64) = nullptr;
+    int (*m_postHeader)(struct soap*, const char*, const char*) = nullptr;
+    ServiceSoap m_proxy;
+
+    static int Post(struct soap* soap, const char* endpoint, const char* host, int port, const char* path,
+                    const char* action, ULONG64 count);
+    static int PostHeader(struct soap* soap, const char* key, const char* value);
+};
+
+}  // namespace gateway

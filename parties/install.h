@@ -1,0 +1,10 @@
+// What this folder gives the program: the handlers of the Lookups commands, each running
+// the lookup list editor on its list and then giving back the session's connection. The
+// program installs them at start, after the shell; a test installs them when it needs them.
+#pragma once
+
+namespace parties {
+
+void InstallServices();
+
+}  // namespace parties
