@@ -165,6 +165,22 @@ TEST_F(FileList, LedgerModeHidesTheFileColumnsAndAddAndEdit) {
     EXPECT_EQ(log, (std::vector<std::string>{"summary", "release"}));
 }
 
+TEST_F(FileList, ConvertedDataStartsOnAllExceptInLedgerMode) {
+    o.doc->m_conversionType = 1;
+    o.doc->UserRights.UserConfiguration = 0x4;
+    std::vector<int> started;
+    OnList([&](Dialog& d, CPropertiesChangeCurrentFile& list) {
+        started.push_back(d.CurSel(id::kSearchOn));
+        if (!list.m_bLedgerMode) {
+            EXPECT_EQ(d.ItemCount(id::kSearchOn), 7);
+            EXPECT_EQ(list.m_grid.GetColumns()->GetAt(2)->GetCaption(), "Property Address/Business Name");
+        }
+    });
+    RunCommand(&file::RunChangeFileCommand, file::kChangeFileCommand);
+    RunCommand(&file::RunChangeLedgerCommand, file::kChangeLedgerCommand);
+    EXPECT_EQ(started, (std::vector<int>{kSearchAll, kSearchReference}));
+}
+
 TEST_F(FileList, SaveCsvWritesEveryRowInLoadOrderWithTheHiddenColumns) {
     ASSERT_TRUE(o.Write(kPropsTable, o.Find(kPropsTable, "REFNUM", "2014/0457").at(0), "CONVEY", "MARY"));
     const std::string path = o.office.home.path("files.csv");

@@ -164,6 +164,24 @@ TEST_F(FileSearch, LedgerModeListsLiveSystemLedgersAlways) {
               (std::vector<CString>{"2013/0100", "2014/0457", "2014/0458", "2014/0459", "SYSINT"}));
 }
 
+TEST_F(FileSearch, ASearchStepsTheProgressOverItsMatchesAndTheRecentListDoesNot) {
+    struct Steps : FileSearchProgress {
+        std::vector<long> counts;
+        int steps = 0;
+        void SetCount(long count) override { counts.push_back(count); }
+        void Step() override { ++steps; }
+    } progress;
+    FileSearchRequest request;
+    request.text = "2014";
+    EXPECT_EQ(SearchFiles(*o.doc, request, &progress).rows.size(), 3u);
+    EXPECT_EQ(progress.counts, std::vector<long>{3});
+    EXPECT_EQ(progress.steps, 3);
+    request.text = "last 10";
+    SearchFiles(*o.doc, request, &progress);
+    EXPECT_EQ(progress.counts.size(), 1u);
+    EXPECT_EQ(progress.steps, 3);
+}
+
 TEST_F(FileSearch, ATableThatDoesNotOpenListsNothing) {
     o.doc->m_connectionFailed = 1;
     const FileSearchResult result = Search("last 10");

@@ -51,7 +51,7 @@ public:
     // The search box at the last Find.
     CString m_searchText;
 
-    // Fills the grid from the search box (Part of every Find, the opening and an Add or Edit).
+    // Fills the grid from the search box: at the opening, each Find, an Add and an Edit.
     void FillList();
     void AddFileRow(const FileListRow& row);
     void OnFind();
