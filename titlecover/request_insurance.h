@@ -13,8 +13,9 @@
 // "SOFTWARE\Norva Plus\Installation" "InsurerTestEndpoint", else the build's default);
 // Basic authentication with userId and password when both are set, refused (nothing is sent)
 // over an endpoint that is not "https:"; through proxyHost when set, at proxyPort (8080 when
-// 0). An https endpoint's certificate and host name are verified against the system's CA
-// store, or against the CA file "InsurerCAFile" of the same key when that is set.
+// 0). An https endpoint's certificate and host name are always verified: against the CA file
+// that "InsurerCAFile" of the same key names (a native path) when it is set, else against
+// the system's CA store.
 //
 // Results, always written: policyOut (256 bytes) gets at most 255 characters, premiumOut
 // (64 bytes) at most 63, each with its zero. By the insurer's first status: "Succeeded" and

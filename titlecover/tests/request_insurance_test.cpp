@@ -522,14 +522,18 @@ TEST_F(TitleCover, RequestEdgeCases) {
     }
 }
 
-TEST_F(TitleCover, DateAndTimeFromTheClockInTheCLocale) {
-    setlocale(LC_ALL, "C.UTF-8");
+// Each read from the program's clock, as the C locale writes "%Y-%m-%d" and "%X".
+TEST_F(TitleCover, DateAndTimeFromTheClock) {
     clock.setLocal(2027, 12, 31, 23, 59, 58);
     Call();
     Element r = Sent();
     EXPECT_EQ(r.child("Date")->attr("Date"), "2027-12-31");
     EXPECT_EQ(r.child("Time")->attr("Time"), "23:59:58");
-    setlocale(LC_ALL, "C");
+    clock.setLocal(2028, 2, 29, 0, 0, 1);
+    Call();
+    r = Sent();
+    EXPECT_EQ(r.child("Date")->attr("Date"), "2028-02-29");
+    EXPECT_EQ(r.child("Time")->attr("Time"), "00:00:01");
 }
 
 TEST_F(TitleCover, EachCallItsOwnIdentifiers) {
@@ -641,6 +645,15 @@ TEST_F(TitleCover, FaultsAndRefusedConnectionsGiveTheStartingValues) {
     std::string errors;
     ExpectStarting(Call(errors), "fault");
     EXPECT_NE(errors.find("Server was unable to process request."), std::string::npos) << errors;
+
+    responder.setReply(HttpReply{404, "text/html", "<html><body>Not here</body></html>"});
+    ExpectStarting(Call(errors), "HTTP error");
+    EXPECT_NE(errors.find("404"), std::string::npos) << errors;
+
+    // Another body element is read as a fault, and there is none.
+    responder.setReply(Envelope("<OtherResponse xmlns=\"" + kNamespace + "\"><Message/></OtherResponse>"));
+    ExpectStarting(Call(errors), "another element");
+    EXPECT_FALSE(errors.empty());
 
     order.endpointUrl = "http://127.0.0.1:" + std::to_string(net::testing::RefusingPort()) + kPath;
     ExpectStarting(Call(errors), "refused");
