@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,6 +35,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -619,6 +624,44 @@ TEST_F(TitleCoverTls, CertificatesTheCaFileDoesNotVouchForAreRefused) {
         EXPECT_TRUE(other.requests().empty());
         EXPECT_NE(errors.find("certificate"), std::string::npos) << errors;
     }
+}
+
+// A server that completes the TLS handshake and hangs up: the client's later writes fail
+// with SIGPIPE raised, which must not end the program.
+TEST_F(TitleCoverTls, AServerHangingUpMidRequestIsAFailureNotACrash) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    SSL_CTX* tls = SSL_CTX_new(TLS_server_method());
+    net::testing::TlsIdentity identity = net::testing::LoopbackIdentity();
+    ASSERT_EQ(SSL_CTX_use_certificate_chain_file(tls, identity.certificateFile.c_str()), 1);
+    ASSERT_EQ(SSL_CTX_use_PrivateKey_file(tls, identity.keyFile.c_str(), SSL_FILETYPE_PEM), 1);
+    std::thread server([&] {
+        int client = ::accept(listener, nullptr, nullptr);
+        if (client < 0) return;
+        SSL* ssl = SSL_new(tls);
+        SSL_set_fd(ssl, client);
+        SSL_accept(ssl);
+        SSL_free(ssl);
+        ::close(client);
+    });
+    order.endpointUrl = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + kPath;
+    order.legalDescription = std::string(4 << 20, 'L');  // many writes after the hang-up
+    std::string errors;
+    ExpectStarting(Call(errors));
+    EXPECT_FALSE(errors.empty());
+    server.join();
+    ::close(listener);
+    SSL_CTX_free(tls);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE left pending";
 }
 
 TEST_F(TitleCover, CredentialsAreNeverSentOverPlainHttp) {
