@@ -229,31 +229,8 @@ NewFileEntries EntriesOf(const PropertySheetMembers& m, const CString& reference
 void WriteEditedProps(DATA4* props, const PropertySheetMembers& m, const Conveyancer& conv, const CString& firmCode,
                       bool clientAccessFields) {
     const NewFileEntries e = EntriesOf(m, m.details.m_ReferenceNumber, conv);
-    CString postcode;
-    postcode.Format("%d", e.postcode);
-    SetFieldText(props, "OLDREFNUM", e.altRef);
-    SetFieldText(props, "POSTCODE", postcode);
-    SetFieldText(props, "CONVEY", e.conveyancer);
-    SetFieldText(props, "PROPADD", e.propertyAddress);
-    SetFieldText(props, "VENDOR", e.sellers);
-    SetFieldText(props, "VENDC", "N");
-    SetFieldText(props, "PURCHASER", e.buyers);
-    SetFieldText(props, "PURCHC", "N");
-    SetFieldTrue(props, "PURCHFHB", e.firstHomeBuyer);
-    SetFieldText(props, "LOCATION", e.locationName);
-    SetFieldText(props, "LOCATIONNO", e.locationNumber);
-    SetFieldText(props, "LOTNO", e.lotNumber);
-    SetFieldText(props, "MODE", PlanModeLetter(e.surveyMode));
-    SetFieldTrue(props, "STRATA", e.surveyMode == 0 || e.surveyMode == 4);
-    SetFieldText(props, "NUMBER", e.surveyNumber);
-    SetFieldText(props, "VOLFOLNUM", e.volumeFolio);
-    SetFieldText(props, "HELD_BY", e.titleHeldBy);
+    WritePropsTitleEntries(props, e);
     SetFieldText(props, "OPENDATE", TextDateToDbf(m.details.m_OpenedDate));
-    SetFieldText(props, "FROMNAME", e.repName);
-    SetFieldTrue(props, "ARCHFLAG", e.notArchivable);
-    SetFieldText(props, "FROMREFN", e.repReference);
-    SetFieldText(props, "FROMCODE", e.repCode);
-    SetFieldText(props, "FROMCOMP", e.repCompany);
     // The office's own agents carry the conveyancer's name and address.
     const bool buyerSide = TrimBoth(FieldText(props, "P_SETTCOMP")) == firmCode;
     const bool sellerSide = TrimBoth(FieldText(props, "V_SETTCOMP")) == firmCode;
@@ -265,17 +242,7 @@ void WriteEditedProps(DATA4* props, const PropertySheetMembers& m, const Conveya
         SetFieldText(props, "V_SETTNAME", conv.fullName);
         SetFieldText(props, "V_EMAIL", conv.email);
     }
-    SetFieldText(props, "DEVELOPNAM", e.developmentName);
-    SetFieldText(props, "REFEREDBY", e.referredBy1);
-    SetFieldText(props, "REFEREDBY2", e.referredBy2);
-    SetFieldText(props, "COMMENTS", e.comments);
-    SetFieldText(props, "LL_NAME", e.landlordName);
-    for (int i = 0; i < 3; ++i) SetFieldText(props, "LL_ADDR" + CString(char('1' + i)), e.landlordAddress[i]);
-    SetFieldText(props, "BUS_REGNO", e.businessRegNo);
-    SetFieldText(props, "BUS_BILLS1", e.billsOfSale[0]);
-    SetFieldText(props, "BUS_BILLS2", e.billsOfSale[1]);
-    SetFieldText(props, "BUS_MAGENT", e.managingAgent);
-    for (int i = 0; i < 4; ++i) SetFieldText(props, "ADDRESS" + CString(char('1' + i)), e.managerAddress[i]);
+    WritePropsDetailEntries(props, e);
     SetFieldText(props, "PURCHPASS", m.details.m_BuyerPassword);
     SetFieldText(props, "VENDPASS", m.details.m_SellerPassword);
     if (clientAccessFields) {

@@ -105,6 +105,12 @@ CString AllotmentDescription(const CString& lotNumber, const CString& mode, cons
 // fit the one-digit field).
 void SetFileType(DATA4* props, int settlementType);
 
+// The props fields a new file and an edit both take from the sheet: the title, address and
+// representative block (OLDREFNUM to FROMCOMP; OPENDATE is the caller's) and the details
+// block (DEVELOPNAM to ADDRESS1-4).
+void WritePropsTitleEntries(DATA4* props, const NewFileEntries& e);
+void WritePropsDetailEntries(DATA4* props, const NewFileEntries& e);
+
 // The props MODE letter of a plan kind list position ("" for none).
 CString PlanModeLetter(int surveyMode);
 
