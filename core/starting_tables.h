@@ -41,3 +41,4 @@ const StartingTables& TrustStartingTables();   // ledgers, cheques and receipts
 const StartingTables& PartiesStartingTables();
 const StartingTables& RatesStartingTables();   // settmisc, every rate scale, waterrates
 const StartingRecords& RatesStartingRecords();
+const StartingTables& AgendaStartingTables();  // the agenda
