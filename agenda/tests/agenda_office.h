@@ -60,6 +60,19 @@ public:
         return e;
     }
 
+    // Every tag of the agenda's three index files agrees with its records.
+    bool IndexesSound() {
+        DATA4* t = d4open(Builder(), TablePath(kAgendaTable));
+        bool ok = t != nullptr;
+        for (const char* file : {"\\vededove\\agendadate.mdx", "\\vededove\\agendaref.mdx",
+                                 "\\vededove\\agendaconvey.mdx"})
+            ok = ok && i4open(t, office.dataDir + file) != nullptr;
+        ok = ok && d4check(t) == 0;
+        if (t) d4close(t);
+        error4set(Builder(), 0);
+        return ok;
+    }
+
     // Marks a record deleted, as a removed file's record would be.
     bool Delete(int table, long record) {
         DATA4* t = d4open(Builder(), TablePath(table));

@@ -178,6 +178,21 @@ TEST_F(AgendaRules, BookedSettlementFollowUps) {
     Task("I");
     Run([](ContractDetailsRecord& r) { r.actualSettlement = "30/06/2025"; });
     EXPECT_EQ(Tasks(), (List{"I 20250714 Follow up Rates & Taxes on 14/07/2025", "J 20250829 Archive file on 29/08/2025"}));
+    EXPECT_TRUE(o.IndexesSound()) << "rows are appended with every tag kept";
+}
+
+TEST_F(AgendaRules, UnreadableSettingsChangeNothing) {
+    Task("2");
+    DATA4* settmisc = d4open(o.Builder(), o.TablePath(agendatest::kSettmiscTable));
+    ASSERT_NE(settmisc, nullptr);
+    ASSERT_EQ(d4zap(settmisc, 1, 1000), 0);
+    d4close(settmisc);
+    Run([](ContractDetailsRecord& r) {
+        r.financeDueDate = "20/05/2025";
+        r.subjectToFinance = 1;
+    });
+    EXPECT_EQ(Tasks(), (List{"2 20250401 old"}));
+    EXPECT_EQ(o.boxes.Texts(), std::vector<CString>{agenda::kAgendaUpdateError});
 }
 
 TEST_F(AgendaRules, DepositDueStaysForACancelledFileUntilPaid) {
