@@ -20,6 +20,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
 #include <QApplication>
@@ -82,6 +83,8 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    trust::RegisterResources();
+    trust::InstallServices();
     documents::InstallServices();
     agenda::InstallServices();
 
