@@ -25,6 +25,17 @@ constexpr int kIdcLookupHiddenList = 1865;
 
 // The program's button pictures by number.
 constexpr UINT kImageAdd = 3;
+constexpr UINT kImageAustPost = 4;
+constexpr UINT kImageIdentification = 10;
+constexpr UINT kImageDisplay = 15;
+constexpr UINT kImageSaveCsv = 16;
+constexpr UINT kImageDuplicate = 17;
+constexpr UINT kImageFind = 20;
+constexpr UINT kImageUpdateFormat = 24;
+constexpr UINT kImagePrint = 29;
+constexpr UINT kImageReset = 32;
+constexpr UINT kImageOneLine = 36;
+constexpr UINT kImageTransfer = 36;
 constexpr UINT kImageCancel = 13;
 constexpr UINT kImageEdit = 18;
 constexpr UINT kImageOk = 28;
