@@ -3,6 +3,7 @@
 
 #include "parties/company_view.h"
 #include "parties/lookup_lists.h"
+#include "parties/referrer_lists.h"
 #include "parties/resources.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
@@ -28,6 +29,18 @@ void RunCompanyView(shell::CommandContext& ctx) {
     ctx.ReleaseConnection();
 }
 
+// Referred By (32845) and Sales Reps (32846).
+void RunReferrerList(shell::CommandContext& ctx) {
+    if (ctx.CommandId() == 32846) {
+        COtherRepsView dlg;
+        dlg.DoModal();
+    } else {
+        COtherReferedByView dlg;
+        dlg.DoModal();
+    }
+    ctx.ReleaseConnection();
+}
+
 }  // namespace
 
 void InstallServices() {
@@ -36,6 +49,7 @@ void InstallServices() {
     for (const shell::CommandEntry& entry : shell::AllCommands())
         if (entry.listNumber >= 0) shell::RegisterCommandHandler(entry.id, &RunLookupLists);
     for (unsigned id : {32839u, 32840u, 32844u}) shell::RegisterCommandHandler(id, &RunCompanyView);
+    for (unsigned id : {32845u, 32846u}) shell::RegisterCommandHandler(id, &RunReferrerList);
 }
 
 }  // namespace parties

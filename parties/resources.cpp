@@ -10,6 +10,7 @@
 #include "platform/xtp/report_control.h"
 
 #include <mutex>
+#include <tuple>
 
 namespace parties {
 
@@ -221,6 +222,106 @@ void RegisterTransfer() {
         .Register();
 }
 
+// The referrer notepad, the referrer and rep editors and their two lists.
+void RegisterReferrerDialogs() {
+    constexpr DWORD kLine = ES_AUTOHSCROLL | WS_TABSTOP;
+    DialogBuilder(kDialogReferrerNotes, "Notepad", 0, 0, 470, 250)
+        .Font("MS Shell Dlg", 8)
+        .Control("", kIdcNotesGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 7, 456, 210)
+        .PushButton("&Add", kIdcLookupAdd, 7, 226, 56, 16)
+        .PushButton("&Edit", kIdcPickerEdit, 67, 226, 56, 16)
+        .PushButton("&Delete", kIdcLookupDelete, 127, 226, 56, 16)
+        .PushButton("&Print", kIdcNotesPrint, 187, 226, 56, 16)
+        .PushButton("Close", IDCANCEL, 407, 226, 56, 16)
+        .Register();
+
+    DialogBuilder b(kDialogReferrerEdit, "View Refered By", 0, 0, 380, 250);
+    b.Font("MS Shell Dlg", 8)
+        .LText("Code", IDC_STATIC, 7, 9, 60, 8)
+        .EditText(kIdcReferrerCode, 70, 7, 40, 12, ES_AUTOHSCROLL | ES_UPPERCASE | ES_READONLY)
+        .LText("Reps Name", IDC_STATIC, 7, 25, 60, 8)
+        .EditText(kIdcReferrerName, 70, 23, 120, 12, kLine)
+        .LText("Convey", IDC_STATIC, 200, 25, 40, 8)
+        .ComboBox(kIdcReferrerConvey, 245, 23, 80, 120, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+        .LText("Company", IDC_STATIC, 7, 41, 60, 8)
+        .EditText(kIdcReferrerCompany, 70, 39, 255, 12, kLine);
+    const char* postLabels[] = {"Post Address 1", "Post Address 2", "Post Address 3"};
+    const char* physLabels[] = {"Physical Address 1", "Physical Address 2", "Physical Address 3"};
+    for (int i = 0; i < 3; ++i) {
+        b.LText(postLabels[i], IDC_STATIC, 7, 59 + 16 * i, 60, 8)
+            .EditText(kIdcReferrerPost1 + i, 70, 57 + 16 * i, 255, 12, kLine);
+        b.LText(physLabels[i], IDC_STATIC, 7, 109 + 16 * i, 60, 8)
+            .EditText(kIdcReferrerPhys1 + i, 70, 107 + 16 * i, 255, 12, kLine);
+    }
+    b.LText("Comment", IDC_STATIC, 7, 159, 60, 8)
+        .EditText(kIdcReferrerComment, 70, 157, 255, 12, kLine)
+        .LText("Phone", IDC_STATIC, 7, 175, 60, 8)
+        .EditText(kIdcReferrerPhone, 70, 173, 80, 12, kLine)
+        .LText("Mobile #", IDC_STATIC, 170, 175, 40, 8)
+        .EditText(kIdcReferrerMobile, 215, 173, 80, 12, kLine)
+        .LText("Contact", IDC_STATIC, 7, 191, 60, 8)
+        .EditText(kIdcReferrerContact, 70, 189, 80, 12, kLine)
+        .LText("Fax #", IDC_STATIC, 170, 191, 40, 8)
+        .EditText(kIdcReferrerFax, 215, 189, 80, 12, kLine)
+        .LText("e-Mail", IDC_STATIC, 7, 207, 60, 8)
+        .EditText(kIdcReferrerEmail, 70, 205, 120, 12, kLine)
+        .LText("Salutation", IDC_STATIC, 200, 207, 40, 8)
+        .EditText(kIdcReferrerSalutation, 245, 205, 80, 12, kLine)
+        .PushButton("Notes", kIdcReferrerNotes, 7, 228, 56, 16)
+        .DefPushButton("OK", IDOK, 255, 228, 56, 16)
+        .PushButton("Cancel", IDCANCEL, 317, 228, 56, 16)
+        .Register();
+
+    DialogBuilder(kDialogRepEdit, "Sales Reps Details", 0, 0, 330, 200)
+        .Font("MS Shell Dlg", 8)
+        .LText("Reps Code", IDC_STATIC, 7, 9, 60, 8)
+        .EditText(kIdcReferrerCode, 70, 7, 50, 12, ES_AUTOHSCROLL | ES_UPPERCASE | ES_READONLY)
+        .LText("Reps Name", IDC_STATIC, 7, 25, 60, 8)
+        .EditText(kIdcReferrerName, 70, 23, 120, 12, kLine)
+        .LText("Comments", IDC_STATIC, 7, 41, 60, 8)
+        .EditText(kIdcReferrerComment, 70, 39, 250, 12, kLine)
+        .EditText(kIdcRepLine2, 70, 55, 250, 12, kLine)
+        .LText("After Hours #", IDC_STATIC, 7, 73, 60, 8)
+        .EditText(kIdcRepAfterHours, 70, 71, 80, 12, kLine)
+        .LText("Mobile #", IDC_STATIC, 165, 73, 40, 8)
+        .EditText(kIdcReferrerMobile, 210, 71, 80, 12, kLine)
+        .LText("Pager", IDC_STATIC, 7, 89, 60, 8)
+        .EditText(kIdcRepPager, 70, 87, 80, 12, kLine)
+        .LText("Company Code", IDC_STATIC, 7, 105, 60, 8)
+        .EditText(kIdcRepCompanyCode, 70, 103, 50, 12, kLine | ES_UPPERCASE)
+        .LText("Company Name", IDC_STATIC, 130, 105, 55, 8)
+        .EditText(kIdcRepCompanyName, 185, 103, 135, 12, ES_AUTOHSCROLL | ES_READONLY)
+        .LText("Phone #", IDC_STATIC, 7, 121, 60, 8)
+        .EditText(kIdcRepCompanyPhone, 70, 119, 80, 12, ES_AUTOHSCROLL | ES_READONLY)
+        .LText("Fax #", IDC_STATIC, 165, 121, 40, 8)
+        .EditText(kIdcReferrerFax, 210, 119, 80, 12, ES_AUTOHSCROLL | ES_READONLY)
+        .LText("e-Mail", IDC_STATIC, 7, 137, 60, 8)
+        .EditText(kIdcReferrerEmail, 70, 135, 170, 12, kLine)
+        .LText("Fee Ledger Code", kIdcRepLedgerLabel, 7, 153, 60, 8)
+        .EditText(kIdcRepLedger, 70, 151, 80, 12, kLine)
+        .DefPushButton("OK", IDOK, 205, 178, 56, 16)
+        .PushButton("Cancel", IDCANCEL, 267, 178, 56, 16)
+        .Register();
+
+    for (const auto& [id, caption, grid] : {std::tuple{kDialogReferrerList, "View Referred By", kIdcReferrerGrid},
+                                            std::tuple{kDialogRepList, "Sales Reps", kIdcRepGrid}})
+        DialogBuilder(id, caption, 0, 0, 400, 250)
+            .Font("MS Shell Dlg", 8)
+            .LText("Search Code", kIdcListSearchLabel, 7, 9, 60, 8)
+            .EditText(kIdcListSearch, 70, 7, 120, 12, ES_AUTOHSCROLL | ES_UPPERCASE | WS_TABSTOP)
+            .DefPushButton("Find", kIdcListFind, 195, 5, 50, 16)
+            .AutoCheckBox("Active Reps Only", kIdcListActiveOnly, 255, 8, 80, 10)
+            .Control("", grid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, 386, 196)
+            .PushButton("&Reset", kIdcListReset, 7, 228, 48, 16)
+            .PushButton("Sa&ve CSV", kIdcListSaveCsv, 59, 228, 48, 16)
+            .PushButton("D&elete/Recall", kIdcLookupDelete, 111, 228, 60, 16)
+            .PushButton("&Add", kIdcLookupAdd, 175, 228, 48, 16)
+            .PushButton("&Print", kIdcListPrint, 227, 228, 48, 16)
+            .PushButton("&Display", kIdcListDisplay, 279, 228, 48, 16)
+            .PushButton("Close", IDCANCEL, 345, 228, 48, 16)
+            .Register();
+}
+
 }  // namespace
 
 void RegisterResources() {
@@ -230,6 +331,7 @@ void RegisterResources() {
         RegisterCompanyEditor();
         RegisterCompanyList();
         RegisterTransfer();
+        RegisterReferrerDialogs();
         xtp::registerStandardBitmaps();  // 3, 13, 18, 28 and 37 among them
     });
 }

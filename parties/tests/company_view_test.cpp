@@ -6,6 +6,7 @@
 #include "parties/company_view_edit.h"
 #include "parties/install.h"
 #include "parties/party_services.h"
+#include "parties/referrer_lists.h"
 #include "parties/tests/company_test_support.h"
 #include "parties/third_party_search.h"
 #include "parties/third_party_transfer.h"
@@ -426,6 +427,22 @@ TEST_F(CompanyList, EachCommandOpensItsModeThenReleasesTheConnection) {
         ASSERT_NE(entry->handler, nullptr) << id;
         entry->handler(ctx);
         EXPECT_EQ(seen, mode) << id;
+        EXPECT_EQ(ctx.releases, 1) << id;
+        shell::RegisterCommandHandler(id, nullptr);
+    }
+    const std::pair<unsigned, const char*> lists[] = {{32845, "View Referred By"}, {32846, "Sales Reps"}};
+    for (const auto& [id, caption] : lists) {
+        CString seen;
+        ui.OnDialog<CReferrerRepList>([&](Dialog& d, CReferrerRepList&) {
+            seen = d.Caption();
+            d.Cancel();
+        });
+        Context ctx(*office.doc, id);
+        const shell::CommandEntry* entry = shell::FindCommand(id);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->handler, nullptr) << id;
+        entry->handler(ctx);
+        EXPECT_EQ(seen, caption) << id;
         EXPECT_EQ(ctx.releases, 1) << id;
         shell::RegisterCommandHandler(id, nullptr);
     }
