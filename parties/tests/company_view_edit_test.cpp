@@ -274,4 +274,55 @@ TEST_F(CompanyEditor, IdentificationAndAustraliaPostGoToTheInstalledServices) {
     parties::SetPartyServices(previous);
 }
 
+TEST_F(CompanyEditor, APoBoxOpensTickedAndTheSplitterSwitchesALineLayoutToStructured) {
+    E editor;
+    NewClient(editor, true);
+    editor.values.postal[0] = "  po box 12";
+    editor.values.suburb = "PERTH";
+    editor.values.postcode = "6000";
+    Run(editor, [&](Dialog& d, E&) {
+        EXPECT_TRUE(d.Checked(E::IDC_PO_BOX));
+        EXPECT_TRUE(d.Visible(E::IDC_POSTAL1));
+        EXPECT_FALSE(d.Visible(E::IDC_STREET_NAME));
+        EXPECT_EQ(d.Text(E::IDC_POSTAL3), "  po box 12 PERTH WA 6000");
+    });
+
+    parties::PartyServices services;
+    services.splitAddress = [](CWnd*, const CString lines[3], const CString& name, parties::AddressParts& parts) {
+        EXPECT_EQ(lines[0], "3/12 Hay St");
+        EXPECT_EQ(name, "SMITH, John");
+        parts.unitType = "Unit";
+        parts.unitNumber = "3";
+        parts.streetNumber = "12";
+        parts.streetName = "Hay";
+        parts.streetType = "Street";
+        parts.suburb = "PERTH";
+        parts.state = "WA";
+        parts.country = "Australia";
+        parts.postcode = "6000";
+        return true;
+    };
+    const parties::PartyServices previous = parties::SetPartyServices(services);
+    E lines;
+    NewClient(lines, false);
+    lines.values.name = "SMITH, John";
+    lines.values.postal[0] = "3/12 Hay St";
+    ASSERT_EQ(Run(lines,
+                  [&](Dialog& d, E&) {
+                      EXPECT_FALSE(d.Visible(E::IDC_PO_BOX));
+                      EXPECT_TRUE(d.Visible(E::IDC_UPDATE_FORMAT));
+                      d.Click(E::IDC_UPDATE_FORMAT);
+                      EXPECT_TRUE(d.Visible(E::IDC_SURNAME));
+                      EXPECT_EQ(d.Text(E::IDC_SURNAME), "SMITH");
+                      EXPECT_EQ(d.Text(E::IDC_GIVEN), "John");
+                      EXPECT_EQ(d.Text(E::IDC_POSTAL3), "Unit 3, 12 Hay Street PERTH WA 6000");
+                      d.Ok();
+                  }),
+              IDOK);
+    parties::SetPartyServices(previous);
+    EXPECT_TRUE(lines.values.structuredAddress);
+    EXPECT_EQ(lines.values.streetName, "Hay");
+    EXPECT_EQ(lines.values.name, "SMITH, John");
+}
+
 }  // namespace

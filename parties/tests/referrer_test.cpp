@@ -161,6 +161,52 @@ TEST_F(Referrers, EditRewritesOnlyTheText) {
         "NEWFORMAT" + FormatNoteEntry("REF1", "BOB", "09:00:00", "20261201", "N", "Newer text", "x", 3, "y") + second);
 }
 
+TEST_F(Referrers, TheNotesLockLastsUntilTheEditorSavesAndPrintFilesTheReport) {
+    const long record = AddReferrer("AB", "Alan Brown");
+    office.doc->m_networkDatabaseDrive = office.office.scratchDir;
+    office.doc->m_databaseFolder = "office";
+    Type("Held");
+    DATA4* other = d4open(office.office.Builder(), office.TablePath(kReferrerTable));
+    ASSERT_NE(other, nullptr);
+    office.office.Builder()->lockAttempts = 1;
+    COtherReferedByViewEdit editor;
+    editor.code = "AB";
+    Run<COtherReferedByViewEdit>(editor, [&](Dialog& d, COtherReferedByViewEdit&) {
+        ui.OnDialog<CReferedByNotes>(
+            [](Dialog& n, CReferedByNotes&) { n.Click(kIdcLookupAdd).Click(kIdcNotesPrint).Cancel(); });
+        d.Click(kIdcReferrerNotes);
+        EXPECT_NE(d4lock(other, record), 0) << "the notes keep the record";
+        error4set(office.office.Builder(), 0);
+        d.Ok();
+    });
+    EXPECT_EQ(d4lock(other, record), 0) << "the save unlocked it";
+    d4unlock(other);
+    d4close(other);
+    const CString pdf = office.doc->GetReportPdfPath();
+    EXPECT_EQ(pdf, office.doc->GetScratchFolder() + "\\ReferedByNotes_20261214103015.pdf");
+    const std::string text = pdftest::run("pdftotext -layout '" + office.office.Native(pdf) + "' -");
+    EXPECT_NE(text.find("Refered By Report"), std::string::npos) << text;
+    EXPECT_NE(text.find("Held"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(
+        office.office.Native(office.office.scratchDir + "\\office\\Documents\\Settlement\\Reports\\2026")));
+}
+
+TEST_F(Referrers, AShortListGrowsToThreeQuartersOfTheScreenAtTheTopLeft) {
+    COtherRepsView view;
+    Run<COtherRepsView>(view, [&](Dialog& d, COtherRepsView& self) {
+        CRect window;
+        d.wnd()->GetWindowRect(&window);
+        EXPECT_LE(window.left, 2) << "at the left edge, its frame aside";
+        EXPECT_LE(window.top, 2);
+        EXPECT_EQ(window.Height(), GetSystemMetrics(SM_CYSCREEN) * 3 / 4);
+        CRect grid, close;
+        self.m_grid.GetWindowRect(&grid);
+        self.m_btnClose.GetWindowRect(&close);
+        EXPECT_LT(grid.bottom, close.top);
+        EXPECT_GT(close.bottom, window.Height() - 60);
+    });
+}
+
 // ---- the referrer editor -------------------------------------------------------------------
 
 TEST_F(Referrers, ANewReferrerIsStoredTrimmedAndADuplicateCodeKeepsTheDialogOpen) {
