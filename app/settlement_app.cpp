@@ -5,6 +5,8 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "file/contract_command.h"
+#include "file/ui/install.h"
 #include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
@@ -17,6 +19,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
 #include <QApplication>
@@ -76,7 +79,11 @@ BOOL CSettlementApp::InitInstance() {
     shell::InstallServices();
     shell::startup::InstallServices();
     parties::InstallServices();
+    file::InstallServices();
+    contract::InstallServices();
     settings::InstallServices();
+    trust::RegisterResources();
+    trust::InstallServices();
     documents::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;

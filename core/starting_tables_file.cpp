@@ -1,6 +1,7 @@
 // A settlement file's tables in a new office: the property, the conditions, the rates (every
 // field of the record that the upgrade does not add) and the balance, what a new file writes
-// to its ledger and its title-search requests, and the keys its passwords are drawn from.
+// to its ledger and its title-search requests, the keys its passwords are drawn from, and the
+// street types and suburbs of the property page.
 #include "core/rates_record_fields.h"
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
@@ -27,6 +28,31 @@ const StartingTables& FileStartingTables() {
           {"LOCALAUTH", 'C', 6},  {"WATERAUTH", 'C', 6}, {"WATERCALC", 'N', 2},  {"FINNAME", 'C', 40},
           {"SALEADDR", 'C', 60},  {"DATEASET", 'D', 8},  {"DATESETT", 'D', 8},  {"OWNER30JUN", 'C', 69},
           {"OWNER30JUO", 'L', 1}, {"PURCHOCCUP", 'L', 1}, {"PROPUSAGE", 'C', 1}, {"COSTSDISB", 'L', 1},
+          // The contract details (see the decisions for the widths chosen).
+          {"DATECONT", 'D', 8},   {"DATEPOSS", 'D', 8},   {"DATEADJU", 'D', 8},   {"SPECDATE", 'D', 8},
+          {"SALEGST", 'N', kMoney, 2}, {"SALEC", 'C', 1}, {"CHATTELS", 'N', kMoney, 2}, {"SALECLAUSE", 'L', 1},
+          {"INIT_DEPOS", 'N', kMoney, 2}, {"FULL_DEPOS", 'N', kMoney, 2}, {"METROFLAG", 'L', 1},
+          {"PARA26FLAG", 'L', 1}, {"ACCENQNUM", 'C', 20}, {"STIMEASET", 'C', 8}, {"ETIMEASET", 'C', 8},
+          {"PLACEASET", 'C', 60}, {"FINANCE", 'N', kMoney, 2}, {"FINBRANCH", 'C', 40}, {"FINFUNDS", 'L', 1},
+          {"FINNAMED", 'C', 40},  {"FINDATE", 'D', 8},    {"FINADATE", 'D', 8},   {"SALEFUNDS", 'N', kMoney, 2},
+          {"SALEFUNDPF", 'C', 1}, {"SALEDATE", 'D', 8},   {"PROCFUNDS", 'N', kMoney, 2}, {"PROCFUNDPF", 'C', 1},
+          {"PROCEEDM", 'C', 1},   {"PROCADDR", 'C', 60},  {"PROCREFNUM", 'C', 9}, {"WHITEANT", 'C', 1},
+          {"MORT1NAME", 'C', 40}, {"MORT1NUMB", 'C', 20}, {"MORT1", 'N', kMoney, 2}, {"MORT1NAMED", 'C', 40},
+          {"MORT1DIS", 'N', kMoney, 2}, {"MORT1DISC", 'C', 1}, {"MORT1GST", 'N', kMoney, 2},
+          {"MORT2NAME", 'C', 40}, {"MORT2NUMB", 'C', 20}, {"MORT2", 'N', kMoney, 2}, {"MORT2NAMED", 'C', 40},
+          {"MORT2DIS", 'N', kMoney, 2}, {"MORT2DISC", 'C', 1}, {"MORT2GST", 'N', kMoney, 2},
+          {"MORT3NAME", 'C', 40}, {"MORT3NUMB", 'C', 20}, {"MORT3", 'N', kMoney, 2}, {"MORT3NAMED", 'C', 40},
+          {"MORT3DIS", 'N', kMoney, 2}, {"MORT3DISC", 'C', 1}, {"MORT3GST", 'N', kMoney, 2},
+          {"MORT4NAME", 'C', 40}, {"MORT4NUMB", 'C', 20}, {"MORT4", 'N', kMoney, 2}, {"MORT4NAMED", 'C', 40},
+          {"MORT4DIS", 'N', kMoney, 2}, {"MORT4DISC", 'C', 1}, {"MORT4GST", 'N', kMoney, 2},
+          {"ENCUM1NAME", 'C', 60}, {"ENCUM1NUMB", 'C', 20}, {"ENCUM1MODE", 'C', 1}, {"ENCUM1", 'N', kMoney, 2},
+          {"ENCUM1NAMD", 'C', 40}, {"ENCUM1DIS", 'N', kMoney, 2}, {"ENCUM1DISC", 'C', 1}, {"ENCUM1GST", 'N', kMoney, 2},
+          {"ENCUM2NAME", 'C', 60}, {"ENCUM2NUMB", 'C', 20}, {"ENCUM2MODE", 'C', 1}, {"ENCUM2", 'N', kMoney, 2},
+          {"ENCUM2NAMD", 'C', 40}, {"ENCUM2DIS", 'N', kMoney, 2}, {"ENCUM2DISC", 'C', 1}, {"ENCUM2GST", 'N', kMoney, 2},
+          {"ENCUM3NAME", 'C', 60}, {"ENCUM3NUMB", 'C', 20}, {"ENCUM3MODE", 'C', 1}, {"ENCUM3", 'N', kMoney, 2},
+          {"ENCUM3NAMD", 'C', 40}, {"ENCUM3DIS", 'N', kMoney, 2}, {"ENCUM3DISC", 'C', 1}, {"ENCUM3GST", 'N', kMoney, 2},
+          {"ENCUM4NAME", 'C', 60}, {"ENCUM4NUMB", 'C', 20}, {"ENCUM4MODE", 'C', 1}, {"ENCUM4", 'N', kMoney, 2},
+          {"ENCUM4NAMD", 'C', 40}, {"ENCUM4DIS", 'N', kMoney, 2}, {"ENCUM4DISC", 'C', 1}, {"ENCUM4GST", 'N', kMoney, 2},
           {"LTAXADJUST", 'L', 1}}},
         {kBalanceTable,
          {{"REFNUM", 'C', 9}, {"CHEQTOTAL", 'N', kMoney, 2}, {"RECETOTAL", 'N', kMoney, 2},
@@ -39,6 +65,11 @@ const StartingTables& FileStartingTables() {
           {"URGENT", 'L', 1}, {"NUMBER", 'C', 45}, {"NUMBERFLAG", 'L', 1}, {"ADDRESS", 'C', 69},
           {"OWNER", 'C', 69}, {"MODE", 'C', 1}, {"LINE1", 'C', 100}}},
         {kPasswordsTable, {{"KEY", 'C', 8}}},
+        // The property page's street types and suburbs; the suburb seeks pad to 50.
+        {111, {{"STREET", 'C', 100}, {"ABBR", 'C', 10}}},
+        {112,
+         {{"POSTCODE", 'C', 4}, {"SUBURB", 'C', 50}, {"STATE", 'C', 3}, {"LATITUDE", 'C', 10},
+          {"LONGITUDE", 'C', 10}}},
         };
         // The rates record's fields that the upgrade leaves alone; it adds the others.
         std::vector<StartingField>& rates = t[kRatesTable];

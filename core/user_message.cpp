@@ -86,3 +86,17 @@ bool TakeMainWindowCloseRequest() {
     g_closePending = false;
     return pending;
 }
+
+CString InUseMessage(const CString& names) {
+    return "The following could not be saved as they are in use by another user:\n" + names;
+}
+
+CString InUseMessage(const std::vector<CString>& names) {
+    CString joined;
+    for (const CString& name : names) joined += (joined.IsEmpty() ? "" : "\n") + name;
+    return InUseMessage(joined);
+}
+
+void ShowInUseMessage(const std::vector<CString>& names) {
+    if (!names.empty()) ShowMessageBox(InUseMessage(names), MB_OK);
+}

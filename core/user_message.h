@@ -10,6 +10,7 @@
 #include "platform/win/win_types.h"
 
 #include <functional>
+#include <vector>
 
 // The close message the main window is asked with, as the window layer defines it
 // (an identical definition, so either header may come first).
@@ -28,6 +29,14 @@ void ShowUserMessage(const CString& text);
 using MessageBoxHandler = std::function<int(const CString& text, const CString& caption, UINT type)>;
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 int ShowMessageBox(const CString& text, UINT type = MB_OK, const CString& caption = CString());
+
+// The message of records other users hold locked, so that they were not saved: "The
+// following could not be saved as they are in use by another user:" and the names given,
+// one a line.
+CString InUseMessage(const CString& names);
+CString InUseMessage(const std::vector<CString>& names);
+// Shows that message (OK button) when `names` is not empty.
+void ShowInUseMessage(const std::vector<CString>& names);
 
 // Asks the main window to close (WM_CLOSE), so the program ends through its normal
 // shut-down. The handler returns false when there is no main window to post to yet; then,

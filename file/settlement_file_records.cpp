@@ -100,9 +100,9 @@ int AppendSearchRequests(DATA4* search, const NewFileEntries& e) {
     return AppendRecordChecked(search);
 }
 
-void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
-    const CString today = Today();
-    SetFieldText(props, "REFNUM", e.reference);
+}  // namespace
+
+void WritePropsTitleEntries(DATA4* props, const NewFileEntries& e) {
     SetFieldText(props, "OLDREFNUM", e.altRef);
     CString postcode;
     postcode.Format("%d", e.postcode);
@@ -122,12 +122,39 @@ void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
     SetFieldText(props, "NUMBER", e.surveyNumber);
     SetFieldText(props, "VOLFOLNUM", e.volumeFolio);
     SetFieldText(props, "HELD_BY", e.titleHeldBy);
-    SetFieldText(props, "OPENDATE", today);
     SetFieldText(props, "FROMNAME", e.repName);
     SetFieldTrue(props, "ARCHFLAG", e.notArchivable);
     SetFieldText(props, "FROMREFN", e.repReference);
     SetFieldText(props, "FROMCODE", e.repCode);
     SetFieldText(props, "FROMCOMP", e.repCompany);
+}
+
+void WritePropsDetailEntries(DATA4* props, const NewFileEntries& e) {
+    SetFieldText(props, "DEVELOPNAM", e.developmentName);
+    SetFieldText(props, "REFEREDBY", e.referredBy1);
+    SetFieldText(props, "REFEREDBY2", e.referredBy2);
+    SetFieldText(props, "COMMENTS", e.comments);
+    SetFieldText(props, "LL_NAME", e.landlordName);
+    for (int i = 0; i < 3; ++i) SetFieldText(props, "LL_ADDR" + CString(char('1' + i)), e.landlordAddress[i]);
+    SetFieldText(props, "BUS_REGNO", e.businessRegNo);
+    SetFieldText(props, "BUS_BILLS1", e.billsOfSale[0]);
+    SetFieldText(props, "BUS_BILLS2", e.billsOfSale[1]);
+    SetFieldText(props, "BUS_MAGENT", e.managingAgent);
+    for (int i = 0; i < 4; ++i) SetFieldText(props, "ADDRESS" + CString(char('1' + i)), e.managerAddress[i]);
+}
+
+void SetFileType(DATA4* props, int settlementType) {
+    if (settlementType < 0) SetFieldText(props, "FILETYPE", "");
+    else SetFieldInt(props, "FILETYPE", settlementType);
+}
+
+namespace {
+
+void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
+    const CString today = Today();
+    SetFieldText(props, "REFNUM", e.reference);
+    WritePropsTitleEntries(props, e);
+    SetFieldText(props, "OPENDATE", today);
     // A representative of another firm is the agent of both sides until the agents are set.
     if (e.repCompany != c.firmCode) {
         for (const char* side : {"V_", "P_"}) {
@@ -143,17 +170,7 @@ void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
         SetFieldText(props, CString(side) + "SETTNAME", e.conveyancerFullName);
         SetFieldText(props, CString(side) + "SETTCOMP", c.firmCode);
     }
-    SetFieldText(props, "DEVELOPNAM", e.developmentName);
-    SetFieldText(props, "REFEREDBY", e.referredBy1);
-    SetFieldText(props, "REFEREDBY2", e.referredBy2);
-    SetFieldText(props, "COMMENTS", e.comments);
-    SetFieldText(props, "LL_NAME", e.landlordName);
-    for (int i = 0; i < 3; ++i) SetFieldText(props, "LL_ADDR" + CString(char('1' + i)), e.landlordAddress[i]);
-    SetFieldText(props, "BUS_REGNO", e.businessRegNo);
-    SetFieldText(props, "BUS_BILLS1", e.billsOfSale[0]);
-    SetFieldText(props, "BUS_BILLS2", e.billsOfSale[1]);
-    SetFieldText(props, "BUS_MAGENT", e.managingAgent);
-    for (int i = 0; i < 4; ++i) SetFieldText(props, "ADDRESS" + CString(char('1' + i)), e.managerAddress[i]);
+    WritePropsDetailEntries(props, e);
     SetFieldText(props, "PURCHPASS", c.buyerPassword);
     SetFieldText(props, "VENDPASS", c.sellerPassword);
     SetFieldTrue(props, "FEEWITHGST", true);
@@ -169,7 +186,7 @@ void FillProps(DATA4* props, const NewFileEntries& e, const NewFileContext& c) {
         SetFieldText(props, "BPAYSELLER", second);
     }
     SetFieldText(props, "BUSSNAME", e.businessName);
-    SetFieldInt(props, "FILETYPE", e.settlementType);
+    SetFileType(props, e.settlementType);
     SetFieldTrue(props, "NONISSUE", e.nonIssueOfTitle);
     SetFieldText(props, "UCATEGORY", e.unitType);
     SetFieldText(props, "UNITNUM", e.unitNumber);

@@ -101,6 +101,16 @@ void DrawFilePasswords(DATA4* passwords, CString& buyer, CString& seller);
 // nothing), then by plan kind "on %s Strata Plan %s", "on %s Plan " and so on.
 CString AllotmentDescription(const CString& lotNumber, const CString& mode, const CString& planNumber);
 
+// FILETYPE of a settlement type list position: blank when none is selected (-1 does not
+// fit the one-digit field).
+void SetFileType(DATA4* props, int settlementType);
+
+// The props fields a new file and an edit both take from the sheet: the title, address and
+// representative block (OLDREFNUM to FROMCOMP; OPENDATE is the caller's) and the details
+// block (DEVELOPNAM to ADDRESS1-4).
+void WritePropsTitleEntries(DATA4* props, const NewFileEntries& e);
+void WritePropsDetailEntries(DATA4* props, const NewFileEntries& e);
+
 // The props MODE letter of a plan kind list position ("" for none).
 CString PlanModeLetter(int surveyMode);
 

@@ -2,6 +2,7 @@
 #include "parties/company_view.h"
 
 #include "controls/grid_report/grid_report_services.h"
+#include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "controls/x_progress_wnd.h"
 #include "core/date_text.h"
@@ -166,24 +167,9 @@ BOOL COtherCompanyView::OnInitDialog() {
         m_btnAdd.SetWindowText("Create Client");
     }
 
-    CRect window;
-    GetWindowRect(&window);
-    const int wanted = GridReportReferenceHeight() * 3 / 4;
-    if (window.Height() < wanted) {
-        const int growth = wanted - window.Height();
-        SetWindowPos(nullptr, 0, 0, window.Width(), wanted, SWP_NOMOVE | SWP_NOZORDER);
-        for (CXTPButton* button : {&m_btnTransfer, &m_btnDuplicate, &m_btnSaveCsv, &m_btnPrint, &m_btnSelect,
-                                   &m_btnDelete, &m_btnAdd, &m_btnDisplay, &m_btnClose}) {
-            CRect r;
-            button->GetWindowRect(&r);
-            ScreenToClient(&r);
-            button->MoveWindow(r.left, r.top + growth, r.Width(), r.Height());
-        }
-        CRect grid;
-        m_grid.GetWindowRect(&grid);
-        ScreenToClient(&grid);
-        m_grid.MoveWindow(grid.left, grid.top, grid.Width(), grid.Height() + growth);
-    }
+    GrowListDialog(*this, &m_grid,
+                   {&m_btnTransfer, &m_btnDuplicate, &m_btnSaveCsv, &m_btnPrint, &m_btnSelect, &m_btnDelete, &m_btnAdd,
+                    &m_btnDisplay, &m_btnClose});
 
     m_grid.AddColumn(new CXTPReportColumn(kColCode, "Code", 40));
     m_grid.AddColumn(new CXTPReportColumn(kColName, "Name", 150));
@@ -486,13 +472,7 @@ void COtherCompanyView::OnPrint() {
     GridReportStartViewer(*doc, path, true);
 }
 
-void COtherCompanyView::OnSaveCsv() {
-    CFileDialog dialog(FALSE, "csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", this);
-    if (dialog.DoModal() != IDOK) return;
-    if (ExportGridToCsv(dialog.GetPathName(), ReportGridSource(m_grid.GetColumns(), m_grid.GetRecords())) == 0)
-        AfxMessageBox("Saved Grid to CSV File");
-}
+void COtherCompanyView::OnSaveCsv() { SaveGridCsv(this, m_grid); }
 
 void COtherCompanyView::OnTransfer() {
     COtherCompanyViewRecord* record = FocusedRecord();

@@ -2,6 +2,7 @@
 #include "parties/referrer_lists.h"
 
 #include "controls/grid_report/grid_report_services.h"
+#include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/db_connection.h"
 #include "core/record_fields.h"
@@ -134,24 +135,10 @@ BOOL CReferrerRepList::OnInitDialog() {
     m_grid.SetMultipleSelection(TRUE);
     CheckDlgButton(kIdcListActiveOnly, BST_CHECKED);
 
-    CRect window;
-    GetWindowRect(&window);
-    const int wanted = GridReportReferenceHeight() * 3 / 4;
-    if (window.Height() < wanted) {
-        const int growth = wanted - window.Height();
-        SetWindowPos(nullptr, 0, 0, window.Width(), wanted, SWP_NOZORDER);
-        for (CXTPButton* button :
-             {&m_btnClose, &m_btnReset, &m_btnSaveCsv, &m_btnDelete, &m_btnAdd, &m_btnPrint, &m_btnDisplay}) {
-            CRect r;
-            button->GetWindowRect(&r);
-            ScreenToClient(&r);
-            button->MoveWindow(r.left, r.top + growth, r.Width(), r.Height());
-        }
-        CRect grid;
-        m_grid.GetWindowRect(&grid);
-        ScreenToClient(&grid);
-        m_grid.MoveWindow(grid.left, grid.top, grid.Width(), grid.Height() + growth);
-    }
+    // A list that grows stands at the top left of the screen.
+    if (GrowListDialog(*this, &m_grid,
+                       {&m_btnClose, &m_btnReset, &m_btnSaveCsv, &m_btnDelete, &m_btnAdd, &m_btnPrint, &m_btnDisplay}) > 0)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     FillList();
     SetImage(m_btnClose, kImageCancel);
@@ -571,9 +558,4 @@ void COtherRepsView::OnAdd() {
     if (added) FillList();
 }
 
-void COtherRepsView::OnSaveCsv() {
-    CString path;
-    if (!AskCsvPath(this, path)) return;
-    if (ExportGridToCsv(path, ReportGridSource(m_grid.GetColumns(), m_grid.GetRecords())) == 0)
-        AfxMessageBox("Saved Grid to CSV File");
-}
+void COtherRepsView::OnSaveCsv() { SaveGridCsv(this, m_grid); }

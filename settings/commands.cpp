@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "settings/ftp_setup_details.h"
 #include "settings/setup_printer_defaults.h"

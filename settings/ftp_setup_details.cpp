@@ -6,6 +6,7 @@
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/user_message.h"
 #include "platform/mfc/ole_datetime.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
@@ -42,10 +43,6 @@ void RegisterTemplate() {
 }
 
 }  // namespace
-
-CString InUseMessage(const CString& what) {
-    return "The following could not be saved as they are in use by another user:\n" + what;
-}
 
 BEGIN_MESSAGE_MAP(CFTPSetupDetails, CDialog)
     ON_BN_CLICKED(IDC_AUTO_UPLOAD, OnAutoUpload)

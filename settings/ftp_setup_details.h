@@ -49,6 +49,3 @@ private:
 
     CSettlementDoc& m_doc;
 };
-
-// The message of a record that another user holds locked: "...:\n<what>".
-CString InUseMessage(const CString& what);

@@ -8,6 +8,8 @@
 #include "core/session_lifecycle.h"
 #include "settings/commands.h"
 #include "settings/enum_printers.h"
+#include "settings/office_settings_command.h"
+#include "settings/rates_commands.h"
 #include "settings/select_settlement_database.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -31,6 +33,10 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_PRINTER_DEFAULTS, &OnPrinterDefaults);
     shell::RegisterCommandHandler(ID_FTP_DETAILS, &OnFtpDetails);
     shell::RegisterCommandHandler(ID_EDIT_USER, &OnEditUser);
+    shell::RegisterCommandHandler(ID_RATES_AND_FEES, &EditRatesLibrary);
+    shell::RegisterCommandHandler(ID_WATER_CONSUMPTION_RATES, &EditWaterScales);
+    shell::RegisterCommandHandler(ID_FEE_CHART, &OnFeeChart);
+    shell::RegisterCommandHandler(ID_MISCELLANEOUS_RATES, &EditOfficeSettings);
 }
 
 }  // namespace settings

@@ -7,6 +7,7 @@
 #include "core/settlement_doc.h"
 #include "platform/pdf/pdf_library.h"
 #include "platform/win/files.h"
+#include "platform/xtp/report_control.h"
 
 IMPLEMENT_SERIAL(CPrintGridReportRecord, CXTPReportRecord, 1)
 
@@ -39,6 +40,9 @@ int pdfAlignment(int flags) {
 
 ReportGridSource::ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records)
     : m_columns(columns), m_records(records) {}
+
+ReportGridSource::ReportGridSource(const CXTPReportControl& grid)
+    : m_columns(grid.GetColumns()), m_records(grid.GetRecords()) {}
 
 int ReportGridSource::RowCount() const { return m_records->GetCount(); }
 int ReportGridSource::ColumnCount() const { return m_columns->GetCount(); }

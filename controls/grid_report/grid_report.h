@@ -25,18 +25,22 @@ public:
     void CreateItems() override;
 };
 
-// A report grid's columns and all its records as the PDF and the CSV export read them
-// (a text item's value, any other item's caption); any list dialog's grid can be written
-// with ExportGridToCsv through it.
+class CXTPReportControl;
+
+// A report grid's column and record lists as the PDF and the CSV export read them: every
+// record in record order (not the order on screen), hidden columns included; a text item
+// gives its value, any other item the caption the grid shows.
 class ReportGridSource : public GridReportSource, public CsvGridSource {
 public:
     ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records);
+    explicit ReportGridSource(const CXTPReportControl& grid);
 
     int RowCount() const override;
     int ColumnCount() const override;
     int ColumnWidth(int column) const override;
     int HeaderAlignment(int column) const override;
     bool Cell(int row, int column, GridReportCell& cell) const override;
+
     CString ColumnCaption(int column) const override;
     int RecordCount() const override;
     int ItemCount(int record) const override;

@@ -7,6 +7,8 @@
 #include "core/db_connection.h"
 #include "core/session_lifecycle.h"
 #include "settings/commands.h"
+#include "settings/office_settings_command.h"
+#include "settings/rates_commands.h"
 #include "settings/enum_printers.h"
 #include "settings/install.h"
 #include "settings/select_settlement_database.h"
@@ -84,10 +86,14 @@ TEST_F(Registrations, TheServerNameIsAskedWithTheTextEntryBox) {
     SetServerNamePrompt(installed);
 }
 
-TEST_F(Registrations, ThePrinterFtpAndUserCommandsHaveTheirHandlers) {
+TEST_F(Registrations, TheFoldersCommandsHaveTheirHandlers) {
     for (auto [id, handler] : {std::pair{unsigned(ID_PRINTER_DEFAULTS), &settings::OnPrinterDefaults},
                                std::pair{unsigned(ID_FTP_DETAILS), &settings::OnFtpDetails},
-                               std::pair{unsigned(ID_EDIT_USER), &settings::OnEditUser}}) {
+                               std::pair{unsigned(ID_EDIT_USER), &settings::OnEditUser},
+                               std::pair{unsigned(ID_RATES_AND_FEES), &settings::EditRatesLibrary},
+                               std::pair{unsigned(ID_WATER_CONSUMPTION_RATES), &settings::EditWaterScales},
+                               std::pair{unsigned(ID_FEE_CHART), &settings::OnFeeChart},
+                               std::pair{unsigned(ID_MISCELLANEOUS_RATES), &settings::EditOfficeSettings}}) {
         const shell::CommandEntry* entry = shell::FindCommand(id);
         ASSERT_NE(entry, nullptr) << id;
         EXPECT_EQ(entry->handler, handler) << id;

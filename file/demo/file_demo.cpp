@@ -1,0 +1,130 @@
+// The settlement file's demo: the Property Details sheet on a throw-away office with one
+// file. "--screenshot FOLDER" saves the sheet's three pages in editing mode, the new-file
+// page and the additional-contact dialog as PNG files there and exits; otherwise the
+// new-file sheet runs until closed.
+#include "core/table_catalog.h"
+#include "core/window_routes.h"
+#include "file/tests/support/file_office.h"
+#include "file/ui/property_sheet.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
+    QCoreApplication::processEvents();
+    const std::string path = (folder / name).string();
+    if (wnd.SaveScreenshot(path.c_str())) return 0;
+    std::fprintf(stderr, "file_demo: cannot save %s\n", path.c_str());
+    return 1;
+}
+
+// Every page of a modeless sheet, shown in turn.
+int SavePages(CAddNewPropSheet& sheet, const std::filesystem::path& folder, const char* prefix, int pages) {
+    if (!sheet.Create()) {
+        std::fprintf(stderr, "file_demo: the sheet could not be made\n");
+        return 1;
+    }
+    sheet.ShowWindow(SW_SHOW);
+    int failed = 0;
+    for (int i = 0; i < pages; ++i) {
+        sheet.SetActivePage(i);
+        const std::string name = std::string(prefix) + std::to_string(i + 1) + ".png";
+        failed += Save(sheet, folder, name.c_str());
+    }
+    sheet.DestroyWindow();
+    return failed;
+}
+
+int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int failed = 0;
+    {
+        CAddNewPropSheet sheet;
+        sheet.SetNewFile(false);
+        if (LoadPropertyDetails(*office.doc, sheet.Members()) != 0) return 1;
+        failed += SavePages(sheet, folder, "edit_page", 3);
+    }
+    {
+        CAddNewPropSheet sheet;
+        sheet.SetNewFile(true);
+        failed += SavePages(sheet, folder, "new_page", 1);
+    }
+    CAdditionalAddresses contact;
+    contact.m_Recipient = "Jane Citizen";
+    contact.m_Email = "jane@example.com";
+    contact.m_Mobile = "0400 123 456";
+    if (contact.Create(CAdditionalAddresses::IDD)) {
+        contact.UpdateData(FALSE);
+        contact.ShowWindow(SW_SHOW);
+        failed += Save(contact, folder, "additional_contact.png");
+        contact.DestroyWindow();
+    } else {
+        ++failed;
+    }
+    return failed;
+}
+
+class CFileDemoApp : public CWinApp {
+public:
+    CFileDemoApp() : CWinApp("file_demo") {}
+    BOOL InitInstance() override {
+        InstallWindowRoutes();
+        m_office = std::make_unique<filetest::FileOffice>();
+        filetest::FileOffice& o = *m_office;
+        const bool filled =
+            o.ready && o.Add(112, {{"SUBURB", "PERTH"}, {"STATE", "WA"}, {"POSTCODE", "6000"}}) &&
+            o.Add(111, {{"STREET", "Street"}}) && o.Add(81, {{"TEXTLINE", "Harbour Views"}}) &&
+            o.Add(82, {{"TEXTLINE", "Shelf 1"}}) &&
+            o.AddFile("2014/0458", {{"PROPADD", "Unit 5, 12 Smith Street, PERTH"}, {"VENDOR", "Ann Seller"},
+                                    {"PURCHASER", "Bob Buyer"}, {"CONVEY", "MARY"}, {"UCATEGORY", "Unit"},
+                                    {"UNITNUM", "5"}, {"STREETNUM", "12"}, {"STREETNAME", "Smith"},
+                                    {"STREETTYPE", "Street"}, {"SUBURB", "PERTH"}, {"NEWPOST", "6000"},
+                                    {"OPENDATE", "20140801"}, {"FILELOC", "Shelf 1"},
+                                    {"DEVELOPNAM", "Harbour Views"}, {"COMMENTS", "Keys with the agent."},
+                                    {"ADDCONTACT", "Jane Citizen\xF4jane@example.com\xF4 \xF4\x83"}});
+        if (!filled) {
+            std::fprintf(stderr, "file_demo: the demo office could not be made\n");
+            m_exit = 1;
+            return FALSE;
+        }
+        o.doc->m_currentRefNum = "2014/0458";
+        CString folder;
+        for (size_t i = 0; i + 1 < m_args.size(); ++i)
+            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
+        if (!folder.IsEmpty()) {
+            m_exit = SaveAll(o, std::string(folder)) ? 1 : 0;
+            return FALSE;
+        }
+        CAddNewPropSheet sheet;
+        sheet.SetNewFile(true);
+        sheet.DoModal();
+        return FALSE;
+    }
+    int ExitInstance() override {
+        m_office.reset();
+        RemoveWindowRoutes();
+        return m_exit ? m_exit : CWinApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<filetest::FileOffice> m_office;
+    int m_exit = 0;
+};
+
+CFileDemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "file_demo: no display. Run it with xvfb-run, or save every page with\n"
+                                             "  file_demo --screenshot FOLDER\n"))
+        return rc;
+    return AfxWinMain(argc, argv);
+}

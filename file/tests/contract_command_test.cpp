@@ -1,0 +1,265 @@
+// The Contract Details command on the test office, through a recording command context
+// and the window driver: the order of its steps, Cancel and a denied update, the question
+// without a local authority, the refused record lock, the status, the write rules and the
+// recalculation level.
+#include "file/contract_command.h"
+
+#include "core/settlement_doc.h"
+#include "core/table_access.h"
+#include "file/tests/contract_test_support.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/tests/recording_context.h"
+
+#include <deque>
+
+namespace {
+
+using namespace contract;
+using mfc::testing::Dialog;
+using Script = std::function<void(Dialog& sheet, Dialog& page1, CSalesDetailsSheet&)>;
+using Log = std::vector<std::string>;
+using contracttest::Values;
+
+class ContractCommand : public contracttest::ContractTest {
+protected:
+    ContractCommand() : ctx(ID_CONTRACT_DETAILS, &doc()) {
+        ctx.openTable = [this](int number) {
+            DATA4* table = nullptr;
+            OpenTable(doc(), &table, number, 0);
+            return table;
+        };
+        seams.sink = [this](const std::string& event) { ctx.Log(event); };
+    }
+
+    // Runs the command; each showing of the sheet takes the next script (the last one again
+    // when they run out). A script that leaves the sheet open presses OK.
+    void Run(std::deque<Script> scripts) {
+        ui.OnDialog<CSalesDetailsSheet>([&](Dialog& d, CSalesDetailsSheet& self) {
+            ui.RunPostedMessages();
+            ++showings;
+            Dialog page1(&self.m_page1, ui);
+            const Script script = scripts.front();
+            if (scripts.size() > 1) scripts.pop_front();
+            if (script) script(d, page1, self);
+            if (d.IsOpen()) d.Ok();
+        });
+        EditContractDetails(ctx);
+    }
+    static Script Ok() { return nullptr; }
+    // The additional page with a local authority, so that no question comes.
+    static Script WithAuthority(Script then = nullptr) {
+        return [then](Dialog& d, Dialog& p, CSalesDetailsSheet& sheet) {
+            ASSERT_TRUE(sheet.SetActivePage(5));
+            Dialog a(&sheet.m_page6, d.driver());
+            a.Type(kIdcLocalAuthority, "PERTH").Focus(kIdcOwner30June);
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            if (then) then(d, p, sheet);
+        };
+    }
+    CString Props(const char* field) { return office.Read(kPropsTable, props, field); }
+
+    shell::testing::RecordingContext ctx;
+    int showings = 0;
+};
+
+TEST_F(ContractCommand, IsTheHandlerOfItsCommand) {
+    InstallServices();
+    const shell::CommandEntry* entry = shell::FindCommand(ID_CONTRACT_DETAILS);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->handler, &EditContractDetails);
+}
+
+TEST_F(ContractCommand, WithoutACurrentFileOnlyTheConnectionIsGivenBack) {
+    doc().m_currentRefNum.Empty();
+    Run({Ok()});
+    EXPECT_EQ(ctx.log, (Log{"release"}));
+    EXPECT_EQ(showings, 0);
+}
+
+TEST_F(ContractCommand, TheStepsComeInOrder) {
+    SetConds({{"DATECONT", "20140301"}, {"LOCALAUTH", "PERTH"}, {"SUBDAYS3", "5"}});
+    seams.atAgenda = [&] {
+        EXPECT_EQ(Conds("DATECONT"), "20140301") << "the stored record, not yet written";
+        EXPECT_EQ(Props("STATUS"), "U");
+    };
+    seams.atRecalculation = [&] {
+        EXPECT_EQ(Conds("DATECONT"), "20140305");
+        EXPECT_EQ(Props("STATUS"), "C");
+    };
+    Run({[](Dialog& d, Dialog& p, CSalesDetailsSheet& sheet) {
+        EXPECT_EQ(sheet.GetPage(7)->GetCaption(), "Special Conditions 6-10");
+        EXPECT_EQ(sheet.m_buyerNames, "Buyer, Bea");
+        EXPECT_EQ(sheet.m_sellerNames, "Seller, Sam");
+        EXPECT_FALSE(d.Exists(kIdApplyNow));
+        p.Type(kIdcContractDate, "5/3/2014").Focus(kIdcEasNumber);
+        sheet.m_record.subjectToFinance = 1;
+    }});
+    EXPECT_EQ(ctx.log, (Log{"lock", "open 29", "open 31", "denied? allowed", "agenda", "recalculation 2", "active view",
+                            "clear", "title", "release"}));
+    EXPECT_EQ(seams.agendaRecord.contractDate, "05/03/2014");
+    EXPECT_EQ(seams.agendaDays[2], 5);
+    EXPECT_EQ(seams.agendaConveyancer, "MARY");
+}
+
+TEST_F(ContractCommand, CancelWritesNothingAndCallsNoAgenda) {
+    SetConds({{"LOCALAUTH", "PERTH"}, {"ACCENQNUM", "E1"}});
+    Run({[](Dialog& d, Dialog& p, CSalesDetailsSheet&) {
+        p.Type(kIdcEasNumber, "E2");
+        d.Cancel();
+    }});
+    EXPECT_EQ(Conds("ACCENQNUM"), "E1");
+    EXPECT_TRUE(seams.calls.empty());
+    EXPECT_EQ(ctx.log, (Log{"lock", "open 29", "open 31", "clear", "title", "release"}));
+}
+
+TEST_F(ContractCommand, ADeniedUpdateWritesNothing) {
+    ctx.lockResult = false;
+    Run({WithAuthority([](Dialog&, Dialog& p, CSalesDetailsSheet&) { p.Type(kIdcEasNumber, "E2"); })});
+    EXPECT_EQ(Conds("ACCENQNUM"), "");
+    EXPECT_TRUE(seams.calls.empty());
+    EXPECT_EQ(ctx.log, (Log{"lock", "open 29", "open 31", "denied? refused", "title", "release"}));
+}
+
+TEST_F(ContractCommand, NoLocalAuthorityAsksAndNoShowsTheSheetAgainWithItsEdits) {
+    ctx.answers = {false, true};
+    Run({[](Dialog&, Dialog& p, CSalesDetailsSheet&) { p.Type(kIdcEasNumber, "E77"); },
+         [](Dialog&, Dialog& p, CSalesDetailsSheet&) { EXPECT_EQ(p.Text(kIdcEasNumber), "E77"); }});
+    EXPECT_EQ(showings, 2);
+    ASSERT_EQ(ctx.questions.size(), 2u);
+    EXPECT_EQ(ctx.questions[0],
+              "The Local Authority details have not been specified.\nThe Enquiry fees will not be recovered!\n\n"
+              "Do you wish to proceed without these details?");
+    EXPECT_EQ(Conds("ACCENQNUM"), "E77");
+    EXPECT_EQ(Conds("LOCALAUTH"), "");
+    EXPECT_EQ(seams.calls, (Log{"agenda", "recalculation"}));
+}
+
+TEST_F(ContractCommand, ARefusedRecordLockSaysSoAndShowsTheSheetAgain) {
+    SetConds({{"LOCALAUTH", "PERTH"}});
+    DATA4* other = d4open(office.office.Builder(), office.TablePath(kCondsTable));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(d4lock(other, conds), 0);
+    Run({[](Dialog&, Dialog& p, CSalesDetailsSheet&) { p.Type(kIdcEasNumber, "E9"); },
+         [&](Dialog&, Dialog& p, CSalesDetailsSheet&) {
+             EXPECT_EQ(p.Text(kIdcEasNumber), "E9");
+             EXPECT_TRUE(seams.calls.empty()) << "no agenda from unsaved dates";
+             d4unlock(other);
+         }});
+    d4close(other);
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(ctx.messages, (std::vector<CString>{kContractDetailsInUse}));
+    EXPECT_EQ(seams.calls, (Log{"agenda", "recalculation"}));
+    EXPECT_EQ(Conds("ACCENQNUM"), "E9");
+}
+
+TEST_F(ContractCommand, TheStatusFollowsTheCancellationSettlementAndConditions) {
+    struct Case {
+        Values stored;
+        Script edit;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{{"DATECANC", "20140305"}, {"REASCANC", "4"}}, nullptr, "T"},
+        {{{"DATECANC", "20140305"}, {"REASCANC", "2"}}, nullptr, "F"},
+        {{{"SUBSPEC7", "T"}}, nullptr, "C"},
+        {{{"REASCANC", "4"}}, nullptr, "U"},
+        {{{"DATEASET", "20140310"}}, nullptr, "S"},
+    };
+    for (const Case& c : cases) {
+        SetConds({{"LOCALAUTH", "PERTH"}, {"DATECANC", ""}, {"REASCANC", "0"}, {"SUBSPEC7", "F"}, {"DATEASET", ""}});
+        SetConds(c.stored);
+        Run({c.edit});
+        EXPECT_EQ(Props("STATUS"), c.status) << c.status;
+        if (c.stored.size() == 1 && c.stored[0].first == CString("REASCANC")) {
+            EXPECT_EQ(Conds("REASCANC"), "0") << "no reason without a cancellation date";
+        }
+    }
+}
+
+TEST_F(ContractCommand, OnlyABusinessKeepsItsAmountsAndAStoredWaterCalcZeroStays) {
+    SetConds({{"LOCALAUTH", "PERTH"}, {"PROPUSAGE", "S"}, {"GOODWILL", "500"}, {"PLANT", "600"}, {"STOCK", "700"},
+              {"WATERAUTH", "WC"}, {"WATERCALC", "0"}});
+    Run({[](Dialog&, Dialog&, CSalesDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(5));
+        EXPECT_EQ(sheet.m_record.waterCalc, 1) << "the authority's rates flag on the page";
+    }});
+    for (const char* field : {"GOODWILL", "PLANT", "STOCK"}) EXPECT_EQ(Conds(field), "0.00") << field;
+    EXPECT_EQ(Conds("WATERCALC"), "0");
+
+    SetConds({{"PROPUSAGE", "B"}, {"SALEEXCL", "1800"}, {"GOODWILL", "500"}, {"PLANT", "600"}, {"STOCK", "700"},
+              {"WATERCALC", "2"}});
+    Run({Ok()});
+    EXPECT_EQ(Conds("GOODWILL"), "500.00");
+    EXPECT_EQ(Conds("STOCK"), "700.00");
+    EXPECT_EQ(Conds("WATERCALC"), "2");
+}
+
+TEST_F(ContractCommand, TheLevelIsTwoOnlyForTheDatesAuthoritiesUsageOrStock) {
+    SetConds({{"LOCALAUTH", "PERTH"}, {"PROPUSAGE", "B"}, {"SALEEXCL", "1000"}, {"STOCK", "1000"},
+              {"DATECONT", "20140301"}});
+    struct Case {
+        const char* what;
+        Script edit;
+        int level;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, 1},
+        {"stock written without its decimals",
+         [](Dialog&, Dialog& p, CSalesDetailsSheet&) { p.Type(kIdcStock, "1000").Focus(kIdcEasNumber); }, 1},
+        {"contract date",
+         [](Dialog&, Dialog& p, CSalesDetailsSheet&) { p.Type(kIdcContractDate, "02/03/2014").Focus(kIdcEasNumber); },
+         2},
+        {"water authority", WithAuthority([](Dialog& d, Dialog&, CSalesDetailsSheet& sheet) {
+             ASSERT_TRUE(sheet.SetActivePage(5));
+             Dialog a(&sheet.m_page6, d.driver());
+             a.Type(kIdcWaterAuthority, "WC").Focus(kIdcOwner30June);
+         }), 2},
+    };
+    for (const Case& c : cases) {
+        seams.levels.clear();
+        Run({c.edit});
+        EXPECT_EQ(seams.levels, std::vector<int>{c.level}) << c.what;
+    }
+    EXPECT_FALSE(StockChanged("1,000.00", " 1000"));
+    EXPECT_TRUE(StockChanged("1,000.00", "1000.01"));
+}
+
+TEST_F(ContractCommand, AFileWithoutItsPropsRecordStillSavesWithoutAStatus) {
+    const long other = office.Add(kCondsTable, {{"REFNUM", "T2002"}, {"LOCALAUTH", "PERTH"}});
+    doc().m_currentRefNum = "T2002";
+    Run({[](Dialog&, Dialog& p, CSalesDetailsSheet& sheet) {
+        EXPECT_EQ(sheet.m_buyerNames, "");
+        p.Type(kIdcEasNumber, "E5");
+    }});
+    EXPECT_EQ(office.Read(kCondsTable, other, "ACCENQNUM"), "E5");
+    EXPECT_EQ(Props("STATUS"), "U");
+    EXPECT_EQ(seams.calls, (Log{"agenda", "recalculation"}));
+}
+
+TEST_F(ContractCommand, AnAmountTooWideForItsFieldWritesNothing) {
+    SetConds({{"LOCALAUTH", "PERTH"}, {"ACCENQNUM", "E1"}, {"PROPUSAGE", "B"}});
+    SetField(kPropsTable, props, "PFLAGS", "0");
+    ui.ExpectMessageBoxContaining("when performing write", IDOK);
+    Run({[](Dialog&, Dialog& p, CSalesDetailsSheet&) {
+        p.Type(kIdcEasNumber, "E2");
+        p.Type(kIdcGoodwill, "123456789012").Focus(kIdcEasNumber);
+    }});
+    EXPECT_EQ(Conds("ACCENQNUM"), "E1");
+    EXPECT_EQ(Conds("GOODWILL"), "");
+    EXPECT_EQ(seams.calls, (Log{"agenda"}));
+    EXPECT_EQ(Props("STATUS"), "U");
+    EXPECT_EQ(ctx.log.back(), "release");
+}
+
+TEST_F(ContractCommand, TheRetentionBoxKeepsItsMeaningWhenTheSheetShowsAgain) {
+    SetField(contracttest::kSettmiscTable, 1, "RateRete", "T");
+    SetConds({{"COSTSDISB", "T"}});
+    ctx.answers = {false, true};
+    Run({[](Dialog&, Dialog& p, CSalesDetailsSheet&) { EXPECT_FALSE(p.Checked(kIdcAskRetention)); },
+         [](Dialog&, Dialog& p, CSalesDetailsSheet&) { EXPECT_FALSE(p.Checked(kIdcAskRetention)); }});
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(Conds("COSTSDISB"), "T");
+}
+
+}  // namespace
