@@ -1,6 +1,7 @@
 // The application object and the program's entry.
 #include "app/settlement_app.h"
 
+#include "agenda/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/user_message.h"
@@ -19,6 +20,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
 #include <QApplication>
@@ -81,7 +83,10 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    trust::RegisterResources();
+    trust::InstallServices();
     documents::InstallServices();
+    agenda::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

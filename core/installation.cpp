@@ -12,6 +12,33 @@
 #ifndef NORVA_SKIP_PRINTER_BACKUP_FIRMS
 #define NORVA_SKIP_PRINTER_BACKUP_FIRMS ""
 #endif
+#ifndef NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS
+#define NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS ""
+#endif
+#ifndef NORVA_SECOND_CHEQUE_BOOK_FIRMS
+#define NORVA_SECOND_CHEQUE_BOOK_FIRMS ""
+#endif
+#ifndef NORVA_MANUAL_LEDGER_REFERENCE_FIRMS
+#define NORVA_MANUAL_LEDGER_REFERENCE_FIRMS ""
+#endif
+#ifndef NORVA_KEEP_DAILY_LOGS_FIRMS
+#define NORVA_KEEP_DAILY_LOGS_FIRMS ""
+#endif
+#ifndef NORVA_SINGLE_DEPOSIT_SLIP_FIRMS
+#define NORVA_SINGLE_DEPOSIT_SLIP_FIRMS ""
+#endif
+#ifndef NORVA_PICK_LIST_ON_TICK_FIRMS
+#define NORVA_PICK_LIST_ON_TICK_FIRMS ""
+#endif
+#ifndef NORVA_LEFT_JUSTIFIED_REFERENCES_FIRMS
+#define NORVA_LEFT_JUSTIFIED_REFERENCES_FIRMS ""
+#endif
+#ifndef NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS
+#define NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS ""
+#endif
+#ifndef NORVA_GENERAL_JOURNAL_PAGES_FIRMS
+#define NORVA_GENERAL_JOURNAL_PAGES_FIRMS ""
+#endif
 
 bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
@@ -77,3 +104,21 @@ CString ReferenceFirmEntry(const CString& firmCode) {
     }
     return "";
 }
+
+bool FirmSelectsUnguardedChequeNumbers(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS); }
+
+bool FirmSelectsSecondChequeBook(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SECOND_CHEQUE_BOOK_FIRMS); }
+
+bool FirmSelectsManualLedgerReference(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MANUAL_LEDGER_REFERENCE_FIRMS); }
+
+bool FirmSelectsKeepDailyLogs(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_KEEP_DAILY_LOGS_FIRMS); }
+
+bool FirmSelectsSingleDepositSlip(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SINGLE_DEPOSIT_SLIP_FIRMS); }
+
+bool FirmSelectsPickListOnTick(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_PICK_LIST_ON_TICK_FIRMS); }
+
+bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_LEFT_JUSTIFIED_REFERENCES_FIRMS); }
+
+bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
+
+bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }

@@ -5,7 +5,8 @@ const StartingTables& AllStartingTables() {
     static const StartingTables all = [] {
         StartingTables tables;
         for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
-                                            &TrustStartingTables(), &RatesStartingTables()})
+                                            &TrustStartingTables(), &RatesStartingTables(),
+                                            &AgendaStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());
@@ -20,9 +21,21 @@ const std::vector<StartingField>* StartingFieldsOf(int table) {
     return it == AllStartingTables().end() ? nullptr : &it->second;
 }
 
-const StartingRecords& AllStartingRecords() { return RatesStartingRecords(); }
+const StartingRecords& AllStartingRecords() {
+    static const StartingRecords all = [] {
+        StartingRecords records = RatesStartingRecords();
+        records.insert(TrustStartingRecords().begin(), TrustStartingRecords().end());
+        return records;
+    }();
+    return all;
+}
 
 const std::vector<StartingValue>* StartingRecordOf(int table) {
     auto it = AllStartingRecords().find(table);
     return it == AllStartingRecords().end() ? nullptr : &it->second;
+}
+
+const std::vector<std::vector<StartingValue>>* StartingRecordsOf(int table) {
+    auto it = TrustStartingRecordLists().find(table);
+    return it == TrustStartingRecordLists().end() ? nullptr : &it->second;
 }

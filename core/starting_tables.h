@@ -33,11 +33,19 @@ const std::vector<StartingField>* StartingFieldsOf(int table);
 const StartingRecords& AllStartingRecords();
 const std::vector<StartingValue>* StartingRecordOf(int table);
 
+// The tables that start with several records (the trust account's totals, clearance days and
+// journal options): each record's values, in record order, appended after any first record.
+using StartingRecordLists = std::map<int, std::vector<std::vector<StartingValue>>>;
+const std::vector<std::vector<StartingValue>>* StartingRecordsOf(int table);
+
 // One subsystem's tables each.
 const StartingTables& OfficeStartingTables();  // diary, users
 const StartingTables& FileStartingTables();    // the file's properties, conditions, rates, balance
-const StartingTables& TrustStartingTables();   // ledgers, cheques and receipts
+const StartingTables& TrustStartingTables();   // ledgers, logs, totals, account, clearance, IBA
+const StartingRecords& TrustStartingRecords();  // trustacc
+const StartingRecordLists& TrustStartingRecordLists();  // totals 1-22, cleardays, AutoJOpt
 // Companies, authorities, clients, referrers, reps; the party fields of buyers and sellers.
 const StartingTables& PartiesStartingTables();
 const StartingTables& RatesStartingTables();   // settmisc, every rate scale, waterrates
 const StartingRecords& RatesStartingRecords();
+const StartingTables& AgendaStartingTables();  // the agenda

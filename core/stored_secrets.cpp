@@ -32,3 +32,15 @@ bool RevealStoredSecret(const CSettlementDoc& doc, const CString& storedIn, CStr
     plain = CString(*clear);
     return true;
 }
+
+std::optional<unsigned> TrustAccessCode(const CSettlementDoc& doc, unsigned key) {
+    std::string keyFile = win::toNativePath(OfficeSecretKeyFile(doc).str());
+    if (keyFile.empty()) return std::nullopt;
+    CString text;
+    text.Format("%u", key);
+    auto number = win::keyedNumberWithKey(text.str(), "TrustKey", 1, keyFile);
+    if (!number) return std::nullopt;
+    return unsigned(*number % 100000u);
+}
+
+unsigned DrawTrustAccessKey() { return win::randomBelow(32768); }

@@ -6,6 +6,8 @@
 
 #include "core/settlement_doc.h"
 
+#include <optional>
+
 // The office's key file: "<database folder>\norva.key" (made on first use).
 CString OfficeSecretKeyFile(const CSettlementDoc& doc);
 
@@ -14,3 +16,10 @@ bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CStrin
 // The plain text of a stored value ("" stays ""). False for a value that is not in
 // protected form, was changed, or was made under another key.
 bool RevealStoredSecret(const CSettlementDoc& doc, const CString& stored, CString& plain);
+
+// The access code of the trust account's protected changes for a key from 0 to 32767: a
+// number of at most five digits that only someone holding the office key file can compute
+// (the support answers with NorvaSetup --access-code). Empty when the key cannot be read.
+std::optional<unsigned> TrustAccessCode(const CSettlementDoc& doc, unsigned key);
+// A fresh key for the access code: uniformly random, 0 to 32767.
+unsigned DrawTrustAccessKey();

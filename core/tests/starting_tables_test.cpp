@@ -32,11 +32,11 @@ TEST(StartingTables, NameCatalogTablesAndEachFieldOnce) {
     EXPECT_EQ(StartingFieldsOf(kSetupTable), nullptr);
 }
 
-// Each first record names fields its table has; every scale keeps its header in the first
+// Each starting record names fields its table has; every scale keeps its header in the first
 // six fields and its bands in pairs after them, the concession's date last.
 TEST(StartingTables, RecordsFitTheirTables) {
     ASSERT_FALSE(AllStartingRecords().empty());
-    for (const auto& [table, values] : AllStartingRecords()) {
+    auto fit = [](int table, const std::vector<StartingValue>& values) {
         const std::vector<StartingField>* fields = StartingFieldsOf(table);
         ASSERT_NE(fields, nullptr) << table;
         for (const StartingValue& v : values) {
@@ -44,7 +44,10 @@ TEST(StartingTables, RecordsFitTheirTables) {
             for (const StartingField& f : *fields) found = found || strcasecmp(f.name, v.field) == 0;
             EXPECT_TRUE(found) << table << " " << v.field;
         }
-    }
+    };
+    for (const auto& [table, values] : AllStartingRecords()) fit(table, values);
+    for (const auto& [table, records] : TrustStartingRecordLists())
+        for (const std::vector<StartingValue>& values : records) fit(table, values);
     const std::vector<StartingField>& concession = *StartingFieldsOf(118);
     ASSERT_EQ(concession.size(), 6u + 18u + 1u);
     EXPECT_STREQ(concession[6].name, "RATE_0101");

@@ -153,4 +153,25 @@ std::optional<std::string> unprotectSecret(std::string_view stored) {
     return unprotectWith(stored, userKeyFile(), false);
 }
 
+std::optional<uint32_t> keyedNumberWithKey(std::string_view message, const char (&context)[9], uint64_t subkeyId,
+                                           const std::string& keyFile) {
+    static_assert(crypto_kdf_KEYBYTES == crypto_secretbox_KEYBYTES, "the office key serves as the master key");
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    if (!ready() || !loadOrCreateKey(keyFile, key, true)) return std::nullopt;
+    unsigned char subkey[crypto_generichash_KEYBYTES];
+    const bool derived = crypto_kdf_derive_from_key(subkey, sizeof subkey, subkeyId, context, key) == 0;
+    sodium_memzero(key, sizeof key);
+    if (!derived) return std::nullopt;
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                       subkey, sizeof subkey);
+    sodium_memzero(subkey, sizeof subkey);
+    return uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 | uint32_t(digest[3]) << 24;
+}
+
+uint32_t randomBelow(uint32_t upperBound) {
+    if (!ready() || upperBound < 2) return 0;
+    return randombytes_uniform(upperBound);
+}
+
 }  // namespace win

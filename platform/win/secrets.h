@@ -3,6 +3,7 @@
 // under a key file readable only by its owner. Results are printable text, for fields.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ std::optional<std::string> unprotectSecret(std::string_view stored);
 // refused only when everyone may read it and it is not the caller's to tighten.
 std::optional<std::string> protectSecretWithKey(std::string_view plain, const std::string& keyFile);
 std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const std::string& keyFile);
+// A keyed digest's first four bytes (little-endian): BLAKE2b of `message` under a sub-key
+// derived from the shared key file (made on first use, as protectSecretWithKey makes it) for
+// `context` (eight characters) and `subkeyId`. The same inputs always give the same number;
+// without the key file nobody can compute it. Empty when the key cannot be read or made.
+std::optional<uint32_t> keyedNumberWithKey(std::string_view message, const char (&context)[9], uint64_t subkeyId,
+                                           const std::string& keyFile);
+// A uniformly random number from 0 to `upperBound` - 1, from the system's secure source.
+uint32_t randomBelow(uint32_t upperBound);
+
 // True when `text` has the form protectSecret produces (used to tell stored clear text apart).
 bool isProtectedSecret(std::string_view text);
 

@@ -30,7 +30,7 @@ void setDefaults(CODE4* c4) {
     c4->autoOpen = 1;
     c4->safety = 1;
     c4->optimize = -1;
-    c4->optimizeWrite = -1;
+    c4->optimizeWrite = OPT4EXCLUSIVE;
     c4->memSizeBuffer = 32768;
     c4->memSizeBlock = 1024;
     c4->memSizeMemo = 512;
@@ -232,7 +232,7 @@ int code4lock(CODE4* c4) {
             if (r != 0) {
                 // All or nothing: what this attempt took goes back before the next one.
                 for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-                    (*it)->data->table->locks().release((*it)->data, (*it)->kind, (*it)->recNo);
+                    (*it)->data->table->giveBack((*it)->data, (*it)->kind, (*it)->recNo);
                 return r;
             }
             taken.push_back(&q);

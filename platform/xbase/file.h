@@ -81,8 +81,9 @@ private:
 // Write hook for the crash tests: when set, called with the name of each step that the
 // journal and commit code pass ("journal.write", "data.write", "commit.synced",
 // "commit.unlinked", "rollback.half", "index.write" after each run of index blocks written
-// in a transaction) and after every write ("write"); a test's child process kills itself
-// in it.
+// in a transaction, "journal.created" before a new journal is locked, "recovery.opened"
+// when recovery has opened a journal it has not locked yet) and after every write
+// ("write"); a test's child process kills itself in it, or a test runs a rival step there.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
 void crashPoint(const char* step);

@@ -31,6 +31,7 @@ namespace {
 
 constexpr char kPrefix[] = "xbase_";
 constexpr char kSuffix[] = ".xbj";
+constexpr char kStagingSuffix[] = ".new";  // a journal being made: "xbase_<id>.xbj.new"
 constexpr char kMagic[] = "XBJ1";
 constexpr uint8_t kRecHeader = 'H', kRecFile = 'F', kRecImage = 'I';
 constexpr size_t kMaxImageChunk = 1 << 20;
@@ -146,17 +147,34 @@ int writeAll(File& f, uint64_t& size, const std::string& bytes) {
     return rc;
 }
 
-// Creates a journal file with its header record, locked by its owner.
+// Creates a journal file with its header record, locked by its owner. It is made under a
+// name recovery does not look at and takes its journal name only once locked and whole:
+// recovery would take a new file whose owner has not locked it yet for a dead one.
 int createJournalFile(const std::string& path, const std::string& headerPayload, File& f,
                       uint64_t& size) {
-    int rc = f.create(nullptr, path, false);
+    const std::string staging = path + kStagingSuffix;
+    int rc = f.create(nullptr, staging, false);
     if (rc != 0) return e4trans;
-    if (f.lock(0, 1, true) != 0) return e4trans;
+    crashPoint("journal.created");
     size = 0;
-    rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
+    rc = f.lock(0, 1, true);
+    if (rc == 0) rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
     if (rc == 0) rc = f.sync();
-    if (rc == 0) rc = syncDir(dirOf(path));
-    return rc == 0 ? 0 : e4trans;
+    if (rc == 0 && ::rename(staging.c_str(), path.c_str()) != 0) rc = e4trans;
+    if (rc != 0) {
+        ::unlink(staging.c_str());
+        return e4trans;
+    }
+    return syncDir(dirOf(path)) == 0 ? 0 : e4trans;
+}
+
+// Whether the open journal `f` still has the name `path`. Its owner removes the name before
+// it lets the lock go, so a journal whose lock came free but whose name is gone was
+// committed or rolled back by its owner, not left by a crash.
+bool stillNamed(const File& f, const std::string& path) {
+    struct stat open {}, named {};
+    return fstat(f.fd(), &open) == 0 && open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 struct ParsedHeader {
@@ -475,7 +493,9 @@ int Journal::recoverDirectory(const std::string& dir) {
     for (const std::string& path : journalsIn(dir)) {
         File f;
         if (f.open(nullptr, path, false) != 0) continue;
+        crashPoint("recovery.opened");
         if (f.lock(0, 1, true) != 0) continue;  // its owner is alive
+        if (!stillNamed(f, path)) continue;      // its owner finished it meanwhile
         std::vector<Record> recs = readRecords(f);
         ParsedHeader h = parseHeader(recs);
         if (!h.valid || h.master) {
@@ -490,6 +510,10 @@ int Journal::recoverDirectory(const std::string& dir) {
             continue;
         }
         if (m.lock(0, 1, true) != 0) continue;
+        if (!stillNamed(m, masterPath)) {
+            ::unlink(path.c_str());
+            continue;
+        }
         if (applyMaster(m, masterPath) != 0) {
             result = e4recover;
             continue;

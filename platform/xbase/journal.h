@@ -11,7 +11,10 @@
 //   1. No data byte is overwritten before its before-image and its file's original size are
 //      in the master journal and the journal has been synced (beforeWrite / beforeTruncate).
 //   2. The owner holds an exclusive lock on byte 0 of the master and of each child for the
-//      whole transaction; a journal whose lock can be taken belongs to a dead process.
+//      whole transaction; a journal whose lock can be taken and which still has its name
+//      belongs to a dead process. A journal is made as "<name>.new", locked and its header
+//      synced, and only then renamed; the owner removes the name before it lets the lock go
+//      (commit, rollback), so a recovery that opened it just before can tell it is finished.
 //   3. Commit: every written file is synced, then the master is unlinked (the commit point:
 //      afterwards the changes stand), then the children are unlinked.
 //   4. Rollback (by the owner or by recovery): images are written back, files truncated to

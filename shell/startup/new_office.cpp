@@ -79,7 +79,7 @@ std::vector<StartingField> StartingFields(int number) {
     return fields;
 }
 
-// The one record a table of settings or scales starts with.
+// One record a new table starts with.
 bool AppendStartingRecord(DATA4* table, const std::vector<StartingValue>& values) {
     if (d4appendStart(table, 0) != 0) return false;
     d4blank(table);
@@ -120,6 +120,9 @@ bool CreateStartingTables(CSettlementDoc& doc) {
         if (table) {
             if (const std::vector<StartingValue>* record = StartingRecordOf(number))
                 made = AppendStartingRecord(table, *record);
+            if (const std::vector<std::vector<StartingValue>>* records = StartingRecordsOf(number))
+                for (const std::vector<StartingValue>& values : *records)
+                    made = made && AppendStartingRecord(table, values);
             d4close(table);
         }
         if (!made) error4set(c4, 0);

@@ -5,6 +5,11 @@
 // changes nothing that is already set up.
 //
 //   NorvaSetup [--office FOLDER]     (default: ~/NorvaPlus/office)
+//   NorvaSetup --access-code KEY [--office FOLDER]
+//                                    prints the access code of the trust account's key
+//                                    number KEY (0 to 32767), computed under the office's
+//                                    key file; the office is the one this user's settings
+//                                    name unless --office gives another
 //
 // The password is read from the terminal without echo, or as one line from standard input
 // when that is not a terminal.
@@ -13,6 +18,7 @@
 #include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/settlement_doc.h"
+#include "core/stored_secrets.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
@@ -28,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -127,18 +134,57 @@ bool AddDemoContent(CSettlementDoc& doc) {
            AddRecord(doc, kLedgersTable, {{"REFNUM", "DEMO01"}, {"OPENDATE", opened}, {"PROPADD", "12 Hay Street, Perth"}});
 }
 
+// The key number as typed: plain decimal digits, 0 to 32767.
+bool ReadAccessKey(const std::string& text, unsigned& key) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    key = unsigned(std::stoul(text));
+    return key <= 32767;
+}
+
+int PrintAccessCode(const std::string& keyText, const std::string& officeGiven) {
+    unsigned key = 0;
+    if (!ReadAccessKey(keyText, key)) {
+        std::fprintf(stderr, "NorvaSetup: the key number must be a whole number from 0 to 32767\n");
+        return 2;
+    }
+    CString drive;
+    if (!officeGiven.empty()) {
+        std::error_code ec;
+        drive = win::fromNativePath(std::filesystem::absolute(officeGiven, ec).lexically_normal().string()).c_str();
+    } else {
+        drive = ReadSettingString("Settings", "NetworkDrive", "");
+    }
+    CSettlementDoc doc;
+    doc.m_dataBaseDir = CollapseBackslashes(drive + "\\data");
+    if (drive.IsEmpty() || !FileExists(doc.GetDataBaseDir() + "\\" + TableCatalog[kSetupTable])) {
+        std::fprintf(stderr, "NorvaSetup: there is no office to answer for (use --office FOLDER)\n");
+        return 1;
+    }
+    std::optional<unsigned> code = TrustAccessCode(doc, key);
+    if (!code) {
+        std::fprintf(stderr, "NorvaSetup: the office's key file cannot be read\n");
+        return 1;
+    }
+    std::printf("%u\n", *code);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* home = std::getenv("HOME");
     std::string office = std::string(home && *home ? home : ".") + "/NorvaPlus/office";
+    std::string officeGiven, accessKey;
+    bool askCode = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--office" && i + 1 < argc) office = argv[++i];
+        if (std::string(argv[i]) == "--office" && i + 1 < argc) office = officeGiven = argv[++i];
+        else if (std::string(argv[i]) == "--access-code" && i + 1 < argc) askCode = true, accessKey = argv[++i];
         else {
-            std::fprintf(stderr, "usage: NorvaSetup [--office FOLDER]\n");
+            std::fprintf(stderr, "usage: NorvaSetup [--office FOLDER] | --access-code KEY [--office FOLDER]\n");
             return 2;
         }
     }
+    if (askCode) return PrintAccessCode(accessKey, officeGiven);
     SetMessageBoxHandler([](const CString& text, const CString&, UINT type) {
         std::fprintf(stderr, "NorvaSetup: %s\n", text.GetString());
         return (type & MB_TYPEMASK) == MB_YESNO || (type & MB_TYPEMASK) == MB_YESNOCANCEL ? IDYES : IDOK;

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 using namespace xbase;
 using xbase_test::readAll;
@@ -122,6 +124,51 @@ TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {
     expectChanged();
     ASSERT_EQ(j.rollback(), 0);
     expectOriginal();
+}
+
+// Recovery opens a live owner's journal and the owner commits before recovery tries its
+// lock: the lock comes free, yet the commit stands.
+TEST_F(JournalTest, ACommitWhileRecoveryLooksStands) {
+    static Journal* owner;
+    Journal j;
+    owner = &j;
+    IoContext io{&j};
+    ASSERT_EQ(changeFiles(m_dir, io), 0);
+    ASSERT_EQ(j.syncAll(), 0);
+    setCrashHook([](const char* step) {
+        if (std::string(step) == "recovery.opened" && owner) EXPECT_EQ(std::exchange(owner, nullptr)->commit(), 0);
+    });
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    setCrashHook(nullptr);
+    EXPECT_EQ(owner, nullptr);
+    expectChanged();
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path() + "/sub"), 0);
+    expectChanged();
+    EXPECT_EQ(journalFiles(), 0);
+}
+
+// Recovery runs just as a transaction makes its journals, before the owner has locked them;
+// the owner then dies: the next recovery still finds them and puts everything back.
+TEST_F(JournalTest, AJournalBeingMadeIsNotTakenForADeadOne) {
+    static std::string dirs[2];
+    dirs[0] = m_dir.path();
+    dirs[1] = m_dir.path() + "/sub";
+    int rc = xbase_test::runChild([&] {
+        setCrashHook([](const char* step) {
+            if (std::string(step) == "journal.created")
+                for (const std::string& d : dirs) (void)Journal::recoverDirectory(d);
+        });
+        Journal j;
+        IoContext io{&j};
+        if (changeFiles(m_dir, io) != 0) return 1;
+        raise(SIGKILL);
+        return 2;
+    });
+    EXPECT_EQ(rc, 128 + SIGKILL);
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path() + "/sub"), 0);
+    expectOriginal();
+    EXPECT_EQ(journalFiles(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The trust folder's resources and command handlers: see install.h.
+#include "trust/ui/install.h"
+
+#include "shell/command_context.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/handler_pattern.h"
+#include "trust/ui/resources.h"
+#include "trust/ui/trust_dialogs.h"
+
+#include <memory>
+
+namespace trust {
+
+void RegisterResources() { ui::RegisterResources(); }
+
+void InstallServices() {
+    shell::RegisterCommandHandler(ID_TRUST_STATUS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustStatus>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_TRANSACTION_NUMBERS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            return std::make_unique<shell::DialogSteps<CTrustSetTransactionNumbers>>(ctx.Session());
+        });
+    });
+}
+
+}  // namespace trust
