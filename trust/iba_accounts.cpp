@@ -32,8 +32,9 @@ CString Trimmed(CString text) {
     return text;
 }
 
+// Cut to the field's width (as a stored value is) and blank-padded to it.
 CString Padded(const CString& text, int width) {
-    CString padded = text;
+    CString padded = text.Left(width);
     while (padded.GetLength() < width) padded += ' ';
     return padded;
 }
@@ -109,7 +110,7 @@ std::vector<IbaAccount> AllIbaAccounts(DATA4* t) {
 }
 
 bool IbaNumberInUse(const std::vector<IbaAccount>& accounts, const CString& number) {
-    const CString wanted = Trimmed(number);
+    const CString wanted = Trimmed(Trimmed(number).Left(kIbaNumberWidth));
     for (const IbaAccount& a : accounts)
         if (a.number == wanted) return true;
     return false;

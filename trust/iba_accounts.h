@@ -32,8 +32,8 @@ CString IbaAccountLine(const CString& bank, const CString& branch, const CString
 // The account number of an account line: the text after the first "AccNum: "; "" without one.
 CString IbaAccountNumberOf(const CString& line);
 
-// The engine queries of one account and of its transactions, the values blank-padded to
-// their fields' widths and quoted as literals (any text is safe in them):
+// The engine queries of one account and of its transactions, the values cut and
+// blank-padded to their fields' widths and quoted as literals (any text is safe in them):
 // "REFNUM = <ref> .AND. BANKACCOUN = <number> .AND. .NOT. DELETED()" over newIntBear and
 // "REFNUM = <ref> .AND. NUMBER = <number> .AND. .NOT. DELETED()" over ibatrans.
 CString IbaAccountQuery(const CString& reference, const CString& number);
@@ -57,7 +57,8 @@ IbaAccount ReadIbaAccount(DATA4* newIntBear);
 std::vector<IbaAccount> IbaAccountsOf(DATA4* newIntBear, const CString& reference);
 // Every live account in index order (the walk from the empty key through the whole index).
 std::vector<IbaAccount> AllIbaAccounts(DATA4* newIntBear);
-// Whether one of `accounts` has that number (trimmed on the right, exactly).
+// Whether one of `accounts` has that number as it would be stored (cut to the field's
+// width, trimmed on the right).
 bool IbaNumberInUse(const std::vector<IbaAccount>& accounts, const CString& number);
 
 // One ibatrans row, texts trimmed on the right.

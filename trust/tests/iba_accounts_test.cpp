@@ -82,6 +82,10 @@ TEST(IbaAccountLine, ShowsAndGivesBackTheNumber) {
     EXPECT_EQ(IbaAccountNumberOf("Bank: WBC, Branch: Perth, AccNum: 1234"), "1234");
     EXPECT_EQ(IbaAccountNumberOf("Bank: AccNum: X, Branch: B, AccNum: 9"), "X, Branch: B, AccNum: 9") << "the first";
     EXPECT_EQ(IbaAccountNumberOf("no marker"), "");
+    IbaAccount stored;
+    stored.number = "123456789012345";
+    EXPECT_TRUE(IbaNumberInUse({stored}, "1234567890123456 ")) << "as it is stored";
+    EXPECT_FALSE(IbaNumberInUse({stored}, "12345678901234"));
     EXPECT_EQ(IbaAccountQuery("2024/1", "123"),
               "REFNUM = \"2024/1   \" .AND. BANKACCOUN = \"123            \" .AND. .NOT. DELETED()");
     EXPECT_EQ(IbaTransactionQuery("2024/1", "1\"23"),
