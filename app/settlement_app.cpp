@@ -1,6 +1,7 @@
 // The application object and the program's entry.
 #include "app/settlement_app.h"
 
+#include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/user_message.h"
@@ -82,6 +83,7 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
