@@ -143,6 +143,18 @@ TEST_F(Recalculation, WhatMakesTheFeesStale) {
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+TEST_F(Recalculation, TheWaterConsumptionRunsAgainAfterTheAuthorityFees) {
+    // Readings of 1/01 and 1/03/2014 and a charge of 100.00, never worked out; only the fees are
+    // stale.
+    ASSERT_TRUE(office.AddRecalcFile("N1", true, {}, {{"SALEGST", "1.00"}},
+                                     {{"WAEXDAT1", "20140101"}, {"WAEXDAT2", "20140301"}, {"WAEXCHA", "100.00"}}));
+    ExpectNotes(Run(0), 0, 1, 1);
+    EXPECT_DOUBLE_EQ(s.WAEXCUR, 100.00);
+    EXPECT_DOUBLE_EQ(s.WAEXTot, 100.00);
+    // The seller owes it: -(-500,000 + 200,000 + 15,458 - 0 + 100), the shire not apportioned.
+    EXPECT_DOUBLE_EQ(s.RATEVBAL, 284442.00);
+}
+
 TEST_F(Recalculation, ATrailingBlankOfTheRecordedCompanyIsAChange) {
     // The props record holds "ABC" in a field of three, the rates record "ABC   " in its six.
     ASSERT_TRUE(office.NarrowSellerCompany(3));
