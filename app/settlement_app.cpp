@@ -1,6 +1,7 @@
 // The application object and the program's entry.
 #include "app/settlement_app.h"
 
+#include "agenda/install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
@@ -87,6 +88,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
+    agenda::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

@@ -339,3 +339,11 @@ void MakeBpayReferences(const CString& reference, CString& first, CString& secon
     first = make('9');
     second = make('3');
 }
+
+CString NextRefNumValue(const ReferenceSettings& settings, const CString& reference) {
+    if (settings.layout == L::YearNumberByCounter || settings.layout == L::YearNumberSuffixS)
+        return YearCounter(settings.layout, reference);
+    CString value = reference;
+    value.TrimLeft();
+    return value;
+}

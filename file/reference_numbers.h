@@ -41,3 +41,8 @@ CString ReferenceChangedNote(const CString& newReference, const CString& entered
 // The payment references of a file: "9" and "3", each followed by the reference's digits
 // and a check digit (weights 2, 1, 2, ... from the left, the prefix weighing 2).
 void MakeBpayReferences(const CString& reference, CString& first, CString& second);
+
+// What NEXTREFNUM holds after `reference` was given out other than by the new-file sheet:
+// the year-and-number counter of the layouts that keep one ("%02d%07d"), else the reference
+// without leading blanks.
+CString NextRefNumValue(const ReferenceSettings& settings, const CString& reference);

@@ -1,13 +1,14 @@
 // The main view: wallpaper, start-up trigger, wallpaper choice and the print process.
 #include "shell/settlement_view.h"
 
+#include "controls/grid_report/list_dialogs.h"
 #include "core/current_file.h"
 #include "core/file_helpers.h"
 #include "core/settings.h"
 #include "shell/command_ids.h"
 #include "shell/file_choice.h"
-#include "shell/summary_seam.h"
 #include "shell/session_document.h"
+#include "shell/summary_seam.h"
 #include "shell/view_startup_host.h"
 
 namespace {
@@ -60,6 +61,12 @@ void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
         // Killed first: the start-up's dialogs run inside this tick, and no second tick
         // may start it again.
         KillTimer(kStartUpTimer);
+        // The main window has been shown maximised by now: the list dialogs grow to it.
+        if (CWnd* frame = AfxGetMainWnd(); frame && frame->GetSafeHwnd()) {
+            CRect client;
+            frame->GetClientRect(&client);
+            SetMainWindowClientHeight(client.Height());
+        }
         // A start-up that ended early has asked the frame to close, and a dialog after that
         // may have let the close destroy this view: nothing here touches it afterwards.
         if (g_startUpRunner) g_startUpRunner(*this);

@@ -7,6 +7,7 @@
 #include "core/settlement_doc.h"
 #include "platform/pdf/pdf_library.h"
 #include "platform/win/files.h"
+#include "platform/xtp/report_control.h"
 
 IMPLEMENT_SERIAL(CPrintGridReportRecord, CXTPReportRecord, 1)
 
@@ -35,38 +36,34 @@ int pdfAlignment(int flags) {
     }
 }
 
-class GridSource : public GridReportSource, public CsvGridSource {
-public:
-    GridSource(CXTPReportColumns* columns, CXTPReportRecords* records) : m_columns(columns), m_records(records) {}
-
-    int RowCount() const override { return m_records->GetCount(); }
-    int ColumnCount() const override { return m_columns->GetCount(); }
-    int ColumnWidth(int column) const override { return m_columns->GetAt(column)->GetWidth(); }
-    int HeaderAlignment(int column) const override {
-        return pdfAlignment(m_columns->GetAt(column)->GetHeaderAlignment());
-    }
-    bool Cell(int row, int column, GridReportCell& cell) const override {
-        CXTPReportRecordItem* item = m_records->GetAt(row)->GetItem(column);
-        if (!item) return false;
-        cell.text = itemText(item, m_columns);
-        cell.alignment = pdfAlignment(item->GetAlignment());
-        cell.background = item->GetBackgroundColor();
-        return true;
-    }
-
-    CString ColumnCaption(int column) const override { return m_columns->GetAt(column)->GetCaption(); }
-    int RecordCount() const override { return m_records->GetCount(); }
-    int ItemCount(int record) const override { return m_records->GetAt(record)->GetItemCount(); }
-    CString ItemText(int record, int item) const override {
-        return itemText(m_records->GetAt(record)->GetItem(item), m_columns);
-    }
-
-private:
-    CXTPReportColumns* m_columns;
-    CXTPReportRecords* m_records;
-};
-
 }  // namespace
+
+ReportGridSource::ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records)
+    : m_columns(columns), m_records(records) {}
+
+ReportGridSource::ReportGridSource(const CXTPReportControl& grid)
+    : m_columns(grid.GetColumns()), m_records(grid.GetRecords()) {}
+
+int ReportGridSource::RowCount() const { return m_records->GetCount(); }
+int ReportGridSource::ColumnCount() const { return m_columns->GetCount(); }
+int ReportGridSource::ColumnWidth(int column) const { return m_columns->GetAt(column)->GetWidth(); }
+int ReportGridSource::HeaderAlignment(int column) const {
+    return pdfAlignment(m_columns->GetAt(column)->GetHeaderAlignment());
+}
+bool ReportGridSource::Cell(int row, int column, GridReportCell& cell) const {
+    CXTPReportRecordItem* item = m_records->GetAt(row)->GetItem(column);
+    if (!item) return false;
+    cell.text = itemText(item, m_columns);
+    cell.alignment = pdfAlignment(item->GetAlignment());
+    cell.background = item->GetBackgroundColor();
+    return true;
+}
+CString ReportGridSource::ColumnCaption(int column) const { return m_columns->GetAt(column)->GetCaption(); }
+int ReportGridSource::RecordCount() const { return m_records->GetCount(); }
+int ReportGridSource::ItemCount(int record) const { return m_records->GetAt(record)->GetItemCount(); }
+CString ReportGridSource::ItemText(int record, int item) const {
+    return itemText(m_records->GetAt(record)->GetItem(item), m_columns);
+}
 
 void GridReport::AddColumns() {
     CXTPReportColumns* columns = ReportColumns();
@@ -96,13 +93,13 @@ void GridReport::SetCell(int column, CString text, int alignment, COLORREF backg
 }
 
 int GridReport::ExportCsv(const CString& path) {
-    return ExportGridToCsv(path, GridSource(ReportColumns(), ReportRecords()));
+    return ExportGridToCsv(path, ReportGridSource(ReportColumns(), ReportRecords()));
 }
 
 bool GridReport::PrintToPdf(bool print) {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return false;
-    GridSource source(ReportColumns(), ReportRecords());
+    ReportGridSource source(ReportColumns(), ReportRecords());
     return PrintGridReportPdf(*doc, *this, source, print,
                               [this](const CString& title, int lower, int upper, const CString& message) {
                                   return OpenProgress(title, lower, upper, message);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controls/grid_report/grid_report_pdf.h"
+#include "core/record_helpers.h"
 #include "platform/xtp/report_column.h"
 #include "platform/xtp/report_record.h"
 
@@ -22,6 +23,32 @@ public:
     explicit CPrintGridReportRecord(int columnCount);
     // Appends four empty text items (the report itself makes rows by column count).
     void CreateItems() override;
+};
+
+class CXTPReportControl;
+
+// A report grid's column and record lists as the PDF and the CSV export read them: every
+// record in record order (not the order on screen), hidden columns included; a text item
+// gives its value, any other item the caption the grid shows.
+class ReportGridSource : public GridReportSource, public CsvGridSource {
+public:
+    ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records);
+    explicit ReportGridSource(const CXTPReportControl& grid);
+
+    int RowCount() const override;
+    int ColumnCount() const override;
+    int ColumnWidth(int column) const override;
+    int HeaderAlignment(int column) const override;
+    bool Cell(int row, int column, GridReportCell& cell) const override;
+
+    CString ColumnCaption(int column) const override;
+    int RecordCount() const override;
+    int ItemCount(int record) const override;
+    CString ItemText(int record, int item) const override;
+
+private:
+    CXTPReportColumns* m_columns;
+    CXTPReportRecords* m_records;
 };
 
 class GridReport : public GridReportSettings {

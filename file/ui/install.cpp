@@ -1,6 +1,7 @@
 // What this folder gives the program: see install.h.
 #include "file/ui/install.h"
 
+#include "file/ui/change_current_file.h"
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
 #include "shell/command_context.h"
@@ -71,6 +72,7 @@ void RunPropertyDetailsCommand(shell::CommandContext& ctx) {
 void InstallServices() {
     RegisterResources();
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
+    InstallFileListServices();
 }
 
 }  // namespace file

@@ -30,7 +30,7 @@ void setDefaults(CODE4* c4) {
     c4->autoOpen = 1;
     c4->safety = 1;
     c4->optimize = -1;
-    c4->optimizeWrite = -1;
+    c4->optimizeWrite = OPT4EXCLUSIVE;
     c4->memSizeBuffer = 32768;
     c4->memSizeBlock = 1024;
     c4->memSizeMemo = 512;

@@ -122,6 +122,13 @@ int Connection::ensureRecovered(const std::string& dir, bool force) {
 
 int Connection::tranStart() {
     if (m_journal) return error(e4trans, "a transaction is already open");
+    // What a table hold kept back belongs to no transaction: a rollback must not take it.
+    for (TableFile* t : tables()) {
+        int rc = t->writeBehind();
+        for (IndexFile* i : t->indexes)
+            if (rc == 0) rc = i->flush();
+        if (rc != 0) return error(rc, "writing the changes kept back under a table lock");
+    }
     m_journal = std::make_unique<Journal>();
     io.journal = m_journal.get();
     return 0;
@@ -132,9 +139,18 @@ int Connection::tranCommit() {
     int rc = c4->errorCode < 0 ? c4->errorCode : 0;
     for (DATA4* d : std::vector<DATA4*>(handles))
         if (rc == 0) rc = flushData(d);
-    for (TableFile* t : tables())
+    // Every before-image first, so that the journal is synced once; then the records
+    // before the index blocks (see TableFile::writeBehind).
+    for (TableFile* t : tables()) {
+        if (rc == 0) rc = t->imageBehind();
+        for (IndexFile* i : t->indexes)
+            if (rc == 0) rc = i->imageKept();
+    }
+    for (TableFile* t : tables()) {
+        if (rc == 0) rc = t->writeBehind();
         for (IndexFile* i : t->indexes)
             if (rc == 0) rc = i->flush();
+    }
     if (rc == 0) rc = m_journal->syncAll();
     if (rc == 0) {
         crashPoint("commit.synced");

@@ -155,7 +155,9 @@ int d4flush(DATA4* d) {
     if (bad(d)) return e4parmNull;
     ApiLock lock(d);
     int rc = flushData(d);
+    if (rc == 0 && !d->conn->inTransaction()) rc = d->table->writeBehind();
     for (IndexFile* i : d->table->indexes) {
+        if (rc != 0) break;
         int r = i->flush();
         if (r != 0 && rc == 0) rc = r;
     }

@@ -13,6 +13,7 @@
 struct FIELD4 {
     DATA4* data = nullptr;
     int index = 0;
+    const xbase::FieldDesc* desc = nullptr;  // in the table's layout, which lives as long as the table
     std::string str;          // f4str's copy
     bool memoLoaded = false;
     bool memoChanged = false;
@@ -30,6 +31,7 @@ struct DATA4 {
     bool bof = true;
     bool changed = false;
     bool appending = false;
+    bool hasMemoFields = false;
     std::vector<std::unique_ptr<FIELD4>> fields;
     xbase::TagOrder* selected = nullptr;
     std::vector<xbase::IndexHandle*> indexHandles;
@@ -38,7 +40,7 @@ struct DATA4 {
 
 namespace xbase {
 
-const FieldDesc& descOf(const FIELD4* f);
+inline const FieldDesc& descOf(const FIELD4* f) { return *f->desc; }
 void resetMemos(DATA4* d);
 int loadMemo(FIELD4* f);
 void blankRecord(DATA4* d);

@@ -3,7 +3,9 @@
 
 #include "platform/xbase/xbase.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -94,34 +96,41 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
 }
 
 // The text of `v` with `dec` decimals, rounded half away from zero; empty when not finite.
+// The value is first written with six decimals more (to_chars gives printf's digits), and
+// those decide the rounding.
 std::string decimalText(double v, int dec) {
     if (!std::isfinite(v)) return std::string();
     if (dec < 0) dec = 0;
     if (dec > 255) dec = 255;  // more than a field's width can hold
     bool neg = v < 0;
-    char buf[600];  // 309 integer digits, the point and dec + 6 decimals
-    std::snprintf(buf, sizeof buf, "%.*f", dec + 6, std::fabs(v));
-    std::string s = buf;
-    size_t dot = s.find('.');
-    std::string digits = s.substr(0, dot) + s.substr(dot + 1, size_t(dec));
-    if (s[dot + 1 + size_t(dec)] >= '5') {
-        int i = int(digits.size()) - 1;
-        for (; i >= 0; --i) {
-            if (digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
-            } else {
-                ++digits[size_t(i)];
-                break;
-            }
-        }
-        if (i < 0) digits.insert(digits.begin(), '1');
+    char buf[600];  // the sign, 309 integer digits, the point and dec + 6 decimals
+    char* digits = buf + 1;  // room for a carry into a new leading digit
+    auto r = std::to_chars(digits, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, dec + 6);
+    if (r.ec != std::errc()) return std::string();
+    char* dot = std::find(digits, r.ptr, '.');
+    // Integer digits and the kept decimals in one run: the point moves to the end.
+    char* end = dot;
+    if (dec > 0) {
+        std::memmove(dot, dot + 1, size_t(dec));
+        end = dot + dec;
     }
-    std::string ip = digits.substr(0, digits.size() - size_t(dec));
-    std::string fp = digits.substr(digits.size() - size_t(dec));
-    bool zero = digits.find_first_not_of('0') == std::string::npos;
-    std::string out = (neg && !zero) ? "-" : "";
-    out += ip;
-    if (dec > 0) out += "." + fp;
+    if (end[1] >= '5') {  // the first decimal after the kept ones, still in place
+        char* i = end - 1;
+        for (; i >= digits && *i == '9'; --i) *i = '0';
+        if (i < digits) *--digits = '1';
+        else ++*i;
+    }
+    size_t total = size_t(end - digits);
+    size_t intLen = total - size_t(dec);
+    bool zero = std::all_of(digits, end, [](char c) { return c == '0'; });
+    std::string out;
+    out.reserve(total + 2);
+    if (neg && !zero) out += '-';
+    out.append(digits, intLen);
+    if (dec > 0) {
+        out += '.';
+        out.append(digits + intLen, size_t(dec));
+    }
     return out;
 }
 

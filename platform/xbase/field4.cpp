@@ -5,6 +5,7 @@
 // write that follows fails instead of storing a wrong amount.
 #include "platform/xbase/data4.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -107,26 +108,39 @@ namespace {
 // its cost. False for anything else.
 bool quickDecimal(std::string_view t, double& out) {
     static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
-    bool neg = i < t.size() && t[i] == '-';
-    if (neg) ++i;
-    int64_t mant = 0;
-    int digits = 0, decimals = -1;
-    for (; i < t.size(); ++i) {
-        char c = t[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 15) return false;
-            mant = mant * 10 + (c - '0');
-            if (decimals >= 0) ++decimals;
-        } else if (c == '.' && decimals < 0) {
-            decimals = 0;
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    // Numbers stand right-aligned behind blanks: eight of them at a time.
+    while (e - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        uint64_t other = w ^ 0x2020202020202020ULL;
+        if (other != 0) {
+            if constexpr (std::endian::native == std::endian::little) p += std::countr_zero(other) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (p < e && *p == ' ') ++p;
+    bool neg = p < e && *p == '-';
+    if (neg) ++p;
+    uint64_t mant = 0;  // wraps harmlessly past 19 digits: more than 15 are refused below
+    int digits = 0, decimals = 0;
+    bool dot = false;
+    for (; p < e; ++p) {
+        unsigned d = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+        if (d < 10) {
+            mant = mant * 10 + d;
+            ++digits;
+            decimals += dot;
+        } else if (*p == '.' && !dot) {
+            dot = true;
         } else {
             break;
         }
     }
-    while (i < t.size() && t[i] == ' ') ++i;
-    if (i != t.size() || digits == 0) return false;
+    while (p < e && *p == ' ') ++p;
+    if (p != e || digits == 0 || digits > 15) return false;
     double v = double(mant);
     if (decimals > 0) v /= kPow10[decimals];
     out = neg ? -v : v;

@@ -52,25 +52,23 @@ Bcd decodeBcd(const char* k) {
     Bcd r;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(k);
     int count = (p[1] >> 2) & 0x1F;
-    int digits[20] = {};
     int nd = std::min(count, 20);
-    for (int i = 0; i < nd; ++i) {
-        uint8_t b = p[2 + i / 2];
-        digits[i] = (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
-        if (digits[i] > 9) digits[i] = 9;
-    }
+    auto digit = [p](int i) {
+        int d = (i & 1) ? (p[2 + i / 2] & 0x0F) : (p[2 + i / 2] >> 4);
+        return d > 9 ? 9 : d;
+    };
     int first = 0;
-    while (first < nd && digits[first] == 0) ++first;
+    while (first < nd && digit(first) == 0) ++first;
     if (first == nd) return r;
     r.zero = false;
     r.neg = (p[1] & 0x80) != 0;
     r.exp = int(p[0]) - 0x34 - first;
     int64_t m = 0;
     int taken = 0;
-    for (int i = first; i < nd && taken < 15; ++i, ++taken) m = m * 10 + digits[i];
+    for (int i = first; i < nd && taken < 15; ++i, ++taken) m = m * 10 + digit(i);
     for (; taken < 15; ++taken) m *= 10;
     int nextIdx = first + 15;
-    if (nextIdx < nd && digits[nextIdx] >= 5) {
+    if (nextIdx < nd && digit(nextIdx) >= 5) {
         ++m;
         if (m == 1000000000000000LL) {
             m = 100000000000000LL;
@@ -81,8 +79,7 @@ Bcd decodeBcd(const char* k) {
     return r;
 }
 
-int compareBcd(const char* a, const char* b) {
-    Bcd x = decodeBcd(a), y = decodeBcd(b);
+int compareDecoded(const Bcd& x, const Bcd& y) {
     auto sgn = [](const Bcd& v) { return v.zero ? 0 : (v.neg ? -1 : 1); };
     int sx = sgn(x), sy = sgn(y);
     if (sx != sy) return sx < sy ? -1 : 1;
@@ -91,6 +88,11 @@ int compareBcd(const char* a, const char* b) {
     if (x.exp != y.exp) mag = x.exp < y.exp ? -1 : 1;
     else mag = x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0);
     return sx > 0 ? mag : -mag;
+}
+
+int compareBcd(const char* a, const char* b) {
+    if (std::memcmp(a, b, kMdxNumericKeyLen) == 0) return 0;
+    return compareDecoded(decodeBcd(a), decodeBcd(b));
 }
 
 // N entries in compareBcd's order, each key decoded once rather than at every comparison.
@@ -115,6 +117,37 @@ void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
             int mag = x.exp != y.exp ? (x.exp < y.exp ? -1 : 1) : (x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0));
             c = x.sign > 0 ? mag : -mag;
         }
+        if (descending) c = -c;
+        return c != 0 ? c < 0 : x.recNo < y.recNo;
+    });
+    std::vector<MdxEntry> sorted;
+    sorted.reserve(es.size());
+    for (const Item& it : items) sorted.push_back(std::move(es[it.at]));
+    es.swap(sorted);
+}
+
+// C entries (keys padded to keyLen) in byte order: the first sixteen bytes of each key sit
+// in the sorted item as two numbers, so most comparisons never reach the keys themselves.
+void sortChar(std::vector<MdxEntry>& es, int keyLen, bool descending) {
+    struct Item {
+        uint64_t head[2];
+        const char* key;
+        uint32_t recNo;
+        uint32_t at;
+    };
+    const size_t headLen = size_t(std::min(keyLen, 16));
+    std::vector<Item> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) {
+        uint64_t h[2] = {0, 0};
+        const auto* k = reinterpret_cast<const uint8_t*>(es[i].key.data());
+        for (size_t b = 0; b < 16; ++b) h[b / 8] = (h[b / 8] << 8) | (b < headLen ? k[b] : 0);
+        items[i] = {{h[0], h[1]}, es[i].key.data(), es[i].recNo, uint32_t(i)};
+    }
+    const size_t restLen = size_t(keyLen) - headLen;
+    std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+        int c = x.head[0] != y.head[0]   ? (x.head[0] < y.head[0] ? -1 : 1)
+                : x.head[1] != y.head[1] ? (x.head[1] < y.head[1] ? -1 : 1)
+                                         : (restLen ? std::memcmp(x.key + headLen, y.key + headLen, restLen) : 0);
         if (descending) c = -c;
         return c != 0 ? c < 0 : x.recNo < y.recNo;
     });
@@ -351,6 +384,7 @@ int MdxFile::flushDeferred() {
         if (rc != 0) return rc;
     }
     int rc = 0;
+    std::sort(m_dirty.begin(), m_dirty.end());
     // Neighbouring blocks go out in one write. In a transaction every before-image goes
     // into the journal first, which is then synced once for all of them.
     Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
@@ -382,6 +416,7 @@ int MdxFile::flushDeferred() {
         if (!m_held) (void)m_file.lock(kLockOffset, 1, false);
         return rc;
     }
+    for (uint32_t page : m_dirty) m_cache[page].dirty = false;
     m_dirty.clear();
     m_headerDirty = false;
     if (m_writeDepth == 0) clearMark();
@@ -389,6 +424,22 @@ int MdxFile::flushDeferred() {
     if (m_file.io() && m_file.io()->journal) m_held = true;
     else (void)m_file.lock(kLockOffset, 1, false);
     return 0;
+}
+
+int MdxFile::imageDeferred() {
+    Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
+    if (!journal || (m_dirty.empty() && !m_headerDirty)) return 0;
+    std::sort(m_dirty.begin(), m_dirty.end());
+    int rc = 0;
+    const uint32_t step = kMdxBlockSize / kMdxPageSize;
+    for (size_t i = 0; rc == 0 && i < m_dirty.size();) {
+        size_t j = i + 1;
+        while (j < m_dirty.size() && m_dirty[j] == m_dirty[j - 1] + step) ++j;
+        rc = journal->beforeWrite(m_file, uint64_t(m_dirty[i]) * kMdxPageSize, (j - i) * kMdxBlockSize, false);
+        i = j;
+    }
+    if (rc == 0 && m_headerDirty) rc = journal->beforeWrite(m_file, kHdrPages, 20, false);
+    return rc;
 }
 
 // ---------------------------------------------------------------- in-use marks
@@ -468,10 +519,12 @@ void MdxFile::close() {
     m_cache.clear();
     m_tags.clear();
     m_cacheValid = false;
+    ++m_generation;
     m_lockDepth = 0;
 }
 
 void MdxFile::invalidate() {
+    ++m_generation;
     m_cache.clear();
     m_dirty.clear();
     m_headerDirty = false;
@@ -521,6 +574,7 @@ int MdxFile::loadAll() {
     m_counter = getU32(h + kHdrCounter);
     m_cache.clear();
     m_cacheValid = true;
+    ++m_generation;
     if (m_tags.empty()) {
         for (int i = 0; i < count; ++i) {
             const uint8_t* slot = h + kTagTable + i * kTagSlot;
@@ -542,7 +596,10 @@ int MdxFile::loadAll() {
 int MdxFile::refresh() {
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
-    if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) m_cache.clear();  // only here: no call holds a block
+    if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) {  // only here: no call holds a block
+        m_cache.clear();
+        ++m_generation;
+    }
     if (m_cacheValid && getU32(b) == m_counter) return 0;
     return loadAll();
 }
@@ -574,9 +631,14 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 }
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
+    ++m_generation;
     if (deferring()) {
-        m_cache[page].bytes.assign(bytes, bytes + kMdxBlockSize);
-        m_dirty.insert(page);
+        Block& b = m_cache[page];
+        b.bytes.assign(bytes, bytes + kMdxBlockSize);
+        if (!b.dirty) {
+            b.dirty = true;
+            m_dirty.push_back(page);
+        }
         return 0;
     }
     int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
@@ -678,6 +740,7 @@ int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_vi
         m_tags.push_back(std::move(t));
     }
     m_cacheValid = true;
+    ++m_generation;
     std::vector<std::vector<MdxEntry>> none(tags.size());
     rc = rebuild(none);
     if (rc != 0) close();
@@ -701,6 +764,8 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
         // (key, record) is a total order: no need for a stable sort.
         if (tag.keyType() == KeyType::Numeric) {
             sortNumeric(es, tag.spec().descending);
+        } else if (tag.keyType() == KeyType::Char) {
+            sortChar(es, keyLen, tag.spec().descending);
         } else {
             std::sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
                 int c = tag.compareKeys(a.key.data(), b.key.data());
@@ -894,6 +959,9 @@ inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_ca
 // index may equal its count (the probe is past its last entry).
 int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
     path.clear();
+    const bool numeric = m_spec.type == KeyType::Numeric && key.size() == size_t(kMdxNumericKeyLen);
+    Bcd probe;
+    if (numeric) probe = decodeBcd(key.data());
     uint32_t page = m_root;
     const int E = m_entryLen;
     for (int depth = 0; depth < 64; ++depth) {
@@ -906,10 +974,18 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         int lo = 0, hi = n;
         int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
         bool emptyProbe = m_spec.type == KeyType::Char && key.empty();
+        // An N probe is decoded once for the whole descent, not at every comparison.
+        auto numericProbe = [&](const char* entryKey, uint32_t entryRec) {
+            int c = std::memcmp(entryKey, key.data(), kMdxNumericKeyLen) == 0 ? 0 : compareDecoded(decodeBcd(entryKey), probe);
+            if (m_spec.descending) c = -c;
+            if (c != 0 || !leaf || !useRec) return c;
+            return entryRec < rec ? -1 : (entryRec > rec ? 1 : 0);
+        };
         while (lo < hi) {
             int mid = (lo + hi) / 2;
             int c;
-            if (leaf) c = compareProbe(keyAt(b, E, mid), ptrAt(b, E, mid), key, useRec, rec);
+            if (numeric) c = numericProbe(keyAt(b, E, mid), ptrAt(b, E, mid));
+            else if (leaf) c = compareProbe(keyAt(b, E, mid), ptrAt(b, E, mid), key, useRec, rec);
             else c = emptyProbe ? 0 : compareKeys(keyAt(b, E, mid), key.data(), prefix);
             if (c >= 0) hi = mid;
             else lo = mid + 1;
@@ -1067,6 +1143,7 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
         found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
+        setSpot(path, out.entry);
         return r4success;
     });
 }
@@ -1082,6 +1159,7 @@ int MdxTag::first(MdxCursor& out) {
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
 }
@@ -1100,16 +1178,41 @@ int MdxTag::last(MdxCursor& out) {
         }
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
+}
+
+bool MdxTag::atSpot(const MdxEntry& e) const {
+    return m_spot.valid && m_spot.generation == m_file->generation() && m_spot.entry.recNo == e.recNo &&
+           m_spot.entry.key == e.key;
+}
+
+void MdxTag::setSpot(const Path& path, const MdxEntry& e) {
+    if (&path != &m_spot.path) m_spot.path = path;
+    m_spot.entry = e;
+    m_spot.generation = m_file->generation();
+    m_spot.valid = true;
 }
 
 int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
         if (fromFound) *fromFound = false;
-        Path path;
         bool atEnd;
+        if (atSpot(from)) {
+            // The entry the last call ended on: one step on from it.
+            m_spot.valid = false;
+            if (fromFound) *fromFound = true;
+            int rc = stepForward(m_spot.path, atEnd);
+            if (rc != 0) return rc;
+            if (atEnd) return r4eof;
+            if ((rc = readAt(m_spot.path, out.entry)) != 0) return rc;
+            out.valid = true;
+            setSpot(m_spot.path, out.entry);
+            return r4success;
+        }
+        Path path;
         int rc = descend(from.key, true, from.recNo, path);
         if (rc == 0) rc = normalize(path, atEnd);
         if (rc != 0) return rc;
@@ -1122,6 +1225,7 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
             if ((rc = readAt(path, out.entry)) != 0) return rc;
         }
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
 }
@@ -1130,8 +1234,19 @@ int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
         if (fromFound) *fromFound = false;
-        Path path;
         bool atEnd, atBegin;
+        if (atSpot(from)) {
+            m_spot.valid = false;
+            if (fromFound) *fromFound = true;
+            int rc = stepBack(m_spot.path, atBegin);
+            if (rc != 0) return rc;
+            if (atBegin) return r4bof;
+            if ((rc = readAt(m_spot.path, out.entry)) != 0) return rc;
+            out.valid = true;
+            setSpot(m_spot.path, out.entry);
+            return r4success;
+        }
+        Path path;
         int rc = descend(from.key, true, from.recNo, path);
         if (rc == 0) rc = normalize(path, atEnd);
         if (rc != 0) return rc;
@@ -1150,6 +1265,7 @@ int MdxTag::prev(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
         if (atBegin) return r4bof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
         out.valid = true;
+        setSpot(path, out.entry);
         return r4success;
     });
 }

@@ -40,6 +40,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace xbase {
@@ -150,6 +151,17 @@ private:
     int insertInto(Path& path, size_t level, const char* key, uint32_t ptr);
     int removeAt(Path& path, size_t level);
     int fixBound(const Path& path, size_t level, const std::string& newMax);
+    // Where the last positioning call ended (the path down to a leaf entry): a walk that goes
+    // on from that entry steps from it instead of descending from the root. Good while the
+    // file's cache generation is the one it was taken at (no block written or re-read since).
+    struct Spot {
+        bool valid = false;
+        uint64_t generation = 0;
+        Path path;
+        MdxEntry entry;
+    } m_spot;
+    bool atSpot(const MdxEntry& e) const;
+    void setSpot(const Path& path, const MdxEntry& e);
 
     MdxFile* m_file;
     uint32_t m_headerPage;
@@ -178,6 +190,8 @@ public:
     void close();
 
     bool isOpen() const { return m_file.isOpen(); }
+    // Changes whenever a cached block may differ from what a call saw before.
+    uint64_t generation() const { return m_generation; }
     const std::string& path() const { return m_file.path(); }
     std::vector<MdxTag*> tags();
     MdxTag* tag(std::string_view name);  // without regard to case
@@ -210,11 +224,15 @@ public:
     [[nodiscard]] int beginHold();
     [[nodiscard]] int endHold();
     [[nodiscard]] int flushDeferred();
+    // In a transaction: the before-images of the blocks and header flushDeferred will
+    // write, into the journal without syncing it.
+    [[nodiscard]] int imageDeferred();
 
 private:
     friend class MdxTag;
     struct Block {
         std::vector<uint8_t> bytes;
+        bool dirty = false;  // listed in m_dirty
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();
@@ -255,17 +273,18 @@ private:
     uint32_t m_pages = 0;
     uint32_t m_counter = 0;
     bool m_cacheValid = false;
+    uint64_t m_generation = 0;
     int m_lockDepth = 0;
     bool m_held = false;   // write lock kept for the open transaction
     bool m_hold = false;   // the connection holds the table (beginHold)
     bool m_optimistic = false;  // the running read has not taken the lock (lockRead)
-    std::set<uint32_t> m_dirty;  // blocks changed in the cache only, while held
+    std::vector<uint32_t> m_dirty;  // blocks changed in the cache only, while held (unsorted)
     bool m_headerDirty = false;
     int m_slot = -1;       // in-use slot, held from the first change until close
     int m_writeDepth = 0;
     bool m_marked = false;  // this writer's mark is set in the file
     void clearMark();
-    std::map<uint32_t, Block> m_cache;
+    std::unordered_map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;
 };

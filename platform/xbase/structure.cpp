@@ -219,6 +219,7 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
     if (t.readOnly()) return refuse(e4write, "it is open read-only");
     if (t.handleCount != 1) return refuse(e4struct, "it is open through another handle");
     if (flushData(d) != 0) return nullptr;
+    if (int r = t.writeBehind(); r != 0) return refuse(r, "buffered records could not be written");
     // Nobody else may have the table open while its files are rewritten.
     if (t.dbf().lock(lockrange::kOpen, 1, true) != 0) return refuse(e4lock, "another program has it open");
     auto shareAgain = [&] { (void)t.dbf().lock(lockrange::kOpen, 1, false); };

@@ -67,7 +67,11 @@ int writeCurrent(DATA4* d) {
         RecordView old = viewOf(d, before.data(), d->recNo);
         RecordView now = viewOf(d, d->record.data(), d->recNo);
         for (IndexFile* i : t.indexes)
-            if (int r = i->check(&old, now); r != 0) return fail(d, r, "a tag refuses the change");
+            if (int r = i->check(&old, now); r != 0) {
+                // Refused once: moving on or closing does not offer the same change again.
+                d->changed = false;
+                return fail(d, r, "a tag refuses the change");
+            }
     }
     int rc = writeMemos(d);
     WriteScope scope(t);
@@ -90,11 +94,8 @@ bool onRecord(const DATA4* d) { return d->recNo >= 1 && !d->eof && !d->appending
 
 }  // namespace
 
-const FieldDesc& descOf(const FIELD4* f) {
-    return f->data->table->layout().fields[size_t(f->index)];
-}
-
 void resetMemos(DATA4* d) {
+    if (!d->hasMemoFields) return;  // the memo state of other fields is never read
     for (auto& f : d->fields) {
         f->memoLoaded = false;
         f->memoChanged = false;
@@ -151,7 +152,7 @@ int eofData(DATA4* d) {
 }
 
 int goData(DATA4* d, long recNo, bool sequential) {
-    int rc = flushData(d);
+    int rc = d->changed ? flushData(d) : 0;
     if (rc != 0) return rc;
     d->appending = false;
     TableFile& t = *d->table;
@@ -398,7 +399,7 @@ int maintenanceStart(DATA4* d) {
         int rc = flushData(h);
         if (rc != 0) return rc;
     }
-    return 0;
+    return fail(d, d->table->writeBehind(), "writing buffered records");
 }
 
 // The other handles re-read what they stand on after records or memo entries moved.
@@ -589,8 +590,10 @@ DATA4* openData(CODE4* c4, const std::string& path) {
         auto f = std::make_unique<FIELD4>();
         f->data = d;
         f->index = int(i);
+        f->desc = &layout.fields[i];
         d->fields.push_back(std::move(f));
     }
+    d->hasMemoFields = layout.hasMemo();
     blankRecord(d);
     d->recNo = 0;
     d->eof = false;
@@ -616,6 +619,9 @@ DATA4* openData(CODE4* c4, const std::string& path) {
 int closeData(DATA4* d) {
     Connection* conn = d->conn;
     int rc = flushData(d);
+    // Before the index files close and write what they kept back.
+    if (!conn->inTransaction())
+        if (int r = d->table->writeBehind(); r != 0 && rc == 0) rc = fail(d, r, "writing buffered records");
     std::vector<IndexHandle*> handles;
     handles.swap(d->indexHandles);
     for (IndexHandle* h : handles) delete h;

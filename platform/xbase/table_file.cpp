@@ -17,11 +17,14 @@ namespace xbase {
 
 namespace {
 constexpr size_t kReadAheadBytes = 64 * 1024;
+// Buffered appends beyond this go down early (without the count, which waits for the end).
+constexpr size_t kTailBytes = 256 * 1024;
 }
 
 TableFile::TableFile(Connection& conn) : m_conn(conn) {}
 
 TableFile::~TableFile() {
+    (void)writeBehind();
     m_conn.unregisterTable(this);
     m_memo.close();
     m_dbf.close();  // gives back every lock of this table
@@ -55,6 +58,7 @@ int TableFile::open(Connection& conn, const std::string& path, bool readOnly, in
         if (why) *why = "the table is open elsewhere in a mode that refuses this open";
         return rc == r4locked ? int(r4locked) : int(e4open);
     }
+    t->m_exclusive = exclusive;
     t->m_path = path;
     t->m_dir = dir;
     t->m_base = fs::path(path).stem().string();
@@ -131,13 +135,37 @@ int TableFile::refreshHeader() {
             (void)m_dbf.writeUnjournaled(hdr::kTransFlag, &zero, 1);
         }
     }
-    if (long(info.recCount) != m_count) dropReadAhead();
-    m_count = long(info.recCount);
+    // Buffered appends stand: this connection holds the append lock, so the count on
+    // disk is still the one it wrote.
+    if (m_count == m_hdrCount) {
+        if (long(info.recCount) != m_count) dropReadAhead();
+        m_count = long(info.recCount);
+    }
+    m_hdrCount = long(info.recCount);
     return 0;
+}
+
+bool TableFile::deferWrites() const {
+    if (m_conn.inTransaction()) return true;
+    if (!m_locks.holdsFile()) return false;
+    int mode = m_conn.c4->optimizeWrite;
+    return mode == OPT4ALL || (mode == OPT4EXCLUSIVE && m_exclusive);
+}
+
+const char* TableFile::buffered(long recNo) const {
+    const size_t len = size_t(m_layout.recordLen);
+    if (!m_tail.empty() && recNo >= tailFirst()) return m_tail.data() + size_t(recNo - tailFirst()) * len;
+    if (!m_changes.empty())
+        if (auto it = m_changes.find(recNo); it != m_changes.end()) return it->second.data();
+    return nullptr;
 }
 
 int TableFile::readRecord(long recNo, char* image) {
     if (recNo < 1 || recNo > m_count) return e4entry;
+    if (const char* b = buffered(recNo)) {
+        std::memcpy(image, b, size_t(m_layout.recordLen));
+        return 0;
+    }
     return m_dbf.read(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen)) == 0 ? 0 : e4read;
 }
 
@@ -149,9 +177,13 @@ int TableFile::readRecord(long recNo, std::string& image) {
 int TableFile::readSequential(long recNo, char* image) {
     if (recNo < 1 || recNo > m_count) return e4entry;
     const size_t len = size_t(m_layout.recordLen);
+    if (const char* b = buffered(recNo)) {
+        std::memcpy(image, b, len);
+        return 0;
+    }
     if (recNo < m_raFirst || recNo >= m_raFirst + m_raCount) {
         long n = std::max<long>(1, long(kReadAheadBytes / len));
-        n = std::min(n, m_count - recNo + 1);
+        n = std::min(n, (m_tail.empty() ? m_count : tailFirst() - 1) - recNo + 1);
         m_ra.resize(size_t(n) * len);
         size_t got = 0;
         if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra.data(), m_ra.size(), got) != 0)
@@ -184,38 +216,116 @@ int TableFile::markWritten() {
     return 0;
 }
 
+// The transaction flag goes down at once (a transaction that dies leaves its flag and
+// journal for the others to recover); the date goes down with the records, in writeBehind.
 int TableFile::writeRecord(long recNo, const char* image) {
     if (readOnly()) return e4write;
-    int rc = markWritten();
-    if (rc == 0) rc = stampDate();
-    if (rc != 0) return rc;
-    dropReadAhead();
-    return m_dbf.write(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen));
+    if (int rc = markWritten(); rc != 0) return rc;
+    const size_t len = size_t(m_layout.recordLen);
+    if (!m_tail.empty() && recNo >= tailFirst()) {
+        std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
+    } else if (deferWrites() || !m_changes.empty()) {
+        m_changes[recNo].assign(image, len);
+    } else {
+        int rc = stampDate();
+        if (rc != 0) return rc;
+        dropReadAhead();
+        return m_dbf.write(m_layout.recordOffset(recNo), image, len);
+    }
+    return deferWrites() ? 0 : writeBehind();
 }
 
 int TableFile::appendRecord(const char* image, long& recNo) {
     if (readOnly()) return e4write;
     if (m_count >= lockrange::kMaxRecord) return e4append;
     int rc = markWritten();
+    if (rc != 0) return rc;
+    if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
+    m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
+    recNo = ++m_count;
+    return deferWrites() ? 0 : writeBehind();
+}
+
+// The buffered appends with the end mark after them; the header still counts the records
+// before them until writeBehind writes the count.
+int TableFile::writeTail() {
+    if (m_tail.empty()) return 0;
+    const uint64_t at = m_layout.recordOffset(tailFirst());
+    m_tail.push_back(char(kEofMarker));
+    int rc = m_dbf.write(at, m_tail.data(), m_tail.size());
+    m_tail.pop_back();
+    if (rc == 0) m_tail.clear();
+    return rc;
+}
+
+// Runs of neighbouring changed records: f(first record, bytes).
+template <class F>
+int TableFile::forEachChangeRun(F&& f) {
+    const size_t len = size_t(m_layout.recordLen);
+    std::string run;
+    long runFirst = 0;
+    for (const auto& [recNo, image] : m_changes) {
+        if (!run.empty() && recNo != runFirst + long(run.size() / len)) {
+            if (int rc = f(runFirst, run); rc != 0) return rc;
+            run.clear();
+        }
+        if (run.empty()) runFirst = recNo;
+        run += image;
+    }
+    return run.empty() ? 0 : f(runFirst, run);
+}
+
+int TableFile::imageBehind() {
+    Journal* journal = m_dbf.io() ? m_dbf.io()->journal : nullptr;
+    if (!journal || !hasBehind()) return 0;
+    int rc = 0;
+    if (!m_flagSet) rc = journal->beforeWrite(m_dbf, hdr::kTransFlag, 1, false);
+    if (rc == 0 && !m_dateStamped) rc = journal->beforeWrite(m_dbf, hdr::kYear, 3, false);
+    if (rc == 0 && m_count != m_hdrCount) rc = journal->beforeWrite(m_dbf, hdr::kRecCount, 4, false);
+    if (rc == 0)
+        rc = forEachChangeRun([&](long first, const std::string& bytes) {
+            return journal->beforeWrite(m_dbf, m_layout.recordOffset(first), bytes.size(), false);
+        });
+    if (rc == 0 && !m_tail.empty())
+        rc = journal->beforeWrite(m_dbf, m_layout.recordOffset(tailFirst()), m_tail.size() + 1, false);
+    return rc;
+}
+
+int TableFile::writeBehind(bool tailOnly) {
+    if (!hasBehind()) return 0;
+    dropReadAhead();
+    // Every before-image first: the first write then syncs the journal once for them all.
+    int rc = imageBehind();
+    if (rc == 0) rc = markWritten();
     if (rc == 0) rc = stampDate();
     if (rc != 0) return rc;
-    dropReadAhead();
-    long n = m_count + 1;
-    std::string bytes(image, size_t(m_layout.recordLen));
-    bytes.push_back(char(kEofMarker));
-    rc = m_dbf.write(m_layout.recordOffset(n), bytes.data(), bytes.size());
-    if (rc != 0) return rc;
-    uint8_t count[4];
-    putU32(count, uint32_t(n));
-    rc = m_dbf.write(hdr::kRecCount, count, 4);
-    if (rc != 0) return rc;
-    m_count = n;
-    recNo = n;
+    if (tailOnly) return writeTail();
+    if (!m_changes.empty()) {
+        rc = forEachChangeRun([&](long first, const std::string& bytes) {
+            return m_dbf.write(m_layout.recordOffset(first), bytes.data(), bytes.size());
+        });
+        if (rc != 0) return rc;
+        m_changes.clear();
+    }
+    if ((rc = writeTail()) != 0) return rc;
+    if (m_count != m_hdrCount) {
+        uint8_t count[4];
+        putU32(count, uint32_t(m_count));
+        if ((rc = m_dbf.write(hdr::kRecCount, count, 4)) != 0) return rc;
+        m_hdrCount = m_count;
+    }
     return 0;
 }
 
+void TableFile::dropBehind() {
+    m_tail.clear();
+    m_changes.clear();
+    m_hdrCount = m_count;
+}
+
 int TableFile::setRecordCount(long count) {
-    int rc = markWritten();
+    int rc = writeBehind();
+    if (rc == 0) rc = markWritten();
     if (rc == 0) rc = stampDate();
     if (rc != 0) return rc;
     dropReadAhead();
@@ -229,7 +339,7 @@ int TableFile::setRecordCount(long count) {
     uint8_t eof = kEofMarker;
     rc = m_dbf.write(end, &eof, 1);
     if (rc != 0) return rc;
-    m_count = count;
+    m_count = m_hdrCount = count;
     return 0;
 }
 
@@ -300,15 +410,21 @@ int TableFile::unlock(const void* owner, LockKind kind, long recNo) {
         bool fresh = false;
         (void)m_locks.acquire(kTransactionOwner, kind, recNo, fresh);  // already held
     }
+    // What the hold kept back goes down while the lock still keeps others out. A failed
+    // write keeps the lock: nothing buffered is given up.
+    if (kind == LockKind::File && !m_conn.inTransaction())
+        if (int rc = writeBehind(); rc != 0) return rc;
     m_locks.release(owner, kind, recNo);
     return updateIndexHold();
 }
 
 int TableFile::unlockAll(const void* owner) {
-    if (m_conn.inTransaction())
+    if (m_conn.inTransaction()) {
         m_locks.transfer(owner, kTransactionOwner);
-    else
+    } else {
+        if (int rc = writeBehind(); rc != 0) return rc;
         m_locks.releaseAll(owner);
+    }
     return updateIndexHold();
 }
 
@@ -332,12 +448,13 @@ void TableFile::afterCommit() {
 }
 
 void TableFile::afterRollback() {
+    dropBehind();
     m_flagSet = false;
     m_dateStamped = false;
     dropReadAhead();
     uint8_t head[hdr::kSize];
     if (m_dbf.read(0, head, sizeof head) == 0) {
-        m_count = long(parseHeaderInfo(head).recCount);
+        m_count = m_hdrCount = long(parseHeaderInfo(head).recCount);
         m_layout.mdxFlag = head[hdr::kMdxFlag] != 0;
     }
     for (IndexFile* i : indexes) i->onReload();

@@ -10,6 +10,7 @@
 #include "platform/xbase/lock.h"
 #include "platform/xbase/memo.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,8 @@ public:
     File* lockQueue() { return m_locks.empty() ? &m_dbf : nullptr; }
     bool readOnly() const { return m_dbf.readOnly(); }
 
-    long cachedCount() const { return m_count; }
-    long recordCount() override;  // re-read from the header
+    long cachedCount() const { return m_count; }  // buffered appends included
+    long recordCount() override;  // re-read from the header, buffered appends included
     // Re-reads the record count and the transaction flag; rolls back a crashed transaction
     // of another process first. 0 or an error.
     int refreshHeader();
@@ -52,8 +53,24 @@ public:
     void dropReadAhead() { m_raCount = 0; }
 
     int writeRecord(long recNo, const char* image);
-    // Writes a new last record and the header count. The caller holds the append lock.
+    // Adds a new last record. The caller holds the append lock.
     int appendRecord(const char* image, long& recNo);
+    // Write-behind: while this connection holds the whole table or a transaction runs,
+    // changed and appended records stay in memory and every read here sees them; other
+    // connections see the file as it was. writeBehind puts them down: changes, then the
+    // appended records with the end mark in one write, then the header count. The table
+    // code calls it before the lock goes, at d4flush, commit and close, and before any
+    // index writes the blocks it kept back, so an index never gets ahead of its table
+    // (the in-use mark of a change stays set until the index blocks are written). Outside
+    // such a hold every write goes down at once, as before. 0 or e4write (nothing is
+    // dropped: the next call writes it again).
+    // tailOnly: only the appended records (the count waits), when too many are waiting.
+    int writeBehind(bool tailOnly = false);
+    // In a transaction: the before-images of everything writeBehind will overwrite, into
+    // the journal without syncing it (commit images the tables and the indexes first, so
+    // that the first write syncs the journal once for all). 0 or an error.
+    int imageBehind();
+    bool hasBehind() const { return m_count != m_hdrCount || !m_changes.empty(); }
     // Sets the record count in the header and cuts the file after the last record.
     int setRecordCount(long count);
     int setMdxFlag(bool on);
@@ -89,6 +106,13 @@ private:
     int stampDate();
     // Tells the index files when the whole-table lock comes or goes.
     int updateIndexHold();
+    bool deferWrites() const;
+    long tailFirst() const { return m_count - long(m_tail.size() / size_t(m_layout.recordLen)) + 1; }
+    const char* buffered(long recNo) const;
+    int writeTail();
+    template <class F>
+    int forEachChangeRun(F&& f);
+    void dropBehind();
 
     Connection& m_conn;
     std::string m_path, m_dir, m_base;
@@ -97,6 +121,10 @@ private:
     Layout m_layout;
     LockSet m_locks{m_dbf};
     long m_count = 0;
+    long m_hdrCount = 0;  // the count in the file's header
+    std::vector<char> m_tail;  // appended records not yet written, up to m_count
+    std::map<long, std::string> m_changes;  // changed records before the tail, not yet written
+    bool m_exclusive = false;  // opened with a deny mode
     bool m_flagSet = false;
     bool m_dateStamped = false;
     bool m_memoLockHeld = false;

@@ -145,13 +145,15 @@ int MdxIndex::uniqueMode(const TagExprs& t) const {
 
 int MdxIndex::check(const RecordView* before, const RecordView& after) {
     for (TagExprs& t : m_tags) {
+        int mode = uniqueMode(t);
+        // A new record can only be refused for a duplicate in a refusing unique tag.
+        if (!before && mode != r4unique && mode != e4unique) continue;
         std::string oldKey, newKey;
         bool oldIn = false, newIn;
         int rc = before ? keyOf(t, *before, oldKey, oldIn) : 0;
         if (rc == 0) rc = keyOf(t, after, newKey, newIn);
         if (rc != 0) return rc;
         if (before && oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
-        int mode = uniqueMode(t);
         bool present = false;
         if (oldIn) {
             if ((rc = t.tag->holds(oldKey, uint32_t(before->recNo()), present)) != 0) return rc;
@@ -207,6 +209,9 @@ bool MdxIndex::keysNeedNewCase() const {
 }
 
 int MdxIndex::onRebuild(RecordSource& records) {
+    // The table's buffered records go down first: the rebuilt tags name them.
+    if (auto* table = dynamic_cast<TableFile*>(&records))
+        if (int r = table->writeBehind(); r != 0) return r;
     int rc = m_file.beginWrite();
     if (rc != 0) return rc;
     rc = rebuildFrom(records);
@@ -448,6 +453,9 @@ INDEX4::~INDEX4() {
     removeIndexHandle(data, this);
     if (TAG4* sel = dynamic_cast<TAG4*>(selectedTag(data)); sel && sel->owner == this) setSelectedTag(data, nullptr);
     if (index && --index->refs == 0) {
+        // Closing writes what the file kept back; the table's buffered records go first.
+        TableFile& table = tableOf(data);
+        if (!table.conn().inTransaction()) (void)table.writeBehind();
         detachIndexFile(data, index);
         delete index;
     }
@@ -597,11 +605,30 @@ int i4close(INDEX4* i4) {
     return 0;
 }
 
+namespace {
+// A rebuild reads every record and rewrites every tag: it runs under the table lock, taken
+// here unless the connection holds it. r4locked when another holds a lock of the table.
+template <class Body>
+int underTableLock(DATA4* d4, Body&& body) {
+    TableFile& t = tableOf(d4);
+    bool own = false;
+    if (!t.locks().holdsFile()) {
+        int rc = t.conn().retry([&] { return t.tryLock(d4, LockKind::File, 0); });
+        if (rc != 0) return rc;
+        own = true;
+    }
+    int rc = body();
+    if (own)
+        if (int r = t.unlock(d4, LockKind::File, 0); r != 0 && rc == 0) rc = r;
+    return rc;
+}
+}  // namespace
+
 int i4reindex(INDEX4* i4) {
     if (!i4) return e4parmNull;
     ApiLock lock(i4->data);
     int rc = flushRecord(i4->data);
-    if (rc == 0) rc = i4->index->onRebuild(recordSource(i4->data));
+    if (rc == 0) rc = underTableLock(i4->data, [&] { return i4->index->onRebuild(recordSource(i4->data)); });
     return rc < 0 ? setError(codeOf(i4->data), rc, "reindex") : rc;
 }
 
@@ -763,11 +790,14 @@ int d4reindex(DATA4* d4) {
     if (int e = pendingError(codeOf(d4))) return e;
     int rc = flushRecord(d4);
     if (rc != 0) return rc;
-    std::vector<MdxIndex*> done;
-    for (INDEX4* i : indexesOf(d4)) {
-        if (std::find(done.begin(), done.end(), i->index) != done.end()) continue;
-        done.push_back(i->index);
-        if ((rc = i->index->onRebuild(recordSource(d4))) != 0) return setError(codeOf(d4), rc, "reindex");
-    }
-    return 0;
+    rc = underTableLock(d4, [&] {
+        std::vector<MdxIndex*> done;
+        for (INDEX4* i : indexesOf(d4)) {
+            if (std::find(done.begin(), done.end(), i->index) != done.end()) continue;
+            done.push_back(i->index);
+            if (int r = i->index->onRebuild(recordSource(d4)); r != 0) return r;
+        }
+        return 0;
+    });
+    return rc < 0 ? setError(codeOf(d4), rc, "reindex") : rc;
 }

@@ -78,6 +78,7 @@ enum : int {
 
 // Open modes (CODE4::accessMode).
 enum : int { OPEN4DENY_NONE = 0, OPEN4DENY_WRITE = 1, OPEN4DENY_RW = 2 };
+enum : int { OPT4EXCLUSIVE = -1, OPT4OFF = 0, OPT4ALL = 1 };
 // lockAttempts value: keep trying until the time-out; with no time-out, for at most 10 s.
 enum : int { WAIT4EVER = -1 };
 // code4tranStatus results.
@@ -109,8 +110,13 @@ struct CODE4 {
     int singleOpen;        // kept for callers; a table may always be opened more than once
     int compatibility;     // kept for callers
 
+    // Write-behind under the whole-table lock outside a transaction (OPT4...): changed and
+    // appended records reach the file at unlock, d4flush or close, and other programs see
+    // them then. OPT4EXCLUSIVE (the default) buffers only tables opened exclusively,
+    // OPT4ALL shared tables too, OPT4OFF none. A transaction always buffers until commit.
+    int optimizeWrite;
     // Tuning options: accepted and kept; the engine sizes its buffers itself.
-    int optimize, optimizeWrite, fileFlush, readLock, log;
+    int optimize, fileFlush, readLock, log;
     unsigned memSizeBuffer, memSizeBlock, memSizeMemo, memSizeSortBuffer, memSizeSortPool;
     unsigned memStartBlock, memStartData, memStartIndex, memStartTag, memExpandData;
     int collatingSequence, codePage;

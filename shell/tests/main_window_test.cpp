@@ -3,6 +3,7 @@
 // trust-lock box), the private messages, the start-up tick, the wallpaper choice, the
 // current-file pane, the recent-files pane over a property table, and the command-bar
 // layout kept under "CommandBars3" from one start to the next.
+#include "controls/grid_report/list_dialogs.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -230,10 +231,16 @@ TEST_F(MainWindowTest, TheFirstTickStartsUpOnce) {
     auto* view = dynamic_cast<CSettlementView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(mfc::ui::timerRunning(view->m_hWnd, CSettlementView::kStartUpTimer));
+    SetMainWindowClientHeight(0);
     ui.FireTimers();
     ui.FireTimers();
     EXPECT_EQ(StartUps(), 1);
     EXPECT_FALSE(mfc::ui::timerRunning(view->m_hWnd, CSettlementView::kStartUpTimer));
+    // The main window's client height, recorded for the list dialogs.
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(MainWindowClientHeight(), client.Height());
+    SetMainWindowClientHeight(0);
 }
 
 TEST_F(MainWindowTest, ChosenWallpaperIsStoredAndShownOnlyWhenTheFileIsThere) {

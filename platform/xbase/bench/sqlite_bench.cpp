@@ -2,7 +2,8 @@
 // the sizes given as arguments): appends outside and inside a transaction, building three
 // tags, a sequential read, random seeks, a walk in key order and key inserts into an open
 // three-tag index. SQLite runs in WAL mode with synchronous=NORMAL, prepared statements and
-// one transaction per bulk insert; this engine appends under d4lockAll or in a transaction.
+// one transaction per bulk insert; this engine appends under d4lockAll (with and without
+// write-behind) or in a transaction.
 // Each line prints both times and engine / SQLite.
 #include "platform/xbase/xbase.h"
 
@@ -141,6 +142,25 @@ void runSize(long n) {
         s = since(t0);
         sqlite3_close(db);
         line("append (table lock)", n, e, s);
+    }
+    // The same with write-behind under the table lock (optimizeWrite OPT4ALL): the records
+    // reach the file at the unlock.
+    {
+        r.cb.optimizeWrite = OPT4ALL;
+        DATA4* d = d4create(&r.cb, (r.dir + "/behind.dbf").c_str(), kFields, nullptr);
+        auto t0 = Clock::now();
+        d4lockAll(d);
+        Run::engineAppend(d, r.vals);
+        d4unlock(d);
+        e = since(t0);
+        d4close(d);
+        r.cb.optimizeWrite = OPT4EXCLUSIVE;
+        sqlite3* db = r.openSqlite("behind.sqlite", false);
+        t0 = Clock::now();
+        Run::sqliteInsert(db, r.vals);
+        s = since(t0);
+        sqlite3_close(db);
+        line("append (lock, write-behind)", n, e, s);
     }
     // Appends inside a transaction.
     {

@@ -105,6 +105,42 @@ TEST_F(Crash, PlainChangesKilledAtAnyWriteLeaveEveryTagConsistent) {
     EXPECT_GE(kills, 100);
 }
 
+// Write-behind under the table lock: records and index blocks go down together at each
+// unlock; a kill at any of those writes still leaves every tag agreeing with the table.
+TEST_F(Crash, WriteBehindKilledAtAnyWriteLeavesEveryTagConsistent) {
+    std::mt19937 rng(27);
+    for (int run = 0; run < 150; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int kill = 1 + int(rng() % 40);
+        unsigned seed = rng();
+        int rc = killed(kill, [seed](CODE4* cb, DATA4* d) {
+            cb->optimizeWrite = OPT4ALL;
+            std::mt19937 r(seed);
+            for (int i = 0;; ++i) {
+                if (i % 7 == 0 && (d4unlock(d) != 0 || d4lockAll(d) != 0)) return 30;
+                long count = d4recCount(d);
+                int op = int(r() % 3);
+                // A change stays in the record buffer until the next move (no d4flush).
+                long rec = 1 + long(r() % uint32_t(count));
+                int rc = op == 0 ? add(d, "W" + std::to_string(r() % 1000), double(r() % 500)) : d4go(d, rec);
+                if (op != 0) {
+                    f4assign(d4field(d, "REFNUM"), ("V" + std::to_string(r() % 1000)).c_str());
+                    f4assignDouble(d4field(d, "AMOUNT"), double(r() % 500));
+                }
+                if (rc != 0) return 20 + op;
+            }
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        m_e.cb.errorCode = 0;
+        DATA4* d = d4open(&m_e.cb, table().c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d4check(d), 0);
+        EXPECT_GE(d4recCount(d), kRows);
+        ASSERT_EQ(change(d, 1, "R1", 1), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+}
+
 // Each transaction appends one record and writes the number of records it leaves into
 // record 1 and record 2's key: after any kill they agree with the count.
 TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {

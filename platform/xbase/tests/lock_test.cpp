@@ -206,6 +206,132 @@ TEST_F(LockTest, DenyModeRefusesOtherOpens) {
     d4close(b);
 }
 
+
+// The NAME bytes of a record as the file holds them, read past the engine.
+std::string nameOnDisk(const std::string& path, long recNo) {
+    std::string bytes = readAll(path);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t at = xbase::getU16(b + 8) + size_t(recNo - 1) * xbase::getU16(b + 10) + 1;
+    return at + 10 <= bytes.size() ? bytes.substr(at, 10) : std::string();
+}
+
+std::string nameAt(DATA4* d, long recNo) { return d4go(d, recNo) == 0 ? fieldText(d, "NAME") : "<no record>"; }
+
+// With write-behind (optimizeWrite) the table lock keeps appends and changes in memory:
+// this connection's handles see them, the file and other processes see them at unlock.
+TEST_F(LockTest, WriteBehindUnderTheTableLockReachesOthersAtUnlock) {
+    for (int mode : {OPT4ALL, OPT4EXCLUSIVE}) {
+        SCOPED_TRACE(mode);
+        Peer peer;
+        m_e.cb.optimizeWrite = mode;
+        m_e.cb.accessMode = mode == OPT4ALL ? OPEN4DENY_NONE : OPEN4DENY_RW;
+        DATA4* a = open("a.dbf");
+        DATA4* b = open("a.dbf");  // a second handle of the same connection
+        ASSERT_TRUE(a && b);
+        if (mode == OPT4ALL) ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+        const long before = d4recCount(a);
+        const long rec = mode == OPT4ALL ? 2 : 3;
+        const std::string path = m_dir.file("a.dbf");
+        ASSERT_EQ(d4lockAll(a), 0);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(a, "held", 7), 0);
+        ASSERT_EQ(d4go(a, rec), 0);
+        f4assign(d4field(a, "NAME"), "changed");
+        ASSERT_EQ(d4go(a, before + 2), 0);  // the change leaves the record buffer, not the connection
+        f4assign(d4field(a, "NAME"), "tail");
+        ASSERT_EQ(d4go(a, 1), 0);
+
+        EXPECT_EQ(headerCount(path), before);
+        EXPECT_EQ(nameOnDisk(path, rec), "row       ");
+        if (mode == OPT4ALL) EXPECT_EQ(peer.run("count"), before);
+        EXPECT_EQ(d4recCount(b), before + 3);
+        EXPECT_EQ(nameAt(b, rec), "changed   ");
+        EXPECT_EQ(nameAt(b, before + 2), "tail      ");
+        EXPECT_EQ(nameAt(b, before + 3), "held      ");
+
+        ASSERT_EQ(d4flush(a), 0);  // d4flush writes it all, and the hold goes on
+        EXPECT_EQ(headerCount(path), before + 3);
+        EXPECT_EQ(nameOnDisk(path, rec), "changed   ");
+        EXPECT_EQ(nameOnDisk(path, before + 2), "tail      ");
+        ASSERT_EQ(appendRow(a, "last", 8), 0);
+        EXPECT_EQ(headerCount(path), before + 3);
+        ASSERT_EQ(d4unlock(a), 0);
+        EXPECT_EQ(headerCount(path), before + 4);
+        EXPECT_EQ(nameOnDisk(path, before + 4), "last      ");
+        if (mode == OPT4ALL) EXPECT_EQ(peer.run("count"), before + 4);
+        d4close(b);
+        d4close(a);
+        EXPECT_EQ(readAll(path).back(), char(0x1A));  // the end mark after the last record
+    }
+}
+
+// Many buffered appends go down early in pieces; the count waits for the unlock, and every
+// record reads back right on the way, on disk already or still in memory.
+TEST_F(LockTest, WriteBehindOfManyAppendsCountsThemAtUnlock) {
+    m_e.cb.optimizeWrite = OPT4ALL;
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    const std::string path = m_dir.file("a.dbf");
+    const long before = d4recCount(a);
+    constexpr int kMany = 8000;  // several times the buffer
+    ASSERT_EQ(d4lockAll(a), 0);
+    for (int i = 0; i < kMany; ++i) ASSERT_EQ(appendRow(a, ("n" + std::to_string(i)).c_str(), i), 0);
+    EXPECT_EQ(headerCount(path), before);
+    EXPECT_GT(long(readAll(path).size()), 100000L);  // the early pieces are in the file
+    EXPECT_EQ(d4recCount(a), before + kMany);
+    long n = 0;
+    for (int rc = d4top(a); rc == 0; rc = d4skip(a, 1), ++n)
+        if (n >= before) ASSERT_EQ(fieldText(a, "NAME"), ("n" + std::to_string(n - before) + "          ").substr(0, 10));
+    EXPECT_EQ(n, before + kMany);
+    EXPECT_EQ(nameAt(a, before + kMany), ("n" + std::to_string(kMany - 1) + "          ").substr(0, 10));
+    ASSERT_EQ(d4unlock(a), 0);
+    EXPECT_EQ(headerCount(path), before + kMany);
+    std::string bytes = readAll(path);
+    EXPECT_EQ(bytes.back(), char(0x1A));
+    EXPECT_EQ(nameOnDisk(path, before + 1), "n0        ");
+    EXPECT_EQ(nameOnDisk(path, before + kMany), ("n" + std::to_string(kMany - 1) + "          ").substr(0, 10));
+    d4close(a);
+}
+
+// A transaction keeps its records back until the commit; a rollback drops them, and what
+// a table hold kept back before the transaction began is no part of it.
+TEST_F(LockTest, WriteBehindInATransactionReachesOthersAtCommit) {
+    Peer peer;
+    m_e.cb.optimizeWrite = OPT4ALL;
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+    const std::string path = m_dir.file("a.dbf");
+    const long before = d4recCount(a);
+
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_EQ(appendRow(a, "pre", 1), 0);  // kept back by the hold
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    EXPECT_EQ(headerCount(path), before + 1);
+    ASSERT_EQ(appendRow(a, "in", 2), 0);
+    ASSERT_EQ(d4go(a, 1), 0);
+    f4assign(d4field(a, "NAME"), "undone");
+    ASSERT_EQ(d4flush(a), 0);
+    EXPECT_EQ(peer.run("count"), before + 1);
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    EXPECT_EQ(d4recCount(a), before + 1);
+    EXPECT_EQ(nameAt(a, 1), "row       ");
+    EXPECT_EQ(nameAt(a, before + 1), "pre       ");
+    ASSERT_EQ(d4unlock(a), 0);
+
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    ASSERT_EQ(appendRow(a, "kept", 3), 0);
+    ASSERT_EQ(d4go(a, 1), 0);
+    f4assign(d4field(a, "NAME"), "committed");
+    ASSERT_EQ(d4flush(a), 0);
+    EXPECT_EQ(headerCount(path), before + 1);
+    EXPECT_EQ(nameOnDisk(path, 1), "row       ");
+    EXPECT_EQ(peer.run("count"), before + 1);
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    EXPECT_EQ(peer.run("count"), before + 2);
+    EXPECT_EQ(nameOnDisk(path, 1), "committed ");
+    EXPECT_EQ(nameOnDisk(path, before + 2), "kept      ");
+    d4close(a);
+}
 }  // namespace
 
 // Eight processes post to one balance under its record lock with the default wait: nothing

@@ -194,6 +194,80 @@ TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A change a unique tag refuses is reported once: moving on and closing do not try it again.
+// A reindex runs under the table lock, so it waits for (or is refused by) another's lock.
+TEST_F(MdxTable, ARefusedChangeIsReportedOnceAndReindexTakesTheTableLock) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (const char* r : {"A1", "A2", "A3"}) ASSERT_EQ(add(d, r, 1, ""), 0);
+    INDEX4* u = makeIndex(d, "u.mdx", "U_TAG", "REFNUM", nullptr, e4unique);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(d4go(d, 2), 0);
+    f4assign(d4field(d, "REFNUM"), "A1");
+    EXPECT_EQ(d4flush(d), e4unique);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(d4go(d, 3), 0);
+    ASSERT_EQ(d4go(d, 2), 0);
+    EXPECT_EQ(fieldText(d, "REFNUM"), "A2       ");
+    f4assign(d4field(d, "REFNUM"), "A3");
+    EXPECT_EQ(d4flush(d), e4unique);
+    m_e.cb.errorCode = 0;
+
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(d4lock(o, 1), 0);
+    EXPECT_EQ(d4reindex(d), r4locked);
+    EXPECT_EQ(i4reindex(u), r4locked);
+    ASSERT_EQ(d4unlock(o), 0);
+    EXPECT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(i4reindex(u), 0);
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4lock(o, 1), 0);  // the reindex gave the table lock back
+    d4close(o);
+    EXPECT_EQ(d4close(d), 0);  // the refused change is not offered again
+}
+
+// Tags built from a table sort C keys byte by byte, equal keys in record order, up and down,
+// whether keys are short, share their first sixteen bytes or differ only after them.
+TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    std::mt19937 rng(5);
+    const char* conveys[] = {"SMITH", "SMITHSON", "", "Z"};
+    std::vector<std::pair<std::string, std::string>> rows;  // (CONVEY, REFNUM) as stored
+    for (int i = 0; i < 300; ++i) {
+        std::string c = conveys[rng() % 4], r = "R" + std::to_string(rng() % 40);
+        ASSERT_EQ(add(d, r.c_str(), 1, "", c.c_str()), 0);
+        c.resize(10, ' ');
+        r.resize(9, ' ');
+        rows.push_back({c, r});
+    }
+    TAG4INFO tags[] = {{"LONG", "CONVEY + REFNUM", nullptr, 0, 0},
+                       {"LONGDN", "CONVEY + REFNUM", nullptr, 0, r4descending},
+                       {"SHORT", "LEFT(REFNUM, 2)", nullptr, 0, 0},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("k.mdx").c_str(), tags), nullptr);
+    auto expected = [&](auto key, bool down) {
+        std::vector<long> recs(rows.size());
+        for (size_t i = 0; i < recs.size(); ++i) recs[i] = long(i + 1);
+        std::stable_sort(recs.begin(), recs.end(), [&](long x, long y) {
+            return down ? key(rows[size_t(y - 1)]) < key(rows[size_t(x - 1)]) : key(rows[size_t(x - 1)]) < key(rows[size_t(y - 1)]);
+        });
+        return recs;
+    };
+    auto longKey = [](const std::pair<std::string, std::string>& r) { return r.first + r.second; };
+    auto shortKey = [](const std::pair<std::string, std::string>& r) { return r.second.substr(0, 2); };
+    d4tagSelect(d, d4tag(d, "LONG"));
+    EXPECT_EQ(walk(d), expected(longKey, false));
+    d4tagSelect(d, d4tag(d, "LONGDN"));
+    EXPECT_EQ(walk(d), expected(longKey, true));
+    d4tagSelect(d, d4tag(d, "SHORT"));
+    EXPECT_EQ(walk(d), expected(shortKey, false));
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A tag over UPPER() built the ASCII way (before keys followed the code page) is rebuilt
 // when its file is opened, so its order is its key's.
 TEST_F(MdxTable, AsciiUpperTagsAreRebuiltAtOpen) {

@@ -3,7 +3,9 @@
 // the open and create errors.
 #include "xbase_engine.h"
 
+#include <cmath>
 #include <cstring>
+#include <random>
 
 using namespace xbase_test;
 
@@ -172,6 +174,27 @@ TEST_F(TableTest, FieldAssignment) {
     }
     m_e.cb.errorCode = 0;
     d4changed(d, 0);
+    d4close(d);
+}
+
+// f4double reads what any width of field holds as strtod reads it.
+TEST_F(TableTest, NumbersReadBackAsStrtodReadsThem) {
+    static const FIELD4INFO fields[] = {{"W", 'N', 20, 4, 0}, {"A", 'N', 12, 2, 0}, {"S", 'N', 3, 0, 0},
+                                        {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("num.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4appendBlank(d), 0);
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 3000; ++i) {
+        double v = double(int64_t(rng() % 2000000000000) - 1000000000000) / double(1 + rng() % 10000);
+        for (const char* name : {"W", "A", "S"}) {
+            FIELD4* f = d4field(d, name);
+            f4assignDouble(f, std::fmod(v, std::pow(10.0, f4len(f) - 4)));
+            std::string text(f4ptr(f), f4len(f));
+            EXPECT_EQ(f4double(f), std::strtod(text.c_str(), nullptr)) << text;
+        }
+    }
+    m_e.cb.errorCode = 0;
     d4close(d);
 }
 

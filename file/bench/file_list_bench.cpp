@@ -1,0 +1,122 @@
+// Benchmarks of filling the Change Current File list on test offices of 10,000 and 100,000
+// files (each with its conds record, every other one settled, every tenth cancelled): a
+// search on "All" that every file matches, so the grid gets every row, and the recent list
+// of ten numbers. The dialog is made without showing it, as its opening does, through the
+// window driver.
+#include "core/table_catalog.h"
+#include "file/tests/support/file_office.h"
+#include "file/ui/change_current_file.h"
+#include "file/ui/file_list_resources.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "platform/xbase/xbase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Appends `count` records to a table with its indexes kept, each filled by `fill`.
+template <class Fill>
+bool AppendMany(filetest::FileOffice& o, int table, int count, Fill fill) {
+    DATA4* t = d4open(o.Builder(), o.TablePath(table));
+    if (!t) return false;
+    for (const IndexCatalogEntry& row : IndexCatalog)
+        if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0 && !d4index(t, o.office.dataDir + row.indexFile))
+            i4open(t, o.office.dataDir + row.indexFile);
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        ok = d4appendStart(t, 0) == 0;
+        d4blank(t);
+        fill(t, i);
+        ok = ok && d4append(t) == 0;
+    }
+    d4close(t);
+    return ok;
+}
+
+void Set(DATA4* t, const char* field, const CString& text) { f4assign(d4field(t, field), text); }
+
+CString Reference(int i) {
+    CString reference;
+    reference.Format("%04d/%04d", 2000 + i / 10000, i % 10000);
+    return reference;
+}
+
+struct BenchOffice {
+    explicit BenchOffice(int files) : count(files) {
+        if (!o.ready) std::abort();
+        const bool built = AppendMany(o, kPropsTable, files,
+                                      [](DATA4* t, int i) {
+                                          Set(t, "REFNUM", Reference(i));
+                                          Set(t, "VENDOR", "Seller " + Reference(i));
+                                          Set(t, "PURCHASER", "Buyer Smith");
+                                          Set(t, "PROPADD", "12 Long Road, PERTH");
+                                          Set(t, "CONVEY", "MARY");
+                                          Set(t, "P_SETTCOMP", "TEST");
+                                          Set(t, "INACTIVE", "F");
+                                      }) &&
+                           AppendMany(o, kCondsTable, files, [](DATA4* t, int i) {
+                               Set(t, "REFNUM", Reference(i));
+                               if (i % 2 == 0) Set(t, "DATEASET", "20140101");
+                               if (i % 10 == 0) Set(t, "DATECANC", "20140102");
+                           });
+        if (!built) std::abort();
+        for (int n = 0; n < 10; ++n) o.doc->SetCurrentFile(Reference(files / 10 * n));
+    }
+    filetest::FileOffice o;
+    int count;
+};
+
+std::unique_ptr<BenchOffice> office;
+
+std::unique_ptr<BenchOffice>& Office(int files) {
+    if (!office || office->count != files) {
+        office.reset();
+        office = std::make_unique<BenchOffice>(files);
+    }
+    return office;
+}
+
+void FillList(benchmark::State& state, int field, const char* text) {
+    mfc::testing::UiDriver ui;
+    BenchOffice& office = *Office(int(state.range(0)));
+    CPropertiesChangeCurrentFile list(*office.o.doc);
+    list.m_bAllowAddEdit = false;
+    // The opening fills the recent list once; the loop fills again as a Find does.
+    if (!list.Create(file::kDialogChangeCurrentFile)) std::abort();
+    list.m_searchOn.SetCurSel(field);
+    long rows = 0;
+    for (auto _ : state) {
+        list.SetDlgItemText(file::filelist::kSearchText, text);
+        list.FillList();
+        rows = list.m_grid.GetRows()->GetCount();
+    }
+    state.counters["rows"] = double(rows);
+    list.DestroyWindow();
+}
+
+void BM_FillListAll(benchmark::State& state) { FillList(state, kSearchAll, "ROAD"); }
+void BM_FillListLast10(benchmark::State& state) { FillList(state, kSearchReference, "LAST 10"); }
+
+// By office size, so each office is built once.
+BENCHMARK(BM_FillListAll)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListLast10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListAll)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListLast10)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The window layer needs no display: the dialog is never shown.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Before the program's own statics go.
+    office.reset();
+    return 0;
+}

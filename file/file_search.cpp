@@ -1,0 +1,162 @@
+// Finding settlement files: see file_search.h.
+#include "file/file_search.h"
+
+#include "core/date_text.h"
+#include "core/installation.h"
+#include "core/record_fields.h"
+#include "core/settings.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "core/user_message.h"
+#include "platform/xbase/xbase.h"
+
+const char kRecentFilesText[] = "LAST 10";
+const char kBothQuotesMessage[] = "Please make sure the search string does not contain both \" or ' characters";
+
+namespace {
+
+constexpr int kCondsRefIndex = 10;
+constexpr int kRecentFiles = 10;
+
+CString Trimmed(CString text) {
+    text.TrimRight();
+    return text;
+}
+
+CString Literal(const CString& text) { return CString(xbase::quoteLiteral(text.GetString()).c_str()); }
+
+// "(L $ UPPER(A)) .OR. (L $ UPPER(B)) ..." for the fields given.
+CString AnyContains(const CString& literal, std::initializer_list<const char*> fields) {
+    CString terms;
+    for (const char* field : fields) {
+        if (!terms.IsEmpty()) terms += " .OR. ";
+        terms += "(" + literal + " $ UPPER(" + field + "))";
+    }
+    return terms;
+}
+
+// The settled or cancelled colour of a file from its conds record.
+COLORREF FileColour(DATA4* conds, const CString& reference, int64_t today) {
+    CString key;
+    key.Format("%-9s", reference.GetString());
+    d4top(conds);
+    if (d4seek(conds, key) != r4success) return kFileRowWhite;
+    if (!Trimmed(FieldText(conds, "DATECANC")).IsEmpty()) return kFileRowCancelled;
+    const int64_t settled = DbfDateToTime(FieldText(conds, "DATEASET"));
+    if (settled != 0 && settled < today) return kFileRowSettled;
+    return kFileRowWhite;
+}
+
+}  // namespace
+
+CString FileSearchExpression(int field, const CString& upperText) {
+    const CString s = Literal(upperText);
+    const CString live = " .AND. .NOT. DELETED()";
+    switch (field) {
+        case kSearchReference: return s + " $ UPPER(REFNUM)" + live;
+        case kSearchBuyerSeller: return "((" + AnyContains(s, {"PURCHASER", "VENDOR"}) + "))" + live;
+        case kSearchAddress: return s + " $ UPPER(PROPADD)" + live;
+        case kSearchConveyancer: return s + " $ UPPER(CONVEY)" + live;
+        case kSearchVolumeFolio: return "(" + AnyContains(s, {"VOLFOLNUM", "NUMBER"}) + ")" + live;
+        case kSearchAll:
+            return "(" + AnyContains(s, {"REFNUM", "PURCHASER", "VENDOR", "PROPADD", "CONVEY", "VOLFOLNUM", "NUMBER"}) +
+                   ")" + live;
+        case kSearchBusiness: return "((" + AnyContains(s, {"BUSSNAME", "PROPADD"}) + "))" + live;
+        default: return CString();
+    }
+}
+
+CString RecentFilesExpression(const std::vector<CString>& numbers) {
+    CString terms;
+    for (const CString& number : numbers) terms += Literal(number) + " = UPPER(REFNUM) .AND. .NOT. DELETED() .OR.";
+    if (terms.IsEmpty()) terms = "\"??????\" <> UPPER(REFNUM) .AND. .NOT. DELETED() .OR.";
+    return "(" + terms.Left(terms.GetLength() - 5) + ")";
+}
+
+std::vector<CString> RecentFileNumbers(const CString& firmCode) {
+    std::vector<CString> numbers;
+    for (int n = 1; n <= kRecentFiles; ++n) {
+        CString name;
+        name.Format("%s%d", firmCode.GetString(), n);
+        const CString value = Trimmed(ReadSettingString("FileNumbers", name, ""));
+        if (!value.IsEmpty()) numbers.push_back(value);
+    }
+    return numbers;
+}
+
+CString ActingForText(const CString& buyerAgent, const CString& sellerAgent, const CString& firmCode) {
+    const bool buyer = buyerAgent == firmCode;
+    const bool seller = sellerAgent == firmCode;
+    if (buyer && seller) return "Both";
+    if (seller) return "Seller";
+    if (buyer) return "Buyer";
+    return "None";
+}
+
+FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& request, FileSearchProgress* progress) {
+    FileSearchResult result;
+    const bool ledgers = request.ledgerMode;
+    TableHandle files, conds;
+    if (OpenTable(doc, files.Slot(), ledgers ? kLedgersTable : kPropsTable, 0) != 1) return result;
+    if (!ledgers) {
+        INDEX4* index = nullptr;
+        if (OpenTable(doc, conds.Slot(), kCondsTable, 0) != 1 ||
+            OpenIndex(doc, conds.get(), &index, kCondsRefIndex) != 1)
+            return result;
+    }
+    CString text = request.text;
+    text.MakeUpper();
+    CString expression;
+    if (text == kRecentFilesText) {
+        result.recentList = true;
+        expression = RecentFilesExpression(RecentFileNumbers(doc.GetFirmCode(false)));
+    } else if (text.Find('"') >= 0 && text.Find('\'') >= 0) {
+        ShowMessageBox(kBothQuotesMessage);
+        result.outcome = FileSearchOutcome::BothQuotes;
+        return result;
+    } else {
+        expression = FileSearchExpression(request.field, text);
+        // No field chosen (ledger mode offers no "All"): nothing matches.
+        if (expression.IsEmpty()) expression = ".F.";
+    }
+    if (ledgers) expression += " .OR. (SYSTEMFLAG .AND. .NOT. DELETED())";
+    else if (request.activeOnly) expression += " .AND. .NOT. INACTIVE";
+
+    RELATE4* relation = relate4init(files.get());
+    if (!relation) {
+        error4set(doc.m_engine, 0);
+        return result;
+    }
+    relate4readBuffer(relation, 10);
+    relate4querySet(relation, expression);
+    relate4sortSet(relation, "REFNUM");
+    const long count = relate4count(relation);
+    const bool stepping = progress && !result.recentList;
+    if (stepping) progress->SetCount(count);
+
+    const CString firmCode = doc.GetFirmCode(false);
+    const bool plain = InstallationOptionsFor(firmCode).PlainFileList;
+    char today8[9] = {};
+    date4today(today8);
+    const int64_t today = DbfDateToTime(today8);
+    DATA4* t = files.get();
+    for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
+        if (stepping) progress->Step();
+        FileListRow row;
+        row.reference = FieldTextTrimmed(t, "REFNUM");
+        row.names = FieldTextTrimmed(t, "VENDOR") + " - " + FieldTextTrimmed(t, "PURCHASER");
+        row.address = FieldTextTrimmed(t, "PROPADD");
+        if (!ledgers) {
+            row.active = !FieldTrue(t, "INACTIVE");
+            row.party = ActingForText(FieldTextTrimmed(t, "P_SETTCOMP"), FieldTextTrimmed(t, "V_SETTCOMP"), firmCode);
+            row.conveyancer = FieldTextTrimmed(t, "CONVEY");
+            if (!plain) row.colour = FileColour(conds.get(), row.reference, today);
+        }
+        result.rows.push_back(row);
+    }
+    relate4free(relation, 0);
+    // A query the engine refused lists nothing; the session's next command must not inherit it.
+    error4set(doc.m_engine, 0);
+    result.outcome = FileSearchOutcome::Listed;
+    return result;
+}

@@ -1,0 +1,192 @@
+// Finding files without the list's windows, on a test office of 15 August 2014: the recent
+// files and every live file without them, the inactive filter, case-blind searches inside a
+// field, quotes, the colours of cancelled and settled files, whom the office acts for, and
+// the trust ledgers with the live system ledgers.
+#include "file/file_search.h"
+#include "core/table_catalog.h"
+#include "file/tests/support/file_office.h"
+#include "platform/xbase/xbase.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<CString> References(const FileSearchResult& result) {
+    std::vector<CString> refs;
+    for (const FileListRow& row : result.rows) refs.push_back(row.reference);
+    return refs;
+}
+
+class FileSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(o.ready);
+        ASSERT_TRUE(o.AddFile("2014/0457", {{"VENDOR", "Ann Seller"},
+                                            {"PURCHASER", "John Smithers & Mary Smithers"},
+                                            {"PROPADD", "3 Oak Road, PERTH"},
+                                            {"CONVEY", "MARY"},
+                                            {"P_SETTCOMP", "TEST"},
+                                            {"V_SETTCOMP", "TEST"},
+                                            {"C:DATECANC", "20140801"},
+                                            {"C:DATEASET", "20140701"}}));
+        ASSERT_TRUE(o.AddFile("2014/0458", {{"VENDOR", "Bob Brown"},
+                                            {"PURCHASER", "Cy Green"},
+                                            {"PROPADD", "12 \"The Oaks\" Lane"},
+                                            {"CONVEY", "JOHN"},
+                                            {"V_SETTCOMP", "TEST"},
+                                            {"VOLFOLNUM", "1234/567"},
+                                            {"C:DATEASET", "20140814"}}));
+        ASSERT_TRUE(o.AddFile("2014/0459", {{"VENDOR", "Dee Black"},
+                                            {"PURCHASER", "Ed White"},
+                                            {"PROPADD", "9 Elm Street"},
+                                            {"P_SETTCOMP", "TEST"},
+                                            {"C:DATEASET", "20140815"}}));
+        ASSERT_TRUE(o.AddFile("2013/0100", {{"VENDOR", "Old Owner"}, {"PURCHASER", "Ed White"}, {"INACTIVE", "T"}}));
+    }
+    FileSearchResult Search(const CString& text, int field = kSearchReference, bool activeOnly = true,
+                            bool ledgers = false) {
+        FileSearchRequest request;
+        request.text = text;
+        request.field = field;
+        request.activeOnly = activeOnly;
+        request.ledgerMode = ledgers;
+        return SearchFiles(*o.doc, request);
+    }
+
+    filetest::FileOffice o;
+};
+
+TEST_F(FileSearch, RecentFilesInAnyCaseAndEveryLiveFileWithoutThem) {
+    // No recent numbers yet: every active file.
+    FileSearchResult all = Search("last 10");
+    EXPECT_EQ(all.outcome, FileSearchOutcome::Listed);
+    EXPECT_TRUE(all.recentList);
+    EXPECT_EQ(References(all), (std::vector<CString>{"2014/0457", "2014/0458", "2014/0459"}));
+    EXPECT_EQ(References(Search("LAST 10", kSearchReference, false)),
+              (std::vector<CString>{"2013/0100", "2014/0457", "2014/0458", "2014/0459"}));
+
+    o.doc->SetCurrentFile("2014/0459");
+    o.doc->SetCurrentFile("2013/0100");
+    o.doc->SetCurrentFile("2014/0457");
+    EXPECT_EQ(RecentFileNumbers("TEST"), (std::vector<CString>{"2014/0457", "2013/0100", "2014/0459"}));
+    // The inactive one among them is left out while only active files are listed.
+    EXPECT_EQ(References(Search("Last 10")), (std::vector<CString>{"2014/0457", "2014/0459"}));
+    EXPECT_EQ(References(Search("Last 10", kSearchReference, false)),
+              (std::vector<CString>{"2013/0100", "2014/0457", "2014/0459"}));
+    EXPECT_TRUE(o.boxes.boxes.empty());
+}
+
+TEST_F(FileSearch, FindsTextAnywhereInTheFieldWithoutRegardToCase) {
+    struct Case {
+        int field;
+        const char* text;
+        std::vector<CString> found;
+    };
+    const Case cases[] = {
+        {kSearchReference, "0458", {"2014/0458"}},
+        {kSearchBuyerSeller, "smith", {"2014/0457"}},
+        {kSearchBuyerSeller, "ed wh", {"2014/0459"}},
+        {kSearchAddress, "oak", {"2014/0457", "2014/0458"}},
+        {kSearchAddress, "\"the oaks\"", {"2014/0458"}},
+        {kSearchConveyancer, "john", {"2014/0458"}},
+        {kSearchVolumeFolio, "34/5", {"2014/0458"}},
+        {kSearchAll, "mary", {"2014/0457"}},
+        {kSearchAll, "2014", {"2014/0457", "2014/0458", "2014/0459"}},
+        {kSearchReference, "nothing like it", {}},
+    };
+    for (const Case& c : cases) {
+        const FileSearchResult result = Search(c.text, c.field);
+        EXPECT_EQ(result.outcome, FileSearchOutcome::Listed) << c.text;
+        EXPECT_FALSE(result.recentList);
+        EXPECT_EQ(References(result), c.found) << c.field << " " << c.text;
+    }
+}
+
+TEST_F(FileSearch, QuotesEnterOnlyAsLiteralsAndBothKindsAreRefused) {
+    EXPECT_EQ(FileSearchExpression(kSearchReference, "A\"B"), "'A\"B' $ UPPER(REFNUM) .AND. .NOT. DELETED()");
+    EXPECT_EQ(FileSearchExpression(kSearchAddress, "O'NEIL"), "\"O'NEIL\" $ UPPER(PROPADD) .AND. .NOT. DELETED()");
+    EXPECT_EQ(RecentFilesExpression({}), "(\"??????\" <> UPPER(REFNUM) .AND. .NOT. DELETED())");
+    EXPECT_EQ(RecentFilesExpression({"2014/0457", "A1"}),
+              "(\"2014/0457\" = UPPER(REFNUM) .AND. .NOT. DELETED() .OR.\"A1\" = UPPER(REFNUM) .AND. .NOT. DELETED())");
+
+    // A text that would close its quote and add a condition finds only what it spells.
+    EXPECT_TRUE(Search("\" $ UPPER(REFNUM) .OR. .T. .OR. \"", kSearchAddress).rows.empty());
+
+    const FileSearchResult refused = Search("it's \"x\"", kSearchAddress);
+    EXPECT_EQ(refused.outcome, FileSearchOutcome::BothQuotes);
+    EXPECT_TRUE(refused.rows.empty());
+    EXPECT_EQ(o.boxes.Texts(), std::vector<CString>{kBothQuotesMessage});
+    EXPECT_EQ(CString(kBothQuotesMessage),
+              "Please make sure the search string does not contain both \" or ' characters");
+}
+
+TEST_F(FileSearch, ColoursAndWhomTheOfficeActsFor) {
+    const FileSearchResult result = Search("2014", kSearchReference);
+    ASSERT_EQ(result.rows.size(), 3u);
+    const FileListRow& cancelled = result.rows[0];
+    const FileListRow& settledYesterday = result.rows[1];
+    const FileListRow& settlingToday = result.rows[2];
+    // Cancelled wins over a settlement date that has passed.
+    EXPECT_EQ(cancelled.colour, kFileRowCancelled);
+    EXPECT_EQ(settledYesterday.colour, kFileRowSettled);
+    EXPECT_EQ(settlingToday.colour, kFileRowWhite);
+    EXPECT_EQ(cancelled.party, "Both");
+    EXPECT_EQ(settledYesterday.party, "Seller");
+    EXPECT_EQ(settlingToday.party, "Buyer");
+    EXPECT_EQ(ActingForText("", "", "TEST"), "None");
+    EXPECT_EQ(cancelled.names, "Ann Seller - John Smithers & Mary Smithers");
+    EXPECT_EQ(cancelled.address, "3 Oak Road, PERTH");
+    EXPECT_EQ(cancelled.conveyancer, "MARY");
+    EXPECT_TRUE(cancelled.active);
+    EXPECT_FALSE(Search("2013", kSearchReference, false).rows.at(0).active);
+}
+
+TEST_F(FileSearch, LedgerModeListsLiveSystemLedgersAlways) {
+    ASSERT_TRUE(o.Add(kLedgersTable, {{"REFNUM", "SYSINT"}, {"PROPADD", "Interest"}, {"SYSTEMFLAG", "T"}}));
+    const long deleted = o.Add(kLedgersTable, {{"REFNUM", "SYSOLD"}, {"SYSTEMFLAG", "T"}});
+    ASSERT_TRUE(deleted);
+    DATA4* ledgers = d4open(o.Builder(), o.TablePath(kLedgersTable));
+    ASSERT_TRUE(ledgers);
+    ASSERT_EQ(d4go(ledgers, deleted), 0);
+    d4delete(ledgers);
+    d4close(ledgers);
+
+    const FileSearchResult result = Search("0458", kSearchReference, true, true);
+    EXPECT_EQ(References(result), (std::vector<CString>{"2014/0458", "SYSINT"}));
+    EXPECT_EQ(result.rows[0].conveyancer, "");
+    EXPECT_EQ(result.rows[0].party, "");
+    EXPECT_TRUE(result.rows[0].active);
+    EXPECT_EQ(result.rows[0].colour, kFileRowWhite);
+    // Every live ledger, the inactive file's too, and no deleted one.
+    EXPECT_EQ(References(Search("last 10", kSearchReference, true, true)),
+              (std::vector<CString>{"2013/0100", "2014/0457", "2014/0458", "2014/0459", "SYSINT"}));
+}
+
+TEST_F(FileSearch, ASearchStepsTheProgressOverItsMatchesAndTheRecentListDoesNot) {
+    struct Steps : FileSearchProgress {
+        std::vector<long> counts;
+        int steps = 0;
+        void SetCount(long count) override { counts.push_back(count); }
+        void Step() override { ++steps; }
+    } progress;
+    FileSearchRequest request;
+    request.text = "2014";
+    EXPECT_EQ(SearchFiles(*o.doc, request, &progress).rows.size(), 3u);
+    EXPECT_EQ(progress.counts, std::vector<long>{3});
+    EXPECT_EQ(progress.steps, 3);
+    request.text = "last 10";
+    SearchFiles(*o.doc, request, &progress);
+    EXPECT_EQ(progress.counts.size(), 1u);
+    EXPECT_EQ(progress.steps, 3);
+}
+
+TEST_F(FileSearch, ATableThatDoesNotOpenListsNothing) {
+    o.doc->m_connectionFailed = 1;
+    const FileSearchResult result = Search("last 10");
+    EXPECT_EQ(result.outcome, FileSearchOutcome::NotOpened);
+    EXPECT_FALSE(result.recentList);
+}
+
+}  // namespace
