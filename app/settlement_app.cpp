@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/printer_dc.h"
@@ -85,6 +86,7 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
