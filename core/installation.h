@@ -29,6 +29,9 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode);
 bool FirmSelectsMortgageJournalPages(const CString& firmCode);
 // The automatic journal options have the general pages.
 bool FirmSelectsGeneralJournalPages(const CString& firmCode);
+// The settlement book lists the user's team's references only (the team letter that ends
+// REFNUM), with a "Display All Teams" box.
+bool FirmSelectsReferenceTeam(const CString& firmCode);
 
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.
