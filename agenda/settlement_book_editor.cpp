@@ -45,13 +45,20 @@ IMPLEMENT_DYNAMIC(CSettlementReferenceBox, CMyEditRefNumLookup)
 
 BEGIN_MESSAGE_MAP(CSettlementReferenceBox, CMyEditRefNumLookup)
     ON_WM_KEYDOWN()
+    ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 CString CSettlementReferenceBox::Reference() const {
     if (!GetSafeHwnd() || IsInputEmpty()) return "";
     CString text;
     GetWindowText(text);
+    text.MakeUpper();
     return text;
+}
+
+void CSettlementReferenceBox::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (nChar >= 'a' && nChar <= 'z') nChar = nChar - 'a' + 'A';
+    CMyEditRefNumLookup::OnChar(nChar, nRepCnt, nFlags);
 }
 
 void CSettlementReferenceBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

@@ -14,17 +14,19 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/ox_edit.h"
 
-// The reference box of the editor: with the editing flag it is read-only, and then F1
-// opens no chooser either.
+// The reference box of the editor: letters typed are taken in capitals; with the editing
+// flag it is read-only, and then F1 opens no chooser either.
 class CSettlementReferenceBox : public CMyEditRefNumLookup {
     DECLARE_DYNAMIC(CSettlementReferenceBox)
 public:
     CSettlementReferenceBox() = default;
-    // The reference typed: "" while no input position is filled, else the text as shown.
+    // The reference typed: "" while no input position is filled, else the text as shown
+    // (in capitals).
     CString Reference() const;
 
 protected:
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     DECLARE_MESSAGE_MAP()
 };
 

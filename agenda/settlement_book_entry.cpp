@@ -37,7 +37,18 @@ SettlementBookEntry ReadSettlementBookEntry(DATA4* t) {
     e.buyerConfirmed = FieldTrue(t, "BUYERCONF");
     e.sellerConfirmed = FieldTrue(t, "SELLCONF");
     e.completed = FieldTextTrimmed(t, "COMPLETED");
+    e.comment = FieldTextTrimmed(t, "COMMENT");
     return e;
+}
+
+bool OpenSettlementBookForWriting(CSettlementDoc& doc, TableHandle& settbook) {
+    INDEX4* index = nullptr;
+    if (OpenTable(doc, settbook.Slot(), kSettbookTable, 0) != 1) return false;
+    if (OpenIndex(doc, settbook.get(), &index, kSettbookDateIndex) == 1 &&
+        OpenIndex(doc, settbook.get(), &index, kSettbookRefIndex) == 1)
+        return true;
+    settbook.Close();
+    return false;
 }
 
 CString SettlementActingCode(const CString& sellerAgent, const CString& buyerAgent, const CString& firmCode) {

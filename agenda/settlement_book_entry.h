@@ -30,6 +30,7 @@
 #include <vector>
 
 struct DATA4;
+class TableHandle;
 
 namespace agenda {
 
@@ -56,11 +57,17 @@ struct SettlementBookEntry {
     bool buyerConfirmed = false;
     bool sellerConfirmed = false;
     CString completed;
+    CString comment;       // COMMENT: kept, read by no command of the book
     bool Settled() const { return completed.Left(1) == "Y"; }
 };
 
 // The row the table stands on: REFNUM as stored, the other texts without trailing blanks.
 SettlementBookEntry ReadSettlementBookEntry(DATA4* settbook);
+
+// Opens the book as its writers do: table 37, then its date index (19) and its reference
+// index (18), so that both tags stay current and REF_TAG is the one sought. False when any
+// of it failed (OpenTable and OpenIndex have said why); nothing stays open.
+bool OpenSettlementBookForWriting(CSettlementDoc& doc, TableHandle& settbook);
 
 // The acting-for code from the file's two settlement agents against the firm code: "B" both
 // the firm's, "V" only the seller's, "P" only the buyer's, "N" neither. Its number in a

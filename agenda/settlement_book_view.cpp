@@ -137,7 +137,7 @@ void CSettlementBookView::OnNext() {
 
 void CSettlementBookView::OnDate() {
     CDateEntry entry(this);
-    entry.m_dateText = CTime(m_shownDay).Format("%d/%m/%Y");
+    entry.m_dateText = TimeToText(m_shownDay);
     if (entry.DoModal() != IDOK) return;
     m_shownDay = TextDateToTime(entry.m_dateText);
     LoadDay();

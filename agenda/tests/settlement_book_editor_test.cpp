@@ -151,6 +151,10 @@ TEST_F(BookingEditor, TheReferenceBringsTheFilesValues) {
         EXPECT_EQ(d.Text(id::kNote1), "");
         EXPECT_EQ(d.CurSel(id::kMode), 0);
 
+        // Letters are taken in capitals.
+        d.Type(id::kReference, "2025/001m");
+        EXPECT_EQ(d.Text(id::kReference), "2025/001M");
+
         // A file: its conveyancer, names and lender's name; mode and notes stay.
         d.Select(id::kMode, 1).SetText(id::kNote1, "Typed");
         d.Type(id::kReference, "2025/0012");

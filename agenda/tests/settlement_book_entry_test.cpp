@@ -3,7 +3,9 @@
 // and another team's passed over, props read for the address and acting-for code).
 #include "agenda/settlement_book_entry.h"
 
+#include "agenda/settlement_book_record.h"
 #include "agenda/tests/settlement_book_office.h"
+#include "core/record_fields.h"
 
 namespace {
 
@@ -58,7 +60,37 @@ TEST(SettlementBookCodes, TeamLetters) {
     for (const Case& c : cases) EXPECT_EQ(TeamLetterFits(c.ref, c.team), c.fits) << c.ref << " " << c.team;
 }
 
+TEST(SettlementBookLine, MadeEmptyByClassHasNineItems) {
+    CSettlementBookRecord line;
+    line.CreateItems();
+    ASSERT_EQ(line.GetItemCount(), 9);
+    EXPECT_NE(dynamic_cast<CXTPReportRecordItemNumber*>(line.GetItem(0)), nullptr);
+    for (int i = 1; i < 9; ++i) EXPECT_EQ(line.ItemText(i), "") << i;
+    EXPECT_EQ(line.Number(), 0);
+}
+
 class SettlementBookDay : public SettlementBookOffice {};
+
+TEST_F(SettlementBookDay, WritersOpenBothIndexesAndSeekByReference) {
+    Book({{"REFNUM", "2025/0012"}, {"DATESETT", "20250514"}, {"COMMENT", "kept"}});
+    const long second = Book({{"REFNUM", "2025/0011"}, {"DATESETT", "20250513"}});
+    TableHandle book;
+    ASSERT_TRUE(OpenSettlementBookForWriting(*o.doc, book));
+    ASSERT_EQ(d4seek(book.get(), "2025/0011"), r4success);
+    EXPECT_EQ(d4recNo(book.get()), second);
+    ASSERT_EQ(d4seek(book.get(), "2025/0012"), r4success);
+    EXPECT_EQ(ReadSettlementBookEntry(book.get()).comment, "kept");
+    // An appended row is found by both tags.
+    ASSERT_EQ(d4appendStart(book.get(), 0), 0);
+    d4blank(book.get());
+    ASSERT_TRUE(SetFieldText(book.get(), "REFNUM", "2025/0030"));
+    ASSERT_TRUE(SetFieldText(book.get(), "DATESETT", "20250601"));
+    ASSERT_EQ(d4append(book.get()), 0);
+    book.Close();
+    SettlementBookReader reader(*o.doc);
+    ASSERT_TRUE(reader.Open());
+    ASSERT_EQ(reader.ReadDay(Day(1, 6), {}).size(), 1u);
+}
 
 TEST_F(SettlementBookDay, ListsTheDayInIndexOrderWithCancelledRowsAndTheFilesDetails) {
     ASSERT_TRUE(o.AddFile("2025/0012", {{"VENDOR", "SMITH"}, {"PROPADD", "1 Hay Street, PERTH"},
