@@ -3,6 +3,7 @@
 
 #include "agenda/install.h"
 #include "agenda/settlement_book_install.h"
+#include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/user_message.h"
@@ -84,6 +85,7 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
