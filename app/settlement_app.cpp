@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/user_message.h"
@@ -83,6 +84,7 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
