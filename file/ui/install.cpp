@@ -4,6 +4,7 @@
 #include "file/ui/change_current_file.h"
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
+#include "file/ui/sellers_buyers.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
@@ -72,6 +73,7 @@ void RunPropertyDetailsCommand(shell::CommandContext& ctx) {
 void InstallServices() {
     RegisterResources();
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
+    shell::RegisterCommandHandler(kSellerBuyerCommand, &EditSellersBuyers);
     InstallFileListServices();
 }
 
