@@ -1,6 +1,7 @@
 // What this folder gives the program: see install.h.
 #include "file/ui/install.h"
 
+#include "file/ui/agent_details_sheet.h"
 #include "file/ui/change_current_file.h"
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
@@ -74,6 +75,7 @@ void InstallServices() {
     RegisterResources();
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
     shell::RegisterCommandHandler(kSellerBuyerCommand, &EditSellersBuyers);
+    shell::RegisterCommandHandler(kAgentDetailsCommand, &RunAgentDetailsCommand);
     InstallFileListServices();
 }
 
