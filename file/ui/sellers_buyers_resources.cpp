@@ -23,8 +23,8 @@ constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 // One address period: the plain lines and the structured parts share their rows.
 DialogBuilder& Address(DialogBuilder& b, const AddressIds& ids, const char* label, int y) {
     b.LText(label, IDC_STATIC, 7, y + 2, 50, 8)
-        .AutoCheckBox("PO Box Address?", ids.poBox, 60, y, 70, 10)
-        .PushButton("Update Address Format", ids.updateFormat, 136, y - 1, 90, 12)
+        .AutoCheckBox("PO Box Address?", ids.poBox, 60, y, 76, 10)
+        .PushButton("Update Address Format", ids.updateFormat, 140, y - 1, 90, 12)
         .Not(WS_VISIBLE);
     for (int i = 0; i < 3; ++i) b.EditText(ids.lines[i], 60, y + 12 + 14 * i, 260, 12, kShown);
     b.LText("Type", ids.unitTypeLabel, 60, y + 14, 18, 8)
@@ -72,7 +72,7 @@ void RegisterPartiesPage() {
         .EditText(kAcn, 204, 100, 80, 12, kShown)
         .LText("A.B.N.", kAbnLabel, 290, 102, 24, 8)
         .EditText(kAbn, 316, 100, 90, 12, kShown)
-        .LText("Company Name", kNameLabel, 7, 118, 52, 8)
+        .LText("Company Name", kNameLabel, 7, 118, 52, 18)
         .EditText(kName, 60, 116, 260, 20, kShown | ES_MULTILINE)
         .AutoCheckBox("Capacity", kCapacityCheck, 326, 116, 44, 10)
         .EditText(kCapacity, 372, 116, 73, 12, kShown)
