@@ -1,6 +1,7 @@
 // What this folder gives the program: see install.h.
 #include "file/ui/install.h"
 
+#include "file/ui/address_format_box.h"
 #include "file/ui/agent_details_sheet.h"
 #include "file/ui/change_current_file.h"
 #include "file/ui/file_resources.h"
@@ -76,6 +77,7 @@ void InstallServices() {
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
     shell::RegisterCommandHandler(kSellerBuyerCommand, &EditSellersBuyers);
     shell::RegisterCommandHandler(kAgentDetailsCommand, &RunAgentDetailsCommand);
+    InstallAddressSplitter();
     InstallFileListServices();
 }
 
