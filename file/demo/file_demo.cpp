@@ -1,11 +1,13 @@
 // The settlement file's demo: the Property Details sheet on a throw-away office with one
 // file. "--screenshot FOLDER" saves the sheet's three pages in editing mode, the new-file
 // page, the additional-contact dialog, the Seller's - Buyer's sheet's two pages and the
-// Agent Details sheet's three as PNG files there and exits; otherwise the new-file sheet
-// runs until closed.
+// Agent Details sheet's three, the sellers page in edit mode and the Update Address Format
+// dialog on an old PO box address as PNG files there and exits; otherwise the new-file
+// sheet runs until closed.
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
 #include "file/tests/support/file_office.h"
+#include "file/ui/address_format_box.h"
 #include "file/ui/agent_details_sheet.h"
 #include "file/ui/property_sheet.h"
 #include "file/ui/sellers_buyers.h"
@@ -62,6 +64,30 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
     {
         CPropertiesPurchSheet sheet;
         failed += SavePages(sheet, folder, "sellers_buyers_page", 2);
+    }
+    {
+        CPropertiesPurchSheet sheet;
+        if (sheet.Create()) {
+            sheet.ShowWindow(SW_SHOW);
+            sheet.m_sellers.OnEdit();
+            failed += Save(sheet, folder, "sellers_page_editing.png");
+            sheet.m_sellers.OnEdit();
+            sheet.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    {
+        CUpdateAddressFormatBox box;
+        box.m_lines[0] = "Po Box 123";
+        box.m_lines[2] = "PERTH WA 6000";
+        if (box.Create(CUpdateAddressFormatBox::IDD)) {
+            box.ShowWindow(SW_SHOW);
+            failed += Save(box, folder, "update_address_format.png");
+            box.DestroyWindow();
+        } else {
+            ++failed;
+        }
     }
     {
         CAgentsDetailsSheet sheet;

@@ -9,13 +9,18 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
+#include "file/address_format.h"
+#include "file/ui/address_format_box.h"
 #include "parties/company_view.h"
+#include "parties/company_view_edit.h"
+#include "parties/third_party_procedures.h"
 #include "parties/third_party_record.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
 #include "shell/handler_pattern.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -42,6 +47,12 @@ const char* const kTitleTypes[] = {"", "Joint Tenants", "Tenants in Common in Eq
 CString Trimmed(const CString& text) {
     CString t = text;
     t.Trim();
+    return t;
+}
+
+CString TrimmedRight(const CString& text) {
+    CString t = text;
+    t.TrimRight();
     return t;
 }
 
@@ -139,6 +150,20 @@ BEGIN_MESSAGE_MAP(CPropertiesViewPurchasers1, CNewPropertyPage)
     ON_BN_CLICKED(2103, OnPriorPoBoxClicked)
     ON_BN_CLICKED(2104, OnAfterPoBoxClicked)
     ON_NOTIFY(NM_CLICK, kList, OnGridClick)
+    ON_EN_SETFOCUS(kName, OnNameSetFocus)
+    ON_EN_SETFOCUS(kPostalName, OnPostalNameSetFocus)
+    ON_EN_SETFOCUS(kGreeting, OnGreetingSetFocus)
+    ON_EN_KILLFOCUS(kName, OnNameKillFocusMsg)
+    ON_EN_KILLFOCUS(kPostalName, OnPostalNameKillFocusMsg)
+    ON_EN_KILLFOCUS(kGreeting, OnGreetingKillFocusMsg)
+    ON_EN_KILLFOCUS(1035, OnAfterLine1KillFocusMsg)
+    ON_CBN_KILLFOCUS(2740, OnPriorSuburbKillFocus)
+    ON_CBN_KILLFOCUS(2741, OnAfterSuburbKillFocus)
+    ON_BN_CLICKED(2851, OnUpdatePriorClicked)
+    ON_BN_CLICKED(2852, OnUpdateAfterClicked)
+    ON_BN_CLICKED(kUsePrior, OnUsePriorClicked)
+    ON_BN_CLICKED(kUseProperty, OnUsePropertyClicked)
+    ON_BN_CLICKED(kEditClient, OnEditClientClicked)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
@@ -720,6 +745,282 @@ void CPropertiesViewPurchasers1::OnGridClick(NMHDR* notify, LRESULT* result) {
     auto* item = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(notify);
     if (item && item->pRow) OnListClick(item->pRow->GetIndex());
 }
+
+// ---- the entry aids ---------------------------------------------------------------------------------
+
+bool CPropertiesViewPurchasers1::IsReadOnlyBox(int id) {
+    CWnd* w = GetDlgItem(id);
+    return !w || (w->GetStyle() & ES_READONLY) != 0;
+}
+
+CString CPropertiesViewPurchasers1::BoxText(int id) {
+    CString text;
+    GetDlgItemText(id, text);
+    return text;
+}
+
+void CPropertiesViewPurchasers1::OnNameSetFocus() { m_focusText = TrimmedRight(BoxText(kName)); }
+void CPropertiesViewPurchasers1::OnPostalNameSetFocus() { m_focusText = TrimmedRight(BoxText(kPostalName)); }
+void CPropertiesViewPurchasers1::OnGreetingSetFocus() { m_focusText = TrimmedRight(BoxText(kGreeting)); }
+
+void CPropertiesViewPurchasers1::OnNameKillFocus() {
+    if (IsReadOnlyBox(kName)) return;
+    const CString typed = BoxText(kName);
+    if (Trimmed(typed).IsEmpty()) return;
+    if (typed[0] == '~') {
+        const CString rest = typed.Mid(1);
+        if (rest.IsEmpty()) return;
+        const CString code = file::FormatClientCode(rest);
+        const bool clients = !m_nameBox.classLetters.IsEmpty();
+        CSettlementDoc& doc = *GetSettlementDoc();
+        TableHandle table;
+        INDEX4* index = nullptr;
+        const bool open = OpenTable(doc, table.Slot(), clients ? 104 : kCompanyTable, 0) == 1 &&
+                          OpenIndex(doc, table.get(), &index, clients ? 52 : 1) == 1;
+        DATA4* t = table.get();
+        if (!open || d4seek(t, code) != 0 || d4deleted(t)) {
+            if (doc.m_engine) error4set(doc.m_engine, 0);
+            return;
+        }
+        SetDlgItemText(kName, FieldTextTrimmed(t, "NAME"));
+        SetDlgItemText(kPrior.telHome, FieldTextTrimmed(t, "TEL"));
+        SetDlgItemText(kTelBusiness, FieldTextTrimmed(t, "TELBUSI"));
+        SetDlgItemText(kFax, FieldTextTrimmed(t, "FAX"));
+        SetDlgItemText(kPager, FieldTextTrimmed(t, "TELPAGE"));
+        SetDlgItemText(kMobile, FieldTextTrimmed(t, "TELMOBI"));
+        const char* const lines[3] = {"ADD1", "ADD2", "ADD3"};
+        const char* const physical[3] = {"O_ADD1", "O_ADD2", "O_ADD3"};
+        for (int i = 0; i < 3; ++i) {
+            SetDlgItemText(kPrior.lines[i], FieldTextTrimmed(t, lines[i]));
+            SetDlgItemText(kAfter.lines[i], FieldTextTrimmed(t, physical[i]));
+        }
+        SetDlgItemText(kGreeting, FieldTextTrimmed(t, "GREETING"));
+        SetDlgItemText(kPostalName, FieldTextTrimmed(t, "SENDNAME"));
+        SetDlgItemText(kAbn, FieldTextTrimmed(t, "ABN"));
+        SetDlgItemText(kAcn, FieldTextTrimmed(t, "ACN"));
+        m_companyType.SetCurSel(std::clamp(FieldInt(t, "COMPTYPE"), 0, 3));
+        SetDlgItemText(kEmail, FieldTextTrimmed(t, "EMAIL"));
+        if (FindField(t, "TELHOMEAFT")) SetDlgItemText(kAfter.telHome, FieldTextTrimmed(t, "TELHOMEAFT"));
+        if (!clients) {
+            SetDlgItemText(kNotes1, FieldTextTrimmed(t, "LINE1"));
+            SetDlgItemText(kNotes2, FieldTextTrimmed(t, "LINE2"));
+        }
+        CheckDlgButton(kIsCompany, FieldTrue(t, "INDIVIFLAG") ? BST_UNCHECKED : BST_CHECKED);
+        OnIsCompany();
+        if (clients) m_clientCode = m_party.clientCode = code;
+        return;
+    }
+    CString name = typed;
+    if (IsDlgButtonChecked(kIsCompany) != BST_CHECKED) {
+        if (m_focusText.IsEmpty()) name = ProperCaseNameOpt(name, false, ",");
+        SetDlgItemText(kName, name);
+        // Built from the name alone: the boxes' own text as the title doubled the surname.
+        SetDlgItemText(kPostalName, ProperCaseName(BuildAddressee(m_postalStyle, typed, ""), false));
+        SetDlgItemText(kGreeting, ProperCaseName(BuildSalutation(m_greetingStyle, typed, ""), false));
+    } else if (m_focusText.IsEmpty()) {
+        SetDlgItemText(kName, ProperCaseName(name, false));
+    }
+}
+
+void CPropertiesViewPurchasers1::OnPostalNameKillFocus() {
+    if (IsReadOnlyBox(kPostalName) || !m_focusText.IsEmpty()) return;
+    SetDlgItemText(kPostalName, ProperCaseName(BoxText(kPostalName), false));
+}
+
+void CPropertiesViewPurchasers1::OnGreetingKillFocus() {
+    const CString text = BoxText(kGreeting);
+    if (IsReadOnlyBox(kGreeting) || text == "Sir/Madam" || !m_focusText.IsEmpty()) return;
+    SetDlgItemText(kGreeting, ProperCaseName(text, false));
+}
+
+void CPropertiesViewPurchasers1::OnAfterLine1KillFocus() {
+    if (IsReadOnlyBox(kAfter.lines[0]) || BoxText(kAfter.lines[0]).Left(1) != "~") return;
+    for (int i = 0; i < 3; ++i) SetDlgItemText(kAfter.lines[i], BoxText(kPrior.lines[i]));
+    SetDlgItemText(kAfter.telHome, BoxText(kPrior.telHome));
+}
+
+void CPropertiesViewPurchasers1::OnSuburbKillFocus(int which) {
+    const AddressIds& ids = which == 0 ? kPrior : kAfter;
+    CString suburb;
+    m_suburb[which].GetWindowText(suburb);
+    suburb.MakeUpper();
+    suburb.TrimRight();
+    const CString postcode = Trimmed(BoxText(ids.postcode));
+    if (suburb == m_lastSuburb[which] && !(postcode.IsEmpty() && !suburb.IsEmpty())) return;
+    m_lastSuburb[which] = suburb;
+    if (suburb.IsEmpty()) return;
+    const file::SuburbEntry entry = file::LookUpSuburb(*GetSettlementDoc(), suburb);
+    if (!entry.found || entry.state.IsEmpty()) return;
+    SetDlgItemText(ids.state, entry.state);
+    SetDlgItemText(ids.postcode, entry.postcode);
+    SetDlgItemText(ids.country, "AUSTRALIA");
+}
+
+void CPropertiesViewPurchasers1::SetAddressParts(int which, const parties::AddressParts& parts) {
+    const AddressIds& ids = which == 0 ? kPrior : kAfter;
+    m_unitType[which].SetWindowText(parts.unitType);
+    SetDlgItemText(ids.unitNumber, parts.unitNumber);
+    SetDlgItemText(ids.streetNumber, parts.streetNumber);
+    SetDlgItemText(ids.streetName, parts.streetName);
+    m_streetType[which].SetWindowText(parts.streetType);
+    m_suburb[which].SetWindowText(parts.suburb);
+    SetDlgItemText(ids.state, parts.state);
+    SetDlgItemText(ids.country, parts.country);
+    SetDlgItemText(ids.postcode, parts.postcode);
+}
+
+void CPropertiesViewPurchasers1::TakeAddressParts(int which, const parties::AddressParts& parts) {
+    const AddressIds& ids = which == 0 ? kPrior : kAfter;
+    SetAddressParts(which, parts);
+    CheckDlgButton(ids.poBox, parts.poBox ? BST_CHECKED : BST_UNCHECKED);
+    if (parts.poBox) SetDlgItemText(ids.lines[0], parts.poBoxLine);
+    (which == 0 ? m_priorStructured : m_afterStructured) = true;
+    ShowAddressLayout(ids, true, parts.poBox);
+    Show(ids.updateFormat, false);
+    SetAddressEditable(ids, which, true, false);
+    OnIsCompany();
+    if (which == 0 && m_isMain && parts.poBox) SetBoxReadOnly(kPrior.lines[0], false);
+}
+
+void CPropertiesViewPurchasers1::OnUpdatePriorAddressFormat() {
+    if (CWnd* editClient = GetDlgItem(kEditClient); editClient && editClient->IsWindowVisible()) {
+        CSettlementDoc& doc = *GetSettlementDoc();
+        TableHandle clients;
+        INDEX4* index = nullptr;
+        const bool open = OpenTable(doc, clients.Slot(), 104, 0) == 1 && OpenIndex(doc, clients.get(), &index, 52) == 1;
+        DATA4* c = clients.get();
+        const bool found = open && d4seek(c, parties::PadCode(Trimmed(m_clientCode))) == 0 && !d4deleted(c);
+        if (doc.m_engine) error4set(doc.m_engine, 0);
+        if (!found || !parties::IsStructuredLayout(FieldTextTrimmed(c, "STREETTYPE"), FieldTextTrimmed(c, "STATE"),
+                                                   FieldTextTrimmed(c, "STREETNAME"), FieldTextTrimmed(c, "SUBURB"),
+                                                   FieldTextTrimmed(c, "COUNTRY"), FieldTextTrimmed(c, "PCODE"))) {
+            ShowMessageBox("This Client hasn't had their Address updated to the new format.\n"
+                           "Please click the Edit Client Details to update the clients address format");
+            return;
+        }
+        parties::AddressParts parts;
+        parts.unitType = FieldTextTrimmed(c, "UCATEGORY");
+        parts.unitNumber = FieldTextTrimmed(c, "UNITNUM");
+        parts.streetNumber = FieldTextTrimmed(c, "STREETNUM");
+        parts.streetName = FieldTextTrimmed(c, "STREETNAME");
+        parts.streetType = FieldTextTrimmed(c, "STREETTYPE");
+        parts.suburb = FieldTextTrimmed(c, "SUBURB");
+        parts.state = FieldTextTrimmed(c, "STATE");
+        parts.country = FieldTextTrimmed(c, "COUNTRY");
+        parts.postcode = FieldTextTrimmed(c, "PCODE");
+        SetAddressParts(0, parts);
+        m_priorStructured = true;
+        const bool poBox = IsDlgButtonChecked(kPrior.poBox) == BST_CHECKED;
+        ShowAddressLayout(kPrior, true, poBox);
+        Show(kPrior.updateFormat, false);
+        SetAddressEditable(kPrior, 0, false, false);
+        return;
+    }
+    CUpdateAddressFormatBox box(this);
+    for (int i = 0; i < 3; ++i) box.m_lines[i] = BoxText(kPrior.lines[i]);
+    if (box.DoModal() == IDOK) TakeAddressParts(0, box.parts);
+}
+
+void CPropertiesViewPurchasers1::OnUpdateAfterAddressFormat() {
+    CUpdateAddressFormatBox box(this);
+    for (int i = 0; i < 3; ++i) box.m_lines[i] = BoxText(kAfter.lines[i]);
+    if (box.DoModal() != IDOK) return;
+    TakeAddressParts(1, box.parts);
+    Show(kAfter.poBox, true);
+}
+
+void CPropertiesViewPurchasers1::OnUsePriorAddress() {
+    for (int i = 0; i < 3; ++i) SetDlgItemText(kAfter.lines[i], BoxText(kPrior.lines[i]));
+    CheckDlgButton(kAfter.poBox, IsDlgButtonChecked(kPrior.poBox));
+    parties::AddressParts parts;
+    m_unitType[0].GetWindowText(parts.unitType);
+    parts.unitNumber = BoxText(kPrior.unitNumber);
+    parts.streetNumber = BoxText(kPrior.streetNumber);
+    parts.streetName = BoxText(kPrior.streetName);
+    m_streetType[0].GetWindowText(parts.streetType);
+    m_suburb[0].GetWindowText(parts.suburb);
+    parts.state = BoxText(kPrior.state);
+    parts.country = BoxText(kPrior.country);
+    parts.postcode = BoxText(kPrior.postcode);
+    SetAddressParts(1, parts);
+    file::PartyAddress after;
+    after.streetType = parts.streetType, after.state = parts.state, after.streetName = parts.streetName;
+    after.suburb = parts.suburb, after.country = parts.country, after.postcode = parts.postcode;
+    m_afterStructured = file::IsStructuredAddress(after) || Trimmed(BoxText(kAfter.lines[1])).IsEmpty();
+    const bool poBox = m_afterStructured && file::IsPoBoxAddressLine(BoxText(kAfter.lines[0]));
+    if (m_afterStructured) CheckDlgButton(kAfter.poBox, poBox ? BST_CHECKED : BST_UNCHECKED);
+    ShowAddressLayout(kAfter, m_afterStructured, poBox);
+    Show(kAfter.updateFormat, false);
+    SetAddressEditable(kAfter, 1, m_afterStructured, !m_afterStructured);
+}
+
+void CPropertiesViewPurchasers1::OnUsePropertyAddress() {
+    CSettlementDoc& doc = *GetSettlementDoc();
+    TableHandle props;
+    INDEX4* index = nullptr;
+    const bool found = OpenTable(doc, props.Slot(), kPropsTable, 0) == 1 &&
+                       OpenIndex(doc, props.get(), &index, kPropsIndex) == 1 &&
+                       d4seek(props.get(), doc.GetCurrentRefNumKey()) == 0;
+    if (doc.m_engine) error4set(doc.m_engine, 0);
+    parties::AddressParts parts;
+    if (found) {
+        DATA4* p = props.get();
+        parts.unitType = FieldTextTrimmed(p, "UCATEGORY");
+        parts.unitNumber = FieldTextTrimmed(p, "UNITNUM");
+        parts.streetNumber = FieldTextTrimmed(p, "STREETNUM");
+        parts.streetName = FieldTextTrimmed(p, "STREETNAME");
+        parts.streetType = FieldTextTrimmed(p, "STREETTYPE");
+        parts.suburb = FieldTextTrimmed(p, "SUBURB");
+        parts.postcode = FieldTextTrimmed(p, "NEWPOST");
+    }
+    if (parts.streetType.IsEmpty() && parts.streetName.IsEmpty() && parts.suburb.IsEmpty() && parts.postcode.IsEmpty()) {
+        ShowMessageBox("Can only use properties that have new address format");
+        return;
+    }
+    parts.state = "WA";
+    parts.country = "AUSTRALIA";
+    SetAddressParts(1, parts);
+    m_afterStructured = true;
+    ShowAddressLayout(kAfter, true, IsDlgButtonChecked(kAfter.poBox) == BST_CHECKED);
+    Show(kAfter.updateFormat, false);
+    SetAddressEditable(kAfter, 1, true, false);
+}
+
+void CPropertiesViewPurchasers1::OnEditClientDetails() {
+    CSettlementDoc& doc = *GetSettlementDoc();
+    TableHandle clients;
+    if (!parties::OpenThirdPartyTable(doc, parties::kClientMode, clients)) return;
+    COtherCompanyViewEdit editor(this);
+    editor.values.mode = parties::kClientMode;
+    editor.values.code = parties::PadCode(Trimmed(m_clientCode));
+    if (!editor.LoadRecord(clients.get())) return;
+    if (editor.DoModal() != IDOK) return;
+    DATA4* c = clients.get();
+    d4top(c);
+    if (d4seek(c, editor.values.code) != 0 || d4lock(c, d4recNo(c)) != 0) {
+        if (doc.m_engine) error4set(doc.m_engine, 0);
+        ShowMessageBox("Error Locking Company File");
+        return;
+    }
+    editor.SaveRecord(doc, c);
+    d4unlock(c);
+    clients.Close();
+    if (doc.m_engine) error4set(doc.m_engine, 0);
+    file::SpreadClientDetails(doc, editor.values, m_givenNameFirst);
+    ShowSelectedParty();
+}
+
+void CPropertiesViewPurchasers1::OnNameKillFocusMsg() { OnNameKillFocus(); }
+void CPropertiesViewPurchasers1::OnPostalNameKillFocusMsg() { OnPostalNameKillFocus(); }
+void CPropertiesViewPurchasers1::OnGreetingKillFocusMsg() { OnGreetingKillFocus(); }
+void CPropertiesViewPurchasers1::OnAfterLine1KillFocusMsg() { OnAfterLine1KillFocus(); }
+void CPropertiesViewPurchasers1::OnPriorSuburbKillFocus() { OnSuburbKillFocus(0); }
+void CPropertiesViewPurchasers1::OnAfterSuburbKillFocus() { OnSuburbKillFocus(1); }
+void CPropertiesViewPurchasers1::OnUpdatePriorClicked() { OnUpdatePriorAddressFormat(); }
+void CPropertiesViewPurchasers1::OnUpdateAfterClicked() { OnUpdateAfterAddressFormat(); }
+void CPropertiesViewPurchasers1::OnUsePriorClicked() { OnUsePriorAddress(); }
+void CPropertiesViewPurchasers1::OnUsePropertyClicked() { OnUsePropertyAddress(); }
+void CPropertiesViewPurchasers1::OnEditClientClicked() { OnEditClientDetails(); }
 
 HBRUSH CPropertiesViewPurchasers1::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     if (dynamic_cast<CWhiteEdit*>(pWnd) || dynamic_cast<CMyEditBoxPC1*>(pWnd) || dynamic_cast<CMyEditBoxComp1*>(pWnd))

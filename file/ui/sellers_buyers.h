@@ -13,6 +13,7 @@
 #include "controls/property_bases.h"
 #include "file/party_records.h"
 #include "parties/lookup_boxes.h"
+#include "parties/party_services.h"
 #include "platform/xtp/combo_box.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/xtp_button.h"
@@ -148,6 +149,20 @@ public:
     void OnListClick(int row);
     void OnPriorPoBox();
     void OnAfterPoBox();
+    // The entry aids while a party is typed.
+    void OnNameKillFocus();
+    void OnPostalNameKillFocus();
+    void OnGreetingKillFocus();
+    void OnAfterLine1KillFocus();
+    void OnSuburbKillFocus(int which);  // 0 prior, 1 after
+    void OnUpdatePriorAddressFormat();
+    void OnUpdateAfterAddressFormat();
+    void OnUsePriorAddress();
+    void OnUsePropertyAddress();
+    void OnEditClientDetails();
+    CString m_focusText;       // the name, postal-name or greeting box's text at its focus
+    CString m_lastSuburb[2];   // what each suburb box last looked up
+
     // Saves the page's party; false (said why, still in edit mode) when refused.
     bool SaveParty();
     void CreateMainParty();
@@ -172,6 +187,20 @@ protected:
     afx_msg void OnPriorPoBoxClicked();
     afx_msg void OnAfterPoBoxClicked();
     afx_msg void OnGridClick(NMHDR* notify, LRESULT* result);
+    afx_msg void OnNameSetFocus();
+    afx_msg void OnPostalNameSetFocus();
+    afx_msg void OnGreetingSetFocus();
+    afx_msg void OnNameKillFocusMsg();
+    afx_msg void OnPostalNameKillFocusMsg();
+    afx_msg void OnGreetingKillFocusMsg();
+    afx_msg void OnAfterLine1KillFocusMsg();
+    afx_msg void OnPriorSuburbKillFocus();
+    afx_msg void OnAfterSuburbKillFocus();
+    afx_msg void OnUpdatePriorClicked();
+    afx_msg void OnUpdateAfterClicked();
+    afx_msg void OnUsePriorClicked();
+    afx_msg void OnUsePropertyClicked();
+    afx_msg void OnEditClientClicked();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
@@ -187,6 +216,11 @@ private:
     void Show(int id, bool show);
     void Enable(int id, bool enable);
     file::PartyLayout Layout() const;
+    bool IsReadOnlyBox(int id);
+    CString BoxText(int id);
+    // Takes the reformatted parts into an address (shown structured and editable).
+    void TakeAddressParts(int which, const parties::AddressParts& parts);
+    void SetAddressParts(int which, const parties::AddressParts& parts);
     CBrush m_readOnlyBrush;
 };
 
