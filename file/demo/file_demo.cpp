@@ -1,11 +1,14 @@
 // The settlement file's demo: the Property Details sheet on a throw-away office with one
 // file. "--screenshot FOLDER" saves the sheet's three pages in editing mode, the new-file
-// page, the additional-contact dialog, the Seller's - Buyer's sheet's two pages and the
-// Agent Details sheet's three, the sellers page in edit mode and the Update Address Format
-// dialog on an old PO box address as PNG files there and exits; otherwise the new-file
-// sheet runs until closed.
+// page, the additional-contact dialog, the eight pages of the file's Contract Details, the
+// Seller's - Buyer's sheet's two pages and the Agent Details sheet's three, the sellers page
+// in edit mode and the Update Address Format dialog on an old PO box address as PNG files
+// there and exits; otherwise the new-file sheet runs until closed.
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
+#include "file/contract_sheet.h"
 #include "file/tests/support/file_office.h"
 #include "file/ui/address_format_box.h"
 #include "file/ui/agent_details_sheet.h"
@@ -41,6 +44,39 @@ int SavePages(Sheet& sheet, const std::filesystem::path& folder, const char* pre
     for (int i = 0; i < pages; ++i) {
         sheet.SetActivePage(i);
         const std::string name = std::string(prefix) + std::to_string(i + 1) + ".png";
+        failed += Save(sheet, folder, name.c_str());
+    }
+    sheet.DestroyWindow();
+    return failed;
+}
+
+// The Contract Details sheet over the file's conds record, every page shown in turn.
+int SaveContractPages(filetest::FileOffice& office, const std::filesystem::path& folder) {
+    CSettlementDoc& doc = *office.doc;
+    CSalesDetailsSheet sheet(doc);
+    sheet.m_page8.SetCaption("Special Conditions 6-10");
+    sheet.m_buyerNames = "Bob Buyer";
+    sheet.m_sellerNames = "Ann Seller";
+    {
+        TableHandle conds;
+        INDEX4* index = nullptr;
+        if (OpenTable(doc, conds.Slot(), kCondsTable, 0) != 1 || OpenIndex(doc, conds.get(), &index, 10) != 1 ||
+            d4seek(conds.get(), doc.GetCurrentRefNumKey()) != 0) {
+            std::fprintf(stderr, "file_demo: the file's contract details cannot be read\n");
+            return 1;
+        }
+        LoadContractDetails(conds.get(), sheet.m_record);
+        SetDerivedPrices(sheet.m_record, false);
+    }
+    if (!sheet.Create()) {
+        std::fprintf(stderr, "file_demo: the contract sheet could not be made\n");
+        return 1;
+    }
+    sheet.ShowWindow(SW_SHOW);
+    int failed = 0;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        sheet.SetActivePage(i);
+        const std::string name = "contract_page" + std::to_string(i + 1) + ".png";
         failed += Save(sheet, folder, name.c_str());
     }
     sheet.DestroyWindow();
@@ -106,6 +142,7 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
     } else {
         ++failed;
     }
+    failed += SaveContractPages(office, folder);
     return failed;
 }
 
@@ -127,6 +164,17 @@ public:
                                     {"OPENDATE", "20140801"}, {"FILELOC", "Shelf 1"},
                                     {"DEVELOPNAM", "Harbour Views"}, {"COMMENTS", "Keys with the agent."},
                                     {"ADDCONTACT", "Jane Citizen\xF4jane@example.com\xF4 \xF4\x83"},
+                                    {"C:DATECONT", "20140801"}, {"C:DATESETT", "20140912"}, {"C:SALEEXCL", "450000"},
+                                    {"C:SUBFINANCE", "T"}, {"C:FINANCE", "360000"}, {"C:FINCODE", "CBA"},
+                                    {"C:FINNAME", "Commonwealth Bank"}, {"C:FINDATE", "20140829"},
+                                    {"C:PROCEEDM", "D"}, {"C:BANKCODE", "CBA"}, {"C:BSB_NUM", "066000"},
+                                    {"C:MORT1CODE", "WBC"}, {"C:MORT1NAME", "Westpac Banking"}, {"C:MORT1", "210000"},
+                                    {"C:MORT1DIS", "300"}, {"C:MORT1DISC", "G"}, {"C:MORT1GST", "30"},
+                                    {"C:ENCUM1NAME", "Caveat By Smith"}, {"C:ENCUM1MODE", "C"},
+                                    {"C:ADDENCUM1", "Restrictive covenant C123456"},
+                                    {"C:LINE1", "Subject to a satisfactory building inspection"},
+                                    {"C:SPECDATE", "20140815"}, {"C:SUBSPECIAL", "T"}, {"C:SUBREP1", "Buyer"},
+                                    {"C:SUBDAYS1", "14"},
                                     {"V_REALCOMP", "RE1"}, {"V_REALPERC", "60"}, {"P_REALPERC", "40"},
                                     {"V_SETTNAME", "Mary Conveyancer"}});
         const auto party = [&](int table, const filetest::Values& values) {
