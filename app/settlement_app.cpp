@@ -5,6 +5,7 @@
 #include "controls/resources.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "documents/ui/install.h"
 #include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
@@ -85,6 +86,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
+    documents::InstallDialogServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

@@ -6,11 +6,31 @@
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
 #include "trust/ui/resources.h"
+#include "trust/ui/account_details.h"
+#include "trust/ui/receive_receipts.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
 
 namespace trust {
+
+namespace {
+
+// The dialog is shown only when its tables could be locked and read.
+class AccountDetailsSteps final : public shell::ModalSteps {
+public:
+    explicit AccountDetailsSteps(CSettlementDoc& doc) : m_dialog(doc) {}
+    bool RunModal() override { return m_dialog.LoadTrustAccountDetails() && m_dialog.DoModal() == IDOK; }
+
+private:
+    CTrustSetAccountDetails m_dialog;
+};
+
+void RunAccountDetailsCommand(shell::CommandContext& ctx) {
+    shell::RunListPattern(ctx, [&ctx] { return std::make_unique<AccountDetailsSteps>(ctx.Session()); });
+}
+
+}  // namespace
 
 void RegisterResources() { ui::RegisterResources(); }
 
@@ -23,6 +43,10 @@ void InstallServices() {
             return std::make_unique<shell::DialogSteps<CTrustSetTransactionNumbers>>(ctx.Session());
         });
     });
+    shell::RegisterCommandHandler(ID_RECEIVE_RECEIPTS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustReceiveReceipts>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_ACCOUNT_DETAILS, &RunAccountDetailsCommand);
 }
 
 }  // namespace trust
