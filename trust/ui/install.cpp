@@ -5,6 +5,8 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
+#include "trust/ui/iba_dialogs.h"
+#include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/account_details.h"
 #include "trust/ui/receive_receipts.h"
@@ -47,6 +49,18 @@ void InstallServices() {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustReceiveReceipts>>(ctx.Session()); });
     });
     shell::RegisterCommandHandler(ID_ACCOUNT_DETAILS, &RunAccountDetailsCommand);
+    shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_INTEREST_BEARING_STARTUP, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            return std::make_unique<shell::DialogSteps<CTrustIntBearEnter>>(ctx.Session());
+        });
+    });
+    shell::RegisterCommandHandler(ID_IBA_TRIAL_BALANCE, [](shell::CommandContext& ctx) {
+        PrintIbaTrialBalance(ctx.Session());
+        ctx.ReleaseConnection();
+    });
 }
 
 }  // namespace trust

@@ -9,11 +9,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <fcntl.h>
+#include <strings.h>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
-#include <strings.h>
+
+#ifndef NORVA_NET_TEST_DATA
+#error "NORVA_NET_TEST_DATA names the folder of the test identities"
+#endif
 
 namespace net::testing {
 
@@ -26,25 +34,45 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Reads until `buffer` holds `wanted` bytes past `from` or the peer closes.
-bool readAtLeast(int fd, std::string& buffer, size_t wanted) {
+// One accepted connection, plain or TLS.
+struct Link {
+    int fd = -1;
+    SSL* ssl = nullptr;
+
+    ssize_t read(char* data, size_t size) {
+        if (!ssl) return ::recv(fd, data, size, 0);
+        int n = SSL_read(ssl, data, static_cast<int>(size));
+        if (n > 0) return n;
+        return SSL_get_error(ssl, n) == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+    }
+    ssize_t write(const char* data, size_t size) {
+        if (!ssl) return ::send(fd, data, size, MSG_NOSIGNAL);
+        int n = SSL_write(ssl, data, static_cast<int>(size));
+        return n > 0 ? n : -1;
+    }
+};
+
+// Reads until `buffer` holds `wanted` bytes or the peer closes.
+bool readAtLeast(Link& link, std::string& buffer, size_t wanted) {
     char chunk[4096];
     while (buffer.size() < wanted) {
-        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = link.read(chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR && !link.ssl) continue;
         if (n <= 0) return false;
         buffer.append(chunk, static_cast<size_t>(n));
     }
     return true;
 }
 
-bool readUntil(int fd, std::string& buffer, const std::string& mark, size_t from, size_t& at) {
+bool readUntil(Link& link, std::string& buffer, const std::string& mark, size_t from, size_t& at) {
     for (;;) {
         at = buffer.find(mark, from);
         if (at != std::string::npos) return true;
-        if (!readAtLeast(fd, buffer, buffer.size() + 1)) return false;
+        if (!readAtLeast(link, buffer, buffer.size() + 1)) return false;
     }
 }
+
+std::string dataFile(const char* name) { return std::string(NORVA_NET_TEST_DATA) + "/" + name; }
 
 int loopbackSocket(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -77,7 +105,25 @@ bool HttpRequest::hasHeader(const std::string& name) const {
     return false;
 }
 
-HttpResponder::HttpResponder() {
+std::string TestCaFile() { return dataFile("test_ca.pem"); }
+TlsIdentity LoopbackIdentity() { return {dataFile("loopback.pem"), dataFile("loopback.key")}; }
+TlsIdentity OtherHostIdentity() { return {dataFile("other_host.pem"), dataFile("other_host.key")}; }
+TlsIdentity UntrustedIdentity() { return {dataFile("untrusted.pem"), dataFile("untrusted.key")}; }
+
+HttpResponder::HttpResponder() { start(); }
+
+HttpResponder::HttpResponder(const TlsIdentity& identity) {
+    m_tls = SSL_CTX_new(TLS_server_method());
+    if (!m_tls || SSL_CTX_use_certificate_chain_file(m_tls, identity.certificateFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(m_tls, identity.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(m_tls) != 1) {
+        SSL_CTX_free(m_tls);
+        throw std::runtime_error("TLS identity " + identity.certificateFile);
+    }
+    start();
+}
+
+void HttpResponder::start() {
     m_listener = loopbackSocket(m_port);
     if (::listen(m_listener, 8) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) throw std::runtime_error("listen");
     m_thread = std::thread([this] { serve(); });
@@ -90,10 +136,11 @@ HttpResponder::~HttpResponder() {
     if (m_listener >= 0) ::close(m_listener);
     ::close(m_wake[0]);
     ::close(m_wake[1]);
+    SSL_CTX_free(m_tls);
 }
 
 std::string HttpResponder::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_port) + path;
 }
 
 void HttpResponder::setReply(HttpReply reply) {
@@ -129,6 +176,11 @@ HttpRequest HttpResponder::lastRequest() const {
 }
 
 void HttpResponder::serve() {
+    // A client that hangs up while a TLS reply is written must not end the test program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         int n = ::poll(fds, m_listener >= 0 ? 2 : 1, -1);
@@ -154,9 +206,28 @@ void HttpResponder::serve() {
 void HttpResponder::answer(int client) {
     timeval timeout{5, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    Link link{client, nullptr};
+    if (m_tls) {
+        link.ssl = SSL_new(m_tls);
+        if (!link.ssl || SSL_set_fd(link.ssl, client) != 1 || SSL_accept(link.ssl) != 1) {
+            ERR_clear_error();
+            SSL_free(link.ssl);
+            return;
+        }
+    }
+    struct Finish {
+        Link& link;
+        ~Finish() {
+            if (!link.ssl) return;
+            SSL_shutdown(link.ssl);
+            SSL_free(link.ssl);
+            ERR_clear_error();
+        }
+    } finish{link};
     std::string buffer;
     size_t end = 0;
-    if (!readUntil(client, buffer, "\r\n\r\n", 0, end)) return;
+    if (!readUntil(link, buffer, "\r\n\r\n", 0, end)) return;
     HttpRequest request;
     size_t lineEnd = buffer.find("\r\n");
     std::string line = buffer.substr(0, lineEnd);
@@ -175,17 +246,17 @@ void HttpResponder::answer(int client) {
         size_t pos = bodyStart;
         for (;;) {
             size_t sizeEnd = 0;
-            if (!readUntil(client, buffer, "\r\n", pos, sizeEnd)) return;
+            if (!readUntil(link, buffer, "\r\n", pos, sizeEnd)) return;
             size_t size = std::strtoul(buffer.substr(pos, sizeEnd - pos).c_str(), nullptr, 16);
             pos = sizeEnd + 2;
             if (size == 0) break;
-            if (!readAtLeast(client, buffer, pos + size + 2)) return;
+            if (!readAtLeast(link, buffer, pos + size + 2)) return;
             request.body += buffer.substr(pos, size);
             pos += size + 2;
         }
     } else {
         size_t length = std::strtoul(request.header("Content-Length").c_str(), nullptr, 10);
-        if (!readAtLeast(client, buffer, bodyStart + length)) return;
+        if (!readAtLeast(link, buffer, bodyStart + length)) return;
         request.body = buffer.substr(bodyStart, length);
     }
     HttpReply reply;
@@ -198,8 +269,8 @@ void HttpResponder::answer(int client) {
                        "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
                        std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     for (size_t sent = 0; sent < text.size();) {
-        ssize_t n = ::send(client, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
+        ssize_t n = link.write(text.data() + sent, text.size() - sent);
+        if (n < 0 && errno == EINTR && !link.ssl) continue;
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }

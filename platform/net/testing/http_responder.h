@@ -1,6 +1,7 @@
 // A small HTTP server on the loopback interface for the tests of the SOAP clients: it
 // records every request (request line, headers, body) and answers each with the canned
-// reply of the moment, or stops listening so that connections are refused.
+// reply of the moment, or stops listening so that connections are refused. In its TLS mode
+// it speaks HTTPS with one of the test identities kept in data/ (make_certificates.sh).
 #pragma once
 
 #include <condition_variable>
@@ -9,6 +10,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+struct ssl_ctx_st;  // OpenSSL's SSL_CTX
 
 namespace net::testing {
 
@@ -29,18 +32,38 @@ struct HttpReply {
     std::string body;
 };
 
+// A certificate chain and its private key, PEM files.
+struct TlsIdentity {
+    std::string certificateFile;
+    std::string keyFile;
+};
+
+// The test CA that signed LoopbackIdentity and OtherHostIdentity; clients under test are
+// told to trust this file alone.
+std::string TestCaFile();
+// 127.0.0.1 (as IP address and as DNS name), signed by the test CA.
+TlsIdentity LoopbackIdentity();
+// "insurer.test" only, signed by the test CA: right chain, wrong host.
+TlsIdentity OtherHostIdentity();
+// 127.0.0.1, signed by a CA that nothing trusts.
+TlsIdentity UntrustedIdentity();
+
 // Listens on 127.0.0.1 at a port the system chooses, serving one connection at a time on
-// its own thread. Each connection carries one request: the reply closes it.
+// its own thread. Each connection carries one request: the reply closes it. A TLS
+// connection whose handshake fails (the client refused the certificate) records nothing.
 class HttpResponder {
 public:
     HttpResponder();
+    // The TLS mode, presenting `identity`.
+    explicit HttpResponder(const TlsIdentity& identity);
     ~HttpResponder();
     HttpResponder(const HttpResponder&) = delete;
     HttpResponder& operator=(const HttpResponder&) = delete;
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" (in the TLS mode "https://...") followed by the path.
     std::string url(const std::string& path) const;
+    bool tls() const { return m_tls != nullptr; }
 
     // The reply to every later request.
     void setReply(HttpReply reply);
@@ -54,6 +77,7 @@ public:
     HttpRequest lastRequest() const;
 
 private:
+    void start();
     void serve();
     void answer(int client);
 
@@ -64,6 +88,7 @@ private:
     HttpReply m_reply;
     std::vector<HttpRequest> m_requests;
     std::thread m_thread;
+    ::ssl_ctx_st* m_tls = nullptr;
 };
 
 // A loopback port on which nothing listens (connections are refused).
