@@ -19,7 +19,8 @@ const StartingTables& FileStartingTables() {
           {"FILELOC", 'C', 10}, {"P_SETTCOMP", 'C', 6}, {"V_SETTCOMP", 'C', 6}, {"ARCHFLAG", 'L', 1},
           {"Notes", 'M', 10}, {"LOCATION", 'C', 40}, {"LOCATIONNO", 'C', 20}, {"VENDC", 'C', 1}, {"PURCHC", 'C', 1},
           {"PURCHFHB", 'L', 1}, {"FROMREFN", 'C', 20}, {"V_REALREFN", 'C', 20}, {"V_REALPERC", 'N', 6, 2},
-          {"P_REALREFN", 'C', 20}, {"P_REALPERC", 'N', 6, 2}, {"V_SETTREFN", 'C', 20}, {"P_SETTREFN", 'C', 20}}},
+          {"P_REALREFN", 'C', 20}, {"P_REALPERC", 'N', 6, 2}, {"V_SETTREFN", 'C', 20}, {"P_SETTREFN", 'C', 20},
+          {"VOLFOLNUM", 'C', 45}}},
         {kCondsTable,
          {{"REFNUM", 'C', 9},     {"DATECANC", 'D', 8},  {"REASCANC", 'N', 2},   {"SUBSALE", 'L', 1},
           {"SUBFINANCE", 'L', 1}, {"SUBSPECIAL", 'L', 1}, {"SUBSPEC2", 'L', 1},  {"SUBSPEC3", 'L', 1},
@@ -56,7 +57,10 @@ const StartingTables& FileStartingTables() {
           {"LTAXADJUST", 'L', 1}}},
         {kBalanceTable,
          {{"REFNUM", 'C', 9}, {"CHEQTOTAL", 'N', kMoney, 2}, {"RECETOTAL", 'N', kMoney, 2},
-          {"GIVTOTAL", 'N', kMoney, 2}, {"PARTY1", 'C', 40}}},
+          {"GIVTOTAL", 'N', kMoney, 2}, {"PARTY1", 'C', 40},
+          // The booked payout and collection (see the decisions for the widths chosen).
+          {"SEARCHFLAG", 'C', 1}, {"PAYOUTFLAG", 'C', 1}, {"PAYOUTDATE", 'D', 8}, {"PAYOUTTIME", 'C', 8},
+          {"PAYOUTPLAC", 'C', 40}, {"COLLECDATE", 'D', 8}, {"COLLECTIME", 'C', 8}, {"COLLECPLAC", 'C', 40}}},
         {kLedgersTable,
          {{"VENDOR", 'C', 69}, {"PURCHASER", 'C', 69}, {"OPENINGBAL", 'N', kMoney, 2}, {"SYSTEMFLAG", 'L', 1}}},
         // NUMBER holds a volume and folio (props VOLFOLNUM, C 45) or a plan number.
