@@ -169,10 +169,7 @@ void CSettlementBookView::OnGridDblClk(NMHDR*, LRESULT* result) {
     OnEdit();
 }
 
-// The booking commands write the book; until they are built the buttons do nothing.
-void CSettlementBookView::OnAdd() {}
-void CSettlementBookView::OnEdit() {}
-void CSettlementBookView::OnDelete() {}
+// Add, Edit and Delete/Recall are in settlement_booking_view.cpp; settling is still to come.
 void CSettlementBookView::OnSettled() {}
 
 void CSettlementBookView::OnPrint() {
