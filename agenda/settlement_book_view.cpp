@@ -169,8 +169,6 @@ void CSettlementBookView::OnGridDblClk(NMHDR*, LRESULT* result) {
     OnEdit();
 }
 
-// Add, Edit and Delete/Recall are in settlement_booking_view.cpp; settling is still to come.
-void CSettlementBookView::OnSettled() {}
 
 void CSettlementBookView::OnPrint() {
     if (!m_doc || m_grid.GetRecords()->GetCount() == 0) return;

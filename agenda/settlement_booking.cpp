@@ -269,7 +269,95 @@ Booking FromRow(DATA4* settbook) {
     return b;
 }
 
+// A party's after-settlement details.
+struct AfterDetails {
+    CString lines[3];
+    CString tel;
+    CString parts[9];  // OCATEGORY .. O_PCODE
+    const CString& Suburb() const { return parts[5]; }
+    const CString& State() const { return parts[6]; }
+    const CString& Postcode() const { return parts[8]; }
+    bool Blank(const CString& last) const {
+        return lines[0].IsEmpty() && lines[1].IsEmpty() && lines[2].IsEmpty() && tel.IsEmpty() && Suburb().IsEmpty() &&
+               last.IsEmpty();
+    }
+};
+
+const char* const kAfterParts[9] = {"OCATEGORY", "O_UNITNUM", "O_STRTNUM", "O_STRTNME", "O_STRTTYP",
+                                     "O_SUBURB",  "O_STATE",   "O_COUNTRY", "O_PCODE"};
+const char* const kClientParts[9] = {"UCATEGORY", "UNITNUM", "STREETNUM", "STREETNAME", "STREETTYPE",
+                                      "SUBURB",    "STATE",   "COUNTRY",   "PCODE"};
+
+AfterDetails ReadAfter(DATA4* t) {
+    AfterDetails a;
+    for (int i = 0; i < 3; ++i) a.lines[i] = FieldTextTrimmed(t, i == 0 ? "A_ADD1" : i == 1 ? "A_ADD2" : "A_ADD3");
+    a.tel = FieldTextTrimmed(t, "A_TELHOME");
+    for (int i = 0; i < 9; ++i) a.parts[i] = FieldTextTrimmed(t, kAfterParts[i]);
+    return a;
+}
+
+// One side's parties of the file, in CLIENTCODE order (those without a code first).
+bool CopySide(DATA4* parties, DATA4* clients, const CString& refNum) {
+    bool updated = false;
+    std::vector<long> records;
+    if (RELATE4* relation = relate4init(parties)) {
+        const std::string query =
+            "REFNUM = " + xbase::quoteLiteral(static_cast<const char*>(refNum)) + " .AND. .NOT. DELETED()";
+        if (relate4querySet(relation, query.c_str()) == 0 && relate4sortSet(relation, "CLIENTCODE") == 0)
+            for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1))
+                records.push_back(d4recNo(parties));
+        relate4free(relation, 0);
+    }
+    error4set(d4code(parties), 0);
+    AfterDetails fallback;
+    for (long record : records) {
+        if (d4go(parties, record) != 0) continue;
+        const AfterDetails own = ReadAfter(parties);
+        CString code = FieldText(parties, "CLIENTCODE");
+        if (CString(code).Trim().IsEmpty()) {
+            fallback = own;
+            continue;
+        }
+        if (own.Blank(own.State()) && fallback.Blank(fallback.State())) continue;
+        code.TrimRight();
+        if (d4top(clients) != 0 || d4seek(clients, code) != r4success) continue;
+        if (!LockRow(clients)) continue;
+        const AfterDetails* taken = !own.Blank(own.Postcode()) ? &own : !fallback.Blank(fallback.Postcode()) ? &fallback
+                                                                                                                : nullptr;
+        if (taken) {
+            // Only a telephone or street fields taken: the client's stored lines stay.
+            if (!(taken->lines[0].IsEmpty() && taken->lines[1].IsEmpty() && taken->lines[2].IsEmpty())) {
+                SetFieldText(clients, "ADD1", taken->lines[0]);
+                SetFieldText(clients, "ADD2", taken->lines[1]);
+                SetFieldText(clients, "ADD3", taken->lines[2]);
+            }
+            SetFieldText(clients, "TEL", taken->tel);
+            if (!taken->Suburb().IsEmpty() && !taken->Postcode().IsEmpty())
+                for (int i = 0; i < 9; ++i) SetFieldText(clients, kClientParts[i], taken->parts[i]);
+            updated = true;
+        }
+        d4unlock(clients);
+    }
+    error4set(d4code(parties), 0);
+    return updated;
+}
+
 }  // namespace
+
+bool CopySettledClients(CSettlementDoc& doc, const CString& refNum, int actingFor) {
+    constexpr int kClientsTable = 104, kClientsCodeIndex = 52, kPurchRefIndex = 13, kVendorRefIndex = 20;
+    TableHandle clients, purch, vendor;
+    INDEX4* index = nullptr;
+    if (OpenTable(doc, clients.Slot(), kClientsTable, 0) != 1 ||
+        OpenIndex(doc, clients.get(), &index, kClientsCodeIndex) != 1 ||
+        OpenTable(doc, purch.Slot(), kPurchTable, 0) != 1 || OpenIndex(doc, purch.get(), &index, kPurchRefIndex) != 1 ||
+        OpenTable(doc, vendor.Slot(), kVendorTable, 0) != 1 || OpenIndex(doc, vendor.get(), &index, kVendorRefIndex) != 1)
+        return false;
+    bool updated = false;
+    if (actingFor & 2) updated = CopySide(purch.get(), clients.get(), refNum) || updated;
+    if (actingFor & 1) updated = CopySide(vendor.get(), clients.get(), refNum) || updated;
+    return updated;
+}
 
 CString UnchangedRecordsMessage(const UnchangedRecords& unchanged) {
     if (unchanged.empty()) return CString();

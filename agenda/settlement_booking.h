@@ -48,6 +48,13 @@ UnchangedRecords ApplyRecalledBooking(CSettlementDoc& doc, DATA4* settbook, cons
 // the settlement tasks; for a payout or collect the balance flag stepped back.
 UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, const CString& mode, int64_t shownDay);
 
+// Settling: the after-settlement address and telephone of the file's parties the office acts
+// for (`actingFor` bit 2 the buyers, bit 1 the sellers) copied to their clients. A party
+// without client code lends its details to the coded parties read after it on its side; all
+// three taken address lines blank leave the client's ADD1-ADD3; the street fields are copied
+// only with both a suburb and a postcode. True when a client was updated.
+bool CopySettledClients(CSettlementDoc& doc, const CString& refNum, int actingFor);
+
 // The balance flag after booking (`booked`) or cancelling a payout ("P") or collect ("C").
 CString SteppedPayoutFlag(const CString& flag, char mode, bool booked);
 

@@ -1,5 +1,5 @@
 // The settlement book's booking commands: Add, Edit, Delete and Recall write the book and
-// carry the booking into the file (settlement_booking.h).
+// carry the booking into the file (settlement_booking.h); Settled/UnSettled marks it.
 #include "agenda/agenda_entry.h"
 #include "agenda/settlement_book_editor.h"
 #include "agenda/settlement_book_record.h"
@@ -240,4 +240,35 @@ void CSettlementBookView::OnDelete() {
     ShowUnchanged(unchanged);
     LoadDay();
     RefreshActiveView(doc);
+}
+
+void CSettlementBookView::OnSettled() {
+    CSettlementBookRecord* line = m_doc ? FocusedLine(m_grid) : nullptr;
+    if (!line) return;
+    CSettlementDoc& doc = *m_doc;
+    const CString holder = FileHoldHolder(doc, line->Reference());
+    if (!holder.IsEmpty()) {
+        AfxMessageBox("Cannot change status as " + Trimmed(line->Reference()) + " is locked by " + holder);
+        return;
+    }
+    if (line->RecordNumber() <= 0) return;
+    const int actingFor = line->ActingFor();
+    CString settled, reference;
+    {
+        TableHandle book;
+        if (!agenda::OpenSettlementBookForWriting(doc, book)) return;
+        DATA4* t = book.get();
+        if (GoRecordChecked(t, line->RecordNumber()) != 0 || !LockedOnce(t, line->RecordNumber())) return;
+        reference = FieldText(t, "REFNUM");
+        settled = "Y";
+        if (FieldTextTrimmed(t, "COMPLETED") == "Y" &&
+            AfxMessageBox("Are you sure you want to change it back to unsettled ?", MB_YESNO) == IDYES)
+            settled = "N";
+        SetFieldText(t, "COMPLETED", settled);
+        d4unlock(t);
+    }
+    if (settled == "Y" && agenda::CopySettledClients(doc, reference, actingFor))
+        AfxMessageBox("After settlement details of client has been automatically updated");
+    m_btnSettled.SetWindowText(settled == "Y" ? "UnSettled" : "Settled");
+    LoadDay();
 }

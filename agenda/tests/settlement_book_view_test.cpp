@@ -99,8 +99,6 @@ TEST_F(SettlementBook, ListsTheDaysLinesSortedByTimesWithTheirDataAndColours) {
         d.Key(id::kGrid, VK_DOWN);
         EXPECT_EQ(d.Text(id::kSettled), "Settled");
 
-        // Settling is not here yet: nothing happens.
-        d.Click(id::kSettled);
         EXPECT_EQ(book.m_grid.GetRows()->GetCount(), 5);
     });
     EXPECT_TRUE(ui.MessageBoxes().empty());

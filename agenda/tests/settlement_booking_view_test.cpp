@@ -147,4 +147,76 @@ TEST_F(BookingCommands, ABookRowHeldElsewhereChangesNothing) {
     EXPECT_TRUE(Tasks().empty());
 }
 
+TEST_F(BookingCommands, SettlingCopiesTheAfterSettlementDetailsToTheClients) {
+    ASSERT_TRUE(o.Add(kPurchTable, {{"REFNUM", kFile}, {"NAME", "New Buyer"}, {"A_ADD1", "1 New St"},
+                                    {"O_STRTNUM", "1"}, {"O_STRTNME", "New"}, {"O_SUBURB", "PERTH"},
+                                    {"O_STATE", "WA"}, {"O_PCODE", "6000"}}));
+    ASSERT_TRUE(o.Add(kPurchTable, {{"REFNUM", kFile}, {"NAME", "Smith"}, {"CLIENTCODE", "SMI001"}}));
+    ASSERT_TRUE(o.Add(kVendorTable, {{"REFNUM", kFile}, {"NAME", "Jones"}, {"CLIENTCODE", "JON001"},
+                                     {"A_TELHOME", "9300 1111"}}));
+    const long smith = o.Add(104, {{"CODE", "SMI001"}, {"ADD1", "Old 1"}, {"ADD2", "Old 2"}, {"SUBURB", "CLAREMONT"}});
+    const long jones = o.Add(104, {{"CODE", "JON001"}, {"ADD1", "5 Old Rd"}, {"ADD2", "SUBIACO"}, {"TEL", "1"}});
+    ASSERT_TRUE(smith && jones);
+    const long row = Book({{"REFNUM", kFile}, {"MODE", "S"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"}});
+    const char notice[] = "After settlement details of client has been automatically updated";
+    const char question[] = "Are you sure you want to change it back to unsettled ?";
+    ui.ExpectMessageBox(notice, IDOK);
+    ui.ExpectMessageBox(question, IDYES);
+    ui.ExpectMessageBox(notice, IDOK);
+    ui.ExpectMessageBox(question, IDNO);
+    ui.ExpectMessageBox(notice, IDOK);
+    RunBook([&](Dialog& d, CSettlementBookView&) {
+        First(d);
+        d.Click(id::kSettled);
+        EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "Y");
+        EXPECT_EQ(d.Text(id::kSettled), "UnSettled");
+        const std::pair<const char*, CString> smithFields[] = {
+            {"ADD1", "1 New St"}, {"ADD2", ""},     {"STREETNUM", "1"}, {"STREETNAME", "New"},
+            {"SUBURB", "PERTH"},  {"STATE", "WA"},  {"PCODE", "6000"}};
+        for (const auto& [field, text] : smithFields) EXPECT_EQ(o.Read(104, smith, field), text) << field;
+        EXPECT_EQ(o.Read(104, jones, "ADD1"), "5 Old Rd") << "only a telephone taken";
+        EXPECT_EQ(o.Read(104, jones, "ADD2"), "SUBIACO");
+        EXPECT_EQ(o.Read(104, jones, "TEL"), "9300 1111");
+
+        ASSERT_TRUE(o.Write(104, smith, "ADD1", "Moved"));
+        First(d);
+        d.Click(id::kSettled);
+        EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "N");
+        EXPECT_EQ(o.Read(104, smith, "ADD1"), "Moved") << "unsettling copies nothing";
+        EXPECT_EQ(d.Text(id::kSettled), "Settled");
+        First(d);
+        d.Click(id::kSettled);  // N to Y without a question, and a copy
+        EXPECT_EQ(o.Read(104, smith, "ADD1"), "1 New St");
+        ASSERT_TRUE(o.Write(104, smith, "ADD1", "Moved"));
+        First(d);
+        d.Click(id::kSettled);
+        EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "Y") << "No keeps it settled";
+        EXPECT_EQ(o.Read(104, smith, "ADD1"), "1 New St") << "and copies again";
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 5u);
+}
+
+TEST_F(BookingCommands, SettlingAFileTheOfficeActsNeitherSideForTouchesNoClient) {
+    ASSERT_TRUE(o.Add(kPurchTable, {{"REFNUM", "2025/0099"}, {"NAME", "Smith"}, {"CLIENTCODE", "SMI001"},
+                                    {"A_ADD1", "1 New St"}}));
+    const long smith = o.Add(104, {{"CODE", "SMI001"}, {"ADD1", "Old 1"}});
+    const long row = Book({{"REFNUM", "2025/0099"}, {"MODE", "S"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"}});
+    HoldFile(kFile);
+    RunBook([&](Dialog& d, CSettlementBookView&) {
+        First(d);
+        d.Click(id::kSettled);
+    });
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << "the held current file is not the booking's";
+    EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "Y");
+    EXPECT_EQ(o.Read(104, smith, "ADD1"), "Old 1");
+
+    HoldFile("2025/0099");
+    ui.ExpectMessageBox("Cannot change status as 2025/0099 is locked by JOHN", IDOK);
+    RunBook([&](Dialog& d, CSettlementBookView&) {
+        First(d);
+        d.Click(id::kSettled);
+    });
+    EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "Y");
+}
+
 }  // namespace
