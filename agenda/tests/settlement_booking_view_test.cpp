@@ -86,6 +86,42 @@ TEST_F(BookingCommands, AddBooksTheFileAndAsksBeforeAddingASecondRow) {
     EXPECT_EQ(Notes()[0], "Settlement Booked for 14/05/2025 10:30 - 10:30");
 }
 
+TEST_F(BookingCommands, EditRewritesTheRowAndReappliesItUnlessTheRowIsHeld) {
+    const long row = Book({{"REFNUM", kFile}, {"MODE", "P"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"},
+                           {"ETIMESETT", "11:00"}, {"PLACE", "Bank West"}, {"COMPLETED", "N"}, {"PROGID", "OTHER"}});
+    RunBook([&](Dialog& d, CSettlementBookView&) {
+        ui.OnDialog<CSettlementDateEdit>([&](Dialog& e, CSettlementDateEdit&) {
+            ui.RunPostedMessages();
+            EXPECT_EQ(e.Text(agenda::booking::kReference), kFile);
+            EXPECT_EQ(e.CurSel(agenda::booking::kMode), 1);
+            EXPECT_EQ(e.Text(agenda::booking::kStart), "10:00");
+            e.Ok();
+        });
+        First(d);
+        d.Click(id::kEdit);
+    });
+    EXPECT_EQ(o.Read(kSettbookTable, row, "MODE"), "P");
+    EXPECT_EQ(o.Read(kSettbookTable, row, "PROGID"), "OTHER");
+    EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "N");
+    EXPECT_EQ(o.Read(kSettbookTable, row, "BUYERCONF"), "F");
+    EXPECT_EQ(o.Read(kBalanceTable, o.Find(kBalanceTable, "REFNUM", kFile).at(0), "PAYOUTFLAG"), "P");
+    EXPECT_EQ(Notes(), std::vector<CString>{"Payout Booked for 14/05/2025 10:00 - 11:00"});
+
+    DATA4* held = d4open(o.Builder(), o.TablePath(kSettbookTable));
+    ASSERT_EQ(d4lock(held, row), 0);
+    ui.ExpectMessageBox(kRowInUse, IDOK);
+    RunBook([&](Dialog& d, CSettlementBookView&) {
+        ui.OnDialog<CSettlementDateEdit>([&](Dialog& e, CSettlementDateEdit&) {
+            ui.RunPostedMessages();
+            e.Ok();
+        });
+        First(d);
+        d.Click(id::kEdit);
+    });
+    d4close(held);
+    EXPECT_EQ(Notes().size(), 1u) << "nothing applied";
+}
+
 TEST_F(BookingCommands, DeleteCancelsAndRecallRebooks) {
     const long row = Book({{"REFNUM", kFile}, {"MODE", "S"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"},
                            {"ETIMESETT", "11:00"}});
