@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "agenda/settlement_book_install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
@@ -91,6 +92,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::InstallServices();
     documents::InstallServices();
     agenda::InstallServices();
+    agenda::InstallSettlementBook();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

@@ -48,6 +48,9 @@
 #ifndef NORVA_GENERAL_JOURNAL_PAGES_FIRMS
 #define NORVA_GENERAL_JOURNAL_PAGES_FIRMS ""
 #endif
+#ifndef NORVA_REFERENCE_TEAM_FIRMS
+#define NORVA_REFERENCE_TEAM_FIRMS ""
+#endif
 
 bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
@@ -138,3 +141,5 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return FirmCo
 bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
 
 bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }
+
+bool FirmSelectsReferenceTeam(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_REFERENCE_TEAM_FIRMS); }

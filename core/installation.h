@@ -29,6 +29,9 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode);
 bool FirmSelectsMortgageJournalPages(const CString& firmCode);
 // The automatic journal options have the general pages.
 bool FirmSelectsGeneralJournalPages(const CString& firmCode);
+// The settlement book lists the user's team's references only (the team letter that ends
+// REFNUM), with a "Display All Teams" box.
+bool FirmSelectsReferenceTeam(const CString& firmCode);
 
 // The cheque run's variants: two cheque books chosen by the requesting user's team; the
 // second cheque printer when working on the second company database; always the second
