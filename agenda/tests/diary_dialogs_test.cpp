@@ -1,6 +1,11 @@
 // The diary's dialogs through the window layer's driver: the daily-log filter's choice, its
 // texts and its refusal of an empty date.
 #include "agenda/ui/daily_log_filter.h"
+#include "agenda/ui/diary_print.h"
+#include "controls/grid_report/grid_report_services.h"
+#include "core/table_catalog.h"
+#include "core/tests/support/office_fixture.h"
+#include "platform/xbase/xbase.h"
 
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/clock.h"
@@ -48,6 +53,55 @@ TEST_F(DiaryDialogs, FilterByDateRefusesAnEmptyDateAndPassesAnyOrder) {
     EXPECT_EQ(filter.m_choice, 1);
     EXPECT_EQ(filter.m_startText, CString("20/12/2026"));
     EXPECT_EQ(filter.m_endText, CString("10/12/2026"));
+}
+
+class DiaryPrintDialog : public DiaryDialogs {
+protected:
+    void SetUp() override {
+        office.clock.setLocal(2026, 12, 14, 10, 30, 0);
+        ASSERT_TRUE(office.MakeCatalogTable(kDiaryTable, {{"User", 'N', 5}, {"Date", 'D', 8}, {"Notes", 'M', 10}}));
+        DATA4* t = d4open(office.Builder(), office.dataDir + "\\diary.dbf");
+        TAG4INFO tags[] = {{"DATE_TAG", "DATE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        ASSERT_NE(i4create(t, office.dataDir + "\\diary.mdx", tags), nullptr);
+        d4close(t);
+        ASSERT_TRUE(office.AppendRow(office.dataDir + "\\diary.dbf",
+                                     {{"User", "4"}, {"Date", "20261210"}, {"Notes", "X called\r\n  last"}}));
+        doc = office.NewSession();
+        doc->SetUserName("SMITH2");
+        doc->SetFirmName("DEMO FIRM");
+        doc->m_baseUserRecord = 4;
+        previous = SetGridReportServices({nullptr, &Viewer});
+        shown.clear();
+    }
+    void TearDown() override { SetGridReportServices(previous); }
+    static void Viewer(CSettlementDoc&, CString path, bool protectedDocument) {
+        shown.push_back(path + (protectedDocument ? " protected" : ""));
+    }
+    static inline std::vector<CString> shown;
+
+    coretest::OfficeFixture office;
+    std::unique_ptr<CSettlementDoc> doc;
+    GridReportServices previous;
+};
+
+TEST_F(DiaryPrintDialog, WrongDatesAreRefusedThenThePdfIsShownProtected) {
+    CDiaryPrint print;
+    print.m_measure = [](const CString& s) { return 10 * s.GetLength(); };
+    ui.OnDialog<CDiaryPrint>([](Dialog& d, CDiaryPrint&) {
+        EXPECT_EQ(d.Caption(), CString("Diary Print"));
+        EXPECT_EQ(d.Text(2545), CString("14/12/2026"));
+        d.SetText(2545, "15/12/2026").SetText(2711, "15/12/2026").Ok();
+        d.SetText(2545, "14/12/2026").SetText(2711, "10/12/2026").Ok();
+        EXPECT_TRUE(d.IsOpen());
+        d.SetText(2545, "10/12/2026").SetText(2711, "14/12/2026").Ok();
+    });
+    ui.ExpectMessageBox("Incorrect Dates entered", IDOK);
+    ui.ExpectMessageBox("Incorrect Dates entered", IDOK);
+    EXPECT_EQ(print.DoModal(), IDOK);
+    const CString path = doc->GetScratchFolder() + "\\DiaryReport_20261214103000.pdf";
+    EXPECT_EQ(print.m_pdfPath, path);
+    EXPECT_EQ(doc->GetReportPdfPath(), path);
+    EXPECT_EQ(shown, (std::vector<CString>{path + " protected"}));
 }
 
 }  // namespace
