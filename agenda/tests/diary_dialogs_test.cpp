@@ -1,6 +1,10 @@
 // The diary's dialogs through the window layer's driver: the daily-log filter's choice, its
 // texts and its refusal of an empty date.
 #include "agenda/ui/daily_log_filter.h"
+#include "agenda/ui/diary_box.h"
+#include "controls/resources.h"
+#include "controls/small_dialogs.h"
+#include "shell/startup/diary_carry_forward.h"
 #include "agenda/ui/diary_print.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "core/table_catalog.h"
@@ -102,6 +106,102 @@ TEST_F(DiaryPrintDialog, WrongDatesAreRefusedThenThePdfIsShownProtected) {
     EXPECT_EQ(print.m_pdfPath, path);
     EXPECT_EQ(doc->GetReportPdfPath(), path);
     EXPECT_EQ(shown, (std::vector<CString>{path + " protected"}));
+}
+
+class DiaryBoxDialog : public DiaryPrintDialog {
+protected:
+    // The texts the Text Box answers with, in turn (empty: Cancel).
+    void Answers(std::vector<CString> texts) {
+        answers = std::move(texts);
+        ui.OnDialog<CTextBox>([this](Dialog& d, CTextBox&) {
+            seen.push_back(d.Text(controls::kIdcTextBoxText));
+            const CString text = answers.empty() ? CString() : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            d.SetText(controls::kIdcTextBoxText, text).Ok();
+        });
+    }
+    static void Focus(CDiaryBox& box, int row) { box.Grid().SetFocusedRow(box.Grid().GetRows()->GetAt(row)); }
+    std::vector<CString> Lines(CDiaryBox& box) {
+        std::vector<CString> lines;
+        CXTPReportRows* rows = box.Grid().GetRows();
+        for (int i = 0; i < rows->GetCount(); ++i) lines.push_back(rows->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr));
+        return lines;
+    }
+    CString Stored() {
+        DATA4* t = d4open(office.Builder(), office.dataDir + "\\diary.dbf");
+        CString notes;
+        for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1))
+            if (CString(f4str(d4field(t, "DATE"))) == "20261214") notes = f4memoStr(d4field(t, "NOTES"));
+        d4close(t);
+        return notes;
+    }
+    std::vector<CString> answers, seen;
+};
+
+TEST_F(DiaryBoxDialog, AddDeleteAndEditThroughTheDialog) {
+    CDiaryBox box;
+    Answers({"ring bank  ", "fax agent", "ring bank at 3", ""});
+    ui.OnDialog<CDiaryBox>([&](Dialog& d, CDiaryBox& self) {
+        EXPECT_EQ(d.Caption(), CString("Diary - SMITH"));
+        EXPECT_EQ(d.Text(2608), CString("Monday, December 14, 2026"));
+        d.Click(1020).Click(1020);
+        EXPECT_EQ(Stored(), CString("  ring bank\r\n  fax agent\r\n"));
+        Focus(self, 0);
+        d.Click(1408);
+        EXPECT_EQ(Stored(), CString("X ring bank\r\n  fax agent\r\n"));
+        EXPECT_EQ(Lines(self), (std::vector<CString>{"X ring bank", "  fax agent"}));
+        Focus(self, 0);
+        d.Click(1496);  // answered No
+        EXPECT_EQ(Stored(), CString("X ring bank\r\n  fax agent\r\n"));
+        Focus(self, 0);
+        d.Click(1496);  // Yes, then the new text
+        EXPECT_EQ(Stored(), CString("  ring bank at 3\r\n  fax agent\r\n"));
+        Focus(self, 1);
+        d.Click(1496);  // emptied
+        EXPECT_EQ(Stored(), CString("  ring bank at 3\r\n  fax agent\r\n"));
+        d.Cancel();
+    });
+    ui.ExpectMessageBox("This entry has been selected for deletion.\nUndelete and edit?", IDNO);
+    ui.ExpectMessageBox("This entry has been selected for deletion.\nUndelete and edit?", IDYES);
+    box.DoModal();
+    EXPECT_EQ(seen, (std::vector<CString>{"", "", "ring bank", "fax agent"})) << "the edit starts without the marker";
+}
+
+TEST_F(DiaryBoxDialog, DaysStopThirtyBackAndTheMonthShowsAnyDay) {
+    CDiaryBox box;
+    ui.OnDialog<CDiaryMonth>([](Dialog& d, CDiaryMonth& self) {
+        self.m_day = 0;
+        SYSTEMTIME day{};
+        day.wYear = 2025, day.wMonth = 3, day.wDay = 1;
+        ::SendMessage(d.Item(1937), MCM_SETCURSEL, 0, (LPARAM)&day);
+        d.Ok();
+    });
+    ui.OnDialog<CDiaryBox>([&](Dialog& d, CDiaryBox& self) {
+        for (int i = 0; i < 40; ++i) d.Click(1129);
+        EXPECT_EQ(CTime(self.ShownDay()).Format("%d/%m/%Y"), CString("14/11/2026"));
+        d.Click(1936);
+        EXPECT_EQ(CTime(self.ShownDay()).Format("%d/%m/%Y"), CString("01/03/2025"));
+        d.Cancel();
+    });
+    box.DoModal();
+}
+
+TEST_F(DiaryBoxDialog, ACarriedPageShowsOneRowPerLineAndTheCsvIsSaved) {
+    ASSERT_TRUE(office.AppendRow(office.dataDir + "\\diary.dbf",
+                                 {{"User", "4"}, {"Date", "20261214"},
+                                  {"Notes", *shell::CarriedDiaryPage({std::nullopt, CString("  ring\r\nX sent\r\n  fax\r\n")})}}));
+    const CString csv = office.dataDir + "\\diary.csv";
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& request) {
+        request.result = {csv};
+        return true;
+    });
+    ui.ExpectMessageBox("Saved Grid to CSV File", IDOK);
+    CDiaryBox box;
+    ui.OnDialog<CDiaryBox>([&](Dialog& d, CDiaryBox& self) {
+        EXPECT_EQ(Lines(self), (std::vector<CString>{"  ring", "  fax"}));
+        d.Click(2437).Cancel();
+    });
+    box.DoModal();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ public:
     explicit CDiaryBox(CWnd* pParent = nullptr);
 
     int64_t ShownDay() const { return m_day; }
+    CXTPReportControl& Grid() { return m_grid; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
