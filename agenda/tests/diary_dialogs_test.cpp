@@ -2,9 +2,13 @@
 // texts and its refusal of an empty date.
 #include "agenda/ui/daily_log_filter.h"
 #include "agenda/ui/diary_box.h"
+#include "agenda/ui/diary_install.h"
 #include "controls/resources.h"
 #include "controls/small_dialogs.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
 #include "shell/startup/diary_carry_forward.h"
+#include "shell/tests/recording_context.h"
 #include "agenda/ui/diary_print.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "core/table_catalog.h"
@@ -202,6 +206,23 @@ TEST_F(DiaryBoxDialog, ACarriedPageShowsOneRowPerLineAndTheCsvIsSaved) {
         d.Click(2437).Cancel();
     });
     box.DoModal();
+}
+
+TEST_F(DiaryBoxDialog, TheCommandsRunTheDiaryAndThePrintThenRelease) {
+    agenda::InstallDiary();
+    EXPECT_EQ(shell::FindCommand(ID_DIARY)->handler, &agenda::RunDiaryCommand);
+    EXPECT_EQ(shell::FindCommand(ID_PRINT_DIARY)->handler, &agenda::RunDiaryPrintCommand);
+    EXPECT_EQ(shell::FindCommand(ID_PRINT_DAILY_LOGS)->handler, nullptr) << "greyed until the log page exists";
+    ui.OnDialog<CDiaryBox>([](Dialog& d, CDiaryBox&) { d.Cancel(); });
+    ui.OnDialog<CDiaryPrint>([](Dialog& d, CDiaryPrint&) { d.Cancel(); });
+    shell::testing::RecordingContext diary(ID_DIARY, doc.get());
+    agenda::RunDiaryCommand(diary);
+    EXPECT_TRUE(diary.log.empty());
+    shell::testing::RecordingContext print(ID_PRINT_DIARY, doc.get());
+    agenda::RunDiaryPrintCommand(print);
+    EXPECT_EQ(print.log, (std::vector<std::string>{"release"}));
+    ASSERT_EQ(ui.Dialogs().size(), 2u);
+    EXPECT_EQ(ui.Dialogs()[0].caption, CString("Diary - SMITH"));
 }
 
 }  // namespace
