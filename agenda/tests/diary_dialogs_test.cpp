@@ -11,6 +11,7 @@
 #include "shell/tests/recording_context.h"
 #include "agenda/ui/diary_print.h"
 #include "controls/grid_report/grid_report_services.h"
+#include "controls/grid_report/print_grid_report.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/xbase/xbase.h"
@@ -200,9 +201,20 @@ TEST_F(DiaryBoxDialog, ACarriedPageShowsOneRowPerLineAndTheCsvIsSaved) {
         return true;
     });
     ui.ExpectMessageBox("Saved Grid to CSV File", IDOK);
+    Answers({"fax at 4"});
     CDiaryBox box;
     ui.OnDialog<CDiaryBox>([&](Dialog& d, CDiaryBox& self) {
         EXPECT_EQ(Lines(self), (std::vector<CString>{"  ring", "  fax"}));
+        CRect window;
+        self.GetWindowRect(&window);
+        EXPECT_GE(window.Height(), GridReportReferenceHeight() * 3 / 4 - 1) << "stretched to three quarters";
+        XTP_NM_REPORTRECORDITEM nm{};
+        nm.hdr.hwndFrom = self.Grid().GetSafeHwnd();
+        nm.hdr.idFrom = 1442;
+        nm.hdr.code = NM_DBLCLK;
+        nm.pRow = self.Grid().GetRows()->GetAt(1);
+        self.SendMessage(WM_NOTIFY, 1442, reinterpret_cast<LPARAM>(&nm));  // as Edit
+        EXPECT_EQ(Stored(), CString("  ring\r\n  fax at 4\r\n"));
         d.Click(2437).Cancel();
     });
     box.DoModal();

@@ -170,7 +170,9 @@ void CDiaryBox::OnDelete() {
     LoadDay();
 }
 
-void CDiaryBox::OnRowDoubleClick(NMHDR*, LRESULT* pResult) {
+void CDiaryBox::OnRowDoubleClick(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* item = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(pNMHDR);
+    if (item && item->pRow) m_grid.SetFocusedRow(item->pRow);
     OnEdit();
     if (pResult) *pResult = 0;
 }
