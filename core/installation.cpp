@@ -39,6 +39,9 @@
 #ifndef NORVA_GENERAL_JOURNAL_PAGES_FIRMS
 #define NORVA_GENERAL_JOURNAL_PAGES_FIRMS ""
 #endif
+#ifndef NORVA_MORTGAGE_JOURNAL_FIRMS
+#define NORVA_MORTGAGE_JOURNAL_FIRMS ""
+#endif
 
 bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
@@ -122,3 +125,5 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return FirmCo
 bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
 
 bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }
+
+bool FirmSelectsMortgageJournal(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_FIRMS); }

@@ -29,6 +29,10 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode);
 bool FirmSelectsMortgageJournalPages(const CString& firmCode);
 // The automatic journal options have the general pages.
 bool FirmSelectsGeneralJournalPages(const CString& firmCode);
+// The balance sheet's mortgage-journal variant: a file whose reference key ends in "M" takes
+// the mortgage set of journal codes, the sales rep is characters 3 and 4 of the key, and the
+// fee split folds the land-information enquiry fee into "Enquiry Fees.".
+bool FirmSelectsMortgageJournal(const CString& firmCode);
 
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.
