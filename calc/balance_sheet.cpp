@@ -86,8 +86,7 @@ JournalCodeTable& JournalCodes() {
     return table;
 }
 
-bool FillJournalCodes(CSettlementDoc& doc, const CString& settlementDateText, int64_t settlementTime,
-                      bool autoCreate) {
+bool FillJournalCodes(CSettlementDoc& doc, const CString& settlementDateText, int64_t settlementTime, bool autoCreate) {
     JournalCodeTable& codes = JournalCodes();
     // Blank first: a fill that cannot run must not leave an earlier file's ledgers behind.
     codes.Blank();
@@ -111,8 +110,8 @@ bool FillJournalCodes(CSettlementDoc& doc, const CString& settlementDateText, in
         }
         const CString trimmed = TrimBoth(code);
         if (monthLedgers && trimmed.GetLength() == 2) {
-            const bool digits = isdigit(static_cast<unsigned char>(trimmed[0])) &&
-                                isdigit(static_cast<unsigned char>(trimmed[1]));
+            const bool digits =
+                isdigit(static_cast<unsigned char>(trimmed[0])) && isdigit(static_cast<unsigned char>(trimmed[1]));
             SYSTEMTIME today{};
             GetLocalTime(&today);
             code.Format("%02d%02d%02d", today.wYear % 100, today.wMonth, digits ? atoi(trimmed.GetString()) : 0);
@@ -153,7 +152,8 @@ void AddReceiptLine(BalanceSheetModel& sheet, const CString& receivedFrom, const
 }
 
 CString LeftOutLinesText(const BalanceSheetModel& sheet) {
-    const int cheques = sheet.chequeCount > balance_record::kChequeLines ? sheet.chequeCount - balance_record::kChequeLines : 0;
+    const int cheques =
+        sheet.chequeCount > balance_record::kChequeLines ? sheet.chequeCount - balance_record::kChequeLines : 0;
     const int receipts =
         sheet.receiptCount > balance_record::kReceiptLines ? sheet.receiptCount - balance_record::kReceiptLines : 0;
     CString text;

@@ -45,13 +45,13 @@ struct BalanceReceiptLine {
 };
 
 struct BalanceChequeLine {
-    CString payee;         // CHEQTO: "Pay To"
-    CString details;       // CheqFor: "Details"
-    CString amount;        // Cheq as text
-    bool trust = false;    // CheqTA: the "T" column
-    CString journal;       // CheqRef: the "Journal" column
-    bool cheque = false;   // CheqTyp: the "Chq" mark
-    bool bank = false;     // BankChq: the "Bank" mark
+    CString payee;        // CHEQTO: "Pay To"
+    CString details;      // CheqFor: "Details"
+    CString amount;       // Cheq as text
+    bool trust = false;   // CheqTA: the "T" column
+    CString journal;      // CheqRef: the "Journal" column
+    bool cheque = false;  // CheqTyp: the "Chq" mark
+    bool bank = false;    // BankChq: the "Bank" mark
 };
 
 struct BalanceSheetModel {
@@ -143,8 +143,7 @@ JournalCodeTable& JournalCodes();
 // is blank and every slot is left blank); false when none does or the table did not open (the
 // slots then all blank). The session's load runs it only for a file with a conds record and
 // blanks the table itself otherwise.
-bool FillJournalCodes(CSettlementDoc& doc, const CString& settlementDateText, int64_t settlementTime,
-                      bool autoCreate);
+bool FillJournalCodes(CSettlementDoc& doc, const CString& settlementDateText, int64_t settlementTime, bool autoCreate);
 
 // ---- adding lines -----------------------------------------------------------------------------
 // The caller adds 1 to the sheet's counter first; the operation writes the line whose number is

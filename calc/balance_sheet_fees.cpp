@@ -48,8 +48,7 @@ void Cheque(CSettlementDoc& doc, BalanceSheetModel& sheet, const CString& payee,
     AddChequeLine(doc, sheet, payee, details, kind, amount, trust);
 }
 
-void Receipt(BalanceSheetModel& sheet, const CString& receivedFrom, const CString& details, double amount,
-             bool trust) {
+void Receipt(BalanceSheetModel& sheet, const CString& receivedFrom, const CString& details, double amount, bool trust) {
     ++sheet.receiptCount;
     AddReceiptLine(sheet, receivedFrom, details, amount, trust);
 }
@@ -81,8 +80,8 @@ double Sum(DATA4* rates, std::initializer_list<const char*> names) {
 struct FeeFigures {
     DATA4* rates;
     char acting;
-    char strataPayer;     // STRAENQVP
-    int enquiryTimes;     // VENQFEE and PENQFEE each count the enquiry fees once
+    char strataPayer;  // STRAENQVP
+    int enquiryTimes;  // VENQFEE and PENQFEE each count the enquiry fees once
     bool shireRequisition;
     bool clause42;
 

@@ -31,7 +31,6 @@ bool BelowZero(double amount);
 // The counter raised, then the line added.
 void Cheque(CSettlementDoc& doc, BalanceSheetModel& sheet, const CString& payee, const CString& details, int kind,
             double amount, bool trust);
-void Receipt(BalanceSheetModel& sheet, const CString& receivedFrom, const CString& details, double amount,
-             bool trust);
+void Receipt(BalanceSheetModel& sheet, const CString& receivedFrom, const CString& details, double amount, bool trust);
 
 }  // namespace balance_detail

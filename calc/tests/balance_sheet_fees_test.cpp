@@ -39,8 +39,8 @@ struct DutyCase {
 };
 
 TEST(DutyLines, DutyCostsAndTransferByActingAndCosts) {
-    const Values duty = {{"STAMPDUTY", "1000.00"}, {"STAMPAMNT", "1000.00"}, {"TRANSFER", "176.70"},
-                         {"TRANSFGST", "10.00"}};
+    const Values duty = {
+        {"STAMPDUTY", "1000.00"}, {"STAMPAMNT", "1000.00"}, {"TRANSFER", "176.70"}, {"TRANSFGST", "10.00"}};
     auto with = [&](Values more) {
         Values v = duty;
         v.insert(v.end(), more.begin(), more.end());
@@ -68,8 +68,7 @@ TEST(DutyLines, DutyCostsAndTransferByActingAndCosts) {
          "B",
          {{"COSTSDISB", "T"}},
          with({{"RATERBAL", "-12.50"}}),
-         {"Office Of State Revenue|Duty|1000.00|T|K14", buyer + "|Refund|12.50|T|",
-          "Landgate|Transfer|176.70|T|K10"},
+         {"Office Of State Revenue|Duty|1000.00|T|K14", buyer + "|Refund|12.50|T|", "Landgate|Transfer|176.70|T|K10"},
          {buyer + "|Duty|1000.00|T"},
          10},
         {"no costs, duty not asked: duty both ways",
@@ -114,8 +113,8 @@ TEST(DutyLines, DutyCostsAndTransferByActingAndCosts) {
 TEST(DutyLines, NoContractRecordMeansNoCostsAndNoRatesRecordNoLines) {
     BalanceOffice office;
     ASSERT_TRUE(office.Ready());
-    ASSERT_TRUE(office.AddRecord(calctest::kRates,
-                                 {{"REFNUM", "N1"}, {"STAMPDUTY", "900.00"}, {"RATERBAL", "50.00"}, {"TRANSFER", "1"}}));
+    ASSERT_TRUE(office.AddRecord(
+        calctest::kRates, {{"REFNUM", "N1"}, {"STAMPDUTY", "900.00"}, {"RATERBAL", "50.00"}, {"TRANSFER", "1"}}));
     ASSERT_TRUE(office.AddRecord(kConds, {{"REFNUM", "N2"}, {"COSTSDISB", "T"}}));
     office.doc->SetActingCode("P");
     BalanceOffice::Tables tables(*office.doc);
@@ -155,12 +154,12 @@ Values Join(Values a, const Values& b) {
 TEST(FeeLines, FeesDisbursementsAndGstByTheOfficeOptions) {
     const Values disb = {{"VDISBURSEF", "200.00"}, {"VDISBGSTF", "20.00"}};
     const Values split = {
-        {"PPETTIES", "10.00"},   {"VPETTGST", "1.00"},    {"PPOSTAGE", "5.00"},  {"VPHONE", "6.00"},
-        {"PPHOTO", "7.00"},      {"PPOSTGST", "0.50"},    {"VPHONGST", "0.60"},  {"PPHOTGST", "0.70"},
-        {"PCOUR", "20.00"},      {"VCOURGST", "2.00"},    {"VCOMPS", "30.00"},   {"PCOMPSGST", "3.00"},
-        {"PBANKCHFEE", "4.00"},  {"VFIDTAXF", "1.00"},    {"PBADTAXF", "0.25"},  {"VBANKCHGST", "0.40"},
-        {"DOLAENQFEE", "50.00"}, {"DOLAENQGST", "5.00"},  {"WAWAENQFEE", "8.00"}, {"EXT8ENQGST", "0.80"},
-        {"VENQFEE", "T"},        {"SHIRREQYN", "T"},      {"SHIRREQFEE", "40.00"}, {"SHIRREQGST", "4.00"}};
+        {"PPETTIES", "10.00"},   {"VPETTGST", "1.00"},   {"PPOSTAGE", "5.00"},    {"VPHONE", "6.00"},
+        {"PPHOTO", "7.00"},      {"PPOSTGST", "0.50"},   {"VPHONGST", "0.60"},    {"PPHOTGST", "0.70"},
+        {"PCOUR", "20.00"},      {"VCOURGST", "2.00"},   {"VCOMPS", "30.00"},     {"PCOMPSGST", "3.00"},
+        {"PBANKCHFEE", "4.00"},  {"VFIDTAXF", "1.00"},   {"PBADTAXF", "0.25"},    {"VBANKCHGST", "0.40"},
+        {"DOLAENQFEE", "50.00"}, {"DOLAENQGST", "5.00"}, {"WAWAENQFEE", "8.00"},  {"EXT8ENQGST", "0.80"},
+        {"VENQFEE", "T"},        {"SHIRREQYN", "T"},     {"SHIRREQFEE", "40.00"}, {"SHIRREQGST", "4.00"}};
     const CString firm = "ABC Settlements";
     const std::string f = firm.GetString();
     const FeeCase cases[] = {
@@ -187,8 +186,13 @@ TEST(FeeLines, FeesDisbursementsAndGstByTheOfficeOptions) {
          "B",
          {},
          {},
-         Join(kFees, Join(disb, {{"WAWAENQFEE", "8.00"}, {"WAWAENQGST", "0.80"}, {"VENQFEE", "T"}, {"PENQFEE", "T"},
-                                 {"CLAUS42YN", "T"}, {"CLAUS42", "60"}, {"DLICL42GST", "3"}})),
+         Join(kFees, Join(disb, {{"WAWAENQFEE", "8.00"},
+                                 {"WAWAENQGST", "0.80"},
+                                 {"VENQFEE", "T"},
+                                 {"PENQFEE", "T"},
+                                 {"CLAUS42YN", "T"},
+                                 {"CLAUS42", "60"},
+                                 {"DLICL42GST", "3"}})),
          0,
          false,
          false,
@@ -339,7 +343,8 @@ TEST(FeeLines, FeesDisbursementsAndGstByTheOfficeOptions) {
 TEST(FeeLines, StrataValuesAndMissingRecords) {
     BalanceOffice office;
     ASSERT_TRUE(office.Ready());
-    ASSERT_TRUE(office.AddFile("N1", {}, {}, {{"PSETTFEE", "500.00"}, {"STRAENQFEE", "50.00"}, {"STRAENQGST", "5.00"}}));
+    ASSERT_TRUE(
+        office.AddFile("N1", {}, {}, {{"PSETTFEE", "500.00"}, {"STRAENQFEE", "50.00"}, {"STRAENQGST", "5.00"}}));
     ASSERT_TRUE(office.AddRecord(kSettmisc, {}));
     BalanceOffice::Tables tables(*office.doc);
     ASSERT_TRUE(tables.Ready());
@@ -380,8 +385,13 @@ TEST(ExtraChargeLines, ChargesAndHeldAmountsByForWhomAndActing) {
         {"V with GST on the line", "V", v100, false, {"For: Survey|Misc. Amnt|110.00|T|K21"}, {}, 10},
         {"V acting for the buyer", "P", v100, false, {}, {}, 0},
         {"V acting for nobody", " ", v100, false, {}, {}, 0},
-        {"V credit", "V", {{"MISCMODE1", "V"}, {"MISC1", "-50.00"}, {"MISCGST1", "-5.00"}}, true, {},
-         {"For: |Misc. Amnt|55.00|T"}, 0},
+        {"V credit",
+         "V",
+         {{"MISCMODE1", "V"}, {"MISC1", "-50.00"}, {"MISCGST1", "-5.00"}},
+         true,
+         {},
+         {"For: |Misc. Amnt|55.00|T"},
+         0},
         {"A acting for the seller", "V", a80, false, {}, {"For: Agent|Misc. Amnt|80.00|T"}, 0},
         {"A acting for the buyer", "P", a80, false, {"For: Agent|Misc. Amnt|80.00|T|K21"}, {}, 0},
         {"A acting for both", "B", a80, false, {}, {}, 0},
@@ -392,26 +402,54 @@ TEST(ExtraChargeLines, ChargesAndHeldAmountsByForWhomAndActing) {
          {"For: Both|Misc. Amnt|40.00|T|K21"},
          {"For: Both|Misc. Amnt|40.00|T"},
          0},
-        {"held P: not from the charges step", "P", {{"MISCMODE1", "P"}, {"MISC1", "70"}, {"MISCHELD1", "T"}}, false,
-         {}, {}, 0},
-        {"group tags", "V",
-         {{"MISCMODE1", "V"}, {"MISC1", "1"}, {"MISCLINE11", "//WRWater rates"}, {"MISCMODE2", "V"}, {"MISC2", "2"},
-          {"MISCLINE21", "//AQAqwest"}, {"MISCMODE3", "V"}, {"MISC3", "3"}, {"MISCLINE31", "//W"}},
+        {"held P: not from the charges step",
+         "P",
+         {{"MISCMODE1", "P"}, {"MISC1", "70"}, {"MISCHELD1", "T"}},
+         false,
+         {},
+         {},
+         0},
+        {"group tags",
+         "V",
+         {{"MISCMODE1", "V"},
+          {"MISC1", "1"},
+          {"MISCLINE11", "//WRWater rates"},
+          {"MISCMODE2", "V"},
+          {"MISC2", "2"},
+          {"MISCLINE21", "//AQAqwest"},
+          {"MISCMODE3", "V"},
+          {"MISC3", "3"},
+          {"MISCLINE31", "//W"}},
          false,
          {"For: Water rates|Misc. Amnt|1.00|T|K21", "For: //AQAqwest|Misc. Amnt|2.00|T|K21",
           "For: //W|Misc. Amnt|3.00|T|K21"},
          {},
          0},
-        {"line 12 and held line 11 by their letters", "V",
-         {{"MISCMODE12", "V"}, {"MISC12", "12"}, {"MISCLINEC1", "Twelve"}, {"HELDMODE11", "V"}, {"HELD11", "11"},
-          {"HELDGST11", "1.10"}, {"HELDLINEB1", "//WREleven"}},
+        {"line 12 and held line 11 by their letters",
+         "V",
+         {{"MISCMODE12", "V"},
+          {"MISC12", "12"},
+          {"MISCLINEC1", "Twelve"},
+          {"HELDMODE11", "V"},
+          {"HELD11", "11"},
+          {"HELDGST11", "1.10"},
+          {"HELDLINEB1", "//WREleven"}},
          false,
          {"For: Twelve|Misc. Amnt|12.00|T|K21", "For: //WREleven|Held. Amnt|12.10|T|"},
          {},
          0},
-        {"held amounts: the sides and the agent", "V",
-         {{"HELDMODE1", "V"}, {"HELD1", "200"}, {"HELDGST1", "20"}, {"HELDLINE11", "Rates"}, {"HELDMODE2", "A"},
-          {"HELD2", "30"}, {"HELDGST2", "3"}, {"HELDLINE21", "Agent"}, {"HELDMODE3", "P"}, {"HELD3", "99"}},
+        {"held amounts: the sides and the agent",
+         "V",
+         {{"HELDMODE1", "V"},
+          {"HELD1", "200"},
+          {"HELDGST1", "20"},
+          {"HELDLINE11", "Rates"},
+          {"HELDMODE2", "A"},
+          {"HELD2", "30"},
+          {"HELDGST2", "3"},
+          {"HELDLINE21", "Agent"},
+          {"HELDMODE3", "P"},
+          {"HELD3", "99"}},
          false,
          {"For: Rates|Held. Amnt|220.00|T|"},
          {"For: Agent|Held. Amnt|30.00|T"},
@@ -438,8 +476,12 @@ TEST(ExtraChargeLines, GstApartJoinsTheTaxOfficeLine) {
     BalanceOffice office;
     ASSERT_TRUE(office.Ready());
     ASSERT_TRUE(office.AddFile("N1", {}, {},
-                               {{"VSETTFEE", "300.00"}, {"VSETTGST", "30.00"}, {"MISCMODE1", "V"}, {"MISC1", "100.00"},
-                                {"MISCGST1", "10.00"}, {"MISCLINE11", "Survey"}}));
+                               {{"VSETTFEE", "300.00"},
+                                {"VSETTGST", "30.00"},
+                                {"MISCMODE1", "V"},
+                                {"MISC1", "100.00"},
+                                {"MISCGST1", "10.00"},
+                                {"MISCLINE11", "Survey"}}));
     ASSERT_TRUE(office.AddRecord(kSettmisc, {{"RateBalaG", "T"}}));
     office.doc->SetActingCode("V");
     BalanceOffice::Tables tables(*office.doc);

@@ -22,9 +22,9 @@ using balancetest::kReps;
 
 struct FillCase {
     const char* name;
-    const char* odd;       // record 7's ODDMONTH
-    const char* even;      // record 7's EVENMONTH
-    const char* settled;   // the settlement date, stored form; "" none
+    const char* odd;      // record 7's ODDMONTH
+    const char* even;     // record 7's EVENMONTH
+    const char* settled;  // the settlement date, stored form; "" none
     bool autoCreate;
     int convType;
     int todayMonth;        // 2024
@@ -155,9 +155,9 @@ TEST(JournalCodes, VariantMortgageFileFillsFromTheMortgageSet) {
         ++sheet.chequeCount;
         AddChequeLine(*office.doc, sheet, "ABC Settlements", kind == 2 ? "Bank Charges." : "Refund", kind, 10, true);
     }
-    EXPECT_EQ(Cheques(sheet), (std::vector<std::string>{"ABC Settlements|Bank Charges.|10.00|T|MBANK",
-                                                        "ABC Settlements|Refund|10.00|T|",
-                                                        "ABC Settlements|Refund|10.00|T|"}))
+    EXPECT_EQ(Cheques(sheet),
+              (std::vector<std::string>{"ABC Settlements|Bank Charges.|10.00|T|MBANK",
+                                        "ABC Settlements|Refund|10.00|T|", "ABC Settlements|Refund|10.00|T|"}))
         << "kind 20 raised to slot 40, which record 39 leaves blank";
 }
 

@@ -41,8 +41,7 @@ std::vector<coretest::TestField> NewOfficeFields(int table) {
         add({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
     }
     for (const IndexCatalogEntry& row : IndexCatalog)
-        if (CString(row.tableFile).Mid(1).CompareNoCase(TableCatalog[table]) == 0)
-            add({row.keyExpression, 'C', 10});
+        if (CString(row.tableFile).Mid(1).CompareNoCase(TableCatalog[table]) == 0) add({row.keyExpression, 'C', 10});
     return fields;
 }
 
@@ -87,7 +86,8 @@ bool BalanceOffice::AddJournalOptions(const std::vector<CString>& odd, const std
 }
 
 BalanceOffice::Tables::Tables(CSettlementDoc& doc) {
-    m_ready = OpenWithIndex(doc, &t.props, calctest::kProps, 11) && OpenWithIndex(doc, &t.conds, calctest::kConds, 10) &&
+    m_ready = OpenWithIndex(doc, &t.props, calctest::kProps, 11) &&
+              OpenWithIndex(doc, &t.conds, calctest::kConds, 10) &&
               OpenWithIndex(doc, &t.rates, calctest::kRates, 15) && OpenWithIndex(doc, &t.company, kCompany, 1) &&
               OpenWithIndex(doc, &t.localAuthority, kLocalAuthority, 50);
 }

@@ -91,7 +91,8 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
                                Field{line("RECETA", n), 'L', 1, 0}, Field{line("RECE", n), 'N', 11, 2}})
             balance.push_back(f);
     for (int n = 1; n <= 30; ++n)
-        for (const Field& f : {Field{line("CHEQTO", n), 'C', 50, 0}, Field{line("CHEQFOR", n), 'C', n > 25 ? 10u : 30u, 0},
+        for (const Field& f : {Field{line("CHEQTO", n), 'C', 50, 0},
+                               Field{line("CHEQFOR", n), 'C', n > 25 ? 10u : 30u, 0},
                                Field{line("CHEQTA", n), 'L', 1, 0}, Field{line("CHEQ", n), 'N', 11, 2},
                                Field{line("CHEQREF", n), 'C', 9, 0}, Field{line("CHEQTYP", n), 'L', 1, 0},
                                Field{line("BANKCHQ", n), 'L', 1, 0}})
@@ -99,7 +100,8 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
     for (const char* total : {"RECETOTAL", "RECETATOT", "CHEQTOTAL", "CHEQTATOT", "PAYOUTNUM", "COLLECNUM", "RECTOTAL",
                               "RECTTOTAL", "GIVTOTAL", "GIVBTOTAL", "GIVRTNUM"})
         balance.push_back({total, 'N', 12, 2});
-    for (const char* flag : {"CHEQFIN", "CHEQAJOU", "CHEQAPAY", "BALCHEQ", "BALAUTO", "RECTRFLAG", "GIVTRFLAG", "LODGEFLAG"})
+    for (const char* flag :
+         {"CHEQFIN", "CHEQAJOU", "CHEQAPAY", "BALCHEQ", "BALAUTO", "RECTRFLAG", "GIVTRFLAG", "LODGEFLAG"})
         balance.push_back({flag, 'L', 1, 0});
     for (const char* date : {"BALDATE", "DATEASET", "PAYOUTDATE", "COLLECDATE"}) balance.push_back({date, 'D', 8, 0});
     for (const char* text : {"PAYOUTPLAC", "COLLECPLAC", "RECCTNAME", "RECDI1NAME", "RECDI2NAME", "RECWINAME",
