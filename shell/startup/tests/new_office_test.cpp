@@ -147,7 +147,9 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
         if (std::string(table) == "vededove/rates.dbf") {
             EXPECT_EQ(seen.size(), 859u);
         }
-        if (fields.size() == 347u) EXPECT_EQ(seen.size(), 347u) << table;
+        if (fields.size() == 347u) {
+            EXPECT_EQ(seen.size(), 347u) << table;
+        }
     }
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{});
 #endif
