@@ -33,6 +33,16 @@ bool FirmSelectsGeneralJournalPages(const CString& firmCode);
 // the mortgage set of journal codes, the sales rep is characters 3 and 4 of the key, and the
 // fee split folds the land-information enquiry fee into "Enquiry Fees.".
 bool FirmSelectsMortgageJournal(const CString& firmCode);
+// The settlement book lists the user's team's references only (the team letter that ends
+// REFNUM), with a "Display All Teams" box.
+bool FirmSelectsReferenceTeam(const CString& firmCode);
+
+// The cheque run's variants: two cheque books chosen by the requesting user's team; the
+// second cheque printer when working on the second company database; always the second
+// cheque printer.
+bool FirmSelectsTeamChequeBooks(const CString& firmCode);
+bool FirmSelectsSecondDatabaseChequePrinter(const CString& firmCode);
+bool FirmSelectsSecondChequePrinter(const CString& firmCode);
 
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.
