@@ -77,7 +77,7 @@ void RegisterLandTax() {
 
 void RegisterShireRates() {
     using namespace shire_rates;
-    DialogBuilder b(kDialogShireRates, "Shire Rates", 0, 0, 316, 378);
+    DialogBuilder b(kDialogShireRates, "Shire Rates", 0, 0, 350, 378);
     b.Style(kDialog).Font("MS Shell Dlg", 8);
     Line(b, "Enquiry Fee", 8);
     b.EditText(kEnquiryFee, kSeller, 8, kBox, kRow, kAmount)
@@ -87,7 +87,7 @@ void RegisterShireRates() {
     b.EditText(kRequisitionFee, kSeller, 24, kBox, kRow, kAmount)
         .EditText(kRequisitionCode, kBuyer, 24, 16, kRow, kCode)
         .EditText(kRequisitionGst, kBuyer + 20, 24, kBox - 20, kRow, kShown)
-        .AutoCheckBox("Charge", kCharge, kBuyer + 76, 25, 10 + 28, 10);
+        .AutoCheckBox("Charge", kCharge, kBuyer + 78, 25, 40, 10);
     Line(b, "Rate Increase", 40);
     b.EditText(kIncrease, kSeller, 40, 30, kRow, ES_RIGHT).LText("%", IDC_STATIC, kSeller + 34, 42, 10, 8);
     Line(b, "Interim Yearly, Date", 56);
@@ -137,8 +137,8 @@ void RegisterShireRates() {
     b.EditText(kSellerBalance, kSeller, 326, kBox, kRow, kShown).Not(WS_TABSTOP);
     b.EditText(kBuyerBalance, kBuyer, 326, kBox, kRow, kShown).Not(WS_TABSTOP);
     b.PushButton("Reset", kReset, 10, 354, 60, 16)
-        .DefPushButton("OK", IDOK, 176, 354, 60, 16)
-        .PushButton("Cancel", IDCANCEL, 242, 354, 60, 16);
+        .DefPushButton("OK", IDOK, 210, 354, 60, 16)
+        .PushButton("Cancel", IDCANCEL, 276, 354, 60, 16);
     b.Register();
 }
 
