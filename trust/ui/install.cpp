@@ -6,6 +6,7 @@
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
 #include "trust/ui/iba_dialogs.h"
+#include "trust/ui/iba_postings.h"
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/trust_dialogs.h"
@@ -36,6 +37,19 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_IBA_TRIAL_BALANCE, [](shell::CommandContext& ctx) {
         PrintIbaTrialBalance(ctx.Session());
         ctx.ReleaseConnection();
+    });
+    shell::RegisterCommandHandler(ID_IBA_RECEIVE_INCOME, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            return std::make_unique<shell::DialogSteps<CIBA_ReceiptsIncome>>(ctx.Session());
+        });
+    });
+    shell::RegisterCommandHandler(ID_IBA_CHEQUES_EXPENSES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            return std::make_unique<shell::DialogSteps<CIBA_ChequesExpenses>>(ctx.Session());
+        });
+    });
+    shell::RegisterCommandHandler(ID_IBA_CANCEL, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBACancelCheques>>(ctx.Session()); });
     });
 }
 
