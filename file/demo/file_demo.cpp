@@ -14,6 +14,9 @@
 #include <memory>
 #include <string>
 
+// The title register's dialogs (title_register_demo.cpp).
+int SaveTitleRegisterScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
+
 namespace {
 
 int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
@@ -67,6 +70,7 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
     } else {
         ++failed;
     }
+    failed += SaveTitleRegisterScreens(office, folder);
     return failed;
 }
 

@@ -4,6 +4,7 @@
 #include "file/ui/change_current_file.h"
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
+#include "file/ui/title_register_ui.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
@@ -73,6 +74,7 @@ void InstallServices() {
     RegisterResources();
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
     InstallFileListServices();
+    InstallTitleRegisterServices();
 }
 
 }  // namespace file
