@@ -16,6 +16,8 @@
 
 // The title register's dialogs (title_register_demo.cpp).
 int SaveTitleRegisterScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
+// The notepad (notepad_demo.cpp).
+int SaveNotepadScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
 
 namespace {
 
@@ -71,6 +73,7 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
         ++failed;
     }
     failed += SaveTitleRegisterScreens(office, folder);
+    failed += SaveNotepadScreens(office, folder);
     return failed;
 }
 

@@ -5,6 +5,7 @@
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
 #include "file/ui/title_register_ui.h"
+#include "file/ui/notepad_ui.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
@@ -75,6 +76,7 @@ void InstallServices() {
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
     InstallFileListServices();
     InstallTitleRegisterServices();
+    InstallNotepadServices();
 }
 
 }  // namespace file
