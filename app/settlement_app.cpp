@@ -1,6 +1,8 @@
 // The application object and the program's entry.
 #include "app/settlement_app.h"
 
+#include "agenda/install.h"
+#include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/user_message.h"
@@ -82,9 +84,11 @@ BOOL CSettlementApp::InitInstance() {
     file::InstallServices();
     contract::InstallServices();
     settings::InstallServices();
+    calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
+    agenda::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

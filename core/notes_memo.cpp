@@ -56,3 +56,44 @@ bool AppendNote(const CString& text, DATA4* table, const CString& reference, con
     if (lock) d4unlock(table);
     return true;
 }
+
+NoteEntry ParseNoteEntry(const CString& memo, int offset) {
+    NoteEntry entry;
+    entry.offset = offset;
+    int at = offset;
+    const int size = memo.GetLength();
+    while (entry.fieldCount < 11) {
+        if (at < 0 || size - at < 4) break;
+        int length = 0;
+        bool digits = true;
+        for (int i = 0; i < 4; ++i) {
+            const char c = memo.GetAt(at + i);
+            if (c < '0' || c > '9') digits = false;
+            length = length * 10 + (c - '0');
+        }
+        if (!digits || size - at - 4 < length) break;
+        entry.fields[entry.fieldCount++] = memo.Mid(at + 4, length);
+        at += 4 + length;
+    }
+    entry.end = at;
+    return entry;
+}
+
+std::vector<NoteEntry> ParseNotes(const CString& memo) {
+    CString text = memo;
+    text.TrimRight(' ');
+    std::vector<NoteEntry> entries;
+    for (int at = 9; at < text.GetLength();) {
+        NoteEntry entry = ParseNoteEntry(text, at);
+        if (entry.fieldCount < 10 || entry.end <= at) break;
+        at = entry.end;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+CString FormatNoteFields(const CString (&fields)[11]) {
+    CString entry;
+    for (const CString& field : fields) AppendField(entry, field);
+    return entry;
+}

@@ -8,6 +8,8 @@
 
 #include "platform/mfc/cstring.h"
 
+#include <vector>
+
 struct DATA4;
 
 // Appends one entry to the Notes memo of the table's current record. `date` "YYYYMMDD" or
@@ -25,3 +27,25 @@ bool AppendNote(const CString& text, DATA4* table, const CString& reference, con
 CString FormatNoteEntry(const CString& reference, const CString& user, const CString& time, const CString& date,
                         const CString& type, const CString& text, const CString& extraText, int number,
                         const CString& extraText2);
+
+// One entry as a reader finds it: where it starts in the memo text (its first four-digit
+// count), how many of its eleven fields could be read, and where the next entry begins.
+struct NoteEntry {
+    int offset = 0;
+    int end = 0;
+    int fieldCount = 0;
+    CString fields[11];
+};
+
+// Reads the entry that starts at `offset`: up to eleven fields, each a four-digit count and
+// that many bytes; reading stops where fewer than four bytes remain for a count or fewer
+// than the count for a text. The fields read are in fieldCount.
+NoteEntry ParseNoteEntry(const CString& memo, int offset);
+
+// The entries of a memo (trailing blanks ignored) from just behind "NEWFORMAT" on, in order,
+// up to the first one of fewer than ten fields, which ends the list and is not in it.
+std::vector<NoteEntry> ParseNotes(const CString& memo);
+
+// An entry written from its eleven fields, each as "%04d" of its length and its text (a
+// text longer than 9,999 bytes is cut to that length).
+CString FormatNoteFields(const CString (&fields)[11]);

@@ -272,6 +272,9 @@ public:
     CString m_logonDate;
     int LoggedOnFlag = 0;
     int RequisitionFeeSwitch = 0;
+    // The installation leaves the buyer's transfer duty and fee out of the statement balances
+    // (set at log-on for the firms without requisition fees; false until then).
+    bool DutyApartVariant = false;
     long m_ownUserRecord = 0;
     long m_logonUserRecord = 0;
     long m_baseUserRecord = 0;

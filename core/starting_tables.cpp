@@ -5,7 +5,8 @@ const StartingTables& AllStartingTables() {
     static const StartingTables all = [] {
         StartingTables tables;
         for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
-                                            &TrustStartingTables(), &RatesStartingTables()})
+                                            &TrustStartingTables(), &RatesStartingTables(),
+                                            &AgendaStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());

@@ -172,6 +172,7 @@ void ExchangeFields(Io& io, ContractDetailsRecord& r) {
         io.Text(Numbered("SUBREP%d", n), c.listText);
         io.Days(Numbered("SUBDAYS%d", n), c.days);
     }
+    io.Unedited("LINE2", r.line2);
 }
 
 CString Trimmed(const CString& text) {
@@ -189,6 +190,7 @@ public:
     void AsStored(const CString& name, CString& v) {
         if (FIELD4* f = field(name)) v = f4str(f);
     }
+    void Unedited(const CString& name, CString& v) { Text(name, v); }
     void Description(const CString& name, CString& v, bool) { Text(name, v); }
     void Date(const CString& name, CString& v) {
         if (FIELD4* f = field(name)) v = DbfDateToText(f4str(f));
@@ -228,6 +230,7 @@ public:
         check();
     }
     void AsStored(const CString& name, CString& v) { Text(name, v); }
+    void Unedited(const CString&, CString&) {}
     void Description(const CString& name, CString& v, bool trim) {
         Text(name, FlattenLineBreaks(trim ? TrimBoth(v) : v));
     }

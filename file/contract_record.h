@@ -158,6 +158,10 @@ struct ContractDetailsRecord {
     int waterCalc = 0;        // WATERCALC
 
     std::array<ContractSpecialCondition, 10> special;
+
+    // Read for the parts of the program that use it; the sheet does not edit it and the
+    // save leaves the stored text as it is.
+    CString line2;            // LINE2
 };
 
 // Every field of the record the table is positioned on; a field the table lacks leaves its

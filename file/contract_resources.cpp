@@ -128,7 +128,7 @@ void RegisterResources() {
         parties::RegisterResources();
         RegisterContractPage();
         RegisterAdditionalPage();
-        DialogBuilder(kDialogPendingPage, "", 0, 0, 361, 262).Style(kPage).Font("MS Shell Dlg", 8).Register();
+        RegisterFinancePages();
     });
 }
 

@@ -688,15 +688,7 @@ void CSalesDetailsPage5::OnCancel() {
     CNewPropertyPage::OnCancel();
 }
 
-// ---- The pending pages and the sheet ----------------------------------------------------------
-
-IMPLEMENT_DYNAMIC(CContractPendingPage, CNewPropertyPage)
-
-CContractPendingPage::CContractPendingPage(LPCTSTR caption)
-    : CNewPropertyPage((contract::RegisterResources(), kDialogPendingPage)) {
-    SetCaption(caption);
-}
-CContractPendingPage::~CContractPendingPage() = default;
+// ---- The sheet -------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CSalesDetailsSheet, CNewPropertySheet)
 

@@ -1,8 +1,8 @@
 // The "Contract Details" sheet: eight pages in a list navigator over one
 // ContractDetailsRecord that the sheet holds, with the state its pages share. The contract
 // page ("Edit Contract Details") and the usage and authorities page ("Additional") are here;
-// the finance, mortgage, encumbrance and special-condition pages hold their places as
-// pending pages until they are built, and leave their fields as loaded.
+// the finance, mortgage, encumbrance and special-condition pages are in
+// contract_finance_pages.h. A page never shown leaves its fields as loaded.
 //
 // Page 1 keeps its derived prices up to date while the user types and refuses to be left
 // while amounts or dates disagree; page 6 shows the authorities of the localauthority table
@@ -13,6 +13,7 @@
 #include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
+#include "file/contract_finance_pages.h"
 #include "file/contract_record.h"
 #include "parties/lookup_boxes.h"
 
@@ -25,8 +26,6 @@ namespace contract {
 
 constexpr UINT kDialogContractPage = 77;
 constexpr UINT kDialogAdditionalPage = 81;
-// The place of a page still to be built: an empty page captioned by its owner.
-constexpr UINT kDialogPendingPage = 7701;
 
 // Page 1 (dialog 77).
 constexpr int kIdcEasNumber = 1493;
@@ -188,14 +187,6 @@ private:
     static bool OccupancyAllowed(int usage) { return usage == 0 || usage == 3; }
 };
 
-// A page still to be built: it shows nothing and leaves its fields as loaded.
-class CContractPendingPage : public CNewPropertyPage {
-    DECLARE_DYNAMIC(CContractPendingPage)
-public:
-    explicit CContractPendingPage(LPCTSTR caption);
-    ~CContractPendingPage() override;
-};
-
 class CSalesDetailsSheet : public CNewPropertySheet {
     DECLARE_DYNAMIC(CSalesDetailsSheet)
 public:
@@ -218,13 +209,13 @@ public:
 
     // In the navigator's order.
     CSalesDetailsPage1 m_page1;
-    CContractPendingPage m_page2{"Finance Details"};
-    CContractPendingPage m_page3{"Mortgages"};
-    CContractPendingPage m_page4{"Encumbrance (Remain)"};
-    CContractPendingPage m_page5{"Encumbrance (Withdraw)"};
+    CSalesDetailsPage2 m_page2;
+    CSalesDetailsPage3 m_page3;
+    CSalesDetails7 m_page4;
+    CSalesDetailsPage4 m_page5;
     CSalesDetailsPage5 m_page6;
-    CContractPendingPage m_page7{"Special Conditions 1-5"};
-    CContractPendingPage m_page8{"Special Conditions 1-5"};  // conditions 6 to 10
+    CSaleDetailsSpecial m_page7;
+    CSaleDetailsSpecial m_page8{true};  // conditions 6 to 10
 
     // Apply takes the active page's entries into the record and marks every page unmodified.
     void OnApplyNow() override;

@@ -1,7 +1,9 @@
 // What this folder gives the program: see install.h.
 #include "parties/install.h"
 
+#include "parties/company_view.h"
 #include "parties/lookup_lists.h"
+#include "parties/referrer_lists.h"
 #include "parties/resources.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
@@ -19,6 +21,26 @@ void RunLookupLists(shell::CommandContext& ctx) {
     ctx.ReleaseConnection();
 }
 
+// Third Parties (32840), Local Authority (32844) and Clients (32839).
+void RunCompanyView(shell::CommandContext& ctx) {
+    COtherCompanyView dlg;
+    dlg.mode = ctx.CommandId() == 32844 ? "A" : ctx.CommandId() == 32839 ? "C" : "";
+    dlg.DoModal();
+    ctx.ReleaseConnection();
+}
+
+// Referred By (32845) and Sales Reps (32846).
+void RunReferrerList(shell::CommandContext& ctx) {
+    if (ctx.CommandId() == 32846) {
+        COtherRepsView dlg;
+        dlg.DoModal();
+    } else {
+        COtherReferedByView dlg;
+        dlg.DoModal();
+    }
+    ctx.ReleaseConnection();
+}
+
 }  // namespace
 
 void InstallServices() {
@@ -26,6 +48,8 @@ void InstallServices() {
     // The Lookups menu's list items are the entries that carry a list number.
     for (const shell::CommandEntry& entry : shell::AllCommands())
         if (entry.listNumber >= 0) shell::RegisterCommandHandler(entry.id, &RunLookupLists);
+    for (unsigned id : {32839u, 32840u, 32844u}) shell::RegisterCommandHandler(id, &RunCompanyView);
+    for (unsigned id : {32845u, 32846u}) shell::RegisterCommandHandler(id, &RunReferrerList);
 }
 
 }  // namespace parties

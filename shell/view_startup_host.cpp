@@ -3,6 +3,7 @@
 
 #include "core/maintenance.h"
 #include "shell/command_ids.h"
+#include "shell/daily_agenda_seam.h"
 #include "shell/settlement_view.h"
 #include "shell/startup/logon.h"
 #include "shell/startup/logon_steps.h"
@@ -21,6 +22,7 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
     logOn.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
     logOn.setWallpaper = [this](const CString& path) { m_view.SetWallpaperFile(path); };
     DayServices day;
+    day.processDailyAgenda = DailyAgendaRollOverFor(m_doc);
     day.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
     // Sent, so the agenda has closed before the diary opens.
     day.openAgendaAndDiary = [frame] {

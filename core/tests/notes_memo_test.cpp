@@ -81,4 +81,26 @@ TEST_F(NotesMemo, RefusedLockWritesNothing) {
     code4initUndo(&other);
 }
 
+TEST(NotesParser, ReadsEntriesBackUntilOneOfFewerThanTenFields) {
+    const CString fields[11] = {"REF001   ", "MARY", "10:00:00", "20261214", "M", "first"};
+    const CString first = FormatNoteFields(fields);
+    EXPECT_EQ(first, "0009REF001   0004MARY000810:00:000008202612140001M0005first00000000000000000000");
+    const CString other = FormatNoteEntry("R", "U", "11:00:00", "20261215", "N", "second", "x", 7, "y");
+    const CString memo = "NEWFORMAT" + first + other + "0003abc0002";
+    const std::vector<NoteEntry> entries = ParseNotes(memo + "   ");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].offset, 9);
+    EXPECT_EQ(entries[0].fieldCount, 11);
+    EXPECT_EQ(entries[0].fields[5], "first");
+    EXPECT_EQ(entries[1].offset, 9 + first.GetLength());
+    EXPECT_EQ(entries[1].fields[7], "00007");
+    EXPECT_EQ(entries[1].fields[8], "y");
+    // The damaged tail: one whole field, then a count without its text.
+    const NoteEntry tail = ParseNoteEntry(memo, entries[1].end);
+    EXPECT_EQ(tail.fieldCount, 1);
+    EXPECT_EQ(tail.fields[0], "abc");
+    EXPECT_TRUE(ParseNotes("").empty());
+    EXPECT_TRUE(ParseNotes("NEWFORMAT00x1").empty());
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 // The settlement file's demo: the Property Details sheet on a throw-away office with one
 // file. "--screenshot FOLDER" saves the sheet's three pages in editing mode, the new-file
-// page and the additional-contact dialog as PNG files there and exits; otherwise the
-// new-file sheet runs until closed.
+// page, the additional-contact dialog and the eight pages of the file's Contract Details as
+// PNG files there and exits; otherwise the new-file sheet runs until closed.
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
+#include "file/contract_sheet.h"
 #include "file/tests/support/file_office.h"
 #include "file/ui/property_sheet.h"
 
@@ -46,6 +49,39 @@ int SavePages(CAddNewPropSheet& sheet, const std::filesystem::path& folder, cons
     return failed;
 }
 
+// The Contract Details sheet over the file's conds record, every page shown in turn.
+int SaveContractPages(filetest::FileOffice& office, const std::filesystem::path& folder) {
+    CSettlementDoc& doc = *office.doc;
+    CSalesDetailsSheet sheet(doc);
+    sheet.m_page8.SetCaption("Special Conditions 6-10");
+    sheet.m_buyerNames = "Bob Buyer";
+    sheet.m_sellerNames = "Ann Seller";
+    {
+        TableHandle conds;
+        INDEX4* index = nullptr;
+        if (OpenTable(doc, conds.Slot(), kCondsTable, 0) != 1 || OpenIndex(doc, conds.get(), &index, 10) != 1 ||
+            d4seek(conds.get(), doc.GetCurrentRefNumKey()) != 0) {
+            std::fprintf(stderr, "file_demo: the file's contract details cannot be read\n");
+            return 1;
+        }
+        LoadContractDetails(conds.get(), sheet.m_record);
+        SetDerivedPrices(sheet.m_record, false);
+    }
+    if (!sheet.Create()) {
+        std::fprintf(stderr, "file_demo: the contract sheet could not be made\n");
+        return 1;
+    }
+    sheet.ShowWindow(SW_SHOW);
+    int failed = 0;
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        sheet.SetActivePage(i);
+        const std::string name = "contract_page" + std::to_string(i + 1) + ".png";
+        failed += Save(sheet, folder, name.c_str());
+    }
+    sheet.DestroyWindow();
+    return failed;
+}
+
 int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     int failed = 0;
@@ -72,6 +108,7 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
     } else {
         ++failed;
     }
+    failed += SaveContractPages(office, folder);
     failed += SaveTitleRegisterScreens(office, folder);
     failed += SaveNotepadScreens(office, folder);
     return failed;
@@ -94,7 +131,18 @@ public:
                                     {"STREETTYPE", "Street"}, {"SUBURB", "PERTH"}, {"NEWPOST", "6000"},
                                     {"OPENDATE", "20140801"}, {"FILELOC", "Shelf 1"},
                                     {"DEVELOPNAM", "Harbour Views"}, {"COMMENTS", "Keys with the agent."},
-                                    {"ADDCONTACT", "Jane Citizen\xF4jane@example.com\xF4 \xF4\x83"}});
+                                    {"ADDCONTACT", "Jane Citizen\xF4jane@example.com\xF4 \xF4\x83"},
+                                    {"C:DATECONT", "20140801"}, {"C:DATESETT", "20140912"}, {"C:SALEEXCL", "450000"},
+                                    {"C:SUBFINANCE", "T"}, {"C:FINANCE", "360000"}, {"C:FINCODE", "CBA"},
+                                    {"C:FINNAME", "Commonwealth Bank"}, {"C:FINDATE", "20140829"},
+                                    {"C:PROCEEDM", "D"}, {"C:BANKCODE", "CBA"}, {"C:BSB_NUM", "066000"},
+                                    {"C:MORT1CODE", "WBC"}, {"C:MORT1NAME", "Westpac Banking"}, {"C:MORT1", "210000"},
+                                    {"C:MORT1DIS", "300"}, {"C:MORT1DISC", "G"}, {"C:MORT1GST", "30"},
+                                    {"C:ENCUM1NAME", "Caveat By Smith"}, {"C:ENCUM1MODE", "C"},
+                                    {"C:ADDENCUM1", "Restrictive covenant C123456"},
+                                    {"C:LINE1", "Subject to a satisfactory building inspection"},
+                                    {"C:SPECDATE", "20140815"}, {"C:SUBSPECIAL", "T"}, {"C:SUBREP1", "Buyer"},
+                                    {"C:SUBDAYS1", "14"}});
         if (!filled) {
             std::fprintf(stderr, "file_demo: the demo office could not be made\n");
             m_exit = 1;

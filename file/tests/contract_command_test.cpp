@@ -262,4 +262,75 @@ TEST_F(ContractCommand, TheRetentionBoxKeepsItsMeaningWhenTheSheetShowsAgain) {
     EXPECT_EQ(Conds("COSTSDISB"), "T");
 }
 
+TEST_F(ContractCommand, EveryPageShownWritesBackWhatWasLoaded) {
+    const Values stored = {
+        {"SUBFINANCE", "T"}, {"FINANCE", "350000.00"}, {"FINCODE", "NOSUCH"}, {"FINREF", "L-77"},
+        {"FINNAME", "Home Lenders"}, {"FINBRANCH", "Perth"}, {"FINFUNDS", "T"}, {"AGENTCODE", "BRK1"},
+        {"FINNAMED", "Broker Bob"}, {"FINDATE", "20200301"}, {"FHOGNAME", "First Home Grant"},
+        {"FHOGAMOUNT", "10000.00"}, {"SUBSALE", "T"}, {"SALEFUNDS", "5000.00"}, {"SALEFUNDPF", "P"},
+        {"SALEADDR", "3 Old Road"}, {"SALEDATE", "20200315"}, {"SALEREFNUM", "S/1"}, {"PROCFUNDS", "1000.00"},
+        {"PROCFUNDPF", "F"}, {"PROCEEDM", "T"}, {"PROCADDR", "9 New Road"}, {"PROCREFNUM", "2020/0009"},
+        {"BANKCODE", "CBA"}, {"BSB_NUM", "066000"}, {"ACC_NUM", "1234"},
+        {"MORT2CODE", "GONE"}, {"MORT2NAME", "Gone Finance"}, {"MORT2NUMB", "M99"}, {"MORT2REF", "R2"},
+        {"MORT2", "200000.00"}, {"MORT2NAMED", "Gone Agent"}, {"MORT2DIS", "100.00"}, {"MORT2DISC", "G"},
+        {"MORT2GST", "10.00"},
+        {"ENCUM3NAME", "Caveat By Smith"}, {"ENCUM3NUMB", "K1"}, {"ENCUM3MODE", "P"}, {"ENCUM3", "500.00"},
+        {"ENCUM3NAMD", "Smith"}, {"ENCUM3DIS", "50.00"}, {"ENCUM3DISC", "G"}, {"ENCUM3GST", "5.00"},
+        {"ADDENCUM20", "Restrictive covenant C123"},
+        {"LINE1", "Finance clause"}, {"SPECDATE", "20200310"}, {"SUBSPECIAL", "T"}, {"SUBREP1", "Buyer"},
+        {"SUBDAYS1", "14"}, {"SPECLINE7", "Pest"}, {"SPECDATE7", "20200320"}, {"SUBSPEC7", "T"},
+        {"SUBREP7", "Seller, Sam"}, {"SUBDAYS7", "99"},
+    };
+    SetConds({{"LOCALAUTH", "PERTH"}});
+    SetConds(stored);
+    Run({[](Dialog&, Dialog&, CSalesDetailsSheet& sheet) {
+        for (int page : {1, 2, 3, 4, 6, 7, 0}) ASSERT_TRUE(sheet.SetActivePage(page)) << page;
+    }});
+    for (const auto& [field, text] : stored) EXPECT_EQ(Conds(field), text) << field;
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+TEST_F(ContractCommand, TheEditsOfThePagesReachTheRecord) {
+    office.Add(kCompanyTable, {{"CODE", "CBA"}, {"CLASS", "B"}, {"NAME", "Commonwealth Bank"}});
+    SetConds({{"LOCALAUTH", "PERTH"}});
+    Run({[](Dialog& d, Dialog&, CSalesDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog finance(&sheet.m_page2, d.driver());
+        finance.Type(kIdcLenderCode, "CBA").Focus(kIdcLenderReference);
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog mortgages(&sheet.m_page3, d.driver());
+        const MortgageIds m = MortgageBlock(0);
+        mortgages.Type(m.name, "westpac").Type(m.taxCode, "I").Type(m.fee, "110").Focus(m.number);
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        Dialog withdraw(&sheet.m_page5, d.driver());
+        const EncumbranceIds e = EncumbranceBlock(3);
+        withdraw.Type(e.name, "caveat by jones").Focus(e.mode).SelectString(e.mode, "PSSO").Focus(e.number);
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        Dialog remain(&sheet.m_page4, d.driver());
+        remain.Type(kIdcRemainFirstLine, "Easement E1");
+        ASSERT_TRUE(sheet.SetActivePage(7));
+        Dialog second(&sheet.m_page8, d.driver());
+        second.SetText(SpecialSlot(1).description, "Pest inspection\r\nby the buyer")
+            .Check(SpecialSlot(1).subject)
+            .Type(SpecialSlot(1).days, "30");
+        ASSERT_TRUE(sheet.SetActivePage(0));
+    }});
+    EXPECT_EQ(Conds("FINCODE"), "CBA");
+    EXPECT_EQ(Conds("FINNAME"), "Commonwealth Bank");
+    EXPECT_EQ(Conds("MORT1NAME"), "Westpac");
+    EXPECT_EQ(Conds("MORT1NAMED"), "Westpac");
+    EXPECT_EQ(Conds("MORT1DIS"), "100.00");
+    EXPECT_EQ(Conds("MORT1GST"), "10.00");
+    EXPECT_EQ(Conds("MORT1DISC"), "G");
+    EXPECT_EQ(Conds("ENCUM4NAME"), "Caveat By Jones");
+    EXPECT_EQ(Conds("ENCUM4MODE"), "P");
+    EXPECT_EQ(Conds("ADDENCUM1"), "Easement E1");
+    EXPECT_EQ(Conds("SPECLINE7"), "Pest inspection by the buyer");
+    EXPECT_EQ(Conds("SUBSPEC7"), "T");
+    EXPECT_EQ(Conds("SUBDAYS7"), "30");
+    EXPECT_EQ(Props("STATUS"), "C");
+    EXPECT_EQ(seams.agendaDays[6], 0) << "the agenda gets the day counts as loaded";
+    EXPECT_EQ(seams.agendaRecord.special[6].days, 30);
+}
+
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(ContractRecord, EveryFieldInItsStoredFormComesBackByteForByte) {
     EXPECT_EQ(record.usage, kUsageBusiness);
     EXPECT_EQ(record.encumbrances[3].mode, 5) << "PSSO";
     EXPECT_EQ(record.cancelReason, 4);
+    EXPECT_EQ(record.line2, "LINE2 text");
 
     // Saved over a blanked record, so that every byte comes from the save.
     for (short j = 1; j <= d4numFields(conds); ++j) {
@@ -158,6 +159,16 @@ TEST_F(ContractRecord, ReasonIsZeroWithoutACancellationDate) {
     ASSERT_EQ(SaveContractDetails(conds, record), 0);
     EXPECT_EQ(CString(Stored("REASCANC")).Trim(), "4");
     EXPECT_EQ(Stored("DATECANC"), "20140312");
+}
+
+TEST_F(ContractRecord, Line2IsReadButNeverWritten) {
+    Set("LINE2", "Second line as stored");
+    ContractDetailsRecord record;
+    LoadContractDetails(conds, record);
+    EXPECT_EQ(record.line2, "Second line as stored");
+    record.line2 = "Changed";
+    ASSERT_EQ(SaveContractDetails(conds, record), 0);
+    EXPECT_EQ(CString(Stored("LINE2")).TrimRight(), "Second line as stored");
 }
 
 TEST_F(ContractRecord, ConditionsAreStoredOnOneLineAndDaysAsNumbers) {

@@ -334,8 +334,11 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
     }
 
     if (users) {
-        if (d4seek(users.get(), "**********") == r4success)
-            doc.RequisitionFeeSwitch = FirmWithoutRequisitionFees(doc.GetFirmCode(false)) ? 0 : 1;
+        if (d4seek(users.get(), "**********") == r4success) {
+            const bool withoutFees = FirmWithoutRequisitionFees(doc.GetFirmCode(false));
+            doc.RequisitionFeeSwitch = withoutFees ? 0 : 1;
+            doc.DutyApartVariant = withoutFees;
+        }
     }
     users.Close();
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -57,13 +58,12 @@ public:
         thread = std::make_unique<StandInThread>(m_journal, m_mutex, m_cv, m_stop);
         return 0;
     }
-    void StopListening() override {
-        m_journal.Add("stop listening");
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
+    void StopListening() override { m_journal.Add("stop listening"); }
+    // The stand-in thread serves until its connections are ended.
     void EndConnections() override {
         m_journal.Add("end connections");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
         m_cv.notify_all();
     }
 
@@ -83,8 +83,17 @@ TEST(PrintProcess, ShutDownStopsEndsAndJoinsBeforeAnythingIsDestroyed) {
         EXPECT_TRUE(holder.HasThread());
         EXPECT_NE(holder.StartPrintServer(doc), 0) << "a second print process";
     }
-    EXPECT_EQ(journal.events, (std::vector<std::string>{"stop listening", "end connections", "join", "thread ends",
-                                                        "thread object deleted", "server destroyed"}));
+    // The thread may end before or after join is called; everything else has one order.
+    auto at = [&](const std::string& e) {
+        return std::find(journal.events.begin(), journal.events.end(), e) - journal.events.begin();
+    };
+    ASSERT_EQ(journal.events.size(), 6u);
+    EXPECT_EQ(at("stop listening"), 0);
+    EXPECT_EQ(at("end connections"), 1);
+    EXPECT_GT(at("join"), 1);
+    EXPECT_GT(at("thread ends"), 1);
+    EXPECT_EQ(at("thread object deleted"), 4);
+    EXPECT_EQ(at("server destroyed"), 5);
 }
 
 TEST(PrintProcess, WithoutAThreadNothingIsStoppedAndTheBaseServerServesNobody) {

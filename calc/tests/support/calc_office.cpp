@@ -10,6 +10,7 @@
 
 #include <strings.h>
 #include <cstring>
+#include <string>
 
 namespace calctest {
 
@@ -166,6 +167,21 @@ bool CalcOffice::SetField(int table, const CString& refNum, const char* field, c
     d4close(t);
     error4set(office.Builder(), 0);
     return f != nullptr;
+}
+
+bool CalcOffice::SetFieldBytes(int table, const CString& refNum, const char* field, const CString& text) {
+    DATA4* t = OpenAt(table, refNum);
+    if (!t) return false;
+    FIELD4* f = d4field(t, field);
+    if (f) {
+        std::string bytes(text.GetString());
+        bytes.resize(f4len(f), ' ');
+        bytes.copy(f4ptr(f), bytes.size());
+        d4changed(t, 1);
+    }
+    const bool written = d4close(t) == 0 && f;
+    error4set(office.Builder(), 0);
+    return written;
 }
 
 CString CalcOffice::Field(int table, const CString& refNum, const char* field) {

@@ -43,6 +43,9 @@ public:
     // record (settmisc, trustacc: `refNum` ignored). False when there is no such record or field.
     bool SetField(int table, const CString& refNum, const char* field, const CString& text);
     CString Field(int table, const CString& refNum, const char* field);
+    // The text's bytes as they are into the field, blank-padded to its width, past the engine's
+    // formatting (a number left-aligned, without its decimals).
+    bool SetFieldBytes(int table, const CString& refNum, const char* field, const CString& text);
     // Every field's stored text by name; empty when there is no such record.
     std::map<std::string, CString> Fields(int table, const CString& refNum);
     // The record's bytes as stored, deletion byte first; "" when there is none.

@@ -21,11 +21,6 @@ FileOffice::FileOffice() {
     doc->SetUserName("MARY3");
     doc->SetFirmCode("TEST");
     doc->SetFirmEmail("office@test.example");
-    // The agenda's own fields come with its folder; the file reads and writes these.
-    if (!office.MakeCatalogTable(kAgendaTable, {{"RefNum", 'C', 9}, {"Date", 'D', 8}, {"Mode", 'C', 1},
-                                                {"Status", 'C', 1}, {"ModeNote", 'C', 60}, {"CONVEY", 'C', 10},
-                                                {"STRTDATE", 'D', 8}}))
-        return;
     if (!shell::BuildNewOffice(*doc) || !shell::FillPasswordKeys(*doc, 20) || !shell::IndexNewOffice(*doc)) return;
     error4set(doc->m_engine, 0);
     // The logged-on user's own row (MARY3, left out of the conveyancer list by its digit).

@@ -1,0 +1,204 @@
+// The daily roll-over on a test office on Wednesday 14/05/2025: deleting the rows a file no
+// longer calls for (cancelled, booked in the past, each mode's test), tidying the others
+// (notes, completed bookings, status dates, tags, weekends, overdue rows), writing only what
+// changed, a file without its records, the progress window and a table held elsewhere.
+#include "agenda/daily_rollover.h"
+#include "agenda/tests/agenda_office.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using agendatest::Row;
+
+class RollOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(o.ready);
+        ASSERT_TRUE(o.Setting("RateVFDy", "10"));
+        ASSERT_TRUE(o.Setting("RateTCDy", "7"));
+        ASSERT_TRUE(o.Setting("RateDaMo", "F"));
+    }
+    // A file acted for on both sides unless its agents are given; conds values as "C:FIELD".
+    void File(const CString& ref, filetest::Values values = {}) {
+        for (const char* agent : {"P_SETTCOMP", "V_SETTCOMP"}) {
+            bool given = false;
+            for (const auto& [name, text] : values) given = given || CString(name) == agent;
+            if (!given) values.push_back({agent, "TEST"});
+        }
+        ASSERT_TRUE(o.AddFile(ref, values));
+    }
+    long Task(const CString& ref, const CString& mode, const CString& date = "20250521", const CString& note = "note",
+              filetest::Values more = {}) {
+        filetest::Values values{{"REFNUM", ref}, {"MODE", mode}, {"DATE", date}, {"MODENOTE", note}};
+        values.insert(values.end(), more.begin(), more.end());
+        return o.AddRow(values);
+    }
+    std::string Modes(const CString& ref) {
+        std::string modes;
+        for (const Row& r : o.Rows(ref)) modes += r.entry.mode.str();
+        return modes;
+    }
+    agenda::RollOverCounts Pass() {
+        agenda::RollOverCounts counts;
+        EXPECT_EQ(agenda::ProcessDailyAgenda(*o.doc, &counts), 1);
+        return counts;
+    }
+
+    agendatest::AgendaOffice o;
+};
+
+const char kAllModes[] = "0123456789ABCDEFGHIJ";
+
+TEST_F(RollOver, CancelledFileLosesItsOpenRowsAndKeepsTheCompleted) {
+    File("2025/0001", {{"C:DATECANC", "20250501"}});
+    for (const char* mode : {"2", "9", "C"}) Task("2025/0001", mode);
+    const long done = Task("2025/0001", "4", "20250521", "note", {{"STATUS", "C"}, {"TAGNAME", "MARY"}});
+    const agenda::RollOverCounts counts = Pass();
+    EXPECT_EQ(Modes("2025/0001"), "4");
+    EXPECT_EQ(o.Entry(done).tagName, "MARY") << "a completed row is never read";
+    EXPECT_EQ(counts.visited, 3);
+    EXPECT_EQ(counts.deleted, 3);
+    EXPECT_EQ(counts.written, 0);
+}
+
+TEST_F(RollOver, BookedInThePastKeepsOnlyTheAfterSettlementRows) {
+    File("2025/0001", {{"C:DATEASET", "20250512"}, {"C:SubFinance", "T"}, {"C:SpecDate", "20250601"}});
+    File("2025/0002", {{"C:DATEASET", "20250514"}, {"C:SubFinance", "T"}});
+    for (const char* m = kAllModes; *m; ++m) Task("2025/0001", CString(*m));
+    for (const char* mode : {"2", "9"}) Task("2025/0002", mode);
+    Pass();
+    EXPECT_EQ(Modes("2025/0001"), "69CEIJ");
+    EXPECT_EQ(Modes("2025/0002"), "29") << "booked today is not yet past";
+}
+
+TEST_F(RollOver, EachModesOwnTest) {
+    struct Case {
+        const char* ref;
+        filetest::Values file;
+        const char* mode;
+        const char* spec;
+        bool kept;
+    } cases[] = {
+        {"F01", {{"C:SubFinance", "F"}}, "2", "", false},
+        {"F02", {{"C:SubFinance", "T"}}, "2", "", true},
+        {"F03", {{"C:SubSale", "F"}}, "3", "", false},
+        {"F04", {{"C:SubSale", "T"}}, "3", "", true},
+        {"F05", {{"C:WhiteAnt", " "}}, "5", "", false},
+        {"F06", {{"C:WhiteAnt", "V"}}, "5", "", true},
+        {"F07", {{"C:WhiteAnt", "V"}, {"P_SETTCOMP", "OTHER"}}, "5", "", true},
+        {"F08", {{"C:WhiteAnt", "P"}, {"P_SETTCOMP", "OTHER"}}, "5", "", false},
+        {"F09", {{"V_SETTCOMP", "OTHER"}}, "6", "", true},
+        {"F10", {{"P_SETTCOMP", "OTHER"}}, "6", "", false},
+        {"F11", {{"P_SETTCOMP", "OTHER"}, {"V_SETTCOMP", "OTHER"}}, "6", "", false},
+        {"F12", {{"C:DEPDUEPAID", "T"}}, "A", "", false},
+        {"F13", {{"C:DEPDUEPAID", "F"}}, "A", "", true},
+        {"F14", {{"C:SpecDate", "20250601"}}, "8", "", true},
+        {"F15", {{"C:SpecDate", "20250601"}}, "8", "1", true},
+        {"F16", {{"C:SpecDate", "20250601"}}, "8", "3", false},
+        {"F17", {{"C:SPECDATE3", "20250601"}}, "8", "3", true},
+        {"F18", {}, "8", "", false},
+        {"F19", {}, "9", "", true},
+    };
+    for (const Case& c : cases) {
+        File(c.ref, c.file);
+        Task(c.ref, c.mode, "20250521", "note", {{"SPECNUMBER", c.spec}});
+    }
+    Pass();
+    for (const Case& c : cases) EXPECT_EQ(o.Rows(c.ref).size(), c.kept ? 1u : 0u) << c.ref << " mode " << c.mode;
+
+    // Without the day settings the termite and title-search rows go too.
+    ASSERT_TRUE(o.Setting("RateVFDy", "0"));
+    ASSERT_TRUE(o.Setting("RateTCDy", "0"));
+    Pass();
+    EXPECT_EQ(o.Rows("F06").size(), 0u);
+    EXPECT_EQ(o.Rows("F09").size(), 0u);
+}
+
+TEST_F(RollOver, WeekendsAndOverdueRows) {
+    File("2025/0001");
+    const long saturday = Task("2025/0001", "9", "20250517"), sunday = Task("2025/0001", "9", "20250518"),
+               friday = Task("2025/0001", "9", "20250509"), monday = Task("2025/0001", "9", "20250519");
+    agenda::RollOverCounts counts = Pass();
+    EXPECT_EQ(o.Entry(saturday).date, "20250519");
+    EXPECT_EQ(o.Entry(sunday).date, "20250519");
+    EXPECT_EQ(o.Entry(friday).date, "20250509") << "kept without RateDaMo";
+    EXPECT_EQ(o.Entry(monday).date, "20250519");
+    EXPECT_EQ(counts.written, 2) << "an unchanged row is not written";
+
+    ASSERT_TRUE(o.Setting("RateDaMo", "T"));
+    const long lastSaturday = Task("2025/0001", "9", "20250510");
+    counts = Pass();
+    EXPECT_EQ(o.Entry(friday).date, "20250514");
+    EXPECT_EQ(o.Entry(lastSaturday).date, "20250514") << "moved to Monday 12/05, then to today";
+    EXPECT_EQ(counts.written, 2);
+}
+
+TEST_F(RollOver, TidiesNotesStatusesAndTags) {
+    File("2025/0001", {{"VolFolNum", "2101/345"}, {"C:WhiteAnt", "V"}});
+    const long booking = Task("2025/0001", "1");
+    const long called = Task("2025/0001", "9", "20250521", "note", {{"STATUS", "L"}, {"STATUSDATE", "20250512"}, {"TAGNAME", "JOHN"}});
+    const long open = Task("2025/0001", "9", "20250521", "note", {{"STATUSDATE", "20250512"}, {"TAGNAME", "JOHN"}});
+    const long search = Task("2025/0001", "6", "20250520", "");
+    const long termite = Task("2025/0001", "5", "20250520", "");
+    const long unknown = Task("2025/0001", "Z", "20250520", "");
+    const long condition = Task("2025/0001", "9", "20250520", "");
+    Pass();
+    EXPECT_EQ(o.Entry(booking).status, "C");
+    EXPECT_EQ(o.Entry(called).status, "L");
+    EXPECT_EQ(o.Entry(called).statusDate, "20250512");
+    EXPECT_EQ(o.Entry(called).tagName, "");
+    EXPECT_EQ(o.Entry(open).statusDate, "");
+    EXPECT_EQ(o.Entry(open).tagName, "");
+    EXPECT_EQ(o.Entry(search).modeNote, "After Sett. search C/T: 2101/345, due on 20/05/2025");
+    EXPECT_EQ(o.Entry(termite).modeNote, "Termite Certificate due from V on 20/05/2025");
+    EXPECT_EQ(o.Entry(unknown).modeNote, "");
+    EXPECT_EQ(o.Entry(condition).modeNote, "Miscellaneous entry");
+    const agenda::RollOverCounts again = Pass();
+    EXPECT_EQ(again.written, 1) << "only the mode outside the table counts as changed again";
+}
+
+TEST_F(RollOver, FileWithoutItsRecordsIsOnlyTidied) {
+    File("2025/0001", {{"C:SubFinance", "F"}, {"C:DATECANC", "20250501"}});
+    ASSERT_TRUE(o.Delete(kRatesTable, o.Find(kRatesTable, "REFNUM", "2025/0001").at(0)));
+    const long finance = Task("2025/0001", "2", "20250521", "note", {{"TAGNAME", "JOHN"}});
+    const long loose = Task("2025/0009", "8", "20250521", "", {});
+    Pass();
+    EXPECT_TRUE(o.Live(finance));
+    EXPECT_EQ(o.Entry(finance).tagName, "");
+    EXPECT_TRUE(o.Live(loose));
+    EXPECT_EQ(o.Entry(loose).modeNote, "Special Conditions #1 due on 21/05/2025");
+    EXPECT_EQ(o.Entry(loose).specNumber, "1");
+}
+
+TEST_F(RollOver, ShowsItsProgress) {
+    coretest::ProgressRecorder progress;
+    File("2025/0001");
+    Task("2025/0001", "9");
+    Task("2025/0001", "9");
+    Task("2025/0001", "9", "20250521", "note", {{"STATUS", "C"}});
+    Pass();
+    ASSERT_EQ(progress.log.windows.size(), 1u);
+    const coretest::ProgressLog::Window& w = progress.log.windows[0];
+    EXPECT_EQ(w.title, "Processing Daily Agenda");
+    EXPECT_EQ(w.texts, std::vector<CString>{"Please wait while Daily Agenda entries are processed......."});
+    EXPECT_EQ(w.upper, 2);
+    EXPECT_EQ(w.steps, 2);
+}
+
+TEST_F(RollOver, AgendaHeldElsewhereChangesNothing) {
+    File("2025/0001", {{"C:DATECANC", "20250501"}});
+    const long row = Task("2025/0001", "9", "20250517", "note", {{"TAGNAME", "JOHN"}});
+    DATA4* other = d4open(o.Builder(), o.TablePath(kAgendaTable));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(d4lock(other, row), 0);
+    EXPECT_EQ(agenda::ProcessDailyAgenda(*o.doc), 0);
+    d4close(other);
+    EXPECT_TRUE(o.Live(row));
+    EXPECT_EQ(o.Entry(row).tagName, "JOHN");
+    EXPECT_EQ(o.Entry(row).date, "20250517");
+}
+
+}  // namespace

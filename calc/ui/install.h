@@ -1,0 +1,11 @@
+// What this folder gives the program: the recalculation in file/'s seam (calc_services.h),
+// through which the new-file wizard, the agents sheet and the contract-details sheet reach
+// it, the View Balances templates and the handler of its command (32876). The program
+// installs them at start, after settings/; a test installs them when it needs them.
+#pragma once
+
+namespace calc {
+
+void InstallServices();
+
+}  // namespace calc
