@@ -2,9 +2,11 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "agenda/settlement_book_install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
+#include "core/printer_dc.h"
 #include "core/user_message.h"
 #include "documents/install.h"
 #include "file/contract_command.h"
@@ -75,6 +77,7 @@ void CSettlementApp::PreLoadState() {
 BOOL CSettlementApp::InitInstance() {
     // The composition root: every folder's resources and services, in layer order. A folder
     // added later adds its call here.
+    InstallPrinterDevices();
     controls::RegisterResources();
     grid_report::RegisterResources();
     shell::RegisterResources();
@@ -89,6 +92,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::InstallServices();
     documents::InstallServices();
     agenda::InstallServices();
+    agenda::InstallSettlementBook();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

@@ -99,3 +99,38 @@ int OpenIndex(DATA4* table, INDEX4** out, int number) {
     }
     return OpenIndex(*doc, table, out, number);
 }
+
+int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number, CString* failure) {
+    if (!out) return -2;
+    *out = nullptr;
+    if (number < 0 || number >= kIndexCatalogSize || !table) return -2;
+    const IndexCatalogEntry& row = IndexCatalog[number];
+    CString path;
+    path.Format("%s\\%s", doc.m_dataBaseDir, row.indexFile);
+    path = CollapseBackslashes(path);
+    CODE4* c4 = d4code(table);
+    c4->errOff = 1;
+    code4timeoutSet(c4, kIndexOpenTimeoutSeconds);
+    int result = -2;
+    int lastCode = 0;
+    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+        INDEX4* index = i4open(table, path);
+        const int code = c4->errorCode;
+        if (code == 0 && index) {
+            d4tagSelect(table, d4tag(table, row.tagName));
+            c4->errOff = 0;
+            code4timeoutSet(c4, -1);
+            *out = index;
+            return 1;
+        }
+        error4set(c4, 0);
+        lastCode = code;
+        result = code == 0 ? -1 : code == r4timeout ? -3 : -2;
+        if (result == -3) break;
+        Sleep(kRetryWaitMillis);
+    }
+    if (failure) *failure = OpenFailureText(result, "Index File", path, lastCode);
+    c4->errOff = 0;
+    code4timeoutSet(c4, -1);
+    return result;
+}

@@ -15,6 +15,15 @@
 #ifndef NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS
 #define NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS ""
 #endif
+#ifndef NORVA_TEAM_CHEQUE_BOOKS_FIRMS
+#define NORVA_TEAM_CHEQUE_BOOKS_FIRMS ""
+#endif
+#ifndef NORVA_SECOND_DATABASE_CHEQUE_PRINTER_FIRMS
+#define NORVA_SECOND_DATABASE_CHEQUE_PRINTER_FIRMS ""
+#endif
+#ifndef NORVA_SECOND_CHEQUE_PRINTER_FIRMS
+#define NORVA_SECOND_CHEQUE_PRINTER_FIRMS ""
+#endif
 #ifndef NORVA_SECOND_CHEQUE_BOOK_FIRMS
 #define NORVA_SECOND_CHEQUE_BOOK_FIRMS ""
 #endif
@@ -38,6 +47,9 @@
 #endif
 #ifndef NORVA_GENERAL_JOURNAL_PAGES_FIRMS
 #define NORVA_GENERAL_JOURNAL_PAGES_FIRMS ""
+#endif
+#ifndef NORVA_REFERENCE_TEAM_FIRMS
+#define NORVA_REFERENCE_TEAM_FIRMS ""
 #endif
 
 bool FirmCodeInList(const CString& firmCode, const char* list) {
@@ -108,6 +120,13 @@ CString ReferenceFirmEntry(const CString& firmCode) {
 bool FirmSelectsUnguardedChequeNumbers(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_UNGUARDED_CHEQUE_NUMBERS_FIRMS); }
 
 bool FirmSelectsSecondChequeBook(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SECOND_CHEQUE_BOOK_FIRMS); }
+bool FirmSelectsTeamChequeBooks(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_TEAM_CHEQUE_BOOKS_FIRMS); }
+bool FirmSelectsSecondDatabaseChequePrinter(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_SECOND_DATABASE_CHEQUE_PRINTER_FIRMS);
+}
+bool FirmSelectsSecondChequePrinter(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_SECOND_CHEQUE_PRINTER_FIRMS);
+}
 
 bool FirmSelectsManualLedgerReference(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MANUAL_LEDGER_REFERENCE_FIRMS); }
 
@@ -122,3 +141,5 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return FirmCo
 bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
 
 bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }
+
+bool FirmSelectsReferenceTeam(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_REFERENCE_TEAM_FIRMS); }

@@ -29,6 +29,16 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode);
 bool FirmSelectsMortgageJournalPages(const CString& firmCode);
 // The automatic journal options have the general pages.
 bool FirmSelectsGeneralJournalPages(const CString& firmCode);
+// The settlement book lists the user's team's references only (the team letter that ends
+// REFNUM), with a "Display All Teams" box.
+bool FirmSelectsReferenceTeam(const CString& firmCode);
+
+// The cheque run's variants: two cheque books chosen by the requesting user's team; the
+// second cheque printer when working on the second company database; always the second
+// cheque printer.
+bool FirmSelectsTeamChequeBooks(const CString& firmCode);
+bool FirmSelectsSecondDatabaseChequePrinter(const CString& firmCode);
+bool FirmSelectsSecondChequePrinter(const CString& firmCode);
 
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.

@@ -128,6 +128,11 @@ bool SelectPrinterByName(ApplicationPrinters& app, const CString& printer, const
     return list.SetNewPrinter(app.m_hDevMode, app.m_hDevNames, bin, orientation, n) != FALSE;
 }
 
+std::mutex& PrinterSelectionMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void RefreshPrinterSelection(ApplicationPrinters& app) {
     // Touching the block is all a refresh without asking needs: the pair is already the
     // selection.

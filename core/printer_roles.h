@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // One role of the session's printer table, by its first index (3 x slot).
 struct PrinterRoleNames {
@@ -90,6 +91,11 @@ void AssignRolePrinter(const CString& printer, int index);
 // printer's own). False when no installed printer has that name or its handles could not
 // be built (the previous pair then stays).
 bool SelectPrinterByName(ApplicationPrinters& app, const CString& printer, const CString& bin, int orientation);
+
+// Held from SelectPrinterByName until the printer DC exists by whoever selects a printer
+// for a job (the print runs on the print server's thread, the user-interface thread), so
+// that no one else's selection comes between.
+std::mutex& PrinterSelectionMutex();
 
 // Hands the application's current printer to a print dialog (any type with an `m_pd`
 // record holding hDevMode and hDevNames), which then prints on it without asking. The

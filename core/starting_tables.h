@@ -48,4 +48,4 @@ const StartingRecordLists& TrustStartingRecordLists();  // totals 1-22, clearday
 const StartingTables& PartiesStartingTables();
 const StartingTables& RatesStartingTables();   // settmisc, every rate scale, waterrates
 const StartingRecords& RatesStartingRecords();
-const StartingTables& AgendaStartingTables();  // the agenda
+const StartingTables& AgendaStartingTables();  // the agenda, the settlement book

@@ -13,6 +13,7 @@ enum : int {
     kLjournal = 44,
     kLreceipt = 45,
     kTotals = 47,
+    kTrusprnt = 49,
     kTrustacc = 50,
     kUcheque = 52,
     kUreceipt = 53,
@@ -67,6 +68,9 @@ const StartingTables& TrustStartingTables() {
           {"INCTAXINV", 'L', 1},   {"REGOONSTAT", 'L', 1},  {"GROUP_DISB", 'L', 1},  {"ONLINESTAM", 'L', 1},
           {"SETTFEEACT", 'C', 9},  {"AUTOCREATE", 'L', 1},  {"AUTOLAST", 'N', 2},    {"DAYSCLEAR", 'N', 2},
           {"SPLITDISB", 'L', 1},   {"AUTOJOURN", 'L', 1},   {"BALCHEQUE", 'L', 1}}},
+        {kTrusprnt,
+         {{"MODE", 'C', 1}, {"NAME", 'C', 20}, {"ROW", 'N', 5}, {"COL", 'N', 5}, {"LEN", 'N', 5},
+          {"TEXTSIZE", 'N', 5}, {"TEXT", 'C', 120}}},
         {kCleardays, {{"CLEARNAME", 'C', 30}, {"NUMDAYS", 'N', 3}, {"TYPE", 'N', 2}, {"BANK", 'L', 1}}},
         {kAutoJOpt,
          {{"DISPLAY", 'L', 1}, {"NAME", 'C', 40}, {"ODDMONTH", 'C', 9}, {"EVENMONTH", 'C', 9}, {"DISBLEDGER", 'C', 9}}},
@@ -107,6 +111,24 @@ const StartingRecordLists& TrustStartingRecordLists() {
                          {{"CLEARNAME", "Cheque"}, {"NUMDAYS", "3"}, {"TYPE", "1"}, {"BANK", "T"}},
                          {{"CLEARNAME", "Electronic Transfer"}, {"NUMDAYS", "0"}, {"TYPE", "2"}, {"BANK", "F"}}};
         r[kAutoJOpt].assign(40, std::vector<StartingValue>{});
+        // The print positions in layout order: the cheque rows, the receipt rows, the rows of
+        // the second cheque printer; none is placed until the office measures its forms.
+        static const char* const cheque[17] = {"Date",   "Payee",      "Digits",     "Words",       "Amount",
+                                               "Dollars", "Cents",     "RefNum",     "Number",      "A.C.N.",
+                                               "A.B.N.", "Details",    "End",        "Duplicate",   "Truplicate",
+                                               "Free Text 1", "Convey"};
+        static const char* const receipt[28] = {
+            "Date",        "From",        "Address",     "Amount",      "Type",        "RefNum",      "Number",
+            "Details",     "A.B.N.",      "Comment",     "End",         "Duplicate",   "Triplicate",  "Free Text 1",
+            "Free Text 2", "Free Text 3", "Free Text 4", "Free Text 5", "Free Text 6", "Free Text 7", "Free Text 8",
+            "Free Text 9", "Free Text 10", "Words",      "Buyer Name",  "Seller Name", "Parties",     "Convey"};
+        auto position = [&](const char* mode, const char* name) {
+            r[kTrusprnt].push_back({{"MODE", mode}, {"NAME", name}, {"ROW", "-1"}, {"COL", "-1"}, {"LEN", "-1"},
+                                    {"TEXTSIZE", "0"}});
+        };
+        for (const char* name : cheque) position("C", name);
+        for (const char* name : receipt) position("R", name);
+        for (const char* name : cheque) position("H", name);
         return r;
     }();
     return records;

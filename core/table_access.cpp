@@ -110,6 +110,43 @@ CString OpenFailureText(int result, const char* what, const CString& path, int c
     return text;
 }
 
+int OpenTable(CSettlementDoc& doc, CODE4* c4, DATA4** out, int number, CString* failure) {
+    if (!out) return -2;
+    *out = nullptr;
+    if (!IsCatalogTable(number)) return -2;
+    CString path;
+    path.Format("%s\\%s", doc.m_dataBaseDir, TableCatalog[number]);
+    path = CollapseBackslashes(path);
+    if (!EngineInitialised(c4) || code4ping(c4) != 0) {
+        if (failure) *failure = "No connection";
+        return -3;
+    }
+    c4->errOff = 1;
+    code4timeoutSet(c4, kTableOpenTimeoutSeconds);
+    int result = -2;
+    int lastCode = 0;
+    for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+        DATA4* table = d4open(c4, path);
+        int code = c4->errorCode;
+        if (c4->errOpen && code >= 0) code = 0;
+        if (code == 0 && table) {
+            RestoreEngine(c4);
+            d4top(table);
+            *out = table;
+            return 1;
+        }
+        error4set(c4, 0);
+        if (table) d4close(table);
+        lastCode = code;
+        result = code == 0 ? -1 : code == r4timeout ? -3 : -2;
+        if (result == -3) break;
+        Sleep(kRetryWaitMillis);
+    }
+    if (failure) *failure = OpenFailureText(result, "DBF File", path, lastCode);
+    RestoreEngine(c4);
+    return result;
+}
+
 int OpenTable(DATA4** out, int number, int quiet) {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) {

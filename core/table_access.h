@@ -19,12 +19,21 @@ struct INDEX4;
 int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet);
 int OpenTable(DATA4** out, int number, int quiet);  // on the application's session
 
+// The same on another engine connection to the session's data folder (a print run's own,
+// on a thread without windows): nothing is shown and the session's flags and connection
+// are left alone; `failure` (when given) receives the text the message would have shown.
+// Results as above; -3 also when the connection is not initialised or does not answer.
+int OpenTable(CSettlementDoc& doc, CODE4* engine, DATA4** out, int number, CString* failure);
+
 // Opens index `number` of IndexCatalog on the open table and selects its tag. Returns 1;
 // -1 when the engine returned no index without an error; -2 on another engine error or a
 // null table; -3 when the server did not answer or the open timed out. Any failure shows
 // its message and sets the session's failure flag; callers then close the table.
 int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number);
 int OpenIndex(DATA4* table, INDEX4** out, int number);
+// The same on the table's own connection (a print run's): nothing is shown, the session's
+// flags are left alone, `failure` (when given) receives the message's text.
+int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number, CString* failure);
 
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);

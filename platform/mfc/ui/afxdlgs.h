@@ -4,3 +4,4 @@
 
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/file_dialog.h"
+#include "platform/mfc/ui/print_dialog.h"

@@ -27,6 +27,10 @@
 
 namespace mfc::ui {
 
+std::recursive_mutex& gdiMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 std::unordered_set<HGDIOBJ>& liveObjects() {
     static std::unordered_set<HGDIOBJ> s;
     return s;
@@ -186,7 +190,11 @@ LOGFONT defaultGuiLogFont() {
 
 HFONT defaultGuiFont() { return (HFONT)stock().objects[DEFAULT_GUI_FONT]; }
 
-bool isLiveGdiObject(HGDIOBJ h) { return h && liveObjects().count(h) != 0; }
+bool isLiveGdiObject(HGDIOBJ h) {
+    if (!h) return false;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+    return liveObjects().count(h) != 0;
+}
 HPEN asPen(HGDIOBJ h) { return isLiveGdiObject(h) ? dynamic_cast<HPEN>(h) : nullptr; }
 HBRUSH asBrush(HGDIOBJ h) { return isLiveGdiObject(h) ? dynamic_cast<HBRUSH>(h) : nullptr; }
 HFONT asFont(HGDIOBJ h) { return isLiveGdiObject(h) ? dynamic_cast<HFONT>(h) : nullptr; }
@@ -296,6 +304,7 @@ CGdiObject::~CGdiObject() {
 }
 
 CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ h) {
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     if (!isLiveGdiObject(h)) return nullptr;
     auto& w = wrappers();
     auto it = w.find(h);
@@ -550,6 +559,7 @@ HGDIOBJ GetStockObject(int nIndex) {
 }
 
 BOOL DeleteObject(HGDIOBJ h) {
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     if (!isLiveGdiObject(h)) return FALSE;
     if (isStock(h)) return TRUE;
     unselectEverywhere(h);
@@ -608,6 +618,7 @@ HDC CreateCompatibleDC(HDC) {
     auto* dc = new HDC__;
     dc->kind = HDC__::kMemory;
     dc->bounds = QRect(0, 0, 1, 1);
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }

@@ -14,8 +14,26 @@
 #include "platform/mfc/ui/geometry.h"
 #include "platform/mfc/ui/window_constants.h"
 
+#include <memory>
+#include <string>
+
 class CDC;
 class CWnd;
+
+// A print job's document, as StartDoc takes it.
+struct DOCINFOA {
+    int cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput;
+    LPCSTR lpszDatatype;
+    DWORD fwType;
+};
+typedef DOCINFOA DOCINFO;
+typedef DOCINFOA* LPDOCINFOA;
+typedef DOCINFOA* LPDOCINFO;
+#ifndef SP_ERROR
+#define SP_ERROR (-1)
+#endif
 class QPainter;
 class QImage;
 
@@ -276,6 +294,17 @@ public:
     BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
     BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush = nullptr);
 
+    // Printer DCs (CPrintDialog::CreatePrinterDC): the job starts with StartDoc, whose
+    // document name is the job's title; each page between StartPage and EndPage. Results
+    // as Windows gives them: above 0 (StartDoc: the job's number) on success, SP_ERROR or
+    // 0 otherwise; on any other DC every call fails.
+    int StartDoc(LPDOCINFO lpDocInfo);
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+
     int GetDeviceCaps(int nIndex) const;
     virtual int Escape(int, int, LPCSTR, LPVOID) { return 0; }
     void SetAttribDC(HDC hDC) { m_hAttribDC = hDC; }
@@ -346,6 +375,26 @@ HANDLE LoadImage(HINSTANCE hInst, LPCTSTR name, UINT type, int cx, int cy, UINT 
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCTSTR lpBitmapName);
 
 namespace mfc::ui {
+// The printer behind a printer DC, given by the layer that knows the print system. Nothing
+// is drawn before startDoc, which begins the job and its first page.
+class PrinterDevice {
+public:
+    virtual ~PrinterDevice() = default;
+    virtual bool startDoc(const std::string& title) = 0;
+    // Begins the next page (the first begins with startDoc).
+    virtual bool newPage() = 0;
+    virtual bool endDoc() = 0;
+    virtual bool abortDoc() = 0;
+    // Valid between startDoc and endDoc/abortDoc.
+    virtual QPainter* painter() = 0;
+    // Device pixels per inch, and the printable area in device pixels: its top-left corner
+    // is the painter's origin.
+    virtual int dpi() const = 0;
+    virtual RECT printableArea() const = 0;
+};
+// A printer DC owning the device; DeleteDC aborts a job still open.
+HDC createPrinterDC(std::unique_ptr<PrinterDevice> device);
+
 // A device context over a painter another layer owns (a printer or PDF page), measured at
 // `dpi`. The painter must outlive the DC; DeleteDC leaves the painter alone.
 HDC createPainterDC(QPainter* painter, int dpi, const RECT& bounds, bool printing);

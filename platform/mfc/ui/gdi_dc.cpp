@@ -29,6 +29,7 @@ HDC createWidgetDC(HWND hwnd, QPainter* painter, const QRect& bounds) {
     dc->hwnd = hwnd;
     dc->painter = painter;
     dc->bounds = bounds;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
@@ -38,6 +39,7 @@ HDC createMeasureDC(HWND hwnd, const QRect& bounds) {
     dc->kind = HDC__::kMeasure;
     dc->hwnd = hwnd;
     dc->bounds = bounds;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
@@ -49,17 +51,39 @@ HDC createPainterDC(QPainter* painter, int dpi, const RECT& bounds, bool printin
     dc->dpi = dpi;
     dc->printing = printing;
     dc->bounds = QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+    liveDCs().insert(dc);
+    return dc;
+}
+
+HDC createPrinterDC(std::unique_ptr<PrinterDevice> device) {
+    if (!device) return nullptr;
+    auto* dc = new HDC__;
+    dc->kind = HDC__::kPainter;
+    dc->printing = true;
+    dc->dpi = std::max(1, device->dpi());
+    const RECT area = device->printableArea();
+    dc->bounds = QRect(0, 0, area.right - area.left, area.bottom - area.top);
+    dc->device = std::move(device);
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
 }
 
 void deleteDC(HDC hdc) {
-    if (!isLiveDC(hdc)) return;
-    liveDCs().erase(hdc);
+    {
+        std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+        if (!isLiveDC(hdc)) return;
+        liveDCs().erase(hdc);
+    }
     delete hdc;
 }
 
-bool isLiveDC(HDC hdc) { return hdc && liveDCs().count(hdc) != 0; }
+bool isLiveDC(HDC hdc) {
+    if (!hdc) return false;
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+    return liveDCs().count(hdc) != 0;
+}
 
 }  // namespace mfc::ui
 
@@ -125,12 +149,83 @@ QPainter* HDC__::begin() {
     painter->resetTransform();
     if (hasClip) painter->setClipRegion(clip);
     else painter->setClipping(false);
-    painter->setTransform(QTransform::fromTranslate(offset().x(), offset().y()));
+    painter->setTransform(toDevice());
     painter->setCompositionMode(compositionFor(rop2));
     return painter;
 }
 
+double HDC__::unitScale() const {
+    // MM_LOMETRIC: 0.1 mm, 254 units to the inch.
+    return mapMode == MM_LOMETRIC ? dpi / 254.0 : 1.0;
+}
+
+QTransform HDC__::toDevice() const {
+    if (!yUp()) return QTransform::fromTranslate(offset().x(), offset().y());
+    const double s = unitScale();
+    return QTransform(s, 0, 0, -s, viewportOrg.x - windowOrg.x * s, viewportOrg.y + windowOrg.y * s);
+}
+
 // ---- CDC --------------------------------------------------------------------------------
+
+// ---- printer documents ----
+
+int CDC::StartDoc(LPDOCINFO info) {
+    DC_OR(SP_ERROR)
+    if (!d->device || d->docStarted) return SP_ERROR;
+    const char* name = info && info->lpszDocName ? info->lpszDocName : "";
+    if (!d->device->startDoc(name)) return SP_ERROR;
+    d->docStarted = true;
+    d->pageOpen = false;
+    d->pagesStarted = 0;
+    d->dpi = std::max(1, d->device->dpi());
+    const RECT area = d->device->printableArea();
+    d->bounds = QRect(0, 0, area.right - area.left, area.bottom - area.top);
+    static int jobNumber = 0;
+    return ++jobNumber;
+}
+
+int CDC::StartDoc(LPCTSTR name) {
+    DOCINFO info{};
+    info.cbSize = sizeof(info);
+    info.lpszDocName = name;
+    return StartDoc(&info);
+}
+
+int CDC::StartPage() {
+    DC_OR(SP_ERROR)
+    if (!d->docStarted || d->pageOpen) return SP_ERROR;
+    // The device's first page begins with its document.
+    if (d->pagesStarted > 0 && !d->device->newPage()) return SP_ERROR;
+    d->painter = d->device->painter();
+    if (!d->painter) return SP_ERROR;
+    ++d->pagesStarted;
+    d->pageOpen = true;
+    return 1;
+}
+
+int CDC::EndPage() {
+    DC_OR(SP_ERROR)
+    if (!d->docStarted || !d->pageOpen) return SP_ERROR;
+    d->pageOpen = false;
+    d->painter = nullptr;
+    return 1;
+}
+
+int CDC::EndDoc() {
+    DC_OR(SP_ERROR)
+    if (!d->docStarted) return SP_ERROR;
+    d->docStarted = d->pageOpen = false;
+    d->painter = nullptr;
+    return d->device->endDoc() ? 1 : SP_ERROR;
+}
+
+int CDC::AbortDoc() {
+    DC_OR(SP_ERROR)
+    if (!d->docStarted) return SP_ERROR;
+    d->docStarted = d->pageOpen = false;
+    d->painter = nullptr;
+    return d->device->abortDoc() ? 1 : SP_ERROR;
+}
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
@@ -293,14 +388,22 @@ CPoint CDC::OffsetViewportOrg(int w, int h) { DC_OR(CPoint()) CPoint old(d->view
 
 void CDC::DPtoLP(LPPOINT p, int n) const {
     DC_OR()
-    const QPoint o = d->offset();
-    for (int i = 0; i < n; ++i) { p[i].x -= o.x(); p[i].y -= o.y(); }
+    const QTransform back = d->toDevice().inverted();
+    for (int i = 0; i < n; ++i) {
+        const QPointF q = back.map(QPointF(p[i].x, p[i].y));
+        p[i].x = (LONG)std::lround(q.x());
+        p[i].y = (LONG)std::lround(q.y());
+    }
 }
 void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
 void CDC::LPtoDP(LPPOINT p, int n) const {
     DC_OR()
-    const QPoint o = d->offset();
-    for (int i = 0; i < n; ++i) { p[i].x += o.x(); p[i].y += o.y(); }
+    const QTransform to = d->toDevice();
+    for (int i = 0; i < n; ++i) {
+        const QPointF q = to.map(QPointF(p[i].x, p[i].y));
+        p[i].x = (LONG)std::lround(q.x());
+        p[i].y = (LONG)std::lround(q.y());
+    }
 }
 void CDC::LPtoDP(LPRECT r) const { LPtoDP(reinterpret_cast<LPPOINT>(r), 2); }
 

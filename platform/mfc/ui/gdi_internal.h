@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <QTransform>
+
 #include <memory>
 #include <vector>
 
@@ -100,13 +102,25 @@ struct HDC__ {
     std::vector<Saved> saved;
     std::unique_ptr<CDC> wrapper;  // FromHandle's temporary object
 
+    // A printer DC: the device behind it and where its document stands.
+    std::unique_ptr<mfc::ui::PrinterDevice> device;
+    bool docStarted = false;
+    bool pageOpen = false;
+    int pagesStarted = 0;
+
     HDC__();
     ~HDC__();
 
-    // Offset from logical to device coordinates.
+    // Offset from logical to device coordinates (MM_TEXT).
     QPoint offset() const {
         return QPoint(viewportOrg.x - windowOrg.x, viewportOrg.y - windowOrg.y);
     }
+    // Device units per logical unit, and whether y grows upwards. MM_LOMETRIC is the one
+    // metric mode mapped; every other mode is stored and draws as MM_TEXT.
+    double unitScale() const;
+    bool yUp() const { return mapMode == MM_LOMETRIC; }
+    // Logical to device coordinates: the window origin maps to the viewport origin.
+    QTransform toDevice() const;
     // The painter with transform and clip applied, or nullptr when nothing can be drawn.
     QPainter* begin();
     // Font metrics of the selected font.

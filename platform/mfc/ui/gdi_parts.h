@@ -11,11 +11,15 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace mfc::ui {
 
+// Guards the registries below: a print run draws on a thread of its own while the
+// user-interface thread paints, and both make and delete objects and DCs.
+std::recursive_mutex& gdiMutex();
 std::unordered_set<HGDIOBJ>& liveObjects();
 std::unordered_set<HDC>& liveDCs();
 // The temporary class-library objects FromHandle made for handles.
@@ -23,6 +27,7 @@ std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>>& wrappers();
 
 template <class T>
 T* track(T* obj) {
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveObjects().insert(obj);
     return obj;
 }

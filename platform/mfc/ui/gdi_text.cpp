@@ -228,6 +228,8 @@ int outputText(HDC d, int x, int y, const QString& s, const int* dx, bool opaque
     p->save();
     p->setFont(font);
     p->translate(x, y);
+    // In the metric modes y grows upwards: the text itself still reads top to bottom.
+    if (d->yUp()) p->scale(1, -1);
     if (angle != 0.0) p->rotate(-angle);
     int left = 0, top = 0;
     const UINT h = d->textAlign & (TA_CENTER | TA_RIGHT);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -210,6 +212,35 @@ TEST_F(GdiTest, SystemColoursAreTheClassicWindowsOnes) {
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
     EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(160, 160, 160));
+}
+
+// A print run makes and deletes its fonts, pens and DCs on a thread of its own while the
+// user-interface thread paints: the registries of live objects stay whole.
+TEST_F(GdiTest, ObjectsAndDcsComeAndGoOnTwoThreadsAtOnce) {
+    auto churn = [] {
+        for (int i = 0; i < 3000; ++i) {
+            CFont font;
+            font.CreateFont(-40 - i % 7, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+            CPen pen(PS_SOLID, 1, kBlack);
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CFont* old = dc.SelectObject(&font);
+            dc.SelectObject(&pen);
+            LOGFONT lf{};
+            if (!dc.GetCurrentFont() || !dc.GetCurrentFont()->GetLogFont(&lf) || lf.lfHeight != -40 - i % 7)
+                return false;
+            dc.SelectObject(old);
+            dc.DeleteDC();
+        }
+        return true;
+    };
+    bool other = false;
+    std::thread worker([&] { other = churn(); });
+    const bool mine = churn();
+    worker.join();
+    EXPECT_TRUE(mine);
+    EXPECT_TRUE(other);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// The print runs of the print-server machine: every waiting cheque, or every waiting
+// receipt, printed on its printer and marked as printed. They run on the print server's
+// connection thread and never show a window: failures go to the debug trace at level 5 and
+// the result tells the workstation "Finished" or "Error".
+//
+// Invariants:
+// 1. A run works on an engine connection of its own to the session's data folder: its locks
+//    exclude the user-interface thread's postings and its transaction holds only its own
+//    writes. The session's connection is kept open for the run (SetPrintJobActive).
+// 2. The application's printer selection is held under PrinterSelectionMutex from the
+//    selection until the printer DC exists.
+// 3. A cheque is locked before it is printed and marked under that lock; a refused lock
+//    leaves it unprinted and waiting. A cheque with no live non-electronic ucheque row is not
+//    printed, is marked (nothing is left to pay on it), is named in the trace, and fails the
+//    run.
+// 4. Receipts are marked in one transaction only after their printer is chosen and the job
+//    has started; a failure before the marking leaves every receipt waiting.
+#pragma once
+
+#include "core/settlement_doc.h"
+
+#include <functional>
+
+namespace trust {
+
+extern const char kPrintJobTitle[];  // "Norva Plus"
+extern const char kUnknownParty[];   // "*** UNKNOWN ***"
+
+// The text between the last "(" and the last ")" of a command line; empty without them.
+CString TeamCodeOf(const CString& commandLine);
+
+// The firm variants of the cheque run (core/installation.h).
+struct ChequeRunVariants {
+    bool teamChequeBooks = false;        // CFLAG "B" cheques for team "H" only, the rest for the others
+    bool secondDatabasePrinter = false;  // company database 2: printer 27 with the "H" layout
+    bool secondPrinter = false;          // always printer 27 with the "H" layout
+    static ChequeRunVariants ForFirm(const CString& firmCode);
+};
+
+// Prints the waiting cheques: `commandLine` is the server's whole line ("Print Cheques (H)").
+// True when the run succeeded.
+bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine);
+bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants);
+bool PrintWaitingCheques(const CString& commandLine);  // on the application's session
+
+// Prints the waiting receipts. True when the run succeeded.
+bool PrintWaitingReceipts(CSettlementDoc& doc);
+bool PrintWaitingReceipts();  // on the application's session
+
+// Called inside the receipt run's marking transaction, after the rows are written and
+// before the commit (tests use it to act while the transaction is open). Returns the
+// previous hook.
+using ReceiptMarkingHook = std::function<void()>;
+ReceiptMarkingHook SetReceiptMarkingHook(ReceiptMarkingHook hook);
+
+}  // namespace trust
