@@ -10,6 +10,7 @@
 #include "core/printer_dc.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "documents/ui/install.h"
 #include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
@@ -92,6 +93,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
+    documents::InstallDialogServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
     agenda::InstallDiary();
