@@ -3,6 +3,7 @@
 #include "calc/ui/adjust_land_tax.h"
 #include "calc/ui/adjust_shire_rates.h"
 #include "calc/ui/adjust_water_consumption.h"
+#include "calc/ui/adjust_water_rates.h"
 
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -13,6 +14,7 @@ void RegisterAdjustmentCommands() {
     shell::RegisterCommandHandler(ID_LAND_TAX, &RunLandTaxCommand);
     shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
     shell::RegisterCommandHandler(ID_WATER_CONSUMPTION, &RunWaterConsumptionCommand);
+    shell::RegisterCommandHandler(ID_WATER_RATES, &RunWaterRatesCommand);
 }
 
 }  // namespace calc
