@@ -2,6 +2,7 @@
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/adjust_land_tax.h"
 #include "calc/ui/adjust_shire_rates.h"
+#include "calc/ui/adjust_water_board.h"
 #include "calc/ui/adjust_water_consumption.h"
 #include "calc/ui/adjust_water_rates.h"
 
@@ -15,6 +16,7 @@ void RegisterAdjustmentCommands() {
     shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
     shell::RegisterCommandHandler(ID_WATER_CONSUMPTION, &RunWaterConsumptionCommand);
     shell::RegisterCommandHandler(ID_WATER_RATES, &RunWaterRatesCommand);
+    shell::RegisterCommandHandler(ID_WATER_RATES_REGIONAL, &RunRegionalWaterRatesCommand);
 }
 
 }  // namespace calc

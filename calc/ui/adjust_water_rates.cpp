@@ -85,6 +85,12 @@ constexpr ContributionRow kRowsOf[] = {
     {&S::DISBPGSTF, [](const S& l, const S& o) { return o.PEnqFee ? Of(l, R).ENQGST : 0.0; }},
 };
 
+// The regional water board's table: the regional group's rows but RATERBAL.
+constexpr ContributionRow kBoardRows[] = {kRowsOf<true>[0],  kRowsOf<true>[1],  kRowsOf<true>[2],  kRowsOf<true>[3],
+                                          kRowsOf<true>[4],  kRowsOf<true>[5],  kRowsOf<true>[6],  kRowsOf<true>[8],
+                                          kRowsOf<true>[9],  kRowsOf<true>[10], kRowsOf<true>[11], kRowsOf<true>[12],
+                                          kRowsOf<true>[13], kRowsOf<true>[14], kRowsOf<true>[15]};
+
 constexpr int kAmountIds[23] = {kEnquiryFee,    kEnquiryGst,   kInterimAmount,    kService,          kConsumption,
                                 kConsumptionShown, kInterest,  kPenalty,          kTotal,            kAmountDue,
                                 kRate1,         kRate2,        kSellerHeldAmount, kBuyerHeldAmount,  kSellerPrevious,
@@ -199,6 +205,7 @@ CString YearMessage(const char* what, const S& s) {
 
 const std::span<const ContributionRow> kWaterRatesContributions(kRowsOf<false>);
 const std::span<const ContributionRow> kRegionalWaterRatesContributions(kRowsOf<true>);
+const std::span<const ContributionRow> kRegionalWaterConsumptionContributions(kBoardRows);
 
 int SaveWaterRates(CSettlementDoc& doc, bool regional) {
     return SaveAdjustment(doc, regional ? kRegionalWaterRatesContributions : kWaterRatesContributions);

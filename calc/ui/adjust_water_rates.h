@@ -73,6 +73,8 @@ constexpr int kReset = 1287;
 // What each group adds to the statement totals.
 extern const std::span<const ContributionRow> kWaterRatesContributions;
 extern const std::span<const ContributionRow> kRegionalWaterRatesContributions;
+// The regional water board's dialog (adjust_water_board.h) on the same group, without RATERBAL.
+extern const std::span<const ContributionRow> kRegionalWaterConsumptionContributions;
 
 // The save step of either group: see adjust_frame.h (SaveAdjustment). Returns 1.
 int SaveWaterRates(CSettlementDoc& doc, bool regional);
