@@ -4,6 +4,7 @@
 #include "calc/balance_sheet_builders.h"
 #include "calc/balance_sheet_support.h"
 #include "core/date_text.h"
+#include "core/file_lock.h"
 #include "core/money.h"
 #include "core/record_fields.h"
 #include "core/settlement_doc.h"
@@ -215,4 +216,102 @@ BalanceSaveResult SaveBalanceSheet(CSettlementDoc& doc, const BalanceSheetModel&
         return BalanceSaveResult::NotSaved;
     }
     return BalanceSaveResult::Saved;
+}
+
+const char* const kResetQuestion = "Are you sure you want to reset the Balance Sheet?";
+const char* const kResetPostedQuestion =
+    "The Auto Journaling/Payments have been processed on this Reference!\nAre you sure you wish to Reset (You must "
+    "manually reverse all Journal entries and cancel cheques)?";
+const char* const kResetDone = "The Balance Sheet has been Reset.\nReturning to Main Screen.";
+const char* const kResetNotDone = "The Balance Sheet has not been Reset.";
+
+namespace {
+
+bool TrueFlag(DATA4* table, const char* name) { return FieldTrue(table, name); }
+
+// A line the trust account has paid or journalled already.
+bool PostedLine(DATA4* balance, int n) {
+    const CString head = FieldText(balance, Field("CheqRef", n)).Left(3);
+    return head == "JO " || head == "CH " || head == "EF ";
+}
+
+void BlankSheetFields(DATA4* balance) {
+    for (int n = 1; n <= balance_record::kReceiptLines; ++n) {
+        for (const char* stem : {"ReceFrom", "ReceFor", "Rece"}) SetFieldText(balance, Field(stem, n), "");
+        SetFieldTrue(balance, Field("ReceTA", n), false);
+    }
+    for (int n = 1; n <= balance_record::kChequeLines; ++n) {
+        for (const char* stem : {"CHEQTO", "CheqFor", "Cheq", "CheqRef"}) SetFieldText(balance, Field(stem, n), "");
+        for (const char* stem : {"CheqTA", "CheqTyp", "BankChq"}) SetFieldTrue(balance, Field(stem, n), false);
+    }
+    for (const char* total : {"ReceTotal", "RECETATOT", "CheqTotal", "CHEQTATOT"}) SetFieldDouble(balance, total, 0);
+    for (const char* flag : {"CheqFin", "CheqAJou", "CheqAPay", "BALCHEQ", "BALAUTO"}) SetFieldTrue(balance, flag, false);
+    SetFieldText(balance, "BALDATE", "");
+}
+
+}  // namespace
+
+BalanceResetResult ResetBalanceSheet(CSettlementDoc& doc, bool fileLocked) {
+    if (ShowMessageBox(kResetQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return BalanceResetResult::Declined;
+    if (!ShowUpdateDenied(doc, fileLocked)) return BalanceResetResult::NotReset;
+    TableHandle handle;
+    if (!OpenWithIndex(doc, handle, kBalanceTable, kBalanceIndex)) {
+        ShowMessageBox(kResetNotDone);
+        return BalanceResetResult::NotReset;
+    }
+    DATA4* balance = handle.get();
+    if (!balance_detail::SeekFile(doc, balance)) {
+        ShowMessageBox(kResetNotDone);
+        return BalanceResetResult::NotReset;
+    }
+    if (TrueFlag(balance, "CheqFin")) {
+        bool posted = TrueFlag(balance, "CheqAJou") || TrueFlag(balance, "CheqAPay");
+        for (int n = 1; n <= balance_record::kChequeLines && !posted; ++n) posted = PostedLine(balance, n);
+        if (posted && ShowMessageBox(kResetPostedQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return BalanceResetResult::Declined;
+        if (d4lock(balance, d4recNo(balance)) != 0) {
+            error4set(d4code(balance), 0);
+            ShowInUseMessage({"Balance Sheet"});
+            return BalanceResetResult::NotReset;
+        }
+        BlankSheetFields(balance);
+        if (d4unlock(balance) != 0) {
+            error4set(d4code(balance), 0);
+            ShowMessageBox(kResetNotDone);
+            return BalanceResetResult::NotReset;
+        }
+    }
+    ShowMessageBox(kResetDone);
+    return BalanceResetResult::Reset;
+}
+
+BalanceSums SumBalanceSheet(const BalanceSheetModel& sheet) {
+    BalanceSums sums;
+    for (const BalanceReceiptLine& r : sheet.receipts) {
+        const double amount = ParseAmount(r.amount);
+        sums.receipts += amount;
+        if (r.trust) sums.trustReceipts += amount;
+        if (amount != 0) ++sums.receiptLines;
+    }
+    for (const BalanceChequeLine& c : sheet.cheques) {
+        const double amount = ParseAmount(c.amount);
+        sums.cheques += amount;
+        if (c.trust) sums.trustCheques += amount;
+        if (amount != 0) ++sums.chequeLines;
+    }
+    return sums;
+}
+
+BalanceWarnings WarningsOf(double own, double other, double ownTrust, double otherTrust) {
+    BalanceWarnings w;
+    if (RoundAmount(other - own, 2) != 0) w.sheet.Format("%.2f", own - other);
+    if (RoundAmount(otherTrust - ownTrust, 2) > 0) w.trust.Format("%.2f", ownTrust - otherTrust);
+    return w;
+}
+
+bool OffersChequeMark(bool finalised, const BalanceChequeLine& line) {
+    if (!finalised || !line.trust) return false;
+    // "EF" is a paid line like "CH" and "JO".
+    const CString head = line.journal.Left(2);
+    return head != "CH" && head != "JO" && head != "EF";
 }

@@ -49,3 +49,49 @@ enum class BalanceSaveResult {
 // four totals by ParseAmount, BALDATE, BALCHEQ and BALAUTO) under the record's lock. Shows no
 // message of its own (the table's open messages aside).
 BalanceSaveResult SaveBalanceSheet(CSettlementDoc& doc, const BalanceSheetModel& sheet);
+
+// ---- Reset ------------------------------------------------------------------------------------
+extern const char* const kResetQuestion;
+extern const char* const kResetPostedQuestion;
+extern const char* const kResetDone;
+extern const char* const kResetNotDone;
+
+enum class BalanceResetResult {
+    Declined,  // an answer was not Yes: nothing changed, the window stays open
+    NotReset,  // said why (denied, not opened, no record, in use): nothing written, the window stays open
+    Reset,     // "has been Reset" said: the window closes as Cancel does
+};
+
+// Asks kResetQuestion; without the file's lock (`fileLocked` false) shows ShowUpdateDenied's
+// denial and writes nothing. On a finalised record whose automatic payments or journals ran
+// (CheqAJou, CheqAPay, or a CheqRef beginning "JO ", "CH " or "EF ") asks kResetPostedQuestion
+// too. Then blanks, under the record lock, only the balance-sheet fields: the lines, the four
+// totals, CheqFin, CheqAJou, CheqAPay, BALCHEQ, BALAUTO and BALDATE; the settlement
+// instructions of the same record stay. A record never finalised is left as it is.
+BalanceResetResult ResetBalanceSheet(CSettlementDoc& doc, bool fileLocked);
+
+// ---- totals -----------------------------------------------------------------------------------
+// The sums of the sheet's amount texts (ParseAmount): every line and the lines with their T
+// mark, and the number of lines whose amount is not zero.
+struct BalanceSums {
+    double receipts = 0;
+    double trustReceipts = 0;
+    double cheques = 0;
+    double trustCheques = 0;
+    int receiptLines = 0;
+    int chequeLines = 0;
+};
+BalanceSums SumBalanceSheet(const BalanceSheetModel& sheet);
+
+// A page's two warnings: its own side less the other ("%.2f"), "" when hidden. The B/S figure
+// shows when the difference is not zero to the cent; the T/A figure only when the other side's
+// trust total is the larger (so always negative).
+struct BalanceWarnings {
+    CString sheet;
+    CString trust;
+};
+BalanceWarnings WarningsOf(double own, double other, double ownTrust, double otherTrust);
+
+// Whether a finalised sheet offers the Chq box of a line: its T mark set and its Journal text
+// beginning neither "CH", "JO" nor "EF" (a line already paid or journalled).
+bool OffersChequeMark(bool finalised, const BalanceChequeLine& line);

@@ -275,3 +275,145 @@ TEST(BalanceSheetSave, RefusedLockOrMissingRecordWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the questions in turn (Yes when none is left) and records every text.
+struct Answers {
+    explicit Answers(std::vector<int> replies) : replies(std::move(replies)) {
+        previous = SetMessageBoxHandler([this](const CString& text, const CString&, UINT type) {
+            texts.push_back(text.GetString());
+            if ((type & MB_YESNO) == 0) return IDOK;
+            if (next < this->replies.size()) return this->replies[next++];
+            return IDYES;
+        });
+    }
+    ~Answers() { SetMessageBoxHandler(previous); }
+    std::vector<int> replies;
+    size_t next = 0;
+    MessageBoxHandler previous;
+    std::vector<std::string> texts;
+};
+
+TEST(BalanceSheetReset, AsksTwiceForAPostedSheetAndBlanksOnlyTheSheet) {
+    struct Case {
+        const char* name;
+        Values record;
+        std::vector<int> replies;
+        BalanceResetResult result;
+        size_t questions;
+        bool blanked;
+    };
+    const Values finalised = {{"CheqFin", "T"}, {"CheqTotal", "600"}, {"CHEQTO1", "Payee"}, {"BALDATE", "20240615"},
+                              {"BALCHEQ", "T"}};
+    auto with = [&](Values extra) {
+        Values v = finalised;
+        v.insert(v.end(), extra.begin(), extra.end());
+        return v;
+    };
+    const Case cases[] = {
+        {"no at the first question", finalised, {IDNO}, BalanceResetResult::Declined, 1, false},
+        {"finalised, nothing posted", finalised, {IDYES}, BalanceResetResult::Reset, 1, true},
+        {"payments ran, no", with({{"CheqAPay", "T"}}), {IDYES, IDNO}, BalanceResetResult::Declined, 2, false},
+        {"journals ran, yes", with({{"CheqAJou", "Y"}}), {IDYES, IDYES}, BalanceResetResult::Reset, 2, true},
+        {"a journalled line", with({{"CheqRef4", "JO 000123"}}), {IDYES, IDNO}, BalanceResetResult::Declined, 2, false},
+        {"a paid line", with({{"CheqRef4", "EF 000123"}}), {IDYES, IDNO}, BalanceResetResult::Declined, 2, false},
+        {"a cheque line", with({{"CheqRef4", "CH 000123"}}), {IDYES, IDYES}, BalanceResetResult::Reset, 2, true},
+        {"never finalised", {{"CheqTotal", "600"}, {"CHEQTO1", "Payee"}}, {IDYES}, BalanceResetResult::Reset, 1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BalanceOffice office;
+        ASSERT_TRUE(office.Ready());
+        Values record = {{"REFNUM", "N1"}, {"PARTY1", "Instruction"}};
+        record.insert(record.end(), c.record.begin(), c.record.end());
+        ASSERT_TRUE(office.AddRecord(kBalance, record));
+        Answers answers(c.replies);
+        EXPECT_EQ(ResetBalanceSheet(*office.doc, true), c.result);
+        EXPECT_EQ(answers.next, c.questions);
+        EXPECT_EQ(Text(office, "PARTY1"), "Instruction");
+        EXPECT_EQ(Text(office, "CHEQTO1"), c.blanked ? "" : "Payee");
+        if (c.blanked) {
+            EXPECT_DOUBLE_EQ(Number(office, "CheqTotal"), 0);
+            EXPECT_EQ(Text(office, "CheqFin"), "F");
+            EXPECT_EQ(Text(office, "BALCHEQ"), "F");
+            EXPECT_EQ(Text(office, "BALDATE"), "");
+            EXPECT_EQ(Text(office, "CheqRef4"), "");
+        }
+        if (c.result == BalanceResetResult::Reset) EXPECT_EQ(answers.texts.back(), kResetDone);
+    }
+}
+
+TEST(BalanceSheetReset, FailuresSayNotResetAndWriteNothing) {
+    BalanceOffice office;
+    ASSERT_TRUE(office.Ready());
+    ASSERT_TRUE(office.AddRecord(kBalance, {{"REFNUM", "N1"}, {"CheqFin", "T"}, {"CHEQTO1", "Payee"}}));
+    {
+        // Without the file's lock.
+        Answers answers({IDYES});
+        EXPECT_EQ(ResetBalanceSheet(*office.doc, false), BalanceResetResult::NotReset);
+        EXPECT_NE(answers.texts.back(), kResetDone);
+    }
+    {
+        // The record held by another workstation.
+        DATA4* other = d4open(office.office.Builder(), office.Path(kBalance));
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(d4top(other), r4success);
+        ASSERT_EQ(d4lock(other, d4recNo(other)), 0);
+        Answers answers({IDYES});
+        EXPECT_EQ(ResetBalanceSheet(*office.doc, true), BalanceResetResult::NotReset);
+        EXPECT_EQ(answers.texts.back(), InUseMessage("Balance Sheet").GetString());
+        d4unlock(other);
+        d4close(other);
+    }
+    EXPECT_EQ(Text(office, "CHEQTO1"), "Payee");
+    {
+        // No record for the file.
+        office.doc->m_currentRefNum = "N9";
+        Answers answers({IDYES});
+        EXPECT_EQ(ResetBalanceSheet(*office.doc, true), BalanceResetResult::NotReset);
+        EXPECT_EQ(answers.texts.back(), kResetNotDone);
+    }
+}
+
+TEST(BalanceSheetTotals, SumsWarningsAndTheChqRule) {
+    BalanceSheetModel sheet;
+    *sheet.Receipt(1) = {"Buyer", "", "1,000.00", true};
+    sheet.Cheque(1)->amount = "600.00";
+    sheet.Cheque(1)->trust = true;
+    sheet.Cheque(20)->amount = "400.00";
+    const BalanceSums s = SumBalanceSheet(sheet);
+    EXPECT_DOUBLE_EQ(s.receipts, 1000);
+    EXPECT_DOUBLE_EQ(s.trustReceipts, 1000);
+    EXPECT_DOUBLE_EQ(s.cheques, 1000);
+    EXPECT_DOUBLE_EQ(s.trustCheques, 600);
+    EXPECT_EQ(s.receiptLines, 1);
+    EXPECT_EQ(s.chequeLines, 2);
+    // The receipts page: balanced, its trust side the larger.
+    BalanceWarnings receipts = WarningsOf(s.receipts, s.cheques, s.trustReceipts, s.trustCheques);
+    EXPECT_STREQ(receipts.sheet, "");
+    EXPECT_STREQ(receipts.trust, "");
+    BalanceWarnings cheques = WarningsOf(s.cheques, s.receipts, s.trustCheques, s.trustReceipts);
+    EXPECT_STREQ(cheques.sheet, "");
+    EXPECT_STREQ(cheques.trust, "-400.00");
+    EXPECT_STREQ(WarningsOf(10, 10.004, 0, 0).sheet, "");
+    EXPECT_STREQ(WarningsOf(10, 12.5, 0, 0).sheet, "-2.50");
+
+    struct Mark {
+        bool finalised;
+        bool trust;
+        const char* journal;
+        bool offered;
+    };
+    for (const Mark& m : {Mark{true, true, "", true}, Mark{true, true, "N2", true}, Mark{true, true, "CH 000001", false},
+                          Mark{true, true, "JO 000001", false}, Mark{true, true, "EF 000001", false},
+                          Mark{true, false, "", false}, Mark{false, true, "", false}}) {
+        BalanceChequeLine line;
+        line.trust = m.trust;
+        line.journal = m.journal;
+        EXPECT_EQ(OffersChequeMark(m.finalised, line), m.offered) << m.journal << m.trust << m.finalised;
+    }
+}
+
+}  // namespace
