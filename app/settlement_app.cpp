@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "agenda/file_agenda.h"
 #include "agenda/settlement_book_install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
@@ -93,6 +94,7 @@ BOOL CSettlementApp::InitInstance() {
     documents::InstallServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
+    agenda::InstallFileAgenda();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.
