@@ -4,12 +4,14 @@
 #include "agenda/install.h"
 #include "agenda/file_agenda.h"
 #include "agenda/settlement_book_install.h"
+#include "agenda/ui/diary_install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
 #include "core/printer_dc.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "documents/ui/install.h"
 #include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
@@ -92,9 +94,11 @@ BOOL CSettlementApp::InitInstance() {
     trust::RegisterResources();
     trust::InstallServices();
     documents::InstallServices();
+    documents::InstallDialogServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
     agenda::InstallFileAgenda();
+    agenda::InstallDiary();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.
