@@ -6,6 +6,7 @@
 #include "agenda/tests/file_agenda_office.h"
 #include "controls/date_entry.h"
 #include "core/date_text.h"
+#include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "platform/win/paths.h"
 #include "shell/command_table.h"
@@ -218,6 +219,32 @@ TEST_F(FileAgenda, HeldRecordGivesTheLockMessageAndWritesNothing) {
     EXPECT_EQ(o.Entry(row).status, "");
     EXPECT_EQ(o.Entry(row).modeNote, "Misc");
     d4close(other);
+}
+
+TEST_F(FileAgenda, AddUnderAHeldTableWritesNothing) {
+    DATA4* other = d4open(o.Builder(), o.TablePath(kAgendaTable));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(d4lockAll(other), 0);
+    ui.ExpectMessageBox(agenda::kAgendaLockError);
+    ui.OnDialog<CDailyAgendaTasks>([&](Dialog& d, CDailyAgendaTasks&) { d.Ok(); });
+    Run([&](Dialog& d, CFileAgenda&) { d.Click(id::kAdd); });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    d4close(other);
+    EXPECT_TRUE(o.Rows(agendatest::kAgendaFile).empty());
+}
+
+TEST_F(FileAgenda, GrowsToThreeQuartersMovingTheControlsBelowTheGrid) {
+    SetMainWindowClientHeight(1000);
+    Run([&](Dialog&, CFileAgenda& dialog) {
+        CRect window, grid, close;
+        dialog.GetWindowRect(&window);
+        dialog.m_grid.GetWindowRect(&grid);
+        dialog.GetDlgItem(IDCANCEL)->GetWindowRect(&close);
+        EXPECT_EQ(window.Height(), 750);
+        EXPECT_GT(close.top, grid.bottom);
+        EXPECT_LT(close.bottom, window.bottom);
+    });
+    SetMainWindowClientHeight(0);
 }
 
 TEST_F(FileAgenda, PrintAndCsv) {
