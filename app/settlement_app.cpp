@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "agenda/file_agenda.h"
 #include "agenda/settlement_book_install.h"
 #include "agenda/ui/diary_install.h"
 #include "calc/ui/install.h"
@@ -96,6 +97,7 @@ BOOL CSettlementApp::InitInstance() {
     documents::InstallDialogServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
+    agenda::InstallFileAgenda();
     agenda::InstallDiary();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
