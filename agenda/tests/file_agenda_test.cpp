@@ -267,7 +267,7 @@ TEST_F(FileAgenda, PrintAndCsv) {
     EXPECT_NE(pdf.Find("FileAgenda_20261214103000.pdf"), -1) << pdf.GetString();
     const std::string text = pdftest::pdfText(o.office.Native(pdf));
     for (const char* part : {"File Agenda Monday, December 14, 2026", "Special Conditions Due", "Subject tofinance",
-                             "Conveyancer : SMITH", "Ring the bank"})
+                             "Conveyancer : SMITH", "Ring the bank", "Action"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     ASSERT_FALSE(ui.MessageBoxes().empty());
     EXPECT_EQ(ui.MessageBoxes().back().text, "Saved Grid to CSV File");
