@@ -1,4 +1,5 @@
 // The adjustment commands the program has: see adjust_frame.h. Each adjustment adds its line.
+#include "calc/ui/adjust_extra_rates.h"
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/adjust_land_tax.h"
 #include "calc/ui/adjust_shire_rates.h"
@@ -13,6 +14,7 @@ void RegisterAdjustmentCommands() {
     shell::RegisterCommandHandler(ID_LAND_TAX, &RunLandTaxCommand);
     shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
     shell::RegisterCommandHandler(ID_STRATA_LEVIES, &RunStrataLeviesCommand);
+    shell::RegisterCommandHandler(ID_EXTRA_RATES, &RunExtraRatesCommand);
 }
 
 }  // namespace calc
