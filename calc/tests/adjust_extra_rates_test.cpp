@@ -162,8 +162,11 @@ TEST_F(ExtraRatesTest, TheSaveFoldsTheShownGroupIntoTheTotals) {
             d.Ok();
         },
         2);
-    for (const auto& [field, value] : {std::pair{"EXT2VTOT", 504.11}, {"EXT2PTOT", 495.89}, {"RATEVBAL", -504.11},
-                                       {"RATEPBAL", -495.89}, {"EXT2CUR", 1000.0}})
+    for (const auto& [field, value] : {std::pair{"EXT2VTOT", 504.11},
+                                       {"EXT2PTOT", 495.89},
+                                       {"RATEVBAL", -504.11},
+                                       {"RATEPBAL", -495.89},
+                                       {"EXT2CUR", 1000.0}})
         EXPECT_NEAR(Stored(field), value, 1e-9) << field;
     EXPECT_NEAR(Stored("RATEABAL"), -Stored("EXT2ATOT"), 1e-9);
     EXPECT_EQ(StoredText("EXT1DAT1").Trim(), "") << "a page never shown";
@@ -180,6 +183,27 @@ TEST_F(ExtraRatesTest, TheSaveFoldsTheShownGroupIntoTheTotals) {
         2);
     EXPECT_EQ(RatesRecord(), rates);
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// "Charge Enquiry Fees" for the buyer (PENQFEE) with the amount asked before settlement: a fee
+// of 20.00 "G" (2.00 GST) goes into the buyer's disbursements, his balance and RATERBAL.
+TEST_F(ExtraRatesTest, TheBuyersEnquiryFeeIsChargedByTheOpeningFlag) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {{"COSTSDISB", "T"}}, {{"PENQFEE", "T"}, {"STAMPASK", "T"}}));
+    RunSheet([&](Dialog& d, Dialog& p, Sheet&) {
+        EnterCode(p, kEnquiryCode, "G", kCurrent);
+        Enter(p, kEnquiryFee, "20", kCurrent);
+        EXPECT_EQ(p.Text(kEnquiryGst), "2.00");
+        d.Ok();
+    });
+    for (const auto& [field, value] : {std::pair{"DISBPBAL", 20.0},
+                                       {"DISBPBALF", 20.0},
+                                       {"DISBPGST", 2.0},
+                                       {"DISBPGSTF", 2.0},
+                                       {"DISBVBAL", 0.0},
+                                       {"EXTRENQFEE", 20.0}})
+        EXPECT_NEAR(Stored(field), value, 1e-9) << field;
+    EXPECT_NEAR(Stored("RATEPBAL"), -Stored("EXTRPTOT") - 22.0, 1e-9);
+    EXPECT_NEAR(Stored("RATERBAL"), Stored("EXTRPTOT") + 22.0, 1e-9);
 }
 
 }  // namespace

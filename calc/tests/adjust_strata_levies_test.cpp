@@ -22,8 +22,9 @@ protected:
     void RunStrata(const std::function<void(Dialog&, Strata&)>& script) {
         Run<Strata>(&calc::RunStrataLeviesCommand, script);
     }
-    // The company table with its code index and the records given.
-    bool MakeCompanies(const std::vector<calctest::Values>& records) {
+    // The company table with its code index and the records given; the last one is marked
+    // deleted when `lastDeleted`.
+    bool MakeCompanies(const std::vector<calctest::Values>& records, bool lastDeleted = false) {
         coretest::OfficeFixture& o = office.office;
         if (!o.MakeCatalogTable(kCompanyTable, {{"CODE", 'C', 6},
                                                 {"CLASS", 'C', 1},
@@ -50,6 +51,7 @@ protected:
             }
             ok = ok && d4append(t) == 0;
         }
+        if (lastDeleted) d4delete(t);
         d4close(t);
         error4set(o.Builder(), 0);
         return ok;
@@ -84,8 +86,12 @@ TEST_F(StrataLeviesTest, ALevyIsSharedByDaysAndTheSellerOwesHisShare) {
         d.wnd()->SaveScreenshot(ScreenshotPath("strata_levies.png").c_str());
         d.Ok();
     });
-    for (const auto& [field, value] : {std::pair{"STRAVTOT", 200.0}, {"STRAPTOT", 200.0}, {"RATEVBAL", -200.0},
-                                       {"RATEPBAL", -200.0}, {"HELDVTOT", 0.0}, {"DISBPBAL", 0.0}})
+    for (const auto& [field, value] : {std::pair{"STRAVTOT", 200.0},
+                                       {"STRAPTOT", 200.0},
+                                       {"RATEVBAL", -200.0},
+                                       {"RATEPBAL", -200.0},
+                                       {"HELDVTOT", 0.0},
+                                       {"DISBPBAL", 0.0}})
         EXPECT_DOUBLE_EQ(Stored(field), value) << field;
     EXPECT_DOUBLE_EQ(Stored("RATEABAL"), -Stored("STRAATOT"));
 
@@ -180,10 +186,18 @@ TEST_F(StrataLeviesTest, AnEntitlementOfNoneCannotBeLeftAndAFinishBeforeTheStart
 }
 
 TEST_F(StrataLeviesTest, TheCompanysLinesAndItsFeeSplitByItsCode) {
-    ASSERT_TRUE(MakeCompanies({{{"CODE", "SC1"}, {"CLASS", "Y"}, {"NAME", "Harbour Strata"}, {"ADD1", "1 Quay St"},
-                                {"ADD2", "Perth"}, {"TEL", "9321 0000"}, {"FAX", "9321 0001"}, {"NUMBER", "55.00"},
+    ASSERT_TRUE(MakeCompanies({{{"CODE", "SC1"},
+                                {"CLASS", "Y"},
+                                {"NAME", "Harbour Strata"},
+                                {"ADD1", "1 Quay St"},
+                                {"ADD2", "Perth"},
+                                {"TEL", "9321 0000"},
+                                {"FAX", "9321 0001"},
+                                {"NUMBER", "55.00"},
                                 {"TAXCODE", "I"}},
-                               {{"CODE", "SC2"}, {"NAME", "Plain Strata"}, {"NUMBER", "30.00"}}}));
+                               {{"CODE", "SC2"}, {"NAME", "Plain Strata"}, {"NUMBER", "30.00"}},
+                               {{"CODE", "OLD"}, {"NAME", "Gone Strata"}}},
+                              true));
     ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"STRATACOMP", "SC2"}}));
     RunStrata([&](Dialog& d, Strata&) {
         EXPECT_EQ(d.Text(kCompany), "SC2");
@@ -203,8 +217,11 @@ TEST_F(StrataLeviesTest, TheCompanysLinesAndItsFeeSplitByItsCode) {
         EXPECT_DOUBLE_EQ(s.STRAENQFEE, 50.00);
         EnterCode(d, kCompany, "");
         for (int id : {kCompanyName, kCompanyAddress1, kCompanyAddress2, kCompanyPhone}) EXPECT_EQ(d.Text(id), "");
-        EnterCode(d, kCompany, "NONE");
-        EXPECT_EQ(d.Text(kCompanyName), "");
+        for (const char* code : {"NONE", "OLD"}) {
+            EnterCode(d, kCompany, "SC2");
+            EnterCode(d, kCompany, code);
+            EXPECT_EQ(d.Text(kCompanyName), "") << code << ": missing or deleted";
+        }
     });
 }
 
@@ -252,20 +269,57 @@ TEST_F(StrataLeviesTest, TheNewFilesFeeIsAlwaysChargedAnOlderFilesComesFromTrust
 // A new file's fee stored and saved before on the buyer: choosing "Seller" moves it over.
 TEST_F(StrataLeviesTest, ChoosingTheSellerMovesTheFeeFromTheBuyersTotals) {
     ASSERT_TRUE(office.AddAdjustFile({{"STRATACNEW", "T"}}, {},
-                                     {{"STRAENQFEE", "22.00"}, {"STRAENQGST", "2.20"}, {"STRAENQVP", "P"},
-                                      {"STRAENQC", "G"}, {"DISBPBAL", "22.00"}, {"DISBPGST", "2.20"},
-                                      {"DISBPBALF", "22.00"}, {"DISBPGSTF", "2.20"}, {"RATEPBAL", "-24.20"}}));
+                                     {{"STRAENQFEE", "22.00"},
+                                      {"STRAENQGST", "2.20"},
+                                      {"STRAENQVP", "P"},
+                                      {"STRAENQC", "G"},
+                                      {"DISBPBAL", "22.00"},
+                                      {"DISBPGST", "2.20"},
+                                      {"DISBPBALF", "22.00"},
+                                      {"DISBPGSTF", "2.20"},
+                                      {"RATEPBAL", "-24.20"}}));
     RunStrata([&](Dialog& d, Strata&) {
         EXPECT_EQ(d.Text(kEnquiryFee), "22.00");
         d.Focus(kChargeTo).Select(kChargeTo, 1).Focus(kCurrent);
         EXPECT_EQ(s.STRAENQVP, 'V');
         d.Ok();
     });
-    for (const auto& [field, value] :
-         {std::pair{"DISBPBAL", 0.0}, {"DISBPGST", 0.0}, {"DISBPBALF", 0.0}, {"RATEPBAL", 0.0}, {"DISBVBAL", 22.0},
-          {"DISBVGST", 2.20}, {"DISBVBALF", 22.0}, {"DISBVGSTF", 2.20}, {"RATEVBAL", -24.20}})
+    for (const auto& [field, value] : {std::pair{"DISBPBAL", 0.0},
+                                       {"DISBPGST", 0.0},
+                                       {"DISBPBALF", 0.0},
+                                       {"RATEPBAL", 0.0},
+                                       {"DISBVBAL", 22.0},
+                                       {"DISBVGST", 2.20},
+                                       {"DISBVBALF", 22.0},
+                                       {"DISBVGSTF", 2.20},
+                                       {"RATEVBAL", -24.20}})
         EXPECT_NEAR(Stored(field), value, 1e-9) << field;
     EXPECT_EQ(StoredText("STRAENQVP"), "V");
+}
+
+// The levy of the first test (the buyer's balance 200.00): the amount asked before settlement
+// moves only with the opening STAMPASK and the current COSTSDISB both set.
+TEST_F(StrataLeviesTest, TheAmountAskedBeforeSettlementNeedsBothFlags) {
+    const struct {
+        const char *stampAsk, *costsDisb;
+        double raterbal;
+    } cases[] = {{"T", "T", 200.0}, {"T", "F", 0.0}, {"F", "T", 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stampAsk) + c.costsDisb);
+        calctest::AdjustOffice fresh;
+        ASSERT_TRUE(fresh.Ready());
+        ASSERT_TRUE(fresh.AddAdjustFile({}, {{"COSTSDISB", c.costsDisb}},
+                                        {{"ADJUSTDATE", "20230815"}, {"STAMPASK", c.stampAsk}}));
+        shell::testing::RecordingContext ctx(0, fresh.doc.get());
+        Run<Strata>(ctx, &calc::RunStrataLeviesCommand, [&](Dialog& d, Strata&) {
+            Date(d, kStart, "01/07/2023");
+            Date(d, kFinish, "30/09/2023");
+            Enter(d, kCurrent, "400");
+            Enter(d, kAmountDue, "400");
+            d.Ok();
+        });
+        EXPECT_DOUBLE_EQ(std::atof(fresh.Field(kRates, calctest::kAdjustFile, "RATERBAL")), c.raterbal);
+    }
 }
 
 }  // namespace

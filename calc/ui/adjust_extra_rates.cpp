@@ -34,12 +34,8 @@ double AllGroups(const S& l, const S& o) {
 double Fee(const S& l, int e) { return l.EXTRENQFEE[e] + l.EXTRENQGST[e]; }
 double VHeld(const S& l, const S&, int e) { return l.EXTRVTRU[e]; }
 double PHeld(const S& l, const S&, int e) { return l.extrptru[e]; }
-double VHeldTotal(const S& l, const S&, int e) {
-    return l.EXTRVTRU[e] - (l.EXTRVTRUST[e] ? l.extrvtot[e] : 0.0);
-}
-double PHeldTotal(const S& l, const S&, int e) {
-    return l.extrptru[e] - (l.EXTRPTRUST[e] ? l.extrptot[e] : 0.0);
-}
+double VHeldTotal(const S& l, const S&, int e) { return l.EXTRVTRU[e] - (l.EXTRVTRUST[e] ? l.extrvtot[e] : 0.0); }
+double PHeldTotal(const S& l, const S&, int e) { return l.extrptru[e] - (l.EXTRPTRUST[e] ? l.extrptot[e] : 0.0); }
 double VBalance(const S& l, const S& o, int e) {
     return -(l.EXTRVTRUST[e] ? l.EXTRVTRU[e] : l.extrvtot[e]) - (o.VEnqFee ? Fee(l, e) : 0.0);
 }
@@ -77,10 +73,10 @@ const ContributionRow kRows[] = {
     {&S::DISBPGSTF, &AllGroups<PGst>},
 };
 
-constexpr int kAmountIds[18] = {kEnquiryFee,      kEnquiryGst,     kInterimAmount, kCurrent,       kArrears,
-                                kArrearsShown,    kPenalty,        kPenaltyShown,  kAmountDue,     kSellerHeldAmount,
-                                kBuyerHeldAmount, kSellerPrevious, kBuyerPrevious, kSellerCurrent, kBuyerCurrent,
-                                kPaid,            kSellerBalance,  kBuyerBalance};
+constexpr int kAmountIds[18] = {
+    kEnquiryFee,   kEnquiryGst, kInterimAmount,    kCurrent,         kArrears,        kArrearsShown,  kPenalty,
+    kPenaltyShown, kAmountDue,  kSellerHeldAmount, kBuyerHeldAmount, kSellerPrevious, kBuyerPrevious, kSellerCurrent,
+    kBuyerCurrent, kPaid,       kSellerBalance,    kBuyerBalance};
 
 CString DaysText(int days) {
     CString text;
@@ -320,10 +316,10 @@ bool CPropertiesCalcExtraRates::ReadBoxes() {
     const struct {
         int id;
         double& value;
-    } amounts[] = {{kEnquiryFee, s.EXTRENQFEE[e]}, {kEnquiryGst, s.EXTRENQGST[e]}, {kInterimAmount, s.extrcuri[e]},
-                   {kCurrent, s.EXTRCUR[e]},       {kArrears, s.extrArr[e]},       {kPenalty, s.extrpen[e]},
-                   {kAmountDue, s.EXTRCHA[e]},     {kSellerHeldAmount, s.EXTRVTRU[e]},
-                   {kBuyerHeldAmount, s.extrptru[e]}};
+    } amounts[] = {
+        {kEnquiryFee, s.EXTRENQFEE[e]}, {kEnquiryGst, s.EXTRENQGST[e]},     {kInterimAmount, s.extrcuri[e]},
+        {kCurrent, s.EXTRCUR[e]},       {kArrears, s.extrArr[e]},           {kPenalty, s.extrpen[e]},
+        {kAmountDue, s.EXTRCHA[e]},     {kSellerHeldAmount, s.EXTRVTRU[e]}, {kBuyerHeldAmount, s.extrptru[e]}};
     for (const auto& a : amounts) a.value = calc::ReadAmount(*this, a.id);
     s.EXTRENQC[e] = calc::ReadCode(*this, kEnquiryCode);
     s.extrperc[e] = calc::ReadAmount(*this, kIncrease);
@@ -379,8 +375,8 @@ void CPropertiesCalcExtraRates::ShowValues() {
     SetDlgItemText(kStart, TimeToText(s.EXTRDAT1[e]));
     SetDlgItemText(kFinish, TimeToText(s.EXTRDAT2[e]));
     SetDlgItemText(kInterimDate, TimeToText(s.EXTRDATI[e]));
-    const double values[18] = {s.EXTRENQFEE[e], s.EXTRENQGST[e], s.extrcuri[e], s.EXTRCUR[e],  s.extrArr[e],
-                               s.extrArr[e],    s.extrpen[e],    s.extrpen[e],  s.EXTRCHA[e],  s.EXTRVTRU[e],
+    const double values[18] = {s.EXTRENQFEE[e], s.EXTRENQGST[e], s.extrcuri[e],  s.EXTRCUR[e],  s.extrArr[e],
+                               s.extrArr[e],    s.extrpen[e],    s.extrpen[e],   s.EXTRCHA[e],  s.EXTRVTRU[e],
                                s.extrptru[e],   s.extrvcuri[e],  s.extrpcuri[e], s.extrvcur[e], s.extrpcur[e],
                                s.extrpai[e],    s.extrvtot[e],   s.extrptot[e]};
     for (int i = 0; i < 18; ++i) SetDlgItemText(calc::kAmountIds[i], calc::AmountText(values[i]));
@@ -398,8 +394,11 @@ void CPropertiesCalcExtraRates::ShowValues() {
     const struct {
         int id;
         int on;
-    } ticks[] = {{kInterimYearly, s.EXTRFLAGI[e]}, {kCredit, s.EXTRCREDIT[e]},    {kAgentToPay, s.EXTRPAP[e]},
-                 {kSellerHeld, s.EXTRVTRUST[e]},   {kBuyerHeld, s.EXTRPTRUST[e]}};
+    } ticks[] = {{kInterimYearly, s.EXTRFLAGI[e]},
+                 {kCredit, s.EXTRCREDIT[e]},
+                 {kAgentToPay, s.EXTRPAP[e]},
+                 {kSellerHeld, s.EXTRVTRUST[e]},
+                 {kBuyerHeld, s.EXTRPTRUST[e]}};
     for (const auto& t : ticks) CheckDlgButton(t.id, t.on ? BST_CHECKED : BST_UNCHECKED);
     Invalidate();
 }

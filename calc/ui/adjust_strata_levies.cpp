@@ -81,9 +81,9 @@ const ContributionRow kRows[] = {
 };
 
 // The money boxes with two decimals always; 1106, 2082 and 1087 go by the mode.
-constexpr int kAmountIds[15] = {kEnquiryFee,      kEnquiryGst,  kCurrent,    kArrearsOrLot, kPenaltyOrTotal,
-                                kAmountDue,       kArrearsShown, kPenaltyShown, kSellerHeldAmount,
-                                kBuyerHeldAmount, kSellerShare, kBuyerShare, kPaid, kSellerBalance, kBuyerBalance};
+constexpr int kAmountIds[15] = {kEnquiryFee,  kEnquiryGst,   kCurrent,      kArrearsOrLot,     kPenaltyOrTotal,
+                                kAmountDue,   kArrearsShown, kPenaltyShown, kSellerHeldAmount, kBuyerHeldAmount,
+                                kSellerShare, kBuyerShare,   kPaid,         kSellerBalance,    kBuyerBalance};
 
 CString DaysText(int days) {
     CString text;
@@ -330,9 +330,14 @@ bool CPropertiesCalcStrataLevies::ReadBoxes() {
     const struct {
         int id;
         double& value;
-    } amounts[] = {{kSellerHeldAmount, s.stravtru}, {kBuyerHeldAmount, s.straptru}, {kSellerShare, s.stravcur},
-                   {kBuyerShare, s.strapcur},       {kPaid, s.strapai},             {kSellerBalance, s.stravtot},
-                   {kBuyerBalance, s.straptot},     {kCurrent, s.stracur}};
+    } amounts[] = {{kSellerHeldAmount, s.stravtru},
+                   {kBuyerHeldAmount, s.straptru},
+                   {kSellerShare, s.stravcur},
+                   {kBuyerShare, s.strapcur},
+                   {kPaid, s.strapai},
+                   {kSellerBalance, s.stravtot},
+                   {kBuyerBalance, s.straptot},
+                   {kCurrent, s.stracur}};
     for (const auto& a : amounts) a.value = calc::ReadAmount(*this, a.id);
     CString company;
     GetDlgItemText(kCompany, company);
@@ -426,9 +431,15 @@ void CPropertiesCalcStrataLevies::ShowValues() {
     const struct {
         int id;
         double value;
-    } amounts[] = {{kSellerHeldAmount, s.stravtru}, {kBuyerHeldAmount, s.straptru}, {kSellerShare, s.stravcur},
-                   {kBuyerShare, s.strapcur},       {kArrearsShown, s.straarr},     {kPenaltyShown, s.strapen},
-                   {kPaid, s.strapai},              {kSellerBalance, s.stravtot},   {kBuyerBalance, s.straptot}};
+    } amounts[] = {{kSellerHeldAmount, s.stravtru},
+                   {kBuyerHeldAmount, s.straptru},
+                   {kSellerShare, s.stravcur},
+                   {kBuyerShare, s.strapcur},
+                   {kArrearsShown, s.straarr},
+                   {kPenaltyShown, s.strapen},
+                   {kPaid, s.strapai},
+                   {kSellerBalance, s.stravtot},
+                   {kBuyerBalance, s.straptot}};
     for (const auto& a : amounts) SetDlgItemText(a.id, calc::AmountText(a.value));
     SetDlgItemText(kAdjustedAsAt, "Adjusted as at " + TimeToText(s.AdjustDate));
     SetDlgItemText(kSellerDays, calc::DaysText(s.STRAvday));
