@@ -152,6 +152,14 @@ const StartingTables& FileStartingTables() {
          {{"ORDERED_BY", 'C', 20}, {"DATE_REQ", 'D', 8}, {"TIME_REQ", 'C', 8}, {"WANT_FAX", 'L', 1},
           {"URGENT", 'L', 1}, {"NUMBER", 'C', 45}, {"NUMBERFLAG", 'L', 1}, {"ADDRESS", 'C', 69},
           {"OWNER", 'C', 69}, {"MODE", 'C', 1}, {"LINE1", 'C', 100}}},
+        // The title register's lines (REFNUM comes with the index key).
+        {kTitlesTable,
+         {{"PROGID", 'C', 10}, {"PROPADD", 'C', 69}, {"VENDOR", 'C', 69}, {"PURCHASER", 'C', 69},
+          {"NAME", 'C', 60}, {"ADD1", 'C', 60}, {"ADD2", 'C', 60}, {"ADD3", 'C', 60}, {"LOCATION", 'C', 40},
+          {"LOCATIONNO", 'C', 20}, {"LOTNO", 'C', 45}, {"MODE", 'C', 1}, {"NUMBER", 'C', 20},
+          {"VOLFOLNUM", 'C', 45}, {"MODE_DATE", 'L', 1}, {"DATE_REC", 'D', 8}, {"DATE_SEN", 'D', 8},
+          {"LINE1", 'C', 80}, {"LINE2", 'C', 80}, {"DATE_LOD", 'D', 8}, {"DEALNUM1", 'C', 20},
+          {"DEALNUM2", 'C', 20}}},
         {kPasswordsTable, {{"KEY", 'C', 8}}},
         // The property page's street types and suburbs; the suburb seeks pad to 50.
         {111, {{"STREET", 'C', 100}, {"ABBR", 'C', 10}}},
