@@ -2,12 +2,16 @@
 #include "trust/printing/print_server.h"
 
 #include "core/db_connection.h"
+#include "core/file_helpers.h"
+#include "core/settings.h"
+#include "platform/mfc/file_find.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "trust/printing/print_runs.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <list>
 #include <string>
 #include <thread>
@@ -204,11 +208,90 @@ bool LetterTemplateTransferEnabled() {
     return status == ERROR_SUCCESS && type == REG_DWORD && value == 1;
 }
 
+namespace {
+
+void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void DiscardWaiting(int fd) {
+    char sink[1024];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return;
+        if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) return;
+    }
+}
+
+bool WaitReadable(int fd, int millis) {
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&p, 1, millis);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0;
+}
+
+}  // namespace
+
+std::string LetterTemplateRecord(const CFileStatus& status) {
+    std::string out;
+    out.reserve(296);
+    PutLittleEndian(out, static_cast<uint64_t>(status.m_ctime.GetTime()), 8);
+    PutLittleEndian(out, static_cast<uint64_t>(status.m_mtime.GetTime()), 8);
+    PutLittleEndian(out, static_cast<uint64_t>(status.m_atime.GetTime()), 8);
+    PutLittleEndian(out, status.m_size, 8);
+    out.push_back(static_cast<char>(status.m_attribute));
+    out.push_back('\0');
+    char path[MAX_PATH] = {};
+    std::memcpy(path, status.m_szFullName, MAX_PATH - 1);
+    path[MAX_PATH - 1] = '\0';
+    const size_t length = std::strlen(path);
+    std::memset(path + length, 0, MAX_PATH - length);  // nothing after the terminator leaks
+    out.append(path, MAX_PATH);
+    out.append(2, '\0');
+    return out;
+}
+
+void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis, int afterWaitMillis) {
+    CString folder = ReadSettingString("Settings", "DocumentLocation", "");
+    folder.TrimRight(" ");
+    if (folder.IsEmpty()) folder.Format("%s\\letters\\templates", doc.GetNetworkDrive().GetString());
+    folder = CollapseBackslashes(folder);
+    CString pattern;
+    pattern.Format("%s\\*.*", folder.GetString());
+    CFileFind find;
+    for (BOOL more = find.FindFile(pattern); more;) {
+        more = find.FindNextFile();
+        if (find.IsDirectory()) continue;
+        const CString path = find.GetFilePath();
+        CFileStatus status{};
+        if (!CFile::GetStatus(path, status)) continue;
+        DiscardWaiting(fd);
+        const std::string record = LetterTemplateRecord(status);
+        if (!SendAll(fd, record.data(), record.size())) return;
+        if (!WaitReadable(fd, replyWaitMillis)) continue;
+        char reply[1024];
+        ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+        if (n <= 0) return;  // the peer went
+        if (std::string(reply, static_cast<size_t>(n)) != "download") continue;
+        DiscardWaiting(fd);
+        std::ifstream in(mfc::mfcResolvePath(path), std::ios::binary);
+        char chunk[8192];
+        while (in) {
+            in.read(chunk, sizeof chunk);
+            if (in.gcount() > 0 && !SendAll(fd, chunk, static_cast<size_t>(in.gcount()))) return;
+        }
+        WaitReadable(fd, afterWaitMillis);
+    }
+}
+
 PrintServerRuns PrintServerRuns::Defaults() {
     PrintServerRuns runs;
     runs.cheques = [](CSettlementDoc& doc, const CString& line) { return PrintWaitingCheques(doc, line); };
     runs.receipts = [](CSettlementDoc& doc) { return PrintWaitingReceipts(doc); };
     runs.lettersEnabled = LetterTemplateTransferEnabled;
+    runs.letters = [](CSettlementDoc& doc, int fd) { SendLetterTemplates(doc, fd); };
     return runs;
 }
 

@@ -20,11 +20,13 @@
 #include "shell/print_process.h"
 
 #include "core/settlement_doc.h"
+#include "platform/mfc/file.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace trust {
 
@@ -70,6 +72,18 @@ private:
     std::shared_ptr<PrintServerState> m_state;
     bool m_loopbackOnly = false;
 };
+
+// The 296-byte status record of a template file as the transfer sends it (little-endian):
+// creation, modification and access times (int64 seconds since 1970), the uint64 size, the
+// attribute byte, a pad byte, the full path in 260 bytes zero-terminated, two pad bytes.
+std::string LetterTemplateRecord(const CFileStatus& status);
+
+// The template transfer on the connected socket `fd`: for each file of the template folder
+// (DocumentLocation, else the network drive's letters\templates), in the search's order,
+// waiting bytes are discarded, the record is sent and the peer has `replyWaitMillis` to
+// answer exactly "download" to get the file's bytes (then up to `afterWaitMillis` for its
+// next data, which is not read).
+void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis = 5000, int afterWaitMillis = 50000);
 
 // The composition root's call: the main view's print process is this server.
 void InstallPrintServices();
