@@ -7,6 +7,11 @@
 #include "platform/mfc/file_find.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
+#include "shell/command_context.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/handler_pattern.h"
+#include "trust/printing/print_request.h"
 #include "trust/printing/print_runs.h"
 
 #include <cerrno>
@@ -339,6 +344,11 @@ int CUT_SampleServer::LiveHandlers() const { return m_state->live.load(); }
 
 void InstallPrintServices() {
     shell::SetPrintProcessFactory([] { return std::make_unique<CUT_SampleServer>(); });
+    shell::RegisterCommandHandler(ID_PRINT_CHEQUES_RECEIPTS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            return std::make_unique<shell::DialogSteps<CTrustPrintChequesReceipts>>(ctx.Session());
+        });
+    });
 }
 
 }  // namespace trust
