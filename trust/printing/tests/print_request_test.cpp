@@ -109,6 +109,21 @@ TEST_F(PrintRequest, SummariesAndTheTickedRequests) {
     Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
 }
 
+TEST_F(PrintRequest, ReceiptsAreRequestedAfterTheCheques) {
+    StartServer();
+    AddCheques({5});
+    office.AddRow(kLreceiptTable, {{"NUMBER", "40"}, {"PRINTFLAG", "F"}});
+    office.AddRow(kLreceiptTable, {{"NUMBER", "41"}, {"PRINTFLAG", "F"}}, true);  // deleted
+    ui.ExpectMessageBox("Cheques Printed", IDOK);
+    ui.ExpectMessageBox("Receipts Printed", IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) {
+        EXPECT_EQ(d.Text(kIdcReceiptSummary), CString("#00040 (1)"));
+        EXPECT_TRUE(d.Checked(kIdcPrintReceipts));
+        d.Ok();
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"Print Cheques ()", "receipts"}));
+}
+
 TEST_F(PrintRequest, NothingWaitingIsSaidAndNotSent) {
     StartServer();
     ui.ExpectMessageBox("No Cheques to Print", IDOK);
