@@ -9,6 +9,7 @@
 #include "core/printer_dc.h"
 #include "core/user_message.h"
 #include "documents/install.h"
+#include "documents/ui/install.h"
 #include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
@@ -93,6 +94,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::InstallServices();
     trust::InstallPrintServices();
     documents::InstallServices();
+    documents::InstallDialogServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
 

@@ -44,6 +44,9 @@ const std::vector<StartingField>& PartyRowFields() {
         {"B_TELHOME", 'C', 20}, {"TELFAX", 'C', 15},    {"TELBUSI", 'C', 15},  {"TELMOBI", 'C', 12},
         {"EMAIL", 'C', 50},     {"ABN", 'C', 20},       {"COMPFLAG", 'L', 1},  {"COMPACN", 'C', 20},
         {"COMPTYPE", 'N', 1},
+        // What the sellers and buyers page writes besides.
+        {"A_ADD1", 'C', 100},   {"A_ADD2", 'C', 100},   {"A_ADD3", 'C', 100},  {"A_TELHOME", 'C', 20},
+        {"TELPAGE", 'C', 20},   {"LINE1", 'C', 50},     {"LINE2", 'C', 50},
     };
     return fields;
 }

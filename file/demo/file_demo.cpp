@@ -1,14 +1,19 @@
 // The settlement file's demo: the Property Details sheet on a throw-away office with one
 // file. "--screenshot FOLDER" saves the sheet's three pages in editing mode, the new-file
-// page, the additional-contact dialog and the eight pages of the file's Contract Details as
-// PNG files there and exits; otherwise the new-file sheet runs until closed.
+// page, the additional-contact dialog, the eight pages of the file's Contract Details, the
+// Seller's - Buyer's sheet's two pages and the Agent Details sheet's three, the sellers page
+// in edit mode and the Update Address Format dialog on an old PO box address as PNG files
+// there and exits; otherwise the new-file sheet runs until closed.
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
 #include "file/contract_sheet.h"
 #include "file/tests/support/file_office.h"
+#include "file/ui/address_format_box.h"
+#include "file/ui/agent_details_sheet.h"
 #include "file/ui/property_sheet.h"
+#include "file/ui/sellers_buyers.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +21,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+// The title register's dialogs (title_register_demo.cpp).
+int SaveTitleRegisterScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
+// The notepad (notepad_demo.cpp).
+int SaveNotepadScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
 
 namespace {
 
@@ -28,7 +38,8 @@ int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
 }
 
 // Every page of a modeless sheet, shown in turn.
-int SavePages(CAddNewPropSheet& sheet, const std::filesystem::path& folder, const char* prefix, int pages) {
+template <class Sheet>
+int SavePages(Sheet& sheet, const std::filesystem::path& folder, const char* prefix, int pages) {
     if (!sheet.Create()) {
         std::fprintf(stderr, "file_demo: the sheet could not be made\n");
         return 1;
@@ -91,6 +102,39 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
         sheet.SetNewFile(true);
         failed += SavePages(sheet, folder, "new_page", 1);
     }
+    {
+        CPropertiesPurchSheet sheet;
+        failed += SavePages(sheet, folder, "sellers_buyers_page", 2);
+    }
+    {
+        CPropertiesPurchSheet sheet;
+        if (sheet.Create()) {
+            sheet.ShowWindow(SW_SHOW);
+            sheet.m_sellers.OnEdit();
+            failed += Save(sheet, folder, "sellers_page_editing.png");
+            sheet.m_sellers.OnEdit();
+            sheet.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    {
+        CUpdateAddressFormatBox box;
+        box.m_lines[0] = "Po Box 123";
+        box.m_lines[2] = "PERTH WA 6000";
+        if (box.Create(CUpdateAddressFormatBox::IDD)) {
+            box.ShowWindow(SW_SHOW);
+            failed += Save(box, folder, "update_address_format.png");
+            box.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    {
+        CAgentsDetailsSheet sheet;
+        file::LoadAgentDetails(*office.doc, sheet.m_details);
+        failed += SavePages(sheet, folder, "agent_details_page", 3);
+    }
     CAdditionalAddresses contact;
     contact.m_Recipient = "Jane Citizen";
     contact.m_Email = "jane@example.com";
@@ -104,6 +148,8 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
         ++failed;
     }
     failed += SaveContractPages(office, folder);
+    failed += SaveTitleRegisterScreens(office, folder);
+    failed += SaveNotepadScreens(office, folder);
     return failed;
 }
 
@@ -135,8 +181,29 @@ public:
                                     {"C:ADDENCUM1", "Restrictive covenant C123456"},
                                     {"C:LINE1", "Subject to a satisfactory building inspection"},
                                     {"C:SPECDATE", "20140815"}, {"C:SUBSPECIAL", "T"}, {"C:SUBREP1", "Buyer"},
-                                    {"C:SUBDAYS1", "14"}});
-        if (!filled) {
+                                    {"C:SUBDAYS1", "14"},
+                                    {"V_REALCOMP", "RE1"}, {"V_REALPERC", "60"}, {"P_REALPERC", "40"},
+                                    {"V_SETTNAME", "Mary Conveyancer"}});
+        const auto party = [&](int table, const filetest::Values& values) {
+            filetest::Values all = {{"REFNUM", "2014/0458"}};
+            all.insert(all.end(), values.begin(), values.end());
+            return o.Add(table, all) != 0;
+        };
+        const bool parties =
+            filled &&
+            party(kVendorTable, {{"NAME", "SELLER, Ann"}, {"ORDERNUM", "1"}, {"GREETING", "Ann"},
+                                 {"SENDNAME", "Ms A Seller"}, {"B_ADD1", "Unit 5, 12 Smith Street "},
+                                 {"B_ADD2", "PERTH WA 6000"}, {"UCATEGORY", "Unit"}, {"UNITNUM", "5"},
+                                 {"STREETNUM", "12"}, {"STREETNAME", "Smith"}, {"STREETTYPE", "Street"},
+                                 {"SUBURB", "PERTH"}, {"STATE", "WA"}, {"PCODE", "6000"}, {"TELMOBI", "0400 111 222"},
+                                 {"TITLETYPE", "1"}}) &&
+            party(kPurchTable, {{"NAME", "BUYER, Bob & BUYER, Bea"}, {"FLAG", "T"}, {"SENDNAME", "Mr & Mrs Buyer"}}) &&
+            party(kPurchTable, {{"NAME", "BUYER, Bob"}, {"ORDERNUM", "1"}, {"B_ADD1", "3 Old Road"},
+                                {"B_ADD2", "BUNBURY WA 6230"}}) &&
+            party(kPurchTable, {{"NAME", "BUYER, Bea"}, {"ORDERNUM", "2"}}) &&
+            o.Add(kCompanyTable, {{"CODE", "RE1"}, {"CLASS", "R"}, {"NAME", "Perth Realty"}, {"ADD1", "1 Hay Street"},
+                                  {"ADD2", "PERTH WA 6000"}, {"TEL", "9300 1000"}});
+        if (!parties) {
             std::fprintf(stderr, "file_demo: the demo office could not be made\n");
             m_exit = 1;
             return FALSE;

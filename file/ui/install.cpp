@@ -1,9 +1,14 @@
 // What this folder gives the program: see install.h.
 #include "file/ui/install.h"
 
+#include "file/ui/address_format_box.h"
+#include "file/ui/agent_details_sheet.h"
 #include "file/ui/change_current_file.h"
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
+#include "file/ui/sellers_buyers.h"
+#include "file/ui/title_register_ui.h"
+#include "file/ui/notepad_ui.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
@@ -72,7 +77,12 @@ void RunPropertyDetailsCommand(shell::CommandContext& ctx) {
 void InstallServices() {
     RegisterResources();
     shell::RegisterCommandHandler(kPropertyDetailsCommand, &RunPropertyDetailsCommand);
+    shell::RegisterCommandHandler(kSellerBuyerCommand, &EditSellersBuyers);
+    shell::RegisterCommandHandler(kAgentDetailsCommand, &RunAgentDetailsCommand);
+    InstallAddressSplitter();
     InstallFileListServices();
+    InstallTitleRegisterServices();
+    InstallNotepadServices();
 }
 
 }  // namespace file

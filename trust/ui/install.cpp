@@ -9,11 +9,31 @@
 #include "trust/ui/iba_postings.h"
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
+#include "trust/ui/account_details.h"
+#include "trust/ui/receive_receipts.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
 
 namespace trust {
+
+namespace {
+
+// The dialog is shown only when its tables could be locked and read.
+class AccountDetailsSteps final : public shell::ModalSteps {
+public:
+    explicit AccountDetailsSteps(CSettlementDoc& doc) : m_dialog(doc) {}
+    bool RunModal() override { return m_dialog.LoadTrustAccountDetails() && m_dialog.DoModal() == IDOK; }
+
+private:
+    CTrustSetAccountDetails m_dialog;
+};
+
+void RunAccountDetailsCommand(shell::CommandContext& ctx) {
+    shell::RunListPattern(ctx, [&ctx] { return std::make_unique<AccountDetailsSteps>(ctx.Session()); });
+}
+
+}  // namespace
 
 void RegisterResources() { ui::RegisterResources(); }
 
@@ -26,6 +46,10 @@ void InstallServices() {
             return std::make_unique<shell::DialogSteps<CTrustSetTransactionNumbers>>(ctx.Session());
         });
     });
+    shell::RegisterCommandHandler(ID_RECEIVE_RECEIPTS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustReceiveReceipts>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_ACCOUNT_DETAILS, &RunAccountDetailsCommand);
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
     });
