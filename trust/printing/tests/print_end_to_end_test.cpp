@@ -19,6 +19,7 @@ namespace {
 
 TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     InstallWindowRoutes();
+    mfc::testing::UiDriver ui;  // before the printers: the driver's application has widgets
     print::ensureGuiApplication();
     QTemporaryDir dir;
     print::FilePrinterSystem system(
@@ -29,7 +30,6 @@ TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     ApplicationPrinters* previous = SetApplicationPrinters(&printers);
     {
         trusttest::TrustOffice office;
-        mfc::testing::UiDriver ui;
         std::unique_ptr<CSettlementDoc> doc = office.NewSession();
         doc->SetPrinterName(PrinterTable::kCheque, "Cheques");
         doc->SetPrinterBin(PrinterTable::kCheque, "Manual");
