@@ -163,21 +163,24 @@ void AcceptLoop(std::shared_ptr<PrintServerState> state) {
         int rc = ::poll(&p, 1, kWaitSliceMillis);
         state->Reap(false);
         if (rc <= 0) continue;
-        int fd = ::accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        if (state->shutdown.load() || state->live.load() >= kMaxPrintHandlers) {
-            ::close(fd);
-            continue;
+        // Every connection waiting is taken at once: the backlog is only 5.
+        for (;;) {
+            int fd = ::accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) break;
+            if (state->shutdown.load() || state->live.load() >= kMaxPrintHandlers) {
+                ::close(fd);
+                continue;
+            }
+            state->live.fetch_add(1);
+            std::lock_guard<std::mutex> lock(state->handlersMutex);
+            state->handlers.emplace_back();
+            PrintServerState::Handler& h = state->handlers.back();
+            h.thread = std::thread([state, fd, &h] {
+                CUT_SampleThread(*state, fd).OnConnect();
+                state->live.fetch_sub(1);
+                h.done.store(true);
+            });
         }
-        state->live.fetch_add(1);
-        std::lock_guard<std::mutex> lock(state->handlersMutex);
-        state->handlers.emplace_back();
-        PrintServerState::Handler& h = state->handlers.back();
-        h.thread = std::thread([state, fd, &h] {
-            CUT_SampleThread(*state, fd).OnConnect();
-            state->live.fetch_sub(1);
-            h.done.store(true);
-        });
     }
     state->Reap(true);
     if (state->listenFd >= 0) {
@@ -313,7 +316,7 @@ CUT_SampleServer::~CUT_SampleServer() {
 
 int CUT_SampleServer::StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shell::PrintProcessThread>& thread) {
     if (m_state->listenFd >= 0) return EALREADY;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return errno ? errno : -1;
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
