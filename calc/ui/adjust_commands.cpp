@@ -1,9 +1,11 @@
 // The adjustment commands the program has: see adjust_frame.h. Each adjustment adds its line.
+#include "calc/ui/adjust_extra_rates.h"
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/adjust_land_tax.h"
 #include "calc/ui/adjust_shire_rates.h"
 #include "calc/ui/adjust_water_board.h"
 #include "calc/ui/adjust_water_consumption.h"
+#include "calc/ui/adjust_strata_levies.h"
 #include "calc/ui/adjust_water_rates.h"
 
 #include "shell/command_ids.h"
@@ -17,6 +19,8 @@ void RegisterAdjustmentCommands() {
     shell::RegisterCommandHandler(ID_WATER_CONSUMPTION, &RunWaterConsumptionCommand);
     shell::RegisterCommandHandler(ID_WATER_RATES, &RunWaterRatesCommand);
     shell::RegisterCommandHandler(ID_WATER_RATES_REGIONAL, &RunRegionalWaterRatesCommand);
+    shell::RegisterCommandHandler(ID_STRATA_LEVIES, &RunStrataLeviesCommand);
+    shell::RegisterCommandHandler(ID_EXTRA_RATES, &RunExtraRatesCommand);
 }
 
 }  // namespace calc
