@@ -56,7 +56,15 @@ const StartingTables& FileStartingTables() {
           {"LTAXADJUST", 'L', 1}}},
         {kBalanceTable,
          {{"REFNUM", 'C', 9}, {"CHEQTOTAL", 'N', kMoney, 2}, {"RECETOTAL", 'N', kMoney, 2},
-          {"GIVTOTAL", 'N', kMoney, 2}, {"PARTY1", 'C', 40}}},
+          {"GIVTOTAL", 'N', kMoney, 2}, {"PARTY1", 'C', 40},
+          // The cheque lines' transaction names (26 to 30 come with the version-79 lists).
+          {"CheqRef1", 'C', 9}, {"CheqRef2", 'C', 9}, {"CheqRef3", 'C', 9}, {"CheqRef4", 'C', 9},
+          {"CheqRef5", 'C', 9}, {"CheqRef6", 'C', 9}, {"CheqRef7", 'C', 9}, {"CheqRef8", 'C', 9},
+          {"CheqRef9", 'C', 9}, {"CheqRef10", 'C', 9}, {"CheqRef11", 'C', 9}, {"CheqRef12", 'C', 9},
+          {"CheqRef13", 'C', 9}, {"CheqRef14", 'C', 9}, {"CheqRef15", 'C', 9}, {"CheqRef16", 'C', 9},
+          {"CheqRef17", 'C', 9}, {"CheqRef18", 'C', 9}, {"CheqRef19", 'C', 9}, {"CheqRef20", 'C', 9},
+          {"CheqRef21", 'C', 9}, {"CheqRef22", 'C', 9}, {"CheqRef23", 'C', 9}, {"CheqRef24", 'C', 9},
+          {"CheqRef25", 'C', 9}}},
         {kLedgersTable,
          {{"VENDOR", 'C', 69}, {"PURCHASER", 'C', 69}, {"OPENINGBAL", 'N', kMoney, 2}, {"SYSTEMFLAG", 'L', 1}}},
         // NUMBER holds a volume and folio (props VOLFOLNUM, C 45) or a plan number.
