@@ -2,6 +2,7 @@
 // PDF as pdftotext reads it, and the viewer started on it protected.
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/table_catalog.h"
+#include "platform/mfc/testing/ui_driver.h"
 #include "trust/cheque_posting.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
@@ -15,6 +16,7 @@ namespace {
 using namespace trust;
 
 TEST(EftAuthority, ACommittedPaymentPrintsItsSheetAndShowsIt) {
+    mfc::testing::UiDriver ui;  // the application the report object needs
     trusttest::TrustOffice trust;
     trust.AddLedger("2024/0001", 1000);
     trust.SetTotal(kNextEft, 50);

@@ -1,0 +1,41 @@
+// The template of "Send Cheques" (dialog 217). Registered once, on first use.
+#pragma once
+
+namespace trust::ui {
+
+constexpr unsigned kDialogSendCheques = 217;
+
+namespace cheques {
+enum : int {
+    kReference = 2374,
+    kSystemLedger = 2695,
+    kDrawer = 1489,
+    kPropertyAddress = 2165,
+    kBusinessName = 2167,
+    kSeller = 2915,
+    kBuyer = 2249,
+    kHandwritten = 1682,
+    kEft = 1500,
+    kNumber = 1250,
+    kDate = 1274,
+    kPayTo = 2067,
+    kDetails = 1423,
+    kBankCheque = 1170,
+    kAmount = 1071,
+    kBalance = 1133,
+    kFunds = 1652,
+    // The I.B.A. group, hidden in every state.
+    kIbaOpeningLabel = 2564,
+    kIbaOpeningDate = 1692,
+    kIbaBankLabel = 2565,
+    kIbaBankCode = 1690,
+    kIbaBranch = 1691,
+    kIbaAccountLabel = 2566,
+    kIbaAccount = 1689,
+    kIbaFor = 2567,
+};
+}  // namespace cheques
+
+void RegisterChequeResources();
+
+}  // namespace trust::ui
