@@ -63,11 +63,55 @@ void RegisterSendCheques() {
     d.Register();
 }
 
+void RegisterJournalEntries() {
+    using namespace journal;
+    DialogBuilder d(kDialogJournalEntries, "Journal Entries", 0, 0, 330, 300);
+    d.Font("MS Shell Dlg", 8);
+    const DWORD text = ES_AUTOHSCROLL | WS_TABSTOP;
+    const DWORD shown = ES_AUTOHSCROLL | ES_READONLY;
+    auto side = [&](const char* group, int y, int reference, int system, int address, int seller, int buyer) {
+        d.GroupBox(group, IDC_STATIC, 7, y, 316, 76);
+        d.LText("Reference #", IDC_STATIC, 13, y + 14, 70, 8);
+        d.EditText(reference, 86, y + 12, 70, 12, text);
+        d.LText("System Ledger", system, 166, y + 14, 80, 8);
+        d.LText("Property Address", IDC_STATIC, 13, y + 30, 70, 8);
+        d.EditText(address, 86, y + 28, 230, 12, shown).Not(WS_TABSTOP);
+        d.LText("Seller Name", IDC_STATIC, 13, y + 46, 70, 8);
+        d.EditText(seller, 86, y + 44, 230, 12, shown).Not(WS_TABSTOP);
+        d.LText("Buyer Name", IDC_STATIC, 13, y + 62, 70, 8);
+        d.EditText(buyer, 86, y + 60, 230, 12, shown).Not(WS_TABSTOP);
+    };
+    side("Debit Account", 7, kDebitReference, kDebitSystemLedger, kDebitAddress, kDebitSeller, kDebitBuyer);
+    d.LText("Entry By", IDC_STATIC, 13, 89, 70, 8);
+    d.EditText(kEntryBy, 86, 87, 100, 12, shown).Not(WS_TABSTOP);
+    d.LText("Funds Avail", IDC_STATIC, 196, 89, 40, 8);
+    d.EditText(kFunds, 240, 87, 76, 12, shown | ES_RIGHT).Not(WS_TABSTOP);
+    side("Credit Account", 104, kCreditReference, kCreditSystemLedger, kCreditAddress, kCreditSeller, kCreditBuyer);
+    d.LText("Journal Number", IDC_STATIC, 13, 188, 70, 8);
+    d.EditText(kNumber, 86, 186, 70, 12, shown).Not(WS_TABSTOP);
+    d.LText("Date", IDC_STATIC, 196, 188, 24, 8);
+    d.EditText(kDate, 240, 186, 76, 12, shown).Not(WS_TABSTOP);
+    d.LText("Details", IDC_STATIC, 13, 204, 70, 8);
+    d.EditText(kDetails, 86, 202, 230, 12, text);
+    d.LText("Amount", IDC_STATIC, 13, 220, 70, 8);
+    d.EditText(kAmount, 86, 218, 70, 12, text | ES_RIGHT);
+    d.LText("Debit Balance", IDC_STATIC, 13, 236, 70, 8);
+    d.EditText(kDebitBalance, 86, 234, 70, 12, shown | ES_RIGHT).Not(WS_TABSTOP);
+    d.LText("Credit Balance", IDC_STATIC, 186, 236, 50, 8);
+    d.EditText(kCreditBalance, 240, 234, 76, 12, shown | ES_RIGHT).Not(WS_TABSTOP);
+    d.DefPushButton("OK", IDOK, 216, 278, 50, 14);
+    d.PushButton("Cancel", IDCANCEL, 273, 278, 50, 14);
+    d.Register();
+}
+
 }  // namespace
 
 void RegisterChequeResources() {
     static std::once_flag once;
-    mfc::ui::registerOnce(once, [] { RegisterSendCheques(); });
+    mfc::ui::registerOnce(once, [] {
+        RegisterSendCheques();
+        RegisterJournalEntries();
+    });
 }
 
 }  // namespace trust::ui

@@ -1,9 +1,11 @@
-// The template of "Send Cheques" (dialog 217). Registered once, on first use.
+// The templates of "Send Cheques" (dialog 217) and "Journal Entries" (204). Registered once,
+// on first use.
 #pragma once
 
 namespace trust::ui {
 
 constexpr unsigned kDialogSendCheques = 217;
+constexpr unsigned kDialogJournalEntries = 204;
 
 namespace cheques {
 enum : int {
@@ -35,6 +37,29 @@ enum : int {
     kIbaFor = 2567,
 };
 }  // namespace cheques
+
+namespace journal {
+enum : int {
+    kDebitReference = 2374,
+    kDebitSystemLedger = 2695,
+    kEntryBy = 1489,
+    kDebitAddress = 2165,
+    kDebitSeller = 2915,
+    kDebitBuyer = 2249,
+    kFunds = 2846,
+    kCreditReference = 2375,
+    kCreditSystemLedger = 2697,
+    kCreditAddress = 2166,
+    kCreditSeller = 2916,
+    kCreditBuyer = 2250,
+    kNumber = 1250,
+    kDate = 1274,
+    kDetails = 1423,
+    kAmount = 1071,
+    kDebitBalance = 1401,
+    kCreditBalance = 1352,
+};
+}  // namespace journal
 
 void RegisterChequeResources();
 

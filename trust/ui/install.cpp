@@ -12,6 +12,7 @@
 #include "trust/ui/account_details.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
+#include "trust/ui/journal_entries.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -62,6 +63,9 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_ACCOUNT_DETAILS, &RunAccountDetailsCommand);
     shell::RegisterCommandHandler(ID_ISSUE_CHEQUE, [](shell::CommandContext& ctx) { RunSendCheques(ctx, 0); });
     shell::RegisterCommandHandler(ID_EFT_PAYMENT, [](shell::CommandContext& ctx) { RunSendCheques(ctx, 1); });
+    shell::RegisterCommandHandler(ID_JOURNAL_ENTRY, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustJournalEntry>>(ctx.Session()); });
+    });
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
     });
