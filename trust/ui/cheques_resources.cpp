@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
+#include "platform/xtp/report_control.h"
 
 #include <mutex>
 
@@ -104,6 +105,17 @@ void RegisterJournalEntries() {
     d.Register();
 }
 
+void RegisterEftList() {
+    using namespace eftlist;
+    DialogBuilder(kDialogEftList, "Electronic Fund Transfer List", 0, 0, 440, 200)
+        .Font("MS Shell Dlg", 8)
+        .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 7, 426, 164)
+        .LText("", kPresentedAmount, 7, 181, 200, 8)
+        .DefPushButton("OK", IDOK, 326, 179, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 383, 179, 50, 14)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterChequeResources() {
@@ -111,6 +123,7 @@ void RegisterChequeResources() {
     mfc::ui::registerOnce(once, [] {
         RegisterSendCheques();
         RegisterJournalEntries();
+        RegisterEftList();
     });
 }
 

@@ -6,6 +6,7 @@ namespace trust::ui {
 
 constexpr unsigned kDialogSendCheques = 217;
 constexpr unsigned kDialogJournalEntries = 204;
+constexpr unsigned kDialogEftList = 84;
 
 namespace cheques {
 enum : int {
@@ -60,6 +61,13 @@ enum : int {
     kCreditBalance = 1352,
 };
 }  // namespace journal
+
+namespace eftlist {
+enum : int {
+    kGrid = 1501,
+    kPresentedAmount = 2695,
+};
+}  // namespace eftlist
 
 void RegisterChequeResources();
 
