@@ -48,6 +48,9 @@
 #ifndef NORVA_GENERAL_JOURNAL_PAGES_FIRMS
 #define NORVA_GENERAL_JOURNAL_PAGES_FIRMS ""
 #endif
+#ifndef NORVA_MORTGAGE_JOURNAL_FIRMS
+#define NORVA_MORTGAGE_JOURNAL_FIRMS ""
+#endif
 #ifndef NORVA_REFERENCE_TEAM_FIRMS
 #define NORVA_REFERENCE_TEAM_FIRMS ""
 #endif
@@ -141,5 +144,7 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode) { return FirmCo
 bool FirmSelectsMortgageJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_PAGES_FIRMS); }
 
 bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_GENERAL_JOURNAL_PAGES_FIRMS); }
+
+bool FirmSelectsMortgageJournal(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_FIRMS); }
 
 bool FirmSelectsReferenceTeam(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_REFERENCE_TEAM_FIRMS); }

@@ -29,6 +29,10 @@ bool FirmSelectsLeftJustifiedReferences(const CString& firmCode);
 bool FirmSelectsMortgageJournalPages(const CString& firmCode);
 // The automatic journal options have the general pages.
 bool FirmSelectsGeneralJournalPages(const CString& firmCode);
+// The balance sheet's mortgage-journal variant: a file whose reference key ends in "M" takes
+// the mortgage set of journal codes, the sales rep is characters 3 and 4 of the key, and the
+// fee split folds the land-information enquiry fee into "Enquiry Fees.".
+bool FirmSelectsMortgageJournal(const CString& firmCode);
 // The settlement book lists the user's team's references only (the team letter that ends
 // REFNUM), with a "Display All Teams" box.
 bool FirmSelectsReferenceTeam(const CString& firmCode);

@@ -5,9 +5,13 @@
 #include "controls/grid_report/grid_report_services.h"
 #include "documents/document_viewer.h"
 #include "documents/pdf_tools.h"
+#include "file/notepad_mail.h"
 
 namespace documents {
 
-void InstallServices() { SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer}); }
+void InstallServices() {
+    SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer});
+    SetNotepadPdfServices(NotepadPdfServices{&OverlayPdfHeader, &MergePdfFiles});
+}
 
 }  // namespace documents

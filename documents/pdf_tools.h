@@ -11,3 +11,13 @@ class CSettlementDoc;
 // that password, drops its named destinations and writes it back under the same path. A file
 // that cannot be opened is left as it is; nothing is reported.
 void OptimisePdf(CSettlementDoc& doc, CString path);
+
+// The added PDF's pages appended to the base, written to `output` (which may be the base)
+// under the installation's password, with one outline entry at the first added page when the
+// added PDF's outline has a title. Without a base file, `writeAddedAlone` writes the added PDF
+// alone, protected; otherwise nothing. True when a PDF cannot be read.
+bool MergePdfFiles(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                   bool writeAddedAlone);
+// The first page of the header PDF (none when `header` is empty) laid over the PDF's first
+// page, written to `output` without protection of its own. True when a PDF cannot be read.
+bool OverlayPdfHeader(CSettlementDoc& doc, const CString& pdf, const CString& header, const CString& output);

@@ -2,6 +2,7 @@
 #include "calc/ui/install.h"
 
 #include "calc/recalculate.h"
+#include "calc/ui/adjust_frame.h"
 #include "calc/ui/view_balances.h"
 #include "file/calc_services.h"
 #include "shell/command_ids.h"
@@ -18,6 +19,7 @@ void InstallServices() {
     SetSettlementCalcServices(services);
     RegisterResources();
     shell::RegisterCommandHandler(ID_VIEW_BALANCES, &RunViewBalancesCommand);
+    RegisterAdjustmentCommands();
 }
 
 }  // namespace calc

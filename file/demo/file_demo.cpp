@@ -22,6 +22,11 @@
 #include <memory>
 #include <string>
 
+// The title register's dialogs (title_register_demo.cpp).
+int SaveTitleRegisterScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
+// The notepad (notepad_demo.cpp).
+int SaveNotepadScreens(filetest::FileOffice& office, const std::filesystem::path& folder);
+
 namespace {
 
 int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
@@ -143,6 +148,8 @@ int SaveAll(filetest::FileOffice& office, const std::filesystem::path& folder) {
         ++failed;
     }
     failed += SaveContractPages(office, folder);
+    failed += SaveTitleRegisterScreens(office, folder);
+    failed += SaveNotepadScreens(office, folder);
     return failed;
 }
 

@@ -7,6 +7,8 @@
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
 #include "file/ui/sellers_buyers.h"
+#include "file/ui/title_register_ui.h"
+#include "file/ui/notepad_ui.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
@@ -79,6 +81,8 @@ void InstallServices() {
     shell::RegisterCommandHandler(kAgentDetailsCommand, &RunAgentDetailsCommand);
     InstallAddressSplitter();
     InstallFileListServices();
+    InstallTitleRegisterServices();
+    InstallNotepadServices();
 }
 
 }  // namespace file

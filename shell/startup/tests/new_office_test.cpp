@@ -82,6 +82,55 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
     for (const RatesRecordField& f : kRatesRecordFields)
         rates.push_back({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
     expected.push_back({"vededove/rates.dbf", rates});
+    // The balance record whole, live and archived: lines 1 to 25 as the listed 26 to 30 but
+    // with 30-character details, then the settlement instructions.
+    std::vector<Field> balance = {{"REFNUM", 'C', 9, 0}};
+    auto line = [](const char* stem, int n) { return std::string(stem) + std::to_string(n); };
+    for (int n = 1; n <= 10; ++n)
+        for (const Field& f : {Field{line("RECEFROM", n), 'C', 50, 0}, Field{line("RECEFOR", n), 'C', 30, 0},
+                               Field{line("RECETA", n), 'L', 1, 0}, Field{line("RECE", n), 'N', 11, 2}})
+            balance.push_back(f);
+    for (int n = 1; n <= 30; ++n)
+        for (const Field& f : {Field{line("CHEQTO", n), 'C', 50, 0},
+                               Field{line("CHEQFOR", n), 'C', n > 25 ? 10u : 30u, 0},
+                               Field{line("CHEQTA", n), 'L', 1, 0}, Field{line("CHEQ", n), 'N', 11, 2},
+                               Field{line("CHEQREF", n), 'C', 9, 0}, Field{line("CHEQTYP", n), 'L', 1, 0},
+                               Field{line("BANKCHQ", n), 'L', 1, 0}})
+            balance.push_back(f);
+    for (const char* total : {"RECETOTAL", "RECETATOT", "CHEQTOTAL", "CHEQTATOT", "PAYOUTNUM", "COLLECNUM", "RECTOTAL",
+                              "RECTTOTAL", "GIVTOTAL", "GIVBTOTAL", "GIVRTNUM"})
+        balance.push_back({total, 'N', 12, 2});
+    for (const char* flag :
+         {"CHEQFIN", "CHEQAJOU", "CHEQAPAY", "BALCHEQ", "BALAUTO", "RECTRFLAG", "GIVTRFLAG", "LODGEFLAG"})
+        balance.push_back({flag, 'L', 1, 0});
+    for (const char* date : {"BALDATE", "DATEASET", "PAYOUTDATE", "COLLECDATE"}) balance.push_back({date, 'D', 8, 0});
+    for (const char* text : {"PAYOUTPLAC", "COLLECPLAC", "RECCTNAME", "RECDI1NAME", "RECDI2NAME", "RECWINAME",
+                             "RECRTNAME", "RECTRNAME", "RECLINE1", "RECLINE2", "LINE1", "LINE2", "GIVCTNAME",
+                             "GIVDI1NAME", "GIVDI2NAME", "GIVWINAME", "GIVRTNAME", "GIVTRNAME", "GIVLINE1", "GIVLINE2"})
+        balance.push_back({text, 'C', 50, 0});
+    for (const char* number : {"RECCTNUM", "RECDI1NUM", "RECDI2NUM", "RECWINUM", "GIVCTNUM", "GIVDI1NUM", "GIVDI2NUM",
+                               "GIVWINUM"})
+        balance.push_back({number, 'C', 40, 0});
+    balance.push_back({"RECRTNUM", 'C', 12, 0});
+    balance.push_back({"PAYOUTTIME", 'C', 8, 0});
+    balance.push_back({"COLLECTIME", 'C', 8, 0});
+    balance.push_back({"SEARCHFLAG", 'C', 1, 0});
+    balance.push_back({"PAYOUTFLAG", 'C', 1, 0});
+    for (int n = 1; n <= 6; ++n) {
+        balance.push_back({line("PARTY", n), 'C', 50, 0});
+        balance.push_back({line("GIVNAME", n), 'C', 50, 0});
+        balance.push_back({line("GIVAMOUNT", n), 'N', 12, 2});
+        balance.push_back({line("GIVCHEQ", n), 'L', 1, 0});
+    }
+    for (int n = 1; n <= 4; ++n) {
+        balance.push_back({line("RECNAME", n), 'C', 50, 0});
+        balance.push_back({line("RECPAY", n), 'C', 50, 0});
+        balance.push_back({line("RECAMOUNT", n), 'N', 12, 2});
+        balance.push_back({line("RECCHEQ", n), 'L', 1, 0});
+    }
+    ASSERT_EQ(balance.size(), 347u);
+    expected.push_back({"vededove/balance.dbf", balance});
+    expected.push_back({"archive/abalance.dbf", balance});
     for (const auto& [table, fields] : expected) {
         const std::string cmd = std::string(DBF_ORACLE) + " dump '" + office.home.path(std::string("office/data/") + table) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
@@ -97,6 +146,9 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
         for (const Field& f : fields) EXPECT_TRUE(seen.count(f)) << table << " " << std::get<0>(f);
         if (std::string(table) == "vededove/rates.dbf") {
             EXPECT_EQ(seen.size(), 859u);
+        }
+        if (fields.size() == 347u) {
+            EXPECT_EQ(seen.size(), 347u) << table;
         }
     }
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{});

@@ -1,0 +1,16 @@
+// The adjustment commands the program has: see adjust_frame.h. Each adjustment adds its line.
+#include "calc/ui/adjust_frame.h"
+#include "calc/ui/adjust_land_tax.h"
+#include "calc/ui/adjust_shire_rates.h"
+
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+
+namespace calc {
+
+void RegisterAdjustmentCommands() {
+    shell::RegisterCommandHandler(ID_LAND_TAX, &RunLandTaxCommand);
+    shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
+}
+
+}  // namespace calc

@@ -1,0 +1,355 @@
+// E-mails filed on the notepad and the PDFs of generated documents: see notepad_mail.h.
+#include "file/notepad_mail.h"
+
+#include "core/file_helpers.h"
+#include "core/notes_memo.h"
+#include "core/record_fields.h"
+#include "core/settlement_doc.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "core/user_message.h"
+#include "platform/mfc/file_find.h"
+#include "platform/mfc/ole_datetime.h"
+#include "platform/win/files.h"
+#include "platform/win/paths.h"
+#include "platform/win/system.h"
+#include "platform/win/win_error.h"
+#include "platform/xbase/xbase.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#ifndef NORVA_SMS_EMAIL_DOMAIN
+#define NORVA_SMS_EMAIL_DOMAIN ""
+#endif
+
+const char kNotAStorageFile[] = "Not a Storage file";
+const char kIncompatibleMail[] = "Unable to drag and drop email due to incompatible email type.";
+const char kInvalidDateTime[] = "Invalid DateTime";
+
+namespace {
+
+constexpr int kPropsIndexRow = 11;
+constexpr size_t kMaxStreamBytes = 32768;
+const char kUnsafe[] = "/:*?><|\\\"";
+
+CString Replaced(const CString& text) {
+    CString out = text;
+    for (const char* c = kUnsafe; *c; ++c) out.Replace(*c, '_');
+    return out;
+}
+
+bool EndsWith(const CString& text, const char* ending) { return text.Right(int(std::strlen(ending))) == ending; }
+
+CString SystemText(DWORD code) {
+    char buffer[512] = {};
+    FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, sizeof buffer, nullptr);
+    CString text(buffer);
+    text.TrimRight("\r\n");
+    return text;
+}
+
+// 16-bit text when every second byte from the second on is zero.
+CString StreamText(const std::string& bytes) {
+    bool wide = bytes.size() >= 2;
+    for (size_t i = 1; i < bytes.size() && wide; i += 2) wide = bytes[i] == 0;
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += wide ? 2 : 1) text += bytes[i];
+    const size_t end = text.find('\0');
+    return CString(end == std::string::npos ? text : text.substr(0, end));
+}
+
+std::string ReadStream(GsfInput* stream) {
+    const gsf_off_t size = gsf_input_size(stream);
+    const size_t n = size_t(std::min<gsf_off_t>(size, gsf_off_t(kMaxStreamBytes)));
+    std::string bytes(n, '\0');
+    if (n > 0 && !gsf_input_read(stream, n, reinterpret_cast<guint8*>(bytes.data()))) return std::string();
+    return bytes;
+}
+
+// The delivery time (property 0x0E060040) of the properties stream, local, or "".
+CString DeliveryTime(const std::string& bytes) {
+    static const unsigned char tag[] = {0x40, 0x00, 0x06, 0x0E};
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        if (std::memcmp(bytes.data() + i, tag, 4) != 0) continue;
+        if (i + 16 > bytes.size()) return CString();
+        ULONGLONG value = 0;
+        std::memcpy(&value, bytes.data() + i + 8, 8);
+        FILETIME utc{DWORD(value & 0xFFFFFFFFu), DWORD(value >> 32)}, local{};
+        SYSTEMTIME when{};
+        if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &when)) return CString();
+        CString text;
+        text.Format("%02d:%02d:%02d %02d/%02d/%04d", when.wHour, when.wMinute, when.wSecond, when.wDay, when.wMonth,
+                    when.wYear);
+        return text;
+    }
+    return CString();
+}
+
+bool IsCompoundFile(const std::string& nativePath) {
+    static const unsigned char signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::ifstream in(nativePath, std::ios::binary);
+    char head[8] = {};
+    return in.read(head, 8) && std::memcmp(head, signature, 8) == 0;
+}
+
+void ReadEml(const std::string& nativePath, MailHeaders& h) {
+    std::ifstream in(nativePath, std::ios::binary);
+    std::string line;
+    bool to = false, from = false, subject = false, date = false;
+    while (!(to && from && subject && date) && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const CString text(line);
+        if (!from && text.Left(5) == "From:") {
+            h.from = text;
+            from = true;
+        } else if (!to && text.Left(3) == "To:") {
+            h.to = text;
+            to = true;
+        } else if (!subject && text.Left(8) == "Subject:") {
+            h.subject = text;
+            subject = true;
+        } else if (!date && text.Left(5) == "Date:") {
+            // The weekday and the time zone are left out.
+            h.date = text.GetLength() > 17 ? text.Mid(11, text.GetLength() - 17) : CString();
+            date = true;
+        }
+    }
+}
+
+// The props record of the current file, its year and its reference for the store.
+struct FileStore {
+    TableHandle props;
+    CString year, reference;
+};
+
+bool OpenStore(CSettlementDoc& doc, FileStore& store) {
+    if (OpenTable(doc, store.props.Slot(), kPropsTable, 0) != 1) return false;
+    INDEX4* index = nullptr;
+    if (OpenIndex(doc, store.props.get(), &index, kPropsIndexRow) != 1) return false;
+    if (d4seek(store.props.get(), doc.GetCurrentRefNumKey()) != 0) {
+        error4set(d4code(store.props.get()), 0);
+        return false;
+    }
+    store.year = FieldText(store.props.get(), "OPENDATE").Left(4);
+    store.reference = MailSafeReference(doc.GetCurrentRefNumKey());
+    return true;
+}
+
+NotepadPdfServices& PdfServices() {
+    static NotepadPdfServices services;
+    return services;
+}
+
+}  // namespace
+
+CString MailSafeName(const CString& name) { return Replaced(name); }
+
+CString MailSafeReference(const CString& reference) {
+    CString safe = Replaced(reference);
+    safe.Trim();
+    return safe;
+}
+
+CString SmsGatewayEmailDomain() { return NORVA_SMS_EMAIL_DOMAIN; }
+
+int ReadMsgProperties(const std::string& nativePath, MailHeaders& headers) {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+    GError* error = nullptr;
+    GsfInput* input = gsf_input_stdio_new(nativePath.c_str(), &error);
+    if (!input) {
+        if (error) g_error_free(error);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    GsfInfile* root = gsf_infile_msole_new(input, &error);
+    g_object_unref(input);
+    if (!root) {
+        if (error) g_error_free(error);
+        return ERROR_BAD_FORMAT;
+    }
+    int rc = 0;
+    const int count = gsf_infile_num_children(root);
+    for (int i = 0; i < count && rc == 0; ++i) {
+        const CString name = gsf_infile_name_by_index(root, i);
+        GsfInput* child = gsf_infile_child_by_index(root, i);
+        if (!child) continue;
+        // Sub-storages are not read.
+        const bool stream = !GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0;
+        if (stream) {
+            const char* label = name.Find("__substg1.0_0C1A") >= 0   ? "From: "
+                                : name.Find("__substg1.0_0E04") >= 0 ? "To: "
+                                : name.Find("__substg1.0_0E1D") >= 0 ? "Subject: "
+                                                                     : nullptr;
+            if (label) {
+                const CString text = CString(label) + StreamText(ReadStream(child));
+                if (*label == 'F') headers.from = text;
+                else if (*label == 'T') headers.to = text;
+                else headers.subject = text;
+            } else if (headers.date.IsEmpty() && name == "__properties_version1.0") {
+                headers.date = DeliveryTime(ReadStream(child));
+            }
+        }
+        g_object_unref(child);
+    }
+    g_object_unref(root);
+    return rc;
+}
+
+bool ReadMailHeaders(const CString& path, MailHeaders& headers) {
+    headers = MailHeaders{};
+    CString lower = path;
+    lower.MakeLower();
+    const std::string native = win::toNativePath(path.str());
+    if (EndsWith(lower, ".msg")) {
+        if (!IsCompoundFile(native)) {
+            ShowMessageBox(kNotAStorageFile, MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
+        if (const int rc = ReadMsgProperties(native, headers); rc != 0) {
+            ShowMessageBox(SystemText(DWORD(rc)), MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
+        return true;
+    }
+    if (EndsWith(lower, ".eml")) ReadEml(native, headers);
+    return true;
+}
+
+CString MailStamp(const CString& date) {
+    COleDateTime when;
+    if (!when.ParseDateTime(date) || when.GetStatus() != COleDateTime::valid) return kInvalidDateTime;
+    return when.Format("%Y%m%d%H%M%S");
+}
+
+int FileDroppedMail(CSettlementDoc& doc, const std::vector<CString>& names, const CString& dropFolder) {
+    FileStore store;
+    if (!OpenStore(doc, store)) return 0;
+    DATA4* props = store.props.get();
+    CString folder = dropFolder;
+    if (folder.IsEmpty()) folder.Format("%s\\Settlement", win::environmentFolder("APPDATA").c_str());
+    std::vector<CString> skipped;
+    int filed = 0;
+    for (const CString& stored : names) {
+        const CString name = MailSafeName(stored);
+        const CString saved = CollapseBackslashes(folder + "\\" + stored);
+        if (!FileExists(saved)) {
+            skipped.push_back(stored);
+            continue;
+        }
+        MailHeaders headers;
+        if (!ReadMailHeaders(saved, headers)) {
+            skipped.push_back(stored);
+            continue;
+        }
+        const CString domain = SmsGatewayEmailDomain();
+        if (!domain.IsEmpty() && headers.from.Find(domain) >= 0) {
+            ShowMessageBox(kIncompatibleMail);
+            DeleteFile(saved);
+            continue;
+        }
+        const bool mail = EndsWith(name, ".eml") || EndsWith(name, ".msg");
+        const CString stamp = mail ? MailStamp(headers.date) : CTime::GetCurrentTime().Format("%Y%m%d%H%M%S");
+        CString destination;
+        destination.Format("%s\\%s\\Documents\\Settlement\\%s\\%s\\email\\%s_%s", (LPCTSTR)doc.GetNetworkDrive(),
+                           (LPCTSTR)doc.GetDatabaseFolder(), (LPCTSTR)store.year, (LPCTSTR)store.reference,
+                           (LPCTSTR)stamp, (LPCTSTR)name);
+        destination = CollapseBackslashes(destination);
+        CreateFolderPath(destination);
+        // Moved only with the record held, so no e-mail is stored without its entry.
+        if (d4lockInternal(props, d4recNo(props)) != 0) {
+            error4set(d4code(props), 0);
+            skipped.push_back(stored);
+            continue;
+        }
+        d4go(props, d4recNo(props));
+        if (!MoveFile(saved, destination)) {
+            d4unlock(props);
+            skipped.push_back(stored);
+            continue;
+        }
+        CString text, storedFile;
+        if (mail) {
+            text.Format("%s\r\n%s\r\n%s", (LPCTSTR)headers.to, (LPCTSTR)headers.from, (LPCTSTR)headers.subject);
+            storedFile.Format("\\%s\\%s\\email\\%s_%s", (LPCTSTR)store.year, (LPCTSTR)store.reference, (LPCTSTR)stamp,
+                              (LPCTSTR)name);
+        } else {
+            text = name;
+            storedFile.Format("%s\\%s\\email\\%s_%s", (LPCTSTR)store.year, (LPCTSTR)store.reference, (LPCTSTR)stamp,
+                              (LPCTSTR)name);
+        }
+        // Its parts hold no backslash; a collapse would double the leading one.
+        AppendNote(text, props, doc.GetCurrentRefNumKey(), "E", "", false, doc.GetUserName(false), "", 0, storedFile);
+        d4unlock(props);
+        ++filed;
+    }
+    error4set(d4code(props), 0);
+    if (!skipped.empty()) {
+        CString message = "The following were not filed with this file:";
+        for (const CString& name : skipped) message += "\n" + name;
+        ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return filed;
+}
+
+// ---- generated documents --------------------------------------------------------------------------
+
+CString GeneratedPdfStamp(const GeneratedStamp& row) {
+    CString date = row.date, time = row.time;
+    date.Remove('/');
+    time.Remove(':');
+    return date.Mid(4, 4) + date.Mid(2, 2) + date.Left(2) + time;
+}
+
+std::vector<FoundPdf> FindGeneratedPdfs(CSettlementDoc& doc, const std::vector<CString>& stamps) {
+    std::vector<FoundPdf> found;
+    const CString reference = MailSafeReference(doc.GetCurrentRefNumKey());
+    for (const CString& stamp : stamps) {
+        CString pattern;
+        pattern.Format("%s\\%s\\Documents\\Settlement\\%s\\%s\\pdf\\%s*.pdf", (LPCTSTR)doc.GetNetworkDrive(),
+                       (LPCTSTR)doc.GetDatabaseFolder(), (LPCTSTR)doc.GetFileYear(), (LPCTSTR)reference,
+                       (LPCTSTR)stamp);
+        CFileFind finder;
+        for (BOOL more = finder.FindFile(CollapseBackslashes(pattern)); more;) {
+            more = finder.FindNextFile();
+            if (finder.IsDirectory() || finder.IsDots()) continue;
+            found.push_back({finder.GetFileName(), finder.GetFilePath()});
+        }
+    }
+    return found;
+}
+
+NotepadPdfServices SetNotepadPdfServices(const NotepadPdfServices& services) {
+    NotepadPdfServices previous = PdfServices();
+    PdfServices() = services;
+    return previous;
+}
+
+bool JoinGeneratedPdfs(CSettlementDoc& doc, const std::vector<CString>& stamps, const std::vector<FoundPdf>& files,
+                       const CString& result, const CString& scratch, const std::function<void()>& step) {
+    const NotepadPdfServices& pdf = PdfServices();
+    if (!pdf.OverlayPdfHeader || !pdf.MergePdfFiles) return false;
+    const CString reference = MailSafeReference(doc.GetCurrentRefNumKey());
+    const CString letterhead = doc.GetLetterHeaderPdf();
+    for (const CString& stamp : stamps)
+        for (const char kind : {'L', 'S', 'F', 'D'})
+            for (const FoundPdf& file : files) {
+                if (step) step();
+                CString prefix;
+                prefix.Format("%s-%s-%s-%c", (LPCTSTR)stamp, (LPCTSTR)reference, (LPCTSTR)doc.GetFileYear(), kind);
+                if (file.name.Left(prefix.GetLength()) != prefix) continue;
+                CString header;
+                if (kind == 'L') header = letterhead;
+                else if (kind == 'S') header = doc.GetStatementHeaderPdf().IsEmpty() ? letterhead : doc.GetStatementHeaderPdf();
+                else if (kind == 'F') header = doc.GetFaxHeaderPdf().IsEmpty() ? letterhead : doc.GetFaxHeaderPdf();
+                if (pdf.OverlayPdfHeader(doc, file.path, header, scratch)) return false;
+                if (pdf.MergePdfFiles(doc, result, scratch, result, true)) return false;
+            }
+    return true;
+}
