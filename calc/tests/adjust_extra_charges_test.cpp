@@ -183,3 +183,85 @@ TEST_F(ExtraChargesTest, NoOpeningWritesNothing) {
 }
 
 }  // namespace
+
+// ---- through the sheet -------------------------------------------------------------------------
+
+#include "calc/ui/adjust_extra_charges_sheet.h"
+
+namespace {
+
+using Sheet = CPropertiesCalcMiscSheet;
+
+class ExtraChargesSheetTest : public AdjustTest {
+protected:
+    void RunSheet(const std::function<void(Dialog&, Dialog&, Sheet&)>& script) {
+        Run<Sheet>(&calc::RunExtraChargesCommand,
+                   [&](Dialog& d, Sheet& sheet) {
+                       Dialog page(&sheet.m_pages[0], ui);
+                       script(d, page, sheet);
+                   });
+    }
+    static void Leave(Dialog& page, int id, const char* text) { page.Focus(id).SetText(id, text).Focus(2911); }
+};
+
+TEST_F(ExtraChargesSheetTest, TheSheetOpensTheGroupAndSavesItBack) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kStored));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet& sheet) {
+        EXPECT_EQ(d.Caption(), "Extra Charges - (2024/0012) acting for Seller");
+        EXPECT_EQ(sheet.m_pages[0].GetCaption(), "Line 1-3");
+        EXPECT_EQ(sheet.m_pages[5].GetCaption(), "Line 16-18");
+        EXPECT_EQ(page.Text(1828), " Land tax refund");
+        EXPECT_EQ(page.CurSel(1822), 4);
+        EXPECT_EQ(page.Text(2913), "310.00");
+        EXPECT_EQ(page.Text(2914), "200.00");
+        EXPECT_EQ(page.Text(2639), "Line 1 Details");
+        EXPECT_TRUE(d.Exists(1300));
+        d.wnd()->SaveScreenshot(ScreenshotPath("extra_charges.png").c_str());
+        // Line 3: 110.00 inclusive for the seller.
+        Leave(page, 1841, "Search fee");
+        Leave(page, 1840, "110");
+        Leave(page, 1848, "I");
+        Leave(page, 1847, "V");
+        EXPECT_EQ(page.Text(1840), "100.00");
+        EXPECT_EQ(page.Text(1844), "10.00");
+        EXPECT_EQ(page.Text(1848), "I");
+        EXPECT_EQ(page.Text(2911), "400.00");
+        d.Ok();
+    });
+    EXPECT_EQ(StoredText("MISCLINE11").TrimRight(), "//LT Land tax refund");
+    // RATEVBAL 500.00 + 310.00 - 420.00; the new line a disbursement of 100.00 + 10.00.
+    const struct {
+        const char* field;
+        double value;
+    } expected[] = {{"RATEVBAL", 390}, {"DISBVBAL", 200}, {"DISBVGST", 20}, {"MISCVTOT", 400},
+                    {"MISCVGST", 20},  {"HELDVTRU", 200}, {"MISC3", 100},   {"MISCGST3", 10}};
+    for (const auto& e : expected) EXPECT_DOUBLE_EQ(Stored(e.field), e.value) << e.field;
+    EXPECT_EQ(StoredText("MISCCODE3"), "I");
+}
+
+TEST_F(ExtraChargesSheetTest, ARefusedForWhomKeepsTheFocusAndCancelWritesNothing) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kStored));
+    const std::string before = RatesRecord();
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        ui.ExpectMessageBox(calc::extra_charges::ForWhomMessage("V"));
+        page.Focus(1838).SetText(1838, "P").Focus(2911);
+        EXPECT_TRUE(page.Focused(1838));
+        EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+        page.SetText(1838, "V");
+        d.Cancel();
+    });
+    EXPECT_EQ(RatesRecord(), before);
+}
+
+TEST_F(ExtraChargesSheetTest, ResetEmptiesTheLines) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kStored));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        d.Click(1300);
+        EXPECT_EQ(page.Text(1828), "");
+        EXPECT_EQ(page.Text(2911), "0.00");
+        EXPECT_EQ(page.Text(2914), "0.00");
+        d.Cancel();
+    });
+}
+
+}  // namespace

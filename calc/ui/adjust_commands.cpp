@@ -2,6 +2,7 @@
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/adjust_land_tax.h"
 #include "calc/ui/adjust_shire_rates.h"
+#include "calc/ui/adjust_extra_charges_sheet.h"
 
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -11,6 +12,7 @@ namespace calc {
 void RegisterAdjustmentCommands() {
     shell::RegisterCommandHandler(ID_LAND_TAX, &RunLandTaxCommand);
     shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
+    shell::RegisterCommandHandler(ID_EXTRA_CHARGES, &RunExtraChargesCommand);
 }
 
 }  // namespace calc
