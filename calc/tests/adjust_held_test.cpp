@@ -120,3 +120,68 @@ TEST_F(HeldTrustTest, NoOpeningWritesNothing) {
 }
 
 }  // namespace
+
+// ---- through the sheet -------------------------------------------------------------------------
+
+#include "calc/ui/adjust_held_sheet.h"
+
+namespace {
+
+using HeldSheet = CPropertiesCalcHeldTrustSheet;
+
+class HeldTrustSheetTest : public AdjustTest {
+protected:
+    void RunSheet(const std::function<void(Dialog&, Dialog&, HeldSheet&)>& script) {
+        Run<HeldSheet>(&calc::RunHeldInTrustCommand, [&](Dialog& d, HeldSheet& sheet) {
+            Dialog page(&sheet.m_page1, ui);
+            script(d, page, sheet);
+        });
+    }
+    static void Leave(Dialog& page, int id, const char* text) { page.Focus(id).SetText(id, text).Focus(1821); }
+};
+
+// As stored: held 1,000.00, spent 600.00 + line 1's 100.00 and 10.00 GST, still 290.00. A line 2
+// of 110.00 "I" for the seller: 100.00 + 10.00 G, still held 180.00; saved, line 2 adds to the
+// seller's tax-invoice disbursements.
+TEST_F(HeldTrustSheetTest, TheSheetShowsTheTotalsAndSavesALine) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kStored));
+    RunSheet([&](Dialog& d, Dialog& page, HeldSheet& sheet) {
+        EXPECT_EQ(d.Caption(), "Edit Held in Trust Payments - (2024/0012) acting for Seller");
+        EXPECT_EQ(sheet.m_page2.GetCaption(), "Held in Trust 4-6");
+        EXPECT_EQ(page.Text(2896), "1000.00");
+        EXPECT_EQ(page.Text(2887), "700.00");
+        EXPECT_EQ(page.Text(2895), "710.00");
+        EXPECT_EQ(page.Text(2874), "290.00");
+        Leave(page, 1832, "Council");
+        Leave(page, 1831, "110");
+        Leave(page, 1836, "I");
+        Leave(page, 1931, "V");
+        EXPECT_EQ(page.Text(1831), "100.00");
+        EXPECT_EQ(page.Text(1835), "10.00");
+        EXPECT_EQ(page.Text(1836), "G");
+        EXPECT_EQ(page.Text(2874), "180.00");
+        d.wnd()->SaveScreenshot(ScreenshotPath("held_in_trust.png").c_str());
+        d.Ok();
+    });
+    const struct {
+        const char* field;
+        double value;
+    } expected[] = {{"HELD2", 100},     {"HELDGST2", 10},  {"DISBVBALF", 200}, {"DISBVGSTF", 20},
+                    {"DISBVBAL", 70},   {"HELDVTOT", 180}, {"HELDVGST", 20},   {"HELDVTRU", 1000}};
+    for (const auto& e : expected) EXPECT_DOUBLE_EQ(Stored(e.field), e.value) << e.field;
+}
+
+TEST_F(HeldTrustSheetTest, CancelWritesNothingAndResetEmptiesTheLines) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kStored));
+    const std::string before = RatesRecord();
+    RunSheet([&](Dialog& d, Dialog& page, HeldSheet&) {
+        d.Click(1300);
+        EXPECT_EQ(page.Text(1820), "");
+        EXPECT_EQ(page.Text(1819), "0.00");
+        EXPECT_EQ(page.Text(2874), "400.00");
+        d.Cancel();
+    });
+    EXPECT_EQ(RatesRecord(), before);
+}
+
+}  // namespace
