@@ -169,11 +169,6 @@ void CSettlementBookView::OnGridDblClk(NMHDR*, LRESULT* result) {
     OnEdit();
 }
 
-// The booking commands write the book; until they are built the buttons do nothing.
-void CSettlementBookView::OnAdd() {}
-void CSettlementBookView::OnEdit() {}
-void CSettlementBookView::OnDelete() {}
-void CSettlementBookView::OnSettled() {}
 
 void CSettlementBookView::OnPrint() {
     if (!m_doc || m_grid.GetRecords()->GetCount() == 0) return;

@@ -2,7 +2,7 @@
 // one day as lines of a report grid (CSettlementBookRecord), with the day moved back and
 // forward, chosen, filtered by team in the reference-team variant, printed and saved as
 // CSV. Add, Edit (and a double-click), Delete/Recall and Settled/UnSettled are the booking
-// commands; here they only relabel with the focused line.
+// commands (settlement_booking_view.cpp); Delete and Settled relabel with the focused line.
 //
 //   CSettlementBookView book;   // on the application's session
 //   book.DoModal();             // the command rebuilds the file summary afterwards

@@ -3,6 +3,7 @@
 
 #include "agenda/install.h"
 #include "agenda/settlement_book_install.h"
+#include "agenda/ui/diary_install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
@@ -95,6 +96,7 @@ BOOL CSettlementApp::InitInstance() {
     documents::InstallDialogServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
+    agenda::InstallDiary();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

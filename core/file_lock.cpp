@@ -99,6 +99,24 @@ int LockCurrentUser(CSettlementDoc& doc) {
     return held ? 0 : 1;
 }
 
+CString FileHoldHolder(CSettlementDoc& doc, const CString& refNum) {
+    CString key = refNum, me = doc.GetUserName(true), holder;
+    key.TrimRight();
+    TableHandle users;
+    if (key.IsEmpty() || OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return holder;
+    DATA4* t = users.get();
+    for (int r = d4top(t); r == 0 && !d4eof(t); r = d4skip(t, 1)) {
+        if (FieldTrue(t, "INACTIVE") || !FieldTrue(t, "USEREXFLAG") || FieldTextTrimmed(t, "USERJOBNO") != key) continue;
+        const CString name = FieldTextTrimmed(t, "USERNAME");
+        if (name != me) {
+            holder = name;
+            break;
+        }
+    }
+    error4set(d4code(t), 0);
+    return holder;
+}
+
 bool ShowUpdateDenied(CSettlementDoc& doc, bool allowed) {
     if (!allowed) {
         CString key = doc.GetCurrentRefNumKey();

@@ -12,6 +12,9 @@
 // 1 when this user may update the current file (now holding it, or nobody else does), 0
 // when another user holds it: then the locked message is shown and the title says who.
 int LockCurrentUser(CSettlementDoc& doc);
+// The user other than this session's who holds the named file (the hold LockCurrentUser
+// tests for), "" when nobody else does or the users table did not open. Takes nothing.
+CString FileHoldHolder(CSettlementDoc& doc, const CString& refNum);
 // Gives up this session's hold (if any) and forgets the holder's name.
 void ClearExclusiveFlag(CSettlementDoc& doc);
 // When not allowed, says why; always rebuilds the title. Returns `allowed`.

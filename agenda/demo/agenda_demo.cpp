@@ -1,10 +1,13 @@
 // The agenda's demo: the settlement book on a throw-away office with today's four coloured
 // bookings (settled, both confirmed, one confirmed, none) and a cancelled one, and the
-// booking editor on one of them. "--screenshot FOLDER" saves both as PNG files there and
-// exits; otherwise the book runs until closed.
+// booking editor on one of them, and the diary with a done and an open line. "--screenshot
+// FOLDER" saves them as PNG files there and exits; otherwise the book runs until closed.
 #include "agenda/settlement_book_editor.h"
 #include "agenda/settlement_book_install.h"
 #include "agenda/settlement_book_view.h"
+#include "agenda/diary_entry.h"
+#include "agenda/ui/diary_box.h"
+#include "agenda/ui/diary_install.h"
 #include "core/date_text.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
@@ -49,14 +52,28 @@ bool Fill(filetest::FileOffice& o) {
     return ok;
 }
 
+// Today's diary page of the demo user: a done line and an open one.
+bool FillDiary(filetest::FileOffice& o) {
+    const int64_t now = CTime::GetCurrentTime().GetTime();
+    o.doc->m_baseUserRecord = 1;
+    std::vector<agenda::DiaryLine> lines;
+    bool ok = agenda::AddDiaryLine(*o.doc, now, "Ring Bank West about the keys") == agenda::DiaryWrite::Written &&
+              agenda::AddDiaryLine(*o.doc, now, "Fax the agent the settlement statement") == agenda::DiaryWrite::Written &&
+              agenda::LoadDiaryDay(*o.doc, now, lines) && lines.size() == 2;
+    return ok && agenda::RewriteDiaryRow(*o.doc, now, lines[0].record,
+                                         agenda::RowLinesWith(lines, 0, agenda::ToggledDiaryLine(lines[0].text))) ==
+                     agenda::DiaryWrite::Written;
+}
+
 class CAgendaDemoApp : public CWinApp {
 public:
     CAgendaDemoApp() : CWinApp("agenda_demo") {}
     BOOL InitInstance() override {
         InstallWindowRoutes();
         agenda::InstallSettlementBook();
+        agenda::InstallDiary();
         m_office = std::make_unique<filetest::FileOffice>();
-        if (!m_office->ready || !Fill(*m_office)) {
+        if (!m_office->ready || !Fill(*m_office) || !FillDiary(*m_office)) {
             std::fprintf(stderr, "agenda_demo: the demo office could not be made\n");
             m_exit = 1;
             return FALSE;
@@ -95,6 +112,14 @@ public:
             edit.ShowWindow(SW_SHOW);
             failed += Save(edit, out, "settlement_details.png");
             edit.DestroyWindow();
+        } else {
+            ++failed;
+        }
+        CDiaryBox diary;
+        if (diary.Create(CDiaryBox::IDD)) {
+            diary.ShowWindow(SW_SHOW);
+            failed += Save(diary, out, "diary.png");
+            diary.DestroyWindow();
         } else {
             ++failed;
         }

@@ -99,8 +99,6 @@ TEST_F(SettlementBook, ListsTheDaysLinesSortedByTimesWithTheirDataAndColours) {
         d.Key(id::kGrid, VK_DOWN);
         EXPECT_EQ(d.Text(id::kSettled), "Settled");
 
-        // The booking commands are not here yet: nothing happens.
-        for (int button : {id::kAdd, id::kEdit, id::kDelete, id::kSettled}) d.Click(button);
         EXPECT_EQ(book.m_grid.GetRows()->GetCount(), 5);
     });
     EXPECT_TRUE(ui.MessageBoxes().empty());

@@ -97,6 +97,21 @@ TEST_F(FileLock, SecondUserCanLookButNotSave) {
     EXPECT_EQ(LockCurrentUser(*a), 0) << "now B holds it";
 }
 
+TEST_F(FileLock, TheHolderOfANamedFileIsAskedWithoutTakingIt) {
+    EXPECT_EQ(FileHoldHolder(*b, "12/3456"), "") << "the inactive row does not count";
+    a->SetCurrentFile("12/3456");
+    ASSERT_EQ(LockCurrentUser(*a), 1);
+    b->SetCurrentFile("12/9999");
+    EXPECT_EQ(FileHoldHolder(*b, "12/3456"), "ANNE");
+    EXPECT_EQ(FileHoldHolder(*b, "12/3456  "), "ANNE");
+    EXPECT_EQ(FileHoldHolder(*b, "12/9999"), "");
+    EXPECT_EQ(FileHoldHolder(*a, "12/3456"), "") << "its own hold";
+    EXPECT_EQ(FileHoldHolder(*b, ""), "");
+    EXPECT_EQ(Row(2, "USEREXFLAG"), "F");
+    EXPECT_EQ(b->m_ownUserRecord, 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(FileLock, TakingAFileGivesUpTheOneHeldBefore) {
     a->SetCurrentFile("12/3456");
     ASSERT_EQ(LockCurrentUser(*a), 1);

@@ -1,0 +1,61 @@
+// The booking effects: what a settlement-book row carries into its file's own records when it
+// is booked, re-booked (recalled) or cancelled. Window-less; the book's commands call them.
+//
+//   settlement ("S"): conds DateASet/STimeASet/ETimeASet/PlaceASet and the file's settlement
+//                     tasks (agenda modes 0, 1, 6, 7, I, J replaced); payout ("P") and
+//                     collect ("C"): balance PayoutFlag with its day, time and place. Every
+//                     booking, cancellation and recall leaves one "B" entry in the notepad.
+//
+// Invariants:
+//   1. Each table is written under its own lock, asked once; a refused lock leaves that
+//      table as it was and is named in the result.
+//   2. The agenda is rebuilt only when conds was written (or, on a recall, already booked):
+//      conds and the tasks never disagree about whether the file is booked.
+//   3. Every agenda row is appended through AppendAgendaEntry with the file's key.
+//   4. Payouts and collections never touch conds or the agenda.
+#pragma once
+
+#include "core/settlement_doc.h"
+#include "platform/mfc/cstring.h"
+
+#include <cstdint>
+#include <vector>
+
+struct DATA4;
+
+namespace agenda {
+
+// The records a booking could not update because another user held them: "Conditions",
+// "Agenda", "Balance", in that order; empty when everything was written.
+using UnchangedRecords = std::vector<CString>;
+
+// "The booking was saved, but these records are in use by another user and were not
+// updated:\n" and one name a line; empty for an empty list.
+CString UnchangedRecordsMessage(const UnchangedRecords& unchanged);
+
+// The booking effects of the row the settlement book stands on (its REFNUM the file, its
+// DATESETT the booked day). `referenceTeams`: the installation is of the reference-team
+// variant, whose references ending in "M" get no search tasks.
+UnchangedRecords ApplyBooking(CSettlementDoc& doc, DATA4* settbook, bool referenceTeams);
+
+// The recall's effects: the file is `key` (the line's reference) and the agenda's booked day
+// `shownDay`; conds is written only while it holds no booked day, never DateSett; the search
+// tasks are made for every reference.
+UnchangedRecords ApplyRecalledBooking(CSettlementDoc& doc, DATA4* settbook, const CString& key, int64_t shownDay);
+
+// The cancellation's effects for a booking of `mode` of the file `key`: the notepad, and for
+// a settlement conds cleared and one "Settlement proposed for" task of `shownDay` in place of
+// the settlement tasks; for a payout or collect the balance flag stepped back.
+UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, const CString& mode, int64_t shownDay);
+
+// Settling: the after-settlement address and telephone of the file's parties the office acts
+// for (`actingFor` bit 2 the buyers, bit 1 the sellers) copied to their clients. A party
+// without client code lends its details to the coded parties read after it on its side; all
+// three taken address lines blank leave the client's ADD1-ADD3; the street fields are copied
+// only with both a suburb and a postcode. True when a client was updated.
+bool CopySettledClients(CSettlementDoc& doc, const CString& refNum, int actingFor);
+
+// The balance flag after booking (`booked`) or cancelling a payout ("P") or collect ("C").
+CString SteppedPayoutFlag(const CString& flag, char mode, bool booked);
+
+}  // namespace agenda
