@@ -264,4 +264,52 @@ TEST_F(ExtraChargesSheetTest, ResetEmptiesTheLines) {
     });
 }
 
+// Ticking "Held" on line 1 blanks its code and so takes its 100.00 + 10.00 out of the
+// disbursements; an agent's line loses its tick; clearing line 2's first text clears it.
+TEST_F(ExtraChargesSheetTest, TheLineRulesOnThePage) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kStored));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        page.Check(1825);
+        EXPECT_EQ(page.Text(1830), "");
+        EXPECT_EQ(page.Text(1823), "0.00");
+        EXPECT_EQ(page.Text(2914), "300.00");
+        Leave(page, 1841, "Agent");
+        Leave(page, 1840, "20");
+        Leave(page, 1847, "A");
+        page.Click(1846);
+        EXPECT_FALSE(page.Checked(1846));
+        Leave(page, 1832, "");
+        EXPECT_EQ(page.Text(1831), "0.00");
+        EXPECT_EQ(page.Text(1838), "");
+        EXPECT_FALSE(page.Checked(1837));
+        EXPECT_EQ(page.Text(2911), "100.00");
+        d.Ok();
+    });
+    const struct {
+        const char* field;
+        double value;
+    } expected[] = {{"DISBVBAL", 0}, {"DISBVGST", 0}, {"HELDVTRU", 100}, {"MISCATOT", 20}, {"RATEVBAL", 710},
+                    {"RATEABAL", 20}};
+    for (const auto& e : expected) EXPECT_DOUBLE_EQ(Stored(e.field), e.value) << e.field;
+}
+
+// Acting for both, "A" is refused with the both-sides text; an unknown "//" prefix is no group.
+TEST_F(ExtraChargesSheetTest, ActingForBothRefusesTheAgentAndOtherPrefixesStayText) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"MISCLINE41", "//XY Other"}, {"MISC4", "5"}, {"MISCMODE4", "V"}}));
+    office.doc->SetActingCode("B");
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        Dialog page(&sheet.m_pages[1], ui);
+        EXPECT_EQ(page.Text(1828), "//XY Other");
+        EXPECT_EQ(page.CurSel(1822), 0);
+        EXPECT_EQ(page.Text(2639), "Line 4 Details");
+        ui.ExpectMessageBox(calc::extra_charges::ForWhomMessage("B"));
+        page.Focus(1826).SetText(1826, "A").Focus(2911);
+        EXPECT_TRUE(page.Focused(1826));
+        page.SetText(1826, "V");
+        d.Ok();
+    });
+    EXPECT_EQ(StoredText("MISCLINE41").TrimRight(), "//XY Other");
+}
+
 }  // namespace
