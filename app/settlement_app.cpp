@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "agenda/file_agenda.h"
 #include "agenda/settlement_book_install.h"
 #include "agenda/ui/diary_install.h"
 #include "calc/ui/install.h"
@@ -25,6 +26,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/printing/print_server.h"
 #include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
@@ -92,10 +94,12 @@ BOOL CSettlementApp::InitInstance() {
     calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
+    trust::InstallPrintServices();
     documents::InstallServices();
     documents::InstallDialogServices();
     agenda::InstallServices();
     agenda::InstallSettlementBook();
+    agenda::InstallFileAgenda();
     agenda::InstallDiary();
 
     if (!CWinAppEx::InitInstance()) return FALSE;

@@ -50,6 +50,7 @@ struct BalanceChequeLine {
     CString amount;       // Cheq as text
     bool trust = false;   // CheqTA: the "T" column
     CString journal;      // CheqRef: the "Journal" column
+    CString loadedJournal;  // CheqRef as the load found it: a save keeps what a trust run posted since
     bool cheque = false;  // CheqTyp: the "Chq" mark
     bool bank = false;    // BankChq: the "Bank" mark
 };

@@ -68,9 +68,9 @@ std::string Flag(bool value) { return value ? "T" : "F"; }
 BalanceOffice::BalanceOffice() {
     if (!CalcOffice::Ready()) return;
     m_ready = true;
-    for (int table : {calctest::kProps, calctest::kConds, kCompany, kLocalAuthority, kReps, kAutoJOpt})
+    for (int table : {calctest::kProps, calctest::kConds, kCompany, kLocalAuthority, kReps, kAutoJOpt, calctest::kBalance})
         m_ready = m_ready && office.MakeCatalogTable(table, NewOfficeFields(table));
-    for (int row : {11, 10, 1, 50, 16}) m_ready = m_ready && MakeIndex(office.Builder(), office.dataDir, row);
+    for (int row : {11, 10, 1, 50, 16, 9}) m_ready = m_ready && MakeIndex(office.Builder(), office.dataDir, row);
     doc->SetActingCode("B");
     doc->SetBuyerSummary("Buyer: SMITH, Jo");
     JournalCodes().Blank();

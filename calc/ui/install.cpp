@@ -3,6 +3,7 @@
 
 #include "calc/recalculate.h"
 #include "calc/ui/adjust_frame.h"
+#include "calc/ui/statement_templates.h"
 #include "calc/ui/view_balances.h"
 #include "file/calc_services.h"
 #include "shell/command_ids.h"
@@ -19,6 +20,7 @@ void InstallServices() {
     SetSettlementCalcServices(services);
     RegisterResources();
     shell::RegisterCommandHandler(ID_VIEW_BALANCES, &RunViewBalancesCommand);
+    shell::RegisterCommandHandler(ID_STATEMENT_CHEQUE_SPLITS, &RunStatementChqSplitsCommand);
     RegisterAdjustmentCommands();
 }
 

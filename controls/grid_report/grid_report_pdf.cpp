@@ -147,8 +147,13 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
     if (anyCaption)
         lib.SetTableCellBackgroundColor(table, 1, 1, 1, columns, 0.75, 0.75, 0.75);
 
+    // Columns wider together than the page are narrowed in proportion, so none falls off it.
+    double totalWidth = 0;
+    for (int j = 0; j < columns; ++j) totalWidth += source.ColumnWidth(j);
+    const double printable = lib.PageWidth() - 2 * kMargin;
+    const double fit = totalWidth > printable && totalWidth > 0 ? printable / totalWidth : 1.0;
     for (int j = 1; j <= columns; ++j) {
-        lib.SetTableColumnWidth(table, j, j, source.ColumnWidth(j - 1));
+        lib.SetTableColumnWidth(table, j, j, source.ColumnWidth(j - 1) * fit);
         if (anyCaption) {
             lib.SetTableCellContent(table, 1, j, "<b>" + GridReportCellMarkup(caption(j - 1), true) + "</b>");
             lib.SetTableCellAlignment(table, 1, j, 1, j, source.HeaderAlignment(j - 1));

@@ -146,7 +146,7 @@ DATA4* CalcOffice::OpenAt(int table, const CString& refNum) {
         error4set(office.Builder(), 0);
         return nullptr;
     }
-    const bool keyed = table == kProps || table == kConds || table == kRates;
+    const bool keyed = table == kProps || table == kConds || table == kRates || table == kBalance;
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
         if (!keyed) return t;
         CString key = f4str(d4field(t, "REFNUM"));

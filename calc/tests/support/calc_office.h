@@ -18,6 +18,7 @@ namespace calctest {
 using Values = std::vector<std::pair<const char*, CString>>;
 
 constexpr int kSettmisc = 10;
+constexpr int kBalance = 28;
 constexpr int kConds = 29;
 constexpr int kProps = 31;
 constexpr int kRates = 34;
