@@ -153,6 +153,8 @@ BOOL CPropertiesCalcMisc1::OnInitDialog() {
         box.listMode = calc::kMiscItemsList;
         box.LimitText(50);
     }
+    for (auto& box : m_codes) box.LimitText(1);
+    for (auto& box : m_modes) box.LimitText(1);
     for (int k = 0; k < 3; ++k) {
         CString text;
         text.Format("Line %d Details", 3 * m_page + k + 1);

@@ -133,6 +133,13 @@ void CHeldTrustPage::DoDataExchange(CDataExchange* pDX) {
     }
 }
 
+BOOL CHeldTrustPage::OnInitDialog() {
+    const BOOL result = CNewPropertyPage::OnInitDialog();
+    for (auto& box : m_codes) box.LimitText(1);
+    for (auto& box : m_modes) box.LimitText(1);
+    return result;
+}
+
 BOOL CHeldTrustPage::OnSetActive() {
     ShowValues();
     return CNewPropertyPage::OnSetActive();

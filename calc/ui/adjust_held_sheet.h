@@ -47,6 +47,7 @@ public:
     void ShowValues();
 
 protected:
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void ReadBoxes();
     void Cycle();
