@@ -216,7 +216,7 @@ void RunAdjustmentCommand(shell::CommandContext& ctx, SaveStep save, const shell
 shell::EditOptions WaterRatesOptions();
 shell::EditOptions ExtraRatesOptions();
 
-// Registers the handlers of the adjustments that stand (32872, 32874, 32875, 32877, 32878, 32879, 32787).
+// Registers the handlers of the adjustments that stand (32871 to 32875, 32877 to 32879, 32787).
 void RegisterAdjustmentCommands();
 // The adjustment dialogs' templates (adjust_resources.cpp); once, on first use.
 void RegisterAdjustmentResources();
