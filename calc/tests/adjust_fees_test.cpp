@@ -4,6 +4,7 @@
 
 #include "adjust_test_support.h"
 #include "calc/calc_state_io.h"
+#include "platform/xbase/xbase.h"
 
 #include <cmath>
 
@@ -152,6 +153,21 @@ TEST_F(FeesTest, BuyersTicksGoBackToPropsAndConds) {
     Save();
     EXPECT_EQ(office.Field(kProps, kAdjustFile, "PURCHFHB"), "T");
     EXPECT_EQ(office.Field(kConds, kAdjustFile, "PURCHOCCUP"), "F");
+}
+
+TEST_F(FeesTest, APropsRecordHeldElsewhereKeepsItsTickWhileCondsTakesIts) {
+    ASSERT_TRUE(Open({{"PURCHFHB", "F"}}, {{"PURCHOCCUP", "F"}}));
+    s.PURCHFHB = 1;
+    s.PURCHOCCUP = 1;
+    DATA4* other = d4open(office.office.Builder(), office.Path(kProps));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(d4top(other), r4success);
+    ASSERT_EQ(d4lock(other, d4recNo(other)), 0);
+    Save();
+    d4unlock(other);
+    d4close(other);
+    EXPECT_EQ(office.Field(kProps, kAdjustFile, "PURCHFHB"), "F");
+    EXPECT_EQ(office.Field(kConds, kAdjustFile, "PURCHOCCUP"), "T");
 }
 
 TEST_F(FeesTest, AStateOfAnotherFileWritesNoTick) {
