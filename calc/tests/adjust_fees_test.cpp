@@ -4,6 +4,7 @@
 
 #include "adjust_test_support.h"
 #include "calc/calc_state_io.h"
+#include "core/date_text.h"
 #include "platform/xbase/xbase.h"
 
 #include <cmath>
@@ -35,6 +36,38 @@ protected:
 
     calc::FeesSplitCopies copies;
 };
+
+TEST(FeesPage, DutyCategoryTextsChangeOnTheFirstOfJuly2008) {
+    const int64_t before = TextDateToTime("30/06/2008"), after = TextDateToTime("01/07/2008");
+    EXPECT_STREQ(calc::DutyCategoryText(1, before), "Concessional only");
+    EXPECT_STREQ(calc::DutyCategoryText(3, before), "FHB Rebate only");
+    EXPECT_STREQ(calc::DutyCategoryText(1, after), "Concessional (S147)");
+    EXPECT_STREQ(calc::DutyCategoryText(1, 0), "Concessional (S147)");
+    EXPECT_STREQ(calc::DutyCategoryText(0, 0), "General Rate");
+    EXPECT_EQ(calc::DutyCategoryText(4, after), nullptr);
+    EXPECT_EQ(calc::DutyCategoryText(-1, after), nullptr);
+}
+
+TEST(FeesPage, DiscountLabels) {
+    EXPECT_EQ(calc::DiscountLabel('V', 900, 1000, 0), "V 10%");
+    EXPECT_EQ(calc::DiscountLabel('P', 750, 1000, 0), "P 25%");
+    EXPECT_EQ(calc::DiscountLabel('V', 900, 1000, 1), "");
+    EXPECT_EQ(calc::DiscountLabel('V', 1000, 1000, 0), "");
+    EXPECT_EQ(calc::DiscountLabel('P', 500, 0, 0), "");
+}
+
+TEST(FeesPage, BalanceOfPurchaseMoney) {
+    SettlementCalcState s{};
+    s.SalePrice = 500000;
+    s.FULL_DEPOS = 50000;
+    s.FINANCE = 400000;
+    s.SALEFUNDS = 30000;
+    EXPECT_DOUBLE_EQ(calc::PurchaseMoneyBalance(s), 20000);
+    s.SALEFUNDPF = 'F';
+    EXPECT_DOUBLE_EQ(calc::PurchaseMoneyBalance(s), 50000);
+    s.FINFUNDS = 1;
+    EXPECT_DOUBLE_EQ(calc::PurchaseMoneyBalance(s), 450000);
+}
 
 TEST_F(FeesTest, OkWithNothingChangedMovesNoBalance) {
     ASSERT_TRUE(Open({}, {},

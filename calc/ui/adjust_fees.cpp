@@ -2,6 +2,7 @@
 #include "calc/ui/adjust_fees.h"
 
 #include "calc/calc_state_io.h"
+#include "core/date_text.h"
 #include "core/money.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
@@ -146,6 +147,30 @@ void RecalculateFees(SettlementCalcState& s, FeesSplitCopies& copies) {
                    s.PCOMPS;
     s.VDISBGSTF = s.VBANKCHGST + s.VPETTGST + s.VPOSTGST + s.VPHONGST + s.VPHOTGST + s.VCOURGST + s.VCOMPSGST;
     s.PDISBGSTF = s.PBANKCHGST + s.PPETTGST + s.PPOSTGST + s.PPHONGST + s.PPHOTGST + s.PCOURGST + s.PCOMPSGST;
+}
+
+double PurchaseMoneyBalance(const SettlementCalcState& s) {
+    return s.SalePrice - s.FULL_DEPOS - (s.FINFUNDS ? 0 : s.FINANCE) - (s.SALEFUNDPF == 'F' ? 0 : s.SALEFUNDS);
+}
+
+const char* DutyCategoryText(int category, int64_t contractDate) {
+    static const char* const kOlder[] = {"No Concessional", "Concessional only", "Concessional && FHB",
+                                         "FHB Rebate only"};
+    static const char* const kNewer[] = {"General Rate", "Concessional (S147)", "First Home Owner Rate",
+                                         "Residential Concession (S147E)"};
+    if (category < 0 || category > 3) return nullptr;
+    const bool older = contractDate != 0 && contractDate < TextDateToTime("01/07/2008");
+    return (older ? kOlder : kNewer)[category];
+}
+
+CString DiscountLabel(char side, double fee, double scaleFee, int hidden) {
+    // A scale of 0 has no discount to show (the quotient would be undefined).
+    if (hidden || scaleFee == 0) return "";
+    const int percent = int(RoundAmount((1 - fee / scaleFee) * 100, 0));
+    if (percent == 0) return "";
+    CString label;
+    label.Format("%c %d%%", side, percent);
+    return label;
 }
 
 void SetFeesPurchaseBalance(double balance) { g_purchaseBalance = balance; }

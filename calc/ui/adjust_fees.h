@@ -30,6 +30,16 @@ FeesSplitCopies TakeFeesSplitCopies(const SettlementCalcState& s);
 // The 21 lines in order with their GST, the two F.I.D. taxes and the six disbursement totals.
 void RecalculateFees(SettlementCalcState& s, FeesSplitCopies& copies);
 
+// The balance of purchase money as page 1 works it out at opening: the price less the deposit,
+// the finance (unless the buyer's own funds) and the sale funds (unless marked "F").
+double PurchaseMoneyBalance(const SettlementCalcState& s);
+// The text of the buyer's duty category (0 to 3) for the contract date (0: none); contracts
+// before 01/07/2008 use the older names. Null for any other category: the text stays as it was.
+const char* DutyCategoryText(int category, int64_t contractDate);
+// "V %d%%" / "P %d%%" of a settlement fee's discount off its scale, or "" when the label is
+// hidden: a discount of 0, the hide tick set, or a scale fee of 0.
+CString DiscountLabel(char side, double fee, double scaleFee, int hidden);
+
 // The balance of purchase money page 1 worked out at opening; the save step reads it.
 void SetFeesPurchaseBalance(double balance);
 double FeesPurchaseBalance();
