@@ -73,14 +73,6 @@ void FidTax(double amount, double& copy, double& tax, double rate) {
     copy = amount;
 }
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 double EnquiryFees(const S& s) {
     double sum = s.LTAXENQFEE + s.SHIRENQFEE + s.WAWAENQFEE + s.DOLAENQFEE;
     for (double fee : s.EXTRENQFEE) sum += fee;

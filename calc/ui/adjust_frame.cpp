@@ -19,14 +19,6 @@ constexpr int kPropsIndex = 11;
 constexpr int kRatesIndex = 15;
 constexpr UINT kBitmapReset = 32;
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 AdjustmentOpeningCopy& Copy() {
     static AdjustmentOpeningCopy copy;
     return copy;
@@ -37,6 +29,15 @@ void SetImage(CXTPButton& button, UINT bitmap) {
 }
 
 }  // namespace
+
+bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
+    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
+    INDEX4* opened = nullptr;
+    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
+    table.Close();
+    return false;
+}
+
 
 // ---- the opening sequence ----------------------------------------------------------------------
 
