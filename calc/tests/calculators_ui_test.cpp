@@ -1,0 +1,116 @@
+// The Calculators sheet through the window driver: its pages in order, the converters' start
+// texts and formats, converting on leaving a box (never on "Convert" itself), the acres group
+// kept as typed, and tabbing through the boxes.
+#include "calc/ui/calculators.h"
+
+#include "platform/mfc/testing/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using mfc::testing::Dialog;
+
+class Calculators : public ::testing::Test {
+protected:
+    // Runs the sheet; the script sees the sheet. Whatever it left open is cancelled.
+    void Run(const std::function<void(Dialog&, CCalcSheet&)>& script) {
+        ui.OnDialog<CCalcSheet>([&](Dialog& d, CCalcSheet& sheet) {
+            ui.RunPostedMessages();
+            script(d, sheet);
+            if (d.IsOpen()) d.Cancel();
+        });
+        CCalcSheet sheet;
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        sheet.DoModal();
+    }
+    static std::string ScreenshotPath(const char* name) {
+        std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
+        return (std::filesystem::path(NORVA_CALC_SCREENSHOTS) / name).string();
+    }
+    mfc::testing::UiDriver ui;
+};
+
+// A mouse press: the button takes the focus, then clicks.
+void Press(Dialog& p, int id) { p.Focus(id).Click(id); }
+
+int Area(AreaUnit u) { return calc::kAreaBoxes[static_cast<int>(u)]; }
+int Length(LengthUnit u) { return calc::kLengthBoxes[static_cast<int>(u)]; }
+
+TEST_F(Calculators, TheSheetAndItsConverterPages) {
+    // The pages start at "0.0000"; the first focus change on opening converts them to zeros.
+    for (const CString& t : CCalcArea().m_text) EXPECT_EQ(t, "0.0000");
+    for (const CString& t : CCalcLength().m_text) EXPECT_EQ(t, "0.0000");
+    Run([&](Dialog& d, CCalcSheet& sheet) {
+        EXPECT_EQ(d.Caption(), "Calculators");
+        ASSERT_GE(sheet.GetPageCount(), 2);
+        EXPECT_EQ(sheet.GetPage(0)->GetCaption(), "Area Calculator");
+        EXPECT_EQ(sheet.GetPage(1)->GetCaption(), "Length Calculator");
+        auto* list = dynamic_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetListStyle(), xtpListBoxOffice2007);
+        EXPECT_EQ(sheet.m_area.m_box[0].GetFractionalDigitCount(), 4);
+        EXPECT_EQ(sheet.m_area.m_box[0].GetDecimalDigitCount(), 8);
+        EXPECT_EQ(sheet.m_area.m_box[0].GetGroupLength(), 3);
+    });
+}
+
+TEST_F(Calculators, AreaConvertsOnLeavingABox) {
+    Run([&](Dialog& d, CCalcSheet& sheet) {
+        Dialog p(&sheet.m_area, ui);
+        CCalcArea& a = sheet.m_area;
+        p.Type(Area(AreaUnit::Hectares), "1");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Metres)], "0.000000");  // typing alone converts nothing
+        Press(p, calc::kIdcConvert);
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Metres)], "10000.000000");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Acres)], "2.000000");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Roods)], "1.000000");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Perches)], "35.368322");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Feet)], "107639.025633");
+        d.wnd()->SaveScreenshot(ScreenshotPath("calculators_area.png").c_str());
+
+        p.Type(Area(AreaUnit::Acres), "2").Type(Area(AreaUnit::Roods), "2").Type(Area(AreaUnit::Perches), "0");
+        Press(p, calc::kIdcConvert);
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Miles)], "0.003906");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Acres)], "2.000000");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Roods)], "2.000000");
+
+        p.Type(Area(AreaUnit::Miles), "1");
+        Press(p, calc::kIdcConvert);
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Acres)], "640.000000");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Roods)], "0.000000");
+        EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Metres)], "2589990.000000");
+    });
+}
+
+TEST_F(Calculators, LengthConvertsFromTheBoxLeftAndConvertItselfDoesNothing) {
+    Run([&](Dialog& d, CCalcSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog p(&sheet.m_length, ui);
+        CCalcLength& l = sheet.m_length;
+        p.Type(Length(LengthUnit::Chains), "1");
+        Press(p, calc::kIdcConvert);
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Yards)], "22.000000");
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Links)], "100.000000");
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Metres)], "20.116800");
+        d.wnd()->SaveScreenshot(ScreenshotPath("calculators_length.png").c_str());
+        // A second press: the focus is on the button already, so nothing converts.
+        l.m_text[static_cast<int>(LengthUnit::Yards)] = "marker";
+        Press(p, calc::kIdcConvert);
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Yards)], "marker");
+
+        p.Type(Length(LengthUnit::Miles), "1").Focus(Length(LengthUnit::Chains));
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Inches)], "63360.000000");
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Metres)], "1609.344000");
+        // Leaving the chains box unchanged converts from it: 1 mile is 80 chains.
+        p.Focus(Length(LengthUnit::Rods));
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Chains)], "80.000000");
+        EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Rods)], "320.000000");
+    });
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The Calculators sheet and its converter pages: see calculators.h.
+#include "calc/ui/calculators.h"
+
+#include "platform/mfc/ui/ddx.h"
+#include "platform/mfc/ui/dialog.h"
+#include "platform/mfc/ui/resources.h"
+#include "controls/resources.h"
+
+#include <mutex>
+
+namespace calc {
+
+namespace {
+
+using mfc::ui::DialogBuilder;
+
+constexpr DWORD kPage = WS_CHILD | DS_CONTROL;
+constexpr DWORD kNumber = ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP;
+
+void RegisterConverter(UINT id, LPCTSTR caption, const int (&boxes)[9], const LPCTSTR (&labels)[9]) {
+    DialogBuilder b(id, caption, 0, 0, 300, 200);
+    b.Style(kPage).Font("MS Shell Dlg", 8);
+    for (int i = 0; i < 9; ++i) {
+        const int y = 10 + 18 * i;
+        b.LText(labels[i], IDC_STATIC, 40, y + 2, 60, 8).EditText(boxes[i], 110, y, 90, 12, kNumber);
+    }
+    b.PushButton("Convert", kIdcConvert, 210, 10 + 18 * 4, 56, 14);
+    b.Register();
+}
+
+}  // namespace
+
+void RegisterCalculatorResources() {
+    static std::once_flag once;
+    mfc::ui::registerOnce(once, [] {
+        controls::RegisterResources();
+        RegisterConverter(kDialogCalcArea, "Area Calculator", kAreaBoxes,
+                          {"Feet", "Yards", "Miles", "Squares", "Acres", "Roods", "Perches", "Hectares", "Metres"});
+        RegisterConverter(kDialogCalcLength, "Length Calculator", kLengthBoxes,
+                          {"Inches", "Feet", "Yards", "Miles", "Chains", "Rods", "Links", "Kilometres", "Metres"});
+    });
+}
+
+}  // namespace calc
+
+namespace {
+
+CString Fixed(double v) {
+    CString text;
+    text.Format("%f", v);
+    return text;
+}
+
+// At most 8 digits before the point, thousands in threes.
+void FormatBoxes(COXNumEdit (&boxes)[9], int decimals) {
+    for (COXNumEdit& box : boxes) {
+        box.SetDecimalDigitCount(8);
+        box.SetGroupLength(3);
+        if (decimals >= 0) box.SetFractionalDigitCount(decimals);
+    }
+}
+
+}  // namespace
+
+// ---- area -------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CCalcArea, CNewPropertyPage)
+
+BEGIN_MESSAGE_MAP(CCalcArea, CNewPropertyPage)
+    ON_EN_KILLFOCUS(1605, OnKillFocusFeet)
+    ON_EN_KILLFOCUS(2958, OnKillFocusYards)
+    ON_EN_KILLFOCUS(1920, OnKillFocusMiles)
+    ON_EN_KILLFOCUS(2535, OnKillFocusSquares)
+    ON_EN_KILLFOCUS(1009, OnKillFocusAcresGroup)
+    ON_EN_KILLFOCUS(2420, OnKillFocusAcresGroup)
+    ON_EN_KILLFOCUS(2261, OnKillFocusAcresGroup)
+    ON_EN_KILLFOCUS(1683, OnKillFocusHectares)
+    ON_EN_KILLFOCUS(1918, OnKillFocusMetres)
+END_MESSAGE_MAP()
+
+CCalcArea::CCalcArea() : CNewPropertyPage((calc::RegisterCalculatorResources(), calc::kDialogCalcArea)) {
+    for (CString& t : m_text) t = "0.0000";
+}
+CCalcArea::~CCalcArea() = default;
+
+void CCalcArea::DoDataExchange(CDataExchange* pDX) {
+    CNewPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, calc::kIdcConvert, m_convert);
+    for (int i = 0; i < 9; ++i) {
+        DDX_Control(pDX, calc::kAreaBoxes[i], m_box[i]);
+        DDX_Text(pDX, calc::kAreaBoxes[i], m_text[i]);
+    }
+}
+
+BOOL CCalcArea::OnInitDialog() {
+    const BOOL result = CNewPropertyPage::OnInitDialog();
+    FormatBoxes(m_box, 4);
+    UpdateData(FALSE);
+    return result;
+}
+
+void CCalcArea::ConvertFrom(AreaUnit from) {
+    UpdateData(TRUE);
+    AreaValues in{};
+    for (int i = 0; i < 9; ++i) in[i] = m_box[i].GetValue();
+    const AreaValues out = ConvertArea(from, in);
+    for (int i = 0; i < 9; ++i) m_text[i] = Fixed(out[i]);
+    UpdateData(FALSE);
+}
+
+// ---- length -----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CCalcLength, CNewPropertyPage)
+
+BEGIN_MESSAGE_MAP(CCalcLength, CNewPropertyPage)
+    ON_BN_CLICKED(1337, OnConvert)
+    ON_EN_KILLFOCUS(1696, OnKillFocusInches)
+    ON_EN_KILLFOCUS(1605, OnKillFocusFeet)
+    ON_EN_KILLFOCUS(2958, OnKillFocusYards)
+    ON_EN_KILLFOCUS(1920, OnKillFocusMiles)
+    ON_EN_KILLFOCUS(1229, OnKillFocusChains)
+    ON_EN_KILLFOCUS(2420, OnKillFocusRods)
+    ON_EN_KILLFOCUS(1863, OnKillFocusLinks)
+    ON_EN_KILLFOCUS(1733, OnKillFocusKilometres)
+    ON_EN_KILLFOCUS(1918, OnKillFocusMetres)
+END_MESSAGE_MAP()
+
+CCalcLength::CCalcLength() : CNewPropertyPage((calc::RegisterCalculatorResources(), calc::kDialogCalcLength)) {
+    for (CString& t : m_text) t = "0.0000";
+}
+CCalcLength::~CCalcLength() = default;
+
+void CCalcLength::DoDataExchange(CDataExchange* pDX) {
+    CNewPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, calc::kIdcConvert, m_convert);
+    for (int i = 0; i < 9; ++i) {
+        DDX_Control(pDX, calc::kLengthBoxes[i], m_box[i]);
+        DDX_Text(pDX, calc::kLengthBoxes[i], m_text[i]);
+    }
+}
+
+BOOL CCalcLength::OnInitDialog() {
+    const BOOL result = CNewPropertyPage::OnInitDialog();
+    FormatBoxes(m_box, -1);  // the box's own 2 decimals
+    UpdateData(FALSE);
+    return result;
+}
+
+void CCalcLength::ConvertFrom(LengthUnit from) {
+    const LengthValues out = ConvertLength(from, m_box[static_cast<int>(from)].GetValue());
+    for (int i = 0; i < 9; ++i) m_text[i] = Fixed(out[i]);
+    UpdateData(FALSE);
+}
+
+// ---- sheet ------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CCalcSheet, CNewPropertySheet)
+
+BEGIN_MESSAGE_MAP(CCalcSheet, CNewPropertySheet)
+END_MESSAGE_MAP()
+
+CCalcSheet::CCalcSheet(CWnd* pParentWnd) : CNewPropertySheet("Calculators", pParentWnd) {
+    AddPage(&m_area);
+    AddPage(&m_length);
+    auto* navigator = new CXTPPropertyPageListNavigator;
+    navigator->SetListStyle(xtpListBoxOffice2007);
+    SetNavigator(navigator);
+}
+
+CCalcSheet::~CCalcSheet() = default;

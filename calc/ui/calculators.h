@@ -1,0 +1,90 @@
+// The "Calculators" sheet: small tools beside a settlement, in a list navigator. Its pages
+// are built afresh at each run and write nothing to the file or any table. The area and
+// length converters convert on a box's kill-focus only: "Convert" does nothing itself, but
+// pressing it takes the focus from the box just typed in. The arithmetic is calc/calculators.h.
+#pragma once
+
+#include "calc/calculators.h"
+#include "controls/edit_bases.h"
+#include "controls/property_bases.h"
+#include "platform/xtp/xtp_button.h"
+
+namespace calc {
+
+constexpr UINT kDialogCalcArea = 58;
+constexpr UINT kDialogCalcLength = 60;
+
+constexpr int kIdcConvert = 1337;
+
+// Area boxes, top to bottom (the order of AreaUnit).
+constexpr int kAreaBoxes[9] = {1605, 2958, 1920, 2535, 1009, 2420, 2261, 1683, 1918};
+// Length boxes, top to bottom (the order of LengthUnit).
+constexpr int kLengthBoxes[9] = {1696, 1605, 2958, 1920, 1229, 2420, 1863, 1733, 1918};
+
+void RegisterCalculatorResources();
+
+}  // namespace calc
+
+class CCalcArea : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CCalcArea)
+public:
+    CCalcArea();
+    ~CCalcArea() override;
+    BOOL OnInitDialog() override;
+
+    CString m_text[9];
+    COXNumEdit m_box[9];
+    CXTPButton m_convert;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void ConvertFrom(AreaUnit from);
+    afx_msg void OnKillFocusFeet() { ConvertFrom(AreaUnit::Feet); }
+    afx_msg void OnKillFocusYards() { ConvertFrom(AreaUnit::Yards); }
+    afx_msg void OnKillFocusMiles() { ConvertFrom(AreaUnit::Miles); }
+    afx_msg void OnKillFocusSquares() { ConvertFrom(AreaUnit::Squares); }
+    afx_msg void OnKillFocusAcresGroup() { ConvertFrom(AreaUnit::Acres); }
+    afx_msg void OnKillFocusHectares() { ConvertFrom(AreaUnit::Hectares); }
+    afx_msg void OnKillFocusMetres() { ConvertFrom(AreaUnit::Metres); }
+    DECLARE_MESSAGE_MAP()
+};
+
+class CCalcLength : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CCalcLength)
+public:
+    CCalcLength();
+    ~CCalcLength() override;
+    BOOL OnInitDialog() override;
+
+    CString m_text[9];
+    COXNumEdit m_box[9];
+    CXTPButton m_convert;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void ConvertFrom(LengthUnit from);
+    afx_msg void OnConvert() {}
+    afx_msg void OnKillFocusInches() { ConvertFrom(LengthUnit::Inches); }
+    afx_msg void OnKillFocusFeet() { ConvertFrom(LengthUnit::Feet); }
+    afx_msg void OnKillFocusYards() { ConvertFrom(LengthUnit::Yards); }
+    afx_msg void OnKillFocusMiles() { ConvertFrom(LengthUnit::Miles); }
+    afx_msg void OnKillFocusChains() { ConvertFrom(LengthUnit::Chains); }
+    afx_msg void OnKillFocusRods() { ConvertFrom(LengthUnit::Rods); }
+    afx_msg void OnKillFocusLinks() { ConvertFrom(LengthUnit::Links); }
+    afx_msg void OnKillFocusKilometres() { ConvertFrom(LengthUnit::Kilometres); }
+    afx_msg void OnKillFocusMetres() { ConvertFrom(LengthUnit::Metres); }
+    DECLARE_MESSAGE_MAP()
+};
+
+class CCalcSheet : public CNewPropertySheet {
+    DECLARE_DYNAMIC(CCalcSheet)
+public:
+    explicit CCalcSheet(CWnd* pParentWnd = nullptr);
+    ~CCalcSheet() override;
+
+    CCalcArea m_area;
+    CCalcLength m_length;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
