@@ -4,6 +4,7 @@
 #include "calc/ui/calculators.h"
 
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ protected:
         std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
         return (std::filesystem::path(NORVA_CALC_SCREENSHOTS) / name).string();
     }
+    Calculators() { clock.setLocal(2024, 5, 20, 10, 30); }
+    win::FakeClock clock;
+    win::ScopedClock scoped{clock};
     mfc::testing::UiDriver ui;
 };
 
@@ -47,9 +51,10 @@ TEST_F(Calculators, TheSheetAndItsConverterPages) {
     for (const CString& t : CCalcLength().m_text) EXPECT_EQ(t, "0.0000");
     Run([&](Dialog& d, CCalcSheet& sheet) {
         EXPECT_EQ(d.Caption(), "Calculators");
-        ASSERT_GE(sheet.GetPageCount(), 2);
+        ASSERT_GE(sheet.GetPageCount(), 3);
         EXPECT_EQ(sheet.GetPage(0)->GetCaption(), "Area Calculator");
-        EXPECT_EQ(sheet.GetPage(1)->GetCaption(), "Length Calculator");
+        EXPECT_EQ(sheet.GetPage(1)->GetCaption(), "Date Calculator");
+        EXPECT_EQ(sheet.GetPage(2)->GetCaption(), "Length Calculator");
         auto* list = dynamic_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetListStyle(), xtpListBoxOffice2007);
@@ -89,7 +94,7 @@ TEST_F(Calculators, AreaConvertsOnLeavingABox) {
 
 TEST_F(Calculators, LengthConvertsFromTheBoxLeftAndConvertItselfDoesNothing) {
     Run([&](Dialog& d, CCalcSheet& sheet) {
-        ASSERT_TRUE(sheet.SetActivePage(1));
+        ASSERT_TRUE(sheet.SetActivePage(2));
         Dialog p(&sheet.m_length, ui);
         CCalcLength& l = sheet.m_length;
         p.Type(Length(LengthUnit::Chains), "1");
@@ -110,6 +115,43 @@ TEST_F(Calculators, LengthConvertsFromTheBoxLeftAndConvertItselfDoesNothing) {
         p.Focus(Length(LengthUnit::Rods));
         EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Chains)], "80.000000");
         EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Rods)], "320.000000");
+    });
+}
+
+TEST_F(Calculators, DateDifferenceAndTheStopDateFollowingIt) {
+    Run([&](Dialog& d, CCalcSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog p(&sheet.m_date, ui);
+        EXPECT_EQ(p.Text(calc::kIdcStartDate), "20/05/2024");
+        EXPECT_EQ(p.Text(calc::kIdcStopDate), "20/05/2024");
+        EXPECT_EQ(p.Text(calc::kIdcDifference), "");
+        EXPECT_FALSE(p.Checked(calc::kIdcIncludeStart));
+
+        const struct { const char* stop; bool include; const char* days; } cases[] = {
+            {"31/01/2024", false, "30"}, {"31/01/2024", true, "31"},
+            {"31/12/2023", false, "-1"}, {"31/12/2023", true, "0"},
+            {"01/01/2024", false, "0"},  {"01/01/2025", false, "366"},
+        };
+        for (const auto& c : cases) {
+            p.SetText(calc::kIdcStartDate, "01/01/2024").SetText(calc::kIdcStopDate, c.stop);
+            p.Check(calc::kIdcIncludeStart, c.include).Click(calc::kIdcCalculate);
+            EXPECT_EQ(p.Text(calc::kIdcDifference), c.days) << c.stop << " " << c.include;
+            // What Calculate writes leaves the stop date alone.
+            EXPECT_EQ(p.Text(calc::kIdcStopDate), c.stop);
+        }
+        p.Check(calc::kIdcIncludeStart, false);
+
+        p.SetText(calc::kIdcStartDate, "01/02/2024").Type(calc::kIdcDifference, "10");
+        EXPECT_EQ(p.Text(calc::kIdcStopDate), "11/02/2024");
+        p.Type(calc::kIdcDifference, "-1");
+        EXPECT_EQ(p.Text(calc::kIdcStopDate), "31/01/2024");
+        d.wnd()->SaveScreenshot(ScreenshotPath("calculators_date.png").c_str());
+        // Leaving the start date box recalculates.
+        p.Focus(calc::kIdcStartDate).Focus(calc::kIdcIncludeStart);
+        EXPECT_EQ(p.Text(calc::kIdcDifference), "-1");
+        // A box without a date gives no difference.
+        p.SetText(calc::kIdcStopDate, "").Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcDifference), "");
     });
 }
 

@@ -1,11 +1,13 @@
 // The Calculators sheet and its converter pages: see calculators.h.
 #include "calc/ui/calculators.h"
 
+#include "core/date_phrase_support.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "controls/resources.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace calc {
@@ -28,6 +30,24 @@ void RegisterConverter(UINT id, LPCTSTR caption, const int (&boxes)[9], const LP
     b.Register();
 }
 
+void RegisterDate() {
+    DialogBuilder(kDialogCalcDate, "Date Calculator", 0, 0, 300, 200)
+        .Style(kPage)
+        .Font("MS Shell Dlg", 8)
+        .AutoCheckBox("Include Start Date", kIdcIncludeStart, 40, 14, 100, 10, WS_TABSTOP)
+        .LText("Start Date", IDC_STATIC, 40, 36, 60, 8)
+        .EditText(kIdcStartDate, 110, 34, 70, 12, WS_TABSTOP)
+        .LText("Stop Date", IDC_STATIC, 40, 54, 60, 8)
+        .EditText(kIdcStopDate, 110, 52, 70, 12, WS_TABSTOP)
+        .LText("==============================", IDC_STATIC, 40, 70, 160, 8)
+        .LText("Difference", IDC_STATIC, 40, 86, 60, 8)
+        .EditText(kIdcDifference, 110, 84, 70, 12, ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("days", IDC_STATIC, 184, 86, 24, 8)
+        .PushButton("Calculate", kIdcCalculate, 210, 84, 56, 14)
+        .LText("NB: Include Start Day for Seller's Share", IDC_STATIC, 40, 110, 200, 8)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterCalculatorResources() {
@@ -36,6 +56,7 @@ void RegisterCalculatorResources() {
         controls::RegisterResources();
         RegisterConverter(kDialogCalcArea, "Area Calculator", kAreaBoxes,
                           {"Feet", "Yards", "Miles", "Squares", "Acres", "Roods", "Perches", "Hectares", "Metres"});
+        RegisterDate();
         RegisterConverter(kDialogCalcLength, "Length Calculator", kLengthBoxes,
                           {"Inches", "Feet", "Yards", "Miles", "Chains", "Rods", "Links", "Kilometres", "Metres"});
     });
@@ -108,6 +129,68 @@ void CCalcArea::ConvertFrom(AreaUnit from) {
     UpdateData(FALSE);
 }
 
+// ---- date -------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CCalcDateDifference, CNewPropertyPage)
+
+BEGIN_MESSAGE_MAP(CCalcDateDifference, CNewPropertyPage)
+    ON_BN_CLICKED(1215, OnCalculate)
+    ON_EN_KILLFOCUS(2545, OnCalculate)
+    ON_EN_KILLFOCUS(2711, OnCalculate)
+    ON_EN_UPDATE(1443, OnDifferenceUpdate)
+END_MESSAGE_MAP()
+
+CCalcDateDifference::CCalcDateDifference()
+    : CNewPropertyPage((calc::RegisterCalculatorResources(), calc::kDialogCalcDate)) {}
+CCalcDateDifference::~CCalcDateDifference() = default;
+
+void CCalcDateDifference::DoDataExchange(CDataExchange* pDX) {
+    CNewPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, calc::kIdcCalculate, m_calculate);
+    DDX_Check(pDX, calc::kIdcIncludeStart, m_includeStart);
+    DDX_Text(pDX, calc::kIdcStartDate, m_startText);
+    DDX_Text(pDX, calc::kIdcStopDate, m_stopText);
+    DDX_Text(pDX, calc::kIdcDifference, m_difference);
+}
+
+BOOL CCalcDateDifference::OnInitDialog() {
+    const BOOL result = CNewPropertyPage::OnInitDialog();
+    const COleDateTime now = datephrase::Now();
+    const COleDateTime today = datephrase::MakeDate(now.GetYear(), now.GetMonth(), now.GetDay());
+    for (CFPSDateTimeCtrl* box : {&m_start, &m_stop}) box->SetFormat("%d/%m/%Y");
+    m_start.AttachToDlgItem(this, calc::kIdcStartDate);
+    m_stop.AttachToDlgItem(this, calc::kIdcStopDate);
+    m_start.SetDate(today);
+    m_stop.SetDate(today);
+    UpdateData(TRUE);
+    return result;
+}
+
+void CCalcDateDifference::OnCalculate() {
+    UpdateData(TRUE);
+    const DWORD start = m_start.GetDateBoxValue(), stop = m_stop.GetDateBoxValue();
+    // A box without a date gives no difference rather than one counted from 1970.
+    if (start == 0 || stop == 0) {
+        m_difference.Empty();
+    } else {
+        const double span = double(int64_t(stop) - int64_t(start));
+        m_difference.Format("%d", WholeDaysOfSpan(span) + (m_includeStart ? 1 : 0));
+    }
+    m_writing = true;
+    UpdateData(FALSE);
+    m_writing = false;
+}
+
+void CCalcDateDifference::OnDifferenceUpdate() {
+    if (m_writing) return;
+    CString text;
+    GetDlgItemText(calc::kIdcDifference, text);
+    const long days = std::strtol(text, nullptr, 10);
+    const int64_t t = int64_t(m_start.GetDateBoxValue()) + int64_t(days) * 86400;
+    const COleDateTime at(static_cast<__time64_t>(t));
+    m_stop.SetDate(datephrase::MakeDate(at.GetYear(), at.GetMonth(), at.GetDay()));
+}
+
 // ---- length -----------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CCalcLength, CNewPropertyPage)
@@ -161,6 +244,7 @@ END_MESSAGE_MAP()
 
 CCalcSheet::CCalcSheet(CWnd* pParentWnd) : CNewPropertySheet("Calculators", pParentWnd) {
     AddPage(&m_area);
+    AddPage(&m_date);
     AddPage(&m_length);
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(xtpListBoxOffice2007);

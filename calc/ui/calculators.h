@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calc/calculators.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
 #include "platform/xtp/xtp_button.h"
@@ -14,7 +15,16 @@ namespace calc {
 constexpr UINT kDialogCalcArea = 58;
 constexpr UINT kDialogCalcLength = 60;
 
+constexpr UINT kDialogCalcDate = 59;
+
 constexpr int kIdcConvert = 1337;
+
+// Dialog 59.
+constexpr int kIdcIncludeStart = 1699;
+constexpr int kIdcStartDate = 2545;
+constexpr int kIdcStopDate = 2711;
+constexpr int kIdcDifference = 1443;
+constexpr int kIdcCalculate = 1215;
 
 // Area boxes, top to bottom (the order of AreaUnit).
 constexpr int kAreaBoxes[9] = {1605, 2958, 1920, 2535, 1009, 2420, 2261, 1683, 1918};
@@ -47,6 +57,29 @@ protected:
     afx_msg void OnKillFocusHectares() { ConvertFrom(AreaUnit::Hectares); }
     afx_msg void OnKillFocusMetres() { ConvertFrom(AreaUnit::Metres); }
     DECLARE_MESSAGE_MAP()
+};
+
+// "Date Calculator": the whole days between two dates, or the stop date a number of days on.
+// Only what the user types into the difference moves the stop date, not what Calculate writes.
+class CCalcDateDifference : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CCalcDateDifference)
+public:
+    CCalcDateDifference();
+    ~CCalcDateDifference() override;
+    BOOL OnInitDialog() override;
+
+    int m_includeStart = 0;
+    CString m_startText, m_stopText, m_difference;
+    CFPSDateTimeCtrl m_start, m_stop;
+    CXTPButton m_calculate;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnCalculate();
+    afx_msg void OnDifferenceUpdate();
+    DECLARE_MESSAGE_MAP()
+
+    bool m_writing = false;  // Calculate's own write of the difference
 };
 
 class CCalcLength : public CNewPropertyPage {
@@ -83,6 +116,7 @@ public:
     ~CCalcSheet() override;
 
     CCalcArea m_area;
+    CCalcDateDifference m_date;
     CCalcLength m_length;
 
 protected:
