@@ -155,4 +155,56 @@ TEST_F(Calculators, DateDifferenceAndTheStopDateFollowingIt) {
     });
 }
 
+TEST_F(Calculators, PenaltyOfALateSettlement) {
+    Run([&](Dialog& d, CCalcSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        Dialog p(&sheet.m_penalty, ui);
+        EXPECT_EQ(p.Text(calc::kIdcYearStart), "01/07/2023");
+        EXPECT_EQ(p.Text(calc::kIdcYearEnd), "30/06/2024");
+        EXPECT_EQ(p.Text(calc::kIdcYearDays), "366");
+        EXPECT_EQ(p.Text(calc::kIdcDueDate), "20/05/2024");
+        EXPECT_EQ(p.Text(calc::kIdcDaysLate), "");
+
+        const struct { const char* due; const char* actual; const char* rate; const char* days; const char* daily;
+                       const char* total; } cases[] = {
+            {"01/03/2024", "15/03/2024", "10", "14", "27.40", "383.60"},
+            {"15/03/2024", "01/03/2024", "10", "-14", "27.40", "-383.60"},
+            {"01/03/2024", "15/03/2024", "0", "14", "0.00", "0.00"},
+        };
+        for (const auto& c : cases) {
+            p.SetText(calc::kIdcDueDate, c.due).SetText(calc::kIdcActualDate, c.actual);
+            p.Type(calc::kIdcPenaltyRate, c.rate).Type(calc::kIdcBalance, "100000").Click(calc::kIdcCalculate);
+            EXPECT_EQ(p.Text(calc::kIdcDaysLate), c.days) << c.due;
+            EXPECT_EQ(p.Text(calc::kIdcDailyPenalty), c.daily) << c.due;
+            EXPECT_EQ(p.Text(calc::kIdcTotalPenalty), c.total) << c.due;
+        }
+        EXPECT_EQ(sheet.m_penalty.m_daily, "0.000000");
+        p.SetText(calc::kIdcDueDate, "01/03/2024").SetText(calc::kIdcActualDate, "15/03/2024");
+        p.Type(calc::kIdcPenaltyRate, "10").Click(calc::kIdcCalculate);
+        EXPECT_EQ(sheet.m_penalty.m_daily, "27.400000");
+        EXPECT_EQ(sheet.m_penalty.m_total, "383.600000");
+        d.wnd()->SaveScreenshot(ScreenshotPath("calculators_penalty.png").c_str());
+
+        // A date before the calendar time's start: the message, and no box changes.
+        const size_t before = ui.MessageBoxes().size();
+        ui.ExpectMessageBox("Please enter valid Due and Actual Settlement dates.", IDOK);
+        p.SetText(calc::kIdcDueDate, "01/03/1969").Click(calc::kIdcCalculate);
+        ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
+        EXPECT_EQ(ui.MessageBoxes().back().text, "Please enter valid Due and Actual Settlement dates.");
+        EXPECT_EQ(p.Text(calc::kIdcDaysLate), "14");
+        EXPECT_EQ(p.Text(calc::kIdcTotalPenalty), "383.60");
+    });
+}
+
+TEST_F(Calculators, PenaltyFinancialYearOfAnOrdinaryYear) {
+    clock.setLocal(2025, 7, 1, 9);
+    Run([&](Dialog&, CCalcSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        Dialog p(&sheet.m_penalty, ui);
+        EXPECT_EQ(p.Text(calc::kIdcYearStart), "01/07/2025");
+        EXPECT_EQ(p.Text(calc::kIdcYearEnd), "30/06/2026");
+        EXPECT_EQ(p.Text(calc::kIdcYearDays), "365");
+    });
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 #include "calc/ui/calculators.h"
 
 #include "core/date_phrase_support.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "platform/xbase/xbase.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -48,6 +51,39 @@ void RegisterDate() {
         .Register();
 }
 
+void RegisterPenalty() {
+    constexpr DWORD kShown = ES_READONLY | ES_AUTOHSCROLL;
+    DialogBuilder(kDialogCalcPenalty, "Penalty Calculator", 0, 0, 300, 200)
+        .Style(kPage)
+        .Font("MS Shell Dlg", 8)
+        .LText("Due && Actual Sett. Dates", IDC_STATIC, 10, 16, 84, 8)
+        .EditText(kIdcDueDate, 96, 14, 56, 12, WS_TABSTOP)
+        .CText("to", IDC_STATIC, 154, 16, 12, 8)
+        .EditText(kIdcActualDate, 168, 14, 56, 12, WS_TABSTOP)
+        .CText("=", IDC_STATIC, 226, 16, 10, 8)
+        .EditText(kIdcDaysLate, 238, 14, 28, 12, kShown | ES_RIGHT)
+        .LText("days", IDC_STATIC, 268, 16, 20, 8)
+        .LText("Average Days Per Annum", IDC_STATIC, 10, 36, 84, 8)
+        .EditText(kIdcYearStart, 96, 34, 56, 12, kShown)
+        .CText("to", IDC_STATIC, 154, 36, 12, 8)
+        .EditText(kIdcYearEnd, 168, 34, 56, 12, kShown)
+        .CText("=", IDC_STATIC, 226, 36, 10, 8)
+        .EditText(kIdcYearDays, 238, 34, 28, 12, kShown | ES_RIGHT)
+        .LText("days", IDC_STATIC, 268, 36, 20, 8)
+        .LText("Penalty Interest Rate", IDC_STATIC, 10, 60, 84, 8)
+        .EditText(kIdcPenaltyRate, 96, 58, 56, 12, kNumber)
+        .LText("% Per Annum", IDC_STATIC, 156, 60, 60, 8)
+        .LText("Balance Outstanding", IDC_STATIC, 10, 78, 84, 8)
+        .EditText(kIdcBalance, 96, 76, 84, 12, kNumber)
+        .LText("Daily Penalty Charged", IDC_STATIC, 10, 96, 84, 8)
+        .EditText(kIdcDailyPenalty, 96, 94, 84, 12, kShown | ES_RIGHT)
+        .LText("Total Penalty Charged", IDC_STATIC, 10, 114, 84, 8)
+        .EditText(kIdcTotalPenalty, 96, 112, 84, 12, kShown | ES_RIGHT)
+        .PushButton("Calculate", kIdcCalculate, 96, 136, 56, 14)
+        .PushButton("Print", kIdcPrint, 160, 136, 56, 14)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterCalculatorResources() {
@@ -57,6 +93,7 @@ void RegisterCalculatorResources() {
         RegisterConverter(kDialogCalcArea, "Area Calculator", kAreaBoxes,
                           {"Feet", "Yards", "Miles", "Squares", "Acres", "Roods", "Perches", "Hectares", "Metres"});
         RegisterDate();
+        RegisterPenalty();
         RegisterConverter(kDialogCalcLength, "Length Calculator", kLengthBoxes,
                           {"Inches", "Feet", "Yards", "Miles", "Chains", "Rods", "Links", "Kilometres", "Metres"});
     });
@@ -191,6 +228,92 @@ void CCalcDateDifference::OnDifferenceUpdate() {
     m_stop.SetDate(datephrase::MakeDate(at.GetYear(), at.GetMonth(), at.GetDay()));
 }
 
+// ---- penalty ----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CCalcPenalty, CNewPropertyPage)
+
+BEGIN_MESSAGE_MAP(CCalcPenalty, CNewPropertyPage)
+    ON_BN_CLICKED(1215, OnCalculate)
+END_MESSAGE_MAP()
+
+CCalcPenalty::CCalcPenalty(CSettlementDoc* doc)
+    : CNewPropertyPage((calc::RegisterCalculatorResources(), calc::kDialogCalcPenalty)), m_doc(doc) {}
+CCalcPenalty::~CCalcPenalty() = default;
+
+void CCalcPenalty::DoDataExchange(CDataExchange* pDX) {
+    using namespace calc;
+    CNewPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, kIdcCalculate, m_calculate);
+    DDX_Control(pDX, kIdcPrint, m_print);
+    DDX_Control(pDX, kIdcPenaltyRate, m_rateBox);
+    DDX_Control(pDX, kIdcBalance, m_balanceBox);
+    DDX_Control(pDX, kIdcDailyPenalty, m_dailyBox);
+    DDX_Control(pDX, kIdcTotalPenalty, m_totalBox);
+    DDX_Text(pDX, kIdcDueDate, m_dueText);
+    DDX_Text(pDX, kIdcActualDate, m_actualText);
+    DDX_Text(pDX, kIdcDaysLate, m_daysLate);
+    DDX_Text(pDX, kIdcYearStart, m_yearStart);
+    DDX_Text(pDX, kIdcYearEnd, m_yearEnd);
+    DDX_Text(pDX, kIdcYearDays, m_yearDays);
+    DDX_Text(pDX, kIdcPenaltyRate, m_rate);
+    DDX_Text(pDX, kIdcBalance, m_balance);
+    DDX_Text(pDX, kIdcDailyPenalty, m_daily);
+    DDX_Text(pDX, kIdcTotalPenalty, m_total);
+}
+
+BOOL CCalcPenalty::OnInitDialog() {
+    const BOOL result = CNewPropertyPage::OnInitDialog();
+    const COleDateTime now = datephrase::Now();
+    const int first = FinancialYearStart(now.GetYear(), now.GetMonth());
+    m_yearStart.Format("01/07/%04d", first);
+    m_yearEnd.Format("30/06/%04d", first + 1);
+    m_yearDays.Format("%d", FinancialYearDays(first));
+    if (m_doc) {
+        TableHandle settings;
+        if (OpenTable(*m_doc, settings.Slot(), 10, 0) == 1) {
+            d4top(settings.get());
+            m_rate = FieldText(settings.get(), "RatePena");
+        }
+    }
+    const COleDateTime today = datephrase::MakeDate(now.GetYear(), now.GetMonth(), now.GetDay());
+    for (CFPSDateTimeCtrl* box : {&m_due, &m_actual}) {
+        box->SetFormat("%d/%m/%Y");
+        box->SetParseKind(VAR_DATEVALUEONLY);
+        box->SetDropButton(TRUE);
+    }
+    m_due.AttachToDlgItem(this, calc::kIdcDueDate);
+    m_actual.AttachToDlgItem(this, calc::kIdcActualDate);
+    m_due.SetDate(today);
+    m_actual.SetDate(today);
+    m_dueText = m_due.GetDate().Format("%d/%m/%Y");
+    m_actualText = m_actual.GetDate().Format("%d/%m/%Y");
+    UpdateData(FALSE);
+    return result;
+}
+
+void CCalcPenalty::OnCalculate() {
+    UpdateData(TRUE);
+    const COleDateTime due = m_due.GetDate(), actual = m_actual.GetDate();
+    // The financial years of both dates must fall where the box's 32-bit calendar time can
+    // hold them: 1 July of the due date's year from 1970 on, 30 June of the actual's up to 2105.
+    auto fits = [](const COleDateTime& d) {
+        if (d.GetStatus() != COleDateTime::valid) return false;
+        const int first = FinancialYearStart(d.GetYear(), d.GetMonth());
+        return first >= 1970 && first + 1 <= 2105;
+    };
+    const bool valid = fits(due) && fits(actual);
+    if (!valid) {
+        AfxMessageBox("Please enter valid Due and Actual Settlement dates.", MB_OK);
+        return;
+    }
+    const double span = (double(m_actual.GetDateBoxValue()) - double(m_due.GetDateBoxValue()));
+    const PenaltyResult r = CalculatePenalty(span, m_balanceBox.GetValue(), m_rateBox.GetValue());
+    m_daysLate.Format("%d", r.daysLate);
+    m_daily.Format("%f", r.daily);
+    m_total.Format("%f", r.total);
+    UpdateData(FALSE);
+}
+
 // ---- length -----------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CCalcLength, CNewPropertyPage)
@@ -242,10 +365,12 @@ IMPLEMENT_DYNAMIC(CCalcSheet, CNewPropertySheet)
 BEGIN_MESSAGE_MAP(CCalcSheet, CNewPropertySheet)
 END_MESSAGE_MAP()
 
-CCalcSheet::CCalcSheet(CWnd* pParentWnd) : CNewPropertySheet("Calculators", pParentWnd) {
+CCalcSheet::CCalcSheet(CSettlementDoc* doc, CWnd* pParentWnd)
+    : CNewPropertySheet("Calculators", pParentWnd), m_penalty(doc) {
     AddPage(&m_area);
     AddPage(&m_date);
     AddPage(&m_length);
+    AddPage(&m_penalty);
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(xtpListBoxOffice2007);
     SetNavigator(navigator);

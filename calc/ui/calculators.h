@@ -10,6 +10,8 @@
 #include "controls/property_bases.h"
 #include "platform/xtp/xtp_button.h"
 
+class CSettlementDoc;
+
 namespace calc {
 
 constexpr UINT kDialogCalcArea = 58;
@@ -17,7 +19,22 @@ constexpr UINT kDialogCalcLength = 60;
 
 constexpr UINT kDialogCalcDate = 59;
 
+constexpr UINT kDialogCalcPenalty = 61;
+
 constexpr int kIdcConvert = 1337;
+
+// Dialog 61.
+constexpr int kIdcDueDate = 1372;
+constexpr int kIdcActualDate = 1373;
+constexpr int kIdcDaysLate = 2005;
+constexpr int kIdcYearStart = 1121;
+constexpr int kIdcYearEnd = 1122;
+constexpr int kIdcYearDays = 1123;
+constexpr int kIdcPenaltyRate = 2085;
+constexpr int kIdcBalance = 1137;
+constexpr int kIdcDailyPenalty = 1369;
+constexpr int kIdcTotalPenalty = 2819;
+constexpr int kIdcPrint = 2142;
 
 // Dialog 59.
 constexpr int kIdcIncludeStart = 1699;
@@ -82,6 +99,29 @@ protected:
     bool m_writing = false;  // Calculate's own write of the difference
 };
 
+// "Penalty Calculator": the penalty interest of a late settlement at the office's rate.
+class CCalcPenalty : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CCalcPenalty)
+public:
+    // `doc` gives the office settings' rate; without one the rate starts empty.
+    explicit CCalcPenalty(CSettlementDoc* doc = nullptr);
+    ~CCalcPenalty() override;
+    BOOL OnInitDialog() override;
+
+    CString m_dueText, m_actualText, m_daysLate, m_yearStart, m_yearEnd, m_yearDays;
+    CString m_rate, m_balance, m_daily, m_total;
+    CFPSDateTimeCtrl m_due, m_actual;
+    COXNumEdit m_rateBox, m_balanceBox, m_dailyBox, m_totalBox;
+    CXTPButton m_calculate, m_print;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnCalculate();
+    DECLARE_MESSAGE_MAP()
+
+    CSettlementDoc* m_doc;
+};
+
 class CCalcLength : public CNewPropertyPage {
     DECLARE_DYNAMIC(CCalcLength)
 public:
@@ -112,12 +152,13 @@ protected:
 class CCalcSheet : public CNewPropertySheet {
     DECLARE_DYNAMIC(CCalcSheet)
 public:
-    explicit CCalcSheet(CWnd* pParentWnd = nullptr);
+    explicit CCalcSheet(CSettlementDoc* doc = nullptr, CWnd* pParentWnd = nullptr);
     ~CCalcSheet() override;
 
     CCalcArea m_area;
     CCalcDateDifference m_date;
     CCalcLength m_length;
+    CCalcPenalty m_penalty;
 
 protected:
     DECLARE_MESSAGE_MAP()
