@@ -3,7 +3,13 @@
 // kept as typed, and tabbing through the boxes.
 #include "calc/ui/calculators.h"
 
+#include "calc/tests/support/calc_office.h"
+#include "calc/ui/install.h"
+#include "file/calc_services.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/tests/recording_context.h"
 #include "platform/win/clock.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +211,36 @@ TEST_F(Calculators, PenaltyFinancialYearOfAnOrdinaryYear) {
         EXPECT_EQ(p.Text(calc::kIdcYearEnd), "30/06/2026");
         EXPECT_EQ(p.Text(calc::kIdcYearDays), "365");
     });
+}
+
+// The command on the office: the sheet without Apply, the office's penalty rate, the
+// connection given back, and the folder's install.
+TEST_F(Calculators, TheCommandReadsTheOfficeRate) {
+    calctest::CalcOffice office;
+    ASSERT_TRUE(office.Ready());
+    ASSERT_TRUE(office.AddRecord(calctest::kSettmisc, {{"RatePena", "8.50"}}));
+    bool ran = false;
+    ui.OnDialog<CCalcSheet>([&](Dialog& d, CCalcSheet& sheet) {
+        ran = true;
+        ui.RunPostedMessages();
+        EXPECT_TRUE(sheet.m_psh.dwFlags & PSH_NOAPPLYNOW);
+        EXPECT_EQ(sheet.GetPageCount(), 4);
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        Dialog p(&sheet.m_penalty, ui);
+        EXPECT_EQ(p.Text(calc::kIdcPenaltyRate), "8.50");
+        d.Ok();
+    });
+    shell::testing::RecordingContext ctx(ID_CALCULATORS, office.doc.get());
+    calc::RunCalculatorsCommand(ctx);
+    EXPECT_TRUE(ran);
+    ASSERT_FALSE(ctx.log.empty());
+    EXPECT_EQ(ctx.log.back(), "release");
+    const SettlementCalcServices previous = GetSettlementCalcServices();
+    calc::InstallServices();
+    SetSettlementCalcServices(previous);
+    const shell::CommandEntry* command = shell::FindCommand(ID_CALCULATORS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->handler, &calc::RunCalculatorsCommand);
 }
 
 }  // namespace

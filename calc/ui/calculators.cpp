@@ -5,6 +5,8 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
+#include "shell/command_context.h"
+#include "shell/handler_pattern.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -96,6 +98,14 @@ void RegisterCalculatorResources() {
         RegisterPenalty();
         RegisterConverter(kDialogCalcLength, "Length Calculator", kLengthBoxes,
                           {"Inches", "Feet", "Yards", "Miles", "Chains", "Rods", "Links", "Kilometres", "Metres"});
+    });
+}
+
+void RunCalculatorsCommand(shell::CommandContext& ctx) {
+    shell::RunListPattern(ctx, [&] {
+        auto steps = std::make_unique<shell::DialogSteps<CCalcSheet>>(&ctx.Session());
+        steps->dialog.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        return steps;
     });
 }
 

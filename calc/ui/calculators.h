@@ -12,6 +12,10 @@
 
 class CSettlementDoc;
 
+namespace shell {
+class CommandContext;
+}
+
 namespace calc {
 
 constexpr UINT kDialogCalcArea = 58;
@@ -49,6 +53,10 @@ constexpr int kAreaBoxes[9] = {1605, 2958, 1920, 2535, 1009, 2420, 2261, 1683, 1
 constexpr int kLengthBoxes[9] = {1696, 1605, 2958, 1920, 1229, 2420, 1863, 1733, 1918};
 
 void RegisterCalculatorResources();
+
+// The Calculators command (32828) in the list shape: the sheet without Apply, run, then the
+// connection given back.
+void RunCalculatorsCommand(shell::CommandContext& ctx);
 
 }  // namespace calc
 
