@@ -6,7 +6,11 @@
 #include "calc/tests/support/calc_office.h"
 #include "calc/ui/install.h"
 #include "file/calc_services.h"
+#include "controls/grid_report/grid_report_services.h"
+#include "core/settlement_doc.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/pdf/tests/pdf_test_support.h"
+#include "platform/win/paths.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
@@ -17,10 +21,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using mfc::testing::Dialog;
+
+std::vector<std::string> g_viewerCalls;
+void RecordViewer(CSettlementDoc&, CString path, bool p) { g_viewerCalls.push_back(path.str() + (p ? " protected" : "")); }
 
 class Calculators : public ::testing::Test {
 protected:
@@ -241,6 +249,50 @@ TEST_F(Calculators, TheCommandReadsTheOfficeRate) {
     const shell::CommandEntry* command = shell::FindCommand(ID_CALCULATORS);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->handler, &calc::RunCalculatorsCommand);
+}
+
+// Print writes the boxes' texts as they stand into a stamped PDF in the scratch folder and
+// opens it in the viewer as a protected document.
+TEST_F(Calculators, PenaltyPrintWritesTheReportAndOpensTheViewer) {
+    calctest::CalcOffice office;
+    ASSERT_TRUE(office.Ready());
+    g_viewerCalls.clear();
+    const GridReportServices previous = SetGridReportServices({nullptr, &RecordViewer});
+    std::filesystem::create_directories(win::toNativePath(office.doc->GetScratchFolder().str()));
+    win::FakeClock& officeClock = office.office.clock;  // the office's clock stands in for ours
+    officeClock.setLocal(2024, 5, 20, 10, 30, 15);
+    ui.OnDialog<CCalcSheet>([&](Dialog& d, CCalcSheet& sheet) {
+        ui.RunPostedMessages();
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        Dialog p(&sheet.m_penalty, ui);
+        // Before any calculation: the results print empty.
+        p.Click(calc::kIdcPrint);
+        ASSERT_EQ(g_viewerCalls.size(), 1u);
+        p.SetText(calc::kIdcDueDate, "01/03/2024").SetText(calc::kIdcActualDate, "15/03/2024");
+        p.Type(calc::kIdcPenaltyRate, "10").Type(calc::kIdcBalance, "100000").Click(calc::kIdcCalculate);
+        officeClock.setLocal(2024, 5, 20, 10, 30, 16);
+        p.Click(calc::kIdcPrint);
+        d.Cancel();
+    });
+    {
+        CCalcSheet sheet(office.doc.get());
+        sheet.DoModal();
+    }
+    SetGridReportServices(previous);
+    ASSERT_EQ(g_viewerCalls.size(), 2u);
+    const CString scratch = office.doc->GetScratchFolder();
+    EXPECT_EQ(g_viewerCalls[0], (scratch + "\\CalcPenalty_20240520103015.pdf protected").str());
+    EXPECT_EQ(g_viewerCalls[1], (scratch + "\\CalcPenalty_20240520103016.pdf protected").str());
+    const std::string empty =
+        pdftest::pdfText(win::toNativePath((scratch + "\\CalcPenalty_20240520103015.pdf").str()));
+    EXPECT_NE(empty.find("Penalty Report for Reference Number"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("Total Penalty Charged"), std::string::npos) << empty;
+    const std::string text = pdftest::pdfText(win::toNativePath((scratch + "\\CalcPenalty_20240520103016.pdf").str()));
+    for (const char* part : {"Penalty Report for Reference Number", "Due", "01/03/2024", "15/03/2024", "14", "Average",
+                             "01/07/2023", "30/06/2024", "366", "Penalty Interest Rate", "% Per Annum",
+                             "Balance Outstanding", "$100000", "Daily Penalty Charged", "$27.40",
+                             "Total Penalty Charged", "$383.60"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 }
 
 }  // namespace

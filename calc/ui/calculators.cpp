@@ -1,7 +1,10 @@
 // The Calculators sheet and its converter pages: see calculators.h.
 #include "calc/ui/calculators.h"
 
+#include "controls/grid_report/grid_report_services.h"
+#include "controls/grid_report/print_grid_report.h"
 #include "core/date_phrase_support.h"
+#include "core/settlement_doc.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
@@ -244,6 +247,7 @@ IMPLEMENT_DYNAMIC(CCalcPenalty, CNewPropertyPage)
 
 BEGIN_MESSAGE_MAP(CCalcPenalty, CNewPropertyPage)
     ON_BN_CLICKED(1215, OnCalculate)
+    ON_BN_CLICKED(2142, OnPrint)
 END_MESSAGE_MAP()
 
 CCalcPenalty::CCalcPenalty(CSettlementDoc* doc)
@@ -322,6 +326,42 @@ void CCalcPenalty::OnCalculate() {
     m_daily.Format("%f", r.daily);
     m_total.Format("%f", r.total);
     UpdateData(FALSE);
+}
+
+// The boxes' texts as they stand; the report does not calculate.
+void CCalcPenalty::OnPrint() {
+    if (!m_doc) return;
+    UpdateData(TRUE);
+    CPrintGridReport report;
+    report.Title = "Penalty Report for Reference Number " + m_doc->GetCurrentRefNumKey();
+    report.ColumnCount = 7;
+    for (WORD width : {200, 100, 80, 100, 50, 80, 50}) {
+        report.ColumnWidths.Add(width);
+        report.ColumnNames.Add("");
+    }
+    report.Orientation = 1;
+    report.AddColumns();
+    const CString rows[6][7] = {
+        {"Due", m_dueText, "To", m_actualText, "=", m_daysLate, "Days"},
+        {"Average", m_yearStart, "To", m_yearEnd, "=", m_yearDays, "Days"},
+        {"Penalty Interest Rate", m_rate, "% Per Annum"},
+        {"Balance Outstanding", "$" + m_balance},
+        {"Daily Penalty Charged", "$" + m_daily},
+        {"Total Penalty Charged", "$" + m_total},
+    };
+    // Labels left, values right.
+    constexpr bool kValue[7] = {false, true, false, true, false, true, false};
+    for (const auto& row : rows) {
+        report.AddRow();
+        for (int c = 0; c < 7; ++c)
+            if (!row[c].IsEmpty()) report.SetCell(c + 1, row[c], kValue[c] ? 1 : 0);
+    }
+    CString path;
+    path.Format("%s\\CalcPenalty_%s.pdf", m_doc->GetScratchFolder().GetString(),
+                datephrase::Now().Format("%Y%m%d%H%M%S").GetString());
+    m_doc->SetReportPdfPath(path);
+    report.PrintToPdf(false);
+    GridReportStartViewer(*m_doc, path, true);
 }
 
 // ---- length -----------------------------------------------------------------------------------

@@ -125,6 +125,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnCalculate();
+    afx_msg void OnPrint();
     DECLARE_MESSAGE_MAP()
 
     CSettlementDoc* m_doc;
