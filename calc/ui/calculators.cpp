@@ -68,7 +68,7 @@ void RegisterPenalty() {
         .CText("=", IDC_STATIC, 226, 16, 10, 8)
         .EditText(kIdcDaysLate, 238, 14, 28, 12, kShown | ES_RIGHT)
         .LText("days", IDC_STATIC, 268, 16, 20, 8)
-        .LText("Average Days Per Annum", IDC_STATIC, 10, 36, 84, 8)
+        .LText("Average Days Per Annum", IDC_STATIC, 10, 32, 84, 16)
         .EditText(kIdcYearStart, 96, 34, 56, 12, kShown)
         .CText("to", IDC_STATIC, 154, 36, 12, 8)
         .EditText(kIdcYearEnd, 168, 34, 56, 12, kShown)
