@@ -3,6 +3,7 @@
 
 #include "calc/recalculate.h"
 #include "calc/ui/adjust_frame.h"
+#include "calc/ui/calculators.h"
 #include "calc/ui/statement_templates.h"
 #include "calc/ui/view_balances.h"
 #include "file/calc_services.h"
@@ -22,6 +23,7 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_VIEW_BALANCES, &RunViewBalancesCommand);
     shell::RegisterCommandHandler(ID_STATEMENT_CHEQUE_SPLITS, &RunStatementChqSplitsCommand);
     RegisterAdjustmentCommands();
+    shell::RegisterCommandHandler(ID_CALCULATORS, &RunCalculatorsCommand);
 }
 
 }  // namespace calc
