@@ -32,7 +32,6 @@ using namespace dailyagenda;
 
 constexpr int kPropsRefIndex = 11;
 constexpr int kCondsRefIndex = 10;
-constexpr int kAgendaConveyIndex = 23;
 constexpr int64_t kDay = 86400;
 
 void RegisterDailyAgenda() {
@@ -208,6 +207,41 @@ CString DailyAgendaQuery(const CString& day, bool all, const CString& choice) {
     return query;
 }
 
+bool LoadDailyAgendaRows(CSettlementDoc& doc, const CString& day, bool all, const CString& choice,
+                         const LetterList& letters, std::vector<AgendaTaskRow>& rows) {
+    TableHandle table, conds, props;
+    if (!OpenWithIndex(doc, table, kAgendaTable, kAgendaConveyIndex) ||
+        !OpenWithIndex(doc, conds, kCondsTable, kCondsRefIndex) || !OpenWithIndex(doc, props, kPropsTable, kPropsRefIndex))
+        return false;
+    rows.clear();
+    const CString query = DailyAgendaQuery(day, all, choice);
+    DATA4* t = table.get();
+    RELATE4* relation = relate4init(t);
+    if (relation) {
+        relate4querySet(relation, query);
+        relate4sortSet(relation, "REFNUM");
+        CString previous, convey, volumeFolio;
+        bool first = true, skip = false;
+        for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
+            const CString ref = FieldText(t, "REFNUM");
+            if (first || ref != previous) {
+                first = false;
+                previous = ref;
+                skip = d4seek(props.get(), ref) != r4success || d4seek(conds.get(), ref) != r4success;
+                if (!skip) {
+                    convey = FieldTextTrimmed(props.get(), "CONVEY");
+                    volumeFolio = FieldTextTrimmed(props.get(), "VOLFOLNUM");
+                }
+            }
+            if (!skip) rows.push_back(LoadDailyRow(t, conds.get(), letters, convey, volumeFolio));
+        }
+        relate4free(relation, 0);
+    }
+    // A query the engine refused lists nothing; the next command must not inherit it.
+    error4set(doc.m_engine, 0);
+    return true;
+}
+
 void RegisterDailyAgendaResources() {
     static std::once_flag once;
     mfc::ui::registerOnce(once, [] { RegisterDailyAgenda(); });
@@ -319,39 +353,10 @@ bool CPropertiesDailyAgenda::ChoiceIsAll() const { return m_choiceFirst || m_cho
 void CPropertiesDailyAgenda::LoadDay() {
     SetDlgItemText(kDayText, CTime(m_day).Format("%A, %B %d, %Y"));
     if (!m_doc) return;
-    TableHandle table, conds, props;
-    if (!agenda::OpenWithIndex(*m_doc, table, kAgendaTable, agenda::kAgendaConveyIndex) ||
-        !agenda::OpenWithIndex(*m_doc, conds, kCondsTable, agenda::kCondsRefIndex) ||
-        !agenda::OpenWithIndex(*m_doc, props, kPropsTable, agenda::kPropsRefIndex))
-        return;
+    std::vector<agenda::AgendaTaskRow> rows;
+    if (!agenda::LoadDailyAgendaRows(*m_doc, TimeToDbfDate(m_day), ChoiceIsAll(), m_choice, m_letters, rows)) return;
     m_grid.ResetContent(FALSE);
-    const CString query = agenda::DailyAgendaQuery(TimeToDbfDate(m_day), ChoiceIsAll(), m_choice);
-    DATA4* t = table.get();
-    RELATE4* relation = relate4init(t);
-    if (relation) {
-        relate4querySet(relation, query);
-        relate4sortSet(relation, "REFNUM");
-        CString previous;
-        bool skip = false;
-        CString convey, volumeFolio;
-        for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
-            const CString ref = FieldText(t, "REFNUM");
-            if (previous.IsEmpty() || ref != previous) {
-                previous = ref;
-                skip = d4seek(props.get(), ref) != r4success || d4seek(conds.get(), ref) != r4success;
-                if (!skip) {
-                    convey = FieldTextTrimmed(props.get(), "CONVEY");
-                    volumeFolio = FieldTextTrimmed(props.get(), "VOLFOLNUM");
-                }
-            }
-            if (skip) continue;
-            const agenda::AgendaTaskRow row = agenda::LoadDailyRow(t, conds.get(), m_letters, convey, volumeFolio);
-            m_grid.AddRecord(new CPropertiesDailyAgendaRecord(row));
-        }
-        relate4free(relation, 0);
-    }
-    // A query the engine refused lists nothing; the next command must not inherit it.
-    error4set(m_doc->m_engine, 0);
+    for (const agenda::AgendaTaskRow& row : rows) m_grid.AddRecord(new CPropertiesDailyAgendaRecord(row));
     CXTPReportColumnOrder* order = m_grid.GetColumns()->GetSortOrder();
     if (order->GetCount() == 0) order->Add(m_grid.GetColumns()->GetAt(5), TRUE);
     m_grid.Populate();

@@ -58,6 +58,12 @@ std::vector<CString> DailyAgendaConveyancers(CSettlementDoc& doc);
 // The relation query of one day ("%Y%m%d") for the choice; `all` selects every conveyancer.
 CString DailyAgendaQuery(const CString& day, bool all, const CString& choice);
 
+// The rows of one day ("%Y%m%d") for the choice, in REFNUM order, with the load's write-backs;
+// rows of a file without props or conds left out. False when a table or index could not be
+// opened (their openers have said why; `rows` is left as it was).
+bool LoadDailyAgendaRows(CSettlementDoc& doc, const CString& day, bool all, const CString& choice,
+                         const LetterList& letters, std::vector<AgendaTaskRow>& rows);
+
 void RegisterDailyAgendaResources();
 // The dialog, then the summary rebuilt when Select changed the current file.
 void RunDailyAgendaCommand(shell::CommandContext& ctx);
