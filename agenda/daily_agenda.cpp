@@ -168,6 +168,18 @@ AgendaTaskRow WithReference(AgendaTaskRow row) {
     return row;
 }
 
+// Whether another session holds the record: the daily agenda leaves a held row alone without
+// a word, where the shared commands would say so.
+bool RecordHeld(CSettlementDoc& doc, long record) {
+    TableHandle table;
+    if (!OpenAgendaTable(doc, table)) return true;
+    DATA4* t = table.get();
+    const bool held = GoRecordChecked(t, record) != 0 || LockRecordOnce(t, record) != 0;
+    if (!held) d4unlock(t);
+    error4set(d4code(t), 0);
+    return held;
+}
+
 char ModeOfRecord(const CFileAgendaRecord* record) {
     const CString key = record->ItemText(5);
     return key.IsEmpty() ? 'z' : key[key.GetLength() - 1];
@@ -488,6 +500,7 @@ void CPropertiesDailyAgenda::OnExecute() {
     const int command = m_commandBox.GetCurSel();
     if (!m_doc || !record || command < 0 || command > 4) return;
     const int position = agenda::PositionOf(m_grid, row);
+    if (agenda::RecordHeld(*m_doc, record->RecordNumber())) return;
     const agenda::RowWrite done = agenda::ExecuteAgendaCommand(
         *m_doc, record->RecordNumber(), agenda::AgendaCommand(command), [this](CString& date) {
             CDateEntry entry(this);
@@ -507,6 +520,9 @@ void CPropertiesDailyAgenda::OnDelete() {
     if (!m_doc || !record) return;
     const int position = agenda::PositionOf(m_grid, row);
     if (AfxMessageBox(agenda::kDeleteAgendaQuestion, MB_YESNO) != IDYES) return;
+    if (agenda::ModeOfRecord(record) != '4' && agenda::ModeOfRecord(record) != 'F' &&
+        agenda::RecordHeld(*m_doc, record->RecordNumber()))
+        return;
     if (agenda::DeleteAgendaRow(*m_doc, record->RecordNumber(), record->ItemText(5)) != agenda::RowWrite::kWritten)
         return;
     LoadDay();

@@ -234,6 +234,29 @@ TEST_F(DailyAgenda, EditChangesModeAndTextInPlace) {
     EXPECT_EQ(e.mode + "|" + e.date, "9|20261214");
 }
 
+TEST_F(DailyAgenda, AHeldRecordIsLeftAloneWithoutAWord) {
+    const long row = Today(agendatest::kAgendaFile, "1", "SMITH", "");
+    DATA4* other = HoldRecord(row);
+    ui.ExpectMessageBox(agenda::kDeleteAgendaQuestion, IDYES);
+    ui.OnDialog<CDailyAgendaTasks>([&](Dialog& d, CDailyAgendaTasks&) {
+        d.SetText(tasks::kDetails, "Changed");
+        d.Ok();
+    });
+    Run([&](Dialog& d, CPropertiesDailyAgenda& dialog) {
+        ASSERT_EQ(dialog.m_grid.GetRows()->GetCount(), 1);
+        EXPECT_EQ(RecordAt(dialog, 0)->ItemText(3), "** Outstanding **") << "the write-back was refused";
+        d.Select(id::kCommand, int(agenda::AgendaCommand::kTagName));
+        d.Click(id::kExecute);
+        d.Click(id::kEdit);
+        d.Click(id::kDelete);
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    const agenda::AgendaEntry e = o.Entry(row);
+    EXPECT_EQ(e.status + "|" + e.tagName + "|" + e.modeNote, "||");
+    EXPECT_TRUE(o.Live(row));
+    d4close(other);
+}
+
 TEST_F(DailyAgenda, PrintOfAnEmptyDay) {
     CString pdf;
     Run([&](Dialog&, CPropertiesDailyAgenda& dialog) { pdf = dialog.Print(); });
