@@ -27,6 +27,7 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
+#include "trust/printing/print_server.h"
 #include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
@@ -94,6 +95,7 @@ BOOL CSettlementApp::InitInstance() {
     calc::InstallServices();
     trust::RegisterResources();
     trust::InstallServices();
+    trust::InstallPrintServices();
     documents::InstallServices();
     documents::InstallDialogServices();
     agenda::InstallServices();

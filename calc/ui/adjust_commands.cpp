@@ -3,6 +3,8 @@
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/adjust_land_tax.h"
 #include "calc/ui/adjust_shire_rates.h"
+#include "calc/ui/adjust_extra_charges_sheet.h"
+#include "calc/ui/adjust_held_sheet.h"
 #include "calc/ui/adjust_strata_levies.h"
 
 #include "shell/command_ids.h"
@@ -13,6 +15,8 @@ namespace calc {
 void RegisterAdjustmentCommands() {
     shell::RegisterCommandHandler(ID_LAND_TAX, &RunLandTaxCommand);
     shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
+    shell::RegisterCommandHandler(ID_EXTRA_CHARGES, &RunExtraChargesCommand);
+    shell::RegisterCommandHandler(ID_HELD_IN_TRUST, &RunHeldInTrustCommand);
     shell::RegisterCommandHandler(ID_STRATA_LEVIES, &RunStrataLeviesCommand);
     shell::RegisterCommandHandler(ID_EXTRA_RATES, &RunExtraRatesCommand);
 }

@@ -11,6 +11,8 @@
 #include "trust/ui/resources.h"
 #include "trust/ui/account_details.h"
 #include "trust/ui/receive_receipts.h"
+#include "trust/ui/send_cheques.h"
+#include "trust/ui/journal_entries.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -33,6 +35,15 @@ void RunAccountDetailsCommand(shell::CommandContext& ctx) {
     shell::RunListPattern(ctx, [&ctx] { return std::make_unique<AccountDetailsSteps>(ctx.Session()); });
 }
 
+// "Send Cheques" in cheque mode (0) or EFT mode (1).
+void RunSendCheques(shell::CommandContext& ctx, int eftMode) {
+    shell::RunListPattern(ctx, [&ctx, eftMode] {
+        auto steps = std::make_unique<shell::DialogSteps<CTrustSendCheque>>(ctx.Session());
+        steps->dialog.m_eftMode = eftMode;
+        return steps;
+    });
+}
+
 }  // namespace
 
 void RegisterResources() { ui::RegisterResources(); }
@@ -50,6 +61,11 @@ void InstallServices() {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustReceiveReceipts>>(ctx.Session()); });
     });
     shell::RegisterCommandHandler(ID_ACCOUNT_DETAILS, &RunAccountDetailsCommand);
+    shell::RegisterCommandHandler(ID_ISSUE_CHEQUE, [](shell::CommandContext& ctx) { RunSendCheques(ctx, 0); });
+    shell::RegisterCommandHandler(ID_EFT_PAYMENT, [](shell::CommandContext& ctx) { RunSendCheques(ctx, 1); });
+    shell::RegisterCommandHandler(ID_JOURNAL_ENTRY, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustJournalEntry>>(ctx.Session()); });
+    });
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
     });

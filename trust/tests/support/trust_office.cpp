@@ -381,14 +381,20 @@ std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {
     };
     for (const Numbered& n : {Numbered{kLreceiptTable, true, kNextReceipt}, Numbered{kUreceiptTable, false, kNextReceipt},
                               Numbered{kLchequeTable, true, kNextCheque}, Numbered{kUchequeTable, false, 0}}) {
-        std::set<long> seen;
+        // Cheques and EFT payments are numbered apart; a cheque typed by hand (CHQBOOK, or the
+        // second book's CFLAG "B") is numbered by the user, below no counter.
+        std::set<std::pair<bool, long>> seen;
         for (const TrustOffice::Row& row : rowsOf(n.table)) {
             if (n.newOnly && Str(row, "FIRSTFLAG") != "T") continue;
             const long number = long(Num(row, "NUMBER"));
             if (number == 0) continue;
-            if (!seen.insert(number).second)
+            const bool eft = Str(row, "EFTCHQ") == "T";
+            if (!seen.insert({eft, number}).second)
                 problems.push_back(std::string(TableCatalog[n.table]) + ": number " + std::to_string(number) + " twice");
-            if (n.counterRecord && number >= counter(n.counterRecord))
+            int counterRecord = n.counterRecord;
+            if (n.table == kLchequeTable && eft) counterRecord = kNextEft;
+            if (n.table == kLchequeTable && (Str(row, "CHQBOOK") == "T" || Str(row, "CFLAG") == "B")) counterRecord = 0;
+            if (counterRecord && number >= counter(counterRecord))
                 problems.push_back(std::string(TableCatalog[n.table]) + ": number " + std::to_string(number) +
                                    " not below its counter");
         }

@@ -1,0 +1,212 @@
+// The print request of a workstation: see print_request.h.
+#include "trust/printing/print_request.h"
+
+#include "core/file_lock.h"
+#include "core/installation.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "platform/mfc/ui/dialog.h"
+#include "platform/mfc/ui/resources.h"
+#include "trust/posting_run.h"
+#include "trust/trust_tables.h"
+#include "platform/xbase/xbase.h"
+
+#include <cerrno>
+#include <mutex>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace trust {
+
+PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis) {
+    PrintRequestResult result;
+    if (port <= 0 || port > 65535) {
+        result.error = EINVAL;
+        return result;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    CString service;
+    service.Format("%d", port);
+    if (::getaddrinfo(host.GetString(), service.GetString(), &hints, &found) != 0 || !found) {
+        result.error = EHOSTUNREACH;
+        return result;
+    }
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            result.error = errno;
+            continue;
+        }
+        int rc;
+        do {
+            rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            result.error = errno;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0) return result;
+    result.connected = true;
+    result.error = 0;
+    const char* data = line.GetString();
+    size_t left = static_cast<size_t>(line.GetLength());
+    while (left > 0) {
+        ssize_t n = ::send(fd, data, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&p, 1, waitMillis < 0 ? 0 : waitMillis);
+    } while (rc < 0 && errno == EINTR);
+    if (left == 0 && rc > 0) {
+        char buffer[256];
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        result.answered = true;
+        if (n > 0) result.reply.assign(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+CString WaitingSummary(long highest, int count) {
+    CString text;
+    if (count > 0) text.Format("#%05d (%d)", static_cast<int>(highest), count);
+    return text;
+}
+
+void RegisterPrintRequestResources() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mfc::ui::DialogBuilder(CTrustPrintChequesReceipts::IDD, "Print Cheques & Receipts", 0, 0, 220, 96)
+            .Font("MS Shell Dlg", 8)
+            .LText("Printing From/Amount", IDC_STATIC, 120, 7, 93, 8)
+            .AutoCheckBox("Print all waiting Cheques", kIdcPrintCheques, 7, 22, 110, 10)
+            .LText("", kIdcChequeSummary, 120, 23, 93, 8)
+            .AutoCheckBox("Print all waiting Receipts", kIdcPrintReceipts, 7, 40, 110, 10)
+            .LText("", kIdcReceiptSummary, 120, 41, 93, 8)
+            .DefPushButton("OK", IDOK, 106, 75, 50, 14)
+            .PushButton("Cancel", IDCANCEL, 163, 75, 50, 14)
+            .Register();
+    });
+}
+
+namespace {
+
+// Counts the waiting rows of lcheque or lreceipt in physical order; false when it did not open.
+bool CountWaiting(CSettlementDoc& doc, int table, bool teamBooks, int& count, long& highest) {
+    DATA4* data = nullptr;
+    if (OpenTable(doc, &data, table, 0) != 1) return false;
+    const bool teamH = doc.GetUserTeam().TrimRight() == "H";
+    for (int rc = d4top(data); rc == r4success && !d4eof(data); rc = d4skip(data, 1)) {
+        if (d4deleted(data) || FieldTrue(data, "PRINTFLAG")) continue;
+        if (teamBooks && (FieldTextTrimmed(data, "CFLAG") == "B") != teamH) continue;
+        ++count;
+        highest = std::max<long>(highest, FieldInt(data, "NUMBER"));
+    }
+    d4close(data);
+    return true;
+}
+
+CString UnableText(const char* which, const CSettlementDoc& doc, int error) {
+    CString text;
+    text.Format("Unable to communicate with %s PrintServer (%s, %d %d) to print Cheques/Receipts.\nPlease check that "
+                "the Server is up running Norva +Plus.",
+                which, doc.GetPrintServer().GetString(), doc.m_printServerPort, error);
+    return text;
+}
+
+}  // namespace
+
+}  // namespace trust
+
+using namespace trust;
+
+CTrustPrintChequesReceipts::CTrustPrintChequesReceipts(CSettlementDoc& doc, CWnd* pParent)
+    : CDialog((RegisterPrintRequestResources(), IDD), pParent), m_doc(doc) {}
+
+void CTrustPrintChequesReceipts::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, kIdcPrintCheques, m_printCheques);
+    DDX_Check(pDX, kIdcPrintReceipts, m_printReceipts);
+    DDX_Control(pDX, IDOK, m_btnOk);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
+BOOL CTrustPrintChequesReceipts::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDialogButtonImages(&m_btnCancel, &m_btnOk);
+    if (ReadTrustLock(m_doc)) {
+        AfxMessageBox(kTrustLockedMessage, MB_OK);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    const bool teamBooks = FirmSelectsTeamChequeBooks(m_doc.GetFirmCode(false));
+    if (CountWaiting(m_doc, kLchequeTable, teamBooks, m_chequeCount, m_highestCheque)) {
+        if (m_chequeCount > 0) m_printCheques = TRUE;
+        SetDlgItemText(kIdcChequeSummary, WaitingSummary(m_highestCheque, m_chequeCount));
+    }
+    if (CountWaiting(m_doc, kLreceiptTable, false, m_receiptCount, m_highestReceipt)) {
+        if (m_receiptCount > 0) m_printReceipts = TRUE;
+        SetDlgItemText(kIdcReceiptSummary, WaitingSummary(m_highestReceipt, m_receiptCount));
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CTrustPrintChequesReceipts::RequestCheques() {
+    if (m_chequeCount == 0) {
+        AfxMessageBox("No Cheques to Print", MB_OK);
+        return;
+    }
+    CString line;
+    line.Format("Print Cheques (%s)\r", m_doc.GetUserTeam().TrimRight().GetString());
+    PrintRequestResult r = SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, line, m_replyWaitMillis);
+    if (!r.connected)
+        AfxMessageBox(UnableText("Cheque", m_doc, r.error), MB_OK);
+    else if (!r.answered)
+        AfxMessageBox("No Response to Cheque Print Command!\nPlease check the cheque printer is ready to print.", MB_OK);
+    else if (r.reply == "Finished")
+        AfxMessageBox("Cheques Printed", MB_OK);
+    else
+        AfxMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", MB_OK);
+}
+
+void CTrustPrintChequesReceipts::RequestReceipts() {
+    if (m_receiptCount == 0) {
+        AfxMessageBox("No Receipts to Print", MB_OK);
+        return;
+    }
+    PrintRequestResult r =
+        SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, "Print Receipts\r", m_replyWaitMillis);
+    if (!r.connected)
+        AfxMessageBox(UnableText("Receipt", m_doc, r.error), MB_OK);
+    else if (!r.answered)
+        AfxMessageBox("No Response to Receipt Print Command!\nPlease check the receipt printer is ready to print.",
+                      MB_OK);
+    else if (r.reply == "Finished")
+        AfxMessageBox("Receipts Printed", MB_OK);
+    else
+        AfxMessageBox("An error occured printing the receipts.\nPlease check the receipt printer.", MB_OK);
+}
+
+void CTrustPrintChequesReceipts::OnOK() {
+    UpdateData(TRUE);
+    if (m_printCheques) RequestCheques();
+    if (m_printReceipts) RequestReceipts();
+    CDialog::OnOK();
+}

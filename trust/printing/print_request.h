@@ -1,0 +1,60 @@
+// "Print Cheques & Receipts": the workstation's request to the print-server machine. It
+// counts the waiting cheques and receipts when it opens and, on OK, sends the ticked
+// requests one after the other, each on its own connection, and reports each answer.
+#pragma once
+
+#include "controls/button_images.h"
+#include "core/settlement_doc.h"
+#include "platform/mfc/ui/afxwin.h"
+
+#include <string>
+
+namespace trust {
+
+constexpr int kIdcPrintCheques = 2146;
+constexpr int kIdcPrintReceipts = 2154;
+constexpr int kIdcChequeSummary = 2592;
+constexpr int kIdcReceiptSummary = 2666;
+
+// One request line to host:port: connects (IPv4), sends it, waits up to `waitMillis` for the
+// answer and reads at most 256 bytes of it.
+struct PrintRequestResult {
+    bool connected = false;
+    int error = 0;        // errno of the failed connection
+    bool answered = false;
+    std::string reply;
+};
+PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis);
+
+// "#%05d (%d)", or "" when nothing waits.
+CString WaitingSummary(long highest, int count);
+
+void RegisterPrintRequestResources();
+
+}  // namespace trust
+
+class CTrustPrintChequesReceipts : public CDialog {
+public:
+    enum { IDD = 210 };
+    explicit CTrustPrintChequesReceipts(CSettlementDoc& doc, CWnd* pParent = nullptr);
+
+    BOOL m_printCheques = FALSE;
+    BOOL m_printReceipts = FALSE;
+    int m_chequeCount = 0;
+    int m_receiptCount = 0;
+    long m_highestCheque = 0;
+    long m_highestReceipt = 0;
+    int m_replyWaitMillis = 50000;  // tests shorten it
+    CXTPButton m_btnOk;
+    CXTPButton m_btnCancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void RequestCheques();
+    void RequestReceipts();
+    CSettlementDoc& m_doc;
+};

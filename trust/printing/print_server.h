@@ -1,0 +1,91 @@
+// The print process of the print-server machine: a TCP server that takes one command line
+// per connection from a workstation, runs the cheque or receipt run on its own machine and
+// answers "Finished" or "Error" (no terminator), then closes.
+//
+// Invariants:
+// 1. A line ends at the first CR (not part of it) or when a 1024th byte arrives, which is
+//    dropped: a command is at most 1023 bytes. A peer gone before that gets nothing.
+// 2. Selection is case-sensitive: the first 13 bytes "Print Cheques" run the cheques with the
+//    whole line, the whole line "Print Receipts" the receipts, "Check Letters" the template
+//    transfer (only when the installation enables it), anything else nothing; all answered.
+// 3. One run at a time: a second request waits for the running one. SetPrintJobActive
+//    brackets each run.
+// 4. At most kMaxPrintHandlers connection handlers live at once; a further connection is
+//    closed at once.
+// 5. After StopListening/EndConnections no connection is accepted and idle handlers end
+//    within one wait slice; a running run completes and is answered first. The thread's
+//    Join returns when the accept thread and every handler have ended.
+#pragma once
+
+#include "shell/print_process.h"
+
+#include "core/settlement_doc.h"
+#include "platform/mfc/file.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace trust {
+
+constexpr int kMaxPrintHandlers = 32;
+constexpr int kPrintLineMax = 1023;
+
+// The installation switch of the letter-template transfer: machine-wide, off by default
+// (HKEY_LOCAL_MACHINE "SOFTWARE\Norva Plus\Installation", DWORD "LetterTemplateTransfer" 1).
+bool LetterTemplateTransferEnabled();
+
+// What the handler runs; the defaults are the print runs and the template transfer.
+struct PrintServerRuns {
+    std::function<bool(CSettlementDoc&, const CString&)> cheques;
+    std::function<bool(CSettlementDoc&)> receipts;
+    std::function<bool()> lettersEnabled;
+    // Sends the templates on the connected socket `fd`.
+    std::function<void(CSettlementDoc&, int fd)> letters;
+    static PrintServerRuns Defaults();
+};
+
+class CUT_SampleThread;
+struct PrintServerState;
+
+class CUT_SampleServer : public shell::PrintProcessServer {
+public:
+    CUT_SampleServer();
+    explicit CUT_SampleServer(PrintServerRuns runs);
+    // Raises the shut-down flag and waits until no handler is live.
+    ~CUT_SampleServer() override;
+
+    // Listens on doc.m_printServerPort on every IPv4 interface (backlog 5) and starts the
+    // accept thread. 0, or the errno of the failing socket call (nothing listens then).
+    int StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shell::PrintProcessThread>& thread) override;
+    void StopListening() override;
+    void EndConnections() override;
+
+    // Tests listen on the loopback address only; port 0 picks a free port, read by Port().
+    void SetLoopbackOnly(bool loopback) { m_loopbackOnly = loopback; }
+    int Port() const;
+    int LiveHandlers() const;
+
+private:
+    std::shared_ptr<PrintServerState> m_state;
+    bool m_loopbackOnly = false;
+};
+
+// The 296-byte status record of a template file as the transfer sends it (little-endian):
+// creation, modification and access times (int64 seconds since 1970), the uint64 size, the
+// attribute byte, a pad byte, the full path in 260 bytes zero-terminated, two pad bytes.
+std::string LetterTemplateRecord(const CFileStatus& status);
+
+// The template transfer on the connected socket `fd`: for each file of the template folder
+// (DocumentLocation, else the network drive's letters\templates), in the search's order,
+// waiting bytes are discarded, the record is sent and the peer has `replyWaitMillis` to
+// answer exactly "download" to get the file's bytes (then up to `afterWaitMillis` for its
+// next data, which is not read).
+void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis = 5000, int afterWaitMillis = 50000);
+
+// The composition root's call: the main view's print process is this server.
+void InstallPrintServices();
+
+}  // namespace trust

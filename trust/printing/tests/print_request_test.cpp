@@ -1,0 +1,185 @@
+// The print request dialog through the test driver, against a loopback print command server
+// with recording runs (and, end to end, the real cheque run on a file printer).
+#include "trust/printing/print_request.h"
+#include "trust/printing/print_server.h"
+
+#include "core/file_lock.h"
+#include "core/table_access.h"
+#include "core/window_routes.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "trust/posting_run.h"
+#include "trust/tests/support/trust_office.h"
+#include "trust/trust_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+using mfc::testing::Dialog;
+using namespace trust;
+
+class PrintRequest : public ::testing::Test {
+protected:
+    PrintRequest() { InstallWindowRoutes(); }
+    ~PrintRequest() override { RemoveWindowRoutes(); }
+    void SetUp() override {
+        doc = office.NewSession();
+        doc->m_printServer = "127.0.0.1";
+    }
+    // A loopback server whose cheque run records its line and answers `chequeResult`.
+    void StartServer() {
+        PrintServerRuns runs;
+        runs.cheques = [this](CSettlementDoc&, const CString& line) {
+            lines.push_back(std::string(line.GetString()));
+            return chequeResult.load();
+        };
+        runs.receipts = [this](CSettlementDoc&) {
+            lines.push_back("receipts");
+            return true;
+        };
+        server = std::make_unique<CUT_SampleServer>(runs);
+        server->SetLoopbackOnly(true);
+        serverDoc.m_printServerPort = 0;
+        ASSERT_EQ(server->StartPrintServer(serverDoc, thread), 0);
+        doc->m_printServerPort = server->Port();
+    }
+    void TearDown() override {
+        if (server) {
+            server->StopListening();
+            thread->Join();
+        }
+    }
+    void AddCheques(std::initializer_list<int> numbers, const char* printed = "F") {
+        for (int n : numbers) {
+            CString number;
+            number.Format("%d", n);
+            office.AddRow(kLchequeTable, {{"NUMBER", number}, {"PRINTFLAG", printed}});
+        }
+    }
+    int Run(std::function<void(Dialog&, CTrustPrintChequesReceipts&)> act) {
+        CTrustPrintChequesReceipts dlg(*doc);
+        dlg.m_replyWaitMillis = 300;
+        ui.OnDialog<CTrustPrintChequesReceipts>(act);
+        return static_cast<int>(dlg.DoModal());
+    }
+
+    trusttest::TrustOffice office;
+    mfc::testing::UiDriver ui;
+    std::unique_ptr<CSettlementDoc> doc;
+    CSettlementDoc serverDoc;
+    std::unique_ptr<CUT_SampleServer> server;
+    std::unique_ptr<shell::PrintProcessThread> thread;
+    std::vector<std::string> lines;
+    std::atomic<bool> chequeResult{true};
+};
+
+TEST_F(PrintRequest, SummariesAndTheTickedRequests) {
+    StartServer();
+    AddCheques({120, 121, 122});
+    AddCheques({500}, "T");
+    doc->m_userTeam = "H ";
+    ui.ExpectMessageBox("Cheques Printed", IDOK);
+    EXPECT_EQ(Run([](Dialog& d, CTrustPrintChequesReceipts&) {
+                  EXPECT_EQ(d.Text(kIdcChequeSummary), CString("#00122 (3)"));
+                  EXPECT_EQ(d.Text(kIdcReceiptSummary), CString(""));
+                  EXPECT_TRUE(d.Checked(kIdcPrintCheques));
+                  EXPECT_FALSE(d.Checked(kIdcPrintReceipts));
+                  d.Ok();
+              }),
+              IDOK);
+    EXPECT_EQ(lines, std::vector<std::string>{"Print Cheques (H)"});
+
+    lines.clear();
+    EXPECT_EQ(Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Check(kIdcPrintCheques, false).Ok(); }), IDOK);
+    EXPECT_TRUE(lines.empty());
+
+    ui.ExpectMessageBox("Cheques Printed", IDOK);  // the cheque request first
+    ui.ExpectMessageBox("No Receipts to Print", IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Check(kIdcPrintReceipts).Ok(); });
+
+    chequeResult = false;
+    ui.ExpectMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+}
+
+TEST_F(PrintRequest, ReceiptsAreRequestedAfterTheCheques) {
+    StartServer();
+    AddCheques({5});
+    office.AddRow(kLreceiptTable, {{"NUMBER", "40"}, {"PRINTFLAG", "F"}});
+    office.AddRow(kLreceiptTable, {{"NUMBER", "41"}, {"PRINTFLAG", "F"}}, true);  // deleted
+    ui.ExpectMessageBox("Cheques Printed", IDOK);
+    ui.ExpectMessageBox("Receipts Printed", IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) {
+        EXPECT_EQ(d.Text(kIdcReceiptSummary), CString("#00040 (1)"));
+        EXPECT_TRUE(d.Checked(kIdcPrintReceipts));
+        d.Ok();
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"Print Cheques ()", "receipts"}));
+}
+
+TEST_F(PrintRequest, NothingWaitingIsSaidAndNotSent) {
+    StartServer();
+    ui.ExpectMessageBox("No Cheques to Print", IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) {
+        EXPECT_FALSE(d.Checked(kIdcPrintCheques));
+        d.Check(kIdcPrintCheques).Ok();
+    });
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PrintRequest, NoServerAndASilentServer) {
+    AddCheques({7});
+    // A port nothing listens on: bind one, close it.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
+    const int port = ntohs(a.sin_port);
+    ::close(probe);
+    doc->m_printServerPort = port;
+    CString text;
+    text.Format("Unable to communicate with Cheque PrintServer (127.0.0.1, %d 111) to print Cheques/Receipts.\n"
+                "Please check that the Server is up running Norva +Plus.",
+                port);
+    ui.ExpectMessageBox(text, IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+
+    // A listener that never answers.
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    a.sin_port = 0;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silent, 5), 0);
+    length = sizeof a;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &length);
+    doc->m_printServerPort = ntohs(a.sin_port);
+    ui.ExpectMessageBox("No Response to Cheque Print Command!\nPlease check the cheque printer is ready to print.",
+                        IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+    ::close(silent);
+}
+
+TEST_F(PrintRequest, TrustLockedShowsTheMessageAndReadsNothing) {
+    AddCheques({9});
+    DATA4* setup = nullptr;
+    ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
+    ASSERT_EQ(d4lockAll(setup), 0);
+    SetText(setup, "TRUSTLOCK", "T");
+    ASSERT_EQ(d4flush(setup), 0);
+    d4close(setup);
+    ui.ExpectMessageBox(kTrustLockedMessage, IDOK);
+    CTrustPrintChequesReceipts dlg(*doc);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_chequeCount, 0);
+}
+
+}  // namespace

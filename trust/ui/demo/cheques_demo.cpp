@@ -1,0 +1,129 @@
+// The payment dialogs' demo on a throw-away trust office with two ledgers and two unpresented
+// EFT payments: "--screenshot FOLDER" saves "Send Cheques" in cheque and in EFT mode, the EFT
+// payment pick list and "Journal Entries" as PNG files there and exits; otherwise "Send
+// Cheques" runs until closed.
+#include "core/table_catalog.h"
+#include "core/window_routes.h"
+#include "trust/tests/support/trust_office.h"
+#include "trust/trust_tables.h"
+#include "trust/trust_totals.h"
+#include "trust/ui/eft_pick_list.h"
+#include "trust/ui/journal_entries.h"
+#include "trust/ui/send_cheques.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace {
+
+int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
+    QCoreApplication::processEvents();
+    const std::string path = (folder / name).string();
+    if (wnd.SaveScreenshot(path.c_str())) return 0;
+    std::fprintf(stderr, "trust_cheques_demo: cannot save %s\n", path.c_str());
+    return 1;
+}
+
+// A modeless copy of a dialog, shown, saved and destroyed.
+template <class Dialog>
+int Shoot(Dialog& dlg, const std::filesystem::path& folder, const char* name) {
+    if (!dlg.Create(Dialog::IDD)) {
+        std::fprintf(stderr, "trust_cheques_demo: %s could not be made\n", name);
+        return 1;
+    }
+    dlg.ShowWindow(SW_SHOW);
+    const int failed = Save(dlg, folder, name);
+    dlg.DestroyWindow();
+    return failed;
+}
+
+int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int failed = 0;
+    {
+        CTrustSendCheque cheques(doc);
+        failed += Shoot(cheques, folder, "send_cheques.png");
+    }
+    {
+        CTrustSendCheque eft(doc);
+        eft.m_eftMode = 1;
+        failed += Shoot(eft, folder, "send_cheques_eft.png");
+    }
+    {
+        CElectFundTrans list(doc);
+        failed += Shoot(list, folder, "eft_pick_list.png");
+    }
+    {
+        CTrustJournalEntry journal(doc);
+        failed += Shoot(journal, folder, "journal_entries.png");
+    }
+    return failed;
+}
+
+class CChequesDemoApp : public CWinApp {
+public:
+    CChequesDemoApp() : CWinApp("trust_cheques_demo") {}
+    BOOL InitInstance() override {
+        InstallWindowRoutes();
+        m_office = std::make_unique<trusttest::TrustOffice>();
+        trusttest::TrustOffice& o = *m_office;
+        o.AddRow(trust::kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "Unit 5, 12 Smith Street, PERTH"},
+                                        {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob & Cath Buyer"},
+                                        {"CLOSINGBAL", "2500"}, {"OPENINGBAL", "2500"}, {"TRANSTOT", "0"}});
+        o.AddRow(trust::kLedgersTable, {{"REFNUM", "2024/0002"}, {"PROPADD", "1 Hay Street, PERTH"},
+                                        {"VENDOR", "Dan Vendor"}, {"PURCHASER", "Eve Purchaser"},
+                                        {"CLOSINGBAL", "0"}, {"OPENINGBAL", "0"}, {"TRANSTOT", "0"}});
+        for (int record : {trust::kTrustBalance, trust::kBroughtForward, trust::kBankBalance}) o.SetTotal(record, 2500);
+        o.SetTotal(trust::kNextCheque, 500);
+        o.SetTotal(trust::kNextManualCheque, 80);
+        o.SetTotal(trust::kNextEft, 50);
+        o.SetTotal(trust::kNextJournal, 7);
+        for (auto [number, name, amount] : {std::tuple{"48", "Western Water", "312.40"},
+                                            std::tuple{"49", "City of Perth Rates", "1204.15"}})
+            o.AddRow(trust::kUchequeTable, {{"NUMBER", number}, {"REFNUM", "2024/0001"}, {"TRANSDATE", "20240612"},
+                                            {"NAME", name}, {"ADD1", "Settlement adjustment"}, {"AMOUNT", amount},
+                                            {"EFTCHQ", "T"}, {"PRESENTED", "F"}});
+        o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
+        m_doc = o.NewSession();
+        m_doc->m_logonUserRecord = long(o.Rows(kUsersTable).size());
+        m_doc->m_currentRefNum = "2024/0001";
+        CString folder;
+        for (size_t i = 0; i + 1 < m_args.size(); ++i)
+            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
+        if (!folder.IsEmpty()) {
+            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
+            return FALSE;
+        }
+        CTrustSendCheque cheques(*m_doc);
+        cheques.DoModal();
+        return FALSE;
+    }
+    int ExitInstance() override {
+        m_doc.reset();
+        m_office.reset();
+        RemoveWindowRoutes();
+        return m_exit ? m_exit : CWinApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<trusttest::TrustOffice> m_office;
+    std::unique_ptr<CSettlementDoc> m_doc;
+    int m_exit = 0;
+};
+
+CChequesDemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "trust_cheques_demo: no display. Run it with xvfb-run, or save each\n"
+                                             "dialog with  trust_cheques_demo --screenshot FOLDER\n"))
+        return rc;
+    return AfxWinMain(argc, argv);
+}
