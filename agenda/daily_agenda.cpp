@@ -21,6 +21,7 @@
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
+#include "shell/handler_pattern.h"
 
 #include <mutex>
 
@@ -260,13 +261,10 @@ void RegisterDailyAgendaResources() {
 }
 
 void RunDailyAgendaCommand(shell::CommandContext& ctx) {
-    CSettlementDoc* doc = GetSettlementDoc();
-    const CString before = doc ? doc->GetCurrentRefNumKey() : CString();
-    {
+    shell::RunKeepingCurrentFile(ctx, [] {
         CPropertiesDailyAgenda dialog;
         dialog.DoModal();
-    }
-    if (doc && doc->GetCurrentRefNumKey() != before) ctx.RefreshFileSummary();
+    });
 }
 
 void InstallDailyAgenda() {
