@@ -2,6 +2,7 @@
 #include "app/settlement_app.h"
 
 #include "agenda/install.h"
+#include "agenda/daily_agenda.h"
 #include "agenda/file_agenda.h"
 #include "agenda/settlement_book_install.h"
 #include "agenda/ui/diary_install.h"
@@ -100,6 +101,7 @@ BOOL CSettlementApp::InitInstance() {
     agenda::InstallServices();
     agenda::InstallSettlementBook();
     agenda::InstallFileAgenda();
+    agenda::InstallDailyAgenda();
     agenda::InstallDiary();
 
     if (!CWinAppEx::InitInstance()) return FALSE;

@@ -1,6 +1,7 @@
 // The daily roll-over over 10^4 files with five open tasks each (5 * 10^4 rows), on a
 // temporary office: a pass that finds every row in order and writes none, and a pass that
 // writes every row (each tagged beforehand, outside the timing).
+#include "agenda/daily_agenda.h"
 #include "agenda/daily_rollover.h"
 #include "agenda/tests/agenda_office.h"
 #include "core/table_catalog.h"
@@ -92,8 +93,23 @@ void BM_RollOverWritingEveryRow(benchmark::State& state) {
     state.counters["written"] = double(counts.written);
 }
 
+// The daily agenda's load of one day for "All": every row shares the first row's day.
+void BM_DailyAgendaDayForAll(benchmark::State& state) {
+    Prepare();
+    agendatest::AgendaOffice& o = TheOffice();
+    DATA4* t = d4open(o.Builder(), o.TablePath(kAgendaTable));
+    if (!t || d4go(t, 1) != 0) std::abort();
+    const CString day = CString(f4str(d4field(t, "DATE"))).Trim();
+    d4close(t);
+    std::vector<agenda::AgendaTaskRow> rows;
+    for (auto _ : state)
+        if (!agenda::LoadDailyAgendaRows(*o.doc, day, true, "All", {}, rows)) std::abort();
+    state.counters["rows"] = double(rows.size());
+}
+
 BENCHMARK(BM_RollOverUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RollOverWritingEveryRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DailyAgendaDayForAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
