@@ -86,8 +86,11 @@ TEST_F(PrintRequest, SummariesAndTheTickedRequests) {
     AddCheques({500}, "T");
     doc->m_userTeam = "H ";
     ui.ExpectMessageBox("Cheques Printed", IDOK);
-    EXPECT_EQ(Run([](Dialog& d, CTrustPrintChequesReceipts&) {
+    EXPECT_EQ(Run([](Dialog& d, CTrustPrintChequesReceipts& dlg) {
                   EXPECT_EQ(d.Text(kIdcChequeSummary), CString("#00122 (3)"));
+                  // A picture for a person to look at, in the build's screenshot folder.
+                  const std::string shot = std::string(NORVA_SCREENSHOT_DIR) + "/print_cheques_receipts.png";
+                  EXPECT_TRUE(dlg.SaveScreenshot(shot.c_str())) << shot;
                   EXPECT_EQ(d.Text(kIdcReceiptSummary), CString(""));
                   EXPECT_TRUE(d.Checked(kIdcPrintCheques));
                   EXPECT_FALSE(d.Checked(kIdcPrintReceipts));
