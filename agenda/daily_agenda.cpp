@@ -651,22 +651,7 @@ CString CPropertiesDailyAgenda::Print() {
         auto* line = dynamic_cast<CFileAgendaRecord*>(rows->GetAt(i)->GetRecord());
         if (!line) continue;
         const CString ref = line->ItemText(1);
-        const bool found = !ref.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(ref)) == r4success;
-        const auto field = [&](const char* name) { return found ? FieldTextTrimmed(props.get(), name) : CString(); };
-        report.AddRow();
-        report.SetCell(1, line->ItemText(0));
-        report.SetCell(2, ref);
-        report.SetCell(3, field("PROPADD"));
-        report.SetCell(4, field("VENDOR"));
-        report.SetCell(5, field("PURCHASER"));
-        report.AddRow();
-        report.SetCell(3, "Conveyancer : " + field("CONVEY"));
-        report.SetCell(4, line->ItemText(4));
-        report.SetCell(6, line->ItemText(3));
-        if (!Trimmed(line->ItemText(6)).IsEmpty()) {
-            report.AddRow();
-            report.SetCell(3, line->ItemText(6));
-        }
+        AddAgendaPrintRows(report, props.get(), *line, ref);
     }
     error4set(d4code(props.get()), 0);
     props.Close();

@@ -354,6 +354,29 @@ void CFileAgenda::OnAdd() {
     FocusRecord(0);
 }
 
+// The printed lines of one agenda row: the task with the file's address and parties, the
+// conveyancer with the task text and status, then the extra line when there is one. `ref`
+// is sought in props (open on its reference index) for the file's fields.
+void AddAgendaPrintRows(CPrintGridReport& report, DATA4* props, const CFileAgendaRecord& line, const CString& ref) {
+    const bool found = !ref.IsEmpty() && d4seek(props, agenda::AgendaKey(ref)) == r4success;
+    const auto field = [&](const char* name) { return found ? FieldTextTrimmed(props, name) : CString(); };
+    report.AddRow();
+    report.SetCell(1, line.ItemText(0));
+    report.SetCell(2, ref);
+    report.SetCell(3, field("PROPADD"));
+    report.SetCell(4, field("VENDOR"));
+    report.SetCell(5, field("PURCHASER"));
+    report.AddRow();
+    report.SetCell(3, "Conveyancer : " + field("CONVEY"));
+    report.SetCell(4, line.ItemText(4));
+    report.SetCell(6, line.ItemText(3));
+    if (!Trimmed(line.ItemText(6)).IsEmpty()) {
+        report.AddRow();
+        report.SetCell(3, line.ItemText(6));
+    }
+}
+
+
 CString CFileAgenda::Print() {
     if (!m_doc) return "";
     TableHandle props;
@@ -373,22 +396,7 @@ CString CFileAgenda::Print() {
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* line = dynamic_cast<CFileAgendaRecord*>(records->GetAt(i));
         if (!line) continue;
-        const bool found = !key.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(key)) == r4success;
-        const auto field = [&](const char* name) { return found ? FieldTextTrimmed(props.get(), name) : CString(); };
-        report.AddRow();
-        report.SetCell(1, line->ItemText(0));
-        report.SetCell(2, key);
-        report.SetCell(3, field("PROPADD"));
-        report.SetCell(4, field("VENDOR"));
-        report.SetCell(5, field("PURCHASER"));
-        report.AddRow();
-        report.SetCell(3, "Conveyancer : " + field("CONVEY"));
-        report.SetCell(4, line->ItemText(4));
-        report.SetCell(6, line->ItemText(3));
-        if (!Trimmed(line->ItemText(6)).IsEmpty()) {
-            report.AddRow();
-            report.SetCell(3, line->ItemText(6));
-        }
+        AddAgendaPrintRows(report, props.get(), *line, key);
     }
     error4set(d4code(props.get()), 0);
     props.Close();

@@ -55,6 +55,12 @@ public:
     void SetItemText(int item, const CString& text);
 };
 
+class CPrintGridReport;
+struct DATA4;
+// The printed lines of one agenda row (task, file address and parties; conveyancer, task text
+// and status; the extra line when there is one), the file's fields sought by `ref` in props.
+void AddAgendaPrintRows(CPrintGridReport& report, DATA4* props, const CFileAgendaRecord& line, const CString& ref);
+
 class CFileAgenda : public CDialog {
 public:
     enum { IDD = agenda::kDialogFileAgenda };
