@@ -28,14 +28,7 @@ protected:
         viewer = SetGridReportServices(GridReportServices{
             nullptr, [](CSettlementDoc&, CString path, bool p) { shown.push_back(path.str() + (p ? " protected" : "")); }});
         shown.clear();
-        AddLedger("2026/0001", "Ann", "Bob");
-        AddCheque(1, "20260310", 5);
-        StampTotal(kChequeLogTotal, "20260301", "09:00:00", 5);
-        trust.AddRow(kLreceiptTable, {{"NUMBER", "2"}, {"REFNUM", "2026/0001"}, {"TRANSDATE", "20260310"},
-                                      {"AMOUNT", "7"}, {"MODEFLAG", "Y"}});
-        StampTotal(kReceiptLogTotal, "20260301", "09:00:00", 7);
-        trust.AddRow(kLjournalTable, {{"NUMBER", "3"}, {"TRANSDATE", "20260310"}, {"AMOUNT", "9"}});
-        StampTotal(kJournalLogTotal, "20260301", "09:00:00", 9);
+        AddOneEntryPerLog();
     }
     ~TrustReportSet() override {
         SetGridReportServices(viewer);

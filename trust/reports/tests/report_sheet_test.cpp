@@ -48,16 +48,6 @@ protected:
         });
         sheet.DoModal();
     }
-    void LogData() {
-        AddLedger("2026/0001", "Ann", "Bob");
-        AddCheque(1, "20260310", 5);
-        StampTotal(kChequeLogTotal, "20260301", "09:00:00", 5);
-        trust.AddRow(kLreceiptTable, {{"NUMBER", "2"}, {"REFNUM", "2026/0001"}, {"TRANSDATE", "20260310"},
-                                      {"AMOUNT", "7"}, {"MODEFLAG", "Y"}});
-        StampTotal(kReceiptLogTotal, "20260301", "09:00:00", 7);
-        trust.AddRow(kLjournalTable, {{"NUMBER", "3"}, {"TRANSDATE", "20260310"}, {"AMOUNT", "9"}});
-        StampTotal(kJournalLogTotal, "20260301", "09:00:00", 9);
-    }
     mfc::testing::UiDriver ui;
     ServiceRecorder services;
 };
@@ -114,7 +104,7 @@ TEST_F(ReportSheet, AccountLogsPrintChecksTheDatesAndSkipsAnEmptyJournal) {
 }
 
 TEST_F(ReportSheet, AccountLogsPrintJoinsTheThreeLogsUnderTheYearsReports) {
-    LogData();
+    AddOneEntryPerLog();
     RunSheet(0, [&](Dialog&, Dialog& page) { page.Click(kIdcPrintLogs); });
     EXPECT_EQ(services.merges,
               (std::vector<std::string>{

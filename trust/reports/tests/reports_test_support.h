@@ -112,6 +112,17 @@ protected:
                                      {"OPENINGBAL", "0"}, {"CLOSINGBAL", "0"}},
                      deleted);
     }
+    // One entry in each log, each agreeing with its running total.
+    void AddOneEntryPerLog() {
+        AddLedger("2026/0001", "Ann", "Bob");
+        AddCheque(1, "20260310", 5);
+        StampTotal(trust::kChequeLogTotal, "20260301", "09:00:00", 5);
+        trust.AddRow(trust::kLreceiptTable, {{"NUMBER", "2"}, {"REFNUM", "2026/0001"}, {"TRANSDATE", "20260310"},
+                                             {"AMOUNT", "7"}, {"MODEFLAG", "Y"}});
+        StampTotal(trust::kReceiptLogTotal, "20260301", "09:00:00", 7);
+        trust.AddRow(trust::kLjournalTable, {{"NUMBER", "3"}, {"TRANSDATE", "20260310"}, {"AMOUNT", "9"}});
+        StampTotal(trust::kJournalLogTotal, "20260301", "09:00:00", 9);
+    }
     static CString Num(double value) {
         CString text;
         text.Format("%.2f", value);
