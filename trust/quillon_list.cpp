@@ -46,9 +46,8 @@ std::vector<QuillonRow> SearchQuillon(CSettlementDoc& doc, const CString& search
             DATA4* table = d4open(c4, QuillonTablePath(doc));
             c4->autoOpen = autoOpen;
             c4->errOff = errOff;
-            if (table && c4->errorCode >= 0) {
-                i4open(table, QuillonIndexPath(doc));
-                error4set(c4, 0);
+            INDEX4* index = table && c4->errorCode >= 0 ? i4open(table, QuillonIndexPath(doc)) : nullptr;
+            if (index && c4->errorCode >= 0) {
                 CString query;
                 query.Format("%s = UPPER(REF) .AND. .NOT. DELETED()", xbase::quoteLiteral(padded.GetString()).c_str());
                 if (RELATE4* r = relate4init(table)) {

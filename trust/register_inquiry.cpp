@@ -52,6 +52,8 @@ bool FindRegisterRecord(CSettlementDoc& doc, RegisterKind kind, const CString& n
             found.drawer = Text(t, "DRAWER");
             found.deleted = d4deleted(t) ? "Y" : "N";
             found.type = receipt ? Text(t, "TYPE") : CString();
+            // Numbers without the field's leading blanks.
+            for (CString* number : {&found.transNum, &found.amount, &found.eftOrDeposit, &found.type}) number->TrimLeft();
         }
     }
     relate4free(r, 0);

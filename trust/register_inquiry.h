@@ -11,7 +11,8 @@ enum class RegisterKind { Cheque = 0, Eft = 1, Receipt = 2 };
 // The whole number formed by the text's leading digits (0 without any).
 long LeadingNumber(const CString& text);
 
-// One register row as the inquiry shows it: texts as stored, trimmed on the right; the
+// One register row as the inquiry shows it: texts as stored, trimmed on the right (numbers
+// on both sides); the
 // dates as dd/mm/yyyy.
 struct RegisterRecord {
     CString reference, transNum, transDate, name, amount, presented, presentedDate;
