@@ -65,12 +65,13 @@ long ForEachQueried(DATA4* table, const CString& query, const char* sort, Each e
     return count;
 }
 
-// The field's text as stored, leading blanks kept, trailing ones removed.
-CString Stored(DATA4* table, const char* name) {
-    FIELD4* field = Field(table, name);
-    if (!field) return CString();
-    CString text = f4str(field);
-    text.TrimRight();
+// TRANSNUM right-justified to six places: text order is number order, and the column
+// stays narrow whatever the field's width.
+CString TransNumText(DATA4* table) {
+    CString number = Text(table, "TRANSNUM");
+    number.TrimLeft();
+    CString text;
+    text.Format("%6s", number.GetString());
     return text;
 }
 
@@ -216,7 +217,7 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
                 if (Text(tr, "REFNUM") != CString(key).TrimRight()) return;
                 LedgerViewRow row;
                 const CString number = Text(tr, "NUMBER");
-                row.cells[0] = Stored(tr, "TRANSNUM");
+                row.cells[0] = TransNumText(tr);
                 row.cells[1] = number;
                 row.cells[2] = Text(tr, "NAME");
                 row.cells[3] = DbfDateToText(Text(tr, "TRANSDATE"));
@@ -254,7 +255,7 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
             ForEachQueried(it, IbaTransactionQuery(key, account), "TRANSNUM", [&] {
                 if (Text(it, "REFNUM") != CString(key).TrimRight()) return;
                 LedgerViewRow row;
-                row.cells[0] = Stored(it, "TRANSNUM");
+                row.cells[0] = TransNumText(it);
                 row.cells[1] = Text(it, "NUMBER");
                 row.cells[2] = Text(it, "NAME");
                 row.cells[3] = DbfDateToText(Text(it, "TRANSDATE"));

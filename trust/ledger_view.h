@@ -12,8 +12,8 @@
 //      DETAILS equals ADD1 of one of the ledger's unpresented electronic (or unnumbered)
 //      items and whose amount, taken positive, equals that item's in cents. Cyan: a receipt
 //      not unpresented whose number is among the ledger's uncleared receipts.
-//   3. Rows sort on the "#" text: TRANSNUM keeps the field's leading blanks, so text order is
-//      number order, and the opening-balance row (empty "#") sorts first.
+//   3. Rows sort on the "#" text: TRANSNUM is shown right-justified to six places, so text
+//      order is number order, and the opening-balance row (empty "#") sorts first.
 //   4. Every outside text (the reference, the dates, an account number) enters a query as a
 //      quoted literal. The interest-bearing tabs list every transaction of the account,
 //      whatever its date.

@@ -94,11 +94,11 @@ void RegisterViewLedger() {
         .EditText(kUnclearedFunds, 360, 51, 70, 12, kReadOnly | ES_RIGHT)
         .Not(WS_TABSTOP)
         .LText("From", IDC_STATIC, 275, 69, 20, 8)
-        .EditText(kFromDate, 297, 67, 60, 12, kText)
-        .LText("To", IDC_STATIC, 362, 69, 12, 8)
-        .EditText(kToDate, 376, 67, 60, 12, kText)
-        .PushButton("Filter", kFilter, 442, 66, 34, 14)
-        .PushButton("Clear", kClear, 479, 66, 34, 14)
+        .EditText(kFromDate, 295, 67, 54, 12, kText)
+        .LText("To", IDC_STATIC, 366, 69, 10, 8)
+        .EditText(kToDate, 378, 67, 54, 12, kText)
+        .PushButton("Filter", kFilter, 447, 66, 32, 14)
+        .PushButton("Clear", kClear, 481, 66, 32, 14)
         .Control("", kTabs, "SysTabControl32", WS_TABSTOP, 7, 84, 506, 14)
         .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 98, 506, 174)
         .LText("", kUnclearedPicture, 7, 281, 10, 8)
@@ -118,7 +118,7 @@ void RegisterViewLedger() {
 
 void RegisterChequeReceiptDetails() {
     using namespace inquiry;
-    DialogBuilder d(kDialogChequeReceiptDetails, "Cheque/Receipt Details", 0, 0, 300, 252);
+    DialogBuilder d(kDialogChequeReceiptDetails, "Cheque/Receipt Details", 0, 0, 300, 262);
     d.Font("MS Shell Dlg", 8)
         .LText("&Type", IDC_STATIC, 7, 9, 40, 8)
         .ComboBox(kType, 60, 7, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
