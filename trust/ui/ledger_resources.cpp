@@ -147,16 +147,16 @@ void RegisterChequeReceiptDetails() {
 
 void RegisterQuillonList() {
     using namespace quillon;
-    DialogBuilder(kDialogQuillonList, "Quillon Trust List", 0, 0, 440, 260)
+    DialogBuilder(kDialogQuillonList, "Quillon Trust List", 0, 0, 470, 260)
         .Font("MS Shell Dlg", 8)
         .LText("Search On", IDC_STATIC, 7, 9, 40, 8)
         .ComboBox(kSearchOn, 50, 7, 100, 40, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
         .EditText(kSearchText, 158, 7, 100, 12, kText)
         .DefPushButton("Find", kFind, 264, 6, 50, 14)
-        .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, 426, 208)
-        .PushButton("Sa&ve CSV", kSaveCsv, 269, 239, 50, 14)
-        .PushButton("&Print", kPrint, 326, 239, 50, 14)
-        .PushButton("Close", IDCANCEL, 383, 239, 50, 14)
+        .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, 456, 208)
+        .PushButton("Sa&ve CSV", kSaveCsv, 299, 239, 50, 14)
+        .PushButton("&Print", kPrint, 356, 239, 50, 14)
+        .PushButton("Close", IDCANCEL, 413, 239, 50, 14)
         .Register();
 }
 

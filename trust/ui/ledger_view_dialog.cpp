@@ -23,12 +23,14 @@ using namespace trust::ui::view;
 namespace {
 
 void AddTextColumns(CXTPReportControl& grid, const std::initializer_list<std::pair<const char*, int>>& columns,
-                    std::initializer_list<int> rightAligned) {
+                    std::initializer_list<int> rightAligned, std::initializer_list<int> wrapped = {}) {
     int index = 0;
     for (const auto& [caption, width] : columns) {
         auto* column = new CXTPReportColumn(index, caption, width, FALSE);
         for (int right : rightAligned)
             if (right == index) column->SetAlignment(xtpColumnTextRight);
+        for (int wrap : wrapped)
+            if (wrap == index) column->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);
         grid.AddColumn(column);
         ++index;
     }
@@ -97,7 +99,7 @@ BOOL CViewCurrentLedger::OnInitDialog() {
     AddTextColumns(m_grid,
                    {{"#", 40}, {"Trans #", 65}, {"Name", 215}, {"Date", 65}, {"Convey", 55}, {"Details/Type", 127},
                     {"Debit $", 60}, {"Credit $", 60}, {"Balance $", 75}},
-                   {6, 7, 8});
+                   {6, 7, 8}, {2, 5});
     m_closingBox.SetFractionalDigitCount(2);
     m_unclearedBox.SetFractionalDigitCount(2);
     m_reference = m_doc.GetCurrentRefNumKey();
