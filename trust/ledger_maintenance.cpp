@@ -48,15 +48,6 @@ namespace {
 
 constexpr int kPropsRefIndex = 11;
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    if (index < 0) return true;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 CString ClockYear() {
     SYSTEMTIME st{};
     win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
@@ -120,7 +111,7 @@ CString UnpresentedRefusal(DATA4* ucheque, DATA4* ureceipt, const CString& key) 
 
 bool UsedByAutojournal(CSettlementDoc& doc, const CString& key) {
     TableHandle options;
-    if (!OpenIndexed(doc, options, kAutoJOptTable, -1)) return false;
+    if (!OpenIndexed(doc, options, kAutoJOptTable, {})) return false;
     const CString reference = CString(key).Trim();
     for (int rc = d4top(options.get()); rc == r4success && !d4eof(options.get()); rc = d4skip(options.get(), 1)) {
         if (reference == CString(Text(options.get(), "EVENMONTH")).Trim() ||
@@ -150,7 +141,7 @@ CString ProposeLedgerReference(DATA4* ledgers, const CString& year) {
 
 CString ProposeLedgerReference(CSettlementDoc& doc) {
     TableHandle ledgers;
-    if (!OpenIndexed(doc, ledgers, kLedgersTable, kLedgersRefIndex)) return CString();
+    if (!OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return CString();
     return ProposeLedgerReference(ledgers.get(), ClockYear());
 }
 
@@ -165,7 +156,7 @@ ReferenceCheck CheckLedgerReference(CSettlementDoc& doc, const CString& typed, C
     justified.Format("%9s", typed.GetString());
     if (CString(justified).Trim().IsEmpty()) return ReferenceCheck::Free;
     TableHandle ledgers;
-    if (!OpenIndexed(doc, ledgers, kLedgersTable, kLedgersRefIndex)) return ReferenceCheck::Free;
+    if (!OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return ReferenceCheck::Free;
     if (d4seek(ledgers.get(), justified) != r4success) return ReferenceCheck::Free;
     return d4deleted(ledgers.get()) ? ReferenceCheck::ExistsDeleted : ReferenceCheck::Exists;
 }
@@ -273,7 +264,7 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     };
     {
         TableHandle props;
-        if (OpenIndexed(doc, props, kPropsTable, kPropsRefIndex) && d4seek(props.get(), ReferenceKey(key)) == r4success &&
+        if (OpenIndexed(doc, props, kPropsTable, {kPropsRefIndex}) && d4seek(props.get(), ReferenceKey(key)) == r4success &&
             !d4deleted(props.get())) {
             CString message;
             message.Format(kEndPropertyFileFormat, mode == LedgerEnd::Clear ? "Cleared" : "Deleted");
@@ -282,7 +273,7 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     }
     {
         TableHandle ledgers;
-        if (!OpenIndexed(doc, ledgers, kLedgersTable, kLedgersRefIndex) || !SeekLedger(ledgers.get(), key))
+        if (!OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex}) || !SeekLedger(ledgers.get(), key))
             return refuse(kNoLedgerMessage);
         DATA4* l = ledgers.get();
         check.view.reference = key;
@@ -302,15 +293,15 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     const CString padded = ReferenceKey(key);
     {
         TableHandle accounts;
-        if (OpenIndexed(doc, accounts, kNewIntBearTable, kNewIntBearRefIndex)) {
+        if (OpenIndexed(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex})) {
             const CString refusal = IbaRefusal(accounts.get(), padded, &check.view);
             if (!refusal.IsEmpty()) return refuse(refusal);
         }
     }
     TableHandle ucheque, ureceipt;
-    if (OpenIndexed(doc, ucheque, kUchequeTable, kUchequeRefIndex) && HasLiveRow(ucheque.get(), padded))
+    if (OpenIndexed(doc, ucheque, kUchequeTable, {kUchequeRefIndex}) && HasLiveRow(ucheque.get(), padded))
         return refuse(kUnpresentedItemsMessage);
-    if (OpenIndexed(doc, ureceipt, kUreceiptTable, kUreceiptRefIndex) && HasLiveRow(ureceipt.get(), padded))
+    if (OpenIndexed(doc, ureceipt, kUreceiptTable, {kUreceiptRefIndex}) && HasLiveRow(ureceipt.get(), padded))
         return refuse(kUnpresentedItemsMessage);
     return check;
 }

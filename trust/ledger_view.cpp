@@ -25,18 +25,6 @@ namespace {
 
 constexpr int kPropsRefIndex = 11;
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    for (int index : indexes) {
-        INDEX4* opened = nullptr;
-        if (OpenIndex(doc, table.get(), &opened, index) != 1) {
-            table.Close();
-            return false;
-        }
-    }
-    return true;
-}
-
 CString Literal(const CString& text) { return xbase::quoteLiteral(text.GetString()).c_str(); }
 
 CString LiveQuery(const CString& key) {

@@ -53,23 +53,16 @@ BENCHMARK(BM_SystemLedgerPage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 
 void BM_QuillonSearch(benchmark::State& state) {
     trusttest::TrustOffice trust;
-    FIELD4INFO fields[] = {{"REF", 'C', 10, 0, 0},  {"DATE", 'C', 8, 0, 0},     {"NUMBER", 'C', 10, 0, 0},
-                           {"NAME", 'C', 40, 0, 0}, {"DETAILS", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
-                           {nullptr, 0, 0, 0, 0}};
-    TAG4INFO tags[] = {{"REF_TAG", "REF", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    DATA4* t = d4create(trust.office.Builder(), trust.office.dataDir + "\\trustadb\\quillonTrust", fields, tags);
+    std::vector<CString> references, dates;
+    std::vector<trusttest::QuillonTestRow> rows;
+    references.reserve(size_t(state.range(0)));
+    dates.reserve(size_t(state.range(0)));
     for (long i = 0; i < state.range(0); ++i) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        CString reference, date;
-        reference.Format("Q/%04ld", i % 1000);
-        date.Format("2019%02ld%02ld", i % 12 + 1, i % 28 + 1);
-        f4assign(d4field(t, "REF"), reference);
-        f4assign(d4field(t, "DATE"), date);
-        f4assignDouble(d4field(t, "AMOUNT"), 1);
-        d4append(t);
+        references.emplace_back().Format("Q/%04ld", i % 1000);
+        dates.emplace_back().Format("2019%02ld%02ld", i % 12 + 1, i % 28 + 1);
+        rows.push_back({references.back().GetString(), dates.back().GetString(), 1});
     }
-    d4close(t);
+    if (!trusttest::MakeQuillonTable(trust, rows)) state.SkipWithError("no table");
     std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
     for (auto _ : state) {
         const std::vector<QuillonRow> rows = SearchQuillon(*doc, "q/0007");

@@ -175,29 +175,10 @@ TEST_F(LedgerView, TheInquiryFindsByTypeAndShowsDeletedRows) {
 }
 
 TEST_F(LedgerView, TheQuillonSearchIgnoresCaseAndEndsWithTheFinalBalance) {
-    const CString path = trust.office.dataDir + "\\trustadb\\quillonTrust";
-    FIELD4INFO fields[] = {{"REF", 'C', 10, 0, 0},    {"DATE", 'C', 8, 0, 0},    {"NUMBER", 'C', 10, 0, 0},
-                           {"NAME", 'C', 40, 0, 0},   {"DETAILS", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
-                           {nullptr, 0, 0, 0, 0}};
-    TAG4INFO tags[] = {{"REF_TAG", "REF", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    DATA4* t = d4create(trust.office.Builder(), path, fields, tags);
-    ASSERT_NE(t, nullptr);
-    const struct {
-        const char *ref, *date, *amount;
-        bool deleted;
-    } rows[] = {{"AB/123", "20200301", "-40", false}, {"AB/123", "20190101", "100", false},
-                {"AB/123", "20200101", "999", true},   {"AB/1234", "20200101", "5", false}};
-    for (const auto& r : rows) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        f4assign(d4field(t, "REF"), r.ref);
-        f4assign(d4field(t, "DATE"), r.date);
-        f4assign(d4field(t, "NUMBER"), "Q1   ");
-        f4assignDouble(d4field(t, "AMOUNT"), atof(r.amount));
-        d4append(t);
-        if (r.deleted) d4delete(t);
-    }
-    d4close(t);
+    ASSERT_TRUE(trusttest::MakeQuillonTable(trust, {{"AB/123", "20200301", -40, "Q1   "},
+                                                   {"AB/123", "20190101", 100, "Q1   "},
+                                                   {"AB/123", "20200101", 999, "Q1", "", "", true},
+                                                   {"AB/1234", "20200101", 5, "Q1"}}));
     std::vector<QuillonRow> found = SearchQuillon(*doc, "ab/123");
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].date, "01/01/2019");

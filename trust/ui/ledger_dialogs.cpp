@@ -88,9 +88,9 @@ BOOL CTrustEditLedger::OnInitDialog() {
     balance->SetReadOnly(TRUE);
     const CString key = m_doc.GetCurrentRefNumKey();
     TableHandle ledgers;
-    if (OpenTable(m_doc, ledgers.Slot(), trust::kLedgersTable, 0) == 1) {
-        INDEX4* index = nullptr;
-        if (OpenIndex(m_doc, ledgers.get(), &index, trust::kLedgersRefIndex) == 1 && trust::SeekLedger(ledgers.get(), key)) {
+    {
+        if (trust::OpenIndexed(m_doc, ledgers, trust::kLedgersTable, {trust::kLedgersRefIndex}) &&
+            trust::SeekLedger(ledgers.get(), key)) {
             DATA4* l = ledgers.get();
             m_reference.SetWindowText(key);
             CheckDlgButton(kSystemLedger, trust::IsTrue(l, "SYSTEMFLAG") ? BST_CHECKED : BST_UNCHECKED);
@@ -102,9 +102,8 @@ BOOL CTrustEditLedger::OnInitDialog() {
             closing.Format("%.02f", trust::Number(l, "CLOSINGBAL"));
             SetDlgItemText(kBalance, closing);
             TableHandle accounts;
-            INDEX4* accountIndex = nullptr;
-            if (!CString(key).Trim().IsEmpty() && OpenTable(m_doc, accounts.Slot(), trust::kNewIntBearTable, 0) == 1 &&
-                OpenIndex(m_doc, accounts.get(), &accountIndex, trust::kNewIntBearRefIndex) == 1 &&
+            if (!CString(key).Trim().IsEmpty() &&
+                trust::OpenIndexed(m_doc, accounts, trust::kNewIntBearTable, {trust::kNewIntBearRefIndex}) &&
                 d4seek(accounts.get(), trust::ReferenceKey(key)) == r4success && !d4deleted(accounts.get())) {
                 SetDlgItemText(kIbaDate, DbfDateToText(trust::Text(accounts.get(), "TRANSDATE")));
                 CString amount;

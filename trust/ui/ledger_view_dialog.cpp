@@ -260,13 +260,8 @@ void CViewCurrentLedger::OnLastPage() {
 
 void CViewCurrentLedger::OnPrint() {
     TableHandle ledgers, transact;
-    INDEX4* index = nullptr;
-    if (OpenTable(m_doc, ledgers.Slot(), trust::kLedgersTable, 0) != 1 ||
-        OpenIndex(m_doc, ledgers.get(), &index, trust::kLedgersRefIndex) != 1)
-        return;
-    if (OpenTable(m_doc, transact.Slot(), trust::kTransactTable, 0) != 1 ||
-        OpenIndex(m_doc, transact.get(), &index, trust::kTransactRefIndex) != 1 ||
-        OpenIndex(m_doc, transact.get(), &index, trust::kTransactNumIndex) != 1)
+    if (!trust::OpenIndexed(m_doc, ledgers, trust::kLedgersTable, {trust::kLedgersRefIndex}) ||
+        !trust::OpenIndexed(m_doc, transact, trust::kTransactTable, {trust::kTransactRefIndex, trust::kTransactNumIndex}))
         return;
     trust::LedgerCardRequest card;
     card.referenceKey = m_doc.GetCurrentRefNumKey();

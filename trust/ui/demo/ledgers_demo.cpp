@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -111,30 +110,6 @@ void Move(trusttest::TrustOffice& o, const char* reference, int transNum, const 
                                      {"TRANSNAME", "MARY"}});
 }
 
-void MakeQuillon(trusttest::TrustOffice& o) {
-    FIELD4INFO fields[] = {{"REF", 'C', 10, 0, 0},  {"DATE", 'C', 8, 0, 0},     {"NUMBER", 'C', 10, 0, 0},
-                           {"NAME", 'C', 40, 0, 0}, {"DETAILS", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
-                           {nullptr, 0, 0, 0, 0}};
-    TAG4INFO tags[] = {{"REF_TAG", "REF", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    DATA4* t = d4create(o.office.Builder(), o.office.dataDir + "\\trustadb\\quillonTrust", fields, tags);
-    if (!t) return;
-    for (auto [date, number, name, details, amount] :
-         {std::tuple{"20180305", "R 4471", "Ann Seller", "Deposit", "5000"},
-          std::tuple{"20180402", "C 1180", "Western Water", "Water rates", "-312.40"},
-          std::tuple{"20180420", "C 1192", "Ann Seller", "Balance of deposit", "-4687.60"}}) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        f4assign(d4field(t, "REF"), "Q/1234");
-        f4assign(d4field(t, "DATE"), date);
-        f4assign(d4field(t, "NUMBER"), number);
-        f4assign(d4field(t, "NAME"), name);
-        f4assign(d4field(t, "DETAILS"), details);
-        f4assignDouble(d4field(t, "AMOUNT"), std::atof(amount));
-        d4append(t);
-    }
-    d4close(t);
-}
-
 class CLedgersDemoApp : public CWinApp {
 public:
     CLedgersDemoApp() : CWinApp("trust_ledgers_demo") {}
@@ -165,7 +140,9 @@ public:
                                          {"CONVEY", "MARY"}});
         o.AddRow(trust::kNewIntBearTable, {{"REFNUM", "2024/0001"}, {"BANKACCOUN", "10-2345"}, {"AMOUNT", "2000"},
                                            {"TRANSDATE", "20240605"}});
-        MakeQuillon(o);
+        trusttest::MakeQuillonTable(o, {{"Q/1234", "20180305", 5000, "R 4471", "Ann Seller", "Deposit"},
+                                        {"Q/1234", "20180402", -312.40, "C 1180", "Western Water", "Water rates"},
+                                        {"Q/1234", "20180420", -4687.60, "C 1192", "Ann Seller", "Balance of deposit"}});
         o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
         m_doc = o.NewSession();
         m_doc->m_logonUserRecord = long(o.Rows(kUsersTable).size());

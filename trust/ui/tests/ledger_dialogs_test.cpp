@@ -204,23 +204,8 @@ TEST_F(LedgerDialogs, TheViewFillsFromItsTimerPagesAndSavesEveryRow) {
 }
 
 TEST_F(LedgerDialogs, TheConvertedListFindsARowsRunningBalance) {
-    const CString path = trust.office.dataDir + "\\trustadb\\quillonTrust";
-    FIELD4INFO fields[] = {{"REF", 'C', 10, 0, 0},  {"DATE", 'C', 8, 0, 0},     {"NUMBER", 'C', 10, 0, 0},
-                           {"NAME", 'C', 40, 0, 0}, {"DETAILS", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
-                           {nullptr, 0, 0, 0, 0}};
-    TAG4INFO tags[] = {{"REF_TAG", "REF", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    DATA4* t = d4create(trust.office.Builder(), path, fields, tags);
-    ASSERT_NE(t, nullptr);
-    for (const char* amount : {"100", "-25.5"}) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        f4assign(d4field(t, "REF"), "Q/1");
-        f4assign(d4field(t, "DATE"), "20190301");
-        f4assign(d4field(t, "NAME"), "Old Client");
-        f4assignDouble(d4field(t, "AMOUNT"), atof(amount));
-        d4append(t);
-    }
-    d4close(t);
+    ASSERT_TRUE(trusttest::MakeQuillonTable(trust, {{"Q/1", "20190301", 100, "", "Old Client"},
+                                                   {"Q/1", "20190301", -25.5, "", "Old Client"}}));
     CQuillonTrustList dlg(*doc);
     Run<CQuillonTrustList>(dlg, [&](Dialog& d, CQuillonTrustList& self) {
         EXPECT_EQ(d.Caption(), "Quillon Trust List");
