@@ -36,7 +36,7 @@ constexpr int kBox = 58, kCodeBox = 16, kRow = 12;
 void Label(DialogBuilder& b, LPCTSTR text, int y, int id = IDC_STATIC) { b.LText(text, id, kLabel, y + 2, 148, 8); }
 
 void RegisterPage1() {
-    DialogBuilder b(kDialogFees1, "Fees && Duties", 0, 0, 360, 288);
+    DialogBuilder b(kDialogFees1, "Fees && Duties", 0, 0, 360, 302);
     b.Style(kPageStyle).Font("MS Shell Dlg", 8);
     b.CText("Seller", IDC_STATIC, kCol1, 6, kBox, 8).CText("Buyer", IDC_STATIC, kCol2, 6, kBox, 8);
     Label(b, "Settlement Fees EX-GST  (scale)", 18);
@@ -60,43 +60,42 @@ void RegisterPage1() {
 
     b.LText("Agent's Commission   (Scale)", IDC_STATIC, kLabel, 100, 148, 8).Not(WS_VISIBLE);
     b.EditText(kAgentScale, kCol1, 98, kBox, kRow, kShown).Not(WS_VISIBLE | WS_TABSTOP);
-    b.LText("Agent's Commission", IDC_STATIC, kLabel, 100, 76, 8)
-        .LText("inc. Disbursements", IDC_STATIC, 86, 100, 72, 8)
-        .EditText(kAgentFee, kCol1, 98, kBox, kRow, kAmount)
+    Label(b, "Agent's Commission", 98);
+    b.EditText(kAgentFee, kCol1, 98, kBox, kRow, kAmount)
         .EditText(kAgentCode, kCode1, 98, kCodeBox, kRow, kCode)
-        .AutoCheckBox("Hide Agent's Comm. Disc", kHideAgentDiscount, kCol2, 99, 110, 10);
-    b.LText("GST on Agent's Commission", IDC_STATIC, kLabel, 116, 96, 8)
-        .LText("hidden on statement", IDC_STATIC, 106, 116, 52, 8)
-        .EditText(kAgentGst, kCol1, 114, kBox, kRow, kAmount);
-    b.LText("Agent's Commssion including GST", IDC_STATIC, kLabel, 132, 110, 8)
-        .LText("inc. Disb. && Taxes", IDC_STATIC, 118, 132, 40, 8)
-        .EditText(kAgentIncluding, kCol1, 130, kBox, kRow, kShown)
-        .Not(WS_TABSTOP);
-    Label(b, "Advertising Cost", 146);
-    b.EditText(kAdvertising, kCol1, 146, kBox, kRow, kShown).Not(WS_TABSTOP);
-    Label(b, "Transfer Fee", 162);
-    b.EditText(kTransfer, kCol1, 162, kBox, kRow, kAmount)
-        .EditText(kTransferCode, kCode1, 162, kCodeBox, kRow, kShownCode)
+        .LText("inc. Disbursements", IDC_STATIC, kCol2, 100, 110, 8);
+    Label(b, "GST on Agent's Commission", 114);
+    b.EditText(kAgentGst, kCol1, 114, kBox, kRow, kAmount).LText("hidden on statement", IDC_STATIC, kCol2, 116, 110, 8);
+    Label(b, "Agent's Commssion including GST", 130);
+    b.EditText(kAgentIncluding, kCol1, 130, kBox, kRow, kShown)
         .Not(WS_TABSTOP)
-        .EditText(kTransferGst, kCol2, 162, kBox, kRow, kShown)
+        .LText("inc. Disb. && Taxes", IDC_STATIC, kCol2, 132, 110, 8);
+    b.AutoCheckBox("Hide Agent's Comm. Disc", kHideAgentDiscount, kCol1, 146, 120, 10);
+    Label(b, "Advertising Cost", 162);
+    b.EditText(kAdvertising, kCol1, 162, kBox, kRow, kShown).Not(WS_TABSTOP);
+    Label(b, "Transfer Fee", 178);
+    b.EditText(kTransfer, kCol1, 178, kBox, kRow, kAmount)
+        .EditText(kTransferCode, kCode1, 178, kCodeBox, kRow, kShownCode)
+        .Not(WS_TABSTOP)
+        .EditText(kTransferGst, kCol2, 178, kBox, kRow, kShown)
         .Not(WS_TABSTOP);
-    Label(b, "Stamp Duty (Buyer Eligible)", 178);
-    b.EditText(kDuty, kCol1, 178, kBox, kRow, kAmount).LText("", kDutyCategory, kCol2, 180, 112, 8);
-    b.AutoCheckBox("First Home Buyer", kFirstHomeBuyer, kLabel, 194, 80, 10)
-        .AutoCheckBox("Buyer To Occupy", kBuyerToOccupy, 96, 194, 80, 10)
-        .AutoCheckBox("Ask for Stamp Duty  (Prior to Settlement)", kAskForDuty, kLabel, 208, 180, 10)
-        .AutoCheckBox("Nominee Charge", kNominee, 196, 208, 66, 10)
-        .EditText(kNomineeFee, 266, 207, kBox, kRow, kShown)
+    Label(b, "Stamp Duty (Buyer Eligible)", 194);
+    b.EditText(kDuty, kCol1, 194, kBox, kRow, kAmount).LText("", kDutyCategory, kCol2, 196, 112, 8);
+    b.AutoCheckBox("First Home Buyer", kFirstHomeBuyer, kLabel, 210, 80, 10)
+        .AutoCheckBox("Buyer To Occupy", kBuyerToOccupy, 96, 210, 80, 10)
+        .AutoCheckBox("Ask for Stamp Duty  (Prior to Settlement)", kAskForDuty, kLabel, 224, 150, 10)
+        .AutoCheckBox("Nominee Charge", kNominee, kCol1, 224, 80, kRow - 2)
+        .EditText(kNomineeFee, kCol2, 223, kBox, kRow, kShown)
         .Not(WS_TABSTOP);
-    Label(b, "Stamp Duty already Received", 222, kReceivedLabel);
-    b.EditText(kReceived, kCol1, 222, kBox, kRow, kAmount)
-        .AutoCheckBox("Transfer Stamped && Paid", kStampedAndPaid, kCol2, 223, 110, 10);
-    Label(b, "DLI Enquiry Processing Fee", 238);
-    b.EditText(kDliFee, kCol1, 238, kBox, kRow, kAmount)
-        .EditText(kDliCode, kCode1, 238, kCodeBox, kRow, kCode)
-        .EditText(kDliGst, kCol2, 238, kBox, kRow, kShown)
+    Label(b, "Stamp Duty already Received", 238, kReceivedLabel);
+    b.EditText(kReceived, kCol1, 238, kBox, kRow, kAmount)
+        .AutoCheckBox("Transfer Stamped && Paid", kStampedAndPaid, kCol2, 239, 110, 10);
+    Label(b, "DLI Enquiry Processing Fee", 254);
+    b.EditText(kDliFee, kCol1, 254, kBox, kRow, kAmount)
+        .EditText(kDliCode, kCode1, 254, kCodeBox, kRow, kCode)
+        .EditText(kDliGst, kCol2, 254, kBox, kRow, kShown)
         .Not(WS_TABSTOP);
-    b.PushButton("Reset", kReset, kLabel, 262, 60, 16);
+    b.PushButton("Reset", kReset, kLabel, 278, 60, 16);
     b.Register();
 }
 
