@@ -527,4 +527,31 @@ TEST_F(FeesSheetTest, RaisingTheSellersFeeMovesTheBalances) {
     EXPECT_TRUE(Near(Stored("DISBVGST"), 90));
 }
 
+// Price 500,000.00 less deposit 50,000.00 and finance 400,000.00 leaves 50,000.00 to come; the
+// buyer owes 68,765.00 in all, so 18,765.00 is asked before settlement.
+TEST_F(FeesSheetTest, AskingForCostsAndDisbursementsUsesTheBalanceOfPurchaseMoney) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {{"FULL_DEPOS", "50000"}, {"FINANCE", "400000"}, {"COSTSDISB", "T"}},
+                                     {{"SALEPRICE", "500000"}, {"RATEPBAL", "-68765"}, {"STAMPASK", "T"}}));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        EXPECT_EQ(page.Text(kAskForDuty), "Ask for Cost && Disbursements");
+        EXPECT_EQ(page.Text(kReceivedLabel), "Cost && Disbursements received");
+        d.Ok();
+    });
+    EXPECT_TRUE(Near(Stored("RATERBAL"), 18765)) << Stored("RATERBAL");
+    EXPECT_TRUE(Near(Stored("RATEPBAL"), -68765));
+}
+
+TEST_F(FeesSheetTest, ChargingEnquiryFeesOnTheSellersPageLowersTheSellersBalance) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {},
+                                     {{"RATEVBAL", "0"}, {"LTAXENQFEE", "20"}, {"LTAXENQGST", "2"},
+                                      {"DOLAENQFEE", "50"}, {"DOLAENQGST", "5"}, {"DOLAENQC", "G"}}));
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        Dialog page = Page(sheet, sheet.m_page2);
+        page.Click(kChargeEnquiryFees);
+        d.Ok();
+    });
+    EXPECT_TRUE(Near(Stored("RATEVBAL"), -77)) << Stored("RATEVBAL");
+    EXPECT_EQ(StoredText("VENQFEE"), "T");
+}
+
 }  // namespace
