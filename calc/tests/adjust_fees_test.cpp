@@ -554,4 +554,31 @@ TEST_F(FeesSheetTest, ChargingEnquiryFeesOnTheSellersPageLowersTheSellersBalance
     EXPECT_EQ(StoredText("VENQFEE"), "T");
 }
 
+TEST_F(FeesSheetTest, TheBuyersTicksAreStoredInPropsAndConds) {
+    ASSERT_TRUE(office.AddAdjustFile({{"PURCHFHB", "F"}}, {{"PURCHOCCUP", "T"}, {"DATECONT", "20080630"}},
+                                     {{"PURCHFHB", "F"}}));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        EXPECT_FALSE(page.Checked(kFirstHomeBuyer));
+        EXPECT_TRUE(page.Checked(kBuyerToOccupy));
+        page.Click(kFirstHomeBuyer);
+        page.Click(kBuyerToOccupy);
+        d.Ok();
+    });
+    EXPECT_EQ(office.Field(kProps, kAdjustFile, "PURCHFHB"), "T");
+    EXPECT_EQ(office.Field(kConds, kAdjustFile, "PURCHOCCUP"), "F");
+}
+
+TEST_F(FeesSheetTest, AFileMissingFromTheTablesShowsTheInitialTextsAndWritesNothing) {
+    ASSERT_TRUE(office.AddFile("2024/0099"));
+    const std::string before = office.Record(kRates, "2024/0099");
+    RunSheet([&](Dialog& d, Dialog& page, Sheet& sheet) {
+        EXPECT_EQ(d.Caption(), "Fees & Duties");
+        EXPECT_EQ(page.Text(kVFee), "0.0");
+        EXPECT_EQ(page.Text(kDuty), "0.0");
+        EXPECT_FALSE(sheet.m_loaded);
+        d.Ok();
+    });
+    EXPECT_EQ(office.Record(kRates, "2024/0099"), before);
+}
+
 }  // namespace

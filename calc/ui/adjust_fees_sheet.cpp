@@ -337,9 +337,9 @@ BOOL CPropertiesCalcFees1::OnInitDialog() {
     // A new opening: until this one loads, no save step may use an earlier copy.
     calc::ForgetOpeningCopy();
     calc::AdjustmentTables tables;
-    if (!tables.Open(doc)) return result;
+    // A file missing from the tables leaves the sheet's own caption.
+    if (!tables.Open(doc) || !tables.SeekAndLoad(doc)) return result;
     m_sheet->SetWindowText(calc::AdjustmentCaption("Edit Fees & Duties - (%s) acting for %s", doc));
-    if (!tables.SeekAndLoad(doc)) return result;
 
     S& s = CalcState();
     const CString acting = doc.GetActingCode();
