@@ -14,9 +14,9 @@ namespace documents {
 void InstallServices() {
     SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer});
     SetNotepadPdfServices(NotepadPdfServices{&OverlayPdfHeader, &MergePdfFiles});
-    TrustReportServices trustReports = GetTrustReportServices();
-    trustReports.MergePdfFiles = &MergePdfFiles;
-    SetTrustReportServices(trustReports);
+    trust::TrustReportServices trustReports = trust::GetTrustReportServices();
+    trustReports.mergePdfFiles = &MergePdfFiles;
+    trust::SetTrustReportServices(trustReports);
 }
 
 }  // namespace documents

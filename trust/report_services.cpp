@@ -1,17 +1,28 @@
-// The trust reports' seam: see report_services.h.
+// The installed trust reports: see report_services.h.
 #include "trust/report_services.h"
 
+#include <utility>
+
+namespace trust {
+
 namespace {
-TrustReportServices& Installed() {
+TrustReportServices& installed() {
     static TrustReportServices services;
     return services;
 }
 }  // namespace
 
-TrustReportServices SetTrustReportServices(const TrustReportServices& services) {
-    TrustReportServices previous = Installed();
-    Installed() = services;
+TrustReportServices SetTrustReportServices(TrustReportServices services) {
+    TrustReportServices previous = std::move(installed());
+    installed() = std::move(services);
     return previous;
 }
 
-const TrustReportServices& GetTrustReportServices() { return Installed(); }
+const TrustReportServices& GetTrustReportServices() { return installed(); }
+
+bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request) {
+    const auto& print = installed().printLedgerDetail;
+    return print ? print(doc, request) : false;
+}
+
+}  // namespace trust

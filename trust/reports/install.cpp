@@ -30,16 +30,16 @@ int RunLog(int (CTrustPrintAccountLogs::*printer)(int), CSettlementDoc& doc, con
 void InstallReportServices() {
     reports::RegisterResources();
     TrustReportServices services = GetTrustReportServices();
-    services.PrintChequeLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
+    services.printChequeLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
         return RunLog(&CTrustPrintAccountLogs::PrintChequeLog, doc, start, end, quiet);
     };
-    services.PrintReceiptLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
+    services.printReceiptLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
         return RunLog(&CTrustPrintAccountLogs::PrintReceiptLog, doc, start, end, quiet);
     };
-    services.PrintJournalLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
+    services.printJournalLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
         return RunLog(&CTrustPrintAccountLogs::PrintJournalLog, doc, start, end, quiet);
     };
-    services.PrintUnpresentedLists = [](CSettlementDoc& doc, int cheques, int receipts, int saveCsv) {
+    services.printUnpresentedLists = [](CSettlementDoc& doc, int cheques, int receipts, int saveCsv) {
         CTrustPrintUnpresentedList page(doc);
         page.PrintUnpresentedLists(cheques, receipts, saveCsv);
     };

@@ -75,7 +75,7 @@ CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts,
     if (joined.size() == 1) {
         merged = joined.front();
     } else {
-        const auto& merge = GetTrustReportServices().MergePdfFiles;
+        const auto& merge = GetTrustReportServices().mergePdfFiles;
         // Without the joining service no merged file is made and the copy below fails.
         if (GetFileAttributes(merged) != INVALID_FILE_ATTRIBUTES) DeleteFile(merged);
         if (merge) {

@@ -108,24 +108,24 @@ TEST_F(ReportSets, InstalledEntriesRenderIntoTheCallersPathAndShowNothing) {
     std::filesystem::create_directories(std::filesystem::path(Native(path)).parent_path());
     doc->SetReportPdfPath(path);
     doc->SetReportOutlineTitle("Cheque Log");
-    EXPECT_EQ(GetTrustReportServices().PrintChequeLog(*doc, "", "", 1), 0);
+    EXPECT_EQ(GetTrustReportServices().printChequeLog(*doc, "", "", 1), 0);
     EXPECT_TRUE(pdftest::pdfText(Native(path)).find("CH 000001") != std::string::npos);
     pdf::PdfFile rendered;
     ASSERT_TRUE(rendered.Open(Native(path).c_str(), ""));
     EXPECT_EQ(rendered.GetRootOutlineTitle().value_or(""), "Cheque Log");
     // An empty journal: nothing to print and nothing said.
-    EXPECT_EQ(GetTrustReportServices().PrintJournalLog(*doc, "", "", 1), 1);
+    EXPECT_EQ(GetTrustReportServices().printJournalLog(*doc, "", "", 1), 1);
     // The receipt log cannot be opened: nothing to print, the opener's message standing.
     std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[kLreceiptTable]));
     ui.ExpectMessageBoxContaining("");
-    EXPECT_EQ(GetTrustReportServices().PrintReceiptLog(*doc, "", "", 1), 1);
+    EXPECT_EQ(GetTrustReportServices().printReceiptLog(*doc, "", "", 1), 1);
     EXPECT_TRUE(services.viewer.empty());
 
     trust.AddRow(kUchequeTable, {{"NUMBER", "9"}, {"AMOUNT", "3"}, {"PRESENTED", "F"}});
     const CString list = doc->GetScratchFolder() + "\\PrintUnpresentedCheques.pdf";
     doc->SetReportPdfPath(list);
     doc->SetReportOutlineTitle("Unpresented Cheques");
-    GetTrustReportServices().PrintUnpresentedLists(*doc, 1, 0, 0);
+    GetTrustReportServices().printUnpresentedLists(*doc, 1, 0, 0);
     EXPECT_TRUE(pdftest::pdfText(Native(list)).find("CH 000009") != std::string::npos);
     EXPECT_TRUE(services.viewer.empty());
 }

@@ -50,28 +50,28 @@ inline Cells ReadCells(GridReport& report) {
 struct ServiceRecorder {
     std::vector<std::string> merges;
     std::vector<std::string> viewer;
-    TrustReportServices previousTrust;
+    trust::TrustReportServices previousTrust;
     GridReportServices previousGrid;
     static inline ServiceRecorder* current = nullptr;
 
     ServiceRecorder() {
         current = this;
-        TrustReportServices s = GetTrustReportServices();
-        s.MergePdfFiles = [](CSettlementDoc&, const CString& base, const CString& added, const CString& output,
+        trust::TrustReportServices s = trust::GetTrustReportServices();
+        s.mergePdfFiles = [](CSettlementDoc&, const CString& base, const CString& added, const CString& output,
                              bool alone) {
             current->merges.push_back(Name(base) + "+" + Name(added) + "->" + Name(output) + (alone ? " 1" : " 0"));
             const std::string bytes = Read(added);
             std::ofstream(win::toNativePath(output.str()), std::ios::binary) << bytes;
             return false;
         };
-        previousTrust = SetTrustReportServices(s);
+        previousTrust = trust::SetTrustReportServices(s);
         previousGrid = SetGridReportServices(GridReportServices{
             nullptr, [](CSettlementDoc&, CString path, bool p) {
                 current->viewer.push_back(path.str() + (p ? " protected" : ""));
             }});
     }
     ~ServiceRecorder() {
-        SetTrustReportServices(previousTrust);
+        trust::SetTrustReportServices(previousTrust);
         SetGridReportServices(previousGrid);
         current = nullptr;
     }
