@@ -1,4 +1,5 @@
-// The shared report steps: the cross-reference check's rounding, the report set (nothing
+// The shared report steps: the cross-reference check's rounding, the stored report (CSV
+// first, then filed and shown), the report set (nothing
 // stored for an empty set, one part filed as it is, the joining chain, the page's folder
 // pattern, the viewer with protection, the failure text), and the installed entries
 // rendering into the caller's path and bookmark.
@@ -98,6 +99,31 @@ TEST_F(ReportSets, ACopyThatFailsShowsThePagesMessageAndNothingElse) {
     ui.ExpectMessageBox("Set failed");
     EXPECT_EQ(SaveReportSet(*doc, {Part("A.pdf", "A"), Part("B.pdf", "B")}, kSet), "");
     EXPECT_TRUE(services.viewer.empty());
+}
+
+TEST_F(ReportSets, AStoredReportSavesItsCsvFirstThenFilesAndShowsThePdf) {
+    CPrintGridReport report;
+    report.Title = "Demo Settlements - Trust Account Test";
+    report.ColumnCount = 1;
+    report.ColumnNames.Add("Caption");
+    report.ColumnWidths.Add(50);
+    report.AddColumns();
+    report.AddRow();
+    report.SetCell(1, "cell");
+    std::vector<std::string> steps;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& request) {
+        steps.push_back("csv");
+        request.result = {doc->GetScratchFolder() + "\\stored.csv"};
+        return true;
+    });
+    ui.ExpectMessageBox("Saved Report to CSV File");
+    const CString path = doc->GetScratchFolder() + "\\PrintTest.pdf";
+    std::filesystem::create_directories(std::filesystem::path(Native(path)).parent_path());
+    StoreReport(*doc, report, path, true);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(services.viewer, (std::vector<std::string>{
+                                   "T:\\office\\Documents\\Trust\\Reports\\2026\\20260315103000-PrintTest.pdf protected"}));
+    EXPECT_TRUE(std::filesystem::exists(Native("T:\\office\\Documents\\Trust\\Reports\\2026\\20260315103000-PrintTest.pdf")));
 }
 
 TEST_F(ReportSets, InstalledEntriesRenderIntoTheCallersPathAndShowNothing) {
