@@ -1,8 +1,7 @@
 // The shared report steps: the cross-reference check's rounding, the stored report (CSV
-// first, then filed and shown), the report set (nothing
-// stored for an empty set, one part filed as it is, the joining chain, the page's folder
-// pattern, the viewer with protection, the failure text), and the installed entries
-// rendering into the caller's path and bookmark.
+// first, then filed and shown), the report set (nothing stored for an empty set, one part
+// filed as it is, the joining chain, the page's folder pattern, the viewer with protection,
+// the failure text), and the installed entries rendering into the caller's path and bookmark.
 #include "controls/grid_report/print_grid_report.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
