@@ -18,6 +18,7 @@ constexpr UINT kBitmapCancel = 13;     // a red cross
 constexpr UINT kBitmapDropArrow = 14;  // a 7 x 4 down arrow
 constexpr UINT kBitmapApply = 18;      // a pencil
 constexpr UINT kBitmapOk = 28;         // a green tick
+constexpr UINT kBitmapPrint = 29;      // a printer
 constexpr UINT kAnimationProgress = 1486;
 
 // Control ids of the templates.

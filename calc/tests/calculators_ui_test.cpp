@@ -232,7 +232,7 @@ TEST_F(Calculators, TheCommandReadsTheOfficeRate) {
         ran = true;
         ui.RunPostedMessages();
         EXPECT_TRUE(sheet.m_psh.dwFlags & PSH_NOAPPLYNOW);
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        EXPECT_EQ(sheet.GetPageCount(), 5);
         ASSERT_TRUE(sheet.SetActivePage(3));
         Dialog p(&sheet.m_penalty, ui);
         EXPECT_EQ(p.Text(calc::kIdcPenaltyRate), "8.50");
