@@ -1,6 +1,6 @@
 // The resources of the common controls: the templates of the small dialogs, the date box's
 // drop-down arrow, the progress window's animation, and (through the toolkit's image
-// table) the Cancel, OK and Apply button pictures. Registered once, on first use.
+// table) the Cancel, OK, Apply and Print button pictures. Registered once, on first use.
 #pragma once
 
 #include "platform/win/win_types.h"
