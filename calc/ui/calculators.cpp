@@ -6,6 +6,7 @@
 #include "calc/fees_estimate.h"
 #include "calc/ui/adjust_fees.h"
 #include "controls/button_images.h"
+#include "file/contract_record.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_phrase_support.h"
@@ -493,15 +494,7 @@ constexpr int kFeesBoxes[CFeesCalc::kBoxCount] = {
     calc::kIdcSellerTotalSum, calc::kIdcBuyerTotal,      calc::kIdcBuyerTotalGst,    calc::kIdcBuyerTotalSum,
 };
 
-const char* const kUsages[] = {"Residential Established",
-                               "Residential Vacant Land ",
-                               "Residential Vacant Land with Building Contract",
-                               "Primary Production Land",
-                               "Industrial/Commerical Established",
-                               "Industrial/Commercial Land",
-                               "Other",
-                               "Sub Division",
-                               "Business"};
+static_assert(kFeesUsageBusiness == kUsageBusiness, "the usage list is the file's");
 
 int FeesBoxIndex(int id) {
     for (int i = 0; i < CFeesCalc::kBoxCount; ++i)
@@ -549,7 +542,7 @@ void CFeesCalc::DoDataExchange(CDataExchange* pDX) {
 BOOL CFeesCalc::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
     if (CComboBox* usage = static_cast<CComboBox*>(GetDlgItem(calc::kIdcUsage)))
-        for (const char* text : kUsages) usage->AddString(text);
+        for (const char* text : kPropertyUsages) usage->AddString(text);
     m_contractDate.SetFormat("%d/%m/%Y");
     m_contractDate.SetParseKind(VAR_DATEVALUEONLY);
     m_contractDate.AttachToDlgItem(this, calc::kIdcContractDate);
