@@ -25,8 +25,9 @@ int PollReadable(int fd, int waitMillis) {
     return rc;
 }
 
-// The connected socket, or -1 with `error` set.
-int ConnectIPv4(const std::string& host, int port, int& error) {
+}  // namespace
+
+int TcpConnect(const std::string& host, int port, int& error) {
     if (port <= 0 || port > 65535) {
         error = EINVAL;
         return -1;
@@ -61,11 +62,9 @@ int ConnectIPv4(const std::string& host, int port, int& error) {
     return fd;
 }
 
-}  // namespace
-
 TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis) {
     TcpRequestResult result;
-    const int fd = ConnectIPv4(host, port, result.error);
+    const int fd = TcpConnect(host, port, result.error);
     if (fd < 0) return result;
     result.connected = true;
     result.error = 0;

@@ -33,8 +33,12 @@ struct TcpRequestResult {
 
 constexpr size_t kTcpReplyMax = 256;
 
-// Connects to `host`:`port` (IPv4, stream, no time-out of its own), sends `data`, waits up to
-// `waitMillis` for the socket to become readable, reads at most kTcpReplyMax bytes and closes.
+// A socket connected to `host`:`port` (IPv4, stream, no time-out of its own), or -1 with
+// `error` set as TcpRequestResult::error says. The caller closes it (CloseSocket).
+int TcpConnect(const std::string& host, int port, int& error);
+
+// Connects as TcpConnect does, sends `data`, waits up to `waitMillis` for the socket to
+// become readable, reads at most kTcpReplyMax bytes and closes.
 // A send that fails gives connected without an answer, at once. Blocks the caller meanwhile.
 TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis);
 

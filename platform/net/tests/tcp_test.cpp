@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -18,18 +15,10 @@ namespace {
 using net::ReadStatus;
 using net::TcpListener;
 
-// A raw client connection to the loopback port; -1 when it fails.
+// A client connection to the loopback port; -1 when it fails.
 int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    int error = 0;
+    return net::TcpConnect("127.0.0.1", port, error);
 }
 
 // Reads a line up to its CR in slices, giving up when the listener stops or the peer goes.
