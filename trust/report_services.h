@@ -63,6 +63,12 @@ struct TrustReportServices {
     // The unpresented cheques (cheques 1) or receipts (receipts 1) list rendered into the
     // session's report PDF path; saveCsv 1 first asks for a CSV file and writes the list.
     std::function<void(CSettlementDoc& doc, int cheques, int receipts, int saveCsv)> printUnpresentedLists;
+    // The summary trial balance (detailed false; "End Year" in its title when endOfYear) or
+    // the detailed one; toCallerFile renders it into the session's report PDF path with its
+    // outline title, otherwise it is stored and shown. Always 1.
+    std::function<int(CSettlementDoc& doc, bool toCallerFile, bool detailed, bool endOfYear, bool excludeZero,
+                      bool pageBreaks)>
+        printTrialBalance;
     // Appends `added` to `base` into `output` (which may be the base), keeping the added
     // file's bookmark; without a base, writeAddedAlone writes the added file alone. True
     // when a PDF cannot be read.

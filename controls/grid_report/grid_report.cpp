@@ -79,6 +79,8 @@ int GridReport::AddRow() {
     return 1;
 }
 
+void GridReport::ClearRows() { ReportRecords()->RemoveAll(); }
+
 void GridReport::SetCell(int column, CString text, int alignment, COLORREF background) {
     CXTPReportRecords* records = ReportRecords();
     CXTPReportRecord* row = records->GetAt(records->GetCount() - 1);

@@ -64,6 +64,8 @@ public:
     void AddColumns();
     // Appends a row of ColumnCount empty cells; returns 1.
     int AddRow();
+    // Removes every row; the title and columns stay.
+    void ClearRows();
     // Sets cell `column` (1-based) of the last row: the text without trailing white space;
     // alignment 1 right, 2 centre, anything else unchanged; a colour other than 0 as its
     // background. A column outside the row, or no row, changes nothing.

@@ -43,8 +43,18 @@ void InstallReportServices() {
         CTrustPrintUnpresentedList page(doc);
         page.PrintUnpresentedLists(cheques, receipts, saveCsv);
     };
+    services.printTrialBalance = [](CSettlementDoc& doc, bool toCallerFile, bool detailed, bool endOfYear,
+                                    bool excludeZero, bool pageBreaks) {
+        CTrustPrintTrialBalance page(doc);
+        return page.PrintDetailedTrialBalance(toCallerFile, detailed, endOfYear, excludeZero, pageBreaks);
+    };
     SetTrustReportServices(services);
 
+    shell::RegisterCommandHandler(ID_END_OF_YEAR, [](shell::CommandContext& ctx) {
+        CTrustPrintTrialBalance page(ctx.Session());
+        page.PrintDetailedTrialBalance(false, false, true, false, false);
+        ctx.ReleaseConnection();
+    });
     shell::RegisterCommandHandler(ID_TRUST_REPORTS, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] {
             auto steps = std::make_unique<shell::DialogSteps<CTrustReportSheet>>(ctx.Session());

@@ -18,11 +18,12 @@ void LeaveOnlyCancelButton(CXTPPropertySheet& sheet, CXTPButton& cancel) {
 IMPLEMENT_DYNAMIC(CTrustReportSheet, CNewPropertySheet)
 
 CTrustReportSheet::CTrustReportSheet(CSettlementDoc& doc, CWnd* pParent)
-    : CNewPropertySheet("Trust Reports", pParent), m_accountLogs(doc), m_unpresentedList(doc) {
+    : CNewPropertySheet("Trust Reports", pParent), m_accountLogs(doc), m_trialBalance(doc), m_unpresentedList(doc) {
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(2);
     SetNavigator(navigator);
     AddPage(&m_accountLogs);
+    AddPage(&m_trialBalance);
     AddPage(&m_unpresentedList);
     m_accountLogs.m_bDailyMode = 1;
 }

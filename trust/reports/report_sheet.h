@@ -8,6 +8,7 @@
 
 #include "controls/property_bases.h"
 #include "trust/reports/account_logs.h"
+#include "trust/reports/trial_balance.h"
 #include "trust/reports/unpresented_list.h"
 
 // A sheet's standard buttons replaced by one Cancel (string 252, IDCANCEL, bitmap 13),
@@ -23,5 +24,6 @@ public:
     BOOL OnInitDialog() override;
 
     CTrustPrintAccountLogs m_accountLogs;
+    CTrustPrintTrialBalance m_trialBalance;
     CTrustPrintUnpresentedList m_unpresentedList;
 };

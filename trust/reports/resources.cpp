@@ -45,6 +45,16 @@ void RegisterUnpresentedList() {
     d.Register();
 }
 
+void RegisterTrialBalance() {
+    DialogBuilder d(kDialogTrialBalance, "Trial Balance", 0, 0, 205, 177);
+    d.Style(kPageStyle).Font("MS Shell Dlg", 8);
+    d.AutoCheckBox("Print Detailed instead of Summary", kIdcDetailed, 7, 7, 140, 10, WS_TABSTOP);
+    d.AutoCheckBox("Page Breaks for each Ledger", kIdcPageBreaks, 19, 20, 128, 10, WS_TABSTOP);
+    d.AutoCheckBox("Exclude Zero Balance Accounts", kIdcExcludeZero, 19, 33, 128, 10, WS_TABSTOP);
+    d.PushButton("Print", kIdcPrintTrialBalance, 148, 156, 50, 14, WS_TABSTOP);
+    d.Register();
+}
+
 }  // namespace
 
 void RegisterResources() {
@@ -52,6 +62,7 @@ void RegisterResources() {
     mfc::ui::registerOnce(once, [] {
         RegisterAccountLogs();
         RegisterUnpresentedList();
+        RegisterTrialBalance();
         mfc::registerString(kStringCancel, "Cancel");
         xtp::registerStandardBitmaps();  // 13 and 29 among them
     });

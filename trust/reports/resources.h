@@ -4,6 +4,7 @@
 
 namespace trust::reports {
 
+constexpr unsigned kDialogTrialBalance = 213;
 constexpr unsigned kDialogUnpresentedList = 214;
 constexpr unsigned kDialogAccountLogs = 215;
 
@@ -16,6 +17,12 @@ constexpr int kIdcFilterByDate = 1621;
 constexpr int kIdcStartDate = 1623;
 constexpr int kIdcEndDate = 1624;
 constexpr int kIdcPrintLogs = 2142;
+
+// Dialog 213.
+constexpr int kIdcDetailed = 1421;
+constexpr int kIdcPageBreaks = 2055;
+constexpr int kIdcExcludeZero = 1593;
+constexpr int kIdcPrintTrialBalance = 2143;
 
 // Dialog 214.
 constexpr int kIdcUnpresentedCheques = 1421;
