@@ -5,6 +5,7 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -192,6 +193,125 @@ TEST_F(TrialBalance, InstalledEntriesAndTheEndOfYearCommand) {
     ASSERT_EQ(services.viewer.size(), 1u);
     const std::string shown = services.viewer[0].substr(0, services.viewer[0].find(" protected"));
     EXPECT_NE(pdftest::pdfText(Native(shown.c_str())).find("End Year Trial Balance"), std::string::npos);
+}
+
+class DetailedTrialBalance : public TrialBalance {
+protected:
+    void Card(const char* reference, double closing, const char* lastDate, int transactions, bool deleted = false) {
+        trust.AddRow(kLedgersTable, {{"REFNUM", reference}, {"VENDOR", "Ann"}, {"PURCHASER", "Bob"},
+                                     {"PROPADD", "1 Hay St"}, {"OPENINGBAL", "0"}, {"OPENDATE", "20260105"},
+                                     {"CLOSINGBAL", Num(closing)}, {"LASTDATE", lastDate},
+                                     {"TRANSTOT", Num(long(transactions))}},
+                     deleted);
+    }
+    void Transaction(int table, const char* reference, int number, const char* text, double amount,
+                     double balance, bool deleted = false) {
+        trust.AddRow(table, {{"REFNUM", reference}, {"TRANSNUM", Num(long(number))}, {"NUMBER", text},
+                             {"NAME", "Payee"}, {"TRANSDATE", "20260302"}, {"TRANSNAME", "JS"},
+                             {"DETAILS", "Deposit"}, {"AMOUNT", Num(amount)}, {"BALANCE", Num(balance)}},
+                     deleted);
+    }
+    // The references that got a section, in order.
+    std::vector<std::string> Sections(const Cells& rows) {
+        std::vector<std::string> refs;
+        for (const Row& r : rows)
+            if (r[0] == "Reference #") refs.push_back(r[1]);
+        return refs;
+    }
+    Cells Run(bool excludeZero, bool pageBreaks = false) {
+        CTrustPrintTrialBalance page(*doc);
+        report = std::make_unique<CPrintGridReport>();
+        page.RunDetailed(*report, false, excludeZero, pageBreaks, nullptr);
+        return reportstest::ReadCells(*report);
+    }
+    reportstest::ServiceRecorder services;
+};
+
+TEST_F(DetailedTrialBalance, ExcludeZeroCutsOffAtTheFirstOfTheMonthFifteenDaysBack) {
+    Card("2026/0001", 0, "20260201", 3);  // idle since the first of last month
+    Card("2026/0002", 0, "20260301", 3);
+    Card("2026/0003", 0, "20260312", 0);  // no transactions: never
+    Card("2026/0004", 5, "20250101", 0);
+    struct Case {
+        int day;
+        std::vector<std::string> sections;
+    };
+    for (const Case& c : {Case{10, {"2026/0001", "2026/0002", "2026/0004"}}, Case{20, {"2026/0002", "2026/0004"}}}) {
+        trust.office.clock.setLocal(2026, 3, c.day, 9, 0, 0);
+        EXPECT_EQ(Sections(Run(true)), c.sections) << c.day;
+    }
+    EXPECT_EQ(Sections(Run(false)).size(), 4u);
+}
+
+TEST_F(DetailedTrialBalance, ACardListsItsTransactionsAndEachAccountOnlyItsOwn) {
+    doc->SetFirmCode("SET");
+    Card("2026/0001", 150, "20260302", 2);
+    Props("2026/0001", "SET", "OTH");
+    Transaction(kTransactTable, "2026/0001", 2, "CH 000007", -50, 150);
+    Transaction(kTransactTable, "2026/0001", 1, "RE 000001", 200, 200);
+    Transaction(kTransactTable, "2026/0001", 3, "RE 000002", 1, 151, true);
+    Card("2026/0002", 75, "20260302", 1, true);  // deleted ledgers are listed
+    Interest("2026/0001", "123", 30);
+    Interest("2026/0001", "1234", 40);
+    Transaction(kIbatransTable, "2026/0001", 1, "123", 30, 30);
+    Transaction(kIbatransTable, "2026/0001", 1, "1234", 40, 40);
+    trust.SetTotal(kTrustBalance, 225);
+    trust.SetTotal(kInterestBearing, 70);
+    const Cells rows = Run(false);
+    EXPECT_NE(pdftest::pdfText(Native(doc->GetScratchFolder() + "\\PrintTrialBalance-Detailed.pdf"))
+                  .find("Trust Account Detailed Trial Balance as at 15/03/2026 10:30:00"),
+              std::string::npos);
+    ASSERT_GE(rows.size(), 14u);
+    EXPECT_EQ(rows[0], (Row{"Reference #", "2026/0001", "", "", "", "", "", ""}));
+    EXPECT_EQ(rows[2][1], "Ann (Acting For)");
+    EXPECT_EQ(rows[3][1], "Bob");
+    EXPECT_EQ(rows[4], (Row{"", "", "05/01/2026", "", "Opening Balance", "", "", ">0.00"}));
+    EXPECT_EQ(rows[5], (Row{"01 RE 000001", "Payee", "02/03/2026", "JS", "Deposit", "", ">200.00", ">200.00"}));
+    EXPECT_EQ(rows[6], (Row{"02 CH 000007", "Payee", "02/03/2026", "JS", "Deposit", ">50.00", "", ">150.00"}));
+    EXPECT_EQ(rows[7][4], "Closing Balance");
+    EXPECT_EQ(rows[8][0], "Intr. Bear A/C");
+    EXPECT_EQ(rows[8][1], " Bank: Branch: Account: 123");
+    EXPECT_EQ(rows[9][0], "01 123");
+    EXPECT_EQ(rows[10], Row(8, ""));
+    EXPECT_EQ(rows[11][1], " Bank: Branch: Account: 1234");
+    EXPECT_EQ(rows[12][0], "01 1234");
+    EXPECT_EQ(rows[13], Row(8, ""));
+    EXPECT_EQ(Sections(rows), (std::vector<std::string>{"2026/0001", "2026/0002"}));
+    EXPECT_EQ(rows.back()[1], "Total Balance of Trust Account");
+    EXPECT_EQ(rows.back()[2], ">295.00");
+    EXPECT_EQ(services.viewer.size(), 1u);
+    EXPECT_NE(services.viewer[0].find("PrintTrialBalance-Detailed.pdf protected"), std::string::npos);
+}
+
+TEST_F(DetailedTrialBalance, PageBreaksJoinOneBookmarkedSectionPerLedgerAndTheSummaryLast) {
+    doc->SetFirmCode("SET");
+    Card("2024/001A", 10, "20260302", 1);
+    Props("2024/001A", "SET", "SET");
+    Card("2026/0002", 0, "20250101", 0);  // left out, yet its account has a section of its own
+    Interest("2026/0002", "77", 5);
+    Card("2026/0003", 0, "20250101", 0);  // nothing at all: no section
+    Run(true, true);
+    EXPECT_EQ(services.merges,
+              (std::vector<std::string>{"+PrintTrialBalance-Detailed1.pdf->PrintTrialBalance-Detailed.pdf 1",
+                                        "PrintTrialBalance-Detailed.pdf+PrintTrialBalance-Detailed2.pdf->"
+                                        "PrintTrialBalance-Detailed.pdf 0",
+                                        "PrintTrialBalance-Detailed.pdf+PrintTrialBalance-Summary.pdf->"
+                                        "PrintTrialBalance-Detailed.pdf 0"}));
+    const auto bookmark = [&](const char* file) {
+        pdf::PdfFile rendered;
+        EXPECT_TRUE(rendered.Open(Native(doc->GetScratchFolder() + "\\" + file).c_str(), ""));
+        return rendered.GetRootOutlineTitle().value_or("");
+    };
+    EXPECT_EQ(bookmark("PrintTrialBalance-Detailed1.pdf"), "2024/001A (Both)");
+    EXPECT_EQ(bookmark("PrintTrialBalance-Detailed2.pdf"), "2026/0002");
+    EXPECT_EQ(bookmark("PrintTrialBalance-Summary.pdf"), "Summary");
+    EXPECT_TRUE(std::filesystem::exists(Native(doc->GetScratchFolder() + "\\PrintTrialBalance-2024_001A.csv")));
+    EXPECT_NE(pdftest::pdfText(Native(doc->GetScratchFolder() + "\\PrintTrialBalance-Detailed1.pdf"))
+                  .find("for Ledger 2024/001A - Both"),
+              std::string::npos);
+    EXPECT_NE(pdftest::pdfText(Native(doc->GetScratchFolder() + "\\PrintTrialBalance-Summary.pdf"))
+                  .find("Trust Account Trial Balance Summary as at"),
+              std::string::npos);
 }
 
 }  // namespace
