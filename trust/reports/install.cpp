@@ -6,6 +6,7 @@
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
 #include "trust/report_services.h"
+#include "trust/reports/ledger_card.h"
 #include "trust/reports/report_sheet.h"
 #include "trust/reports/resources.h"
 
@@ -47,6 +48,10 @@ void InstallReportServices() {
                                     bool excludeZero, bool pageBreaks) {
         CTrustPrintTrialBalance page(doc);
         return page.PrintDetailedTrialBalance(toCallerFile, detailed, endOfYear, excludeZero, pageBreaks);
+    };
+    services.printLedgerDetail = [](CSettlementDoc& doc, const LedgerCardRequest& request) {
+        CTrustPrintTrialBalance page(doc);
+        return reports::PrintLedgerDetail(page, doc, request);
     };
     SetTrustReportServices(services);
 
