@@ -47,8 +47,10 @@ struct LedgerCardRequest {
 };
 
 struct TrustReportServices {
-    // The ledger card of one ledger for the date range, rendered and shown (a report page
-    // for the trial balance is made and destroyed inside). True when a card was printed.
+    // The ledger card of one ledger for the date range, rendered and shown (flag 1), rendered
+    // into the session's report PDF path (flag 2) or only filled (any other flag); a report
+    // page for the trial balance is made and destroyed inside. False when nothing is
+    // installed or when an archived ledger (mode 4) does not balance: nothing is rendered.
     std::function<bool(CSettlementDoc& doc, const LedgerCardRequest& request)> printLedgerDetail;
 
     // A log report rendered into the session's report PDF path with its outline title. An

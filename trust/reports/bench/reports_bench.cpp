@@ -1,12 +1,17 @@
 // The three logs over 10^5 log rows each and the unpresented lists over 10^5 rows, filled
 // and rendered to PDF as end of day and end of month run them (pages never shown); the
-// cheque log also filled without rendering, which shows the share of the PDF.
+// cheque log also filled without rendering, which shows the share of the PDF; the summary
+// trial balance over 10^4 ledgers, the detailed one over 10^4 ledgers and 10^5
+// transactions, and one ledger card among 10^5 transactions.
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
 #include "platform/xbase/xbase.h"
+#include "core/table_access.h"
 #include "trust/reports/account_logs.h"
+#include "trust/reports/ledger_card.h"
+#include "trust/reports/trial_balance.h"
 #include "trust/reports/unpresented_list.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
@@ -89,6 +94,70 @@ void BM_UnpresentedLists(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnpresentedLists)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// `count` ledgers "2023/0000" onwards with a balance, appended through the REFNUM index.
+void FillLedgers(trusttest::TrustOffice& trust, long count) {
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kLedgersTable]);
+    for (const IndexCatalogEntry& row : IndexCatalog)
+        if (strcasecmp(row.tableFile + 1, TableCatalog[kLedgersTable]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+    for (long i = 0; i < count; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        CString reference;
+        reference.Format("2023/%04ld", i);
+        SetFieldText(t, "REFNUM", ReferenceKey(reference));
+        SetFieldText(t, "VENDOR", "Seller");
+        SetFieldText(t, "PURCHASER", "Buyer");
+        SetFieldDouble(t, "CLOSINGBAL", double(i % 5) * 10);
+        SetFieldText(t, "LASTDATE", "20240301");
+        d4append(t);
+    }
+    d4close(t);
+}
+
+struct TrialBalanceOffice {
+    explicit TrialBalanceOffice(long transactions) {
+        FillLedgers(trust, 10000);
+        if (transactions) Fill(trust, kTransactTable, transactions);
+        doc = trust.NewSession();
+        doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    }
+    trusttest::TrustOffice trust;
+    std::unique_ptr<CSettlementDoc> doc;
+};
+
+void BM_SummaryTrialBalance(benchmark::State& state) {
+    TrialBalanceOffice office(0);
+    CTrustPrintTrialBalance page(*office.doc);
+    for (auto _ : state) page.PrintSummaryTrialBalance(true, false);
+}
+BENCHMARK(BM_SummaryTrialBalance)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DetailedTrialBalance(benchmark::State& state) {
+    TrialBalanceOffice office(100000);
+    CTrustPrintTrialBalance page(*office.doc);
+    for (auto _ : state) page.PrintDetailedTrialBalance(true, true, false, false, false);
+}
+BENCHMARK(BM_DetailedTrialBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LedgerCard(benchmark::State& state) {
+    Office office({kTransactTable});
+    CTrustPrintTrialBalance page(*office.doc);
+    TableHandle ledgers, transact;
+    INDEX4* index = nullptr;
+    OpenTable(*office.doc, ledgers.Slot(), kLedgersTable, 1);
+    OpenIndex(*office.doc, ledgers.get(), &index, kLedgersRefIndex);
+    OpenTable(*office.doc, transact.Slot(), kTransactTable, 1);
+    OpenIndex(*office.doc, transact.get(), &index, kTransactRefIndex);
+    OpenIndex(*office.doc, transact.get(), &index, kTransactNumIndex);
+    LedgerCardRequest request;
+    request.referenceKey = ReferenceKey("2023/0500");
+    request.flag = 2;
+    request.ledgers = ledgers.get();
+    request.transact = transact.get();
+    for (auto _ : state) trust::reports::PrintLedgerDetail(page, *office.doc, request);
+}
+BENCHMARK(BM_LedgerCard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -34,7 +34,9 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         return 1;
     }
     int failed = Save(sheet, folder, "trust_reports_account_logs.png");
-    sheet.SetActivePage(1);
+    sheet.SetActivePage(&sheet.m_trialBalance);
+    failed += Save(sheet, folder, "trust_reports_trial_balance.png");
+    sheet.SetActivePage(&sheet.m_unpresentedList);
     failed += Save(sheet, folder, "trust_reports_unpresented_lists.png");
     sheet.DestroyWindow();
     return failed;
