@@ -68,18 +68,6 @@ const LogSpec& Spec(LogKind kind) {
     }
 }
 
-// A catalogue table with its index, opened for reading; false when either did not open
-// (the opener has told the user).
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (index >= 0 && OpenIndex(doc, table.get(), &opened, index) != 1) {
-        table.Close();
-        return false;
-    }
-    return true;
-}
-
 long WholeNumber(DATA4* table, const char* field) { return long(std::llround(Number(table, field))); }
 
 CString NumberText(long number) {

@@ -26,26 +26,10 @@ namespace {
 constexpr COLORREF kUnpresentedRow = RGB(255, 204, 204);
 constexpr COLORREF kUnpresentedClearanceRow = RGB(255, 192, 192);
 
-struct Column {
-    const char* caption;
-    int width;
-    bool right;
-};
-
-const Column kCardColumns[] = {
+const std::vector<ReportColumnSpec> kCardColumns = {
     {"# Trans. #", 70, false}, {"Name", 165, false},    {"Date", 50, false},    {"Convey.", 80, false},
     {"Details/Type", 190, false}, {"Debit $", 75, true}, {"Credit $", 75, true}, {"Balance", 85, true},
 };
-
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (index >= 0 && OpenIndex(doc, table.get(), &opened, index) != 1) {
-        table.Close();
-        return false;
-    }
-    return true;
-}
 
 bool OpenSecondIndex(CSettlementDoc& doc, DATA4* table, int index) {
     INDEX4* opened = nullptr;
@@ -66,19 +50,6 @@ private:
     DATA4* m_table;
     TAG4* m_previous;
 };
-
-// The live records with the key on the selected tag that `take` accepts, in TRANSNUM order
-// (record order among equal numbers).
-template <class Take>
-std::vector<long> RecordsOf(DATA4* table, const CString& key, Take take) {
-    std::vector<std::pair<double, long>> found;
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table) && take(table)) found.push_back({Number(table, "TRANSNUM"), d4recNo(table)});
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<long> records;
-    for (const auto& f : found) records.push_back(f.second);
-    return records;
-}
 
 void AddAmounts(CPrintGridReport& report, DATA4* t, COLORREF colour) {
     const double amount = RoundAmount(Number(t, "AMOUNT"), 2);
@@ -114,18 +85,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
         title += range;
     }
     report.Title = title;
-    report.ColumnCount = int(std::size(kCardColumns));
-    for (const Column& c : kCardColumns) {
-        report.ColumnNames.Add(c.caption);
-        report.ColumnWidths.Add(WORD(c.width));
-    }
-    report.AddColumns();
-    for (int i = 0; i < report.ColumnCount; ++i)
-        if (kCardColumns[i].right)
-            if (CXTPReportColumn* column = report.ReportColumns()->GetAt(i)) {
-                column->SetAlignment(xtpColumnTextRight);
-                column->SetHeaderAlignment(xtpColumnTextRight);
-            }
+    AddReportColumns(report, kCardColumns);
 
     bool balanced = true;
     TableHandle ucheque, ureceipt, interest, ibatrans;
@@ -182,7 +142,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
                 const CString date = Text(r, "TRANSDATE");
                 return date >= from && date <= to;
             };
-            for (long record : RecordsOf(t, key, inRange)) {
+            for (long record : TransactionRecords(t, key, inRange)) {
                 d4go(t, record);
                 ++count;
                 const double amount = Number(t, "AMOUNT");
@@ -256,7 +216,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
             // The number padded to the field's width: "123" must not take the rows of "1234".
             CString padded;
             padded.Format("%-*s", numberWidth, (LPCTSTR)account);
-            const auto rows = RecordsOf(it, padded, [&key](DATA4* r) { return CString(f4str(d4field(r, "REFNUM"))) == key; });
+            const auto rows = TransactionRecords(it, padded, [&key](DATA4* r) { return CString(f4str(d4field(r, "REFNUM"))) == key; });
             for (long record : rows) {
                 d4go(it, record);
                 CString counted;

@@ -11,6 +11,13 @@
 #include "platform/win/system.h"
 #include "trust/report_services.h"
 #include "trust/trust_tables.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "platform/xbase/xbase.h"
+#include "platform/xtp/report_column.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace trust::reports {
 
@@ -39,6 +46,41 @@ bool CrossReferenceCheck(GridReport& report, double computed, double control, in
     if (newRow) report.AddRow();
     report.SetCell(column, kCrossReferenceError, alignment);
     return true;
+}
+
+bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
+    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
+    INDEX4* opened = nullptr;
+    if (index >= 0 && OpenIndex(doc, table.get(), &opened, index) != 1) {
+        table.Close();
+        return false;
+    }
+    return true;
+}
+
+void AddReportColumns(GridReport& report, const std::vector<ReportColumnSpec>& columns) {
+    report.ColumnCount = int(columns.size());
+    for (const ReportColumnSpec& c : columns) {
+        report.ColumnNames.Add(c.caption);
+        report.ColumnWidths.Add(WORD(c.width));
+    }
+    report.AddColumns();
+    for (int i = 0; i < report.ColumnCount; ++i)
+        if (columns[i].right)
+            if (CXTPReportColumn* column = report.ReportColumns()->GetAt(i)) {
+                column->SetAlignment(xtpColumnTextRight);
+                column->SetHeaderAlignment(xtpColumnTextRight);
+            }
+}
+
+std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take) {
+    std::vector<std::pair<double, long>> found;
+    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
+        if (!d4deleted(table) && (!take || take(table))) found.push_back({Number(table, "TRANSNUM"), d4recNo(table)});
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<long> records;
+    for (const auto& f : found) records.push_back(f.second);
+    return records;
 }
 
 CString ReportWorkFolder() {

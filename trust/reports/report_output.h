@@ -22,6 +22,7 @@
 struct DATA4;
 class GridReport;
 class CPrintGridReport;
+class TableHandle;
 
 namespace trust::reports {
 
@@ -41,6 +42,23 @@ CString NowFileStamp();
 // last row, or of a new row when `newRow`. True when the error was written.
 bool CrossReferenceCheck(GridReport& report, double computed, double control, int column, bool newRow,
                          int alignment);
+
+// A catalogue table opened for reading with its index selected (index < 0: none); false
+// when either did not open (the opener has told the user), the table then closed.
+bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index);
+
+struct ReportColumnSpec {
+    const char* caption;
+    int width;
+    bool right;  // the cells and caption right-aligned
+};
+// ColumnCount, the captions and widths, AddColumns, then the right-aligned columns.
+void AddReportColumns(GridReport& report, const std::vector<ReportColumnSpec>& columns);
+
+// The live records whose key on the selected tag is `key` and that `take` accepts (null:
+// all), in TRANSNUM order, record order among equal numbers: the rows of a ledger's or an
+// account's transactions as the cards list them.
+std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take);
 
 // The folder report parts and sets are made in: APPDATA followed by "\Settlement".
 CString ReportWorkFolder();

@@ -28,27 +28,11 @@ namespace {
 
 constexpr int kPropsRefIndex = 11;
 
-struct Column {
-    const char* caption;
-    int width;
-    bool right;
-};
-
-const Column kSummaryColumns[] = {
+const std::vector<ReportColumnSpec> kSummaryColumns = {
     {"# Ref. #", 50, false},      {"Vendor Name", 145, false}, {"Buyer Name", 145, false},
     {"Property Address", 230, false}, {"Acting", 40, false},  {"Intr. Bearing", 60, true},
     {"Balance", 60, true},        {"Last Trans", 50, false},
 };
-
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (index >= 0 && OpenIndex(doc, table.get(), &opened, index) != 1) {
-        table.Close();
-        return false;
-    }
-    return true;
-}
 
 // The stored REFNUM, blanks kept: the key of the tables indexed on it.
 CString RawReference(DATA4* table) { return CString(f4str(d4field(table, "REFNUM"))); }
@@ -68,26 +52,10 @@ double TotalAmount(DATA4* totals, int record) {
     return Number(totals, "AMOUNT");
 }
 
-const Column kDetailedColumns[] = {
+const std::vector<ReportColumnSpec> kDetailedColumns = {
     {"# Trans. #", 55, false}, {"Name", 185, false},     {"Date", 50, false},    {"Convey.", 70, false},
     {"Details.", 190, false},  {"Debit $", 80, true},    {"Credit $", 80, true}, {"Balance", 80, true},
 };
-
-template <size_t N>
-void AddReportColumns(CPrintGridReport& report, const Column (&columns)[N]) {
-    report.ColumnCount = int(N);
-    for (const Column& c : columns) {
-        report.ColumnNames.Add(c.caption);
-        report.ColumnWidths.Add(WORD(c.width));
-    }
-    report.AddColumns();
-    for (int i = 0; i < int(N); ++i)
-        if (columns[i].right)
-            if (CXTPReportColumn* column = report.ReportColumns()->GetAt(i)) {
-                column->SetAlignment(xtpColumnTextRight);
-                column->SetHeaderAlignment(xtpColumnTextRight);
-            }
-}
 
 struct Proof {
     int listed = 0;
@@ -144,20 +112,6 @@ void AddProof(CPrintGridReport& report, const char* heading, const Proof& p, DAT
 int64_t ZeroBalanceCutOff() {
     const CTime back(CTime::GetCurrentTime().GetTime() - 1296000);
     return CTime(back.GetYear(), back.GetMonth(), 1, 0, 0, 0).GetTime();
-}
-
-// The live records of `table` whose key on the selected tag is `key` and that `take`
-// accepts, in TRANSNUM order (record order among equal numbers).
-template <class Take>
-std::vector<long> TransactionsOf(DATA4* table, const CString& key, Take take) {
-    std::vector<std::pair<double, long>> found;
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table) && take(table)) found.push_back({Number(table, "TRANSNUM"), d4recNo(table)});
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<long> records;
-    for (const auto& f : found) records.push_back(f.second);
-    return records;
 }
 
 void AddTransactionRow(CPrintGridReport& report, DATA4* t) {
@@ -361,7 +315,7 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 report.SetCell(5, "Opening Balance");
                 report.SetCell(8, FormatMoney(Number(l, "OPENINGBAL")), 1);
                 DATA4* t = transact.get();
-                for (long record : TransactionsOf(t, key, [](DATA4*) { return true; })) {
+                for (long record : TransactionRecords(t, key, nullptr)) {
                     d4go(t, record);
                     AddTransactionRow(report, t);
                 }
@@ -388,7 +342,7 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 // The whole account number: "123" must not take the rows of "1234".
                 DATA4* it = ibatrans.get();
                 const auto rows =
-                    TransactionsOf(it, key, [&account](DATA4* r) { return Text(r, "NUMBER") == account; });
+                    TransactionRecords(it, key, [&account](DATA4* r) { return Text(r, "NUMBER") == account; });
                 for (long record : rows) {
                     d4go(it, record);
                     AddTransactionRow(report, it);

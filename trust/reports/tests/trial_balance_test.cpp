@@ -164,7 +164,7 @@ TEST_F(TrialBalance, TheDetailedBoxShowsAndHidesItsOptions) {
         EXPECT_TRUE(page.Visible(kIdcExcludeZero));
         std::filesystem::create_directories(NORVA_SCREENSHOT_DIR);
         EXPECT_TRUE(s.SaveScreenshot(
-            (std::filesystem::path(NORVA_SCREENSHOT_DIR) / "trust_reports_trial_balance.png").string().c_str()));
+            (std::filesystem::path(NORVA_SCREENSHOT_DIR) / "trust_reports_trial_balance_detailed.png").string().c_str()));
         page.Check(kIdcDetailed, false);
         EXPECT_FALSE(page.Visible(kIdcExcludeZero));
         d.Cancel();
