@@ -206,28 +206,15 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
         for (int found = d4seek(i, key); found == r4success; found = d4seekNext(i, key)) {
             if (d4deleted(i)) continue;
             const CString account = Text(i, "BANKACCOUN");
-            report.AddRow();
-            report.SetCell(1, "Intr. Bear A/C");
-            CString bank = " Bank: ";
-            bank = (bank + Text(i, "BANKCODE")).TrimRight();
-            bank = (bank + " Branch: " + Text(i, "BANKBRANCH")).TrimRight();
-            bank = (bank + " Account: " + account).TrimRight();
-            report.SetCell(2, bank);
+            AddInterestAccountRow(report, i);
             // The number padded to the field's width: "123" must not take the rows of "1234".
             CString padded;
             padded.Format("%-*s", numberWidth, (LPCTSTR)account);
-            const auto rows = TransactionRecords(it, padded, [&key](DATA4* r) { return CString(f4str(d4field(r, "REFNUM"))) == key; });
+            const auto rows = TransactionRecords(
+                it, padded, [&key](DATA4* r) { return CString(f4str(d4field(r, "REFNUM"))) == key; });
             for (long record : rows) {
                 d4go(it, record);
-                CString counted;
-                counted.Format("%02d %s", int(Number(it, "TRANSNUM")), (LPCTSTR)Text(it, "NUMBER"));
-                report.AddRow();
-                report.SetCell(1, counted);
-                report.SetCell(2, Text(it, "NAME"));
-                report.SetCell(3, DbfDateToText(Text(it, "TRANSDATE")));
-                report.SetCell(4, Text(it, "TRANSNAME"));
-                report.SetCell(5, Text(it, "DETAILS"));
-                AddAmounts(report, it, 0);
+                AddTransactionRow(report, it);
             }
             report.AddRow();
             report.SetCell(5, "Closing Balance");

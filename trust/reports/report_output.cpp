@@ -4,6 +4,7 @@
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/file_helpers.h"
+#include "core/date_text.h"
 #include "core/money.h"
 #include "core/user_message.h"
 #include "platform/mfc/datetime.h"
@@ -81,6 +82,33 @@ std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std
     std::vector<long> records;
     for (const auto& f : found) records.push_back(f.second);
     return records;
+}
+
+void AddTransactionRow(GridReport& report, DATA4* t) {
+    report.AddRow();
+    CString number;
+    number.Format("%02d %s", int(Number(t, "TRANSNUM")), (LPCTSTR)Text(t, "NUMBER"));
+    report.SetCell(1, number);
+    report.SetCell(2, Text(t, "NAME"));
+    report.SetCell(3, DbfDateToText(Text(t, "TRANSDATE")));
+    report.SetCell(4, Text(t, "TRANSNAME"));
+    report.SetCell(5, Text(t, "DETAILS"));
+    const double amount = RoundAmount(Number(t, "AMOUNT"), 2);
+    if (amount < 0)
+        report.SetCell(6, FormatMoney(-amount), 1);
+    else
+        report.SetCell(7, FormatMoney(amount), 1);
+    report.SetCell(8, FormatMoney(Number(t, "BALANCE")), 1);
+}
+
+void AddInterestAccountRow(GridReport& report, DATA4* account) {
+    report.AddRow();
+    report.SetCell(1, "Intr. Bear A/C");
+    CString bank = " Bank: ";
+    bank = (bank + Text(account, "BANKCODE")).TrimRight();
+    bank = (bank + " Branch: " + Text(account, "BANKBRANCH")).TrimRight();
+    bank = (bank + " Account: " + Text(account, "BANKACCOUN")).TrimRight();
+    report.SetCell(2, bank);
 }
 
 CString ReportWorkFolder() {

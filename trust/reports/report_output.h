@@ -60,6 +60,12 @@ void AddReportColumns(GridReport& report, const std::vector<ReportColumnSpec>& c
 // account's transactions as the cards list them.
 std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take);
 
+// A row of a transaction as the cards show it: "%02d %s" of TRANSNUM and NUMBER, NAME, the
+// date, TRANSNAME, DETAILS, the rounded AMOUNT as a debit (negative) or a credit, BALANCE.
+void AddTransactionRow(GridReport& report, DATA4* transaction);
+// The "Intr. Bear A/C" row of the positioned newIntBear account: its bank, branch and number.
+void AddInterestAccountRow(GridReport& report, DATA4* account);
+
 // The folder report parts and sets are made in: APPDATA followed by "\Settlement".
 CString ReportWorkFolder();
 

@@ -114,23 +114,6 @@ int64_t ZeroBalanceCutOff() {
     return CTime(back.GetYear(), back.GetMonth(), 1, 0, 0, 0).GetTime();
 }
 
-void AddTransactionRow(CPrintGridReport& report, DATA4* t) {
-    report.AddRow();
-    CString number;
-    number.Format("%02d %s", int(Number(t, "TRANSNUM")), (LPCTSTR)Text(t, "NUMBER"));
-    report.SetCell(1, number);
-    report.SetCell(2, Text(t, "NAME"));
-    report.SetCell(3, DbfDateToText(Text(t, "TRANSDATE")));
-    report.SetCell(4, Text(t, "TRANSNAME"));
-    report.SetCell(5, Text(t, "DETAILS"));
-    const double amount = RoundAmount(Number(t, "AMOUNT"), 2);
-    if (amount < 0)
-        report.SetCell(6, FormatMoney(-amount), 1);
-    else
-        report.SetCell(7, FormatMoney(amount), 1);
-    report.SetCell(8, FormatMoney(Number(t, "BALANCE")), 1);
-}
-
 // Joins the section files in list order into `output`, each keeping its own bookmark.
 void MergePdfList(CSettlementDoc& doc, const std::vector<CString>& files, const CString& output) {
     const auto& merge = GetTrustReportServices().mergePdfFiles;
@@ -330,13 +313,7 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 if (d4deleted(i)) continue;
                 ++accounts;
                 const CString account = Text(i, "BANKACCOUN");
-                report.AddRow();
-                report.SetCell(1, "Intr. Bear A/C");
-                CString bank = " Bank: ";
-                bank = (bank + Text(i, "BANKCODE")).TrimRight();
-                bank = (bank + " Branch: " + Text(i, "BANKBRANCH")).TrimRight();
-                bank = (bank + " Account: " + account).TrimRight();
-                report.SetCell(2, bank);
+                AddInterestAccountRow(report, i);
                 proof.interestTotal += Number(i, "AMOUNT");
                 ++proof.interestCount;
                 // The whole account number: "123" must not take the rows of "1234".
