@@ -27,7 +27,7 @@ constexpr COLORREF kUnpresentedRow = RGB(255, 204, 204);
 constexpr COLORREF kUnpresentedClearanceRow = RGB(255, 192, 192);
 
 const std::vector<ReportColumnSpec> kCardColumns = {
-    {"# Trans. #", 70, false}, {"Name", 165, false},    {"Date", 50, false},    {"Convey.", 80, false},
+    {"# Trans. #", 70, false},    {"Name", 165, false},  {"Date", 50, false},    {"Convey.", 80, false},
     {"Details/Type", 190, false}, {"Debit $", 75, true}, {"Credit $", 75, true}, {"Balance", 85, true},
 };
 
@@ -71,10 +71,9 @@ struct EftPayment {
 
 bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const LedgerCardRequest& request,
                        CPrintGridReport& report) {
-    static const char* const kTitles[] = {"%s - Trust Account Ledgers as at %s",
-                                          "%s - Deleted Trust Account Ledgers as at %s",
-                                          "%s - Cleared Trust Account Ledgers as at %s",
-                                          "%s - Archived Trust Account Ledgers as at %s"};
+    static const char* const kTitles[] = {
+        "%s - Trust Account Ledgers as at %s", "%s - Deleted Trust Account Ledgers as at %s",
+        "%s - Cleared Trust Account Ledgers as at %s", "%s - Archived Trust Account Ledgers as at %s"};
     CString title;
     if (request.mode >= 1 && request.mode <= 4)
         title.Format(kTitles[request.mode - 1], (LPCTSTR)doc.GetFirmName(), (LPCTSTR)NowStampText());
@@ -123,14 +122,14 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
             const long number = long(std::llround(Number(uc, "NUMBER")));
             if (IsTrue(uc, "EFTCHQ") || number == 0)
                 payments.push_back({Text(uc, "ADD1"), CString(f4str(d4field(uc, "AMOUNT"))).Trim()});
-            else
-                cheques.insert(number);
+            else cheques.insert(number);
         }
         DATA4* ur = ureceipt.get();
         {
             TagScope byReference(ur, "REF_TAG");
             for (int rc = d4seek(ur, key); rc == r4success; rc = d4seekNext(ur, key))
-                if (!d4deleted(ur) && !IsTrue(ur, "PRESENTED")) receipts.insert(long(std::llround(Number(ur, "NUMBER"))));
+                if (!d4deleted(ur) && !IsTrue(ur, "PRESENTED"))
+                    receipts.insert(long(std::llround(Number(ur, "NUMBER"))));
         }
 
         const CString from = TextDateToDbf(fromDate), to = TextDateToDbf(toDate);

@@ -1,6 +1,7 @@
 // The trial balance page and the summary trial balance: see trial_balance.h.
 #include "trust/reports/trial_balance.h"
 
+#include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "controls/x_progress_wnd.h"
 #include "core/date_text.h"
@@ -10,7 +11,6 @@
 #include "core/table_access.h"
 #include "platform/win/files.h"
 #include "platform/xbase/xbase.h"
-#include "controls/grid_report/grid_report_services.h"
 #include "platform/xtp/report_column.h"
 #include "trust/report_services.h"
 #include "trust/reports/report_output.h"
@@ -29,9 +29,8 @@ namespace {
 constexpr int kPropsRefIndex = 11;
 
 const std::vector<ReportColumnSpec> kSummaryColumns = {
-    {"# Ref. #", 50, false},      {"Vendor Name", 145, false}, {"Buyer Name", 145, false},
-    {"Property Address", 230, false}, {"Acting", 40, false},  {"Intr. Bearing", 60, true},
-    {"Balance", 60, true},        {"Last Trans", 50, false},
+    {"# Ref. #", 50, false}, {"Vendor Name", 145, false}, {"Buyer Name", 145, false}, {"Property Address", 230, false},
+    {"Acting", 40, false},   {"Intr. Bearing", 60, true}, {"Balance", 60, true},      {"Last Trans", 50, false},
 };
 
 // The stored REFNUM, blanks kept: the key of the tables indexed on it.
@@ -53,8 +52,8 @@ double TotalAmount(DATA4* totals, int record) {
 }
 
 const std::vector<ReportColumnSpec> kDetailedColumns = {
-    {"# Trans. #", 55, false}, {"Name", 185, false},     {"Date", 50, false},    {"Convey.", 70, false},
-    {"Details.", 190, false},  {"Debit $", 80, true},    {"Credit $", 80, true}, {"Balance", 80, true},
+    {"# Trans. #", 55, false}, {"Name", 185, false},  {"Date", 50, false},    {"Convey.", 70, false},
+    {"Details.", 190, false},  {"Debit $", 80, true}, {"Credit $", 80, true}, {"Balance", 80, true},
 };
 
 struct Proof {
@@ -269,8 +268,9 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 seller = Text(props.get(), "V_SETTCOMP");
                 buyer = Text(props.get(), "P_SETTCOMP");
             }
-            if (shown) progress->SetText("Processing Ledger file....... %s  (%d of %d)", (LPCTSTR)key, position,
-                                         int(proof.ledgerCount));
+            if (shown)
+                progress->SetText("Processing Ledger file....... %s  (%d of %d)", (LPCTSTR)key, position,
+                                  int(proof.ledgerCount));
             if (pageBreaks) {
                 report.Title.Format("%s - Trust Account Detailed Trial Balance as at %s for Ledger %s", (LPCTSTR)firm,
                                     (LPCTSTR)NowStampText(), (LPCTSTR)key);
@@ -369,10 +369,8 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
         if (GetFileAttributes(output) != INVALID_FILE_ATTRIBUTES) DeleteFile(output);
     }
     m_doc.SetReportPdfPath(output);
-    if (!pageBreaks)
-        report.PrintToPdf(false);
-    else
-        MergePdfList(m_doc, sections, output);
+    if (!pageBreaks) report.PrintToPdf(false);
+    else MergePdfList(m_doc, sections, output);
     if (!toCallerFile) GridReportStartViewer(m_doc, output, true);
 }
 

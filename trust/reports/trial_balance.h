@@ -24,8 +24,7 @@ public:
 
     // Always 1. Not detailed: the summary (excludeZero and pageBreaks unused). toCallerFile:
     // rendered into the session's report path and outline title; otherwise stored and shown.
-    int PrintDetailedTrialBalance(bool toCallerFile, bool detailed, bool endOfYear, bool excludeZero,
-                                  bool pageBreaks);
+    int PrintDetailedTrialBalance(bool toCallerFile, bool detailed, bool endOfYear, bool excludeZero, bool pageBreaks);
     // Always 1; the summary as above, titled "End Year" when endOfYear.
     int PrintSummaryTrialBalance(bool toCallerFile, bool endOfYear);
     // The summary filled without rendering it; the progress window is the caller's (may be null).

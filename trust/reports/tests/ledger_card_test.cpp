@@ -3,12 +3,12 @@
 // alone, never a journal, a receipt with and without its clearance row), the archive check
 // refusing a ledger with a transaction after today, the default range and two accounts of
 // one ledger each with only its own rows.
+#include "trust/reports/ledger_card.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/ledger_card.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/reports/trial_balance.h"
 
@@ -28,18 +28,30 @@ class LedgerCard : public reportstest::ReportOffice {
 protected:
     LedgerCard() {
         InstallWindowRoutes();
-        trust.AddRow(kLedgersTable, {{"REFNUM", "2026/0001"}, {"VENDOR", "Ann"}, {"PURCHASER", "Bob"},
-                                     {"PROPADD", "1 Hay St"}, {"OPENINGBAL", "10"}, {"OPENDATE", "20260105"},
-                                     {"CLOSINGBAL", "0"}, {"LASTDATE", "20260312"}, {"TRANSTOT", "0"}});
+        trust.AddRow(kLedgersTable, {{"REFNUM", "2026/0001"},
+                                     {"VENDOR", "Ann"},
+                                     {"PURCHASER", "Bob"},
+                                     {"PROPADD", "1 Hay St"},
+                                     {"OPENINGBAL", "10"},
+                                     {"OPENDATE", "20260105"},
+                                     {"CLOSINGBAL", "0"},
+                                     {"LASTDATE", "20260312"},
+                                     {"TRANSTOT", "0"}});
         trust.AddRow(kCleardaysTable, {{"CLEARNAME", "Bank Cheque"}, {"NUMDAYS", "3"}, {"TYPE", "7"}});
     }
     ~LedgerCard() override { RemoveWindowRoutes(); }
 
     void Transaction(int table, int number, const char* text, const char* date, double amount, double balance,
                      const char* details = "Deposit") {
-        trust.AddRow(table, {{"REFNUM", "2026/0001"}, {"TRANSNUM", Num(long(number))}, {"NUMBER", text},
-                             {"NAME", "Payee"}, {"TRANSDATE", date}, {"TRANSNAME", "JS"}, {"DETAILS", details},
-                             {"AMOUNT", Num(amount)}, {"BALANCE", Num(balance)}});
+        trust.AddRow(table, {{"REFNUM", "2026/0001"},
+                             {"TRANSNUM", Num(long(number))},
+                             {"NUMBER", text},
+                             {"NAME", "Payee"},
+                             {"TRANSDATE", date},
+                             {"TRANSNAME", "JS"},
+                             {"DETAILS", details},
+                             {"AMOUNT", Num(amount)},
+                             {"BALANCE", Num(balance)}});
     }
     void Ledger(double closing, int transactions) {
         DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kLedgersTable]);
@@ -103,9 +115,11 @@ TEST_F(LedgerCard, ARangeCountsFromOneAndKeepsTheStoredOpeningAndBalances) {
     Transaction(kTransactTable, 3, "JO 000002", "20260310", -5, 75);
     const Cells rows = Card(kLedgerCardCurrent, 0, "01/03/2026", "31/03/2026");
     EXPECT_TRUE(result);
-    EXPECT_EQ(report->Title, "Demo Settlements - Trust Account Ledgers as at 15/03/2026 10:30:00 from 01/03/2026 to "
-                             "31/03/2026");
-    EXPECT_EQ(report->HeaderText, "Reference #\t2026/0001\nProperty Addr.\t1 Hay St\nSellers Name\tAnn\nBuyers Name\tBob\n");
+    EXPECT_EQ(report->Title,
+              "Demo Settlements - Trust Account Ledgers as at 15/03/2026 10:30:00 from 01/03/2026 to "
+              "31/03/2026");
+    EXPECT_EQ(report->HeaderText,
+              "Reference #\t2026/0001\nProperty Addr.\t1 Hay St\nSellers Name\tAnn\nBuyers Name\tBob\n");
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0], (Row{"", "", "05/01/2026", "", "Opening Balance", "", "", ">10.00"}));
     EXPECT_EQ(rows[1], (Row{"01 JO 000001", "Payee", "02/03/2026", "JS", "Deposit", ">30.00", "", ">80.00"}));
@@ -115,15 +129,19 @@ TEST_F(LedgerCard, ARangeCountsFromOneAndKeepsTheStoredOpeningAndBalances) {
 }
 
 TEST_F(LedgerCard, UnpresentedRowsAreHighlighted) {
-    Transaction(kTransactTable, 1, "RE 000005", "20260301", 100, 110);  // unpresented, type with a clearance
-    Transaction(kTransactTable, 2, "RE 000006", "20260301", 50, 160);   // unpresented, type without one
+    Transaction(kTransactTable, 1, "RE 000005", "20260301", 100, 110);          // unpresented, type with a clearance
+    Transaction(kTransactTable, 2, "RE 000006", "20260301", 50, 160);           // unpresented, type without one
     Transaction(kTransactTable, 3, "CH 000000", "20260302", -40, 120, "Acme");  // an EFT payment
     Transaction(kTransactTable, 4, "CH 000000", "20260302", -41, 79, "Acme");   // no such payment outstanding
     Transaction(kTransactTable, 5, "CH 000009", "20260302", -9, 70);            // a presented cheque
     trust.AddRow(kUreceiptTable, {{"NUMBER", "5"}, {"REFNUM", "2026/0001"}, {"TYPE", "7"}, {"PRESENTED", "F"}});
     trust.AddRow(kUreceiptTable, {{"NUMBER", "6"}, {"REFNUM", "2026/0001"}, {"TYPE", "9"}, {"PRESENTED", "F"}});
-    trust.AddRow(kUchequeTable, {{"NUMBER", "0"}, {"REFNUM", "2026/0001"}, {"ADD1", "Acme"}, {"AMOUNT", "40"},
-                                 {"EFTCHQ", "T"}, {"PRESENTED", "F"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "0"},
+                                 {"REFNUM", "2026/0001"},
+                                 {"ADD1", "Acme"},
+                                 {"AMOUNT", "40"},
+                                 {"EFTCHQ", "T"},
+                                 {"PRESENTED", "F"}});
     trust.AddRow(kUchequeTable, {{"NUMBER", "9"}, {"REFNUM", "2026/0001"}, {"PRESENTED", "T"}});
     const Cells rows = Card();
     ASSERT_EQ(rows.size(), 1u + 6u + 2u);

@@ -2,6 +2,7 @@
 // interest-bearing money alone, a balance that rounds to nothing left out with the
 // cross-referencing row, a deleted ledger counted but not listed, the end-of-year title,
 // the stored and shown output; and the page's detailed box showing its two options.
+#include "trust/reports/trial_balance.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -14,7 +15,6 @@
 #include "trust/reports/report_sheet.h"
 #include "trust/reports/resources.h"
 #include "trust/reports/tests/reports_test_support.h"
-#include "trust/reports/trial_balance.h"
 #include "trust/trust_totals.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +36,21 @@ protected:
     ~TrialBalance() override { RemoveWindowRoutes(); }
 
     void Ledger(const char* reference, double closing, const char* vendor = "Vendor", bool deleted = false) {
-        trust.AddRow(kLedgersTable, {{"REFNUM", reference}, {"VENDOR", vendor}, {"PURCHASER", "Buyer  "},
-                                     {"PROPADD", "1 Hay St"}, {"CLOSINGBAL", Num(closing)}, {"LASTDATE", "20260312"}},
+        trust.AddRow(kLedgersTable,
+                     {{"REFNUM", reference},
+                      {"VENDOR", vendor},
+                      {"PURCHASER", "Buyer  "},
+                      {"PROPADD", "1 Hay St"},
+                      {"CLOSINGBAL", Num(closing)},
+                      {"LASTDATE", "20260312"}},
                      deleted);
     }
     void Props(const char* reference, const char* seller, const char* buyer) {
         trust.AddRow(kPropsTable, {{"REFNUM", reference}, {"V_SETTCOMP", seller}, {"P_SETTCOMP", buyer}});
     }
     void Interest(const char* reference, const char* number, double amount, bool deleted = false) {
-        trust.AddRow(kNewIntBearTable, {{"REFNUM", reference}, {"BANKACCOUN", number}, {"AMOUNT", Num(amount)}}, deleted);
+        trust.AddRow(kNewIntBearTable, {{"REFNUM", reference}, {"BANKACCOUN", number}, {"AMOUNT", Num(amount)}},
+                     deleted);
     }
     Cells Fill(bool endOfYear = false) {
         CTrustPrintTrialBalance page(*doc);
@@ -163,8 +169,10 @@ TEST_F(TrialBalance, TheDetailedBoxShowsAndHidesItsOptions) {
         EXPECT_TRUE(page.Visible(kIdcPageBreaks));
         EXPECT_TRUE(page.Visible(kIdcExcludeZero));
         std::filesystem::create_directories(NORVA_SCREENSHOT_DIR);
-        EXPECT_TRUE(s.SaveScreenshot(
-            (std::filesystem::path(NORVA_SCREENSHOT_DIR) / "trust_reports_trial_balance_detailed.png").string().c_str()));
+        EXPECT_TRUE(
+            s.SaveScreenshot((std::filesystem::path(NORVA_SCREENSHOT_DIR) / "trust_reports_trial_balance_detailed.png")
+                                 .string()
+                                 .c_str()));
         page.Check(kIdcDetailed, false);
         EXPECT_FALSE(page.Visible(kIdcExcludeZero));
         d.Cancel();
@@ -198,17 +206,30 @@ TEST_F(TrialBalance, InstalledEntriesAndTheEndOfYearCommand) {
 class DetailedTrialBalance : public TrialBalance {
 protected:
     void Card(const char* reference, double closing, const char* lastDate, int transactions, bool deleted = false) {
-        trust.AddRow(kLedgersTable, {{"REFNUM", reference}, {"VENDOR", "Ann"}, {"PURCHASER", "Bob"},
-                                     {"PROPADD", "1 Hay St"}, {"OPENINGBAL", "0"}, {"OPENDATE", "20260105"},
-                                     {"CLOSINGBAL", Num(closing)}, {"LASTDATE", lastDate},
-                                     {"TRANSTOT", Num(long(transactions))}},
+        trust.AddRow(kLedgersTable,
+                     {{"REFNUM", reference},
+                      {"VENDOR", "Ann"},
+                      {"PURCHASER", "Bob"},
+                      {"PROPADD", "1 Hay St"},
+                      {"OPENINGBAL", "0"},
+                      {"OPENDATE", "20260105"},
+                      {"CLOSINGBAL", Num(closing)},
+                      {"LASTDATE", lastDate},
+                      {"TRANSTOT", Num(long(transactions))}},
                      deleted);
     }
-    void Transaction(int table, const char* reference, int number, const char* text, double amount,
-                     double balance, bool deleted = false) {
-        trust.AddRow(table, {{"REFNUM", reference}, {"TRANSNUM", Num(long(number))}, {"NUMBER", text},
-                             {"NAME", "Payee"}, {"TRANSDATE", "20260302"}, {"TRANSNAME", "JS"},
-                             {"DETAILS", "Deposit"}, {"AMOUNT", Num(amount)}, {"BALANCE", Num(balance)}},
+    void Transaction(int table, const char* reference, int number, const char* text, double amount, double balance,
+                     bool deleted = false) {
+        trust.AddRow(table,
+                     {{"REFNUM", reference},
+                      {"TRANSNUM", Num(long(number))},
+                      {"NUMBER", text},
+                      {"NAME", "Payee"},
+                      {"TRANSDATE", "20260302"},
+                      {"TRANSNAME", "JS"},
+                      {"DETAILS", "Deposit"},
+                      {"AMOUNT", Num(amount)},
+                      {"BALANCE", Num(balance)}},
                      deleted);
     }
     // The references that got a section, in order.
