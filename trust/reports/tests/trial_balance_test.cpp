@@ -148,6 +148,7 @@ TEST_F(TrialBalance, StoresAndShowsTheSummaryOrRendersIntoTheCallersFile) {
 }
 
 TEST_F(TrialBalance, TheDetailedBoxShowsAndHidesItsOptions) {
+    reportstest::ServiceRecorder services;
     trust.AddRow(kCleardaysTable, {{"CLEARNAME", "Cheque  "}, {"NUMDAYS", "3"}, {"TYPE", "1"}, {"BANK", "T"}});
     trust.AddRow(kCleardaysTable, {{"CLEARNAME", "Old"}, {"NUMDAYS", "5"}, {"TYPE", "2"}}, true);
     CTrustPrintTrialBalance page(*doc);
@@ -175,9 +176,15 @@ TEST_F(TrialBalance, TheDetailedBoxShowsAndHidesItsOptions) {
                                  .c_str()));
         page.Check(kIdcDetailed, false);
         EXPECT_FALSE(page.Visible(kIdcExcludeZero));
+        page.Click(kIdcPrintTrialBalance);
+        page.Check(kIdcDetailed).Check(kIdcExcludeZero).Click(kIdcPrintTrialBalance);
         d.Cancel();
     });
     sheet.DoModal();
+    // Print: the summary stored and shown, then the detailed form in the scratch folder.
+    ASSERT_EQ(services.viewer.size(), 2u);
+    EXPECT_NE(services.viewer[0].find("PrintTrialBalance-Summary_"), std::string::npos);
+    EXPECT_NE(services.viewer[1].find("PrintTrialBalance-Detailed.pdf protected"), std::string::npos);
 }
 
 TEST_F(TrialBalance, InstalledEntriesAndTheEndOfYearCommand) {
@@ -191,6 +198,10 @@ TEST_F(TrialBalance, InstalledEntriesAndTheEndOfYearCommand) {
     doc->SetReportOutlineTitle("Trial Balance");
     EXPECT_EQ(GetTrustReportServices().printTrialBalance(*doc, true, false, false, false, false), 1);
     EXPECT_NE(pdftest::pdfText(Native(file)).find("Summary Trial Balance"), std::string::npos);
+    const CString detailed = doc->GetScratchFolder() + "\\DetailedTrialBalance.pdf";
+    doc->SetReportPdfPath(detailed);
+    EXPECT_EQ(GetTrustReportServices().printTrialBalance(*doc, true, true, false, true, false), 1);
+    EXPECT_NE(pdftest::pdfText(Native(detailed)).find("Detailed Trial Balance"), std::string::npos);
     EXPECT_TRUE(services.viewer.empty());
 
     shell::testing::RecordingContext ctx(ID_END_OF_YEAR, doc.get());
