@@ -25,4 +25,31 @@ bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request) {
     return print ? print(doc, request) : false;
 }
 
+namespace {
+template <class Routine, class... Args>
+int Run(const Routine& routine, CSettlementDoc& doc, Args... args) {
+    return routine ? routine(doc, args...) : 1;
+}
+}  // namespace
+
+int PrintChequeLog(CSettlementDoc& doc, bool quiet) { return Run(installed().printChequeLog, doc, quiet); }
+int PrintReceiptLog(CSettlementDoc& doc, bool quiet) { return Run(installed().printReceiptLog, doc, quiet); }
+int PrintJournalLog(CSettlementDoc& doc, bool quiet) { return Run(installed().printJournalLog, doc, quiet); }
+int PrintBankDepositSlip(CSettlementDoc& doc, int copy, bool quiet) {
+    return Run(installed().printBankDepositSlip, doc, copy, quiet);
+}
+int PrintBankStatement(CSettlementDoc& doc, bool quiet) { return Run(installed().printBankStatement, doc, quiet); }
+int PrintNegativeLedgerList(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printNegativeLedgerList, doc, quiet);
+}
+int PrintDetailedTrialBalance(CSettlementDoc& doc, bool quiet, bool detailed) {
+    return Run(installed().printDetailedTrialBalance, doc, quiet, detailed);
+}
+int PrintUnpresentedLists(CSettlementDoc& doc, bool cheques, bool receipts) {
+    return Run(installed().printUnpresentedLists, doc, cheques, receipts);
+}
+int PrintBankReconciliation(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printBankReconciliation, doc, quiet);
+}
+
 }  // namespace trust

@@ -13,9 +13,9 @@
 //     order and their transaction as the caller left them (the ledger card of a cleared or
 //     deleted ledger is printed from inside the caller's locked transaction).
 //
-// Later report routines (the logs, the deposit slip, the bank statement, the trial balances,
-// the unpresented lists, the reconciliation and the negative ledger list) join this struct
-// as further members of the same kind.
+// The period-end routines write their PDF to the path and bookmark title the caller preset
+// (CSettlementDoc::SetReportPdfPath, SetReportOutlineTitle) and answer 0 when they wrote it,
+// non-zero when there was nothing to print; not installed, they answer 1.
 #pragma once
 
 #include "platform/mfc/cstring.h"
@@ -49,6 +49,21 @@ struct TrustReportServices {
     // The ledger card of one ledger for the date range, rendered and shown (a report page
     // for the trial balance is made and destroyed inside). True when a card was printed.
     std::function<bool(CSettlementDoc& doc, const LedgerCardRequest& request)> printLedgerDetail;
+
+    // The whole log table's report (lcheque, lreceipt, ljournal); quiet: no message, no preview.
+    std::function<int(CSettlementDoc& doc, bool quiet)> printChequeLog;
+    std::function<int(CSettlementDoc& doc, bool quiet)> printReceiptLog;
+    std::function<int(CSettlementDoc& doc, bool quiet)> printJournalLog;
+    // The current deposit's slip: copy 1 "ORIGINAL", copy 2 "DUPLICATE".
+    std::function<int(CSettlementDoc& doc, int copy, bool quiet)> printBankDepositSlip;
+    // The presented items.
+    std::function<int(CSettlementDoc& doc, bool quiet)> printBankStatement;
+    // The ledgers below 0; quiet writes it also when the list is empty.
+    std::function<int(CSettlementDoc& doc, bool quiet)> printNegativeLedgerList;
+    // detailed 0: the summary trial balance, 1: the detailed one.
+    std::function<int(CSettlementDoc& doc, bool quiet, bool detailed)> printDetailedTrialBalance;
+    std::function<int(CSettlementDoc& doc, bool cheques, bool receipts)> printUnpresentedLists;
+    std::function<int(CSettlementDoc& doc, bool quiet)> printBankReconciliation;
 };
 
 // Replaces the installed routines; returns the previous ones (a test restores them).
@@ -57,5 +72,16 @@ const TrustReportServices& GetTrustReportServices();
 
 // The installed ledger card, or false without it.
 bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request);
+
+// The installed routines, or 1 (nothing printed) without them.
+int PrintChequeLog(CSettlementDoc& doc, bool quiet);
+int PrintReceiptLog(CSettlementDoc& doc, bool quiet);
+int PrintJournalLog(CSettlementDoc& doc, bool quiet);
+int PrintBankDepositSlip(CSettlementDoc& doc, int copy, bool quiet);
+int PrintBankStatement(CSettlementDoc& doc, bool quiet);
+int PrintNegativeLedgerList(CSettlementDoc& doc, bool quiet);
+int PrintDetailedTrialBalance(CSettlementDoc& doc, bool quiet, bool detailed);
+int PrintUnpresentedLists(CSettlementDoc& doc, bool cheques, bool receipts);
+int PrintBankReconciliation(CSettlementDoc& doc, bool quiet);
 
 }  // namespace trust
