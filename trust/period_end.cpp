@@ -19,6 +19,9 @@ const char kEndOfDayLockedMessage[] = "Unable to do End of Day as the files are 
 const char kEndOfDayErrorMessage[] =
     "Error when doing End of Day.\nPlease re-try and if problem persists, contact Ferrowin";
 const char kRunEndOfDayFirstMessage[] = "Please run End Of Day first";
+const char kEndOfMonthLockedMessage[] = "Unable to do End of Month as the files are locked.\n\rTry agin.";
+const char kEndOfMonthErrorMessage[] =
+    "Error when doing End of Month.\nPlease re-try and if problem persists, contact Ferrowin";
 
 namespace {
 
@@ -30,6 +33,12 @@ bool WaitsToPrint(CSettlementDoc& doc, int table) {
     for (int rc = d4top(log.get()); rc == r4success && !d4eof(log.get()); rc = d4skip(log.get(), 1))
         if (!IsTrue(log.get(), "PRINTFLAG")) return true;
     return false;
+}
+
+// Sets a totals record's AMOUNT and stamps it with today and the time.
+int Stamp(TrustTotals& figures, int record, double amount) {
+    if (int rc = figures.Set(record, amount)) return rc;
+    return figures.Move(record, 0, TodayDbf(), TimeNowText());
 }
 
 bool IsDepositMode(DATA4* lreceipt) {
@@ -153,11 +162,7 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     DATA4* ucheque = run.Table(kUchequeTable);
     DATA4* ureceipt = run.Table(kUreceiptTable);
     TrustTotals figures(totals);
-    const CString today = TodayDbf();
-    const CString now = TimeNowText();
-    auto stamp = [&](int record, double amount) {
-        if (run.Check(figures.Set(record, amount)) == 0) run.Check(figures.Move(record, 0, today, now));
-    };
+    auto stamp = [&](int record, double amount) { run.Check(Stamp(figures, record, amount)); };
 
     ForEachRow(lcheque, [&] {
         if (!IsTrue(lcheque, "RESETFLAG")) SetFlag(lcheque, "RESETFLAG", true);
@@ -208,6 +213,49 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     });
     const bool failed = run.Failed();
     if (!run.Finish(kEndOfDayErrorMessage)) return failed ? EndOfDayReset::Failed : EndOfDayReset::CommitError;
+    return EndOfDayReset::Done;
+}
+
+EndOfDayReset ResetEndOfMonth(CSettlementDoc& doc, DATA4* totals, EndOfMonthOutcomes outcomes) {
+    TrustPostingRun run(doc, 2);
+    if (!run.Open({{kLchequeTable, {kLchequeNumIndex}},
+                   {kLreceiptTable, {kLreceiptNumIndex}},
+                   {kLjournalTable, {kLjournalNumIndex}},
+                   {kUchequeTable, {kUchequeRefIndex, kUchequeNumIndex}},
+                   {kLedgersTable, {kLedgersRefIndex}},
+                   {kTransactTable, {kTransactRefIndex, kTransactNumIndex}},
+                   {kUreceiptTable, {kUreceiptRefIndex, kUreceiptNumIndex}},
+                   {kAutoJOptTable, {}},
+                   {kTrustaccTable, {}}}))
+        return EndOfDayReset::NotOpened;
+    if (!run.Lock(kEndOfMonthLockedMessage)) return EndOfDayReset::LockRefused;
+    if (!outcomes.monthlyLogs) outcomes.chequeLog = outcomes.receiptLog = outcomes.journalLog = 1;
+    if (!run.Begin()) {
+        run.Finish(kEndOfMonthErrorMessage);
+        return EndOfDayReset::Failed;
+    }
+    TrustTotals figures(totals);
+    const std::pair<int, int> logs[] = {{kLchequeTable, kChequeLogTotal},
+                                        {kLreceiptTable, kReceiptLogTotal},
+                                        {kLjournalTable, kJournalLogTotal}};
+    const int produced[] = {outcomes.chequeLog, outcomes.receiptLog, outcomes.journalLog};
+    for (int i = 0; i < 3; ++i) {
+        if (produced[i] != 0) continue;
+        DATA4* log = run.Table(logs[i].first);
+        ForEachRow(log, [&] { d4delete(log); });
+        run.Check(Stamp(figures, logs[i].second, 0));
+    }
+    double balance = 0;
+    if (run.Check(figures.Read(kTrustBalance, balance)) == 0) run.Check(Stamp(figures, kBroughtForward, balance));
+    for (int record : {kMonthCheques, kMonthReceipts, kLastEndOfMonth}) run.Check(Stamp(figures, record, 0));
+    run.AfterCommit([&] {
+        PackTableChecked(run.Table(kLedgersTable));
+        PackTableChecked(run.Table(kTransactTable));
+        for (int i = 0; i < 3; ++i)
+            if (produced[i] == 0) PackTableChecked(run.Table(logs[i].first));
+    });
+    const bool failed = run.Failed();
+    if (!run.Finish(kEndOfMonthErrorMessage)) return failed ? EndOfDayReset::Failed : EndOfDayReset::CommitError;
     return EndOfDayReset::Done;
 }
 

@@ -1,6 +1,8 @@
-// The period ends without windows: the readiness tests of end of day and end of month, and
-// the end-of-day reset (the daily logs emptied, the day's deposit numbered, the presented
-// items removed and the daily counters rolled forward) in one locked transaction.
+// The period ends without windows: the readiness tests of end of day and end of month; the
+// end-of-day reset (the daily logs emptied, the day's deposit numbered, the presented items
+// removed and the daily counters rolled forward) and the end-of-month reset (the trust
+// balance carried forward, the month's counters zeroed, the monthly logs emptied, ledgers and
+// transact packed), each in one locked transaction.
 //
 // Invariants the reset keeps:
 //  1. It runs under one group lock of lcheque, lreceipt, ljournal, ledgers, ucheque,
@@ -12,7 +14,8 @@
 //     slip was produced, presented items go only with a produced bank statement. A report
 //     that was not asked for or not made counts as "nothing to print", so a declined report
 //     prompt resets nothing it would have shown.
-//  3. The emptied logs are packed only after the commit, while still locked.
+//  3. The emptied logs (and at end of month ledgers and transact) are packed only after the
+//     commit, while still locked.
 #pragma once
 
 #include "core/settlement_doc.h"
@@ -51,5 +54,20 @@ enum class EndOfDayReset { Done, NotOpened, LockRefused, Failed, CommitError };
 // The reset after the user's Yes, on the command's locked totals table. `keepDailyLogs` is
 // the firm's variant. Every message is shown here.
 EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes outcomes, bool keepDailyLogs);
+
+extern const char kEndOfMonthLockedMessage[];  // "Unable to do End of Month as the files are locked.\n\rTry agin."
+extern const char kEndOfMonthErrorMessage[];   // "Error when doing End of Month.\nPlease re-try ..."
+
+// What the month's report set produced of the logs: 0 produced, non-zero nothing to print
+// (the default); the logs count only when they are kept monthly.
+struct EndOfMonthOutcomes {
+    int chequeLog = 1, receiptLog = 1, journalLog = 1;
+    bool monthlyLogs = false;  // BankMLog
+};
+
+// The end-of-month reset after the user's Yes, on the command's locked totals table:
+// record 2 = record 1; records 3, 4 and 21 stamped 0; each produced monthly log emptied with
+// its total record stamped 0; then ledgers, transact and the emptied logs packed.
+EndOfDayReset ResetEndOfMonth(CSettlementDoc& doc, DATA4* totals, EndOfMonthOutcomes outcomes);
 
 }  // namespace trust

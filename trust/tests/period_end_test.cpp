@@ -225,3 +225,80 @@ TEST_F(EndOfDayResets, AHeldTableChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class EndOfMonthResets : public PeriodEnd {
+protected:
+    void SetUp() override {
+        PeriodEnd::SetUp();
+        trust.SetTotal(kTrustBalance, 1500);
+        trust.SetTotal(kMonthCheques, 40);
+        trust.SetTotal(kMonthReceipts, 60);
+        trust.SetTotal(kReceiptLogTotal, 12);
+        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/1"}, {"OPENINGBAL", "1500"}, {"CLOSINGBAL", "1500"}, {"TRANSTOT", "1"}});
+        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/2"}}, true);
+        trust.AddRow(kTransactTable, {{"REFNUM", "2024/1"}, {"TRANSNUM", "1"}, {"AMOUNT", "0"}, {"BALANCE", "1500"}});
+        trust.AddRow(kTransactTable, {{"REFNUM", "2024/2"}, {"TRANSNUM", "1"}}, true);
+        trust.AddRow(kLreceiptTable, {{"NUMBER", "5"}, {"AMOUNT", "12"}, {"RESETFLAG", "T"}, {"PRINTFLAG", "T"}});
+    }
+    trust::EndOfDayReset Reset(const EndOfMonthOutcomes& outcomes) {
+        DATA4* totals = LockTotals();
+        const trust::EndOfDayReset r = ResetEndOfMonth(*doc, totals, outcomes);
+        d4close(totals);
+        return r;
+    }
+};
+
+TEST_F(EndOfMonthResets, TheBalanceIsCarriedForwardAndTheDeletedRowsPackedAway) {
+    EndOfMonthOutcomes outcomes;
+    outcomes.receiptLog = 0;  // produced, but the logs are daily
+    EXPECT_EQ(Reset(outcomes), trust::EndOfDayReset::Done);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(trust.Total(kBroughtForward), 1500);
+    for (int record : {kMonthCheques, kMonthReceipts, kLastEndOfMonth}) {
+        EXPECT_EQ(trust.Total(record), 0) << record;
+        EXPECT_EQ(trust.TotalDate(record), "20240614") << record;
+    }
+    EXPECT_EQ(trust.Rows(kLedgersTable).size(), 1u);
+    EXPECT_EQ(trust.Rows(kTransactTable).size(), 1u);
+    EXPECT_EQ(trust.Rows(kLreceiptTable).size(), 1u) << "BankMLog off: the daily log stays";
+    EXPECT_EQ(trust.Total(kReceiptLogTotal), 12);
+    // The packed tables' indexes hold exactly the rows left.
+    for (auto [table, indexes] : {std::pair{kLedgersTable, std::vector<int>{kLedgersRefIndex}},
+                                  std::pair{kTransactTable, std::vector<int>{kTransactRefIndex, kTransactNumIndex}}}) {
+        DATA4* t = nullptr;
+        ASSERT_EQ(OpenTable(*doc, &t, table, 0), 1);
+        for (int index : indexes) {
+            INDEX4* opened = nullptr;
+            ASSERT_EQ(OpenIndex(*doc, t, &opened, index), 1);
+        }
+        EXPECT_EQ(d4check(t), 0) << table;
+        d4close(t);
+    }
+}
+
+TEST_F(EndOfMonthResets, MonthlyLogsAreEmptiedOnlyWhenReported) {
+    EndOfMonthOutcomes outcomes;
+    outcomes.monthlyLogs = true;
+    EXPECT_EQ(Reset(outcomes), trust::EndOfDayReset::Done);
+    EXPECT_EQ(trust.Rows(kLreceiptTable).size(), 1u) << "declined: nothing reported, nothing emptied";
+    outcomes.receiptLog = 0;
+    EXPECT_EQ(Reset(outcomes), trust::EndOfDayReset::Done);
+    EXPECT_TRUE(trust.Rows(kLreceiptTable).empty());
+    EXPECT_EQ(trust.Total(kReceiptLogTotal), 0);
+}
+
+TEST_F(EndOfMonthResets, AHeldTableChangesNothing) {
+    std::unique_ptr<CSettlementDoc> other = trust.NewSession();
+    DATA4* held = nullptr;
+    ASSERT_EQ(OpenTable(*other, &held, kAutoJOptTable, 0), 1);
+    ASSERT_EQ(d4lockAll(held), 0);
+    EXPECT_EQ(Reset(EndOfMonthOutcomes{}), trust::EndOfDayReset::LockRefused);
+    d4close(held);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kEndOfMonthLockedMessage});
+    EXPECT_EQ(trust.Total(kBroughtForward), 0);
+    EXPECT_EQ(trust.Rows(kLedgersTable).size(), 2u);
+}
+
+}  // namespace
