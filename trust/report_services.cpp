@@ -10,7 +10,28 @@ TrustReportServices& installed() {
     static TrustReportServices services;
     return services;
 }
+
+TrustPdfServices& pdfTools() {
+    static TrustPdfServices services;
+    return services;
+}
 }  // namespace
+
+TrustPdfServices SetTrustPdfServices(TrustPdfServices services) {
+    TrustPdfServices previous = std::move(pdfTools());
+    pdfTools() = std::move(services);
+    return previous;
+}
+
+bool MergeTrustPdfs(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                    bool writeAddedAlone) {
+    const auto& merge = pdfTools().mergePdfFiles;
+    return merge ? merge(doc, base, added, output, writeAddedAlone) : true;
+}
+
+void StartTrustPdfViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument) {
+    if (const auto& start = pdfTools().startDocumentViewer) start(doc, path, protectedDocument);
+}
 
 TrustReportServices SetTrustReportServices(TrustReportServices services) {
     TrustReportServices previous = std::move(installed());

@@ -73,6 +73,24 @@ const TrustReportServices& GetTrustReportServices();
 // The installed ledger card, or false without it.
 bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request);
 
+// The PDF tools of the documents folder, which also comes after this one and fills this
+// second seam. Without them no joined file is made and no viewer starts.
+struct TrustPdfServices {
+    // The added PDF's pages after the base's, one bookmark from the added PDF's top title,
+    // written to `output` (which may be the base) under the installation's password; without
+    // a base file, `writeAddedAlone` writes the added PDF alone. True when a PDF cannot be read.
+    std::function<bool(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                       bool writeAddedAlone)>
+        mergePdfFiles;
+    // Starts the document viewer on the PDF; returns at once.
+    std::function<void(CSettlementDoc& doc, const CString& path, bool protectedDocument)> startDocumentViewer;
+};
+TrustPdfServices SetTrustPdfServices(TrustPdfServices services);
+// True when no PDF could be read or no merge is installed.
+bool MergeTrustPdfs(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                    bool writeAddedAlone);
+void StartTrustPdfViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument);
+
 // The installed routines, or 1 (nothing printed) without them.
 int PrintChequeLog(CSettlementDoc& doc, bool quiet);
 int PrintReceiptLog(CSettlementDoc& doc, bool quiet);

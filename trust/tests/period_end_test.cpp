@@ -15,21 +15,6 @@ namespace {
 
 using namespace trust;
 
-// A switch of the trust account's record (made when the office has none).
-void SetAccountFlag(trusttest::TrustOffice& office, const char* field, bool on) {
-    DATA4* t = d4open(office.office.Builder(), office.office.dataDir + "\\" + TableCatalog[kTrustaccTable]);
-    ASSERT_NE(t, nullptr);
-    if (d4top(t) != 0 || d4eof(t)) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        SetFlag(t, field, on);
-        d4append(t);
-    } else {
-        SetFlag(t, field, on);
-    }
-    d4close(t);
-}
-
 class PeriodEnd : public ::testing::Test {
 protected:
     void SetUp() override { doc = trust.NewSession(); }
@@ -56,7 +41,7 @@ TEST_F(PeriodEnd, EndOfDayWaitsForPrintingAndForNegativeLedgers) {
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{kWaitingToPrintMessage}) << "a deleted row still waits";
 
     trusttest::TrustOffice office;
-    SetAccountFlag(office, "BANKOVER", false);
+    trusttest::SetTrustAccountFlag(office, "BANKOVER", false);
     office.AddRow(kLedgersTable, {{"REFNUM", "2024/0009"}, {"CLOSINGBAL", "-5"}});
     office.AddRow(kLedgersTable, {{"REFNUM", "2024/0010"}, {"CLOSINGBAL", "-1"}});
     office.AddRow(kLedgersTable, {{"REFNUM", "2024/0011"}, {"CLOSINGBAL", "-1"}}, true);
@@ -65,7 +50,7 @@ TEST_F(PeriodEnd, EndOfDayWaitsForPrintingAndForNegativeLedgers) {
     EXPECT_FALSE(CheckEndOfDayReady(*session));
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"** Ledger 2024/0009 is Negative **\nUnable to continue End of Day"});
 
-    SetAccountFlag(office, "BANKOVER", true);
+    trusttest::SetTrustAccountFlag(office, "BANKOVER", true);
     boxes.Clear();
     boxes.Answer(IDYES);
     boxes.Answer(IDNO);
@@ -97,11 +82,11 @@ TEST_F(PeriodEnd, EndOfMonthWantsTheLastEndOfDay) {
         {"receipt log total", [](auto& o) { o.SetTotal(kReceiptLogTotal, 5); }, false},
         {"a cent from the last end of day", [](auto& o) { o.SetTotal(kBankBalance, 100.01); }, false},
         {"monthly logs with a cash receipt not deposited", [](auto& o) {
-             SetAccountFlag(o, "BANKMLOG", true);
+             trusttest::SetTrustAccountFlag(o, "BANKMLOG", true);
              o.SetTotal(kReceiptLogTotal, 5);
              o.AddRow(kLreceiptTable, {{"NUMBER", "1"}, {"MODEFLAG", "Y"}, {"AMOUNT", "10"}, {"PRINTFLAG", "T"}, {"RESETFLAG", "F"}}); }, false},
         {"monthly logs with an electronic receipt", [](auto& o) {
-             SetAccountFlag(o, "BANKMLOG", true);
+             trusttest::SetTrustAccountFlag(o, "BANKMLOG", true);
              o.SetTotal(kReceiptLogTotal, 5);
              o.AddRow(kLreceiptTable, {{"NUMBER", "1"}, {"MODEFLAG", "T"}, {"AMOUNT", "10"}, {"PRINTFLAG", "T"}, {"RESETFLAG", "F"}}); }, true},
     };

@@ -426,6 +426,20 @@ std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {
     return problems;
 }
 
+void SetTrustAccountFlag(TrustOffice& office, const char* field, bool on) {
+    DATA4* t = d4open(office.office.Builder(), office.office.dataDir + "\\" + TableCatalog[kTrustaccTable]);
+    ASSERT_NE(t, nullptr);
+    if (d4top(t) != 0 || d4eof(t)) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        SetFlag(t, field, on);
+        d4append(t);
+    } else {
+        SetFlag(t, field, on);
+    }
+    d4close(t);
+}
+
 bool MakeQuillonTable(TrustOffice& office, const std::vector<QuillonTestRow>& rows) {
     FIELD4INFO fields[] = {{"REF", 'C', 10, 0, 0},  {"DATE", 'C', 8, 0, 0},     {"NUMBER", 'C', 10, 0, 0},
                            {"NAME", 'C', 40, 0, 0}, {"DETAILS", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},

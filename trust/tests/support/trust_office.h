@@ -49,6 +49,9 @@ public:
     coretest::OfficeFixture office;
 };
 
+// Sets a logical field of the trust account's record (made when the office has none).
+void SetTrustAccountFlag(TrustOffice& office, const char* field, bool on);
+
 // The converted transactions of the earlier system: trustadb\quillonTrust.dbf with its .mdx
 // (tag on REF), made anew with the rows. False when it could not be made.
 struct QuillonTestRow {
