@@ -15,6 +15,7 @@
 #include "trust/ui/journal_entries.h"
 #include "trust/ui/ledger_dialogs.h"
 #include "trust/ui/ledger_view_dialog.h"
+#include "trust/ui/period_end_dialogs.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -77,6 +78,14 @@ void InstallLedgerCommands() {
     shell::RegisterCommandHandler(ID_TRUST_LEDGER, &RunDialog<CViewCurrentLedger>);
     shell::RegisterCommandHandler(ID_VIEW_LEDGER, &RunDialog<CViewCurrentLedger>);
     shell::RegisterCommandHandler(ID_VIEW_OTHER_TRUST, &RunDialog<CQuillonTrustList>);
+    shell::RegisterCommandHandler(ID_END_OF_DAY, [](shell::CommandContext& ctx) {
+        RunEndOfDay(ctx.Session());
+        ctx.ReleaseConnection();
+    });
+    shell::RegisterCommandHandler(ID_END_OF_MONTH, [](shell::CommandContext& ctx) {
+        RunEndOfMonth(ctx.Session());
+        ctx.ReleaseConnection();
+    });
 }
 
 }  // namespace
