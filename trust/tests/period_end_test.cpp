@@ -178,6 +178,24 @@ TEST_F(EndOfDayResets, WhatWasNotReportedStays) {
     EXPECT_EQ(trust.Total(kNextDeposit), 8);
 }
 
+TEST_F(EndOfDayResets, OnlyElectronicReceiptsLeaveTheDepositNumberAlone) {
+    trusttest::TrustOffice office;
+    office.AddRow(kLreceiptTable, {{"NUMBER", "1002"}, {"MODEFLAG", "T"}, {"AMOUNT", "50"}, {"PRINTFLAG", "T"}});
+    office.AddRow(kUreceiptTable, {{"NUMBER", "1002"}, {"REFNUM", "2024/1"}, {"AMOUNT", "50"}, {"DEPOSITNUM", "0"}});
+    office.SetTotal(kNextDeposit, 7);
+    std::unique_ptr<CSettlementDoc> session = office.NewSession();
+    DATA4* totals = nullptr;
+    ASSERT_EQ(OpenTable(*session, &totals, kTotalsTable, 0), 1);
+    ASSERT_EQ(d4lockAll(totals), 0);
+    EndOfDayOutcomes slip;
+    slip.depositSlip = 0;
+    EXPECT_EQ(ResetEndOfDay(*session, totals, slip, false), trust::EndOfDayReset::Done);
+    d4close(totals);
+    EXPECT_EQ(office.Total(kNextDeposit), 7);
+    EXPECT_EQ(office.Rows(kUreceiptTable)[0]["DEPOSITNUM"], "0");
+    EXPECT_EQ(office.Rows(kLreceiptTable)[0]["RESETFLAG"], "T");
+}
+
 TEST_F(EndOfDayResets, ADeclinedPromptOrKeptLogsResetNothingTheyWouldHaveShown) {
     const auto before = DepositNumbers();
     EXPECT_EQ(Reset(EndOfDayOutcomes{}), trust::EndOfDayReset::Done);
