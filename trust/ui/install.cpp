@@ -13,6 +13,9 @@
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
 #include "trust/ui/journal_entries.h"
+#include "trust/ui/presentation_dialogs.h"
+#include "core/user_message.h"
+#include "trust/presentation.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -41,6 +44,15 @@ void RunSendCheques(shell::CommandContext& ctx, int eftMode) {
         auto steps = std::make_unique<shell::DialogSteps<CTrustSendCheque>>(ctx.Session());
         steps->dialog.m_eftMode = eftMode;
         return steps;
+    });
+}
+
+// A dialog that locks the whole trust while open runs only after the user's Yes.
+template <class Dialog>
+void RunAfterQuestion(shell::CommandContext& ctx, const char* question) {
+    shell::RunListPattern(ctx, [&ctx, question]() -> std::unique_ptr<shell::ModalSteps> {
+        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
+        return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session());
     });
 }
 
@@ -87,6 +99,15 @@ void InstallServices() {
         shell::RunListPattern(ctx, [&ctx] {
             return std::make_unique<shell::DialogSteps<CIBA_ChequesExpenses>>(ctx.Session());
         });
+    });
+    shell::RegisterCommandHandler(ID_PRESENT, [](shell::CommandContext& ctx) {
+        RunAfterQuestion<CTrustPresent>(ctx, kPresentQuestion);
+    });
+    shell::RegisterCommandHandler(ID_UNPRESENT, [](shell::CommandContext& ctx) {
+        RunAfterQuestion<CTrustUnPresentCheques>(ctx, kUnpresentQuestion);
+    });
+    shell::RegisterCommandHandler(ID_ENTER_UNPRESENTED, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustUnpresentList>>(ctx.Session()); });
     });
     shell::RegisterCommandHandler(ID_IBA_CANCEL, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBACancelCheques>>(ctx.Session()); });

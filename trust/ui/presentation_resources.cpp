@@ -1,0 +1,113 @@
+// The presentation dialogs' templates: see presentation_resources.h. Positions are this
+// program's own; ids, labels and kinds are the dialogs'.
+#include "trust/ui/presentation_resources.h"
+
+#include "platform/mfc/ui/afxwin.h"
+#include "platform/mfc/ui/dialog.h"
+#include "platform/mfc/ui/resources.h"
+
+#include <mutex>
+
+namespace trust::ui {
+
+namespace {
+
+using mfc::ui::DialogBuilder;
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kTyped = ES_AUTOHSCROLL | WS_TABSTOP;
+constexpr DWORD kShown = ES_AUTOHSCROLL | ES_READONLY;
+
+// 205 with `keyed` (the keyed amount and the deposit line), 223 without.
+void RegisterPresentDialog(unsigned id, const char* caption, bool keyed) {
+    using namespace present;
+    const int extra = keyed ? 16 : 0;
+    DialogBuilder d(id, caption, 0, 0, 330, 262 + extra);
+    d.Font("MS Shell Dlg", 8);
+    auto label = [&](const char* text, int labelId, int y) { d.LText(text, labelId, 7, y + 2, 76, 8); };
+    label("Present Mode", IDC_STATIC, 7);
+    d.ComboBox(kMode, 86, 7, 90, 80, kDropList);
+    d.AutoCheckBox("Electronic Fund Transfer", kEft, 86, 24, 110, 10);
+    d.PushButton("Select EFT", kSelectEft, 206, 22, 60, 14);
+    if (keyed) d.LText("", kDepositLine, 186, 42, 136, 8);
+    label("Cheque Number", kNumberLabel, 40);
+    d.EditText(kNumber, 86, 40, 90, 12, kTyped);
+    label("Bank Balance", IDC_STATIC, 56);
+    d.EditText(kBankBalance, 86, 56, 90, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
+    int y = 72;
+    if (keyed) {
+        label("Cheque Amount", kAmountLabel, y);
+        d.EditText(kAmount, 86, y, 90, 12, kTyped | ES_RIGHT);
+        y += 16;
+        label("Actual Amount", IDC_STATIC, y);
+    } else {
+        label("Amount", IDC_STATIC, y);
+    }
+    d.EditText(kActualAmount, 86, y, 90, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
+    y += 16;
+    label("Date Received", IDC_STATIC, y);
+    d.EditText(kDateReceived, 86, y, 90, 12, keyed ? kTyped : kShown);
+    y += 16;
+    label("Pay To", kNameLabel, y);
+    d.EditText(kName, 86, y, 236, 12, kShown).Not(WS_TABSTOP);
+    y += 16;
+    label("Reference #", IDC_STATIC, y);
+    d.EditText(kReference, 86, y, 90, 12, kShown).Not(WS_TABSTOP);
+    y += 16;
+    label("Date", IDC_STATIC, y);
+    d.EditText(kDate, 86, y, 90, 12, kShown).Not(WS_TABSTOP);
+    y += 16;
+    label("Property Address", IDC_STATIC, y);
+    d.EditText(kPropertyAddress, 86, y, 236, 12, kShown).Not(WS_TABSTOP);
+    y += 16;
+    label("Seller Name", IDC_STATIC, y);
+    d.EditText(kSeller, 86, y, 236, 12, kShown).Not(WS_TABSTOP);
+    y += 16;
+    label("Buyer Name", IDC_STATIC, y);
+    d.EditText(kBuyer, 86, y, 236, 12, kShown).Not(WS_TABSTOP);
+    d.DefPushButton("OK", IDOK, 216, 240 + extra, 50, 14);
+    d.PushButton("Cancel", IDCANCEL, 273, 240 + extra, 50, 14);
+    d.Register();
+}
+
+void RegisterUnpresentList() {
+    using namespace opening;
+    DialogBuilder d(kDialogUnpresentList, "Unpresented Lists", 0, 0, 330, 214);
+    d.Font("MS Shell Dlg", 8);
+    auto label = [&](const char* text, int labelId, int y) { d.LText(text, labelId, 7, y + 2, 76, 8); };
+    label("Unpresented Mode", IDC_STATIC, 7);
+    d.ComboBox(kMode, 86, 7, 90, 80, kDropList);
+    label("Cheque Number", kNumberLabel, 24);
+    d.EditText(kNumber, 86, 24, 90, 12, kTyped);
+    label("Drawer", kDrawerLabel, 40);
+    d.EditText(kDrawer, 86, 40, 110, 12, kShown).Not(WS_TABSTOP);
+    label("Reference #", IDC_STATIC, 56);
+    d.EditText(kReference, 86, 56, 90, 12, kTyped);
+    label("Property Address", IDC_STATIC, 72);
+    d.EditText(kPropertyAddress, 86, 72, 236, 12, kShown).Not(WS_TABSTOP);
+    label("Seller Name", IDC_STATIC, 88);
+    d.EditText(kSeller, 86, 88, 236, 12, kShown).Not(WS_TABSTOP);
+    label("Buyer Name", IDC_STATIC, 104);
+    d.EditText(kBuyer, 86, 104, 236, 12, kShown).Not(WS_TABSTOP);
+    label("Cheque Date", kDateLabel, 120);
+    d.EditText(kDate, 86, 120, 90, 12, kTyped);
+    label("Pay Cheque to", kPayeeLabel, 136);
+    d.EditText(kPayee, 86, 136, 236, 12, kTyped);
+    label("Amount", IDC_STATIC, 152);
+    d.EditText(kAmount, 86, 152, 90, 12, kTyped | ES_RIGHT);
+    d.DefPushButton("OK", IDOK, 216, 192, 50, 14);
+    d.PushButton("Cancel", IDCANCEL, 273, 192, 50, 14);
+    d.Register();
+}
+
+}  // namespace
+
+void RegisterPresentationResources() {
+    static std::once_flag once;
+    mfc::ui::registerOnce(once, [] {
+        RegisterPresentDialog(kDialogPresent, "Present Cheques/Receipts", true);
+        RegisterPresentDialog(kDialogUnpresentCheques, "UnPresent Cheques", false);
+        RegisterUnpresentList();
+    });
+}
+
+}  // namespace trust::ui
