@@ -90,7 +90,7 @@ CTrustPresent::CTrustPresent(CSettlementDoc& doc, CWnd* pParent)
 
 void CTrustPresent::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kBankBalance, m_bankBalance);
+    DDX_Control(pDX, kBalance, m_bankBalance);
     DDX_Control(pDX, kAmount, m_amount);
     DDX_Control(pDX, kActualAmount, m_actualAmount);
     DDX_Control(pDX, IDOK, m_btnOk);
@@ -286,7 +286,7 @@ CTrustUnPresentCheques::CTrustUnPresentCheques(CSettlementDoc& doc, CWnd* pParen
 
 void CTrustUnPresentCheques::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kBankBalance, m_bankBalance);
+    DDX_Control(pDX, kBalance, m_bankBalance);
     DDX_Control(pDX, kActualAmount, m_actualAmount);
     DDX_Control(pDX, IDOK, m_btnOk);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);

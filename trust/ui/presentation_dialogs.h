@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/date_time_ctrl.h"
+#include "controls/edit_bases.h"
 #include "core/settlement_doc.h"
 #include "parties/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"

@@ -21,7 +21,7 @@ constexpr DWORD kShown = ES_AUTOHSCROLL | ES_READONLY;
 void RegisterPresentDialog(unsigned id, const char* caption, bool keyed) {
     using namespace present;
     const int extra = keyed ? 16 : 0;
-    DialogBuilder d(id, caption, 0, 0, 330, 262 + extra);
+    DialogBuilder d(id, caption, 0, 0, 330, 228 + extra);
     d.Font("MS Shell Dlg", 8);
     auto label = [&](const char* text, int labelId, int y) { d.LText(text, labelId, 7, y + 2, 76, 8); };
     label("Present Mode", IDC_STATIC, 7);
@@ -32,7 +32,7 @@ void RegisterPresentDialog(unsigned id, const char* caption, bool keyed) {
     label("Cheque Number", kNumberLabel, 40);
     d.EditText(kNumber, 86, 40, 90, 12, kTyped);
     label("Bank Balance", IDC_STATIC, 56);
-    d.EditText(kBankBalance, 86, 56, 90, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
+    d.EditText(kBalance, 86, 56, 90, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
     int y = 72;
     if (keyed) {
         label("Cheque Amount", kAmountLabel, y);
@@ -64,14 +64,14 @@ void RegisterPresentDialog(unsigned id, const char* caption, bool keyed) {
     y += 16;
     label("Buyer Name", IDC_STATIC, y);
     d.EditText(kBuyer, 86, y, 236, 12, kShown).Not(WS_TABSTOP);
-    d.DefPushButton("OK", IDOK, 216, 240 + extra, 50, 14);
-    d.PushButton("Cancel", IDCANCEL, 273, 240 + extra, 50, 14);
+    d.DefPushButton("OK", IDOK, 216, 206 + extra, 50, 14);
+    d.PushButton("Cancel", IDCANCEL, 273, 206 + extra, 50, 14);
     d.Register();
 }
 
 void RegisterUnpresentList() {
     using namespace opening;
-    DialogBuilder d(kDialogUnpresentList, "Unpresented Lists", 0, 0, 330, 214);
+    DialogBuilder d(kDialogUnpresentList, "Unpresented Lists", 0, 0, 330, 194);
     d.Font("MS Shell Dlg", 8);
     auto label = [&](const char* text, int labelId, int y) { d.LText(text, labelId, 7, y + 2, 76, 8); };
     label("Unpresented Mode", IDC_STATIC, 7);
@@ -94,8 +94,8 @@ void RegisterUnpresentList() {
     d.EditText(kPayee, 86, 136, 236, 12, kTyped);
     label("Amount", IDC_STATIC, 152);
     d.EditText(kAmount, 86, 152, 90, 12, kTyped | ES_RIGHT);
-    d.DefPushButton("OK", IDOK, 216, 192, 50, 14);
-    d.PushButton("Cancel", IDCANCEL, 273, 192, 50, 14);
+    d.DefPushButton("OK", IDOK, 216, 174, 50, 14);
+    d.PushButton("Cancel", IDCANCEL, 273, 174, 50, 14);
     d.Register();
 }
 

@@ -17,7 +17,7 @@ enum : int {
     kDepositLine = 2611,
     kNumberLabel = 2695,
     kNumber = 1251,
-    kBankBalance = 1147,
+    kBalance = 1147,
     kAmountLabel = 2577,
     kAmount = 1243,
     kActualAmount = 1013,

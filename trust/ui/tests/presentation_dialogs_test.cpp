@@ -3,6 +3,7 @@
 // deposit shown whole, the print check closing the dialog, a reversal behind the access
 // code, an opening item entered and the form emptied, and the commands' questions.
 #include "core/stored_secrets.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -16,9 +17,11 @@
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
+#include "trust/ui/eft_pick_list.h"
 #include "trust/ui/install.h"
 #include "trust/ui/presentation_dialogs.h"
 #include "trust/ui/presentation_resources.h"
+#include "trust/ui/resources.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -113,13 +116,13 @@ TEST_F(PresentationDialogs, AChequeIsLookedUpPresentedAndTheFormEmptied) {
     Pay(500);
     Pay(20);
     PrintAll();
-    ui.ExpectMessageBox(kPresentImportantMessage);
+    coretest::MessageBoxRecorder boxes;
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         using namespace present;
         EXPECT_EQ(d.Caption(), "Present Cheques/Receipts");
         EXPECT_EQ(d.ItemCount(kMode), 4);
         EXPECT_EQ(d.Text(kNumberLabel), "Cheque Number");
-        EXPECT_EQ(d.Text(kBankBalance), "5000.00");
+        EXPECT_EQ(d.Text(kBalance), "5,000.00");
         EXPECT_EQ(d.Text(kDateReceived), "20/03/2024");
         EXPECT_TRUE(d.Visible(kEft));
         EXPECT_FALSE(d.Visible(kSelectEft));
@@ -130,7 +133,7 @@ TEST_F(PresentationDialogs, AChequeIsLookedUpPresentedAndTheFormEmptied) {
         EXPECT_EQ(d.Text(kReference), "2024/0001");
         EXPECT_EQ(d.Text(kDate), "14/03/2024");
         EXPECT_EQ(d.Text(kSeller), "Ann Seller");
-        EXPECT_EQ(d.Text(kBankBalance), "4500.00");
+        EXPECT_EQ(d.Text(kBalance), "4,500.00");
         EXPECT_TRUE(d.Enabled(kAmount));
         d.wnd()->SaveScreenshot(Screenshot("present.png").c_str());
 
@@ -142,7 +145,7 @@ TEST_F(PresentationDialogs, AChequeIsLookedUpPresentedAndTheFormEmptied) {
         EXPECT_TRUE(d.IsOpen());
         EXPECT_EQ(d.Text(kActualAmount), "0.00");
         EXPECT_EQ(d.Text(kName), "");
-        EXPECT_EQ(d.Text(kBankBalance), "4500.00");
+        EXPECT_EQ(d.Text(kBalance), "4,500.00");
         EXPECT_EQ(d.Text(kDateReceived), "15/03/2024") << "the statement date stays";
 
         d.Type(kNumber, "1235").Focus(kAmount).Type(kAmount, "20").Ok();
@@ -156,7 +159,7 @@ TEST_F(PresentationDialogs, AChequeIsLookedUpPresentedAndTheFormEmptied) {
     EXPECT_EQ(rows[1]["ADD3"], "202403200930");
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), 4480);
     EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), 0);
-    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kPresentImportantMessage});
     EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
 }
 
@@ -166,7 +169,7 @@ TEST_F(PresentationDialogs, ADepositShowsItsReceiptsTogetherAndAnEftNumberFindsN
     SetDeposit(12);
     Pay(75, PaymentKind::Eft);
     PrintAll();
-    ui.ExpectMessageBox(kPresentImportantMessage);
+    coretest::MessageBoxRecorder boxes;
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         using namespace present;
         d.Type(kNumber, "50").Focus(kAmount);
@@ -186,7 +189,7 @@ TEST_F(PresentationDialogs, ADepositShowsItsReceiptsTogetherAndAnEftNumberFindsN
         d.Type(kNumber, "12").Focus(kAmount);
         EXPECT_EQ(d.Text(kName), "Deposit containing 2 receipts");
         EXPECT_EQ(d.Text(kActualAmount), "350.00");
-        EXPECT_EQ(d.Text(kBankBalance), "5350.00");
+        EXPECT_EQ(d.Text(kBalance), "5,350.00");
         d.Type(kAmount, "350").Ok();
     });
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), 5350);
@@ -197,15 +200,17 @@ TEST_F(PresentationDialogs, ADepositShowsItsReceiptsTogetherAndAnEftNumberFindsN
 TEST_F(PresentationDialogs, AnEftPaymentIsPresentedThroughItsPickList) {
     Pay(75, PaymentKind::Eft);
     PrintAll();
-    ui.ExpectMessageBox(kPresentImportantMessage);
+    coretest::MessageBoxRecorder boxes;
     ui.OnDialog<CElectFundTrans>([&](Dialog& d, CElectFundTrans& self) {
         EXPECT_EQ(self.ShowPresented, 0);
+        ASSERT_EQ(self.m_grid.GetRows()->GetCount(), 1);
+        self.m_grid.SetFocusedRow(self.m_grid.GetRows()->GetAt(0));
         d.Ok();
     });
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         using namespace present;
         d.Ok();
-        EXPECT_EQ(d.driver().MessageBoxes().back().text, kInvalidNumberMessage);
+        EXPECT_EQ(boxes.Texts().back(), kInvalidNumberMessage);
         d.Check(kEft);
         EXPECT_FALSE(d.Enabled(kNumber));
         EXPECT_TRUE(d.Visible(kSelectEft));
@@ -220,12 +225,12 @@ TEST_F(PresentationDialogs, AnEftPaymentIsPresentedThroughItsPickList) {
 
 TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterBothMessages) {
     Pay(500);
-    ui.ExpectMessageBox(kPrintWaitingMessage);
-    ui.ExpectMessageBox(kPresentImportantMessage);
+    coretest::MessageBoxRecorder boxes;
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         ui.RunPostedMessages();
         EXPECT_FALSE(d.IsOpen());
     });
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{kPrintWaitingMessage, kPresentImportantMessage}));
 }
 
 TEST_F(PresentationDialogs, AReversalNeedsTheAccessCodeEachTime) {
@@ -246,11 +251,11 @@ TEST_F(PresentationDialogs, AReversalNeedsTheAccessCodeEachTime) {
     Run<CTrustUnPresentCheques>([&](Dialog& d, CTrustUnPresentCheques&) {
         using namespace present;
         EXPECT_EQ(d.Caption(), "UnPresent Cheques");
-        EXPECT_EQ(d.Text(kBankBalance), "4500.00");
+        EXPECT_EQ(d.Text(kBalance), "4,500.00");
         d.Type(kNumber, "1234").Focus(kEft);
         EXPECT_EQ(d.Text(kDateReceived), "15/03/2024");
         EXPECT_EQ(d.Text(kActualAmount), "500.00");
-        EXPECT_EQ(d.Text(kBankBalance), "5000.00");
+        EXPECT_EQ(d.Text(kBalance), "5,000.00");
         EXPECT_EQ(d.Text(kBuyer), "Bob Buyer");
         d.wnd()->SaveScreenshot(Screenshot("unpresent.png").c_str());
         d.Ok();  // the code cancelled
@@ -258,7 +263,7 @@ TEST_F(PresentationDialogs, AReversalNeedsTheAccessCodeEachTime) {
         EXPECT_EQ(d.Text(kActualAmount), "500.00") << "the form stays filled";
         d.Ok();
         EXPECT_EQ(d.Text(kActualAmount), "0.00");
-        EXPECT_EQ(d.Text(kBankBalance), "5000.00");
+        EXPECT_EQ(d.Text(kBalance), "5,000.00");
     });
     EXPECT_EQ(asked, 2);
     auto row = trust.Rows(kUchequeTable)[0];
@@ -305,9 +310,11 @@ TEST_F(PresentationDialogs, TheLockingCommandsAskFirst) {
                                 std::pair<unsigned, const char*>{ID_UNPRESENT, kUnpresentQuestion}}) {
         const shell::CommandEntry* entry = shell::FindCommand(id);
         ASSERT_TRUE(entry && entry->handler) << id;
-        ui.ExpectMessageBox(question, IDNO);
+        coretest::MessageBoxRecorder boxes;
+        boxes.Answer(IDNO);
         shell::testing::RecordingContext ctx(id, doc.get());
         entry->handler(ctx);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
         EXPECT_TRUE(ui.Dialogs().empty()) << "No opens nothing";
         EXPECT_FALSE(ctx.log.empty()) << "the connection is given back";
     }
