@@ -50,8 +50,12 @@ const ModeLabels kModes[] = {
     {"MultRec", "MultRec Amount", "MultRec Number", "MultRec Details"},
 };
 
-void Show(CWnd* dialog, int id, bool on) { dialog->GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE); }
-void Enable(CWnd* dialog, int id, bool on) { dialog->GetDlgItem(id)->EnableWindow(on ? TRUE : FALSE); }
+void Show(CWnd* dialog, int id, bool on) {
+    if (CWnd* item = dialog->GetDlgItem(id)) item->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+void Enable(CWnd* dialog, int id, bool on) {
+    if (CWnd* item = dialog->GetDlgItem(id)) item->EnableWindow(on ? TRUE : FALSE);
+}
 bool Ticked(const CWnd* dialog, int id) {
     return static_cast<CButton*>(const_cast<CWnd*>(dialog)->GetDlgItem(id))->GetCheck() == BST_CHECKED;
 }
@@ -78,6 +82,7 @@ void ShowItemBoxes(CWnd* dialog, const trust::PresentLookup& item) {
 using namespace trust::ui::present;
 
 BEGIN_MESSAGE_MAP(CTrustPresent, CDialog)
+    ON_WM_DESTROY()
     ON_CBN_SELCHANGE(kMode, OnModeChanged)
     ON_EN_SETFOCUS(kNumber, OnSetFocusNumber)
     ON_EN_KILLFOCUS(kNumber, OnKillFocusNumber)
@@ -159,8 +164,15 @@ void CTrustPresent::Reset() {
     m_bankBalance.SetValue(trust::ReadBankBalance(m_doc));
 }
 
+void CTrustPresent::OnDestroy() {
+    m_closing = true;
+    CDialog::OnDestroy();
+}
+
 void CTrustPresent::OnModeChanged() { Reset(); }
-void CTrustPresent::OnSetFocusNumber() { Reset(); }
+void CTrustPresent::OnSetFocusNumber() {
+    if (!m_closing) Reset();
+}
 
 void CTrustPresent::NotFound(bool beep) {
     ClearItem();
@@ -186,6 +198,7 @@ void CTrustPresent::ShowItem(const trust::PresentLookup& item) {
 }
 
 void CTrustPresent::OnKillFocusNumber() {
+    if (m_closing) return;
     Enable(this, kAmount, false);
     CString typed;
     GetDlgItemText(kNumber, typed);
@@ -274,6 +287,7 @@ void CTrustPresent::OnCancel() {
 // ---- UnPresent Cheques ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CTrustUnPresentCheques, CDialog)
+    ON_WM_DESTROY()
     ON_CBN_SELCHANGE(kMode, OnModeChanged)
     ON_EN_SETFOCUS(kNumber, OnSetFocusNumber)
     ON_EN_KILLFOCUS(kNumber, OnKillFocusNumber)
@@ -326,8 +340,15 @@ void CTrustUnPresentCheques::Reset() {
     m_bankBalance.SetValue(trust::ReadBankBalance(m_doc));
 }
 
+void CTrustUnPresentCheques::OnDestroy() {
+    m_closing = true;
+    CDialog::OnDestroy();
+}
+
 void CTrustUnPresentCheques::OnModeChanged() { Reset(); }
-void CTrustUnPresentCheques::OnSetFocusNumber() { Reset(); }
+void CTrustUnPresentCheques::OnSetFocusNumber() {
+    if (!m_closing) Reset();
+}
 
 void CTrustUnPresentCheques::NotFound() {
     ClearItem(true);
@@ -345,6 +366,7 @@ void CTrustUnPresentCheques::ShowItem(const trust::PresentLookup& item) {
 }
 
 void CTrustUnPresentCheques::OnKillFocusNumber() {
+    if (m_closing) return;
     CString typed;
     GetDlgItemText(kNumber, typed);
     const long number = LeadingNumber(typed);
@@ -479,7 +501,7 @@ void CTrustUnpresentList::ShowLedger() {
 
 void CTrustUnpresentList::OnReferenceChanged(NMHDR*, LRESULT* result) {
     *result = 0;
-    ShowLedger();
+    if (IsWindow(m_hWnd) && GetDlgItem(op::kBuyer)) ShowLedger();
 }
 
 LRESULT CTrustUnpresentList::OnReferencePicked(WPARAM, LPARAM) {

@@ -33,6 +33,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    afx_msg void OnDestroy();
     afx_msg void OnModeChanged();
     afx_msg void OnSetFocusNumber();
     afx_msg void OnKillFocusNumber();
@@ -47,6 +48,7 @@ private:
     void ClearItem();
     void ShowItem(const trust::PresentLookup& item);
     void NotFound(bool beep);
+    bool m_closing = false;  // leaving and entering boxes while the windows go look nothing up
     CSettlementDoc& m_doc;
 };
 
@@ -65,6 +67,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    afx_msg void OnDestroy();
     afx_msg void OnModeChanged();
     afx_msg void OnSetFocusNumber();
     afx_msg void OnKillFocusNumber();
@@ -78,6 +81,7 @@ private:
     void ClearItem(bool withNumber);
     void ShowItem(const trust::PresentLookup& item);
     void NotFound();
+    bool m_closing = false;
     CSettlementDoc& m_doc;
 };
 
