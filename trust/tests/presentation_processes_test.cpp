@@ -5,7 +5,6 @@
 // to the opening balance plus presented receipts less presented cheques.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/cheque_posting.h"
 #include "trust/ledger_display.h"
@@ -19,28 +18,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
 using namespace trust;
-
-int g_writesLeft = 0;
-const char* g_killStep = "";
-void CountDown(const char* step) {
-    if (std::strcmp(step, g_killStep) == 0 && --g_writesLeft == 0) raise(SIGKILL);
-}
-int g_writesSeen = 0;
-void Count(const char* step) {
-    if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
-}
-
-std::map<std::string, std::string> TablesOf(std::map<std::string, std::string> files) {
-    std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
-    return files;
-}
 
 ChequePosted PayCheque(CSettlementDoc& doc, const CString& reference, double amount) {
     ChequeEntry e;
@@ -62,51 +44,8 @@ protected:
         trust.SetTotal(kNextReceipt, 1);
         trust.SetTotal(kNextCheque, 1000);  // above the opening item's number
     }
-    // Kills `change` (run in a child) at each of its writes and in its commit, and checks
-    // the tables after recovery.
     void KillAtEveryWrite(const std::function<bool(CSettlementDoc&)>& change) {
-        auto run = [&](xbase::CrashHook hook) {
-            return trusttest::RunInProcesses(1, [&](int) {
-                coretest::MessageBoxRecorder boxes;
-                xbase::setCrashHook(hook);
-                std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-                const bool done = change(*doc);
-                xbase::setCrashHook(nullptr);
-                return done ? std::min(g_writesSeen, 200) : 250;
-            })[0];
-        };
-        const auto before = trust.TrustFiles();
-        std::vector<std::string> problemsBefore;
-        {
-            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-            problemsBefore = trusttest::ConsistencyProblems(*doc);
-        }
-        g_writesSeen = 0;
-        const int writes = run(&Count);
-        ASSERT_GT(writes, 1);
-        ASSERT_LT(writes, 200);
-        const auto after = trust.TrustFiles();
-        std::vector<std::pair<const char*, int>> kills;
-        for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
-        kills.emplace_back("commit.synced", 1);
-        for (const auto& [step, at] : kills) {
-            SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
-            trust.RestoreTrustFiles(before);
-            g_killStep = step;
-            g_writesLeft = at;
-            ASSERT_EQ(run(&CountDown), 128 + SIGKILL);
-            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-            {
-                DATA4* t = nullptr;
-                ASSERT_EQ(OpenTable(*doc, &t, kTotalsTable, 0), 1);  // recovers the journal
-                d4close(t);
-            }
-            const std::vector<std::string> problems = trusttest::ConsistencyProblems(*doc);
-            const auto now = TablesOf(trust.TrustFiles());
-            EXPECT_TRUE(now == TablesOf(before) || now == TablesOf(after)) << "neither as before nor the whole change";
-            EXPECT_EQ(problems, now == TablesOf(before) ? problemsBefore : std::vector<std::string>{});
-        }
-        trust.RestoreTrustFiles(after);
+        trusttest::KillAtEachWrite(trust, change);
     }
     trusttest::TrustOffice trust;
 };

@@ -6,6 +6,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/clock.h"
+#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
 #include "trust/posting_run.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -331,6 +333,90 @@ std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) 
         codes.push_back(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
     }
     return codes;
+}
+
+namespace {
+
+int g_writesLeft = 0;
+const char* g_killStep = "";
+void CountDown(const char* step) {
+    if (std::strcmp(step, g_killStep) == 0 && --g_writesLeft == 0) raise(SIGKILL);
+}
+int g_writesSeen = 0;
+void CountWrites(const char* step) {
+    if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
+}
+
+std::map<std::string, std::string> TablesOf(std::map<std::string, std::string> files) {
+    std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
+    return files;
+}
+
+}  // namespace
+
+void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change) {
+    auto run = [&](xbase::CrashHook hook) {
+        return RunInProcesses(1, [&](int) {
+            coretest::MessageBoxRecorder boxes;
+            xbase::setCrashHook(hook);
+            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            const bool done = change(*doc);
+            xbase::setCrashHook(nullptr);
+            return done ? std::min(g_writesSeen, 200) : 250;
+        })[0];
+    };
+    const auto before = trust.TrustFiles();
+    std::vector<std::string> problemsBefore;
+    {
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        problemsBefore = ConsistencyProblems(*doc);
+    }
+    g_writesSeen = 0;
+    const int writes = run(&CountWrites);
+    ASSERT_GT(writes, 1);
+    ASSERT_LT(writes, 200);
+    const auto after = trust.TrustFiles();
+    std::vector<std::pair<const char*, int>> kills;
+    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
+    kills.emplace_back("commit.synced", 1);
+    for (const auto& [step, at] : kills) {
+        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
+        trust.RestoreTrustFiles(before);
+        g_killStep = step;
+        g_writesLeft = at;
+        ASSERT_EQ(run(&CountDown), 128 + SIGKILL);
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        {
+            DATA4* t = nullptr;
+            ASSERT_EQ(OpenTable(*doc, &t, kTotalsTable, 0), 1);  // recovers the journal
+            d4close(t);
+        }
+        const std::vector<std::string> problems = ConsistencyProblems(*doc);
+        const auto now = TablesOf(trust.TrustFiles());
+        EXPECT_TRUE(now == TablesOf(before) || now == TablesOf(after)) << "neither as before nor the whole change";
+        EXPECT_EQ(problems, now == TablesOf(before) ? problemsBefore : std::vector<std::string>{});
+    }
+    trust.RestoreTrustFiles(after);
+}
+
+void FillTransact(TrustOffice& trust, long rows) {
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
+    for (const IndexCatalogEntry& row : IndexCatalog)
+        if (strcasecmp(row.tableFile + 1, TableCatalog[kTransactTable]) == 0)
+            i4open(t, trust.office.dataDir + row.indexFile);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        CString reference;
+        reference.Format("2023/%04ld", i % 1000);
+        f4assign(d4field(t, "REFNUM"), ReferenceKey(reference));
+        f4assignDouble(d4field(t, "AMOUNT"), 10);
+        f4assignDouble(d4field(t, "BALANCE"), 10);
+        f4assignDouble(d4field(t, "TRANSNUM"), double(i / 1000 + 1));
+        f4assign(d4field(t, "NUMBER"), TransactionName("CH", i + 1));
+        d4append(t);
+    }
+    d4close(t);
 }
 
 std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {

@@ -70,6 +70,17 @@ PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& receipt, long
 // for each other are bounded in time.
 std::vector<int> RunInProcesses(int count, const std::function<int(int child)>& body);
 
+// Runs `change` (true when it went through) in a child process killed at each of its data
+// writes in turn and once while syncing its commit. After each kill and the journal's
+// recovery the trust tables must be as before or as after the whole change, with the
+// consistency problems of that state (those found before, or none). Ends with the tables as
+// after the change.
+void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change);
+
+// `rows` transact rows spread over 1,000 ledgers' references ("2023/0000" on), AMOUNT and
+// BALANCE 10, appended through the table's indexes.
+void FillTransact(TrustOffice& trust, long rows);
+
 // What disagrees in the trust tables: the status check's messages; per ledger CLOSINGBAL
 // against OPENINGBAL plus its live transact AMOUNTs, TRANSNUM 1 to TRANSTOT once each and
 // BALANCE a running sum; receipt and cheque numbers used once and below their counters;
