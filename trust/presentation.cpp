@@ -45,16 +45,6 @@ CString ChequeQuery(long number, bool presented) {
     return query;
 }
 
-// Positions the table on the first row of the query in the order in use; false when none.
-bool FirstOfQuery(DATA4* table, const CString& query) {
-    RELATE4* relation = relate4init(table);
-    if (!relation) return false;
-    const bool found = relate4querySet(relation, query) == 0 && relate4top(relation) == r4success;
-    const long record = found ? d4recNo(table) : 0;
-    relate4free(relation, 0);
-    return found && d4go(table, record) == 0;
-}
-
 bool Live(DATA4* table) { return !d4eof(table) && !d4deleted(table); }
 
 void ClearPendingError(CSettlementDoc& doc) {
@@ -104,6 +94,15 @@ DATA4* OpenUnpresented(CSettlementDoc& doc, bool cheque) {
 }
 
 }  // namespace
+
+bool FirstOfQuery(DATA4* table, const CString& query) {
+    RELATE4* relation = relate4init(table);
+    if (!relation) return false;
+    const bool found = relate4querySet(relation, query) == 0 && relate4top(relation) == r4success;
+    const long record = found ? d4recNo(table) : 0;
+    relate4free(relation, 0);
+    return found && d4go(table, record) == 0;
+}
 
 CString BatchStamp() {
     SYSTEMTIME st{};

@@ -60,6 +60,9 @@ struct PresentationBatch {
 // The program clock's local time as "%Y%m%d%H%M".
 CString BatchStamp();
 
+// Positions the table on the first row of a dBASE query in the order in use; false when none.
+bool FirstOfQuery(DATA4* table, const CString& query);
+
 // Marks the row the table stands on as presented on `presentDbf` ("YYYYMMDD") with the
 // batch's next counter; 0 or the engine's code (shown).
 int PresentItem(DATA4* unpresented, const CString& presentDbf, PresentationBatch& batch);
