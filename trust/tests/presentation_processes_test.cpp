@@ -8,6 +8,8 @@
 #include "platform/xbase/xbase.h"
 #include "trust/cheque_posting.h"
 #include "trust/ledger_display.h"
+#include "trust/bank_statement.h"
+#include "trust/present_list.h"
 #include "trust/presentation.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
@@ -160,6 +162,67 @@ TEST_F(PresentationProcesses, ConcurrentPresentationsKeepTheBankBalance) {
         EXPECT_EQ(reversed, 2 * processes);
         EXPECT_NEAR(trust.Total(kBankBalance), openingBank + presentedReceipts - presentedCheques, 0.001);
         EXPECT_NEAR(presentedReceipts, 15.0 * processes, 0.001);
+    }
+}
+
+// The list and the bank file present several rows in one transaction: killed at each write,
+// and run by several processes over the same rows, each row is presented once.
+TEST_F(PresentationProcesses, TheListAndTheBankFileLeaveAllOrNothingAndPresentEachRowOnce) {
+    {
+        coretest::MessageBoxRecorder boxes;
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        for (int i = 0; i < 3; ++i) {
+            trusttest::TestReceipt r;
+            r.reference = "2024/0001";
+            r.amount = 10 + i;
+            ASSERT_EQ(trusttest::PostTestReceipt(*doc, r), trusttest::PostResult::Posted);
+        }
+        for (double amount : {200.0, 30.0}) ASSERT_EQ(PayCheque(*doc, "2024/0002", amount).outcome, ChequeOutcome::Posted);
+    }
+    const auto initial = trust.TrustFiles();
+    auto listRun = [](CSettlementDoc& doc) {
+        std::vector<UnpresentedItem> items = ReadUnpresentedItems(doc, "20240614");
+        for (UnpresentedItem& item : items) item.ticked = true, item.presentedDbf = "20240614";
+        PresentationBatch batch;
+        const ListResult r = PresentListItems(doc, items, batch);
+        return r.outcome == ListOutcome::Presented ? r.marked : -1;
+    };
+    SCOPED_TRACE("list");
+    trusttest::KillAtEachWrite(trust, [&](CSettlementDoc& doc) { return listRun(doc) == 5; });
+    trust.RestoreTrustFiles(initial);
+    auto fileRun = [](CSettlementDoc& doc) {
+        std::vector<StatementLine> lines(2);
+        lines[0].date = "14/06/2024", lines[0].amount = -200, lines[0].number = "1000", lines[0].ticked = true;
+        lines[1].date = "14/06/2024", lines[1].amount = 33, lines[1].number = "1,2,3", lines[1].ticked = true;
+        PresentationBatch batch{"202406140900"};
+        const StatementResult r = PresentStatementLines(doc, lines, batch);
+        return r.outcome == StatementOutcome::Presented ? r.marked : -1;
+    };
+    SCOPED_TRACE("bank file");
+    trusttest::KillAtEachWrite(trust, [&](CSettlementDoc& doc) { return fileRun(doc) == 4; });
+    for (int processes : {2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        trust.RestoreTrustFiles(initial);
+        const double bank = trust.Total(kBankBalance);
+        std::vector<int> codes = trusttest::RunInProcesses(processes, [&](int child) {
+            coretest::MessageBoxRecorder boxes;
+            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            for (int tries = 0; tries < 400; ++tries) {
+                const int marked = child % 2 ? listRun(*doc) : fileRun(*doc);
+                if (marked >= 0) return marked;
+                usleep(200 + 100 * child);
+            }
+            return 250;
+        });
+        int marked = 0;
+        for (int code : codes) {
+            EXPECT_LT(code, 250);
+            marked += code;
+        }
+        EXPECT_EQ(marked, 5) << "every row once";
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
+        EXPECT_NEAR(trust.Total(kBankBalance), bank + 33 - 230, 0.001);
     }
 }
 
