@@ -14,6 +14,7 @@
 #include "trust/ui/send_cheques.h"
 #include "trust/ui/journal_entries.h"
 #include "trust/ui/presentation_dialogs.h"
+#include "trust/ui/bank_file_dialogs.h"
 #include "core/user_message.h"
 #include "trust/presentation.h"
 #include "trust/ui/trust_dialogs.h"
@@ -53,6 +54,22 @@ void RunAfterQuestion(shell::CommandContext& ctx, const char* question) {
     shell::RunListPattern(ctx, [&ctx, question]() -> std::unique_ptr<shell::ModalSteps> {
         if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
         return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session());
+    });
+}
+
+// "CSV Present": the bank file is chosen first; a cancelled choice opens nothing.
+void RunPresentFromCsv(shell::CommandContext& ctx) {
+    shell::RunListPattern(ctx, [&ctx]() -> std::unique_ptr<shell::ModalSteps> {
+        shell::OpenFileRequest request;
+        request.defaultExt = "csv";
+        request.fileName = "*.csv";
+        request.filter = "Bank Statement CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+        request.hideReadOnly = true;
+        CString path;
+        if (!ctx.ChooseOpenFile(request, path)) return nullptr;
+        auto steps = std::make_unique<shell::DialogSteps<CTrustPresentFromCSV>>(ctx.Session());
+        steps->dialog.m_path = path;
+        return steps;
     });
 }
 
@@ -106,6 +123,7 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_UNPRESENT, [](shell::CommandContext& ctx) {
         RunAfterQuestion<CTrustUnPresentCheques>(ctx, kUnpresentQuestion);
     });
+    shell::RegisterCommandHandler(ID_CSV_PRESENT, &RunPresentFromCsv);
     shell::RegisterCommandHandler(ID_ENTER_UNPRESENTED, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustUnpresentList>>(ctx.Session()); });
     });

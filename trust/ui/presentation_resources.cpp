@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
+#include "platform/xtp/report_control.h"
 
 #include <mutex>
 
@@ -99,6 +100,32 @@ void RegisterUnpresentList() {
     d.Register();
 }
 
+void RegisterDepositList() {
+    using namespace depositlist;
+    DialogBuilder(kDialogDepositList, "Unpresented Receipts List", 0, 0, 400, 200)
+        .Font("MS Shell Dlg", 8)
+        .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 7, 386, 164)
+        .LText("", kRemaining, 7, 181, 200, 8)
+        .DefPushButton("OK", IDOK, 286, 179, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 343, 179, 50, 14)
+        .Register();
+}
+
+void RegisterPresentFromCsv() {
+    using namespace bankfile;
+    DialogBuilder(kDialogPresentFromCsv, "Present from CSV", 0, 0, 440, 220)
+        .Font("MS Shell Dlg", 8)
+        .LText("", kOpeningBalance, 7, 7, 200, 8)
+        .Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 19, 426, 150)
+        .LText("", kTotals, 7, 174, 300, 8)
+        .LText("", kCounts, 7, 186, 300, 8)
+        .LText("", kLegendPicture, 7, 200, 10, 8, SS_SUNKEN)
+        .LText("Able to be Presented", kLegend, 20, 200, 100, 8)
+        .DefPushButton("Present", IDOK, 326, 199, 50, 14)
+        .PushButton("Cancel", IDCANCEL, 383, 199, 50, 14)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterPresentationResources() {
@@ -107,6 +134,8 @@ void RegisterPresentationResources() {
         RegisterPresentDialog(kDialogPresent, "Present Cheques/Receipts", true);
         RegisterPresentDialog(kDialogUnpresentCheques, "UnPresent Cheques", false);
         RegisterUnpresentList();
+        RegisterDepositList();
+        RegisterPresentFromCsv();
     });
 }
 

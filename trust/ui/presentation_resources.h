@@ -7,6 +7,8 @@ namespace trust::ui {
 constexpr unsigned kDialogPresent = 205;
 constexpr unsigned kDialogUnpresentCheques = 223;
 constexpr unsigned kDialogUnpresentList = 222;
+constexpr unsigned kDialogDepositList = 224;
+constexpr unsigned kDialogPresentFromCsv = 206;
 
 // Dialogs 205 and 223 share their ids; 223 has no keyed amount and no deposit line.
 namespace present {
@@ -50,6 +52,26 @@ enum : int {
     kAmount = 1071,
 };
 }  // namespace opening
+
+// Dialog 224, the deposit picker.
+namespace depositlist {
+enum : int {
+    kGrid = 2842,
+    kRemaining = 2695,
+};
+}  // namespace depositlist
+
+// Dialog 206, presenting from a bank file.
+namespace bankfile {
+enum : int {
+    kGrid = 1360,
+    kOpeningBalance = 2607,
+    kTotals = 2606,
+    kCounts = 2619,
+    kLegendPicture = 2656,
+    kLegend = 2625,
+};
+}  // namespace bankfile
 
 void RegisterPresentationResources();
 
