@@ -2,15 +2,23 @@
 #include "trust/ui/bank_file_dialogs.h"
 
 #include "controls/button_images.h"
+#include "controls/date_entry.h"
 #include "controls/grid_report/list_dialogs.h"
+#include "core/date_text.h"
+#include "core/table_access.h"
 #include "core/money.h"
 #include "core/user_message.h"
 #include "platform/mfc/ui/ddx.h"
+#include "platform/xbase/xbase.h"
+#include "platform/xtp/images.h"
 #include "platform/xtp/report_column.h"
 #include "trust/posting_run.h"
 #include "trust/trust_tables.h"
+#include "trust/trust_totals.h"
 #include "trust/ui/eft_pick_list.h"
 #include "trust/ui/presentation_resources.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -370,4 +378,257 @@ void CTrustPresentFromCSV::OnOK() {
     m_btnOk.EnableWindow(FALSE);
     Fill();
     Recalculate();
+}
+
+// ---- Present Cheques/Receipts from a list ------------------------------------------------------
+
+namespace {
+
+constexpr COLORREF kTickedShade = RGB(225, 255, 225);
+constexpr int kPrsnt = 0, kDepositColumn = 4, kPresented = 7;
+
+}  // namespace
+
+CMyobItemCheck::CMyobItemCheck(long record) {
+    HasCheckbox(TRUE);
+    SetEditable(FALSE);  // ticking goes through the dialog, which shades the row and asks
+    SetItemData(DWORD_PTR(record));
+}
+
+int CMyobItemCheck::Compare(CXTPReportColumn*, CXTPReportRecordItem* pItem) { return CompareTicks(this, pItem); }
+
+CMyobItemDueDate::CMyobItemDueDate() {
+    date.SetStatus(COleDateTime::null);
+    SetDropButton(TRUE);
+    SetEditable(FALSE);
+}
+
+CString CMyobItemDueDate::GetCaption(CXTPReportColumn*) {
+    return date.GetStatus() == COleDateTime::valid ? date.Format("%d/%m/%Y") : CString("None");
+}
+
+void CMyobItemDueDate::OnEditChanged(XTP_REPORTRECORDITEM_ARGS*, LPCTSTR szText) {
+    COleDateTime typed;
+    if (typed.ParseDateTime(szText, VAR_DATEVALUEONLY) && typed.GetStatus() == COleDateTime::valid) date = typed;
+}
+
+CMyobRecord::CMyobRecord(const trust::UnpresentedItem& item) {
+    AddItem(new CMyobItemCheck(item.record));
+    for (const CString& text : {item.entered, item.number, item.details, item.deposit})
+        AddItem(new CXTPReportRecordItemText(text))->SetEditable(FALSE);
+    for (bool credit : {true, false}) {
+        CXTPReportRecordItem* cell = credit == item.receipt ? static_cast<CXTPReportRecordItem*>(
+                                                                  new CXTPReportRecordItemNumber(item.amount, "%.02f"))
+                                                            : new CXTPReportRecordItemText("");
+        AddItem(cell)->SetEditable(FALSE);
+    }
+    AddItem(new CMyobItemDueDate);
+}
+
+BEGIN_MESSAGE_MAP(CMyobPresent, CDialog)
+    ON_BN_CLICKED(presentlist::kRebuild, OnRebuild)
+    ON_BN_CLICKED(presentlist::kClear, OnClear)
+    ON_EN_KILLFOCUS(presentlist::kStatementBalance, OnKillFocusStatement)
+    ON_NOTIFY(NM_CLICK, presentlist::kGrid, OnGridClick)
+    ON_NOTIFY(XTP_NM_REPORT_INPLACEBUTTONDOWN, presentlist::kGrid, OnDateButton)
+    ON_NOTIFY(XTP_NM_REPORT_VALUECHANGED, presentlist::kGrid, OnDateEdited)
+END_MESSAGE_MAP()
+
+CMyobPresent::CMyobPresent(CSettlementDoc& doc, CWnd* pParent)
+    : CDialog((RegisterPresentationResources(), IDD), pParent), m_doc(doc) {
+    m_defaultDate = COleDateTime::GetCurrentTime();
+}
+
+void CMyobPresent::DoDataExchange(CDataExchange* pDX) {
+    using namespace presentlist;
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kGrid, m_grid);
+    DDX_Control(pDX, kStatementBalance, m_statement);
+    DDX_Control(pDX, kCalculated, m_calculated);
+    DDX_Control(pDX, kDifference, m_difference);
+    DDX_Control(pDX, kRebuild, m_btnRebuild);
+    DDX_Control(pDX, kClear, m_btnClear);
+    DDX_Control(pDX, IDOK, m_btnOk);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
+BOOL CMyobPresent::OnInitDialog() {
+    using namespace presentlist;
+    CDialog::OnInitDialog();
+    SetDialogButtonImages(&m_btnCancel, &m_btnOk);
+    xtp::registerStandardBitmaps();
+    m_btnRebuild.SetBitmap(CSize(0, 0), 32, TRUE);  // Refresh
+    m_currentDate.SetDropButton(TRUE);
+    m_currentDate.SetParseKind(2);
+    m_currentDate.SetFormat("%d/%m/%Y");
+    m_currentDate.AttachToDlgItem(this, kCurrentDate);
+    SetDlgItemText(kCurrentDate, DbfDateToText(trust::TodayDbf()));
+    for (COXNumEdit* box : {&m_statement, &m_calculated, &m_difference}) box->SetFractionalDigitCount(2);
+    const struct {
+        const char* caption;
+        int width;
+    } columns[] = {{"Prsnt", 35}, {"Entered", 70}, {"Number", 65}, {"Details", 300},
+                   {"Deposit #", 55}, {"Credit", 70}, {"Debit", 70}, {"Presented", 80}};
+    for (int i = 0; i < 8; ++i) {
+        CXTPReportColumn* column = m_grid.AddColumn(new CXTPReportColumn(i, columns[i].caption, columns[i].width, i != 0));
+        if (i == 5 || i == 6) column->SetAlignment(xtpColumnTextRight);
+        if (i == 3) column->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);
+    }
+    m_grid.AllowEdit(TRUE);
+    m_grid.SetTooltipDelay(200);
+    m_grid.SetGridStyle(FALSE, xtpReportGridSolid);
+    m_grid.SetGridStyle(TRUE, xtpReportGridSolid);
+    GrowListDialog(*this, &m_grid, {&m_btnOk, &m_btnCancel, GetDlgItem(kCreditTotal), GetDlgItem(kDebitTotal)});
+    m_opening = trust::ReadBankBalance(m_doc);
+    SetDlgItemText(kOpeningBalance, FormatMoney(m_opening));
+    {
+        DATA4* totals = nullptr;
+        if (OpenTable(m_doc, &totals, trust::kTotalsTable, 0) == 1) {
+            CString date;
+            if (trust::TrustTotals(totals).ReadDate(trust::kBankBalance, date) == 0)
+                SetDlgItemText(kLastReconcile, DbfDateToText(date));
+            d4close(totals);
+        }
+    }
+    Build();
+    if (trust::TrustLockRefuses(m_doc)) PostMessage(WM_CLOSE);
+    CenterWindow();
+    return TRUE;
+}
+
+void CMyobPresent::Build() {
+    CString shown;
+    GetDlgItemText(presentlist::kCurrentDate, shown);
+    m_builtDate = TextDateToDbf(shown);
+    m_items = trust::ReadUnpresentedItems(m_doc, m_builtDate);
+    m_grid.ResetContent(FALSE);
+    for (const trust::UnpresentedItem& item : m_items) {
+        CXTPReportRecord* record = m_grid.AddRecord(new CMyobRecord(item));
+        if (!item.deposit.IsEmpty()) {
+            CString tip;
+            tip.Format(trust::kDepositTotalFormat, trust::DepositTotal(m_items, item.deposit));
+            record->GetItem(kDepositColumn)->SetTooltip(tip);
+        }
+    }
+    m_grid.Populate();
+    Recalculate();
+}
+
+void CMyobPresent::Recalculate() {
+    using namespace presentlist;
+    const trust::ListBalance b = trust::CalculateList(m_items, m_opening, m_statement.GetValue());
+    m_calculated.SetValue(b.calculated);
+    m_difference.SetValue(b.difference);
+    SetDlgItemText(kDebitTotal, FormatMoney(b.debits));
+    SetDlgItemText(kCreditTotal, FormatMoney(b.credits));
+    m_grid.RedrawControl();
+}
+
+void CMyobPresent::Tick(int record, bool on) {
+    CXTPReportRecord* row = m_grid.GetRecords()->GetAt(record);
+    trust::UnpresentedItem& item = m_items[size_t(record)];
+    auto* date = static_cast<CMyobItemDueDate*>(row->GetItem(kPresented));
+    item.ticked = on;
+    row->GetItem(kPrsnt)->SetChecked(on ? TRUE : FALSE);
+    if (on) date->date = m_defaultDate;
+    else date->date.SetStatus(COleDateTime::null);
+    date->SetEditable(on ? TRUE : FALSE);
+    item.presentedDbf = on ? OleDateToDbf(date->date) : CString();
+    for (int c = 0; c < row->GetItemCount(); ++c) row->GetItem(c)->SetBackgroundColor(on ? kTickedShade : RGB(255, 255, 255));
+}
+
+void CMyobPresent::ToggleRow(int record) {
+    if (record < 0 || size_t(record) >= m_items.size()) return;
+    const trust::UnpresentedItem& item = m_items[size_t(record)];
+    if (item.ticked) {
+        Tick(record, false);
+    } else {
+        Tick(record, true);
+        if (!item.deposit.IsEmpty()) {
+            CString question;
+            question.Format(trust::kDepositSelectFormat, item.deposit.GetString(), trust::DepositTotal(m_items, item.deposit));
+            if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                for (size_t i = 0; i < m_items.size(); ++i)
+                    if (m_items[i].deposit == item.deposit && !m_items[i].ticked) Tick(int(i), true);
+            }
+        }
+    }
+    Recalculate();
+}
+
+void CMyobPresent::SetRowDate(int record, const COleDateTime& date) {
+    if (record < 0 || size_t(record) >= m_items.size() || !m_items[size_t(record)].ticked) return;
+    auto* cell = static_cast<CMyobItemDueDate*>(m_grid.GetRecords()->GetAt(record)->GetItem(kPresented));
+    cell->date = date;
+    m_items[size_t(record)].presentedDbf = OleDateToDbf(date);
+    m_defaultDate = date;
+    m_grid.RedrawControl();
+}
+
+int CMyobPresent::RecordOf(NMHDR* notify) const {
+    auto* item = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(notify);
+    if (!item || !item->pRow || !item->pRow->GetRecord()) return -1;
+    return item->pRow->GetRecord()->GetIndex();
+}
+
+void CMyobPresent::OnGridClick(NMHDR* notify, LRESULT* result) {
+    *result = 0;
+    auto* item = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(notify);
+    if (item && item->pColumn && item->pColumn->GetItemIndex() == kPresented) return;
+    ToggleRow(RecordOf(notify));
+}
+
+BOOL CMyobPresent::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE && pMsg->hwnd == m_grid.GetSafeHwnd() &&
+        !m_grid.IsEditMode()) {
+        if (CXTPReportRow* row = m_grid.GetFocusedRow()) ToggleRow(row->GetRecord()->GetIndex());
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CMyobPresent::OnDateButton(NMHDR* notify, LRESULT* result) {
+    *result = 0;
+    const int record = RecordOf(notify);
+    if (record < 0 || !m_items[size_t(record)].ticked) return;
+    auto* cell = static_cast<CMyobItemDueDate*>(m_grid.GetRecords()->GetAt(record)->GetItem(kPresented));
+    COleDateTime date = cell->date.GetStatus() == COleDateTime::valid ? cell->date : COleDateTime::GetCurrentTime();
+    auto* item = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(notify);
+    CRect rect = m_grid.GetCellRect(item->pRow, item->pColumn);
+    m_grid.ClientToScreen(&rect);
+    // The grid has no date picker of its own: the month calendar opens under the cell.
+    CMonthCalCtrlEx calendar;
+    if (CMonthCalCtrlEx::PickDate(CPoint(rect.left, rect.bottom), &calendar, this, &date)) SetRowDate(record, date);
+}
+
+void CMyobPresent::OnDateEdited(NMHDR* notify, LRESULT* result) {
+    *result = 0;
+    const int record = RecordOf(notify);
+    if (record < 0) return;
+    auto* cell = static_cast<CMyobItemDueDate*>(m_grid.GetRecords()->GetAt(record)->GetItem(kPresented));
+    if (cell->date.GetStatus() == COleDateTime::valid) SetRowDate(record, cell->date);
+}
+
+void CMyobPresent::OnRebuild() {
+    CString shown;
+    GetDlgItemText(presentlist::kCurrentDate, shown);
+    if (TextDateToDbf(shown) != m_builtDate) Build();
+}
+
+void CMyobPresent::OnClear() {
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].ticked) Tick(int(i), false);
+    Recalculate();
+}
+
+void CMyobPresent::OnKillFocusStatement() { Recalculate(); }
+
+void CMyobPresent::OnOK() {
+    Recalculate();
+    if (ShowMessageBox(trust::kAboutToPresentQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!AmountsEqual(m_difference.GetValue(), 0) &&
+        ShowMessageBox(trust::kBalanceMismatchQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    trust::PresentListItems(m_doc, m_items, m_batch);
+    CDialog::OnOK();
 }

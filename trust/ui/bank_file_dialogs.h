@@ -6,6 +6,8 @@
 // trust/present_list.h).
 #pragma once
 
+#include "controls/date_time_ctrl.h"
+#include "controls/edit_bases.h"
 #include "core/settlement_doc.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"
@@ -96,5 +98,70 @@ private:
     int LineOf(NMHDR* notify) const;
     void AssignDeposit(size_t i);
     void AssignEft(size_t i);
+    CSettlementDoc& m_doc;
+};
+
+// ---- "Present Cheques/Receipts" from a list (CMyobPresent, dialog 108, "Present Via List") ----
+
+// The "Prsnt" box: item data the row's record number; sorts unticked before ticked.
+class CMyobItemCheck : public CXTPReportRecordItemText {
+public:
+    explicit CMyobItemCheck(long record);
+    int Compare(CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem) override;
+};
+
+// The row's presentation date: "%d/%m/%Y", "None" when empty; typed text is read as a date.
+class CMyobItemDueDate : public CXTPReportRecordItemText {
+public:
+    CMyobItemDueDate();
+    COleDateTime date;  // null status: no date
+    CString GetCaption(CXTPReportColumn* pColumn) override;
+    void OnEditChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs, LPCTSTR szText) override;
+};
+
+class CMyobRecord : public CXTPReportRecord {
+public:
+    explicit CMyobRecord(const trust::UnpresentedItem& item);
+};
+
+class CMyobPresent : public CDialog {
+public:
+    enum { IDD = 108 };
+    explicit CMyobPresent(CSettlementDoc& doc, CWnd* pParent = nullptr);
+
+    std::vector<trust::UnpresentedItem> m_items;  // in record order
+    double m_opening = 0;
+    CString m_builtDate;           // "YYYYMMDD" of the last build
+    COleDateTime m_defaultDate;    // what a row takes when ticked
+    trust::PresentationBatch m_batch;
+
+    CXTPReportControl m_grid;
+    CFPSDateTimeCtrl m_currentDate;
+    COXNumEdit m_statement, m_calculated, m_difference;
+    CXTPButton m_btnOk, m_btnCancel, m_btnRebuild, m_btnClear;
+
+    // Ticks or unticks a row as a click does (with the deposit question).
+    void ToggleRow(int record);
+    // Sets a ticked row's presentation date as picking or typing does.
+    void SetRowDate(int record, const COleDateTime& date);
+    void Recalculate();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnOK() override;
+    afx_msg void OnRebuild();
+    afx_msg void OnClear();
+    afx_msg void OnKillFocusStatement();
+    afx_msg void OnGridClick(NMHDR* notify, LRESULT* result);
+    afx_msg void OnDateButton(NMHDR* notify, LRESULT* result);
+    afx_msg void OnDateEdited(NMHDR* notify, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Build();
+    void Tick(int record, bool on);
+    int RecordOf(NMHDR* notify) const;
     CSettlementDoc& m_doc;
 };

@@ -124,6 +124,9 @@ void InstallServices() {
         RunAfterQuestion<CTrustUnPresentCheques>(ctx, kUnpresentQuestion);
     });
     shell::RegisterCommandHandler(ID_CSV_PRESENT, &RunPresentFromCsv);
+    shell::RegisterCommandHandler(ID_PRESENT_VIA_LIST, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CMyobPresent>>(ctx.Session()); });
+    });
     shell::RegisterCommandHandler(ID_ENTER_UNPRESENTED, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustUnpresentList>>(ctx.Session()); });
     });

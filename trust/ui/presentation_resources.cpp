@@ -126,6 +126,32 @@ void RegisterPresentFromCsv() {
         .Register();
 }
 
+void RegisterPresentList() {
+    using namespace presentlist;
+    DialogBuilder d(kDialogPresentList, "Present Cheques/Receipts", 0, 0, 500, 260);
+    d.Font("MS Shell Dlg", 8);
+    d.LText("Opening Balance", IDC_STATIC, 7, 9, 66, 8);
+    d.EditText(kOpeningBalance, 74, 7, 66, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
+    d.LText("Last Reconcile Date", IDC_STATIC, 150, 9, 70, 8);
+    d.EditText(kLastReconcile, 222, 7, 60, 12, kShown).Not(WS_TABSTOP);
+    d.LText("Current Date", IDC_STATIC, 292, 9, 46, 8);
+    d.EditText(kCurrentDate, 340, 7, 60, 12, kTyped);
+    d.PushButton("", kRebuild, 414, 6, 20, 14);
+    d.PushButton("Clear", kClear, 443, 6, 50, 14);
+    d.LText("Statement Balance", IDC_STATIC, 7, 25, 66, 8);
+    d.EditText(kStatementBalance, 74, 23, 66, 12, kTyped | ES_RIGHT);
+    d.LText("Calculated Balance", IDC_STATIC, 150, 25, 70, 8);
+    d.EditText(kCalculated, 222, 23, 70, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
+    d.LText("Difference", IDC_STATIC, 302, 25, 36, 8);
+    d.EditText(kDifference, 340, 23, 70, 12, kShown | ES_RIGHT).Not(WS_TABSTOP);
+    d.Control("", kGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 40, 486, 190);
+    d.RText("", kCreditTotal, 300, 233, 60, 8);
+    d.RText("", kDebitTotal, 365, 233, 60, 8);
+    d.DefPushButton("Present", IDOK, 386, 242, 50, 14);
+    d.PushButton("Cancel", IDCANCEL, 443, 242, 50, 14);
+    d.Register();
+}
+
 }  // namespace
 
 void RegisterPresentationResources() {
@@ -136,6 +162,7 @@ void RegisterPresentationResources() {
         RegisterUnpresentList();
         RegisterDepositList();
         RegisterPresentFromCsv();
+        RegisterPresentList();
     });
 }
 

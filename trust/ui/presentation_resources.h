@@ -9,6 +9,7 @@ constexpr unsigned kDialogUnpresentCheques = 223;
 constexpr unsigned kDialogUnpresentList = 222;
 constexpr unsigned kDialogDepositList = 224;
 constexpr unsigned kDialogPresentFromCsv = 206;
+constexpr unsigned kDialogPresentList = 108;
 
 // Dialogs 205 and 223 share their ids; 223 has no keyed amount and no deposit line.
 namespace present {
@@ -72,6 +73,23 @@ enum : int {
     kLegend = 2625,
 };
 }  // namespace bankfile
+
+// Dialog 108, presenting from a list.
+namespace presentlist {
+enum : int {
+    kOpeningBalance = 1740,
+    kLastReconcile = 1741,
+    kCurrentDate = 1362,
+    kRebuild = 2962,
+    kClear = 1288,
+    kStatementBalance = 2561,
+    kCalculated = 1216,
+    kDifference = 1443,
+    kGrid = 1984,
+    kCreditTotal = 1357,
+    kDebitTotal = 1402,
+};
+}  // namespace presentlist
 
 void RegisterPresentationResources();
 

@@ -4,11 +4,13 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
+#include "controls/date_entry.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
+#include "trust/cheque_posting.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
@@ -187,6 +189,132 @@ TEST_F(BankFileDialogs, TheCommandChoosesTheFileFirst) {
     EXPECT_EQ(ctx.fileRequests[0].filter, "Bank Statement CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||");
     EXPECT_TRUE(ui.Dialogs().empty());
     EXPECT_FALSE(ctx.log.empty());
+}
+
+}  // namespace
+
+// ---- presenting from a list ----------------------------------------------------------------
+
+namespace {
+
+class PresentListDialog : public ::testing::Test {
+protected:
+    PresentListDialog() { InstallWindowRoutes(); }
+    ~PresentListDialog() override { RemoveWindowRoutes(); }
+    void SetUp() override {
+        trust.office.clock.setLocal(2024, 6, 20, 9, 30, 0);
+        trust.AddLedger("2024/0001", 10000, "20240101", "20240301");
+        trust.SetTotal(kNextReceipt, 300);
+        trust.SetTotal(kNextCheque, 600);
+        doc = trust.NewSession();
+        boxes = std::make_unique<coretest::MessageBoxRecorder>();
+    }
+    void Receive(double amount) {
+        trusttest::TestReceipt r;
+        r.reference = "2024/0001";
+        r.amount = amount;
+        ASSERT_EQ(trusttest::PostTestReceipt(*doc, r), trusttest::PostResult::Posted);
+    }
+    void Pay(double amount) {
+        ChequeEntry e;
+        e.reference = "2024/0001";
+        e.numberText = TransactionName("CH", 600);
+        e.date = "13/06/2024";
+        e.drawer = "TESTER";
+        e.payee = "Carol Payee";
+        e.details = "Settlement";
+        e.amount = amount;
+        ASSERT_EQ(PostCheque(*doc, e, {}).outcome, ChequeOutcome::Posted);
+    }
+    void Deposit(long deposit) {
+        DATA4* t = nullptr;
+        ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);
+        ASSERT_EQ(d4lockAll(t), 0);
+        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) SetNumber(t, "DEPOSITNUM", double(deposit));
+        d4close(t);
+    }
+    trusttest::TrustOffice trust;
+    mfc::testing::UiDriver ui;
+    std::unique_ptr<CSettlementDoc> doc;
+    // Made after the window routes are installed, so that it takes the message boxes->
+    std::unique_ptr<coretest::MessageBoxRecorder> boxes;
+};
+
+TEST_F(PresentListDialog, TickedRowsGiveTheBalanceAndArePresentedWithTheirDates) {
+    Receive(500);
+    Pay(200);
+    boxes->Clear();
+    ui.OnDialog<CMonthCalCtrlEx>([&](Dialog&, CMonthCalCtrlEx& cal) {
+        cal.SetCurSel(COleDateTime(2024, 6, 14, 0, 0, 0));
+        cal.SendMessage(WM_KEYDOWN, VK_RETURN);
+    });
+    CMyobPresent dlg(*doc);
+    ui.OnDialog<CMyobPresent>([&](Dialog& d, CMyobPresent& self) {
+        using namespace presentlist;
+        EXPECT_EQ(d.Text(kOpeningBalance), "10,000.00");
+        ASSERT_EQ(self.m_grid.GetRows()->GetCount(), 2);
+        EXPECT_EQ(self.m_items[0].number, "RE00300");
+        self.ToggleRow(0);
+        // The first row's date from the calendar under its cell; the next row ticked takes it.
+        CXTPReportRow* row = self.m_grid.GetRows()->GetAt(0);
+        self.m_grid.SendMessageToParent(row, row->GetRecord()->GetItem(7), self.m_grid.GetColumns()->GetAt(7),
+                                        XTP_NM_REPORT_INPLACEBUTTONDOWN);
+        EXPECT_EQ(self.m_items[0].presentedDbf, "20240614");
+        self.ToggleRow(1);
+        EXPECT_EQ(self.m_items[1].presentedDbf, "20240614");
+        EXPECT_EQ(row->GetRecord()->GetItem(7)->GetCaption(self.m_grid.GetColumns()->GetAt(7)), "14/06/2024");
+        EXPECT_EQ(row->GetRecord()->GetItem(1)->GetBackgroundColor(), RGB(225, 255, 225));
+        EXPECT_EQ(d.Text(kCalculated), "10,300.00");
+        EXPECT_EQ(d.Text(kCreditTotal), "500.00");
+        EXPECT_EQ(d.Text(kDebitTotal), "200.00");
+        d.Type(kStatementBalance, "10300").Focus(kClear);
+        EXPECT_EQ(d.Text(kDifference), "0.00");
+        d.wnd()->SaveScreenshot(Screenshot("present_list.png").c_str());
+        d.Ok();
+        EXPECT_FALSE(d.IsOpen());
+    });
+    dlg.DoModal();
+    EXPECT_EQ(boxes->Texts(), std::vector<CString>{kAboutToPresentQuestion});
+    EXPECT_EQ(trust.Rows(kUreceiptTable)[0]["ADD2"], "0001");
+    EXPECT_EQ(trust.Rows(kUchequeTable)[0]["ADD2"], "0002");
+    EXPECT_EQ(trust.Rows(kUchequeTable)[0]["PRESNTDATE"], "20240614");
+    EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), 10300);
+    EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
+}
+
+TEST_F(PresentListDialog, TickingOneReceiptOfADepositOffersTheWholeDeposit) {
+    for (double amount : {300.0, 250.0, 350.0}) Receive(amount);
+    Deposit(17);
+    boxes->Clear();
+    CMyobPresent dlg(*doc);
+    ui.OnDialog<CMyobPresent>([&](Dialog& d, CMyobPresent& self) {
+        CXTPReportRecord* first = self.m_grid.GetRecords()->GetAt(0);
+        EXPECT_EQ(first->GetItem(4)->GetTooltip(), "Total Deposit $900.00");
+        self.ToggleRow(0);
+        for (const UnpresentedItem& item : self.m_items) EXPECT_TRUE(item.ticked);
+        self.ToggleRow(1);
+        EXPECT_TRUE(self.m_items[0].ticked);
+        EXPECT_FALSE(self.m_items[1].ticked);
+        d.Click(presentlist::kClear);
+        EXPECT_FALSE(self.m_items[0].ticked);
+        d.Cancel();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(boxes->Texts(), std::vector<CString>{"Do you wish to select all Deposits with the Deposit Number 17?\n"
+                                                  "The total amount of the deposit will be $900.00"});
+}
+
+TEST_F(PresentListDialog, PresentingNothingStampsTheTotalsAndTheDifferenceIsAsked) {
+    Receive(500);
+    boxes->Clear();
+    trust.office.clock.setLocal(2024, 6, 21, 8, 0, 0);
+    const double bank = trust.Total(kBankBalance);
+    CMyobPresent dlg(*doc);
+    ui.OnDialog<CMyobPresent>([&](Dialog& d, CMyobPresent&) { d.Ok(); });
+    dlg.DoModal();
+    EXPECT_EQ(boxes->Texts(), (std::vector<CString>{kAboutToPresentQuestion, kBalanceMismatchQuestion}));
+    EXPECT_EQ(trust.TotalDate(kUnpresentedReceipts), "20240621");
+    EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), bank);
 }
 
 }  // namespace
