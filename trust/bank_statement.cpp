@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/progress.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/mfc/file.h"
@@ -32,6 +33,29 @@ namespace {
 
 // The reader's export: bank code, line, then date, amount, details and cheque number out.
 using ProcessTheLineFn = int (*)(CString, CString, CString*, double*, CString*, CString*);
+
+// The progress window of loading and presenting: the bar starts again at 1 after 99.
+class CsvProgress {
+public:
+    explicit CsvProgress(const char* text) : m_sink(OpenProgress("CSV File Present")) {
+        if (!m_sink) return;
+        m_sink->SetText(text);
+        m_sink->SetRange(0, 100);
+        m_sink->SetStep(1);
+    }
+    ~CsvProgress() {
+        if (m_sink) m_sink->Hide();
+    }
+    void Step() {
+        if (!m_sink) return;
+        m_pos = m_pos >= 99 ? 1 : m_pos + 1;
+        m_sink->SetPos(m_pos);
+    }
+
+private:
+    std::unique_ptr<ProgressSink> m_sink;
+    int m_pos = 0;
+};
 
 long LeadingNumber(const CString& text) {
     long n = 0;
@@ -94,8 +118,10 @@ BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const 
         statement.result = StatementRead::FileUnopened;
         return statement;
     }
+    CsvProgress progress("Please wait while the CSV file is processed.......");
     CString line;
     for (int index = 0; file.ReadString(line); ++index) {
+        progress.Step();
         StatementLine item;
         const int rc = process ? process(bankCode, line, &item.date, &item.amount, &item.details, &item.number) : 0;
         if (rc == -2) break;
@@ -236,6 +262,7 @@ CString StatementTotalsText(const std::vector<StatementLine>& lines, double open
 StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<StatementLine>& lines,
                                       PresentationBatch& batch) {
     StatementResult result;
+    CsvProgress progress("Please wait while the entries are Presented.......");
     TrustPostingRun run(doc, 2);
     if (!run.Open({{kTotalsTable, {}},
                    {kUchequeTable, {kUchequeRefIndex, kUchequeNumIndex}},
@@ -256,6 +283,7 @@ StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<Sta
         for (size_t i = 0; i < lines.size() && !run.Failed(); ++i) {
             const StatementLine& line = lines[i];
             if (!line.ticked) continue;
+            progress.Step();
             const CString presentDbf = TextDateToDbf(line.date);
             auto markOn = [&](DATA4* table) {
                 const double amount = RoundAmount(Number(table, "AMOUNT"), 2);

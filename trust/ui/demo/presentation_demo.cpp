@@ -1,14 +1,20 @@
-// The presentation dialogs' demo on a throw-away trust office with a ledger, two printed
-// cheques (one presented) and a receipt: "--screenshot FOLDER" saves "Present
-// Cheques/Receipts", "UnPresent Cheques" and "Unpresented Lists" as PNG files there and
-// exits; otherwise "Present Cheques/Receipts" runs until closed.
+// The presentation dialogs' demo on a throw-away trust office with a ledger, two cheques (one
+// presented), two receipts of one deposit and a bank statement file: "--screenshot FOLDER"
+// saves "Present Cheques/Receipts" (by number and from the list), "UnPresent Cheques",
+// "Unpresented Lists", "Present from CSV" and "Unpresented Receipts List" as PNG files there
+// and exits; otherwise "Present Cheques/Receipts" runs until closed.
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "core/window_routes.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
+#include "core/table_access.h"
+#include "platform/xbase/xbase.h"
+#include "trust/ui/bank_file_dialogs.h"
 #include "trust/ui/presentation_dialogs.h"
+
+#include <fstream>
 
 #include <QCoreApplication>
 
@@ -41,7 +47,7 @@ int Shoot(Dialog& dlg, const std::filesystem::path& folder, const char* name) {
     return failed;
 }
 
-int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
+int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder, const CString& statement) {
     std::filesystem::create_directories(folder);
     // The reminder the present dialog shows as it opens is answered here.
     coretest::MessageBoxRecorder boxes;
@@ -58,7 +64,46 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         CTrustUnpresentList opening(doc);
         failed += Shoot(opening, folder, "unpresented_lists.png");
     }
+    {
+        CMyobPresent list(doc);
+        if (list.Create(CMyobPresent::IDD)) {
+            list.ToggleRow(2);  // the cheque
+            list.ShowWindow(SW_SHOW);
+            failed += Save(list, folder, "present_list.png");
+            list.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    {
+        CTrustPresentFromCSV csv(doc);
+        csv.m_path = statement;
+        failed += Shoot(csv, folder, "present_from_csv.png");
+    }
+    {
+        CTrustUnpresentedDepositList deposit(doc);
+        deposit.RequiredTotal = 500;
+        deposit.ChosenNumbers = {"301"};
+        failed += Shoot(deposit, folder, "unpresented_receipts_list.png");
+    }
     return failed;
+}
+
+// The new office's trustacc record gets the bank's code.
+void SetBankCode(CSettlementDoc& doc, const CString& code) {
+    DATA4* t = nullptr;
+    if (OpenTable(doc, &t, trust::kTrustaccTable, 0) != 1) return;
+    d4lockAll(t);
+    if (d4recCount(t) == 0) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        trust::SetText(t, "BANKCODE", code);
+        d4append(t);
+    } else {
+        d4top(t);
+        trust::SetText(t, "BANKCODE", code);
+    }
+    d4close(t);
 }
 
 class CPresentationDemoApp : public CWinApp {
@@ -78,15 +123,25 @@ public:
                                                        std::tuple{"1235", "City of Perth Rates", "200.00", "T"}})
             o.AddRow(trust::kUchequeTable, {{"NUMBER", number}, {"REFNUM", "2024/0001"}, {"TRANSDATE", "20240612"},
                                             {"NAME", name}, {"AMOUNT", amount}, {"PRESENTED", presented}});
+        for (auto [number, amount] : {std::tuple{"301", "300.00"}, std::tuple{"302", "200.00"}})
+            o.AddRow(trust::kUreceiptTable, {{"NUMBER", number}, {"REFNUM", "2024/0001"}, {"TRANSDATE", "20240613"},
+                                             {"NAME", "Bob & Cath Buyer"}, {"AMOUNT", amount}, {"DEPOSITNUM", "7"},
+                                             {"PRESENTED", "F"}});
+        o.SetTotal(trust::kUnpresentedReceipts, 500);
         o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
         m_doc = o.NewSession();
+        SetBankCode(*m_doc, "WBC");
+        const CString statement = "T:\\scratch\\statement.csv";
+        std::ofstream(o.Native(statement), std::ios::binary)
+            << "Date,Amount,Details\r\n14/06/2024,-500.00,CHEQUE 001234\r\n14/06/2024,-75.00,EFT PAYMENT\r\n"
+               "15/06/2024,500.00,DEPOSIT 7\r\n";
         m_doc->m_logonUserRecord = long(o.Rows(kUsersTable).size());
         m_doc->m_currentRefNum = "2024/0001";
         CString folder;
         for (size_t i = 0; i + 1 < m_args.size(); ++i)
             if (m_args[i] == "--screenshot") folder = m_args[i + 1];
         if (!folder.IsEmpty()) {
-            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
+            m_exit = SaveAll(*m_doc, std::string(folder), statement) ? 1 : 0;
             return FALSE;
         }
         CTrustPresent present(*m_doc);
