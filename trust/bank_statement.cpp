@@ -57,6 +57,15 @@ private:
     int m_pos = 0;
 };
 
+// The first cheque (not an EFT payment) of the number in NUMBER order that `take` accepts,
+// through the NUMBER index in use: a seek per line, where a query would read the table.
+template <class Take>
+bool SeekCheque(DATA4* ucheque, long number, Take take) {
+    for (int rc = d4seekDouble(ucheque, double(number)); rc == r4success; rc = d4seekNextDouble(ucheque, double(number)))
+        if (!IsTrue(ucheque, "EFTCHQ") && take()) return true;
+    return false;
+}
+
 long LeadingNumber(const CString& text) {
     long n = 0;
     for (const char* p = text.GetString(); *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + (*p - '0');
@@ -167,9 +176,7 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
                     ++i;
                     continue;
                 }
-                CString query;
-                query.Format("NUMBER = %ld .AND. .NOT. EFTCHQ", number);
-                if (!FirstOfQuery(ucheque, query)) {
+                if (!SeekCheque(ucheque, number, [] { return true; })) {
                     line.colour = LineColour::Grey;
                     line.ticked = line.changeable = false;
                 } else if (IsTrue(ucheque, "PRESENTED")) {
@@ -295,9 +302,8 @@ StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<Sta
                 const long number = LeadingNumber(line.number);
                 bool found = false;
                 if (number != 0) {
-                    CString query;
-                    query.Format("NUMBER = %ld .AND. .NOT. EFTCHQ .AND. .NOT. PRESENTED .AND. .NOT. DELETED()", number);
-                    found = FirstOfQuery(ucheque, query);
+                    found = SeekCheque(ucheque, number,
+                                       [&] { return !d4deleted(ucheque) && !IsTrue(ucheque, "PRESENTED"); });
                 } else if (line.eftRecord >= 0) {
                     found = GoRecordChecked(ucheque, line.eftRecord) == 0 && !d4deleted(ucheque) &&
                             !IsTrue(ucheque, "PRESENTED");
