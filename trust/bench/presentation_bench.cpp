@@ -83,21 +83,7 @@ void BM_ReadAndMatchABankFile(benchmark::State& state) {
     trusttest::TrustOffice trust;
     FillUnpresented(trust, state.range(0));
     std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-    {
-        DATA4* t = nullptr;
-        OpenTable(*doc, &t, kTrustaccTable, 0);
-        d4lockAll(t);
-        if (d4recCount(t) == 0) {
-            d4appendStart(t, 0);
-            d4blank(t);
-            SetText(t, "BANKCODE", "WBC");
-            d4append(t);
-        } else {
-            d4top(t);
-            SetText(t, "BANKCODE", "WBC");
-        }
-        d4close(t);
-    }
+    trusttest::SetBankCode(*doc, "WBC");
     const CString path = "T:\\scratch\\statement.csv";
     {
         std::ofstream file(trust.Native(path), std::ios::binary);

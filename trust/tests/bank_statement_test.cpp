@@ -33,22 +33,7 @@ protected:
         batch.stamp = BatchStamp();
         SetBankCode("WBC");
     }
-    // The new office's one trustacc record.
-    void SetBankCode(const CString& code) {
-        DATA4* t = nullptr;
-        ASSERT_EQ(OpenTable(*doc, &t, kTrustaccTable, 0), 1);
-        ASSERT_EQ(d4lockAll(t), 0);
-        if (d4recCount(t) == 0) {
-            d4appendStart(t, 0);
-            d4blank(t);
-            SetText(t, "BANKCODE", code);
-            d4append(t);
-        } else {
-            d4top(t);
-            SetText(t, "BANKCODE", code);
-        }
-        d4close(t);
-    }
+    void SetBankCode(const CString& code) { trusttest::SetBankCode(*doc, code); }
     CString File(const std::string& text) {
         const CString path = "T:\\scratch\\statement.csv";
         std::ofstream(trust.Native(path), std::ios::binary) << text;

@@ -64,6 +64,13 @@ void Tick(CWnd* dialog, int id, bool on) {
 }
 CComboBox* Combo(CWnd* dialog, int id) { return static_cast<CComboBox*>(dialog->GetDlgItem(id)); }
 
+// A ticked "Electronic Fund Transfer" takes the number from "Select EFT" only.
+void ShowEftChoice(CWnd* dialog, bool eft) {
+    using namespace trust::ui::present;
+    Enable(dialog, kNumber, !eft);
+    Show(dialog, kSelectEft, eft);
+}
+
 // The item's own boxes, shared by 205 and 223.
 void ShowItemBoxes(CWnd* dialog, const trust::PresentLookup& item) {
     using namespace trust::ui::present;
@@ -215,11 +222,7 @@ void CTrustPresent::OnKillFocusNumber() {
     ShowItem(found);
 }
 
-void CTrustPresent::OnElectronicFundTransfer() {
-    const bool eft = EftTicked();
-    Enable(this, kNumber, !eft);
-    Show(this, kSelectEft, eft);
-}
+void CTrustPresent::OnElectronicFundTransfer() { ShowEftChoice(this, EftTicked()); }
 
 void CTrustPresent::OnSelectEft() {
     m_eftRecord = -1;
@@ -380,11 +383,7 @@ void CTrustUnPresentCheques::OnKillFocusNumber() {
     else ShowItem(found);
 }
 
-void CTrustUnPresentCheques::OnElectronicFundTransfer() {
-    const bool eft = EftTicked();
-    Enable(this, kNumber, !eft);
-    Show(this, kSelectEft, eft);
-}
+void CTrustUnPresentCheques::OnElectronicFundTransfer() { ShowEftChoice(this, EftTicked()); }
 
 void CTrustUnPresentCheques::OnSelectEft() {
     m_eftRecord = -1;

@@ -399,6 +399,22 @@ void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc
     trust.RestoreTrustFiles(after);
 }
 
+void SetBankCode(CSettlementDoc& doc, const CString& code) {
+    DATA4* t = nullptr;
+    if (OpenTable(doc, &t, kTrustaccTable, 0) != 1) return;
+    d4lockAll(t);
+    if (d4recCount(t) == 0) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        SetText(t, "BANKCODE", code);
+        d4append(t);
+    } else {
+        d4top(t);
+        SetText(t, "BANKCODE", code);
+    }
+    d4close(t);
+}
+
 void FillTransact(TrustOffice& trust, long rows) {
     DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
     for (const IndexCatalogEntry& row : IndexCatalog)

@@ -77,6 +77,9 @@ std::vector<int> RunInProcesses(int count, const std::function<int(int child)>& 
 // after the change.
 void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change);
 
+// The bank code of the trust account record (trustacc's first record, made when missing).
+void SetBankCode(CSettlementDoc& doc, const CString& code);
+
 // `rows` transact rows spread over 1,000 ledgers' references ("2023/0000" on), AMOUNT and
 // BALANCE 10, appended through the table's indexes.
 void FillTransact(TrustOffice& trust, long rows);

@@ -89,23 +89,6 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder, const CStr
     return failed;
 }
 
-// The new office's trustacc record gets the bank's code.
-void SetBankCode(CSettlementDoc& doc, const CString& code) {
-    DATA4* t = nullptr;
-    if (OpenTable(doc, &t, trust::kTrustaccTable, 0) != 1) return;
-    d4lockAll(t);
-    if (d4recCount(t) == 0) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        trust::SetText(t, "BANKCODE", code);
-        d4append(t);
-    } else {
-        d4top(t);
-        trust::SetText(t, "BANKCODE", code);
-    }
-    d4close(t);
-}
-
 class CPresentationDemoApp : public CWinApp {
 public:
     CPresentationDemoApp() : CWinApp("trust_presentation_demo") {}
@@ -130,7 +113,7 @@ public:
         o.SetTotal(trust::kUnpresentedReceipts, 500);
         o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
         m_doc = o.NewSession();
-        SetBankCode(*m_doc, "WBC");
+        trusttest::SetBankCode(*m_doc, "WBC");
         const CString statement = "T:\\scratch\\statement.csv";
         std::ofstream(o.Native(statement), std::ios::binary)
             << "Date,Amount,Details\r\n14/06/2024,-500.00,CHEQUE 001234\r\n14/06/2024,-75.00,EFT PAYMENT\r\n"

@@ -51,19 +51,7 @@ protected:
         trust.SetTotal(kUnpresentedCheques, 300);
         trust.SetTotal(kUnpresentedReceipts, 300);
         doc = trust.NewSession();
-        DATA4* t = nullptr;
-        ASSERT_EQ(OpenTable(*doc, &t, kTrustaccTable, 0), 1);
-        ASSERT_EQ(d4lockAll(t), 0);
-        if (d4recCount(t) == 0) {
-            d4appendStart(t, 0);
-            d4blank(t);
-            SetText(t, "BANKCODE", "WBC");
-            d4append(t);
-        } else {
-            d4top(t);
-            SetText(t, "BANKCODE", "WBC");
-        }
-        d4close(t);
+        trusttest::SetBankCode(*doc, "WBC");
     }
     CString File(const std::string& text) {
         const CString path = "T:\\scratch\\statement.csv";
