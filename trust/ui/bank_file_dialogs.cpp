@@ -205,6 +205,7 @@ BEGIN_MESSAGE_MAP(CTrustPresentFromCSV, CDialog)
     ON_NOTIFY(NM_DBLCLK, bankfile::kGrid, OnLineDoubleClick)
     ON_NOTIFY(NM_CLICK, bankfile::kGrid, OnLineClick)
     ON_NOTIFY(XTP_NM_REPORT_CHECKED, bankfile::kGrid, OnLineClick)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CTrustPresentFromCSV::CTrustPresentFromCSV(CSettlementDoc& doc, CWnd* pParent)
@@ -241,6 +242,15 @@ BOOL CTrustPresentFromCSV::OnInitDialog() {
     if (trust::TrustLockRefuses(m_doc)) PostMessage(WM_CLOSE);
     CenterWindow();
     return TRUE;
+}
+
+HBRUSH CTrustPresentFromCSV::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (pWnd && pWnd->GetDlgCtrlID() == bankfile::kLegendPicture) {
+        if (!m_legendBrush.GetSafeHandle()) m_legendBrush.CreateSolidBrush(ColourOf(trust::LineColour::Green));
+        pDC->SetBkColor(ColourOf(trust::LineColour::Green));
+        return HBRUSH(m_legendBrush.GetSafeHandle());
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 void CTrustPresentFromCSV::Load() {

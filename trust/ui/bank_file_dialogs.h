@@ -87,9 +87,11 @@ protected:
     void OnOK() override;
     afx_msg void OnLineDoubleClick(NMHDR* notify, LRESULT* result);
     afx_msg void OnLineClick(NMHDR* notify, LRESULT* result);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBrush m_legendBrush;  // the green of a line able to be presented
     void Load();
     void Fill();
     void ShowLine(size_t i);
