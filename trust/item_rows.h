@@ -1,0 +1,32 @@
+// Small readers shared by the adjustment and the cancellation of cheques and receipts:
+// opening a table on one index for a look-up, positioning by a query, the live rows of a
+// number.
+#pragma once
+
+#include "core/settlement_doc.h"
+
+#include <vector>
+
+struct DATA4;
+
+namespace trust {
+
+// Opens the table with the index selected; false (nothing left open) when either did not
+// open (the opener told the user).
+bool OpenItemTable(CSettlementDoc& doc, DATA4** table, int tableNumber, int index);
+
+// "NUMBER = n .AND. .NOT. EFTCHQ": a cheque of that number, live or not.
+CString UnpresentedChequeQuery(long number);
+
+// Stands the table on the first row of the query in its selected order; false when none
+// (or the query does not parse).
+bool PositionOnFirst(CSettlementDoc& doc, DATA4* table, const CString& query);
+
+// The record numbers of the query's rows, in the selected order.
+std::vector<long> RecordsOfQuery(CSettlementDoc& doc, DATA4* table, const CString& query);
+
+// Seeks the number on the table's NUMBER index and skips deleted rows; true when a live row
+// of the number stands current.
+bool SeekLiveNumber(DATA4* table, long number);
+
+}  // namespace trust
