@@ -10,6 +10,7 @@
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/account_details.h"
+#include "trust/ui/adjust_cancel.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
 #include "trust/ui/journal_entries.h"
@@ -65,6 +66,12 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_EFT_PAYMENT, [](shell::CommandContext& ctx) { RunSendCheques(ctx, 1); });
     shell::RegisterCommandHandler(ID_JOURNAL_ENTRY, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustJournalEntry>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_ADJUST_CHEQUES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustAdjustCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_CANCEL_CHEQUES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustCancelCheque>>(ctx.Session()); });
     });
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });

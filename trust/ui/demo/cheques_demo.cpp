@@ -1,12 +1,14 @@
 // The payment dialogs' demo on a throw-away trust office with two ledgers and two unpresented
 // EFT payments: "--screenshot FOLDER" saves "Send Cheques" in cheque and in EFT mode, the EFT
-// payment pick list and "Journal Entries" as PNG files there and exits; otherwise "Send
+// payment pick list, "Journal Entries", "Adjust Cheques/Receipts", "Cancel Cheques/Receipts"
+// and "Confirm Cancel" as PNG files there and exits; otherwise "Send
 // Cheques" runs until closed.
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
+#include "trust/ui/adjust_cancel.h"
 #include "trust/ui/eft_pick_list.h"
 #include "trust/ui/journal_entries.h"
 #include "trust/ui/send_cheques.h"
@@ -61,6 +63,20 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     {
         CTrustJournalEntry journal(doc);
         failed += Shoot(journal, folder, "journal_entries.png");
+    }
+    {
+        CTrustAdjustCheque adjust(doc);
+        failed += Shoot(adjust, folder, "adjust_cheques.png");
+    }
+    {
+        CTrustCancelCheque cancel(doc);
+        failed += Shoot(cancel, folder, "cancel_cheques.png");
+    }
+    {
+        CCancelChequesConfirm confirm;
+        confirm.m_line2 = "2 Cheque(s) about to be Cancelled. Continue?";
+        confirm.m_line3 = "501,502";
+        failed += Shoot(confirm, folder, "cancel_confirm.png");
     }
     return failed;
 }
