@@ -27,12 +27,6 @@ const char kIbaAdjustMessage[] =
     "Interest Bearing Account\n\nThe transaction was to or from\nan Interest Bearing Account,\nit is not possible to "
     "adjust\nthe amount of the transaction.";
 
-// Writes the changed current record; 0 or the engine's code (shown).
-int FlushRow(DATA4* table) {
-    const int rc = d4flush(table);
-    return rc < 0 ? ShowEngineError(rc, "write") : 0;
-}
-
 // The first live row of the ledger's transact rows named `numberText` decides; the table
 // stands on the order REFNUM.
 bool IsInterestBearingItem(DATA4* transact, const CString& reference, const CString& numberText) {
@@ -85,7 +79,7 @@ AdjustLookup LookUpAdjustItem(CSettlementDoc& doc, ItemKind kind, long number, c
     if (number == 0) return AdjustLookup::Empty;
     const bool cheque = kind == ItemKind::Cheque;
     DATA4* table = nullptr;
-    if (!OpenItemTable(doc, &table, cheque ? kUchequeTable : kUreceiptTable, cheque ? kUchequeNumIndex : kUreceiptNumIndex))
+    if (!OpenNumbered(doc, &table, kind, false))
         return AdjustLookup::NotOpened;
     const bool found = cheque ? PositionOnFirst(doc, table, UnpresentedChequeQuery(number))
                               : d4seekDouble(table, double(number)) == r4success;

@@ -22,12 +22,11 @@
 #pragma once
 
 #include "core/settlement_doc.h"
+#include "trust/item_rows.h"
 
 #include <functional>
 
 namespace trust {
-
-enum class ItemKind { Cheque, Receipt };
 
 // The "Find Ledger" finder for an item without a reference: true with the chosen
 // reference, false when the user cancelled.

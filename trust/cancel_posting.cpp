@@ -106,11 +106,6 @@ bool HoldsUnprinted(CSettlementDoc& doc, DATA4* unpresented, DATA4* log, const s
     return false;
 }
 
-int FlushRow(DATA4* table) {
-    const int rc = d4flush(table);
-    return rc < 0 ? ShowEngineError(rc, "write") : 0;
-}
-
 }  // namespace
 
 CancelLookup LookUpCancelItem(CSettlementDoc& doc, ItemKind kind, long number, const ChooseLedger& choose,
@@ -119,7 +114,7 @@ CancelLookup LookUpCancelItem(CSettlementDoc& doc, ItemKind kind, long number, c
     if (number == 0) return CancelLookup::Empty;
     const bool cheque = kind == ItemKind::Cheque;
     DATA4* table = nullptr;
-    if (!OpenItemTable(doc, &table, cheque ? kUchequeTable : kUreceiptTable, cheque ? kUchequeNumIndex : kUreceiptNumIndex))
+    if (!OpenNumbered(doc, &table, kind, false))
         return CancelLookup::NotOpened;
     const CString query = UnpresentedChequeQuery(number) + " .AND. .NOT. DELETED()";
     const bool found = cheque ? PositionOnFirst(doc, table, query) : SeekLiveNumber(table, number);
@@ -131,7 +126,7 @@ CancelLookup LookUpCancelItem(CSettlementDoc& doc, ItemKind kind, long number, c
     d4close(table);
     bool printed = true;
     DATA4* log = nullptr;
-    if (!OpenItemTable(doc, &log, cheque ? kLchequeTable : kLreceiptTable, cheque ? kLchequeNumIndex : kLreceiptNumIndex))
+    if (!OpenNumbered(doc, &log, kind, true))
         return CancelLookup::NotOpened;
     if (cheque ? PositionOnFirst(doc, log, query) : d4seekDouble(log, double(number)) == r4success)
         printed = IsTrue(log, "PRINTFLAG");
@@ -149,7 +144,7 @@ CancelLookup LookUpCancelItem(CSettlementDoc& doc, ItemKind kind, long number, c
 CancelLookup LookUpCancelEft(CSettlementDoc& doc, long record, const ChooseLedger& choose, CancelItemInfo& item) {
     item = CancelItemInfo{};
     DATA4* table = nullptr;
-    if (!OpenItemTable(doc, &table, kUchequeTable, kUchequeNumIndex)) return CancelLookup::NotOpened;
+    if (!OpenNumbered(doc, &table, ItemKind::Cheque, false)) return CancelLookup::NotOpened;
     if (GoRecordChecked(table, record) != 0) {
         d4close(table);
         return CancelLookup::NotFound;
@@ -292,45 +287,31 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
             return PostLedgerMovement(ledgers, transact, {ref, s, today, now, user, numberText, item.name, reasonText});
         });
         step([&] { return totals.Move(kTrustBalance, s, today, now); });
-        if (!cheque) {
-            CString modeFlag;
-            if (SeekLiveNumber(log, item.number)) modeFlag = Text(log, "MODEFLAG");
-            step([&] {
-                return AppendRow(log, [&] {
-                    SetNumber(log, "NUMBER", double(item.number));
-                    SetText(log, "REFNUM", key);
-                    SetText(log, "TRANSDATE", today);
-                    SetText(log, "NAME", item.name);
-                    SetText(log, "DETAILS", reasonText);
-                    SetNumber(log, "AMOUNT", -a);
+        // A receipt's reversal carries the payment mode of the receipt's own log row.
+        CString modeFlag;
+        if (!cheque && SeekLiveNumber(log, item.number)) modeFlag = Text(log, "MODEFLAG");
+        step([&] {
+            return AppendRow(log, [&] {
+                SetNumber(log, "NUMBER", double(item.number));
+                SetText(log, "REFNUM", key);
+                SetText(log, "TRANSDATE", today);
+                SetText(log, "NAME", item.name);
+                SetText(log, "DETAILS", reasonText);
+                SetNumber(log, "AMOUNT", -a);
+                if (cheque) {
+                    SetFlag(log, "BANKCHFLAG", false);
+                    SetFlag(log, "EFTCHQ", eft);
+                } else {
                     SetText(log, "MODEFLAG", modeFlag);
                     SetText(log, "DRAWER", reasonText);
-                    SetFlag(log, "PRINTFLAG", true);
-                    SetFlag(log, "RESETFLAG", false);
-                });
+                }
+                SetFlag(log, "PRINTFLAG", true);
+                SetFlag(log, "RESETFLAG", false);
             });
-            step([&] { return totals.Move(kReceiptLogTotal, -a); });
-            step([&] { return totals.Move(kMonthReceipts, -a); });
-            step([&] { return totals.Move(kUnpresentedReceipts, -a, today, now); });
-        } else {
-            step([&] {
-                return AppendRow(log, [&] {
-                    SetNumber(log, "NUMBER", double(item.number));
-                    SetText(log, "REFNUM", key);
-                    SetText(log, "TRANSDATE", today);
-                    SetText(log, "NAME", item.name);
-                    SetText(log, "DETAILS", reasonText);
-                    SetNumber(log, "AMOUNT", -a);
-                    SetFlag(log, "BANKCHFLAG", false);
-                    SetFlag(log, "PRINTFLAG", true);
-                    SetFlag(log, "RESETFLAG", false);
-                    SetFlag(log, "EFTCHQ", eft);
-                });
-            });
-            step([&] { return totals.Move(kChequeLogTotal, -a); });
-            step([&] { return totals.Move(kMonthCheques, -a); });
-            step([&] { return totals.Move(kUnpresentedCheques, -a, today, now); });
-        }
+        });
+        step([&] { return totals.Move(cheque ? kChequeLogTotal : kReceiptLogTotal, -a); });
+        step([&] { return totals.Move(cheque ? kMonthCheques : kMonthReceipts, -a); });
+        step([&] { return totals.Move(cheque ? kUnpresentedCheques : kUnpresentedReceipts, -a, today, now); });
         step([&] {
             if (int rc = GoRecordChecked(unpresented, record)) return rc;
             const int rc = d4delete(unpresented);

@@ -19,6 +19,14 @@ bool OpenItemTable(CSettlementDoc& doc, DATA4** table, int tableNumber, int inde
     return true;
 }
 
+bool OpenNumbered(CSettlementDoc& doc, DATA4** table, ItemKind kind, bool log) {
+    if (kind == ItemKind::Cheque)
+        return log ? OpenItemTable(doc, table, kLchequeTable, kLchequeNumIndex)
+                   : OpenItemTable(doc, table, kUchequeTable, kUchequeNumIndex);
+    return log ? OpenItemTable(doc, table, kLreceiptTable, kLreceiptNumIndex)
+               : OpenItemTable(doc, table, kUreceiptTable, kUreceiptNumIndex);
+}
+
 CString UnpresentedChequeQuery(long number) {
     CString query;
     query.Format("NUMBER = %ld .AND. .NOT. EFTCHQ", number);
@@ -45,6 +53,11 @@ bool PositionOnFirst(CSettlementDoc& doc, DATA4* table, const CString& query) {
     relate4free(relation, 0);
     if (doc.m_engine && error4code(doc.m_engine) < 0) error4set(doc.m_engine, 0);
     return found && d4go(table, record) == r4success;
+}
+
+int FlushRow(DATA4* table) {
+    const int rc = d4flush(table);
+    return rc < 0 ? ShowEngineError(rc, "write") : 0;
 }
 
 bool SeekLiveNumber(DATA4* table, long number) {

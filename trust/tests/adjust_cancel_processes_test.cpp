@@ -40,16 +40,6 @@ void Count(const char* step) {
     if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
 }
 
-void PrintAll(CSettlementDoc& doc, int tableNumber) {
-    DATA4* t = nullptr;
-    ASSERT_EQ(OpenTable(doc, &t, tableNumber, 0), 1);
-    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-        SetFlag(t, "PRINTFLAG", true);
-        d4flush(t);
-    }
-    d4close(t);
-}
-
 ChequeEntry Cheque(const CString& reference, long number, double amount) {
     ChequeEntry e;
     e.reference = reference;
@@ -111,7 +101,7 @@ TEST_F(AdjustCancelProcesses, AKilledCancellationWithReissueLeavesAllOrNothing) 
         std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
         ASSERT_EQ(PostCheque(*doc, Cheque("2024/0001", 101, 50), {}).outcome, ChequeOutcome::Posted);
         ASSERT_EQ(PostCheque(*doc, Cheque("2024/0001", 102, 70), {}).outcome, ChequeOutcome::Posted);
-        PrintAll(*doc, kLchequeTable);
+        trusttest::SetOnRows(*doc, kLchequeTable, 0, "PRINTFLAG", "T");
     }
     trust.AddRow(kBalanceTable, {{"REFNUM", "2024/0001"}, {"CheqRef1", "CH 000101"}, {"CheqRef2", "CH 000102"}});
     auto run = [&](xbase::CrashHook hook) {
@@ -183,8 +173,8 @@ TEST_F(AdjustCancelProcesses, ConcurrentAdjustmentsAndCancellationsKeepTheTrustC
                 receipts.push_back(number);
             }
         }
-        PrintAll(*doc, kLchequeTable);
-        PrintAll(*doc, kLreceiptTable);
+        trusttest::SetOnRows(*doc, kLchequeTable, 0, "PRINTFLAG", "T");
+        trusttest::SetOnRows(*doc, kLreceiptTable, 0, "PRINTFLAG", "T");
     }
     const auto initial = trust.TrustFiles();
     for (int processes : {2, 4, 8}) {

@@ -18,18 +18,6 @@ namespace {
 
 using namespace trust;
 
-// Sets a field on every row of a table whose NUMBER is `number` (0: every row).
-void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* field, const CString& value) {
-    DATA4* t = nullptr;
-    ASSERT_EQ(OpenTable(doc, &t, tableNumber, 0), 1);
-    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-        if (number && long(Number(t, "NUMBER")) != number) continue;
-        SetText(t, field, value);
-        d4flush(t);
-    }
-    d4close(t);
-}
-
 class AdjustPosting : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +89,7 @@ TEST_F(AdjustPosting, AnUnprintedChequeIsCorrectedInPlace) {
 
 TEST_F(AdjustPosting, APrintedChequeGetsAnAdjustmentRowOnItsOwnDate) {
     Cheque(500);
-    SetOnRows(*doc, kLchequeTable, 500, "PRINTFLAG", "T");
+    trusttest::SetOnRows(*doc, kLchequeTable, 500, "PRINTFLAG", "T");
     boxes.Answer(IDYES);
     ASSERT_EQ(AdjustItem(*doc, Request(ItemKind::Cheque, 500, 500, 450)), AdjustOutcome::Adjusted);
     auto lcheque = trust.Rows(kLchequeTable);
@@ -123,7 +111,7 @@ TEST_F(AdjustPosting, APrintedReceiptGetsAnAdjustmentRowWithItsPaymentMode) {
     trusttest::TestReceipt receipt;
     receipt.reference = "2024/0001";
     ASSERT_EQ(trusttest::PostTestReceipt(*doc, receipt, &number), trusttest::PostResult::Posted);
-    SetOnRows(*doc, kLreceiptTable, number, "PRINTFLAG", "T");
+    trusttest::SetOnRows(*doc, kLreceiptTable, number, "PRINTFLAG", "T");
     const double before[] = {trust.Total(kUnpresentedReceipts), trust.Total(kReceiptLogTotal),
                              trust.Total(kTrustBalance), trust.Total(kMonthReceipts)};
     boxes.Answer(IDYES);
@@ -202,7 +190,7 @@ TEST_F(AdjustPosting, TheLookUpFindsAChequeAndRefusesWhatCannotBeAdjusted) {
     EXPECT_EQ(LookUpAdjustItem(*doc, ItemKind::Cheque, 600, nullptr, item), AdjustLookup::Invalid);
     EXPECT_EQ(boxes.Texts().back(), "Invalid Cheque Number");
 
-    SetOnRows(*doc, kUchequeTable, 500, "PRESENTED", "T");
+    trusttest::SetOnRows(*doc, kUchequeTable, 500, "PRESENTED", "T");
     EXPECT_EQ(LookUpAdjustItem(*doc, ItemKind::Cheque, 500, nullptr, item), AdjustLookup::Presented);
     EXPECT_EQ(boxes.Texts().back(), "This Cheque has already been Presented!\nIt cannot be adjusted");
 }
@@ -228,7 +216,7 @@ TEST_F(AdjustPosting, ThePostingRefusesWhatChangedSinceTheLookUp) {
     Cheque(500);
     const auto files = trust.TrustFiles();
     // Presented by another workstation after the look-up.
-    SetOnRows(*doc, kUchequeTable, 500, "PRESENTED", "T");
+    trusttest::SetOnRows(*doc, kUchequeTable, 500, "PRESENTED", "T");
     const auto presented = trust.TrustFiles();
     boxes.Answer(IDYES);
     EXPECT_EQ(AdjustItem(*doc, Request(ItemKind::Cheque, 500, 500, 600)), AdjustOutcome::Refused);
@@ -264,7 +252,7 @@ TEST_F(AdjustPosting, ThePostingRefusesWhatChangedSinceTheLookUp) {
 
 TEST_F(AdjustPosting, AnInterestBearingItemIsRefusedBeforeTheTransaction) {
     Cheque(500);
-    SetOnRows(*doc, kTransactTable, 0, "DETAILS", "I B A Deposit");
+    trusttest::SetOnRows(*doc, kTransactTable, 0, "DETAILS", "I B A Deposit");
     const auto files = trust.TrustFiles();
     boxes.Answer(IDYES);
     EXPECT_EQ(AdjustItem(*doc, Request(ItemKind::Cheque, 500, 500, 600)), AdjustOutcome::InterestBearing);

@@ -18,17 +18,6 @@ namespace {
 
 using namespace trust;
 
-void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* field, const CString& value) {
-    DATA4* t = nullptr;
-    ASSERT_EQ(OpenTable(doc, &t, tableNumber, 0), 1);
-    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-        if (number && long(Number(t, "NUMBER")) != number) continue;
-        SetText(t, field, value);
-        d4flush(t);
-    }
-    d4close(t);
-}
-
 struct Confirmation {
     CString line1, line2, line3;
     bool operator==(const Confirmation&) const = default;
@@ -62,7 +51,7 @@ protected:
         e.kind = kind;
         const ChequePosted posted = PostCheque(*doc, e, {});
         ASSERT_EQ(posted.outcome, ChequeOutcome::Posted);
-        if (print) SetOnRows(*doc, kLchequeTable, posted.number, "PRINTFLAG", "T");
+        if (print) trusttest::SetOnRows(*doc, kLchequeTable, posted.number, "PRINTFLAG", "T");
     }
     CancelRequest Range(long first, long last, ItemKind kind = ItemKind::Cheque) {
         CancelRequest r;
@@ -126,7 +115,7 @@ TEST_F(CancelPosting, AReceiptIsReversedInTheLedgerTheLogAndTheTotals) {
     trusttest::TestReceipt receipt;
     receipt.reference = "2024/0001";
     ASSERT_EQ(trusttest::PostTestReceipt(*doc, receipt, &number), trusttest::PostResult::Posted);
-    SetOnRows(*doc, kLreceiptTable, number, "PRINTFLAG", "T");
+    trusttest::SetOnRows(*doc, kLreceiptTable, number, "PRINTFLAG", "T");
     const int records[] = {kTrustBalance, kMonthReceipts, kUnpresentedReceipts, kReceiptLogTotal};
     double before[4];
     for (int i = 0; i < 4; ++i) before[i] = trust.Total(records[i]);
@@ -202,7 +191,7 @@ TEST_F(CancelPosting, ACancelledChequeWithoutReissueIsStruckOutAndASecondBookChe
     EXPECT_EQ(trust.Rows(kBalanceTable)[0]["CHEQREF4"], "_________");
 
     Pay(60);  // 102
-    SetOnRows(*doc, kUchequeTable, 102, "ADD2", "H");
+    trusttest::SetOnRows(*doc, kUchequeTable, 102, "ADD2", "H");
     trust.SetTotal(kNextManualCheque, 900);
     CancelRequest r = Range(102, 102);
     r.reissue = true;
@@ -244,7 +233,7 @@ TEST_F(CancelPosting, APresentedNumberIsSkippedAndAMissingLedgerRollsBackTheRang
     Pay(20);
     Pay(30);
     // Presented: out of the unpresented total and the bank's balance.
-    SetOnRows(*doc, kUchequeTable, 102, "PRESENTED", "T");
+    trusttest::SetOnRows(*doc, kUchequeTable, 102, "PRESENTED", "T");
     trust.SetTotal(kUnpresentedCheques, trust.Total(kUnpresentedCheques) - 20);
     trust.SetTotal(kBankBalance, trust.Total(kBankBalance) - 20);
     const auto files = trust.TrustFiles();
@@ -253,7 +242,7 @@ TEST_F(CancelPosting, APresentedNumberIsSkippedAndAMissingLedgerRollsBackTheRang
     ExpectConsistent();
 
     trust.RestoreTrustFiles(files);
-    SetOnRows(*doc, kUchequeTable, 103, "REFNUM", "2024/0009");
+    trusttest::SetOnRows(*doc, kUchequeTable, 103, "REFNUM", "2024/0009");
     const auto broken = trust.TrustFiles();
     boxes.Clear();
     const CancelResult r = Cancel(Range(101, 103));

@@ -304,6 +304,17 @@ private:
 
 }  // namespace
 
+void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* field, const CString& value) {
+    DATA4* t = nullptr;
+    ASSERT_EQ(OpenTable(doc, &t, tableNumber, 0), 1);
+    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
+        if (number && long(trust::Number(t, "NUMBER")) != number) continue;
+        trust::SetText(t, field, value);
+        d4flush(t);
+    }
+    d4close(t);
+}
+
 std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) {
     int gate[2];
     if (pipe(gate) != 0) return {};

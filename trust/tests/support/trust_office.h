@@ -64,6 +64,11 @@ extern const char kTestLockMessage[];
 extern const char kTestErrorMessage[];
 PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& receipt, long* numberUsed = nullptr);
 
+// Sets a field to `value` on every row (live or deleted) of a catalogue table whose NUMBER
+// is `number`, or on every row when `number` is 0, through the session: marking items
+// printed or presented as the print run or the bank would.
+void SetOnRows(CSettlementDoc& doc, int table, long number, const char* field, const CString& value);
+
 // Forks `count` processes, lets them start together and runs `body(i)` in each; returns
 // their exit codes (128 + the signal for a killed one). No table may be open in the caller.
 // The children keep the office's date and time but wait for real, as the engine's waits

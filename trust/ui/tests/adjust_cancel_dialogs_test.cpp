@@ -58,14 +58,7 @@ protected:
         e.details = "Water rates";
         e.amount = amount;
         ASSERT_EQ(PostCheque(*doc, e, {}).outcome, ChequeOutcome::Posted);
-        if (!printed) return;
-        DATA4* t = nullptr;
-        ASSERT_EQ(OpenTable(*doc, &t, kLchequeTable, 0), 1);
-        for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-            SetFlag(t, "PRINTFLAG", true);
-            d4flush(t);
-        }
-        d4close(t);
+        if (printed) trusttest::SetOnRows(*doc, kLchequeTable, 0, "PRINTFLAG", "T");
     }
     template <class T>
     void Run(const std::function<void(Dialog&, T&)>& script) {
