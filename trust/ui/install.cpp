@@ -10,6 +10,7 @@
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/account_details.h"
+#include "trust/journal_fees.h"
 #include "trust/ui/adjust_cancel.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
@@ -72,6 +73,10 @@ void InstallServices() {
     });
     shell::RegisterCommandHandler(ID_CANCEL_CHEQUES, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustCancelCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_JOURNAL_FEES, [](shell::CommandContext& ctx) {
+        JournalFees(ctx.Session());
+        ctx.ReleaseConnection();
     });
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
