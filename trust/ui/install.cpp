@@ -12,6 +12,7 @@
 #include "trust/ui/account_details.h"
 #include "trust/journal_fees.h"
 #include "trust/ui/adjust_cancel.h"
+#include "trust/ui/auto_journal_options.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
 #include "trust/ui/journal_entries.h"
@@ -73,6 +74,10 @@ void InstallServices() {
     });
     shell::RegisterCommandHandler(ID_CANCEL_CHEQUES, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustCancelCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_AUTO_JOURNAL_OPTIONS, [](shell::CommandContext& ctx) {
+        RunAutoJournalOptions(ctx.Session());
+        ctx.ReleaseConnection();
     });
     shell::RegisterCommandHandler(ID_JOURNAL_FEES, [](shell::CommandContext& ctx) {
         JournalFees(ctx.Session());
