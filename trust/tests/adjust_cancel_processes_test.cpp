@@ -22,8 +22,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <cstring>
 
 namespace {
@@ -64,24 +62,6 @@ CancelRequest Range(ItemKind kind, long first, long last, const CString& referen
     return r;
 }
 
-// The balance sheet's files (vededove\balance.*), which the run writes beside the trust folder.
-std::map<std::string, std::string> BalanceFiles(trusttest::TrustOffice& trust) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(trust.Native(trust.office.dataDir + "\\vededove"))) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name.rfind("balance", 0) != 0) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[name] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
-void RestoreBalanceFiles(trusttest::TrustOffice& trust, const std::map<std::string, std::string>& files) {
-    const std::string folder = trust.Native(trust.office.dataDir + "\\vededove");
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".xbj") std::filesystem::remove(entry.path());
-    for (const auto& [name, bytes] : files) std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 const ConfirmCancel kYes = [](const CString&, const CString&, const CString&) { return true; };
 
 class AdjustCancelProcesses : public ::testing::Test {
@@ -119,12 +99,12 @@ TEST_F(AdjustCancelProcesses, AKilledCancellationWithReissueLeavesAllOrNothing) 
         return files;
     };
     const auto before = trust.TrustFiles();
-    const auto balanceBefore = BalanceFiles(trust);
+    const auto balanceBefore = trust.BalanceFiles();
     const int writes = run(&Count);
     ASSERT_GT(writes, 10);
     ASSERT_LT(writes, 200);
     const auto after = trust.TrustFiles();
-    const auto balanceAfter = BalanceFiles(trust);
+    const auto balanceAfter = trust.BalanceFiles();
     EXPECT_EQ(trust.Rows(kBalanceTable)[0]["CHEQREF2"], "CH 000104");
     std::vector<std::pair<const char*, int>> kills;
     for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
@@ -132,7 +112,7 @@ TEST_F(AdjustCancelProcesses, AKilledCancellationWithReissueLeavesAllOrNothing) 
     for (const auto& [step, at] : kills) {
         SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
         trust.RestoreTrustFiles(before);
-        RestoreBalanceFiles(trust, balanceBefore);
+        trust.RestoreBalanceFiles(balanceBefore);
         g_killStep = step;
         g_writesLeft = at;
         ASSERT_EQ(run(&CountDown), 128 + SIGKILL);
@@ -144,7 +124,7 @@ TEST_F(AdjustCancelProcesses, AKilledCancellationWithReissueLeavesAllOrNothing) 
         }
         EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
         const auto now = tablesOf(trust.TrustFiles());
-        const auto balance = tablesOf(BalanceFiles(trust));
+        const auto balance = tablesOf(trust.BalanceFiles());
         EXPECT_TRUE((now == tablesOf(before) && balance == tablesOf(balanceBefore)) ||
                     (now == tablesOf(after) && balance == tablesOf(balanceAfter)))
             << "neither as before nor the whole run";

@@ -205,6 +205,24 @@ void TrustOffice::RestoreTrustFiles(const std::map<std::string, std::string>& fi
     }
 }
 
+std::map<std::string, std::string> TrustOffice::BalanceFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(office.Native(office.dataDir + "\\vededove"))) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.rfind("balance", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+void TrustOffice::RestoreBalanceFiles(const std::map<std::string, std::string>& files) {
+    const std::string folder = office.Native(office.dataDir + "\\vededove");
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xbj") std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : files) std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& r, long* numberUsed) {
     long shown = r.shownNumber;
     if (shown < 0) {

@@ -44,6 +44,10 @@ public:
     // The bytes of every file of the trust folder (journals left out), by name.
     std::map<std::string, std::string> TrustFiles();
     void RestoreTrustFiles(const std::map<std::string, std::string>& files);
+    // The same for the balance sheet's files (vededove\balance.*), which postings that name
+    // their transactions on the balance sheet write beside the trust folder.
+    std::map<std::string, std::string> BalanceFiles();
+    void RestoreBalanceFiles(const std::map<std::string, std::string>& files);
 
     std::string Native(const CString& programPath) { return office.Native(programPath); }
     coretest::OfficeFixture office;
