@@ -56,26 +56,45 @@ struct Projection {
 
 }  // namespace
 
+namespace {
+
+// Whether line n of the balance record is still to be posted in the mode.
+bool LineOpen(DATA4* balance, int n, AutoRunMode mode) {
+    const bool payment = IsTrue(balance, LineField("CHEQTYP", n));
+    const CString ref = Text(balance, LineField("CHEQREF", n));
+    if (mode == AutoRunMode::Payments) return payment && (ref.IsEmpty() || (ref.Left(3) != "CH " && ref.Left(3) != "EF "));
+    CString c = ref;
+    c.Replace('_', ' ');
+    c.Replace('/', ' ');
+    c.Trim();
+    return !payment && !ref.IsEmpty() && ref.Left(3) != "JO " && !c.IsEmpty();
+}
+
+}  // namespace
+
 unsigned DefaultLineMask(DATA4* balance, AutoRunMode mode) {
     const CString reference = Text(balance, "REFNUM");
+    if (mode == AutoRunMode::Journals && reference == kStruckReference) return 0;
     unsigned mask = 0;
-    for (int n = 1; n <= kBalanceSheetLines; ++n) {
-        if (!IsTrue(balance, LineField("CHEQTA", n))) continue;
-        const bool payment = IsTrue(balance, LineField("CHEQTYP", n));
-        const CString ref = Text(balance, LineField("CHEQREF", n));
-        bool in = false;
-        if (mode == AutoRunMode::Journals) {
-            CString c = ref;
-            c.Replace('_', ' ');
-            c.Replace('/', ' ');
-            c.Trim();
-            in = !payment && !ref.IsEmpty() && ref.Left(3) != "JO " && !c.IsEmpty() && reference != kStruckReference;
-        } else {
-            in = payment && (ref.IsEmpty() || (ref.Left(3) != "CH " && ref.Left(3) != "EF "));
-        }
-        if (in) mask |= 1u << (n - 1);
-    }
+    for (int n = 1; n <= kBalanceSheetLines; ++n)
+        if (IsTrue(balance, LineField("CHEQTA", n)) && LineOpen(balance, n, mode)) mask |= 1u << (n - 1);
     return mask;
+}
+
+std::vector<OfferedLine> ReadOfferedLines(CSettlementDoc& doc, const CString& reference, AutoRunMode mode) {
+    std::vector<OfferedLine> lines;
+    DATA4* balance = nullptr;
+    if (!OpenItemTable(doc, &balance, kBalanceTable, kBalanceRefIndex)) return lines;
+    if (d4seek(balance, ReferenceKey(reference)) == r4success) {
+        for (int n = 1; n <= kBalanceSheetLines; ++n) {
+            if (!LineOpen(balance, n, mode)) continue;
+            lines.push_back({n, Text(balance, LineField("CHEQTO", n)), Text(balance, LineField("CHEQFOR", n)),
+                             Text(balance, LineField("CHEQREF", n)), Number(balance, LineField("CHEQ", n)),
+                             IsTrue(balance, LineField("BANKCHQ", n))});
+        }
+    }
+    d4close(balance);
+    return lines;
 }
 
 std::vector<AutoJournalFile> ReadAutoJournalFiles(CSettlementDoc& doc, AutoRunMode mode) {

@@ -41,6 +41,17 @@ unsigned DefaultLineMask(DATA4* balance, AutoRunMode mode);
 // mode, not cancelled, and no settlement date (or one before 1980), one at most 60 days
 // ago, or money left in the ledger; files without default lines are left out.
 std::vector<AutoJournalFile> ReadAutoJournalFiles(CSettlementDoc& doc, AutoRunMode mode);
+// A balance-sheet line the pick list of the mode offers (CheqTA not tested).
+struct OfferedLine {
+    int line = 0;  // n, 1 to 30
+    CString to, details, reference;
+    double amount = 0;
+    bool bankCheque = false;
+};
+// Journals: journal lines whose CheqRef names a ledger not yet journalled ("JO "); payments:
+// payment lines not yet paid ("CH ", "EF "). Empty when the file has no balance record.
+std::vector<OfferedLine> ReadOfferedLines(CSettlementDoc& doc, const CString& reference, AutoRunMode mode);
+
 // The tick order after row `position` changed its tick: removed, and appended when ticked.
 void UpdateTickOrder(std::vector<unsigned>& order, unsigned position, bool ticked);
 

@@ -12,6 +12,7 @@
 #include "trust/ui/account_details.h"
 #include "trust/journal_fees.h"
 #include "trust/ui/adjust_cancel.h"
+#include "trust/ui/auto_journal.h"
 #include "trust/ui/auto_journal_options.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
@@ -43,6 +44,15 @@ void RunSendCheques(shell::CommandContext& ctx, int eftMode) {
     shell::RunListPattern(ctx, [&ctx, eftMode] {
         auto steps = std::make_unique<shell::DialogSteps<CTrustSendCheque>>(ctx.Session());
         steps->dialog.m_eftMode = eftMode;
+        return steps;
+    });
+}
+
+// "Auto Journal Balance Sheet" (1) or "Auto Payments from Balance Sheet" (0).
+void RunAutoJournalDialog(shell::CommandContext& ctx, int mode) {
+    shell::RunListPattern(ctx, [&ctx, mode] {
+        auto steps = std::make_unique<shell::DialogSteps<CAutoJournal>>(ctx.Session());
+        steps->dialog.m_mode = mode;
         return steps;
     });
 }
@@ -79,6 +89,8 @@ void InstallServices() {
         RunAutoJournalOptions(ctx.Session());
         ctx.ReleaseConnection();
     });
+    shell::RegisterCommandHandler(ID_AUTO_JOURNAL, [](shell::CommandContext& ctx) { RunAutoJournalDialog(ctx, 1); });
+    shell::RegisterCommandHandler(ID_AUTO_PAYMENTS, [](shell::CommandContext& ctx) { RunAutoJournalDialog(ctx, 0); });
     shell::RegisterCommandHandler(ID_JOURNAL_FEES, [](shell::CommandContext& ctx) {
         JournalFees(ctx.Session());
         ctx.ReleaseConnection();
