@@ -8,11 +8,15 @@
 #include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/auto_journal_run.h"
+#include "trust/cheque_posting.h"
+#include "trust/ledger_display.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -261,6 +265,71 @@ TEST_F(AutoJournalRun, AKilledTwoFileRunLeavesAllOrNothing) {
         EXPECT_TRUE((now == tablesOf(before) && balance == tablesOf(balanceBefore)) ||
                     (now == tablesOf(after) && balance == tablesOf(balanceAfter)))
             << "neither as before nor the whole run";
+    }
+}
+
+// While one process runs the journals of four files (retrying while the trust is busy), the
+// others pay cheques of 1.00 out of the same source ledgers and into nothing else.
+TEST_F(AutoJournalRun, ChequesPaidMeanwhileByOtherProcessesKeepTheTrustConsistent) {
+    trust.AddLedger("2024/0009", 0);
+    for (const char* ref : {"2024/0001", "2024/0002", "2024/0003", "2024/0004"})
+        File(ref, 1000, {{"30", "2024/0009"}, {"20", "2024/0009"}});
+    doc.reset();
+    const auto initial = trust.TrustFiles();
+    const auto initialBalance = trust.BalanceFiles();
+    constexpr int kCheques = 5, kUnexpected = 250;
+    for (int processes : {2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        trust.RestoreTrustFiles(initial);
+        trust.RestoreBalanceFiles(initialBalance);
+        std::vector<int> codes = trusttest::RunInProcesses(processes, [&](int child) {
+            coretest::MessageBoxRecorder boxes;
+            std::unique_ptr<CSettlementDoc> session = trust.NewSession();
+            if (child == 0) {
+                for (int tries = 0; tries < 300; ++tries) {
+                    if (tries) usleep(500);
+                    std::vector<unsigned> order;
+                    auto rows = ReadAutoJournalFiles(*session, AutoRunMode::Journals);
+                    for (unsigned i = 0; i < rows.size(); ++i) {
+                        rows[i].ticked = true;
+                        UpdateTickOrder(order, i, true);
+                    }
+                    ClearanceList none;
+                    boxes.Answer(IDYES);
+                    const AutoRunResult r = RunAutoJournal(*session, AutoRunMode::Journals, rows, order, none);
+                    if (r.outcome == AutoRunOutcome::Done) return r.count;
+                    if (r.outcome != AutoRunOutcome::Unable) return kUnexpected;
+                }
+                return kUnexpected;
+            }
+            int paid = 0;
+            for (int n = 0; n < kCheques; ++n) {
+                ChequeOutcome o = ChequeOutcome::LockRefused;
+                for (int tries = 0; tries < 300 && (o == ChequeOutcome::LockRefused || o == ChequeOutcome::NotOpened);
+                     ++tries) {
+                    if (tries) usleep(200 + 100 * child);
+                    ChequeEntry e;
+                    CString ref;
+                    ref.Format("2024/000%d", 1 + (n + child) % 4);
+                    e.reference = ref;
+                    e.numberText = TransactionName("CH", ReadNextNumber(*session, kNextCheque));
+                    e.date = "20/06/2024";
+                    e.drawer = "TESTER";
+                    e.payee = "Ann Seller";
+                    e.amount = 1;
+                    o = PostCheque(*session, e, {}).outcome;
+                }
+                if (o != ChequeOutcome::Posted) return kUnexpected;
+                ++paid;
+            }
+            return paid;
+        });
+        EXPECT_EQ(codes[0], 8);
+        for (size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], kCheques);
+        std::unique_ptr<CSettlementDoc> session = trust.NewSession();
+        EXPECT_EQ(trusttest::ConsistencyProblems(*session), std::vector<std::string>{});
+        EXPECT_EQ(trust.Ledger("2024/0009")["CLOSINGBAL"], "200.00");
+        EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), double(kCheques * (processes - 1)));
     }
 }
 
