@@ -79,6 +79,7 @@ CAutoJournalRecord::CAutoJournalRecord(const trust::AutoJournalFile& file) {
 BEGIN_MESSAGE_MAP(CAutoJournal, CDialog)
     ON_NOTIFY(NM_DBLCLK, kList, OnListDoubleClick)
     ON_NOTIFY(XTP_NM_REPORT_CHECKED, kList, OnListItemChecked)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CAutoJournal::CAutoJournal(CSettlementDoc& doc, CWnd* pParent)
@@ -117,6 +118,13 @@ void CAutoJournal::FillFileList() {
     for (const trust::AutoJournalFile& file : trust::ReadAutoJournalFiles(m_doc, Mode()))
         m_grid.AddRecord(new CAutoJournalRecord(file));
     m_grid.Populate();
+}
+
+HBRUSH CAutoJournal::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (!pWnd || pWnd->GetDlgCtrlID() != kSettledPicture) return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (!m_settledBrush.GetSafeHandle()) m_settledBrush.CreateSolidBrush(kSettledColour);
+    pDC->SetBkColor(kSettledColour);
+    return (HBRUSH)m_settledBrush.GetSafeHandle();
 }
 
 bool CAutoJournal::Ticked(int position) const {

@@ -48,9 +48,12 @@ protected:
     void OnOK() override;
     afx_msg void OnListDoubleClick(NMHDR* notify, LRESULT* result);
     afx_msg void OnListItemChecked(NMHDR* notify, LRESULT* result);
+    // The legend's swatch in the settled rows' green.
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBrush m_settledBrush;
     trust::AutoRunMode Mode() const { return m_mode ? trust::AutoRunMode::Journals : trust::AutoRunMode::Payments; }
     CSettlementDoc& m_doc;
 };
