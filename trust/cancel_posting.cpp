@@ -36,6 +36,7 @@ const char kStruckOut[] = "_________";
 void ReadItemFields(DATA4* table, CancelItemInfo& item) {
     item.number = long(Number(table, "NUMBER"));
     item.reference = Text(table, "REFNUM");
+    item.storedReference = item.reference;
     item.amountText = Text(table, "AMOUNT").Trim();
     item.dateText = DbfDateToText(Text(table, "TRANSDATE"));
     item.name = Text(table, "NAME");
@@ -215,7 +216,8 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
     DATA4* transact = run.Table(kTransactTable);
     DATA4* balance = run.Table(kBalanceTable);
     TrustTotals totals(run.Table(kTotalsTable));
-    const CString query = RangeQuery(rq.kind, eft, first, last, rq.reference, rq.transNum);
+    // An EFT payment without a reference of its own is still found by its empty REFNUM.
+    const CString query = RangeQuery(rq.kind, eft, first, last, rq.storedReference, rq.transNum);
     if (HoldsUnprinted(doc, unpresented, log, RowsToCancel(doc, unpresented, query, first, last), rq.kind, eft)) {
         CString message;
         message.Format("Cannot Cancel %s as they have not been printed!", cheque ? "Cheques" : "Receipts");

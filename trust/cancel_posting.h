@@ -37,6 +37,7 @@ constexpr int kCancelAtMost = 5;
 struct CancelItemInfo {
     long number = 0;
     CString reference;       // REFNUM as stored (9 characters), or the one chosen
+    CString storedReference; // REFNUM as stored, even when empty
     CString amountText;
     CString dateText;        // "%d/%m/%Y"
     CString name;
@@ -66,6 +67,7 @@ struct CancelRequest {
     bool reissue = false;    // cheques only
     CString reason;
     CString reference;       // of the look-up
+    CString storedReference; // of the look-up: the EFT payment's row is selected by it
     long transNum = 0;       // of the look-up (EFT)
     CString details;         // of the look-up
 };

@@ -213,6 +213,7 @@ TEST_F(CancelPosting, AnEftPaymentIsCancelledAloneAndLeavesTheBalanceSheet) {
     r.eftPicked = true;
     r.reissue = true;  // never for an EFT payment
     r.transNum = item.transNum;
+    r.storedReference = item.storedReference;
     ASSERT_EQ(Cancel(r).outcome, CancelOutcome::Cancelled);
     EXPECT_EQ(trust.Rows(kTransactTable).back()["NUMBER"], "EF 000040");
     auto lcheque = trust.Rows(kLchequeTable);

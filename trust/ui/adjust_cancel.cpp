@@ -382,6 +382,7 @@ void CTrustCancelCheque::OnOK() {
     GetDlgItemText(kReason, request.reason);
     request.reason = request.reason.Left(50);
     request.reference = m_item.reference;
+    request.storedReference = m_item.storedReference;
     request.transNum = m_item.transNum;
     request.details = m_item.details;
     auto confirm = [this](const CString& line1, const CString& line2, const CString& line3) {
