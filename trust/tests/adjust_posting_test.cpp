@@ -215,8 +215,15 @@ TEST_F(AdjustPosting, AnItemWithoutReferenceTakesTheFindersLedger) {
 TEST_F(AdjustPosting, ThePostingRefusesWhatChangedSinceTheLookUp) {
     Cheque(500);
     const auto files = trust.TrustFiles();
+    AdjustItemInfo item;
+    ASSERT_EQ(LookUpAdjustItem(*doc, ItemKind::Cheque, 500, nullptr, item), AdjustLookup::Found);
     // Presented by another workstation after the look-up.
-    trusttest::SetOnRows(*doc, kUchequeTable, 500, "PRESENTED", "T");
+    EXPECT_EQ(trusttest::RunInProcesses(1, [&](int) {
+                  std::unique_ptr<CSettlementDoc> other = trust.NewSession();
+                  trusttest::SetOnRows(*other, kUchequeTable, 500, "PRESENTED", "T");
+                  return 0;
+              }),
+              std::vector<int>{0});
     const auto presented = trust.TrustFiles();
     boxes.Answer(IDYES);
     EXPECT_EQ(AdjustItem(*doc, Request(ItemKind::Cheque, 500, 500, 600)), AdjustOutcome::Refused);
