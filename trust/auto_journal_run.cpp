@@ -49,9 +49,12 @@ bool JournalLineCounts(DATA4* balance, const CString& reference, int n, CString&
            RoundAmount(Number(balance, LineField("CHEQ", n)), 2) > 0;
 }
 
-struct Projection {
+// The projected balance of one source ledger met in the run.
+struct CLedgerList {
     CString reference;
-    double projected = 0, uncleared = 0, closing = 0;
+    double projected = 0;  // CLOSINGBAL less everything the run would draw
+    double uncleared = 0;  // receipts still inside their clearance period
+    double closing = 0;    // CLOSINGBAL when the entry was made (0 for a missing ledger)
 };
 
 }  // namespace
@@ -218,10 +221,10 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
     const char* doing = journals ? "Journaling" : "Issuing cheques";
 
     // Checks over the ticked rows in display order.
-    std::vector<Projection> entries;
+    std::vector<CLedgerList> entries;
     std::vector<std::pair<CString, CString>> missing;
-    auto entryOf = [&](const CString& reference) -> Projection* {
-        for (Projection& e : entries)
+    auto entryOf = [&](const CString& reference) -> CLedgerList* {
+        for (CLedgerList& e : entries)
             if (e.reference == reference) return &e;
         return nullptr;
     };
@@ -264,14 +267,14 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
                 const double amount = RoundAmount(Number(balance, LineField("CHEQ", n)), 2);
                 if ((row.mask & (1u << (n - 1))) && amount > 0) total += amount;
             }
-            if (Projection* e = entryOf(r)) {
+            if (CLedgerList* e = entryOf(r)) {
                 e->projected -= total;
             } else {
                 const double closing = SeekLedger(ledgers, r) ? Number(ledgers, "CLOSINGBAL") : 0;
                 entries.push_back({r, closing - total, 0, closing});
             }
         }
-        if (Projection* e = entryOf(r))
+        if (CLedgerList* e = entryOf(r))
             e->uncleared = QueryUnclearedReceipts(doc, run.Table(kUreceiptTable), r, clearance).amount;
     }
 
@@ -289,7 +292,7 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
     auto listed = [&](auto include, const CString& heading, bool mayAsk, bool* accepted) {
         std::vector<CString> refs;
         CString text = heading;
-        for (const Projection& e : entries) {
+        for (const CLedgerList& e : entries) {
             if (!include(e)) continue;
             CString line;
             line.Format("Ledger: %s : $%s\n", (LPCTSTR)e.reference, (LPCTSTR)FormatMoney(e.projected));
@@ -309,10 +312,10 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
         }
         for (const CString& ref : refs) untick(ref);
     };
-    listed([](const Projection& e) { return RoundAmount(e.projected, 2) < 0; },
+    listed([](const CLedgerList& e) { return RoundAmount(e.projected, 2) < 0; },
            "The Following Ledgers will have a Negative Balance:\n", mayOverdraw, &overdraftsAccepted);
     listed(
-        [&](const Projection& e) {
+        [&](const CLedgerList& e) {
             return (RoundAmount(e.projected, 2) >= 0 || overdraftsAccepted) && e.uncleared != 0 &&
                    e.closing - e.uncleared < RoundAmount(e.closing - e.projected, 2);
         },

@@ -74,6 +74,22 @@ CAutoJournalRecord::CAutoJournalRecord(const trust::AutoJournalFile& file) {
         for (int i = 0; i < 3; ++i) GetItem(i)->SetBackgroundColor(kSettledColour);
 }
 
+CAutoJournalListRecord::CAutoJournalListRecord(const trust::OfferedLine& line, bool use) {
+    AddItem(new CXTPReportRecordItemText(line.to))->SetItemData(DWORD_PTR(line.line));
+    AddItem(new CXTPReportRecordItemText(line.details));
+    AddItem(new CXTPReportRecordItemText(line.reference));
+    AddItem(new CXTPReportRecordItemText(FormatMoney(line.amount)));
+    AddItem(new CAutoJournalListRecordItemCheck(use));
+}
+
+CAutoPaymentsSelectRecord::CAutoPaymentsSelectRecord(const trust::OfferedLine& line, bool use) {
+    AddItem(new CXTPReportRecordItemText(line.to))->SetItemData(DWORD_PTR(line.line));
+    AddItem(new CXTPReportRecordItemText(line.details));
+    AddItem(new CXTPReportRecordItemText(FormatMoney(line.amount)));
+    AddItem(new CAutoPaymentsSelectRecordItemCheck(line.bankCheque));
+    AddItem(new CAutoPaymentsSelectRecordItemCheck(use));
+}
+
 // ---- CAutoJournal -------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CAutoJournal, CDialog)
@@ -213,18 +229,9 @@ BOOL CAutoJournalPickList::OnInitDialog() {
     }
     GridLines(m_grid);
     for (const trust::OfferedLine& line : trust::ReadOfferedLines(m_doc, m_reference, m_mode)) {
-        auto* record = new CXTPReportRecord;
-        record->AddItem(new CXTPReportRecordItemText(line.to))->SetItemData(DWORD_PTR(line.line));
-        record->AddItem(new CXTPReportRecordItemText(line.details));
-        if (journals) {
-            record->AddItem(new CXTPReportRecordItemText(line.reference));
-            record->AddItem(new CXTPReportRecordItemText(FormatMoney(line.amount)));
-        } else {
-            record->AddItem(new CXTPReportRecordItemText(FormatMoney(line.amount)))->SetItemData(0);
-            record->AddItem(new CAutoJournalRecordItemCheck(line.bankCheque));
-        }
-        record->AddItem(new CAutoJournalRecordItemCheck((m_mask & (1u << (line.line - 1))) != 0));
-        m_grid.AddRecord(record);
+        const bool use = (m_mask & (1u << (line.line - 1))) != 0;
+        if (journals) m_grid.AddRecord(new CAutoJournalListRecord(line, use));
+        else m_grid.AddRecord(new CAutoPaymentsSelectRecord(line, use));
     }
     m_grid.Populate();
     if (journals) GrowListDialog(*this, &m_grid, {&m_btnOk, &m_btnCancel});

@@ -22,6 +22,27 @@ public:
     int Compare(CXTPReportColumn* pColumn, CXTPReportRecordItem* pItem) override;
 };
 
+// The tick boxes of the two pick lists.
+class CAutoJournalListRecordItemCheck : public CAutoJournalRecordItemCheck {
+public:
+    using CAutoJournalRecordItemCheck::CAutoJournalRecordItemCheck;
+};
+class CAutoPaymentsSelectRecordItemCheck : public CAutoJournalRecordItemCheck {
+public:
+    using CAutoJournalRecordItemCheck::CAutoJournalRecordItemCheck;
+};
+
+// A pick list's row: "Cheque To" (item data: the line number), "For", then "Journal" and
+// "Amount", or "Amount" and "Bank"; "Use" last.
+class CAutoJournalListRecord : public CXTPReportRecord {
+public:
+    CAutoJournalListRecord(const trust::OfferedLine& line, bool use);
+};
+class CAutoPaymentsSelectRecord : public CXTPReportRecord {
+public:
+    CAutoPaymentsSelectRecord(const trust::OfferedLine& line, bool use);
+};
+
 class CAutoJournalRecord : public CXTPReportRecord {
 public:
     explicit CAutoJournalRecord(const trust::AutoJournalFile& file);
