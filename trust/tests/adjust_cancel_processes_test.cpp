@@ -6,7 +6,6 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
-#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/adjust_posting.h"
 #include "trust/cancel_posting.h"
@@ -21,22 +20,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
 namespace {
 
 using namespace trust;
-
-int g_writesLeft = 0;
-const char* g_killStep = "";
-void CountDown(const char* step) {
-    if (std::strcmp(step, g_killStep) == 0 && --g_writesLeft == 0) raise(SIGKILL);
-}
-int g_writesSeen = 0;
-void Count(const char* step) {
-    if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
-}
 
 ChequeEntry Cheque(const CString& reference, long number, double amount) {
     ChequeEntry e;
@@ -84,51 +72,13 @@ TEST_F(AdjustCancelProcesses, AKilledCancellationWithReissueLeavesAllOrNothing) 
         trusttest::SetOnRows(*doc, kLchequeTable, 0, "PRINTFLAG", "T");
     }
     trust.AddRow(kBalanceTable, {{"REFNUM", "2024/0001"}, {"CheqRef1", "CH 000101"}, {"CheqRef2", "CH 000102"}});
-    auto run = [&](xbase::CrashHook hook) {
-        return trusttest::RunInProcesses(1, [&](int) {
-            coretest::MessageBoxRecorder boxes;
-            xbase::setCrashHook(hook);
-            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-            const CancelResult r = CancelItems(*doc, Range(ItemKind::Cheque, 101, 102, "2024/0001", true), kYes, nullptr);
-            xbase::setCrashHook(nullptr);
-            return r.outcome == CancelOutcome::Cancelled && r.reissued.size() == 2 ? std::min(g_writesSeen, 200) : 250;
-        })[0];
-    };
-    auto tablesOf = [](std::map<std::string, std::string> files) {
-        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
-        return files;
-    };
-    const auto before = trust.TrustFiles();
-    const auto balanceBefore = trust.BalanceFiles();
-    const int writes = run(&Count);
-    ASSERT_GT(writes, 10);
-    ASSERT_LT(writes, 200);
-    const auto after = trust.TrustFiles();
-    const auto balanceAfter = trust.BalanceFiles();
-    EXPECT_EQ(trust.Rows(kBalanceTable)[0]["CHEQREF2"], "CH 000104");
-    std::vector<std::pair<const char*, int>> kills;
-    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
-    kills.emplace_back("commit.synced", 1);
-    for (const auto& [step, at] : kills) {
-        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
-        trust.RestoreTrustFiles(before);
-        trust.RestoreBalanceFiles(balanceBefore);
-        g_killStep = step;
-        g_writesLeft = at;
-        ASSERT_EQ(run(&CountDown), 128 + SIGKILL);
-        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-        {
-            DATA4* t = nullptr;
-            ASSERT_EQ(OpenTable(*doc, &t, kTotalsTable, 0), 1);  // recovers the journal
-            d4close(t);
-        }
-        EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
-        const auto now = tablesOf(trust.TrustFiles());
-        const auto balance = tablesOf(trust.BalanceFiles());
-        EXPECT_TRUE((now == tablesOf(before) && balance == tablesOf(balanceBefore)) ||
-                    (now == tablesOf(after) && balance == tablesOf(balanceAfter)))
-            << "neither as before nor the whole run";
-    }
+    trusttest::ExpectAllOrNothingAtEveryWrite(
+        trust,
+        [](CSettlementDoc& doc) {
+            const CancelResult r = CancelItems(doc, Range(ItemKind::Cheque, 101, 102, "2024/0001", true), kYes, nullptr);
+            return r.outcome == CancelOutcome::Cancelled && r.reissued.size() == 2;
+        },
+        10);
 }
 
 // Every process owns four printed cheques and two printed receipts made before it starts:

@@ -5,7 +5,6 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
-#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/auto_journal_run.h"
 #include "trust/cheque_posting.h"
@@ -19,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
 namespace {
@@ -204,68 +202,22 @@ TEST_F(AutoJournalRun, UnclearedReceiptsUntickTheFileWithoutTheRight) {
     EXPECT_TRUE(trust.Rows(kUchequeTable).empty());
 }
 
-int g_writesLeft = 0;
-int g_writesSeen = 0;
-void CountDown(const char* step) {
-    if (std::strcmp(step, "data.write") == 0 && --g_writesLeft == 0) raise(SIGKILL);
-}
-void Count(const char* step) {
-    if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
-}
-
 TEST_F(AutoJournalRun, AKilledTwoFileRunLeavesAllOrNothing) {
     trust.AddLedger("2024/0009", 0);
     File("2024/0001", 100, {{"30", "2024/0009"}});
     File("2024/0002", 100, {{"25", "2024/0009"}});
     doc.reset();
-    auto run = [&](xbase::CrashHook hook) {
-        return trusttest::RunInProcesses(1, [&](int) {
-            coretest::MessageBoxRecorder answers;
-            answers.Answer(IDYES);
-            std::unique_ptr<CSettlementDoc> session = trust.NewSession();
-            std::vector<unsigned> order;
-            auto rows = ReadAutoJournalFiles(*session, AutoRunMode::Journals);
-            for (unsigned i = 0; i < rows.size(); ++i) {
-                rows[i].ticked = true;
-                UpdateTickOrder(order, i, true);
-            }
-            ClearanceList none;
-            xbase::setCrashHook(hook);
-            const AutoRunResult r = RunAutoJournal(*session, AutoRunMode::Journals, rows, order, none);
-            xbase::setCrashHook(nullptr);
-            return r.outcome == AutoRunOutcome::Done && r.count == 2 ? std::min(g_writesSeen, 200) : 250;
-        })[0];
-    };
-    auto tablesOf = [](std::map<std::string, std::string> files) {
-        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
-        return files;
-    };
-    const auto before = trust.TrustFiles();
-    const auto balanceBefore = trust.BalanceFiles();
-    const int writes = run(&Count);
-    ASSERT_GT(writes, 5);
-    ASSERT_LT(writes, 200);
-    const auto after = trust.TrustFiles();
-    const auto balanceAfter = trust.BalanceFiles();
-    for (int k = 1; k <= writes; ++k) {
-        SCOPED_TRACE(k);
-        trust.RestoreTrustFiles(before);
-        trust.RestoreBalanceFiles(balanceBefore);
-        g_writesLeft = k;
-        ASSERT_EQ(run(&CountDown), 128 + SIGKILL);
-        std::unique_ptr<CSettlementDoc> session = trust.NewSession();
-        {
-            DATA4* t = nullptr;
-            ASSERT_EQ(OpenTable(*session, &t, kTotalsTable, 0), 1);  // recovers the journal
-            d4close(t);
+    trusttest::ExpectAllOrNothingAtEveryWrite(trust, [](CSettlementDoc& session) {
+        std::vector<unsigned> order;
+        auto rows = ReadAutoJournalFiles(session, AutoRunMode::Journals);
+        for (unsigned i = 0; i < rows.size(); ++i) {
+            rows[i].ticked = true;
+            UpdateTickOrder(order, i, true);
         }
-        EXPECT_EQ(trusttest::ConsistencyProblems(*session), std::vector<std::string>{});
-        const auto now = tablesOf(trust.TrustFiles());
-        const auto balance = tablesOf(trust.BalanceFiles());
-        EXPECT_TRUE((now == tablesOf(before) && balance == tablesOf(balanceBefore)) ||
-                    (now == tablesOf(after) && balance == tablesOf(balanceAfter)))
-            << "neither as before nor the whole run";
-    }
+        ClearanceList none;
+        const AutoRunResult r = RunAutoJournal(session, AutoRunMode::Journals, rows, order, none);
+        return r.outcome == AutoRunOutcome::Done && r.count == 2;
+    });
 }
 
 // While one process runs the journals of four files (retrying while the trust is busy), the

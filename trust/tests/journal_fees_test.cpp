@@ -6,7 +6,6 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
-#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/journal_fees.h"
 #include "trust/tests/support/trust_office.h"
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
 namespace {
@@ -147,54 +145,14 @@ TEST_F(JournalFeesTest, AMissingHoldingLedgerRollsBackEveryMove) {
     EXPECT_TRUE(trust.TrustFiles() == files);
 }
 
-int g_writesLeft = 0;
-int g_writesSeen = 0;
-void CountDown(const char* step) {
-    if (std::strcmp(step, "data.write") == 0 && --g_writesLeft == 0) raise(SIGKILL);
-}
-void Count(const char* step) {
-    if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
-}
-
 TEST_F(JournalFeesTest, AKilledRunLeavesAllOrNothing) {
     MonthlyOffice();
     doc.reset();
-    auto run = [&](xbase::CrashHook hook) {
-        return trusttest::RunInProcesses(1, [&](int) {
-            coretest::MessageBoxRecorder answers;
-            answers.Answer(IDYES);
-            xbase::setCrashHook(hook);
-            std::unique_ptr<CSettlementDoc> session = trust.NewSession();
-            session->m_conversionType = 1;
-            const FeesResult r = JournalFees(*session);
-            xbase::setCrashHook(nullptr);
-            return r.outcome == FeesOutcome::Journaled && r.count == 2 ? std::min(g_writesSeen, 200) : 250;
-        })[0];
-    };
-    auto tablesOf = [](std::map<std::string, std::string> files) {
-        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
-        return files;
-    };
-    const auto before = trust.TrustFiles();
-    const int writes = run(&Count);
-    ASSERT_GT(writes, 5);
-    ASSERT_LT(writes, 200);
-    const auto after = trust.TrustFiles();
-    for (int k = 1; k <= writes; ++k) {
-        SCOPED_TRACE(k);
-        trust.RestoreTrustFiles(before);
-        g_writesLeft = k;
-        ASSERT_EQ(run(&CountDown), 128 + SIGKILL);
-        std::unique_ptr<CSettlementDoc> session = trust.NewSession();
-        {
-            DATA4* t = nullptr;
-            ASSERT_EQ(OpenTable(*session, &t, kTotalsTable, 0), 1);  // recovers the journal
-            d4close(t);
-        }
-        EXPECT_EQ(trusttest::ConsistencyProblems(*session), std::vector<std::string>{});
-        const auto now = tablesOf(trust.TrustFiles());
-        EXPECT_TRUE(now == tablesOf(before) || now == tablesOf(after)) << "neither as before nor the whole run";
-    }
+    trusttest::ExpectAllOrNothingAtEveryWrite(trust, [](CSettlementDoc& session) {
+        session.m_conversionType = 1;
+        const FeesResult r = JournalFees(session);
+        return r.outcome == FeesOutcome::Journaled && r.count == 2;
+    });
 }
 
 }  // namespace

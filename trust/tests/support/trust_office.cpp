@@ -6,6 +6,8 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/clock.h"
+#include "platform/win/message_box.h"
+#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
 #include "trust/posting_run.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -331,6 +334,68 @@ void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* fi
         d4flush(t);
     }
     d4close(t);
+}
+
+namespace {
+int g_killWritesLeft = 0;
+const char* g_killStep = "";
+int g_writesCounted = 0;
+void KillAtStep(const char* step) {
+    if (std::strcmp(step, g_killStep) == 0 && --g_killWritesLeft == 0) raise(SIGKILL);
+}
+void CountWrites(const char* step) {
+    if (std::strcmp(step, "data.write") == 0) ++g_writesCounted;
+}
+}  // namespace
+
+void ExpectAllOrNothingAtEveryWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& post,
+                                    int leastWrites) {
+    constexpr int kNotPosted = 250;
+    auto run = [&](xbase::CrashHook hook) {
+        return RunInProcesses(1, [&](int) {
+            coretest::MessageBoxRecorder boxes;
+            for (int i = 0; i < 20; ++i) boxes.Answer(IDYES);
+            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            xbase::setCrashHook(hook);
+            const bool posted = post(*doc);
+            xbase::setCrashHook(nullptr);
+            return posted ? std::min(g_writesCounted, 200) : kNotPosted;
+        })[0];
+    };
+    auto tablesOf = [](std::map<std::string, std::string> files) {
+        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
+        return files;
+    };
+    const auto before = tablesOf(trust.TrustFiles());
+    const auto beforeFiles = trust.TrustFiles();
+    const auto balanceBefore = trust.BalanceFiles();
+    const int writes = run(&CountWrites);
+    ASSERT_GE(writes, leastWrites);
+    ASSERT_LT(writes, 200);
+    const auto after = tablesOf(trust.TrustFiles());
+    const auto balanceAfter = tablesOf(trust.BalanceFiles());
+    std::vector<std::pair<const char*, int>> kills;
+    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
+    kills.emplace_back("commit.synced", 1);
+    for (const auto& [step, at] : kills) {
+        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
+        trust.RestoreTrustFiles(beforeFiles);
+        trust.RestoreBalanceFiles(balanceBefore);
+        g_killStep = step;
+        g_killWritesLeft = at;
+        ASSERT_EQ(run(&KillAtStep), 128 + SIGKILL);
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        {
+            DATA4* t = nullptr;
+            ASSERT_EQ(OpenTable(*doc, &t, trust::kTotalsTable, 0), 1);  // recovers the journal
+            d4close(t);
+        }
+        EXPECT_EQ(ConsistencyProblems(*doc), std::vector<std::string>{});
+        const auto now = tablesOf(trust.TrustFiles());
+        const auto balance = tablesOf(trust.BalanceFiles());
+        EXPECT_TRUE((now == before && balance == tablesOf(balanceBefore)) || (now == after && balance == balanceAfter))
+            << "neither as before nor the whole posting";
+    }
 }
 
 std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) {

@@ -79,6 +79,14 @@ void SetOnRows(CSettlementDoc& doc, int table, long number, const char* field, c
 // for each other are bounded in time.
 std::vector<int> RunInProcesses(int count, const std::function<int(int child)>& body);
 
+// Runs `post` in a child process once to count its data writes, then again killed at each
+// of those writes in turn and once during its commit. After each kill the journal is
+// recovered, the consistency check must pass and the tables of the trust folder and of the
+// balance sheet must be as they were before or as the whole posting left them. `post` gets
+// a new session (messages recorded, questions answered Yes) and returns true when it posted.
+void ExpectAllOrNothingAtEveryWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& post,
+                                    int leastWrites = 3);
+
 // What disagrees in the trust tables: the status check's messages; per ledger CLOSINGBAL
 // against OPENINGBAL plus its live transact AMOUNTs, TRANSNUM 1 to TRANSTOT once each and
 // BALANCE a running sum; receipt and cheque numbers used once and below their counters;
