@@ -10,6 +10,10 @@
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/account_details.h"
+#include "trust/journal_fees.h"
+#include "trust/ui/adjust_cancel.h"
+#include "trust/ui/auto_journal.h"
+#include "trust/ui/auto_journal_options.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
 #include "trust/ui/journal_entries.h"
@@ -73,6 +77,15 @@ void RunPresentFromCsv(shell::CommandContext& ctx) {
     });
 }
 
+// "Auto Journal Balance Sheet" (1) or "Auto Payments from Balance Sheet" (0).
+void RunAutoJournalDialog(shell::CommandContext& ctx, int mode) {
+    shell::RunListPattern(ctx, [&ctx, mode] {
+        auto steps = std::make_unique<shell::DialogSteps<CAutoJournal>>(ctx.Session());
+        steps->dialog.m_mode = mode;
+        return steps;
+    });
+}
+
 }  // namespace
 
 void RegisterResources() { ui::RegisterResources(); }
@@ -94,6 +107,22 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_EFT_PAYMENT, [](shell::CommandContext& ctx) { RunSendCheques(ctx, 1); });
     shell::RegisterCommandHandler(ID_JOURNAL_ENTRY, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustJournalEntry>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_ADJUST_CHEQUES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustAdjustCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_CANCEL_CHEQUES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustCancelCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_AUTO_JOURNAL_OPTIONS, [](shell::CommandContext& ctx) {
+        RunAutoJournalOptions(ctx.Session());
+        ctx.ReleaseConnection();
+    });
+    shell::RegisterCommandHandler(ID_AUTO_JOURNAL, [](shell::CommandContext& ctx) { RunAutoJournalDialog(ctx, 1); });
+    shell::RegisterCommandHandler(ID_AUTO_PAYMENTS, [](shell::CommandContext& ctx) { RunAutoJournalDialog(ctx, 0); });
+    shell::RegisterCommandHandler(ID_JOURNAL_FEES, [](shell::CommandContext& ctx) {
+        JournalFees(ctx.Session());
+        ctx.ReleaseConnection();
     });
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
