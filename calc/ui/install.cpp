@@ -3,6 +3,7 @@
 
 #include "calc/recalculate.h"
 #include "calc/ui/adjust_frame.h"
+#include "calc/ui/balance_sheet_window.h"
 #include "calc/ui/calculators.h"
 #include "calc/ui/statement_templates.h"
 #include "calc/ui/view_balances.h"
@@ -24,6 +25,7 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_STATEMENT_CHEQUE_SPLITS, &RunStatementChqSplitsCommand);
     RegisterAdjustmentCommands();
     shell::RegisterCommandHandler(ID_CALCULATORS, &RunCalculatorsCommand);
+    shell::RegisterCommandHandler(ID_BALANCE_SHEET, &RunBalanceSheetCommand);
 }
 
 }  // namespace calc

@@ -435,6 +435,9 @@ const mfc::ui::DialogTemplate& CXTPPropertySheet::buildTemplate() {
 
 INT_PTR CXTPPropertySheet::DoModal() {
     if (m_pages.empty()) return -1;
+    // A sheet run again adds its own buttons again.
+    m_addedButtons.clear();
+    m_ownButtons.clear();
     InitModalIndirect(buildTemplate(), m_pParentWnd);
     const INT_PTR result = CDialog::DoModal();
     m_nActive = -1;
@@ -443,6 +446,8 @@ INT_PTR CXTPPropertySheet::DoModal() {
 
 BOOL CXTPPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     if (m_pages.empty() || GetSafeHwnd()) return FALSE;
+    m_addedButtons.clear();
+    m_ownButtons.clear();
     buildTemplate();
     // A modeless sheet shows at once unless the caller gives its own styles.
     m_template.style = dwStyle != static_cast<DWORD>(-1) ? dwStyle : (m_template.style | WS_VISIBLE);
