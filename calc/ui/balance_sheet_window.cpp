@@ -157,8 +157,8 @@ BEGIN_MESSAGE_MAP(CBalanceSheetPage, CNewPropertyPage)
     ON_CONTROL_RANGE(EN_KILLFOCUS, 1072, 1086, OnAmountKillFocus)
 END_MESSAGE_MAP()
 
-CBalanceSheetPage::CBalanceSheetPage(UINT templateId, CPropertiesBalanceSheet* sheet)
-    : CNewPropertyPage((RegisterBalanceSheetResources(), templateId)), m_sheet(sheet) {}
+CBalanceSheetPage::CBalanceSheetPage(UINT templateId, CPropertiesBalanceSheet* sheet, bool chequeSide)
+    : CNewPropertyPage((RegisterBalanceSheetResources(), templateId)), m_sheet(sheet), m_chequeSide(chequeSide) {}
 
 CBalanceSheetPage::~CBalanceSheetPage() = default;
 
@@ -173,8 +173,25 @@ void CBalanceSheetPage::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, kIdcBalanceCounter, m_counter);
 }
 
+void CBalanceSheetPage::ExchangeLine(CDataExchange* pDX, int i, CString& name, CString& details, bool& trust,
+                                     CString& amount) {
+    DDX_Control(pDX, kIdcBalancePayee + i, m_names[i]);
+    DDX_Control(pDX, kIdcBalanceDetails + i, m_details[i]);
+    DDX_Control(pDX, kIdcBalanceAmount + i, m_amounts[i]);
+    DDX_Text(pDX, kIdcBalancePayee + i, name);
+    DDX_Text(pDX, kIdcBalanceDetails + i, details);
+    CheckExchange(pDX, kIdcBalanceTrust + i, trust);
+    DDX_Text(pDX, kIdcBalanceAmount + i, amount);
+}
+
 BOOL CBalanceSheetPage::OnInitDialog() {
+    // Receipt names (list 3) or cheque names (list 1); the details list (2) on both.
+    for (int i = 0; i < kChequePageLines; ++i) {
+        m_names[i].listMode = m_chequeSide ? 1 : 3;
+        m_details[i].listMode = 2;
+    }
     const BOOL result = CNewPropertyPage::OnInitDialog();
+    PrepareBoxes();
     // A page made on its first showing is not activated by the sheet: it activates itself.
     Activate();
     return result;
@@ -185,12 +202,44 @@ BOOL CBalanceSheetPage::OnSetActive() {
     return CNewPropertyPage::OnSetActive();
 }
 
-void CBalanceSheetPage::ShowWarnings(double own, double other, double ownTrust, double otherTrust) {
+void CBalanceSheetPage::Activate() {
+    const BalanceSums sums = SumBalanceSheet(m_sheet->m_model);
+    if (m_chequeSide) {
+        m_totalReceipts = Cents(sums.receipts);
+        m_trustReceipts = Cents(sums.trustReceipts);
+    } else {
+        m_totalCheques = Cents(sums.cheques);
+        m_trustCheques = Cents(sums.trustCheques);
+    }
+    UpdateData(FALSE);
+    RecalcTotals();
+}
+
+void CBalanceSheetPage::RecalcTotals() {
+    UpdateData(TRUE);
+    // The own side from every line (the other pages' as they last took them in); the other
+    // side as last shown here.
+    const BalanceSums sums = SumBalanceSheet(m_sheet->m_model);
+    double own, other, ownTrust, otherTrust;
+    if (m_chequeSide) {
+        m_trustCheques = Cents(sums.trustCheques);
+        m_counter.Format("%d of 30", sums.chequeLines);
+        m_totalCheques = Cents(sums.cheques);
+        own = sums.cheques, ownTrust = sums.trustCheques;
+        other = ParseAmount(m_totalReceipts), otherTrust = ParseAmount(m_trustReceipts);
+    } else {
+        m_trustReceipts = Cents(sums.trustReceipts);
+        m_counter.Format("%d of 10", sums.receiptLines);
+        m_totalReceipts = Cents(sums.receipts);
+        own = sums.receipts, ownTrust = sums.trustReceipts;
+        other = ParseAmount(m_totalCheques), otherTrust = ParseAmount(m_trustCheques);
+    }
     const BalanceWarnings w = WarningsOf(own, other, ownTrust, otherTrust);
     m_sheetFigure = w.sheet;
     m_trustFigure = w.trust;
     Show(*this, kIdcBalanceSheetLabel, kIdcBalanceSheetFigure, !w.sheet.IsEmpty());
     Show(*this, kIdcBalanceTrustLabel, kIdcBalanceTrustFigure, !w.trust.IsEmpty());
+    UpdateData(FALSE);
 }
 
 void CBalanceSheetPage::OnTrustClicked(UINT) { RecalcTotals(); }
@@ -202,7 +251,7 @@ void CBalanceSheetPage::OnAmountKillFocus(UINT) { RecalcTotals(); }
 IMPLEMENT_DYNAMIC(CPropertiesBalanceSheet1, CBalanceSheetPage)
 
 CPropertiesBalanceSheet1::CPropertiesBalanceSheet1(CPropertiesBalanceSheet* sheet)
-    : CBalanceSheetPage(kDialogBalanceReceipts, sheet) {}
+    : CBalanceSheetPage(kDialogBalanceReceipts, sheet, false) {}
 
 CPropertiesBalanceSheet1::~CPropertiesBalanceSheet1() = default;
 
@@ -210,40 +259,8 @@ void CPropertiesBalanceSheet1::DoDataExchange(CDataExchange* pDX) {
     CBalanceSheetPage::DoDataExchange(pDX);
     for (int i = 0; i < kReceiptPageLines; ++i) {
         BalanceReceiptLine& line = m_sheet->m_model.receipts[i];
-        DDX_Control(pDX, kIdcBalancePayee + i, m_from[i]);
-        DDX_Control(pDX, kIdcBalanceDetails + i, m_details[i]);
-        DDX_Control(pDX, kIdcBalanceAmount + i, m_amounts[i]);
-        DDX_Text(pDX, kIdcBalancePayee + i, line.receivedFrom);
-        DDX_Text(pDX, kIdcBalanceDetails + i, line.details);
-        CheckExchange(pDX, kIdcBalanceTrust + i, line.trust);
-        DDX_Text(pDX, kIdcBalanceAmount + i, line.amount);
+        ExchangeLine(pDX, i, line.receivedFrom, line.details, line.trust, line.amount);
     }
-}
-
-BOOL CPropertiesBalanceSheet1::OnInitDialog() {
-    for (int i = 0; i < kReceiptPageLines; ++i) {
-        m_from[i].listMode = 3;
-        m_details[i].listMode = 2;
-    }
-    return CBalanceSheetPage::OnInitDialog();
-}
-
-void CPropertiesBalanceSheet1::Activate() {
-    const BalanceSums sums = SumBalanceSheet(m_sheet->m_model);
-    m_totalCheques = Cents(sums.cheques);
-    m_trustCheques = Cents(sums.trustCheques);
-    UpdateData(FALSE);
-    RecalcTotals();
-}
-
-void CPropertiesBalanceSheet1::RecalcTotals() {
-    UpdateData(TRUE);
-    const BalanceSums sums = SumBalanceSheet(m_sheet->m_model);
-    m_trustReceipts = Cents(sums.trustReceipts);
-    m_counter.Format("%d of 10", sums.receiptLines);
-    m_totalReceipts = Cents(sums.receipts);
-    ShowWarnings(sums.receipts, ParseAmount(m_totalCheques), sums.trustReceipts, ParseAmount(m_trustCheques));
-    UpdateData(FALSE);
 }
 
 // ---- the cheque pages --------------------------------------------------------------------------
@@ -255,7 +272,7 @@ BEGIN_MESSAGE_MAP(CPropertiesBalanceSheet2, CBalanceSheetPage)
 END_MESSAGE_MAP()
 
 CPropertiesBalanceSheet2::CPropertiesBalanceSheet2(CPropertiesBalanceSheet* sheet)
-    : CBalanceSheetPage(kDialogBalanceCheques, sheet) {
+    : CBalanceSheetPage(kDialogBalanceCheques, sheet, true) {
     for (CMyEditRefNumLookup& box : m_journal) {
         // "Find Ledger": the chosen file's reference goes into the box, the current file stays.
         box.ledgerMode = true;
@@ -269,55 +286,28 @@ void CPropertiesBalanceSheet2::DoDataExchange(CDataExchange* pDX) {
     CBalanceSheetPage::DoDataExchange(pDX);
     for (int i = 0; i < kChequePageLines; ++i) {
         BalanceChequeLine& line = m_sheet->m_model.cheques[kChequePageLines * m_half + i];
-        DDX_Control(pDX, kIdcBalancePayee + i, m_payee[i]);
-        DDX_Control(pDX, kIdcBalanceDetails + i, m_details[i]);
-        DDX_Control(pDX, kIdcBalanceAmount + i, m_amounts[i]);
+        ExchangeLine(pDX, i, line.payee, line.details, line.trust, line.amount);
         DDX_Control(pDX, kIdcBalanceJournal + i, m_journal[i]);
-        DDX_Text(pDX, kIdcBalancePayee + i, line.payee);
-        DDX_Text(pDX, kIdcBalanceDetails + i, line.details);
-        CheckExchange(pDX, kIdcBalanceTrust + i, line.trust);
-        DDX_Text(pDX, kIdcBalanceAmount + i, line.amount);
         CheckExchange(pDX, kIdcBalanceChq + i, line.cheque);
         CheckExchange(pDX, kIdcBalanceBank + i, line.bank);
         DDX_Text(pDX, kIdcBalanceJournal + i, line.journal);
     }
 }
 
-BOOL CPropertiesBalanceSheet2::OnInitDialog() {
-    for (int i = 0; i < kChequePageLines; ++i) {
-        m_payee[i].listMode = 1;
-        m_details[i].listMode = 2;
-    }
-    const BOOL result = CNewPropertyPage::OnInitDialog();
+void CPropertiesBalanceSheet2::PrepareBoxes() {
     // Any nine characters in place of the firm's reference mask; a new mask empties the box.
     for (CMyEditRefNumLookup& box : m_journal) box.SetMask("&&&&&&&&&");
     UpdateData(FALSE);
-    Activate();
-    return result;
 }
 
 void CPropertiesBalanceSheet2::Activate() {
-    const BalanceSums sums = SumBalanceSheet(m_sheet->m_model);
-    m_totalReceipts = Cents(sums.receipts);
-    m_trustReceipts = Cents(sums.trustReceipts);
-    UpdateData(FALSE);
-    RecalcTotals();
+    CBalanceSheetPage::Activate();
     if (m_sheet->m_model.finalised) {
         for (int i = 0; i < kChequePageLines; ++i)
             if (OffersChequeMark(true, m_sheet->m_model.cheques[kChequePageLines * m_half + i]))
                 GetDlgItem(kIdcBalanceChq + i)->EnableWindow(TRUE);
     }
     UpdatePaymentMarks();
-}
-
-void CPropertiesBalanceSheet2::RecalcTotals() {
-    UpdateData(TRUE);
-    const BalanceSums sums = SumBalanceSheet(m_sheet->m_model);
-    m_trustCheques = Cents(sums.trustCheques);
-    m_counter.Format("%d of 30", sums.chequeLines);
-    m_totalCheques = Cents(sums.cheques);
-    ShowWarnings(sums.cheques, ParseAmount(m_totalReceipts), sums.trustCheques, ParseAmount(m_trustReceipts));
-    UpdateData(FALSE);
 }
 
 void CPropertiesBalanceSheet2::UpdatePaymentMarks() {

@@ -70,34 +70,40 @@ void TotalBalanceSheet(BalanceSheetModel& model);
 
 }  // namespace calc
 
-// The totals and warnings both page kinds show.
+// What both page kinds share: the name, details, T and Amount columns, the totals, the
+// counter and both warnings. A page's own side is the receipts or the cheques.
 class CBalanceSheetPage : public CNewPropertyPage {
     DECLARE_DYNAMIC(CBalanceSheetPage)
 public:
-    CBalanceSheetPage(UINT templateId, CPropertiesBalanceSheet* sheet);
+    CBalanceSheetPage(UINT templateId, CPropertiesBalanceSheet* sheet, bool chequeSide);
     ~CBalanceSheetPage() override;
 
     CString m_sheetFigure, m_trustFigure;
     CString m_totalReceipts, m_totalCheques, m_trustReceipts, m_trustCheques;
     CString m_counter;
+    CMyEditBoxPC m_names[calc::kChequePageLines];  // "Received From" or "Pay To"
+    CMyEditBoxPC m_details[calc::kChequePageLines];
 
     BOOL OnSetActive() override;
     // The page's own totals, its counter and both warnings from its boxes; the other side
     // as last shown.
-    virtual void RecalcTotals() = 0;
+    void RecalcTotals();
 
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    void ExchangeLine(CDataExchange* pDX, int i, CString& name, CString& details, bool& trust, CString& amount);
+    // After the base's opening, before the first activation.
+    virtual void PrepareBoxes() {}
     // The other side's totals from the sheet's model, shown, then RecalcTotals.
-    virtual void Activate() = 0;
-    void ShowWarnings(double own, double other, double ownTrust, double otherTrust);
+    virtual void Activate();
     afx_msg void OnTrustClicked(UINT id);
     afx_msg void OnAmountKillFocus(UINT id);
     DECLARE_MESSAGE_MAP()
 
     CPropertiesBalanceSheet* m_sheet;
-    COXNumEdit m_amounts[15];
+    bool m_chequeSide;
+    COXNumEdit m_amounts[calc::kChequePageLines];
 };
 
 // Dialog 136, "Receipts".
@@ -106,15 +112,9 @@ class CPropertiesBalanceSheet1 : public CBalanceSheetPage {
 public:
     explicit CPropertiesBalanceSheet1(CPropertiesBalanceSheet* sheet);
     ~CPropertiesBalanceSheet1() override;
-    void RecalcTotals() override;
-
-    CMyEditBoxPC m_from[calc::kReceiptPageLines];
-    CMyEditBoxPC m_details[calc::kReceiptPageLines];
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    void Activate() override;
 };
 
 // Dialog 137: lines 15 x half + 1 to 15 x half + 15.
@@ -123,17 +123,14 @@ class CPropertiesBalanceSheet2 : public CBalanceSheetPage {
 public:
     explicit CPropertiesBalanceSheet2(CPropertiesBalanceSheet* sheet);
     ~CPropertiesBalanceSheet2() override;
-    void RecalcTotals() override;
     void UpdatePaymentMarks();
 
     int m_half = 0;
-    CMyEditBoxPC m_payee[calc::kChequePageLines];
-    CMyEditBoxPC m_details[calc::kChequePageLines];
     CMyEditRefNumLookup m_journal[calc::kChequePageLines];
 
 protected:
-    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    void PrepareBoxes() override;
     void Activate() override;
     afx_msg void OnChqClicked(UINT id);
     DECLARE_MESSAGE_MAP()
