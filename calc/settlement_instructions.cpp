@@ -144,6 +144,7 @@ CString SettlementInstructions::Value(const char* field) const {
     return it == values.end() ? CString() : it->second;
 }
 void SettlementInstructions::Set(const char* field, const CString& value) { values[Upper(field)] = value; }
+CString& SettlementInstructions::At(const char* field) { return values[Upper(field)]; }
 bool SettlementInstructions::Tick(const char* field) const {
     const CString v = Value(field);
     return !v.IsEmpty() && (v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y');

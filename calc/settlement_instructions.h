@@ -41,6 +41,8 @@ const std::vector<InstructionField>& InstructionFields();
 struct SettlementInstructions {
     CString Value(const char* field) const;
     void Set(const char* field, const CString& value);
+    // The value itself, for a window's data exchange.
+    CString& At(const char* field);
     bool Tick(const char* field) const;
     void SetTick(const char* field, bool on);
 

@@ -5,6 +5,7 @@
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/balance_sheet_window.h"
 #include "calc/ui/calculators.h"
+#include "calc/ui/settlement_instructions_window.h"
 #include "calc/ui/statement_templates.h"
 #include "calc/ui/view_balances.h"
 #include "file/calc_services.h"
@@ -26,6 +27,7 @@ void InstallServices() {
     RegisterAdjustmentCommands();
     shell::RegisterCommandHandler(ID_CALCULATORS, &RunCalculatorsCommand);
     shell::RegisterCommandHandler(ID_BALANCE_SHEET, &RunBalanceSheetCommand);
+    shell::RegisterCommandHandler(ID_SETTLEMENT_INSTRUCTIONS, &RunSettlementInstructionsCommand);
 }
 
 }  // namespace calc
