@@ -444,7 +444,9 @@ int LoadSettlementInstructions(CSettlementDoc& doc, SettlementInstructions& shee
         sheet.bookingTime = Text(conds, "STIMEASET") + " - " + Text(conds, "ETIMEASET");
         sheet.bookingPlace = Text(conds, "PLACEASET");
     }
-    sheet.stampFirst = Text(props, "P_SETTCOMP") == TrimBoth(doc.GetFirmCode(false)) && !FieldTrue(rates, "STAMPPAID");
+    const CString buyersAgent = Text(props, "P_SETTCOMP");
+    sheet.stampFirst = !buyersAgent.IsEmpty() && buyersAgent == TrimBoth(doc.GetFirmCode(false)) &&
+                       !FieldTrue(rates, "STAMPPAID");
     sheet.values.clear();
     for (const InstructionField& f : InstructionFields()) {
         CString value = w.Value(f.name);

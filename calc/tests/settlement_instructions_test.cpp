@@ -115,10 +115,11 @@ TEST_F(Instructions, PageOneShowsTheBookingOrThatThereIsNone) {
 TEST_F(Instructions, BlankDocumentNumbersShowTheFilesOwn) {
     File({}, {{"MORT1NUMB", "M111"}, {"MORT2NUMB", "M222"}}, {},
          {{"PARTY1", "Someone"}, {"DATEASET", "20240101"}, {"RECCTNUM", "    /    "}, {"RECDI1NUM", " K9 "},
-          {"GIVCTNUM", "9/9"}});
+          {"GIVWINUM", "9/9"}});
     ASSERT_EQ(Load(), 1);
     EXPECT_EQ(Shown("RECCTNUM"), "1234/567");
-    EXPECT_EQ(Shown("GIVCTNUM"), "9/9");
+    EXPECT_EQ(Shown("GIVCTNUM"), "1234/567");  // empty
+    EXPECT_EQ(Shown("GIVWINUM"), "9/9");
     EXPECT_EQ(Shown("RECDI1NUM"), "K9");
     EXPECT_EQ(Shown("RECDI2NUM"), "M222");
     EXPECT_EQ(Shown("GIVDI1NUM"), "M111");
@@ -131,11 +132,11 @@ TEST_F(Instructions, StampFirstOnlyForTheFirmAsBuyersAgentWithDutyUnpaid) {
         const char* paid;
         bool ticked;
     };
-    for (const Case& c : {Case{"ABC", "F", true}, Case{"ABC", "T", false}, Case{"XYZ", "F", false}}) {
+    for (const Case& c : {Case{"ABC", "F", true}, Case{"ABC", "T", false}, Case{"XYZ", "F", false}, Case{"", "F", false}}) {
         SCOPED_TRACE(std::string(c.agent) + c.paid);
         BalanceOffice o;
         ASSERT_TRUE(o.Ready());
-        o.doc->SetFirmCode("ABC");
+        o.doc->SetFirmCode(*c.agent ? "ABC" : "");
         ASSERT_TRUE(o.AddFile("N1", {{"P_SETTCOMP", c.agent}}, {}, {{"STAMPPAID", c.paid}}));
         ASSERT_TRUE(o.AddRecord(kBalance, {{"REFNUM", "N1"}, {"PARTY1", "x"}, {"DATEASET", "20240101"}}));
         SettlementInstructions s;
@@ -353,6 +354,19 @@ TEST_F(Instructions, AnUnbookedFileDeletesTheSearchTaskAndAddsNone) {
     sheet.Set("SEARCHFLAG", "F");
     ASSERT_EQ(SaveSettlementInstructions(*office.doc, sheet), InstructionsSaveResult::Saved);
     EXPECT_EQ(AgendaRows(), std::vector<std::string>{"3|20240101|||"});
+}
+
+TEST_F(Instructions, AKeptRecordThatCannotBeReachedStopsTheSave) {
+    File({}, {{"DATEASET", "20240315"}}, {}, {{"PARTY1", "Someone"}, {"DATEASET", "20240315"}});
+    ASSERT_EQ(Load(), 1);
+    sheet.balanceRecord = 7;  // beyond the table
+    sheet.Set("LINE1", "Where?");
+    sheet.Set("SEARCHFLAG", "C");
+    EXPECT_EQ(SaveSettlementInstructions(*office.doc, sheet), InstructionsSaveResult::NotSaved);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.Texts().back().Find("go"), -1);
+    EXPECT_EQ(Stored("LINE1"), "");
+    EXPECT_TRUE(AgendaRows().empty());
 }
 
 TEST_F(Instructions, AHeldBalanceRecordWritesNothingAndLeavesTheAgenda) {
