@@ -31,6 +31,7 @@ struct FakePrinter {
     CString name;
     CString firstBin;
     int firstBinNumber = 0;
+    bool binsUnreadable = false;  // the driver answers no bin query
 };
 
 // The installed printers as the session sees them; SetNewPrinter records its call.
@@ -43,6 +44,7 @@ public:
     CString GetBinName(const CString& printer, int& binNumber) override {
         for (const FakePrinter& p : m_printers)
             if (p.name == printer) {
+                if (p.binsUnreadable) return "Error";
                 binNumber = p.firstBinNumber;
                 return p.firstBin;
             }
@@ -258,6 +260,22 @@ TEST_F(SessionStart, EmptyRolesGetTheDefaultPrinterExceptTheSecondChequePrinter)
     EXPECT_EQ(doc->GetPrinterName(PrinterTable::kReport), "Office Laser");
     EXPECT_EQ(doc->GetPrinterBin(PrinterTable::kFax), "");
     EXPECT_EQ(Setting("PrinterConfig", "Office Laser(Upper)"), "custom");
+}
+
+// The default printer is installed but its driver answers no bin query: every empty role
+// stores the "Error" bin with number 0, and its margins under that bin's name.
+TEST_F(SessionStart, AnUnreadableDefaultPrinterBinIsStoredAsError) {
+    ApplicationPrinters unreadable(std::make_unique<FakePrinters>(
+        std::vector<FakePrinter>{{"Office Laser", "Upper", 1, true}}, "Office Laser"));
+    SetApplicationPrinters(&unreadable);
+    Start();
+    EXPECT_EQ(doc->GetPrinterName(PrinterTable::kDraft), "Office Laser");
+    EXPECT_EQ(doc->GetPrinterBin(PrinterTable::kDraft), "Error");
+    EXPECT_EQ(doc->GetPrinterBinNumber(PrinterTable::kDraft), "0");
+    EXPECT_EQ(Setting("PrinterConfig", "DraftPrinterBin"), "Error,0");
+    EXPECT_EQ(Setting("PrinterConfig", "Office Laser(Error)"), kMargins);
+    doc.reset();
+    SetApplicationPrinters(&app);
 }
 
 TEST_F(SessionStart, OneArgumentUsesTheSecondServerAddressAndLeavesTheFirstAlone) {
