@@ -16,7 +16,10 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
+#include "calc/ui/install.h"
+#include "file/calc_services.h"
 #include "shell/command_ids.h"
+#include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +432,15 @@ TEST_F(BalanceSheetPrint, WithoutTheFileLockTheStoredRecordPrints) {
     const std::string text = PdfText(win::toNativePath(kStored.str()));
     EXPECT_NE(text.find("Buyer"), std::string::npos);
     EXPECT_EQ(text.find("Typed payer"), std::string::npos);
+}
+
+TEST_F(BalanceSheetWindow, TheCommandIsInstalledWithTheFolder) {
+    const SettlementCalcServices previous = GetSettlementCalcServices();
+    calc::InstallServices();
+    SetSettlementCalcServices(previous);
+    const shell::CommandEntry* command = shell::FindCommand(ID_BALANCE_SHEET);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->handler, &calc::RunBalanceSheetCommand);
 }
 
 }  // namespace

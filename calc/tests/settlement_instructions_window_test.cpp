@@ -9,7 +9,10 @@
 #include "core/text_helpers.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
+#include "calc/ui/install.h"
+#include "file/calc_services.h"
 #include "shell/command_ids.h"
+#include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +202,15 @@ TEST_F(InstructionsWindow, AFileWithoutItsRatesRecordShowsNothing) {
     RunSettlementInstructionsCommand(bareCtx);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(bareCtx.log.back(), "release");
+}
+
+TEST_F(InstructionsWindow, TheCommandIsInstalledWithTheFolder) {
+    const SettlementCalcServices previous = GetSettlementCalcServices();
+    calc::InstallServices();
+    SetSettlementCalcServices(previous);
+    const shell::CommandEntry* command = shell::FindCommand(ID_SETTLEMENT_INSTRUCTIONS);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->handler, &calc::RunSettlementInstructionsCommand);
 }
 
 }  // namespace

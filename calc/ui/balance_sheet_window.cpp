@@ -3,6 +3,7 @@
 
 #include "calc/balance_sheet_io.h"
 #include "calc/ui/balance_sheet_print.h"
+#include "calc/ui/sheet_buttons.h"
 #include "controls/resources.h"
 #include "core/date_phrase_support.h"
 #include "core/money.h"
@@ -339,33 +340,19 @@ CPropertiesBalanceSheet::CPropertiesBalanceSheet(CSettlementDoc& doc, bool fileL
       m_cheques2(this),
       m_doc(doc),
       m_fileLocked(fileLocked) {
-    AddPage(&m_receipts);
-    AddPage(&m_cheques1);
-    AddPage(&m_cheques2);
-    auto* navigator = new CXTPPropertyPageListNavigator;
-    navigator->SetListStyle(xtpListBoxOffice2007);
-    SetNavigator(navigator);
+    AddListPages(*this, {&m_receipts, &m_cheques1, &m_cheques2});
 }
 
 CPropertiesBalanceSheet::~CPropertiesBalanceSheet() = default;
 
 BOOL CPropertiesBalanceSheet::OnInitDialog() {
     const BOOL result = CNewPropertySheet::OnInitDialog();
-    RemoveButtons();
-    const struct {
-        UINT id, caption, bitmap;
-    } buttons[] = {{kIdcBalancePrint, 258, kBitmapPrint},
-                   {kIdcBalanceReset, 259, kBitmapReset},
-                   {IDOK, 255, kBitmapOk},
-                   {IDCANCEL, 252, kBitmapCancel}};
-    for (const auto& b : buttons) {
-        CString caption;
-        caption.LoadString(b.caption);
-        if (CXTPButton* button = AddButton(b.id, caption)) button->SetBitmap(CSize(0, 0), b.bitmap, TRUE);
-    }
+    ReplaceSheetButtons(*this, {{kIdcBalancePrint, 258, kBitmapPrint},
+                                {kIdcBalanceReset, 259, kBitmapReset},
+                                {IDOK, 255, kBitmapOk},
+                                {IDCANCEL, 252, kBitmapCancel}});
     m_btnPrint = static_cast<CXTPButton*>(GetDlgItem(kIdcBalancePrint));
     m_btnReset = static_cast<CXTPButton*>(GetDlgItem(kIdcBalanceReset));
-    RecalcLayout();
     m_btnOk.SetWindowText("Finalise");
     return result;
 }

@@ -1,6 +1,7 @@
 // The Settlement Instructions window and its command: see settlement_instructions_window.h.
 #include "calc/ui/settlement_instructions_window.h"
 
+#include "calc/ui/sheet_buttons.h"
 #include "controls/resources.h"
 #include "core/money.h"
 #include "core/settlement_doc.h"
@@ -361,28 +362,14 @@ END_MESSAGE_MAP()
 
 CPropertiesSettlementSheet::CPropertiesSettlementSheet(CWnd* pParentWnd)
     : CNewPropertySheet("Settlement Instructions", pParentWnd), m_page1(this), m_page2(this), m_page3(this) {
-    AddPage(&m_page1);
-    AddPage(&m_page2);
-    AddPage(&m_page3);
-    auto* navigator = new CXTPPropertyPageListNavigator;
-    navigator->SetListStyle(xtpListBoxOffice2007);
-    SetNavigator(navigator);
+    AddListPages(*this, {&m_page1, &m_page2, &m_page3});
 }
 
 CPropertiesSettlementSheet::~CPropertiesSettlementSheet() = default;
 
 BOOL CPropertiesSettlementSheet::OnInitDialog() {
     const BOOL result = CNewPropertySheet::OnInitDialog();
-    RemoveButtons();
-    const struct {
-        UINT id, caption, bitmap;
-    } buttons[] = {{kIdcBooking, 260, kBitmapBooking}, {IDOK, 257, kBitmapOk}, {IDCANCEL, 252, kBitmapCancel}};
-    for (const auto& b : buttons) {
-        CString caption;
-        caption.LoadString(b.caption);
-        if (CXTPButton* button = AddButton(b.id, caption)) button->SetBitmap(CSize(0, 0), b.bitmap, TRUE);
-    }
-    RecalcLayout();
+    ReplaceSheetButtons(*this, {{kIdcBooking, 260, kBitmapBooking}, {IDOK, 257, kBitmapOk}, {IDCANCEL, 252, kBitmapCancel}});
     if (CWnd* booking = GetDlgItem(kIdcBooking)) booking->SetWindowText("Booking");
     return result;
 }
