@@ -353,11 +353,12 @@ void CancelPassThroughDocuments(SettlementInstructions& w, std::set<std::string>
 
 namespace {
 
-// The stored instruction fields as working values: texts and amounts trimmed, logicals "T"
-// or "F", dates as stored.
+// The stored instruction fields as working values: texts without trailing blanks (a time's
+// leading ones are its own), amounts and dates without blanks, logicals "T" or "F".
 void ReadStored(DATA4* balance, SettlementInstructions& w) {
     for (const InstructionField& f : InstructionFields()) {
         if (f.kind == InstructionKind::Logical) w.SetTick(f.name, FieldTrue(balance, f.name));
+        else if (f.kind == InstructionKind::Text) w.Set(f.name, Text(balance, f.name));
         else w.Set(f.name, TrimBoth(FieldText(balance, f.name)));
     }
     for (const char* name : {"SEARCHFLAG", "PAYOUTFLAG", "DATEASET", "PARTY1"}) w.Set(name, Text(balance, name));

@@ -170,7 +170,7 @@ TEST_F(Instructions, SellerWithEverythingKeepsSixPartiesAndGivesTheMortgageChequ
                              "Second Lender", "Caveator One"};
     for (int n = 1; n <= 6; ++n) EXPECT_EQ(Stored(("PARTY" + std::to_string(n)).c_str()), parties[n - 1]) << n;
     EXPECT_EQ(Stored("DATEASET"), "20240315");
-    EXPECT_EQ(Stored("PAYOUTTIME"), ":  :");
+    EXPECT_EQ(office.Field(kBalance, "N1", "PAYOUTTIME").Left(8), "  :  :  ");
     EXPECT_EQ(Stored("RECCTNAME"), "");  // received and given to the buyer's agent: cancelled
     EXPECT_EQ(Stored("RECCTNUM"), "/");
     EXPECT_EQ(Stored("GIVCTNUM"), "/");
@@ -299,7 +299,8 @@ TEST_F(Instructions, LinesAreWrittenOnlyUnderTheFilesHoldAndWhileFresh) {
 // ---- the save ----------------------------------------------------------------------------------
 
 TEST_F(Instructions, SaveWritesEveryFieldByItsKindAndTotalsFromTheBoxes) {
-    File({}, {{"DATEASET", "20240315"}}, {}, {{"PARTY1", "Someone"}, {"DATEASET", "20240315"}, {"RECTOTAL", "99"}});
+    File({}, {{"DATEASET", "20240315"}}, {},
+         {{"PARTY1", "Someone"}, {"DATEASET", "20240315"}, {"RECTOTAL", "99"}, {"COLLECTIME", "  :  :  "}});
     ASSERT_EQ(Load(), 1);
     sheet.Set("RECAMOUNT1", "1,234.50");
     sheet.SetTick("RECCHEQ1", true);
@@ -324,6 +325,7 @@ TEST_F(Instructions, SaveWritesEveryFieldByItsKindAndTotalsFromTheBoxes) {
     EXPECT_EQ(Stored("LINE2"), "Other instruction");
     EXPECT_EQ(Stored("RECCHEQ2"), "F");
     EXPECT_EQ(Stored("DATEASET"), "20240315");
+    EXPECT_EQ(office.Field(kBalance, "N1", "COLLECTIME").Left(8), "  :  :  ");  // written back as loaded
     EXPECT_TRUE(AgendaRows().empty());  // the search choice did not change
 }
 
