@@ -54,6 +54,12 @@
 #ifndef NORVA_REFERENCE_TEAM_FIRMS
 #define NORVA_REFERENCE_TEAM_FIRMS ""
 #endif
+#ifndef NORVA_ADMIN_FEE_FIRMS
+#define NORVA_ADMIN_FEE_FIRMS ""
+#endif
+#ifndef NORVA_SHORT_MISC_FIRMS
+#define NORVA_SHORT_MISC_FIRMS ""
+#endif
 
 bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
@@ -148,3 +154,7 @@ bool FirmSelectsGeneralJournalPages(const CString& firmCode) { return FirmCodeIn
 bool FirmSelectsMortgageJournal(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_MORTGAGE_JOURNAL_FIRMS); }
 
 bool FirmSelectsReferenceTeam(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_REFERENCE_TEAM_FIRMS); }
+
+bool FirmSelectsAdminFeeLayout(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_ADMIN_FEE_FIRMS); }
+
+bool FirmSelectsShortMiscLabel(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SHORT_MISC_FIRMS); }

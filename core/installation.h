@@ -37,6 +37,12 @@ bool FirmSelectsMortgageJournal(const CString& firmCode);
 // REFNUM), with a "Display All Teams" box.
 bool FirmSelectsReferenceTeam(const CString& firmCode);
 
+// The Fees & Duties sheet's disbursement pages: the bank cheque row carries the firm's
+// administration fee and only searches, that fee, the estimate and the totals are shown; the
+// misc row's label is "Misc. Expenses" and the tax rows are hidden.
+bool FirmSelectsAdminFeeLayout(const CString& firmCode);
+bool FirmSelectsShortMiscLabel(const CString& firmCode);
+
 // The cheque run's variants: two cheque books chosen by the requesting user's team; the
 // second cheque printer when working on the second company database; always the second
 // cheque printer.

@@ -182,6 +182,7 @@ TEST_F(ExtraRatesTest, TheSaveFoldsTheShownGroupIntoTheTotals) {
         },
         2);
     EXPECT_EQ(RatesRecord(), rates);
+    EXPECT_NEAR(CalcState().EXTRCUR[2], 9000.0, 1e-9) << "Cancel runs no page's Reset";
     EXPECT_TRUE(boxes.Texts().empty());
 }
 

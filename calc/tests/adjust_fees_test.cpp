@@ -214,3 +214,371 @@ TEST_F(FeesTest, AStateOfAnotherFileWritesNoTick) {
 }
 
 }  // namespace
+
+// ---- through the sheet -------------------------------------------------------------------------
+
+#include "calc/ui/adjust_fees_sheet.h"
+#include "core/settlement_doc.h"
+
+namespace {
+
+using namespace calc::fees;
+using Sheet = CPropertiesCalcFeesSheet;
+using calctest::kSettmisc;
+
+class FeesSheetTest : public AdjustTest {
+protected:
+    // Runs the command; the script gets the sheet and page 1.
+    void RunSheet(const std::function<void(Dialog&, Dialog&, Sheet&)>& script) {
+        Run<Sheet>(&calc::RunFeesAndDutiesCommand, [&](Dialog& d, Sheet& sheet) {
+            Dialog page(&sheet.m_page1, ui);
+            script(d, page, sheet);
+        });
+    }
+    void Settings(const calctest::Values& values) {
+        for (const auto& [field, text] : values) ASSERT_TRUE(office.SetField(kSettmisc, "", field, text));
+    }
+    void Acting(const char* code, bool feeRight) {
+        office.doc->SetActingCode(code);
+        office.doc->UserRights.MISC_FLAG = feeRight ? kFeeRight : 0;
+    }
+    // Shows the page at `index` of the sheet and gives it.
+    Dialog Page(Sheet& sheet, CFeesDisbursementsPage& page) {
+        EXPECT_TRUE(sheet.SetActivePage(&page));
+        return Dialog(&page, ui);
+    }
+    static void Leave(Dialog& page, int id, const char* text) { page.Focus(id).SetText(id, text).Focus(kReset); }
+    static bool ReadOnly(Dialog& page, int id) { return (GetWindowLong(page.Item(id), GWL_STYLE) & ES_READONLY) != 0; }
+    static bool Near(double a, double b) { return std::fabs(a - b) < 0.005; }
+};
+
+TEST_F(FeesSheetTest, TheFeeRightAndTheActingSideDecideTheEditableBoxesAndThePages) {
+    const struct {
+        const char* acting;
+        bool right;
+        bool sellerEditable, buyerEditable;
+        int pages;
+        bool sellerLabel, buyerLabel;
+    } cases[] = {{"V", false, false, false, 2, true, false},
+                 {"V", true, true, false, 2, true, false},
+                 {"B", true, true, true, 3, true, true},
+                 {"P", true, false, true, 2, false, true}};
+    // Scales 1,000.00 and 2,000.00 discounted to 900.00 and 1,600.00.
+    ASSERT_TRUE(office.AddAdjustFile({}, {},
+                                     {{"VSETTFEEB", "1000"}, {"VSETTFEE", "900"}, {"PSETTFEEB", "2000"},
+                                      {"PSETTFEE", "1600"}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.acting) + (c.right ? " with the right" : " without"));
+        Acting(c.acting, c.right);
+        RunSheet([&](Dialog& d, Dialog& page, Sheet& sheet) {
+            EXPECT_EQ(sheet.GetPageCount(), c.pages);
+            if (c.acting == std::string("P")) EXPECT_EQ(sheet.GetPage(1), &sheet.m_page3);
+            if (c.acting == std::string("V")) EXPECT_EQ(sheet.GetPage(1), &sheet.m_page2);
+            for (int id : {kVFee, kVGst, kVCode, kVIncluding}) EXPECT_EQ(ReadOnly(page, id), !c.sellerEditable) << id;
+            for (int id : {kPFee, kPGst, kPCode, kPIncluding}) EXPECT_EQ(ReadOnly(page, id), !c.buyerEditable) << id;
+            for (int id : {kVScale, kPScale, kAgentIncluding, kTransferGst, kNomineeFee})
+                EXPECT_TRUE(ReadOnly(page, id)) << id;
+            EXPECT_FALSE(ReadOnly(page, kAdvertising));
+            EXPECT_FALSE(ReadOnly(page, kAgentFee));
+            EXPECT_EQ(page.Visible(kVDiscount), c.sellerLabel);
+            EXPECT_EQ(page.Visible(kPDiscount), c.buyerLabel);
+            if (c.sellerLabel) EXPECT_EQ(page.Text(kVDiscount), "V 10%");
+            if (c.buyerLabel) EXPECT_EQ(page.Text(kPDiscount), "P 20%");
+            if (c.pages == 3) d.wnd()->SaveScreenshot(ScreenshotPath("fees_and_duties.png").c_str());
+            d.Cancel();
+        });
+    }
+}
+
+TEST_F(FeesSheetTest, DefaultCodesOnlyFromTheGstStart) {
+    Settings({{"RateVPettC", "G"}, {"RateVPostC", "G"}, {"RateNom", "55"}});
+    const struct {
+        const char* adjusted;
+        const char* settlementCode;
+        const char* searchesCode;
+        const char* nominee;
+    } cases[] = {{"20121231", "G", "G", "55.00"}, {"20000630", "", "", "0.00"}, {"", "G", "G", "55.00"}};
+    ASSERT_TRUE(office.AddAdjustFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adjusted);
+        ASSERT_TRUE(office.SetField(kRates, kAdjustFile, "ADJUSTDATE", c.adjusted));
+        RunSheet([&](Dialog& d, Dialog& page, Sheet& sheet) {
+            EXPECT_EQ(page.Text(kVCode), c.settlementCode);
+            EXPECT_EQ(page.Text(kPCode), "");  // acting for the seller only
+            EXPECT_EQ(page.Text(kNomineeFee), c.nominee);
+            Dialog seller = Page(sheet, sheet.m_page2);
+            EXPECT_EQ(seller.Text(kSearchesCode), c.searchesCode);
+            EXPECT_EQ(seller.Text(kPostageCode), c.searchesCode);
+            d.Cancel();
+        });
+    }
+}
+
+TEST_F(FeesSheetTest, TheDutyCategoryTextFollowsTheContractDate) {
+    const struct {
+        const char* contract;
+        const char* category;
+    } cases[] = {{"20080630", "Concessional only"}, {"20080701", "Concessional (S147)"}, {"", "Concessional (S147)"}};
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"STAMPFORMS", "1"}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contract);
+        ASSERT_TRUE(office.SetField(kConds, kAdjustFile, "DATECONT", c.contract));
+        RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+            EXPECT_EQ(page.Text(kDutyCategory), c.category);
+            d.Cancel();
+        });
+    }
+}
+
+// Duty 10,000.00, nominee charge 50.00: on, off and on again, then stored with the charge.
+TEST_F(FeesSheetTest, TheNomineeTickAddsAndRemovesTheChargeInTheDuty) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"STAMPDUTY", "10000"}, {"NOMINFEE", "50"}}));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        EXPECT_EQ(page.Text(kDuty), "10000.00");
+        page.Click(kNominee);
+        EXPECT_EQ(page.Text(kDuty), "10050.00");
+        EXPECT_DOUBLE_EQ(s.STAMPDUTY, 10050);
+        page.Click(kNominee);
+        EXPECT_EQ(page.Text(kDuty), "10000.00");
+        Leave(page, kDuty, "10,000.00");
+        EXPECT_EQ(page.Text(kDuty), "10000.00");
+        page.Click(kNominee);
+        d.Ok();
+    });
+    EXPECT_DOUBLE_EQ(Stored("STAMPDUTY"), 10050);
+    EXPECT_EQ(StoredText("NOMINFLAG"), "T");
+}
+
+// The seller's fee stored with the inclusive code: 1,100.00 typed into the total splits once,
+// and the split fee is not split again by the next change.
+TEST_F(FeesSheetTest, TheIncludingGstBoxSplitsTheTotalOnce) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"VSETTC", "I"}, {"RATEVBAL", "0"}}));
+    Acting("V", true);
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        Leave(page, kVIncluding, "1,100.00");
+        EXPECT_EQ(page.Text(kVFee), "1000.00");
+        EXPECT_EQ(page.Text(kVGst), "100.00");
+        Leave(page, kVIncluding, "1,100.00");
+        EXPECT_EQ(page.Text(kVFee), "1000.00");
+        Leave(page, kTransfer, "0.00");
+        EXPECT_EQ(page.Text(kVFee), "1000.00");
+        EXPECT_EQ(page.Text(kVGst), "100.00");
+        EXPECT_EQ(page.Text(kVCode), "I");
+        d.Ok();
+    });
+    EXPECT_DOUBLE_EQ(Stored("VSETTFEE"), 1000);
+    EXPECT_DOUBLE_EQ(Stored("VSETTGST"), 100);
+    EXPECT_DOUBLE_EQ(Stored("RATEVBAL"), -1100);
+}
+
+TEST_F(FeesSheetTest, ResetOnTheFirstPage) {
+    Settings({{"RateDisc", "10"}});
+    ASSERT_TRUE(office.AddAdjustFile({}, {},
+                                     {{"VSETTFEEB", "1000"}, {"PSETTFEEB", "2000"}, {"AGENTSFEEB", "5000"},
+                                      {"AGENTSFEE", "4000"}, {"TRANSFER", "150"}, {"ADVERTISE", "300"},
+                                      {"STAMPDUTY", "10000"}, {"STAMPAMNT", "500"}, {"STAMPPAID", "T"}}));
+    Acting("B", true);
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        Leave(page, kTransfer, "200");
+        Leave(page, kAdvertising, "400");
+        Leave(page, kDuty, "12000");
+        page.Click(kNominee);
+        EXPECT_EQ(page.Text(kTransfer), "200.00");
+        page.Click(kReset);
+        const struct {
+            int id;
+            const char* text;
+        } expected[] = {{kVFee, "900.00"},      {kPFee, "1800.00"},     {kAgentFee, "5000.00"},
+                        {kTransfer, "150.00"},  {kAdvertising, "300.00"}, {kDuty, "10000.00"},
+                        {kReceived, "0.00"}};
+        for (const auto& e : expected) EXPECT_EQ(page.Text(e.id), e.text) << e.id;
+        EXPECT_TRUE(page.Checked(kAskForDuty));
+        EXPECT_FALSE(page.Checked(kNominee));
+        EXPECT_FALSE(page.Checked(kStampedAndPaid));
+        d.Cancel();
+    });
+}
+
+// Estimate 150.00 + 15.00; searches 40.00, postage 10.00 and 20,000.00 through trust.
+const calctest::Values kSellerCosts = {{"VESTIMATE", "150"}, {"VESTIMGST", "15"}, {"VPETTIES", "40"},
+                                       {"VPOSTAGE", "10"},   {"VFIDAMNT", "20000"}};
+
+TEST_F(FeesSheetTest, ResetOnTheSellersPageClearsTheActualCostsAndRestoresTheEstimate) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, kSellerCosts));
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        Dialog page = Page(sheet, sheet.m_page2);
+        EXPECT_EQ(page.Text(kActualTotal), "50.00");
+        Leave(page, kEstimate, "200");
+        EXPECT_EQ(page.Text(kEstimateTotal), "200.00");
+        d.wnd()->SaveScreenshot(ScreenshotPath("fees_and_duties_seller.png").c_str());
+        page.Click(kReset);
+        for (int id : {kSearches, kPostage, kTrustAmount, kActualTotal, kActualTotalGst})
+            EXPECT_EQ(page.Text(id), "0.00") << id;
+        EXPECT_EQ(page.Text(kEstimate), "150.00");
+        EXPECT_EQ(page.Text(kEstimateGst), "15.00");
+        d.Cancel();
+    });
+}
+
+TEST_F(FeesSheetTest, AnInclusiveCodeOnSearchesSplitsTheLineAndTakesTheGstCode) {
+    ASSERT_TRUE(office.AddAdjustFile());
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        Dialog page = Page(sheet, sheet.m_page2);
+        Leave(page, kSearches, "110");
+        Leave(page, kSearchesCode, "I");
+        EXPECT_EQ(page.Text(kSearches), "100.00");
+        EXPECT_EQ(page.Text(kSearchesGst), "10.00");
+        EXPECT_EQ(page.Text(kSearchesCode), "G");
+        EXPECT_EQ(page.Text(kActualTotalGst), "10.00");
+        d.Cancel();
+    });
+}
+
+TEST_F(FeesSheetTest, TheFirmsLayoutsOfTheDisbursementPages) {
+    const struct {
+        bool adminFee, shortMisc;
+        const char* bankLabel;
+        const char* postageLabel;
+        const char* miscLabel;
+    } cases[] = {{false, false, "Bank Cheque Fees", "Postage", "Misc. Expenses && Photocopying"},
+                 {true, false, "Administration Fee", "Postage && Couriers", "Misc. Expenses && Photocopying"},
+                 {false, true, "Bank Cheque Fees", "Postage", "Misc. Expenses"}};
+    ASSERT_TRUE(office.AddAdjustFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bankLabel);
+        RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+            sheet.m_page2.m_adminFeeLayout = c.adminFee;
+            sheet.m_page2.m_shortMiscLabel = c.shortMisc;
+            Dialog page = Page(sheet, sheet.m_page2);
+            EXPECT_EQ(page.Text(kBankLabel), c.bankLabel);
+            EXPECT_EQ(page.Text(kPostageLabel), c.postageLabel);
+            EXPECT_EQ(page.Text(kMiscLabel), c.miscLabel);
+            for (int id : {kSearches, kBank, kEstimate, kEstimateGst, kEstimateTotal, kActualTotal, kActualTotalGst})
+                EXPECT_TRUE(page.Visible(id)) << id;
+            for (int id : {kPostage, kCourier, kPhone, kCompany, kMisc, kTrustAmount})
+                EXPECT_EQ(page.Visible(id), !c.adminFee) << id;
+            for (int id : {kFidActual, kBadActual, kFidEstimate, kBadEstimate}) EXPECT_FALSE(page.Visible(id)) << id;
+            if (c.adminFee) d.wnd()->SaveScreenshot(ScreenshotPath("fees_and_duties_admin_fee.png").c_str());
+            d.Cancel();
+        });
+    }
+}
+
+TEST_F(FeesSheetTest, TheBuyersPageWorksOutTheFidTaxOnLeavingTheTrustAmount) {
+    Settings({{"RateFID", "0.06"}});
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"CLAUS42YN", "T"}, {"CLAUS42", "50"}}));
+    Acting("P", false);
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        Dialog page = Page(sheet, sheet.m_page3);
+        EXPECT_TRUE(page.Checked(kClause42));
+        EXPECT_EQ(page.Text(kClause42Amount), "50.00");
+        for (int id = kStrataFirst; id <= kStrataLast; ++id) {
+            EXPECT_FALSE(page.Visible(id)) << id;
+            EXPECT_FALSE(page.Enabled(id)) << id;
+        }
+        Leave(page, kTrustAmount, "20000");
+        EXPECT_EQ(page.Text(kFidActual), "12.00");
+        EXPECT_EQ(page.Text(kActualTotal), "12.00");
+        d.wnd()->SaveScreenshot(ScreenshotPath("fees_and_duties_buyer.png").c_str());
+        d.Ok();
+    });
+    EXPECT_DOUBLE_EQ(Stored("PFIDTAXF"), 12);
+    EXPECT_DOUBLE_EQ(Stored("PDISBURSEF"), 12);
+}
+
+// Stored balances and lines that agree; OK with nothing changed keeps them all.
+TEST_F(FeesSheetTest, OkWithNothingChangedKeepsTheBalances) {
+    const calctest::Values stored = {
+        {"RATEVBAL", "-1234.50"}, {"RATEPBAL", "-987.65"}, {"HELDVTRU", "300"},  {"HELDVTOT", "40"},
+        {"DISBVBAL", "210"},      {"DISBVBALF", "77.70"},  {"DISBPBAL", "12"},   {"VSETTFEE", "800"},
+        {"VSETTC", "G"},          {"VSETTGST", "80"},      {"VESTIMATE", "150"}, {"VDISBURSE", "150"},
+        {"VPOSTAGE", "20"},       {"VPOSTC", "G"},         {"VPOSTGST", "2"},    {"VDISBURSEF", "20"},
+        {"VDISBGSTF", "2"},       {"STAMPDUTY", "9000"},   {"STAMPASK", "T"}};
+    ASSERT_TRUE(office.AddAdjustFile({}, {}, stored));
+    Acting("B", true);
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        Page(sheet, sheet.m_page2);
+        Page(sheet, sheet.m_page3);
+        d.Ok();
+    });
+    for (const char* field : {"RATEVBAL", "RATEPBAL", "HELDVTRU", "HELDVTOT", "DISBVBAL", "DISBVBALF", "DISBPBAL"}) {
+        double expected = 0;
+        for (const auto& [name, text] : stored)
+            if (std::string(name) == field) expected = std::atof(text);
+        EXPECT_TRUE(Near(Stored(field), expected)) << field << " " << Stored(field);
+    }
+    EXPECT_DOUBLE_EQ(Stored("RATERBAL"), 9000);
+}
+
+// 800.00 + 80.00 raised to 900.00 "G": the seller's balance falls by 110.00.
+TEST_F(FeesSheetTest, RaisingTheSellersFeeMovesTheBalances) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {},
+                                     {{"RATEVBAL", "-500"}, {"VSETTFEE", "800"}, {"VSETTC", "G"}, {"VSETTGST", "80"},
+                                      {"DISBVBAL", "800"}, {"DISBVGST", "80"}}));
+    Acting("V", true);
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        Leave(page, kVFee, "900");
+        EXPECT_EQ(page.Text(kVGst), "90.00");
+        EXPECT_EQ(page.Text(kVIncluding), "990.00");
+        d.Ok();
+    });
+    EXPECT_TRUE(Near(Stored("RATEVBAL"), -610));
+    EXPECT_TRUE(Near(Stored("DISBVBAL"), 900));
+    EXPECT_TRUE(Near(Stored("DISBVGST"), 90));
+}
+
+// Price 500,000.00 less deposit 50,000.00 and finance 400,000.00 leaves 50,000.00 to come; the
+// buyer owes 68,765.00 in all, so 18,765.00 is asked before settlement.
+TEST_F(FeesSheetTest, AskingForCostsAndDisbursementsUsesTheBalanceOfPurchaseMoney) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {{"FULL_DEPOS", "50000"}, {"FINANCE", "400000"}, {"COSTSDISB", "T"}},
+                                     {{"SALEPRICE", "500000"}, {"RATEPBAL", "-68765"}, {"STAMPASK", "T"}}));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        EXPECT_EQ(page.Text(kAskForDuty), "Ask for Cost && Disbursements");
+        EXPECT_EQ(page.Text(kReceivedLabel), "Cost && Disbursements received");
+        d.Ok();
+    });
+    EXPECT_TRUE(Near(Stored("RATERBAL"), 18765)) << Stored("RATERBAL");
+    EXPECT_TRUE(Near(Stored("RATEPBAL"), -68765));
+}
+
+TEST_F(FeesSheetTest, ChargingEnquiryFeesOnTheSellersPageLowersTheSellersBalance) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {},
+                                     {{"RATEVBAL", "0"}, {"LTAXENQFEE", "20"}, {"LTAXENQGST", "2"},
+                                      {"DOLAENQFEE", "50"}, {"DOLAENQGST", "5"}, {"DOLAENQC", "G"}}));
+    RunSheet([&](Dialog& d, Dialog&, Sheet& sheet) {
+        Dialog page = Page(sheet, sheet.m_page2);
+        page.Click(kChargeEnquiryFees);
+        d.Ok();
+    });
+    EXPECT_TRUE(Near(Stored("RATEVBAL"), -77)) << Stored("RATEVBAL");
+    EXPECT_EQ(StoredText("VENQFEE"), "T");
+}
+
+TEST_F(FeesSheetTest, TheBuyersTicksAreStoredInPropsAndConds) {
+    ASSERT_TRUE(office.AddAdjustFile({{"PURCHFHB", "F"}}, {{"PURCHOCCUP", "T"}, {"DATECONT", "20080630"}},
+                                     {{"PURCHFHB", "F"}}));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        EXPECT_FALSE(page.Checked(kFirstHomeBuyer));
+        EXPECT_TRUE(page.Checked(kBuyerToOccupy));
+        page.Click(kFirstHomeBuyer);
+        page.Click(kBuyerToOccupy);
+        d.Ok();
+    });
+    EXPECT_EQ(office.Field(kProps, kAdjustFile, "PURCHFHB"), "T");
+    EXPECT_EQ(office.Field(kConds, kAdjustFile, "PURCHOCCUP"), "F");
+}
+
+TEST_F(FeesSheetTest, AFileMissingFromTheTablesShowsTheInitialTextsAndWritesNothing) {
+    ASSERT_TRUE(office.AddFile("2024/0099"));
+    const std::string before = office.Record(kRates, "2024/0099");
+    RunSheet([&](Dialog& d, Dialog& page, Sheet& sheet) {
+        EXPECT_EQ(d.Caption(), "Fees & Duties");
+        EXPECT_EQ(page.Text(kVFee), "0.0");
+        EXPECT_EQ(page.Text(kDuty), "0.0");
+        EXPECT_FALSE(sheet.m_loaded);
+        d.Ok();
+    });
+    EXPECT_EQ(office.Record(kRates, "2024/0099"), before);
+}
+
+}  // namespace

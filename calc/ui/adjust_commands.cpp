@@ -1,6 +1,7 @@
 // The adjustment commands the program has: see adjust_frame.h. Each adjustment adds its line.
 #include "calc/ui/adjust_extra_charges_sheet.h"
 #include "calc/ui/adjust_extra_rates.h"
+#include "calc/ui/adjust_fees_sheet.h"
 #include "calc/ui/adjust_frame.h"
 #include "calc/ui/adjust_held_sheet.h"
 #include "calc/ui/adjust_land_tax.h"
@@ -16,6 +17,7 @@
 namespace calc {
 
 void RegisterAdjustmentCommands() {
+    shell::RegisterCommandHandler(ID_FEES_AND_DUTIES, &RunFeesAndDutiesCommand);
     shell::RegisterCommandHandler(ID_LAND_TAX, &RunLandTaxCommand);
     shell::RegisterCommandHandler(ID_SHIRE_RATES, &RunShireRatesCommand);
     shell::RegisterCommandHandler(ID_EXTRA_CHARGES, &RunExtraChargesCommand);

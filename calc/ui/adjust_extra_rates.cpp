@@ -248,7 +248,7 @@ BEGIN_MESSAGE_MAP(CPropertiesCalcExtraRates, CNewPropertyPage)
     ON_BN_CLICKED(kAgentToPay, Cycle)
     ON_BN_CLICKED(kBuyerHeld, Cycle)
     ON_BN_CLICKED(kInterimYearly, Cycle)
-    ON_BN_CLICKED(kReset, OnReset)
+    ON_BN_CLICKED(kReset, OnResetButton)
 END_MESSAGE_MAP()
 
 CPropertiesCalcExtraRates::CPropertiesCalcExtraRates()
@@ -410,7 +410,7 @@ void CPropertiesCalcExtraRates::Cycle() {
     ShowValues();
 }
 
-void CPropertiesCalcExtraRates::OnReset() {
+void CPropertiesCalcExtraRates::OnResetButton() {
     if (!ReadBoxes()) return;
     SettlementCalcState& s = CalcState();
     const int e = m_group;

@@ -105,7 +105,8 @@ protected:
     void OnCancel() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void Cycle();
-    afx_msg void OnReset();
+    // Not OnReset: the page's OnReset is the sheet's cancel notification.
+    afx_msg void OnResetButton();
     afx_msg void OnDescription();
     afx_msg void OnFinishDate();
     afx_msg void OnInterimDate();

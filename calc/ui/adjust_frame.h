@@ -78,6 +78,11 @@ public:
     // library, and gives true.
     bool SeekAndLoad(CSettlementDoc& doc);
     void Close();
+    // The open tables (null before Open or after Close), on the current file's records after
+    // SeekAndLoad gave true.
+    DATA4* Props() const { return m_props.get(); }
+    DATA4* Conds() const { return m_conds.get(); }
+    DATA4* Rates() const { return m_rates.get(); }
 
 private:
     TableHandle m_props, m_conds, m_rates;
@@ -220,7 +225,7 @@ void RunAdjustmentCommand(shell::CommandContext& ctx, SaveStep save, const shell
 shell::EditOptions WaterRatesOptions();
 shell::EditOptions ExtraRatesOptions();
 
-// Registers the handlers of the adjustments that stand (32871 to 32875, 32877 to 32879, 32787).
+// Registers the handlers of the ten adjustment commands (32870 to 32875, 32877 to 32879, 32787).
 void RegisterAdjustmentCommands();
 // The adjustment dialogs' templates (adjust_resources.cpp); once, on first use.
 void RegisterAdjustmentResources();
