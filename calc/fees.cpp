@@ -20,18 +20,6 @@ constexpr int kBuyerPreGstTable = 65;      // settpset
 constexpr int kSellerBusinessTable = 115;  // SettVse2B
 constexpr int kBuyerBusinessTable = 116;   // SettPse2B
 
-// The first character of RATECODE of the table's first record; `code` unchanged when the table
-// does not open or holds no record.
-void ReadScaleCode(CSettlementDoc& doc, int table, char& code) {
-    TableHandle rates;
-    if (OpenTable(doc, rates.Slot(), table, 0) != 1) return;
-    if (d4top(rates.get()) != r4success || d4eof(rates.get())) return;
-    FIELD4* field = calcfees::QuietField(rates.get(), "RATECODE");
-    if (!field) return;
-    const char c = f4char(field);
-    code = c ? c : ' ';
-}
-
 struct Scale {
     double fee = 0;       // the GST-exclusive part for an inclusive code
     double schedule = 0;  // the charge as the schedule states it
@@ -105,14 +93,14 @@ int CalcSettlementFees(CSettlementDoc& doc, DATA4* conds) {
 
     // 1. The scale tax codes.
     if (business) {
-        ReadScaleCode(doc, kSellerBusinessTable, s.VScaleCode);
-        ReadScaleCode(doc, kBuyerBusinessTable, s.PScaleCode);
+        calcfees::ReadScaleCode(doc, kSellerBusinessTable, s.VScaleCode);
+        calcfees::ReadScaleCode(doc, kBuyerBusinessTable, s.PScaleCode);
     } else if (preGst) {
-        ReadScaleCode(doc, kSellerPreGstTable, s.VScaleCode);
-        ReadScaleCode(doc, kBuyerPreGstTable, s.PScaleCode);
+        calcfees::ReadScaleCode(doc, kSellerPreGstTable, s.VScaleCode);
+        calcfees::ReadScaleCode(doc, kBuyerPreGstTable, s.PScaleCode);
     } else {
-        ReadScaleCode(doc, kSellerScaleTable, s.VScaleCode);
-        ReadScaleCode(doc, kBuyerScaleTable, s.PScaleCode);
+        calcfees::ReadScaleCode(doc, kSellerScaleTable, s.VScaleCode);
+        calcfees::ReadScaleCode(doc, kBuyerScaleTable, s.PScaleCode);
     }
 
     // 2. The sale figures as the contract holds them now.

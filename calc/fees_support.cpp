@@ -5,7 +5,9 @@
 #include "calc/fees.h"
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
+#include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 
 namespace calcfees {
@@ -37,6 +39,16 @@ char QuietLetter(DATA4* table, const char* name) {
     FIELD4* field = QuietField(table, name);
     const char c = field ? f4char(field) : ' ';
     return c ? c : ' ';
+}
+
+void ReadScaleCode(CSettlementDoc& doc, int table, char& code) {
+    TableHandle rates;
+    if (OpenTable(doc, rates.Slot(), table, 0) != 1) return;
+    if (d4top(rates.get()) != r4success || d4eof(rates.get())) return;
+    FIELD4* field = QuietField(rates.get(), "RATECODE");
+    if (!field) return;
+    const char c = f4char(field);
+    code = c ? c : ' ';
 }
 
 int64_t Day(const char* stored) { return DbfDateToTime(stored); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CSettlementDoc;
 struct DATA4;
 struct FIELD4;
 
@@ -20,6 +21,11 @@ double QuietDouble(DATA4* table, const char* name);
 bool QuietTrue(DATA4* table, const char* name);
 // The field's first character, a space for a blank or missing field.
 char QuietLetter(DATA4* table, const char* name);
+
+// The first character of RATECODE of scale table `table`'s first record (a blank for an empty
+// field); `code` unchanged when the table does not open (the opener's message shown), holds no
+// record or has no such field.
+void ReadScaleCode(CSettlementDoc& doc, int table, char& code);
 
 // A letter never loaded (NUL) is a blank code: no GST part and no message.
 inline char Code(char code) { return code ? code : ' '; }

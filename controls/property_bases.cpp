@@ -26,6 +26,11 @@ void SetDialogButtonImages(CXTPButton* cancel, CXTPButton* ok) {
     SetImage(ok, controls::kBitmapOk);
 }
 
+void SetButtonImage(CXTPButton* button, UINT bitmap) {
+    controls::RegisterResources();
+    SetImage(button, bitmap);
+}
+
 // ---- CNewPropertyPage ---------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CNewPropertyPage, CXTPPropertyPage)

@@ -1,6 +1,6 @@
 // The resources of the common controls: the templates of the small dialogs, the date box's
 // drop-down arrow, the progress window's animation, and (through the toolkit's image
-// table) the Cancel, OK and Apply button pictures. Registered once, on first use.
+// table) the Cancel, OK, Apply and Print button pictures. Registered once, on first use.
 #pragma once
 
 #include "platform/win/win_types.h"
@@ -18,6 +18,7 @@ constexpr UINT kBitmapCancel = 13;     // a red cross
 constexpr UINT kBitmapDropArrow = 14;  // a 7 x 4 down arrow
 constexpr UINT kBitmapApply = 18;      // a pencil
 constexpr UINT kBitmapOk = 28;         // a green tick
+constexpr UINT kBitmapPrint = 29;      // a printer
 constexpr UINT kAnimationProgress = 1486;
 
 // Control ids of the templates.

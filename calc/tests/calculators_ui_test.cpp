@@ -1,9 +1,13 @@
 // The Calculators sheet through the window driver: its pages in order, the converters' start
 // texts and formats, converting on leaving a box (never on "Convert" itself), the acres group
-// kept as typed, and tabbing through the boxes.
+// kept as typed, tabbing through the boxes, the date and penalty calculators and the fees
+// calculator on an office with scales of its own.
 #include "calc/ui/calculators.h"
 
+#include "calc/calc_state.h"
+#include "calc/fees_estimate.h"
 #include "calc/tests/support/calc_office.h"
+#include "calc/tests/support/fees_office.h"
 #include "calc/ui/install.h"
 #include "file/calc_services.h"
 #include "controls/grid_report/grid_report_services.h"
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,10 +70,12 @@ TEST_F(Calculators, TheSheetAndItsConverterPages) {
     for (const CString& t : CCalcLength().m_text) EXPECT_EQ(t, "0.0000");
     Run([&](Dialog& d, CCalcSheet& sheet) {
         EXPECT_EQ(d.Caption(), "Calculators");
-        ASSERT_GE(sheet.GetPageCount(), 3);
+        ASSERT_EQ(sheet.GetPageCount(), 5);
         EXPECT_EQ(sheet.GetPage(0)->GetCaption(), "Area Calculator");
         EXPECT_EQ(sheet.GetPage(1)->GetCaption(), "Date Calculator");
         EXPECT_EQ(sheet.GetPage(2)->GetCaption(), "Length Calculator");
+        EXPECT_EQ(sheet.GetPage(3)->GetCaption(), "Penalty Calculator");
+        EXPECT_EQ(sheet.GetPage(4)->GetCaption(), "Fees Calculator");
         auto* list = dynamic_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetListStyle(), xtpListBoxOffice2007);
@@ -82,6 +89,7 @@ TEST_F(Calculators, AreaConvertsOnLeavingABox) {
     Run([&](Dialog& d, CCalcSheet& sheet) {
         Dialog p(&sheet.m_area, ui);
         CCalcArea& a = sheet.m_area;
+        EXPECT_EQ(a.m_convert.GetBitmapID(), 28u);
         p.Type(Area(AreaUnit::Hectares), "1");
         EXPECT_EQ(a.m_text[static_cast<int>(AreaUnit::Metres)], "0.000000");  // typing alone converts nothing
         Press(p, calc::kIdcConvert);
@@ -111,6 +119,7 @@ TEST_F(Calculators, LengthConvertsFromTheBoxLeftAndConvertItselfDoesNothing) {
         ASSERT_TRUE(sheet.SetActivePage(2));
         Dialog p(&sheet.m_length, ui);
         CCalcLength& l = sheet.m_length;
+        EXPECT_EQ(l.m_convert.GetBitmapID(), 28u);
         p.Type(Length(LengthUnit::Chains), "1");
         Press(p, calc::kIdcConvert);
         EXPECT_EQ(l.m_text[static_cast<int>(LengthUnit::Yards)], "22.000000");
@@ -136,6 +145,7 @@ TEST_F(Calculators, DateDifferenceAndTheStopDateFollowingIt) {
     Run([&](Dialog& d, CCalcSheet& sheet) {
         ASSERT_TRUE(sheet.SetActivePage(1));
         Dialog p(&sheet.m_date, ui);
+        EXPECT_EQ(sheet.m_date.m_calculate.GetBitmapID(), 28u);
         EXPECT_EQ(p.Text(calc::kIdcStartDate), "20/05/2024");
         EXPECT_EQ(p.Text(calc::kIdcStopDate), "20/05/2024");
         EXPECT_EQ(p.Text(calc::kIdcDifference), "");
@@ -176,6 +186,8 @@ TEST_F(Calculators, PenaltyOfALateSettlement) {
         EXPECT_EQ(p.Text(calc::kIdcYearStart), "01/07/2023");
         EXPECT_EQ(p.Text(calc::kIdcYearEnd), "30/06/2024");
         EXPECT_EQ(p.Text(calc::kIdcYearDays), "366");
+        EXPECT_EQ(sheet.m_penalty.m_calculate.GetBitmapID(), 28u);
+        EXPECT_EQ(sheet.m_penalty.m_print.GetBitmapID(), 29u);
         EXPECT_EQ(p.Text(calc::kIdcDueDate), "20/05/2024");
         EXPECT_EQ(p.Text(calc::kIdcDaysLate), "");
 
@@ -232,7 +244,7 @@ TEST_F(Calculators, TheCommandReadsTheOfficeRate) {
         ran = true;
         ui.RunPostedMessages();
         EXPECT_TRUE(sheet.m_psh.dwFlags & PSH_NOAPPLYNOW);
-        EXPECT_EQ(sheet.GetPageCount(), 4);
+        EXPECT_EQ(sheet.GetPageCount(), 5);
         ASSERT_TRUE(sheet.SetActivePage(3));
         Dialog p(&sheet.m_penalty, ui);
         EXPECT_EQ(p.Text(calc::kIdcPenaltyRate), "8.50");
@@ -293,6 +305,254 @@ TEST_F(Calculators, PenaltyPrintWritesTheReportAndOpensTheViewer) {
                              "Balance Outstanding", "$100000", "Daily Penalty Charged", "$27.40",
                              "Total Penalty Charged", "$383.60"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+// ---- fees calculator ---------------------------------------------------------------------------
+
+// An office whose scales each charge an amount no other gives, and a rate library with a
+// discount of 10 and the inclusive GST code.
+class FeesCalculator : public Calculators {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(office.Ready());
+        BlankCalcState(CalcState());
+        ASSERT_TRUE(office.FixedScale("SettVSe5", 1100, 'I'));
+        ASSERT_TRUE(office.FixedScale("SettPSe5", 1650, 'I'));
+        ASSERT_TRUE(office.FixedScale("SettVSe4", 770, 'I'));
+        ASSERT_TRUE(office.FixedScale("SettPSe4", 880, 'I'));
+        ASSERT_TRUE(office.FixedScale("settVse2B", 3000, 'G'));
+        ASSERT_TRUE(office.FixedScale("settPse2B", 2200, 'I'));
+        ASSERT_TRUE(office.FixedScale("settVse1B", 4000, 'G'));
+        ASSERT_TRUE(office.FixedScale("settPse1B", 4400, 'I'));
+        ASSERT_TRUE(office.PercentScale("SettAFe2", 2.5));
+        ASSERT_TRUE(office.FixedScale("SettTra4", 176.70));
+        ASSERT_TRUE(office.FixedScale("SettSta5", 17765.03));
+        ASSERT_TRUE(office.FixedScale("SettStmpConcession", 15000.00));
+        ASSERT_TRUE(office.FixedScale("SettStmpResiConcession", 16000.00));
+        ASSERT_TRUE(office.FixedScale("SettStaFL4", 1234.00));
+        ASSERT_TRUE(office.AddRecord(calctest::kSettmisc, {{"RateDisc", "10"},
+                                                           {"RateGSTC", "I"},
+                                                           {"RateFID", "0.06"},
+                                                           {"RateVEnq", "T"},
+                                                           {"RateWAWA", "30.00"},
+                                                           {"RateWAWAC", "G"},
+                                                           {"RateTaxE", "20.00"},
+                                                           {"RateTaxC", "F"},
+                                                           {"RateVPett", "80.00"},
+                                                           {"RateVPettC", "G"},
+                                                           {"RateVBAD", "5.00"},
+                                                           {"RatePPett", "55.00"},
+                                                           {"RatePPettC", "I"},
+                                                           {"RatePPost", "10.00"}}));
+        std::filesystem::create_directories(win::toNativePath(office.doc->GetScratchFolder().str()));
+        g_viewerCalls.clear();
+        previous = SetGridReportServices({nullptr, &RecordViewer});
+    }
+    void TearDown() override {
+        SetGridReportServices(previous);
+        BlankCalcState(CalcState());
+    }
+    // Runs the sheet on the office, on the fees page.
+    void RunFees(const std::function<void(Dialog& sheet, Dialog& page, CFeesCalc&)>& script) {
+        ui.OnDialog<CCalcSheet>([&](Dialog& d, CCalcSheet& sheet) {
+            ui.RunPostedMessages();
+            ASSERT_TRUE(sheet.SetActivePage(4));
+            Dialog p(&sheet.m_fees, ui);
+            script(d, p, sheet.m_fees);
+            if (d.IsOpen()) d.Cancel();
+        });
+        CCalcSheet sheet(office.doc.get());
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        sheet.DoModal();
+    }
+    static void Sale(Dialog& p, const char* price) {
+        p.Type(calc::kIdcSalePrice, price).Type(calc::kIdcSaleGst, "0").Type(calc::kIdcCommissionGst, "1250");
+    }
+    // The texts of an amount row: amount, GST and total.
+    static std::vector<CString> Row(Dialog& p, int amount, int gst, int total) {
+        return {p.Text(amount), p.Text(gst), p.Text(total)};
+    }
+    using Texts = std::vector<CString>;
+
+    feestest::FeesOffice office;
+    GridReportServices previous;
+};
+
+TEST_F(FeesCalculator, OpensWithTheRateLibraryAndItsControls) {
+    RunFees([&](Dialog& d, Dialog& p, CFeesCalc& page) {
+        EXPECT_EQ(page.GetCaption(), "Fees Calculator");
+        EXPECT_EQ(p.Text(calc::kIdcDiscount), "10.00");
+        EXPECT_EQ(page.m_text[3], "10.000000");
+        const SettlementCalcState& s = CalcState();
+        EXPECT_EQ(s.REGOINCGST, 1);
+        EXPECT_EQ(s.NONS147, 1);
+        EXPECT_EQ(s.RATEGSTC, 'I');
+        for (int id : {calc::kIdcVacantLot, calc::kIdcOldSettlementFees, calc::kIdcOldDutyFees, calc::kIdcFidTax})
+            EXPECT_FALSE(p.Visible(id)) << id;
+        for (int id : {calc::kIdcBuyerOccupies, calc::kIdcFirstHomeBuyer, calc::kIdcStrataTitle, calc::kIdcPara26,
+                       calc::kIdcSalePrice, calc::kIdcDuty, calc::kIdcDutyCategory})
+            EXPECT_TRUE(p.Visible(id)) << id;
+        auto* usage = static_cast<CComboBox*>(page.GetDlgItem(calc::kIdcUsage));
+        ASSERT_NE(usage, nullptr);
+        ASSERT_EQ(usage->GetCount(), 9);
+        CString text;
+        usage->GetLBText(1, text);
+        EXPECT_EQ(text, "Residential Vacant Land ");
+        usage->GetLBText(8, text);
+        EXPECT_EQ(text, "Business");
+        EXPECT_EQ(usage->GetCurSel(), 0);
+        EXPECT_EQ(p.Text(calc::kIdcContractDate), "");
+        EXPECT_EQ(page.m_calculate.GetBitmapID(), 28u);
+        EXPECT_EQ(page.m_print.GetBitmapID(), 29u);
+        (void)d;
+    });
+}
+
+TEST_F(FeesCalculator, CalculatesFeesDutyDisbursementsAndTotals) {
+    RunFees([&](Dialog& d, Dialog& p, CFeesCalc&) {
+        Sale(p, "500000");
+        p.Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcSaleTotal), "500,000.00");
+        // 1,100.00 less 10 % is 990.00, split by the inclusive code.
+        EXPECT_EQ(Row(p, calc::kIdcSellerFee, calc::kIdcSellerFeeGst, calc::kIdcSellerFeeTotal),
+                  (Texts{"900.00", "90.00", "990.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcBuyerFee, calc::kIdcBuyerFeeGst, calc::kIdcBuyerFeeTotal),
+                  (Texts{"1,350.00", "135.00", "1,485.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcCommission, calc::kIdcCommissionGst, calc::kIdcCommissionTotal),
+                  (Texts{"12,500.00", "1,250.00", "13,750.00"}));
+        EXPECT_EQ(p.Text(calc::kIdcTransferFee), "176.70");
+        EXPECT_EQ(p.Text(calc::kIdcDuty), "17,765.00");
+        EXPECT_EQ(p.Text(calc::kIdcDutyCategory), "General Rate");
+        EXPECT_EQ(p.Text(calc::kIdcFidTax), "300.00");
+        // Water 30 + 3, land tax 20, petties 80 + 8, bad 5.
+        EXPECT_EQ(Row(p, calc::kIdcSellerDisb, calc::kIdcSellerDisbGst, calc::kIdcSellerDisbTotal),
+                  (Texts{"135.00", "11.00", "146.00"}));
+        // No enquiries for the buyer: petties 50 + 5, postage 10.
+        EXPECT_EQ(Row(p, calc::kIdcBuyerDisb, calc::kIdcBuyerDisbGst, calc::kIdcBuyerDisbTotal),
+                  (Texts{"60.00", "5.00", "65.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcSellerTotal, calc::kIdcSellerTotalGst, calc::kIdcSellerTotalSum),
+                  (Texts{"13,835.00", "1,351.00", "15,186.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcBuyerTotal, calc::kIdcBuyerTotalGst, calc::kIdcBuyerTotalSum),
+                  (Texts{"19,651.70", "140.00", "19,791.70"}));
+        const SettlementCalcState& s = CalcState();
+        EXPECT_EQ(s.PFLAGS, 2);
+        EXPECT_DOUBLE_EQ(s.PPETTIES, 60.00);
+        EXPECT_DOUBLE_EQ(s.PPETTGST, 5.00);
+        EXPECT_EQ(s.VScaleCode, 'I');
+        d.wnd()->SaveScreenshot(ScreenshotPath("calculators_fees.png").c_str());
+
+        // No discount: the scale fees as they are.
+        p.Type(calc::kIdcDiscount, "0").Click(calc::kIdcCalculate);
+        EXPECT_EQ(Row(p, calc::kIdcSellerFee, calc::kIdcSellerFeeGst, calc::kIdcSellerFeeTotal),
+                  (Texts{"1,000.00", "100.00", "1,100.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcBuyerFee, calc::kIdcBuyerFeeGst, calc::kIdcBuyerFeeTotal),
+                  (Texts{"1,500.00", "150.00", "1,650.00"}));
+
+        // The old-fees tick takes the older scales.
+        p.Check(calc::kIdcOldSettlementFees).Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcSellerFeeTotal), "770.00");
+        EXPECT_EQ(p.Text(calc::kIdcBuyerFeeTotal), "880.00");
+    });
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+TEST_F(FeesCalculator, BusinessUsesTheBusinessScalesAndTheirCodes) {
+    RunFees([&](Dialog&, Dialog& p, CFeesCalc&) {
+        Sale(p, "500000");
+        p.Type(calc::kIdcDiscount, "0").Select(calc::kIdcUsage, kFeesUsageBusiness).Click(calc::kIdcCalculate);
+        // The seller's business scale adds GST to its charge, which a fee without a discount keeps.
+        EXPECT_EQ(Row(p, calc::kIdcSellerFee, calc::kIdcSellerFeeGst, calc::kIdcSellerFeeTotal),
+                  (Texts{"3,000.00", "300.00", "3,300.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcBuyerFee, calc::kIdcBuyerFeeGst, calc::kIdcBuyerFeeTotal),
+                  (Texts{"2,000.00", "200.00", "2,200.00"}));
+        EXPECT_EQ(CalcState().VScaleCode, 'G');
+        EXPECT_EQ(CalcState().PScaleCode, 'I');
+        // A business sale's duty is on the price with GST, at the general scale, rounded down.
+        EXPECT_EQ(p.Text(calc::kIdcDuty), "17,765.00");
+        p.Check(calc::kIdcOldSettlementFees).Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcSellerFeeTotal), "4,400.00");
+        EXPECT_EQ(p.Text(calc::kIdcBuyerFeeTotal), "4,400.00");
+        // The discount on a business fee: 4,000.00 with GST added is 4,000.00 to the scale; 10 %
+        // off, split by the library's inclusive code.
+        p.Type(calc::kIdcDiscount, "10").Click(calc::kIdcCalculate);
+        EXPECT_EQ(Row(p, calc::kIdcSellerFee, calc::kIdcSellerFeeGst, calc::kIdcSellerFeeTotal),
+                  (Texts{"3,272.73", "327.27", "3,600.00"}));
+    });
+}
+
+TEST_F(FeesCalculator, TheDutyCategoryFollowsTheKindAndTheTicks) {
+    RunFees([&](Dialog&, Dialog& p, CFeesCalc& page) {
+        Sale(p, "500000");
+        p.Check(calc::kIdcBuyerOccupies).Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcDuty), "15,000.00");
+        EXPECT_EQ(p.Text(calc::kIdcDutyCategory), "Concessional (S147)");
+        p.Check(calc::kIdcOldDutyFees).Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcDutyCategory), "Concessional only");
+        p.Check(calc::kIdcOldDutyFees, false).Check(calc::kIdcBuyerOccupies, false).Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcDutyCategory), "General Rate");
+        EXPECT_EQ(page.m_categoryText, "General Rate");
+        // The first home buyer tick does not reach the duty: a first home buyer of land with a
+        // building contract would pay 1,234.00.
+        p.Select(calc::kIdcUsage, 2).Check(calc::kIdcFirstHomeBuyer).Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcDuty), "17,765.00");
+    });
+}
+
+TEST_F(FeesCalculator, StrataSurchargeAndVacantLot) {
+    ASSERT_TRUE(office.SetField(calctest::kSettmisc, "", "RateVSFe2", "110.00"));
+    ASSERT_TRUE(office.SetField(calctest::kSettmisc, "", "RatePSFe2", "220.00"));
+    ASSERT_TRUE(office.SetField(calctest::kSettmisc, "", "RateWAWAS", "40.00"));
+    ASSERT_TRUE(office.SetField(calctest::kSettmisc, "", "RateWAWASC", "G"));
+    RunFees([&](Dialog&, Dialog& p, CFeesCalc&) {
+        Sale(p, "500000");
+        p.Type(calc::kIdcDiscount, "0").Check(calc::kIdcStrataTitle).Click(calc::kIdcCalculate);
+        // The surcharge split by the fee's inclusive code: 1,100.00 + 110.00.
+        EXPECT_EQ(Row(p, calc::kIdcSellerFee, calc::kIdcSellerFeeGst, calc::kIdcSellerFeeTotal),
+                  (Texts{"1,100.00", "110.00", "1,210.00"}));
+        EXPECT_EQ(Row(p, calc::kIdcBuyerFee, calc::kIdcBuyerFeeGst, calc::kIdcBuyerFeeTotal),
+                  (Texts{"1,700.00", "170.00", "1,870.00"}));
+        // With the discount the surcharge is discounted with the fee.
+        p.Type(calc::kIdcDiscount, "10").Click(calc::kIdcCalculate);
+        EXPECT_EQ(p.Text(calc::kIdcSellerFeeTotal), "1,089.00");
+        // The vacant lot's water enquiry (40 + 4) in place of the ordinary one (30 + 3).
+        p.Check(calc::kIdcVacantLot).Click(calc::kIdcCalculate);
+        EXPECT_EQ(Row(p, calc::kIdcSellerDisb, calc::kIdcSellerDisbGst, calc::kIdcSellerDisbTotal),
+                  (Texts{"145.00", "12.00", "157.00"}));
+    });
+}
+
+// Print repeats the page as shown into a stamped PDF in the scratch folder and opens it as a
+// protected document.
+TEST_F(FeesCalculator, PrintRepeatsThePage) {
+    office.office.clock.setLocal(2024, 5, 20, 10, 30, 15);
+    RunFees([&](Dialog&, Dialog& p, CFeesCalc&) {
+        Sale(p, "500000");
+        p.Check(calc::kIdcFirstHomeBuyer).Click(calc::kIdcCalculate).Click(calc::kIdcPrint);
+    });
+    ASSERT_EQ(g_viewerCalls.size(), 1u);
+    const CString scratch = office.doc->GetScratchFolder();
+    const CString path = scratch + "\\FeeCalc_20240520103015.pdf";
+    EXPECT_EQ(g_viewerCalls[0], (path + " protected").str());
+    const std::string text = pdftest::pdfText(win::toNativePath(path.str()));
+    for (const char* part :
+         {"Fees Calculator", "Sale Price & GST", "500,000.00", "Buyer to Occupy", "Buyer FHB", "Buying Strata Title",
+          "Buying +26Para", "Discount on Sett Fees", "10.00", "Add GST", "Include Total", "Agents Commission",
+          "13,750.00", "Seller's Settlement Fees", "990.00", "Buyers's Settlement Fees", "1,485.00", "Transfer Fee",
+          "176.70", "Stamp Duty", "17,765.00", "FID Tax (estimate)", "300.00", "Vendor Disbursements", "146.00",
+          "Buyer Disbursements", "65.00", "Total Vendor", "15,186.00", "Total Buyer", "19,791.70"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    // Each tick's line ends in its answer.
+    auto lineOf = [&](const std::string& label) {
+        const size_t at = text.find(label);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    const struct { const char* label; const char* answer; } ticks[] = {
+        {"Buyer to Occupy", "No"}, {"Buyer FHB", "Yes"}, {"Buying Strata Title", "No"}, {"Buying +26Para", "No"}};
+    for (const auto& t : ticks) {
+        const std::string line = lineOf(t.label);
+        ASSERT_GE(line.size(), std::strlen(t.answer)) << t.label;
+        EXPECT_EQ(line.substr(line.size() - std::strlen(t.answer)), t.answer) << line;
+    }
 }
 
 }  // namespace

@@ -145,14 +145,17 @@ double PurchaseMoneyBalance(const SettlementCalcState& s) {
     return s.SalePrice - s.FULL_DEPOS - (s.FINFUNDS ? 0 : s.FINANCE) - (s.SALEFUNDPF == 'F' ? 0 : s.SALEFUNDS);
 }
 
-const char* DutyCategoryText(int category, int64_t contractDate) {
+const char* DutyCategoryName(int category, bool olderNames) {
     static const char* const kOlder[] = {"No Concessional", "Concessional only", "Concessional && FHB",
                                          "FHB Rebate only"};
     static const char* const kNewer[] = {"General Rate", "Concessional (S147)", "First Home Owner Rate",
                                          "Residential Concession (S147E)"};
     if (category < 0 || category > 3) return nullptr;
-    const bool older = contractDate != 0 && contractDate < TextDateToTime("01/07/2008");
-    return (older ? kOlder : kNewer)[category];
+    return (olderNames ? kOlder : kNewer)[category];
+}
+
+const char* DutyCategoryText(int category, int64_t contractDate) {
+    return DutyCategoryName(category, contractDate != 0 && contractDate < TextDateToTime("01/07/2008"));
 }
 
 CString DiscountLabel(char side, double fee, double scaleFee, int hidden) {

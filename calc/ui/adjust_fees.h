@@ -36,6 +36,8 @@ double PurchaseMoneyBalance(const SettlementCalcState& s);
 // The text of the buyer's duty category (0 to 3) for the contract date (0: none); contracts
 // before 01/07/2008 use the older names. Null for any other category: the text stays as it was.
 const char* DutyCategoryText(int category, int64_t contractDate);
+// The same by the set of names: the older ones, or those of contracts from 01/07/2008.
+const char* DutyCategoryName(int category, bool olderNames);
 // "V %d%%" / "P %d%%" of a settlement fee's discount off its scale, or "" when the label is
 // hidden: a discount of 0, the hide tick set, or a scale fee of 0.
 CString DiscountLabel(char side, double fee, double scaleFee, int hidden);

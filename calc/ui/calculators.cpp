@@ -1,6 +1,12 @@
 // The Calculators sheet and its converter pages: see calculators.h.
 #include "calc/ui/calculators.h"
 
+#include "calc/calc_state.h"
+#include "calc/calc_state_io.h"
+#include "calc/fees_estimate.h"
+#include "calc/ui/adjust_fees.h"
+#include "controls/button_images.h"
+#include "file/contract_record.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_phrase_support.h"
@@ -89,6 +95,66 @@ void RegisterPenalty() {
         .Register();
 }
 
+// The three-box rows of the fees page: amount "+" GST "=" total.
+struct FeesRow {
+    const char* label;
+    int amount, gst, total;
+};
+
+void RegisterFees() {
+    constexpr DWORD kShown = ES_READONLY | ES_RIGHT | ES_AUTOHSCROLL;
+    constexpr DWORD kTick = WS_TABSTOP;
+    constexpr int kLabel = 10, kA = 100, kPlus = 164, kB = 174, kEquals = 232, kC = 242, kW = 56;
+    DialogBuilder b(kDialogFeesCalc, "Fees Calculator", 0, 0, 310, 272);
+    b.Style(kPage).Font("MS Shell Dlg", 8);
+    auto row = [&](const FeesRow& r, int y, DWORD amountStyle, DWORD gstStyle) {
+        b.LText(r.label, IDC_STATIC, kLabel, y + 2, 88, 8)
+            .EditText(r.amount, kA, y, 62, 12, amountStyle)
+            .CText("+", IDC_STATIC, kPlus, y + 2, 8, 8)
+            .EditText(r.gst, kB, y, kW, 12, gstStyle)
+            .CText("=", IDC_STATIC, kEquals, y + 2, 8, 8)
+            .EditText(r.total, kC, y, 62, 12, kShown);
+    };
+    row({"Sale Price && GST", kIdcSalePrice, kIdcSaleGst, kIdcSaleTotal}, 8, kNumber, kNumber);
+    b.AutoCheckBox("Buyer to Occupy", kIdcBuyerOccupies, kLabel, 26, 88, 10, kTick)
+        .AutoCheckBox("First Home Buyer", kIdcFirstHomeBuyer, kA, 26, 90, 10, kTick)
+        .LText("Prop Usage", IDC_STATIC, kLabel, 42, 88, 8)
+        .ComboBox(kIdcUsage, kA, 40, 204, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+        .LText("Contract Date", IDC_STATIC, kLabel, 58, 88, 8)
+        .EditText(kIdcContractDate, kA, 56, 62, 12, WS_TABSTOP)
+        .AutoCheckBox("Purchasing Strata Title", kIdcStrataTitle, kLabel, 74, 100, 10, kTick)
+        .AutoCheckBox("Purchasing +26Para", kIdcPara26, kB, 74, 90, 10, kTick)
+        .AutoCheckBox("Purchasing Vacant Lot", kIdcVacantLot, kB, 58, 100, 10, kTick)
+        .Not(WS_VISIBLE)
+        .AutoCheckBox("Use Old Settlement Fees", kIdcOldSettlementFees, kB, 58, 100, 10, kTick)
+        .Not(WS_VISIBLE)
+        .AutoCheckBox("Use Old Stamp Duty Fees", kIdcOldDutyFees, kB, 58, 100, 10, kTick)
+        .Not(WS_VISIBLE)
+        .LText("Discount on Sett Fees", IDC_STATIC, kLabel, 92, 88, 8)
+        .EditText(kIdcDiscount, kA, 90, 62, 12, kNumber)
+        .LText("%", IDC_STATIC, kPlus + 2, 92, 10, 8)
+        .CText("Add GST", IDC_STATIC, kB, 108, kW, 8)
+        .CText("Inc Total", IDC_STATIC, kC, 108, 62, 8);
+    row({"Agents Commission", kIdcCommission, kIdcCommissionGst, kIdcCommissionTotal}, 118, kShown, kNumber);
+    row({"Seller's Settle Fee", kIdcSellerFee, kIdcSellerFeeGst, kIdcSellerFeeTotal}, 133, kShown, kShown);
+    row({"Buyers Settle Fee", kIdcBuyerFee, kIdcBuyerFeeGst, kIdcBuyerFeeTotal}, 148, kShown, kShown);
+    b.LText("Transfer Fee", IDC_STATIC, kLabel, 165, 88, 8)
+        .EditText(kIdcTransferFee, kA, 163, 62, 12, kShown)
+        .LText("FID Tax (estimate)", IDC_STATIC, kB, 165, 64, 8)
+        .Not(WS_VISIBLE)
+        .EditText(kIdcFidTax, kC, 163, 62, 12, kShown)
+        .Not(WS_VISIBLE)
+        .LText("Stamp Duty", IDC_STATIC, kLabel, 180, 88, 8)
+        .EditText(kIdcDuty, kA, 178, 62, 12, kShown)
+        .LText("", kIdcDutyCategory, kB, 180, 130, 8);
+    row({"Seller Disbursement", kIdcSellerDisb, kIdcSellerDisbGst, kIdcSellerDisbTotal}, 195, kShown, kShown);
+    row({"Buyer Disbursement", kIdcBuyerDisb, kIdcBuyerDisbGst, kIdcBuyerDisbTotal}, 210, kShown, kShown);
+    row({"Total for Seller", kIdcSellerTotal, kIdcSellerTotalGst, kIdcSellerTotalSum}, 225, kShown, kShown);
+    row({"Total for Purchaser", kIdcBuyerTotal, kIdcBuyerTotalGst, kIdcBuyerTotalSum}, 240, kShown, kShown);
+    b.PushButton("Calculate", kIdcCalculate, kB, 256, kW, 14).PushButton("Print", kIdcPrint, kC, 256, kW, 14);
+    b.Register();
+}
+
 }  // namespace
 
 void RegisterCalculatorResources() {
@@ -101,6 +167,7 @@ void RegisterCalculatorResources() {
         RegisterPenalty();
         RegisterConverter(kDialogCalcLength, "Length Calculator", kLengthBoxes,
                           {"Inches", "Feet", "Yards", "Miles", "Chains", "Rods", "Links", "Kilometres", "Metres"});
+        RegisterFees();
     });
 }
 
@@ -167,6 +234,7 @@ BOOL CCalcArea::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
     FormatBoxes(m_box, 4);
     UpdateData(FALSE);
+    SetButtonImage(&m_convert, controls::kBitmapOk);
     return result;
 }
 
@@ -213,6 +281,7 @@ BOOL CCalcDateDifference::OnInitDialog() {
     m_start.SetDate(today);
     m_stop.SetDate(today);
     UpdateData(TRUE);
+    SetButtonImage(&m_calculate, controls::kBitmapOk);
     return result;
 }
 
@@ -302,6 +371,8 @@ BOOL CCalcPenalty::OnInitDialog() {
     m_dueText = m_due.GetDate().Format("%d/%m/%Y");
     m_actualText = m_actual.GetDate().Format("%d/%m/%Y");
     UpdateData(FALSE);
+    SetButtonImage(&m_calculate, controls::kBitmapOk);
+    SetButtonImage(&m_print, controls::kBitmapPrint);
     return result;
 }
 
@@ -399,6 +470,7 @@ BOOL CCalcLength::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
     FormatBoxes(m_box, -1);  // the box's own 2 decimals
     UpdateData(FALSE);
+    SetButtonImage(&m_convert, controls::kBitmapOk);
     return result;
 }
 
@@ -406,6 +478,177 @@ void CCalcLength::ConvertFrom(LengthUnit from) {
     const LengthValues out = ConvertLength(from, m_box[static_cast<int>(from)].GetValue());
     for (int i = 0; i < 9; ++i) m_text[i] = Fixed(out[i]);
     UpdateData(FALSE);
+}
+
+// ---- fees -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kFeesBoxes[CFeesCalc::kBoxCount] = {
+    calc::kIdcSalePrice,     calc::kIdcSaleGst,          calc::kIdcSaleTotal,        calc::kIdcDiscount,
+    calc::kIdcCommission,    calc::kIdcCommissionGst,    calc::kIdcCommissionTotal,  calc::kIdcSellerFee,
+    calc::kIdcSellerFeeGst,  calc::kIdcSellerFeeTotal,   calc::kIdcBuyerFee,         calc::kIdcBuyerFeeGst,
+    calc::kIdcBuyerFeeTotal, calc::kIdcTransferFee,      calc::kIdcDuty,             calc::kIdcFidTax,
+    calc::kIdcSellerDisb,    calc::kIdcSellerDisbGst,    calc::kIdcSellerDisbTotal,  calc::kIdcBuyerDisb,
+    calc::kIdcBuyerDisbGst,  calc::kIdcBuyerDisbTotal,   calc::kIdcSellerTotal,      calc::kIdcSellerTotalGst,
+    calc::kIdcSellerTotalSum, calc::kIdcBuyerTotal,      calc::kIdcBuyerTotalGst,    calc::kIdcBuyerTotalSum,
+};
+
+static_assert(kFeesUsageBusiness == kUsageBusiness, "the usage list is the file's");
+
+int FeesBoxIndex(int id) {
+    for (int i = 0; i < CFeesCalc::kBoxCount; ++i)
+        if (kFeesBoxes[i] == id) return i;
+    return -1;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CFeesCalc, CNewPropertyPage)
+
+BEGIN_MESSAGE_MAP(CFeesCalc, CNewPropertyPage)
+    ON_BN_CLICKED(1215, OnCalculate)
+    ON_BN_CLICKED(2142, OnPrint)
+    ON_BN_CLICKED(2247, OnFirstHomeBuyer)
+END_MESSAGE_MAP()
+
+CFeesCalc::CFeesCalc(CSettlementDoc* doc)
+    : CNewPropertyPage((calc::RegisterCalculatorResources(), calc::kDialogFeesCalc)), m_doc(doc) {}
+CFeesCalc::~CFeesCalc() = default;
+
+CString& CFeesCalc::Text(int id) { return m_text[FeesBoxIndex(id)]; }
+
+void CFeesCalc::DoDataExchange(CDataExchange* pDX) {
+    using namespace calc;
+    CNewPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, kIdcCalculate, m_calculate);
+    DDX_Control(pDX, kIdcPrint, m_print);
+    for (int i = 0; i < kBoxCount; ++i) {
+        DDX_Control(pDX, kFeesBoxes[i], m_box[i]);
+        DDX_Text(pDX, kFeesBoxes[i], m_text[i]);
+    }
+    DDX_Check(pDX, kIdcBuyerOccupies, m_buyerOccupies);
+    DDX_Check(pDX, kIdcFirstHomeBuyer, m_firstHomeBuyer);
+    DDX_Check(pDX, kIdcVacantLot, m_vacantLot);
+    DDX_Check(pDX, kIdcStrataTitle, m_strataTitle);
+    DDX_Check(pDX, kIdcPara26, m_para26);
+    DDX_Check(pDX, kIdcOldSettlementFees, m_oldSettlementFees);
+    DDX_Check(pDX, kIdcOldDutyFees, m_oldDutyFees);
+    DDX_CBIndex(pDX, kIdcUsage, m_usage);
+    DDX_Text(pDX, kIdcContractDate, m_contractText);
+    DDX_Text(pDX, kIdcDutyCategory, m_categoryText);
+}
+
+BOOL CFeesCalc::OnInitDialog() {
+    const BOOL result = CNewPropertyPage::OnInitDialog();
+    if (CComboBox* usage = static_cast<CComboBox*>(GetDlgItem(calc::kIdcUsage)))
+        for (const char* text : kPropertyUsages) usage->AddString(text);
+    m_contractDate.SetFormat("%d/%m/%Y");
+    m_contractDate.SetParseKind(VAR_DATEVALUEONLY);
+    m_contractDate.AttachToDlgItem(this, calc::kIdcContractDate);
+    if (m_doc) {
+        LoadRateLibrary(*m_doc);
+        SettlementCalcState& s = CalcState();
+        s.REGOINCGST = 1;
+        s.NONS147 = 1;
+        Text(calc::kIdcDiscount) = Fixed(s.RATEDISC);
+    }
+    UpdateData(FALSE);
+    SetButtonImage(&m_calculate, controls::kBitmapOk);
+    SetButtonImage(&m_print, controls::kBitmapPrint);
+    return result;
+}
+
+void CFeesCalc::OnCalculate() {
+    using namespace calc;
+    if (!m_doc) return;
+    UpdateData(TRUE);
+    auto value = [&](int id) { return m_box[FeesBoxIndex(id)].GetValue(); };
+    FeesEstimateInput in;
+    in.price = value(kIdcSalePrice);
+    in.gst = value(kIdcSaleGst);
+    in.usage = m_usage;
+    in.buyerOccupies = m_buyerOccupies != 0;
+    in.vacantLot = m_vacantLot != 0;
+    in.strataTitle = m_strataTitle != 0;
+    in.para26 = m_para26 != 0;
+    in.oldSettlementFees = m_oldSettlementFees != 0;
+    in.contractDate = m_contractDate.GetDateBoxValue();
+    in.discount = value(kIdcDiscount);
+    in.commissionGst = value(kIdcCommissionGst);
+    const FeesEstimate r = EstimateFees(*m_doc, in);
+
+    auto put = [&](int id, double v) { Text(id) = Fixed(v); };
+    auto putRow = [&](int amount, int gst, int total, const AmountWithGst& row) {
+        put(amount, row.amount);
+        put(gst, row.gst);
+        put(total, row.total);
+    };
+    put(kIdcSaleTotal, r.priceWithGst);
+    putRow(kIdcCommission, kIdcCommissionGst, kIdcCommissionTotal, r.commission);
+    putRow(kIdcSellerFee, kIdcSellerFeeGst, kIdcSellerFeeTotal, r.sellerFee);
+    putRow(kIdcBuyerFee, kIdcBuyerFeeGst, kIdcBuyerFeeTotal, r.buyerFee);
+    put(kIdcTransferFee, r.transferFee);
+    put(kIdcDuty, r.duty);
+    if (const char* category = DutyCategoryName(r.dutyCategory, m_oldDutyFees != 0)) m_categoryText = category;
+    put(kIdcFidTax, r.fidTax);
+    putRow(kIdcSellerDisb, kIdcSellerDisbGst, kIdcSellerDisbTotal, r.sellerDisbursements);
+    putRow(kIdcBuyerDisb, kIdcBuyerDisbGst, kIdcBuyerDisbTotal, r.buyerDisbursements);
+    putRow(kIdcSellerTotal, kIdcSellerTotalGst, kIdcSellerTotalSum, r.sellerTotal);
+    putRow(kIdcBuyerTotal, kIdcBuyerTotalGst, kIdcBuyerTotalSum, r.buyerTotal);
+    UpdateData(FALSE);
+}
+
+// The boxes' texts as shown; the report does not calculate.
+void CFeesCalc::OnPrint() {
+    using namespace calc;
+    if (!m_doc) return;
+    UpdateData(TRUE);
+    CPrintGridReport report;
+    report.Title = "Fees Calculator";
+    report.ColumnCount = 6;
+    for (WORD width : {100, 50, 30, 50, 30, 50}) {
+        report.ColumnWidths.Add(width);
+        report.ColumnNames.Add("");
+    }
+    report.AddColumns();
+    auto yesNo = [](int tick) { return CString(tick ? "Yes" : "No"); };
+    // Labels and signs left, amounts right.
+    auto line = [&](const CString& label, std::initializer_list<CString> cells) {
+        report.AddRow();
+        report.SetCell(1, label, 0);
+        int column = 2;
+        for (const CString& cell : cells) {
+            if (!cell.IsEmpty()) report.SetCell(column, cell, column % 2 == 0 ? 1 : 0);
+            ++column;
+        }
+    };
+    auto sum = [&](const char* label, int amount, int gst, int total) {
+        line(label, {Text(amount), "+", Text(gst), "=", Text(total)});
+    };
+    sum("Sale Price & GST", kIdcSalePrice, kIdcSaleGst, kIdcSaleTotal);
+    line("Buyer to Occupy", {yesNo(m_buyerOccupies)});
+    line("Buyer FHB", {yesNo(m_firstHomeBuyer)});
+    line("Buying Strata Title", {yesNo(m_strataTitle)});
+    line("Buying +26Para", {yesNo(m_para26)});
+    line("Discount on Sett Fees", {Text(kIdcDiscount), "%"});
+    line("", {"", "", "Add GST", "", "Include Total"});
+    sum("Agents Commission", kIdcCommission, kIdcCommissionGst, kIdcCommissionTotal);
+    sum("Seller's Settlement Fees", kIdcSellerFee, kIdcSellerFeeGst, kIdcSellerFeeTotal);
+    sum("Buyers's Settlement Fees", kIdcBuyerFee, kIdcBuyerFeeGst, kIdcBuyerFeeTotal);
+    line("Transfer Fee", {Text(kIdcTransferFee)});
+    line("Stamp Duty", {Text(kIdcDuty)});
+    line("FID Tax (estimate)", {Text(kIdcFidTax)});
+    sum("Vendor Disbursements", kIdcSellerDisb, kIdcSellerDisbGst, kIdcSellerDisbTotal);
+    sum("Buyer Disbursements", kIdcBuyerDisb, kIdcBuyerDisbGst, kIdcBuyerDisbTotal);
+    sum("Total Vendor", kIdcSellerTotal, kIdcSellerTotalGst, kIdcSellerTotalSum);
+    sum("Total Buyer", kIdcBuyerTotal, kIdcBuyerTotalGst, kIdcBuyerTotalSum);
+    CString path;
+    path.Format("%s\\FeeCalc_%s.pdf", m_doc->GetScratchFolder().GetString(),
+                datephrase::Now().Format("%Y%m%d%H%M%S").GetString());
+    m_doc->SetReportPdfPath(path);
+    report.PrintToPdf(false);
+    GridReportStartViewer(*m_doc, path, true);
 }
 
 // ---- sheet ------------------------------------------------------------------------------------
@@ -416,11 +659,12 @@ BEGIN_MESSAGE_MAP(CCalcSheet, CNewPropertySheet)
 END_MESSAGE_MAP()
 
 CCalcSheet::CCalcSheet(CSettlementDoc* doc, CWnd* pParentWnd)
-    : CNewPropertySheet("Calculators", pParentWnd), m_penalty(doc) {
+    : CNewPropertySheet("Calculators", pParentWnd), m_penalty(doc), m_fees(doc) {
     AddPage(&m_area);
     AddPage(&m_date);
     AddPage(&m_length);
     AddPage(&m_penalty);
+    AddPage(&m_fees);
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(xtpListBoxOffice2007);
     SetNavigator(navigator);

@@ -47,6 +47,47 @@ constexpr int kIdcStopDate = 2711;
 constexpr int kIdcDifference = 1443;
 constexpr int kIdcCalculate = 1215;
 
+// Dialog 85, the fees calculator.
+constexpr UINT kDialogFeesCalc = 85;
+constexpr int kIdcSalePrice = 2429;
+constexpr int kIdcSaleGst = 2428;
+constexpr int kIdcSaleTotal = 2426;
+constexpr int kIdcBuyerOccupies = 2251;
+constexpr int kIdcUsage = 2163;
+constexpr int kIdcFirstHomeBuyer = 2247;
+constexpr int kIdcContractDate = 2980;
+constexpr int kIdcVacantLot = 2260;
+constexpr int kIdcStrataTitle = 2259;
+constexpr int kIdcPara26 = 2258;
+constexpr int kIdcOldSettlementFees = 2512;
+constexpr int kIdcOldDutyFees = 2542;
+constexpr int kIdcDiscount = 1461;
+constexpr int kIdcCommission = 1055;
+constexpr int kIdcCommissionGst = 1056;
+constexpr int kIdcCommissionTotal = 1059;
+constexpr int kIdcSellerFee = 2927;
+constexpr int kIdcSellerFeeGst = 2910;
+constexpr int kIdcSellerFeeTotal = 2935;
+constexpr int kIdcBuyerFee = 2241;
+constexpr int kIdcBuyerFeeGst = 2248;
+constexpr int kIdcBuyerFeeTotal = 2256;
+constexpr int kIdcTransferFee = 2837;
+constexpr int kIdcDuty = 2538;
+constexpr int kIdcDutyCategory = 2162;
+constexpr int kIdcFidTax = 1607;
+constexpr int kIdcSellerDisb = 2879;
+constexpr int kIdcSellerDisbGst = 2880;
+constexpr int kIdcSellerDisbTotal = 2881;
+constexpr int kIdcBuyerDisb = 2189;
+constexpr int kIdcBuyerDisbGst = 2190;
+constexpr int kIdcBuyerDisbTotal = 2191;
+constexpr int kIdcSellerTotal = 2829;
+constexpr int kIdcSellerTotalGst = 2814;
+constexpr int kIdcSellerTotalSum = 2830;
+constexpr int kIdcBuyerTotal = 2821;
+constexpr int kIdcBuyerTotalGst = 2823;
+constexpr int kIdcBuyerTotalSum = 2822;
+
 // Area boxes, top to bottom (the order of AreaUnit).
 constexpr int kAreaBoxes[9] = {1605, 2958, 1920, 2535, 1009, 2420, 2261, 1683, 1918};
 // Length boxes, top to bottom (the order of LengthUnit).
@@ -158,6 +199,39 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// "Fees Calculator": the fees, duty and disbursements of a sale at a typed price, by the
+// office's scales and rate library, for no file (calc/fees_estimate.h); Print makes a grid
+// report of the page as it stands.
+class CFeesCalc : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CFeesCalc)
+public:
+    // `doc` gives the scales and the rate library; without one nothing is calculated or printed.
+    explicit CFeesCalc(CSettlementDoc* doc = nullptr);
+    ~CFeesCalc() override;
+    BOOL OnInitDialog() override;
+
+    // The amount boxes, in the order of kFeesBoxes (calculators.cpp), and their texts.
+    static constexpr int kBoxCount = 28;
+    CString m_text[kBoxCount];
+    COXNumEdit m_box[kBoxCount];
+    int m_buyerOccupies = 0, m_firstHomeBuyer = 0, m_vacantLot = 0, m_strataTitle = 0, m_para26 = 0;
+    int m_oldSettlementFees = 0, m_oldDutyFees = 0;
+    int m_usage = 0;
+    CString m_contractText, m_categoryText;
+    CFPSDateTimeCtrl m_contractDate;
+    CXTPButton m_calculate, m_print;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    CString& Text(int id);
+    afx_msg void OnCalculate();
+    afx_msg void OnPrint();
+    afx_msg void OnFirstHomeBuyer() {}
+    DECLARE_MESSAGE_MAP()
+
+    CSettlementDoc* m_doc;
+};
+
 class CCalcSheet : public CNewPropertySheet {
     DECLARE_DYNAMIC(CCalcSheet)
 public:
@@ -168,6 +242,7 @@ public:
     CCalcDateDifference m_date;
     CCalcLength m_length;
     CCalcPenalty m_penalty;
+    CFeesCalc m_fees;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -11,76 +11,12 @@
 #include "trust/trust_tables.h"
 #include "platform/xbase/xbase.h"
 
-#include <cerrno>
 #include <mutex>
-
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace trust {
 
 PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis) {
-    PrintRequestResult result;
-    if (port <= 0 || port > 65535) {
-        result.error = EINVAL;
-        return result;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    CString service;
-    service.Format("%d", port);
-    if (::getaddrinfo(host.GetString(), service.GetString(), &hints, &found) != 0 || !found) {
-        result.error = EHOSTUNREACH;
-        return result;
-    }
-    int fd = -1;
-    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            result.error = errno;
-            continue;
-        }
-        int rc;
-        do {
-            rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            result.error = errno;
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ::freeaddrinfo(found);
-    if (fd < 0) return result;
-    result.connected = true;
-    result.error = 0;
-    const char* data = line.GetString();
-    size_t left = static_cast<size_t>(line.GetLength());
-    while (left > 0) {
-        ssize_t n = ::send(fd, data, left, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    pollfd p{fd, POLLIN, 0};
-    int rc;
-    do {
-        rc = ::poll(&p, 1, waitMillis < 0 ? 0 : waitMillis);
-    } while (rc < 0 && errno == EINTR);
-    if (left == 0 && rc > 0) {
-        char buffer[256];
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        result.answered = true;
-        if (n > 0) result.reply.assign(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return result;
+    return net::TcpRequest(host.str(), port, line.str(), waitMillis);
 }
 
 CString WaitingSummary(long highest, int count) {

@@ -6,6 +6,7 @@
 #include "controls/button_images.h"
 #include "core/settlement_doc.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/net/tcp.h"
 
 #include <string>
 
@@ -17,13 +18,8 @@ constexpr int kIdcChequeSummary = 2592;
 constexpr int kIdcReceiptSummary = 2666;
 
 // One request line to host:port: connects (IPv4), sends it, waits up to `waitMillis` for the
-// answer and reads at most 256 bytes of it.
-struct PrintRequestResult {
-    bool connected = false;
-    int error = 0;        // errno of the failed connection
-    bool answered = false;
-    std::string reply;
-};
+// answer and reads at most 256 bytes of it (net::TcpRequest).
+using PrintRequestResult = net::TcpRequestResult;
 PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis);
 
 // "#%05d (%d)", or "" when nothing waits.

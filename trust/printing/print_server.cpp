@@ -1,10 +1,11 @@
-// The print command server on POSIX sockets: see print_server.h.
+// The print command server on the network layer's listener: see print_server.h.
 #include "trust/printing/print_server.h"
 
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/settings.h"
 #include "platform/mfc/file_find.h"
+#include "platform/net/tcp.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "shell/command_context.h"
@@ -14,88 +15,25 @@
 #include "trust/printing/print_request.h"
 #include "trust/printing/print_runs.h"
 
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <list>
 #include <string>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace trust {
-
-namespace {
-
-// How long a handler or the accept loop waits before it looks at the shut-down flag again.
-constexpr int kWaitSliceMillis = 20;
-
-bool SendAll(int fd, const char* data, size_t len) {
-    while (len > 0) {
-        ssize_t n = ::send(fd, data, len, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Half-closes after the reply and reads what the peer still sends for a moment: closing with
-// unread bytes would reset the connection and could lose the reply on the peer's side.
-void CloseAfterReply(int fd) {
-    ::shutdown(fd, SHUT_WR);
-    char sink[512];
-    for (int slices = 0; slices < 10; ++slices) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kWaitSliceMillis) <= 0) break;
-        ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-        if (n == 0 || (n < 0 && errno != EINTR)) break;
-    }
-    ::close(fd);
-}
-
-}  // namespace
 
 struct PrintServerState {
     PrintServerRuns runs;
     CSettlementDoc* doc = nullptr;
-    std::atomic<bool> shutdown{false};
-    std::atomic<int> live{0};
-    int listenFd = -1;
-    int port = 0;
     std::mutex runMutex;
-
-    struct Handler {
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
-    std::mutex handlersMutex;
-    std::list<Handler> handlers;
-
-    void Reap(bool all) {
-        std::list<Handler> ended;
-        {
-            std::lock_guard<std::mutex> lock(handlersMutex);
-            for (auto it = handlers.begin(); it != handlers.end();) {
-                auto next = std::next(it);
-                if (all || it->done.load()) ended.splice(ended.end(), handlers, it);
-                it = next;
-            }
-        }
-        for (Handler& h : ended)
-            if (h.thread.joinable()) h.thread.join();
-    }
 };
 
 // One connection: reads the line, runs the command, answers and closes.
 class CUT_SampleThread {
 public:
-    CUT_SampleThread(PrintServerState& state, int fd) : m_state(state), m_fd(fd) {}
+    CUT_SampleThread(PrintServerState& state, int fd, const std::atomic<bool>& stopping)
+        : m_state(state), m_fd(fd), m_stopping(stopping) {}
     void OnConnect();
 
 private:
@@ -103,23 +41,21 @@ private:
     bool ReadLine(std::string& line);
     PrintServerState& m_state;
     int m_fd;
+    const std::atomic<bool>& m_stopping;
 };
 
 bool CUT_SampleThread::ReadLine(std::string& line) {
-    while (!m_state.shutdown.load()) {
-        pollfd p{m_fd, POLLIN, 0};
-        int rc = ::poll(&p, 1, kWaitSliceMillis);
-        if (rc < 0 && errno != EINTR) return false;
-        if (rc <= 0) continue;
+    while (!m_stopping.load()) {
         char byte = 0;
-        ssize_t n = ::recv(m_fd, &byte, 1, 0);
-        if (n == 0) return false;
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return false;
+        switch (net::ReadByte(m_fd, net::TcpListener::kWaitSliceMillis, byte)) {
+        case net::ReadStatus::Byte:
+            if (byte == '\r' || line.size() >= static_cast<size_t>(kPrintLineMax)) return true;
+            line.push_back(byte);
+            break;
+        case net::ReadStatus::Timeout: break;
+        case net::ReadStatus::Closed:
+        case net::ReadStatus::Failed: return false;
         }
-        if (byte == '\r' || line.size() >= static_cast<size_t>(kPrintLineMax)) return true;
-        line.push_back(byte);
     }
     return false;
 }
@@ -127,7 +63,7 @@ bool CUT_SampleThread::ReadLine(std::string& line) {
 void CUT_SampleThread::OnConnect() {
     std::string line;
     if (!ReadLine(line)) {
-        ::close(m_fd);
+        net::CloseSocket(m_fd);
         return;
     }
     const CString command(line.c_str());
@@ -150,55 +86,20 @@ void CUT_SampleThread::OnConnect() {
             runs.letters(doc, m_fd);
         }
     }
-    const char* reply = ok ? "Finished" : "Error";
-    SendAll(m_fd, reply, std::strlen(reply));
-    CloseAfterReply(m_fd);
+    net::SendAll(m_fd, ok ? "Finished" : "Error");
+    net::CloseAfterReply(m_fd);
 }
 
 namespace {
 
-void AcceptLoop(std::shared_ptr<PrintServerState> state) {
-    while (!state->shutdown.load()) {
-        pollfd p{state->listenFd, POLLIN, 0};
-        int rc = ::poll(&p, 1, kWaitSliceMillis);
-        state->Reap(false);
-        if (rc <= 0) continue;
-        // Every connection waiting is taken at once: the backlog is only 5.
-        for (;;) {
-            int fd = ::accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) break;
-            if (state->shutdown.load() || state->live.load() >= kMaxPrintHandlers) {
-                ::close(fd);
-                continue;
-            }
-            state->live.fetch_add(1);
-            std::lock_guard<std::mutex> lock(state->handlersMutex);
-            state->handlers.emplace_back();
-            PrintServerState::Handler& h = state->handlers.back();
-            h.thread = std::thread([state, fd, &h] {
-                CUT_SampleThread(*state, fd).OnConnect();
-                state->live.fetch_sub(1);
-                h.done.store(true);
-            });
-        }
-    }
-    state->Reap(true);
-    if (state->listenFd >= 0) {
-        ::close(state->listenFd);
-        state->listenFd = -1;
-    }
-}
-
 class PrintAcceptThread final : public shell::PrintProcessThread {
 public:
-    explicit PrintAcceptThread(std::shared_ptr<PrintServerState> state) : m_thread(AcceptLoop, std::move(state)) {}
+    explicit PrintAcceptThread(std::shared_ptr<net::TcpListener> listener) : m_listener(std::move(listener)) {}
     ~PrintAcceptThread() override { Join(); }
-    void Join() override {
-        if (m_thread.joinable()) m_thread.join();
-    }
+    void Join() override { m_listener->Join(); }
 
 private:
-    std::thread m_thread;
+    std::shared_ptr<net::TcpListener> m_listener;
 };
 
 }  // namespace
@@ -220,24 +121,6 @@ namespace {
 
 void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void DiscardWaiting(int fd) {
-    char sink[1024];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0) return;
-        if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) return;
-    }
-}
-
-bool WaitReadable(int fd, int millis) {
-    pollfd p{fd, POLLIN, 0};
-    int rc;
-    do {
-        rc = ::poll(&p, 1, millis);
-    } while (rc < 0 && errno == EINTR);
-    return rc > 0;
 }
 
 }  // namespace
@@ -275,22 +158,21 @@ void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis, int a
         const CString path = find.GetFilePath();
         CFileStatus status{};
         if (!CFile::GetStatus(path, status)) continue;
-        DiscardWaiting(fd);
-        const std::string record = LetterTemplateRecord(status);
-        if (!SendAll(fd, record.data(), record.size())) return;
-        if (!WaitReadable(fd, replyWaitMillis)) continue;
+        net::DiscardWaiting(fd);
+        if (!net::SendAll(fd, LetterTemplateRecord(status))) return;
+        if (!net::WaitReadable(fd, replyWaitMillis)) continue;
         char reply[1024];
-        ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+        const long n = net::ReadAvailable(fd, reply, sizeof reply);
         if (n <= 0) return;  // the peer went
         if (std::string(reply, static_cast<size_t>(n)) != "download") continue;
-        DiscardWaiting(fd);
+        net::DiscardWaiting(fd);
         std::ifstream in(mfc::mfcResolvePath(path), std::ios::binary);
         char chunk[8192];
         while (in) {
             in.read(chunk, sizeof chunk);
-            if (in.gcount() > 0 && !SendAll(fd, chunk, static_cast<size_t>(in.gcount()))) return;
+            if (in.gcount() > 0 && !net::SendAll(fd, chunk, static_cast<size_t>(in.gcount()))) return;
         }
-        WaitReadable(fd, afterWaitMillis);
+        net::WaitReadable(fd, afterWaitMillis);
     }
 }
 
@@ -305,45 +187,31 @@ PrintServerRuns PrintServerRuns::Defaults() {
 
 CUT_SampleServer::CUT_SampleServer() : CUT_SampleServer(PrintServerRuns::Defaults()) {}
 
-CUT_SampleServer::CUT_SampleServer(PrintServerRuns runs) : m_state(std::make_shared<PrintServerState>()) {
+CUT_SampleServer::CUT_SampleServer(PrintServerRuns runs)
+    : m_state(std::make_shared<PrintServerState>()), m_listener(std::make_shared<net::TcpListener>()) {
     m_state->runs = std::move(runs);
 }
 
 CUT_SampleServer::~CUT_SampleServer() {
-    m_state->shutdown.store(true);
-    while (m_state->live.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_listener->Stop();
+    while (m_listener->LiveHandlers() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 int CUT_SampleServer::StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shell::PrintProcessThread>& thread) {
-    if (m_state->listenFd >= 0) return EALREADY;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return errno ? errno : -1;
-    int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(doc.m_printServerPort));
-    address.sin_addr.s_addr = htonl(m_loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
-    if (doc.m_printServerPort < 0 || doc.m_printServerPort > 65535 ||
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 5) != 0) {
-        int error = errno ? errno : EINVAL;
-        ::close(fd);
-        return error;
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    m_state->port = ntohs(address.sin_port);
-    m_state->listenFd = fd;
     m_state->doc = &doc;
-    m_state->shutdown.store(false);
-    thread = std::make_unique<PrintAcceptThread>(m_state);
-    return 0;
+    std::shared_ptr<PrintServerState> state = m_state;
+    const int error = m_listener->Start(doc.m_printServerPort, m_loopbackOnly, 5, kMaxPrintHandlers,
+                                        [state](int fd, const std::atomic<bool>& stopping) {
+                                            CUT_SampleThread(*state, fd, stopping).OnConnect();
+                                        });
+    if (error == 0) thread = std::make_unique<PrintAcceptThread>(m_listener);
+    return error;
 }
 
-void CUT_SampleServer::StopListening() { m_state->shutdown.store(true); }
-void CUT_SampleServer::EndConnections() { m_state->shutdown.store(true); }
-int CUT_SampleServer::Port() const { return m_state->port; }
-int CUT_SampleServer::LiveHandlers() const { return m_state->live.load(); }
+void CUT_SampleServer::StopListening() { m_listener->Stop(); }
+void CUT_SampleServer::EndConnections() { m_listener->Stop(); }
+int CUT_SampleServer::Port() const { return m_listener->Port(); }
+int CUT_SampleServer::LiveHandlers() const { return m_listener->LiveHandlers(); }
 
 void InstallPrintServices() {
     shell::SetPrintProcessFactory([] { return std::make_unique<CUT_SampleServer>(); });

@@ -49,6 +49,13 @@ struct PrintServerRuns {
 
 class CUT_SampleThread;
 struct PrintServerState;
+}  // namespace trust
+
+namespace net {
+class TcpListener;
+}
+
+namespace trust {
 
 class CUT_SampleServer : public shell::PrintProcessServer {
 public:
@@ -70,6 +77,7 @@ public:
 
 private:
     std::shared_ptr<PrintServerState> m_state;
+    std::shared_ptr<net::TcpListener> m_listener;
     bool m_loopbackOnly = false;
 };
 

@@ -2,6 +2,8 @@
 // selection, the replies, the connection limit and the shut-down with a run in progress.
 #include "trust/printing/print_server.h"
 
+#include "platform/net/tcp.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,25 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
+// A client connection to the loopback port; -1 when it fails.
 int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    int error = 0;
+    return net::TcpConnect("127.0.0.1", port, error);
 }
 
 // Everything the server sends until it closes (or `waitMillis` of silence).

@@ -1,0 +1,241 @@
+// IPv4 TCP on POSIX sockets: see tcp.h.
+#include "platform/net/tcp.h"
+
+#include <cerrno>
+#include <chrono>
+#include <list>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace net {
+
+namespace {
+
+int PollReadable(int fd, int waitMillis) {
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&p, 1, waitMillis < 0 ? 0 : waitMillis);
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+}  // namespace
+
+int TcpConnect(const std::string& host, int port, int& error) {
+    if (port <= 0 || port > 65535) {
+        error = EINVAL;
+        return -1;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found) {
+        error = EHOSTUNREACH;
+        return -1;
+    }
+    int fd = -1;
+    for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        int rc;
+        do {
+            rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            error = errno;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd;
+}
+
+TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis) {
+    TcpRequestResult result;
+    const int fd = TcpConnect(host, port, result.error);
+    if (fd < 0) return result;
+    result.connected = true;
+    result.error = 0;
+    if (SendAll(fd, data) && PollReadable(fd, waitMillis) > 0) {
+        result.answered = true;
+        char buffer[kTcpReplyMax];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) result.reply.assign(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+bool SendAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+ReadStatus ReadByte(int fd, int waitMillis, char& byte) {
+    const int rc = PollReadable(fd, waitMillis);
+    if (rc < 0) return ReadStatus::Failed;
+    if (rc == 0) return ReadStatus::Timeout;
+    ssize_t n;
+    do {
+        n = ::recv(fd, &byte, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) return ReadStatus::Closed;
+    if (n < 0) return errno == EAGAIN ? ReadStatus::Timeout : ReadStatus::Failed;
+    return ReadStatus::Byte;
+}
+
+bool WaitReadable(int fd, int waitMillis) { return PollReadable(fd, waitMillis) > 0; }
+
+long ReadAvailable(int fd, char* buffer, size_t capacity) {
+    if (PollReadable(fd, 0) <= 0) return -1;
+    const ssize_t n = ::recv(fd, buffer, capacity, MSG_DONTWAIT);
+    return n < 0 ? -1 : static_cast<long>(n);
+}
+
+void DiscardWaiting(int fd) {
+    char sink[1024];
+    while (ReadAvailable(fd, sink, sizeof sink) > 0) {
+    }
+}
+
+void CloseAfterReply(int fd, int slices, int sliceMillis) {
+    ::shutdown(fd, SHUT_WR);
+    char sink[512];
+    for (int i = 0; i < slices; ++i) {
+        if (PollReadable(fd, sliceMillis) <= 0) break;
+        const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    ::close(fd);
+}
+
+void CloseSocket(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+// ---- listener ---------------------------------------------------------------------------------
+
+struct TcpListener::State {
+    Handler handler;
+    int maxHandlers = 0;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> live{0};
+    int listenFd = -1;
+    int port = 0;
+
+    struct Connection {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    std::mutex connectionsMutex;
+    std::list<Connection> connections;
+
+    // Joins the handlers that have ended (all of them with `all`).
+    void Reap(bool all) {
+        std::list<Connection> ended;
+        {
+            std::lock_guard<std::mutex> lock(connectionsMutex);
+            for (auto it = connections.begin(); it != connections.end();) {
+                auto next = std::next(it);
+                if (all || it->done.load()) ended.splice(ended.end(), connections, it);
+                it = next;
+            }
+        }
+        for (Connection& c : ended)
+            if (c.thread.joinable()) c.thread.join();
+    }
+};
+
+TcpListener::TcpListener() : m_state(std::make_shared<State>()) {}
+
+TcpListener::~TcpListener() {
+    Stop();
+    Join();
+}
+
+int TcpListener::Start(int port, bool loopbackOnly, int backlog, int maxHandlers, Handler handler) {
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_state->listenFd >= 0 || m_accept.joinable()) return EALREADY;
+    if (port < 0 || port > 65535) return EINVAL;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return errno ? errno : -1;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0) {
+        const int error = errno ? errno : EINVAL;
+        ::close(fd);
+        return error;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    m_state->port = ntohs(address.sin_port);
+    m_state->listenFd = fd;
+    m_state->maxHandlers = maxHandlers;
+    m_state->handler = std::move(handler);
+    m_state->stopping.store(false);
+    m_accept = std::thread(AcceptLoop, m_state);
+    return 0;
+}
+
+void TcpListener::Stop() { m_state->stopping.store(true); }
+
+void TcpListener::Join() {
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_accept.joinable()) m_accept.join();
+}
+
+int TcpListener::Port() const { return m_state->port; }
+int TcpListener::LiveHandlers() const { return m_state->live.load(); }
+
+void TcpListener::AcceptLoop(std::shared_ptr<State> state) {
+    while (!state->stopping.load()) {
+        const int rc = PollReadable(state->listenFd, TcpListener::kWaitSliceMillis);
+        state->Reap(false);
+        if (rc <= 0) continue;
+        // Every connection waiting is taken at once: the backlog may be short.
+        for (;;) {
+            const int fd = ::accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) break;
+            if (state->stopping.load() || state->live.load() >= state->maxHandlers) {
+                ::close(fd);
+                continue;
+            }
+            state->live.fetch_add(1);
+            std::lock_guard<std::mutex> lock(state->connectionsMutex);
+            state->connections.emplace_back();
+            State::Connection& c = state->connections.back();
+            c.thread = std::thread([state, fd, &c] {
+                state->handler(fd, state->stopping);
+                state->live.fetch_sub(1);
+                c.done.store(true);
+            });
+        }
+    }
+    state->Reap(true);
+    ::close(state->listenFd);
+    state->listenFd = -1;
+}
+
+}  // namespace net

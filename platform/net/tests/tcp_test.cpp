@@ -1,0 +1,120 @@
+// The request client and the listener on the loopback interface, with ports chosen at run time.
+#include "platform/net/tcp.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using net::ReadStatus;
+using net::TcpListener;
+
+// A client connection to the loopback port; -1 when it fails.
+int Connect(int port) {
+    int error = 0;
+    return net::TcpConnect("127.0.0.1", port, error);
+}
+
+// Reads a line up to its CR in slices, giving up when the listener stops or the peer goes.
+bool ReadLine(int fd, const std::atomic<bool>& stopping, std::string& line) {
+    while (!stopping.load()) {
+        char byte = 0;
+        switch (net::ReadByte(fd, TcpListener::kWaitSliceMillis, byte)) {
+        case ReadStatus::Byte:
+            if (byte == '\r') return true;
+            line.push_back(byte);
+            break;
+        case ReadStatus::Timeout: break;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+// Answers "ok:" and the line, or `size` bytes of 'x' for the line "big".
+void Answer(int fd, const std::atomic<bool>& stopping) {
+    std::string line;
+    if (!ReadLine(fd, stopping, line)) {
+        net::CloseSocket(fd);
+        return;
+    }
+    net::SendAll(fd, line == "big" ? std::string(300, 'x') : "ok:" + line);
+    net::CloseAfterReply(fd);
+}
+
+TEST(Tcp, ARequestGetsItsAnswerAndARefusedOneItsError) {
+    TcpListener listener;
+    ASSERT_EQ(listener.Start(0, true, 5, 4, Answer), 0);
+    const int port = listener.Port();
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(listener.Start(0, true, 5, 4, Answer), EALREADY);
+
+    net::TcpRequestResult r = net::TcpRequest("127.0.0.1", port, "hello\r", 5000);
+    EXPECT_TRUE(r.connected);
+    EXPECT_TRUE(r.answered);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.reply, "ok:hello");
+    // An answer is cut at 256 bytes.
+    r = net::TcpRequest("localhost", port, "big\r", 5000);
+    EXPECT_EQ(r.reply, std::string(net::kTcpReplyMax, 'x'));
+
+    // A second listener on the same port is refused.
+    TcpListener other;
+    EXPECT_EQ(other.Start(port, true, 5, 4, Answer), EADDRINUSE);
+
+    listener.Stop();
+    listener.Join();
+    EXPECT_EQ(listener.LiveHandlers(), 0);
+    r = net::TcpRequest("127.0.0.1", port, "hello\r", 5000);
+    EXPECT_FALSE(r.connected);
+    EXPECT_EQ(r.error, ECONNREFUSED);
+    for (int bad : {0, -1, 65536}) {
+        r = net::TcpRequest("127.0.0.1", bad, "hello\r", 5000);
+        EXPECT_FALSE(r.connected);
+        EXPECT_EQ(r.error, EINVAL) << bad;
+    }
+}
+
+TEST(Tcp, ASilentPeerIsNotAnswered) {
+    TcpListener listener;
+    ASSERT_EQ(listener.Start(0, true, 5, 4, Answer), 0);
+    // No CR: the handler waits for the rest of the line.
+    const net::TcpRequestResult r = net::TcpRequest("127.0.0.1", listener.Port(), "no end", 100);
+    EXPECT_TRUE(r.connected);
+    EXPECT_FALSE(r.answered);
+    EXPECT_TRUE(r.reply.empty());
+}
+
+// Handlers beyond the limit are refused at once; stopping ends the idle ones and Join waits.
+TEST(Tcp, TheHandlerLimitAndStopping) {
+    TcpListener listener;
+    ASSERT_EQ(listener.Start(0, true, 5, 2, Answer), 0);
+    std::vector<int> clients;
+    for (int i = 0; i < 2; ++i) clients.push_back(Connect(listener.Port()));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listener.LiveHandlers() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(listener.LiveHandlers(), 2);
+
+    const int third = Connect(listener.Port());
+    ASSERT_GE(third, 0);
+    char byte = 0;
+    EXPECT_EQ(net::ReadByte(third, 5000, byte), ReadStatus::Closed);
+    ::close(third);
+
+    listener.Stop();
+    listener.Join();
+    EXPECT_EQ(listener.LiveHandlers(), 0);
+    for (int fd : clients) {
+        EXPECT_EQ(net::ReadByte(fd, 5000, byte), ReadStatus::Closed);
+        ::close(fd);
+    }
+}
+
+}  // namespace
