@@ -1,5 +1,6 @@
-// Hands the grid report of controls/, the notepad mail of file/ and the trust period ends the
-// PDF tools and the viewer start of this folder (they come before it and cannot call it).
+// Hands the grid report of controls/ the PDF optimiser and the viewer start of this folder,
+// and the trust reports and period ends the PDF joining and the viewer (all come before this
+// folder and cannot call it directly).
 #include "documents/install.h"
 
 #include "controls/grid_report/grid_report_services.h"
@@ -13,8 +14,10 @@ namespace documents {
 void InstallServices() {
     SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer});
     SetNotepadPdfServices(NotepadPdfServices{&OverlayPdfHeader, &MergePdfFiles});
+    trust::TrustReportServices trustReports = trust::GetTrustReportServices();
+    trustReports.mergePdfFiles = &MergePdfFiles;
+    trust::SetTrustReportServices(trustReports);
     trust::TrustPdfServices trustPdf;
-    trustPdf.mergePdfFiles = &MergePdfFiles;
     trustPdf.startDocumentViewer = [](CSettlementDoc& doc, const CString& path, bool protectedDocument) {
         StartDocumentViewer(doc, path, protectedDocument);
     };

@@ -25,7 +25,7 @@ TrustPdfServices SetTrustPdfServices(TrustPdfServices services) {
 
 bool MergeTrustPdfs(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
                     bool writeAddedAlone) {
-    const auto& merge = pdfTools().mergePdfFiles;
+    const auto& merge = installed().mergePdfFiles;
     return merge ? merge(doc, base, added, output, writeAddedAlone) : true;
 }
 
@@ -53,9 +53,15 @@ int Run(const Routine& routine, CSettlementDoc& doc, Args... args) {
 }
 }  // namespace
 
-int PrintChequeLog(CSettlementDoc& doc, bool quiet) { return Run(installed().printChequeLog, doc, quiet); }
-int PrintReceiptLog(CSettlementDoc& doc, bool quiet) { return Run(installed().printReceiptLog, doc, quiet); }
-int PrintJournalLog(CSettlementDoc& doc, bool quiet) { return Run(installed().printJournalLog, doc, quiet); }
+int PrintChequeLog(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printChequeLog, doc, CString(), CString(), quiet ? 1 : 0);
+}
+int PrintReceiptLog(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printReceiptLog, doc, CString(), CString(), quiet ? 1 : 0);
+}
+int PrintJournalLog(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printJournalLog, doc, CString(), CString(), quiet ? 1 : 0);
+}
 int PrintBankDepositSlip(CSettlementDoc& doc, int copy, bool quiet) {
     return Run(installed().printBankDepositSlip, doc, copy, quiet);
 }
@@ -67,7 +73,10 @@ int PrintDetailedTrialBalance(CSettlementDoc& doc, bool quiet, bool detailed) {
     return Run(installed().printDetailedTrialBalance, doc, quiet, detailed);
 }
 int PrintUnpresentedLists(CSettlementDoc& doc, bool cheques, bool receipts) {
-    return Run(installed().printUnpresentedLists, doc, cheques, receipts);
+    const auto& print = installed().printUnpresentedLists;
+    if (!print) return 1;
+    print(doc, cheques ? 1 : 0, receipts ? 1 : 0, 0);
+    return 0;
 }
 int PrintBankReconciliation(CSettlementDoc& doc, bool quiet) {
     return Run(installed().printBankReconciliation, doc, quiet);

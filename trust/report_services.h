@@ -15,7 +15,10 @@
 //
 // The period-end routines write their PDF to the path and bookmark title the caller preset
 // (CSettlementDoc::SetReportPdfPath, SetReportOutlineTitle) and answer 0 when they wrote it,
-// non-zero when there was nothing to print; not installed, they answer 1.
+// non-zero when there was nothing to print; the wrappers below answer 1 (nothing printed)
+// for a routine not installed. The PDF joining of documents/, which also links after this
+// folder, is reached here too: documents' install function fills it, and the viewer start
+// through TrustPdfServices.
 #pragma once
 
 #include "platform/mfc/cstring.h"
@@ -50,10 +53,25 @@ struct TrustReportServices {
     // for the trial balance is made and destroyed inside). True when a card was printed.
     std::function<bool(CSettlementDoc& doc, const LedgerCardRequest& request)> printLedgerDetail;
 
-    // The whole log table's report (lcheque, lreceipt, ljournal); quiet: no message, no preview.
-    std::function<int(CSettlementDoc& doc, bool quiet)> printChequeLog;
-    std::function<int(CSettlementDoc& doc, bool quiet)> printReceiptLog;
-    std::function<int(CSettlementDoc& doc, bool quiet)> printJournalLog;
+    // A log report rendered into the session's report PDF path with its outline title. An
+    // empty `start` reports the whole log, otherwise the entries dated from `start` to `end`
+    // ("dd/mm/yyyy", both inclusive). 0 rendered; 1 nothing to print (the log is empty or
+    // could not be opened). `quiet` 0 tells the user about an empty log; any other value
+    // shows nothing.
+    using LogPrinter = std::function<int(CSettlementDoc& doc, const CString& start, const CString& end, int quiet)>;
+    LogPrinter printChequeLog;
+    LogPrinter printReceiptLog;
+    LogPrinter printJournalLog;
+    // The unpresented cheques (cheques 1) or receipts (receipts 1) list rendered into the
+    // session's report PDF path; saveCsv 1 first asks for a CSV file and writes the list.
+    std::function<void(CSettlementDoc& doc, int cheques, int receipts, int saveCsv)> printUnpresentedLists;
+    // Appends `added` to `base` into `output` (which may be the base), keeping the added
+    // file's bookmark; without a base, writeAddedAlone writes the added file alone. True
+    // when a PDF cannot be read.
+    std::function<bool(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                       bool writeAddedAlone)>
+        mergePdfFiles;
+
     // The current deposit's slip: copy 1 "ORIGINAL", copy 2 "DUPLICATE".
     std::function<int(CSettlementDoc& doc, int copy, bool quiet)> printBankDepositSlip;
     // The presented items.
@@ -62,7 +80,6 @@ struct TrustReportServices {
     std::function<int(CSettlementDoc& doc, bool quiet)> printNegativeLedgerList;
     // detailed 0: the summary trial balance, 1: the detailed one.
     std::function<int(CSettlementDoc& doc, bool quiet, bool detailed)> printDetailedTrialBalance;
-    std::function<int(CSettlementDoc& doc, bool cheques, bool receipts)> printUnpresentedLists;
     std::function<int(CSettlementDoc& doc, bool quiet)> printBankReconciliation;
 };
 
@@ -73,25 +90,19 @@ const TrustReportServices& GetTrustReportServices();
 // The installed ledger card, or false without it.
 bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request);
 
-// The PDF tools of the documents folder, which also comes after this one and fills this
-// second seam. Without them no joined file is made and no viewer starts.
+// The document viewer of the documents folder, filled by its install function; without it
+// no viewer starts.
 struct TrustPdfServices {
-    // The added PDF's pages after the base's, one bookmark from the added PDF's top title,
-    // written to `output` (which may be the base) under the installation's password; without
-    // a base file, `writeAddedAlone` writes the added PDF alone. True when a PDF cannot be read.
-    std::function<bool(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
-                       bool writeAddedAlone)>
-        mergePdfFiles;
-    // Starts the document viewer on the PDF; returns at once.
     std::function<void(CSettlementDoc& doc, const CString& path, bool protectedDocument)> startDocumentViewer;
 };
 TrustPdfServices SetTrustPdfServices(TrustPdfServices services);
-// True when no PDF could be read or no merge is installed.
+// The installed merge; true (nothing joined) when a PDF cannot be read or none is installed.
 bool MergeTrustPdfs(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
                     bool writeAddedAlone);
 void StartTrustPdfViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument);
 
-// The installed routines, or 1 (nothing printed) without them.
+// The installed routines for the period ends, or 1 (nothing printed) without them. The logs
+// are reported whole; the unpresented lists answer 0 once run (they always write their PDF).
 int PrintChequeLog(CSettlementDoc& doc, bool quiet);
 int PrintReceiptLog(CSettlementDoc& doc, bool quiet);
 int PrintJournalLog(CSettlementDoc& doc, bool quiet);

@@ -54,19 +54,19 @@ protected:
         reports.printDetailedTrialBalance = [fake](CSettlementDoc& d, bool quiet, bool detailed) {
             return fake(detailed ? "detail" : "summary")(d, quiet);
         };
-        reports.printUnpresentedLists = [fake](CSettlementDoc& d, bool cheques, bool) {
-            return fake(cheques ? "unpresented cheques" : "unpresented receipts")(d, true);
+        reports.printUnpresentedLists = [fake](CSettlementDoc& d, int cheques, int, int) {
+            fake(cheques ? "unpresented cheques" : "unpresented receipts")(d, true);
         };
         reports.printBankReconciliation = fake("reconciliation");
-        previousReports = SetTrustReportServices(reports);
-        TrustPdfServices pdf;
-        pdf.mergePdfFiles = [this](CSettlementDoc&, const CString& base, const CString& added, const CString& output,
+        reports.mergePdfFiles = [this](CSettlementDoc&, const CString& base, const CString& added, const CString& output,
                                    bool alone) {
             const std::string joined = Read(trust.Native(base)) + Read(trust.Native(added));
             std::ofstream(trust.Native(output), std::ios::binary) << joined;
             merges += alone ? "A" : "+";
             return false;
         };
+        previousReports = SetTrustReportServices(reports);
+        TrustPdfServices pdf;
         pdf.startDocumentViewer = [this](CSettlementDoc&, const CString& path, bool) { viewed.push_back(path); };
         previousPdf = SetTrustPdfServices(pdf);
     }

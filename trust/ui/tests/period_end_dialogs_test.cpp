@@ -48,20 +48,20 @@ protected:
             return 0;
         };
         TrustReportServices reports;
-        reports.printChequeLog = [fake](CSettlementDoc& d, bool) { return fake(d); };
-        reports.printReceiptLog = [fake](CSettlementDoc& d, bool) { return fake(d); };
+        reports.printChequeLog = [fake](CSettlementDoc& d, const CString&, const CString&, int) { return fake(d); };
+        reports.printReceiptLog = [fake](CSettlementDoc& d, const CString&, const CString&, int) { return fake(d); };
         reports.printBankDepositSlip = [fake](CSettlementDoc& d, int, bool) { return fake(d); };
         reports.printDetailedTrialBalance = [fake](CSettlementDoc& d, bool, bool) { return fake(d); };
-        previous = SetTrustReportServices(reports);
-        TrustPdfServices pdf;
-        pdf.mergePdfFiles = [this](CSettlementDoc&, const CString& base, const CString& added, const CString& output,
-                                   bool) {
+        reports.mergePdfFiles = [this](CSettlementDoc&, const CString& base, const CString& added,
+                                       const CString& output, bool) {
             std::filesystem::copy_file(trust.Native(base), trust.Native(output) + ".tmp",
                                        std::filesystem::copy_options::overwrite_existing);
             std::ofstream(trust.Native(output) + ".tmp", std::ios::app) << std::ifstream(trust.Native(added)).rdbuf();
             std::filesystem::rename(trust.Native(output) + ".tmp", trust.Native(output));
             return false;
         };
+        previous = SetTrustReportServices(reports);
+        TrustPdfServices pdf;
         pdf.startDocumentViewer = [this](CSettlementDoc&, const CString& path, bool) { viewed.push_back(path); };
         previousPdf = SetTrustPdfServices(pdf);
     }
