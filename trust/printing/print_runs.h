@@ -21,6 +21,8 @@
 
 #include <functional>
 
+class CDC;
+
 namespace trust {
 
 extern const char kPrintJobTitle[];  // "Norva Plus"
@@ -36,6 +38,13 @@ struct ChequeRunVariants {
     bool secondPrinter = false;          // always printer 27 with the "H" layout
     static ChequeRunVariants ForFirm(const CString& firmCode);
 };
+
+// The DC of a job on a role's printer (PrinterTable): the application's printer selected by
+// the role's name and bin under PrinterSelectionMutex, portrait, and a DC made from it.
+enum class PrinterResult { Ready, NotInstalled, NoDc };
+PrinterResult OpenPrinterDc(CSettlementDoc& doc, int role, CDC& dc);
+// Starts the job "Norva Plus" on the DC: StartDoc's result.
+int StartPrintJob(CDC& dc);
 
 // Prints the waiting cheques: `commandLine` is the server's whole line ("Print Cheques (H)").
 // True when the run succeeded.
