@@ -124,6 +124,20 @@ void DrawCopies(
     }
 }
 
+// A cheque layout's copies are at its Duplicate and Truplicate rows, a receipt layout's at
+// the rows named so.
+void ChequeCopyOffsets(int ordinal, const PrintPosition& p, int& duplicate, int& triplicate) {
+    if (ordinal == kChequeDuplicate) duplicate = p.row;
+    if (ordinal == kChequeTruplicate) triplicate = p.row;
+}
+void ReceiptCopyOffsets(int, const PrintPosition& p, int& duplicate, int& triplicate) {
+    CString name = p.name;
+    name.TrimRight();
+    name.MakeUpper();
+    if (name == "DUPLICATE") duplicate = p.row;
+    if (name == "TRIPLICATE") triplicate = p.row;
+}
+
 }  // namespace
 
 std::vector<PrintPosition> ReadPrintPositions(DATA4* trusprnt, const EngineErrorReport& report) {
@@ -325,11 +339,7 @@ void PrintChequeLayout(const ChequeRecord& cheque, const std::vector<PrintPositi
             default: break;  // A.C.N., End, the copy offsets, rows past the list
         }
     };
-    auto offsets = [](int ordinal, const PrintPosition& p, int& duplicate, int& triplicate) {
-        if (ordinal == kChequeDuplicate) duplicate = p.row;
-        if (ordinal == kChequeTruplicate) triplicate = p.row;
-    };
-    DrawCopies(positions, secondLayout ? "H" : "C", draw, offsets);
+    DrawCopies(positions, secondLayout ? "H" : "C", draw, ChequeCopyOffsets);
 }
 
 void PrintChequeLayout(DATA4* lcheque, DATA4* trusprnt, const CString& abnText, bool secondLayout,
@@ -375,14 +385,7 @@ void PrintReceiptLayout(const ReceiptRecord& receipt, const std::vector<PrintPos
         if (p.textSize != 0) PlaceInFont(state, kBaseFontHeight - p.textSize, offset, p, text, dc, measure);
         else PrintPlacedText(offset, p.col, p.len, text, p.row, dc, measure);
     };
-    auto offsets = [](int, const PrintPosition& p, int& duplicate, int& triplicate) {
-        CString name = p.name;
-        name.TrimRight();
-        name.MakeUpper();
-        if (name == "DUPLICATE") duplicate = p.row;
-        if (name == "TRIPLICATE") triplicate = p.row;
-    };
-    DrawCopies(positions, "R", draw, offsets);
+    DrawCopies(positions, "R", draw, ReceiptCopyOffsets);
 }
 
 void PrintReceiptLayout(DATA4* lreceipt, DATA4* trusprnt, const ReceiptValues& values, CDC& dc,
@@ -434,11 +437,7 @@ void PrintChequeSample(const std::vector<PrintPosition>& list, CDC& dc, const Pr
             default: break;  // A.C.N., End, the copy offsets, rows past the list
         }
     };
-    auto offsets = [](int ordinal, const PrintPosition& p, int& duplicate, int& triplicate) {
-        if (ordinal == kChequeDuplicate) duplicate = p.row;
-        if (ordinal == kChequeTruplicate) triplicate = p.row;
-    };
-    DrawCopies(positions, "C", draw, offsets);
+    DrawCopies(positions, "C", draw, ChequeCopyOffsets);
 }
 
 void PrintReceiptSample(const std::vector<PrintPosition>& positions, CDC& dc, const PrintLayoutOptions& options) {
@@ -475,14 +474,7 @@ void PrintReceiptSample(const std::vector<PrintPosition>& positions, CDC& dc, co
         if (p.textSize != 0) PlaceInFont(state, kBaseFontHeight - p.textSize, offset, p, value, dc, measure);
         else PrintPlacedText(offset, p.col, p.len, value, p.row, dc, measure);
     };
-    auto offsets = [](int, const PrintPosition& p, int& duplicate, int& triplicate) {
-        CString name = p.name;
-        name.TrimRight();
-        name.MakeUpper();
-        if (name == "DUPLICATE") duplicate = p.row;
-        if (name == "TRIPLICATE") triplicate = p.row;
-    };
-    DrawCopies(positions, "R", draw, offsets);
+    DrawCopies(positions, "R", draw, ReceiptCopyOffsets);
 }
 
 }  // namespace trust

@@ -153,6 +153,23 @@ int StartPrintJob(CDC& dc) {
     return dc.StartDoc(&info);
 }
 
+bool EndPrintJob(CDC& dc, bool pagesOk) {
+    bool ok = pagesOk;
+    if (ok) {
+        if (dc.EndDoc() <= 0) {
+            Trace(__LINE__, "Failed Printer EndDoc\n");
+            ok = false;
+        }
+    } else if (dc.AbortDoc() <= 0) {
+        Trace(__LINE__, "Failed Printer AbortDoc\n");
+    }
+    if (!dc.DeleteDC()) {
+        Trace(__LINE__, "Failed Printer DeleteDC\n");
+        ok = false;
+    }
+    return ok;
+}
+
 namespace {
 
 CString ConveyancerOf(DATA4* props, const CString& refNum) {
@@ -519,19 +536,7 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         if (!lastPageOk) Trace(__LINE__, "Failed Printer EndPage\n");
     }
 
-    bool ok = !pageRefused && lastPageOk;
-    if (ok) {
-        if (dc.EndDoc() <= 0) {
-            Trace(__LINE__, "Failed Printer EndDoc\n");
-            ok = false;
-        }
-    } else if (dc.AbortDoc() <= 0) {
-        Trace(__LINE__, "Failed Printer AbortDoc\n");
-    }
-    if (!dc.DeleteDC()) {
-        Trace(__LINE__, "Failed Printer DeleteDC\n");
-        ok = false;
-    }
+    const bool ok = EndPrintJob(dc, !pageRefused && lastPageOk);
     Trace(__LINE__, "Receipts printed to printer queue\n");
     return ok;
 }

@@ -45,6 +45,9 @@ enum class PrinterResult { Ready, NotInstalled, NoDc };
 PrinterResult OpenPrinterDc(CSettlementDoc& doc, int role, CDC& dc);
 // Starts the job "Norva Plus" on the DC: StartDoc's result.
 int StartPrintJob(CDC& dc);
+// Ends the job when its pages went well and aborts it otherwise, then deletes the DC; a
+// failing step is traced. True when the job ended and the DC went.
+bool EndPrintJob(CDC& dc, bool pagesOk);
 
 // Prints the waiting cheques: `commandLine` is the server's whole line ("Print Cheques (H)").
 // True when the run succeeded.

@@ -223,19 +223,7 @@ bool PrintPositionSample(CSettlementDoc& doc, const PrintPositionLists& lists, i
         ok = dc.EndPage() > 0;
     }
     d4close(trusprnt);
-    if (ok) {
-        if (dc.EndDoc() <= 0) {
-            Trace(__LINE__, "Failed Printer EndDoc\n");
-            ok = false;
-        }
-    } else if (dc.AbortDoc() <= 0) {
-        Trace(__LINE__, "Failed Printer AbortDoc\n");
-    }
-    if (!dc.DeleteDC()) {
-        Trace(__LINE__, "Failed Printer DeleteDC\n");
-        ok = false;
-    }
-    return ok;
+    return EndPrintJob(dc, ok);
 }
 
 void RegisterPrinterPositionResources() {

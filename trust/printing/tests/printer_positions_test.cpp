@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -77,7 +78,9 @@ protected:
     void Layout(const std::vector<Row>& rows) {
         DATA4* t = nullptr;
         ASSERT_EQ(OpenTable(*doc, &t, kTrusprntTable, 0), 1);
-        if (d4recCount(t) > 0) ASSERT_EQ(d4zap(t, 1, 1000000000L), 0);
+        if (d4recCount(t) > 0) {
+            ASSERT_EQ(d4zap(t, 1, 1000000000L), 0);
+        }
         d4close(t);
         for (const Row& r : rows) {
             auto number = [](int v) {
@@ -253,6 +256,17 @@ TEST_F(PrinterPositions, RowsBeyondTheFieldNamesAreShownWithoutANameAndWrittenBa
     EXPECT_EQ(rows[17]["TEXTSIZE"], "5");
 }
 
+TEST_F(PrinterPositions, DeletedRowsAreNoPartOfALayout) {
+    Layout(Full("R", 100));
+    office.AddRow(kTrusprntTable, {{"MODE", "C"}, {"ROW", "77"}}, true);
+    office.AddRow(kTrusprntTable, {{"MODE", "C"}, {"ROW", "5"}});
+    const PrintPositionLists lists = LoadPrintPositions(*doc);
+    EXPECT_EQ(lists.cheque[0].row, 5);
+    EXPECT_EQ(lists.cheque[1].row, -1);
+    ASSERT_EQ(SavePrintPositions(*doc, lists), PositionSaveResult::Saved);
+    EXPECT_EQ(Modes(), std::string(17, 'C') + std::string(28, 'R') + std::string(17, 'H')) << "packed after the commit";
+}
+
 TEST_F(PrinterPositions, AnEngineFailureAtAnyWriteLeavesTheTableAsItWasAndTheDialogOpen) {
     // 64 live rows for 62 entries: rewrites and two deletions; a short one: appends.
     for (const auto& layout : {Join({Full("C", 0), {{"X", 1}}, Full("R", 100), {{"X", 2}}, Full("H", 200)}),
@@ -287,25 +301,42 @@ TEST_F(PrinterPositions, AnEngineFailureAtAnyWriteLeavesTheTableAsItWasAndTheDia
     }
 }
 
-TEST_F(PrinterPositions, ATableHeldElsewhereIsNotSavedAndTheDialogStays) {
+TEST_F(PrinterPositions, ATableHeldByAnotherProcessIsNotSavedAndTheDialogStays) {
     Layout(Join({Full("C", 0), Full("R", 100)}));
     const std::string before = Trusprnt();
-    std::unique_ptr<CSettlementDoc> holder = office.NewSession();
-    DATA4* held = nullptr;
-    ASSERT_EQ(OpenTable(*holder, &held, kTrusprntTable, 0), 1);
-    ASSERT_EQ(d4lockAll(held), 0);
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::vector<int> codes;
+    std::thread holder([&] {
+        codes = trusttest::RunInProcesses(1, [&](int) {
+            std::unique_ptr<CSettlementDoc> other = office.NewSession();
+            DATA4* table = nullptr;
+            const bool held = OpenTable(*other, &table, kTrusprntTable, 1) == 1 && d4lockAll(table) == 0;
+            (void)!write(locked[1], held ? "L" : "X", 1);
+            char byte = 0;
+            (void)!read(release[0], &byte, 1);
+            if (table) d4close(table);
+            return held ? 0 : 1;
+        });
+    });
+    char byte = 0;
+    ASSERT_EQ(read(locked[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'L');
     ui.ExpectMessageBox(InUseMessage("Printer Positions"), IDOK);
     RunDialog([&](Dialog& d, CTrustSetupPrinter& dlg) {
         SetRow(dlg, 0, 9);
         d.Ok();
         EXPECT_TRUE(d.IsOpen());
-        d4close(held);
-        held = nullptr;
-        d.Ok();
+        EXPECT_EQ(Trusprnt(), before);
+        d.Cancel();
     });
-    if (held) d4close(held);
-    EXPECT_NE(Trusprnt(), before);
-    EXPECT_EQ(office.Rows(kTrusprntTable)[0]["ROW"], "9") << "the edit kept and saved once the table was free";
+    (void)!write(release[1], "R", 1);
+    holder.join();
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(Trusprnt(), before);
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
 class PositionsTest : public PrinterPositions {

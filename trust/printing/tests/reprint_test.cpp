@@ -143,6 +143,7 @@ TEST_F(Reprint, ARecordHeldByAnotherProcessIsPassedOver) {
         return held ? 0 : 1;
     });
     runner.join();
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
     EXPECT_EQ(codes, std::vector<int>{0});
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Flags(kLchequeTable),
