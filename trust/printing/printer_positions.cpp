@@ -81,6 +81,7 @@ PrintPositionLists SortPrintPositions(const std::vector<PrintPosition>& rows) {
     FillUp(lists.cheque, kChequeList);
     FillUp(lists.receipt, kReceiptList);
     FillUp(lists.cheque2, kCheque2List);
+    lists.loaded = true;
     return lists;
 }
 
@@ -95,7 +96,8 @@ PrintPositionLists LoadPrintPositions(CSettlementDoc& doc) {
 PositionSaveResult SavePrintPositions(CSettlementDoc& doc, const PrintPositionLists& lists,
                                       const std::function<void(const char*)>& beforeWrite) {
     DATA4* table = nullptr;
-    if (OpenTable(doc, &table, kTrusprntTable, 1) != 1) {
+    // Lists the table never gave would replace every position with nothing.
+    if (!lists.loaded || OpenTable(doc, &table, kTrusprntTable, 1) != 1) {
         ShowMessageBox(InUseMessage(kPrintPositionsName), MB_OK);
         return PositionSaveResult::InUse;
     }

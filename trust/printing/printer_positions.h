@@ -36,6 +36,7 @@ struct PrintPositionLists {
     std::vector<PrintPosition> cheque;
     std::vector<PrintPosition> receipt;
     std::vector<PrintPosition> cheque2;
+    bool loaded = false;  // read from the table (lists that never were are not saved)
     std::vector<PrintPosition>& Of(int list);
     const std::vector<PrintPosition>& Of(int list) const;
 };
@@ -50,8 +51,8 @@ PrintPositionLists LoadPrintPositions(CSettlementDoc& doc);
 extern const char kPrintPositionsName[];  // "Printer Positions", as the "not saved" text names it
 
 enum class PositionSaveResult { Saved, InUse, Failed };
-// Writes the lists (invariant 1). InUse: the table could not be opened or locked, the "not
-// saved" text shown; Failed: an engine error, its box shown, the table as before.
+// Writes the lists (invariant 1). InUse: the table could not be opened or locked, or the
+// lists were never read from it, the "not saved" text shown; Failed: an engine error, its box shown, the table as before.
 // `beforeWrite` is called with each write's name before it ("write", "append", "delete").
 PositionSaveResult SavePrintPositions(CSettlementDoc& doc, const PrintPositionLists& lists,
                                       const std::function<void(const char*)>& beforeWrite = {});

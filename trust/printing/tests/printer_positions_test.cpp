@@ -267,6 +267,14 @@ TEST_F(PrinterPositions, DeletedRowsAreNoPartOfALayout) {
     EXPECT_EQ(Modes(), std::string(17, 'C') + std::string(28, 'R') + std::string(17, 'H')) << "packed after the commit";
 }
 
+TEST_F(PrinterPositions, ListsNeverReadFromTheTableAreNotSaved) {
+    Layout(Join({Full("C", 0), Full("R", 100)}));
+    const std::string before = Trusprnt();
+    ui.ExpectMessageBox(InUseMessage("Printer Positions"), IDOK);
+    EXPECT_EQ(SavePrintPositions(*doc, PrintPositionLists{}), PositionSaveResult::InUse);
+    EXPECT_EQ(Trusprnt(), before);
+}
+
 TEST_F(PrinterPositions, AnEngineFailureAtAnyWriteLeavesTheTableAsItWasAndTheDialogOpen) {
     // 64 live rows for 62 entries: rewrites and two deletions; a short one: appends.
     for (const auto& layout : {Join({Full("C", 0), {{"X", 1}}, Full("R", 100), {{"X", 2}}, Full("H", 200)}),
