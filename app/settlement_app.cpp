@@ -28,6 +28,7 @@
 #include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
 #include "trust/printing/print_server.h"
+#include "trust/reports/install.h"
 #include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
@@ -96,6 +97,7 @@ BOOL CSettlementApp::InitInstance() {
     trust::RegisterResources();
     trust::InstallServices();
     trust::InstallPrintServices();
+    trust::InstallReportServices();
     documents::InstallServices();
     documents::InstallDialogServices();
     agenda::InstallServices();

@@ -1,17 +1,22 @@
-// Hands the grid report of controls/ the PDF optimiser and the viewer start of this folder
-// (controls/ comes before this folder and cannot call it directly).
+// Hands the grid report of controls/ the PDF optimiser and the viewer start of this folder,
+// and the trust reports the PDF joining (both come before this folder and cannot call it
+// directly).
 #include "documents/install.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "documents/document_viewer.h"
 #include "documents/pdf_tools.h"
 #include "file/notepad_mail.h"
+#include "trust/report_services.h"
 
 namespace documents {
 
 void InstallServices() {
     SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer});
     SetNotepadPdfServices(NotepadPdfServices{&OverlayPdfHeader, &MergePdfFiles});
+    trust::TrustReportServices trustReports = trust::GetTrustReportServices();
+    trustReports.mergePdfFiles = &MergePdfFiles;
+    trust::SetTrustReportServices(trustReports);
 }
 
 }  // namespace documents

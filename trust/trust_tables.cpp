@@ -2,6 +2,7 @@
 #include "trust/trust_tables.h"
 
 #include "core/date_text.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
@@ -15,6 +16,18 @@ CString ReferenceKey(const CString& typed) { return (typed + "          ").Left(
 bool SeekLedger(DATA4* ledgers, const CString& typedReference) {
     if (!ledgers || typedReference.IsEmpty()) return false;
     return d4seek(ledgers, ReferenceKey(typedReference)) == r4success && !d4deleted(ledgers);
+}
+
+bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes) {
+    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
+    for (int index : indexes) {
+        INDEX4* opened = nullptr;
+        if (OpenIndex(doc, table.get(), &opened, index) != 1) {
+            table.Close();
+            return false;
+        }
+    }
+    return true;
 }
 
 CString TransactionName(const char* prefix, long number) {

@@ -7,6 +7,10 @@
 #include "core/table_catalog.h"
 #include "platform/mfc/cstring.h"
 
+#include <initializer_list>
+
+class CSettlementDoc;
+class TableHandle;
 struct DATA4;
 struct FIELD4;
 
@@ -53,6 +57,11 @@ CString ReferenceKey(const CString& typed);
 // Seeks the reference on ledgers (index 24 selected); true when the seek finds the key and
 // the row is not deleted, the table then standing on it. An empty reference is refused.
 bool SeekLedger(DATA4* ledgers, const CString& typedReference);
+
+// Opens the catalogue table into the handle with its indexes in order (the last one is the
+// order in use), without a lock. False, the handle empty, when the table or an index did
+// not open (the opener has told the user).
+bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes);
 
 // "RE %06d", "CH %06d", "EF %06d" or "JO %06d".
 CString TransactionName(const char* prefix, long number);

@@ -21,6 +21,8 @@
 #include "trust/ui/bank_file_dialogs.h"
 #include "core/user_message.h"
 #include "trust/presentation.h"
+#include "trust/ui/ledger_dialogs.h"
+#include "trust/ui/ledger_view_dialog.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -86,11 +88,45 @@ void RunAutoJournalDialog(shell::CommandContext& ctx, int mode) {
     });
 }
 
+// The ledger editor in add mode or on the current file's ledger.
+void RunEditLedger(shell::CommandContext& ctx, bool adding) {
+    shell::RunListPattern(ctx, [&ctx, adding] {
+        auto steps = std::make_unique<shell::DialogSteps<CTrustEditLedger>>(ctx.Session());
+        steps->dialog.m_addMode = adding;
+        return steps;
+    });
+}
+
+void RunClearLedger(shell::CommandContext& ctx, bool clearing) {
+    shell::RunListPattern(ctx, [&ctx, clearing] {
+        auto steps = std::make_unique<shell::DialogSteps<CTrustClearLedger>>(ctx.Session());
+        steps->dialog.m_clearMode = clearing;
+        return steps;
+    });
+}
+
+template <class Dialog>
+void RunDialog(shell::CommandContext& ctx) {
+    shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session()); });
+}
+
+void InstallLedgerCommands() {
+    shell::RegisterCommandHandler(ID_ADD_NEW_LEDGER, [](shell::CommandContext& ctx) { RunEditLedger(ctx, true); });
+    shell::RegisterCommandHandler(ID_EDIT_CURRENT_LEDGER, [](shell::CommandContext& ctx) { RunEditLedger(ctx, false); });
+    shell::RegisterCommandHandler(ID_CLEAR_LEDGER, [](shell::CommandContext& ctx) { RunClearLedger(ctx, true); });
+    shell::RegisterCommandHandler(ID_DELETE_CURRENT_LEDGER, [](shell::CommandContext& ctx) { RunClearLedger(ctx, false); });
+    shell::RegisterCommandHandler(ID_CHEQUE_RECEIPT_DETAILS, &RunDialog<CTrustChequeReceiptDetails>);
+    shell::RegisterCommandHandler(ID_TRUST_LEDGER, &RunDialog<CViewCurrentLedger>);
+    shell::RegisterCommandHandler(ID_VIEW_LEDGER, &RunDialog<CViewCurrentLedger>);
+    shell::RegisterCommandHandler(ID_VIEW_OTHER_TRUST, &RunDialog<CQuillonTrustList>);
+}
+
 }  // namespace
 
 void RegisterResources() { ui::RegisterResources(); }
 
 void InstallServices() {
+    InstallLedgerCommands();
     shell::RegisterCommandHandler(ID_TRUST_STATUS, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustStatus>>(ctx.Session()); });
     });

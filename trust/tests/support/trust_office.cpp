@@ -610,4 +610,26 @@ std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {
     return problems;
 }
 
+bool MakeQuillonTable(TrustOffice& office, const std::vector<QuillonTestRow>& rows) {
+    FIELD4INFO fields[] = {{"REF", 'C', 10, 0, 0},  {"DATE", 'C', 8, 0, 0},     {"NUMBER", 'C', 10, 0, 0},
+                           {"NAME", 'C', 40, 0, 0}, {"DETAILS", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
+                           {nullptr, 0, 0, 0, 0}};
+    TAG4INFO tags[] = {{"REF_TAG", "REF", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* t = d4create(office.office.Builder(), office.office.dataDir + "\\trustadb\\quillonTrust", fields, tags);
+    if (!t) return false;
+    for (const QuillonTestRow& r : rows) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        f4assign(d4field(t, "REF"), r.ref);
+        f4assign(d4field(t, "DATE"), r.date);
+        f4assign(d4field(t, "NUMBER"), r.number);
+        f4assign(d4field(t, "NAME"), r.name);
+        f4assign(d4field(t, "DETAILS"), r.details);
+        f4assignDouble(d4field(t, "AMOUNT"), r.amount);
+        d4append(t);
+        if (r.deleted) d4delete(t);
+    }
+    return d4close(t) == 0;
+}
+
 }  // namespace trusttest

@@ -53,6 +53,19 @@ public:
     coretest::OfficeFixture office;
 };
 
+// The converted transactions of the earlier system: trustadb\quillonTrust.dbf with its .mdx
+// (tag on REF), made anew with the rows. False when it could not be made.
+struct QuillonTestRow {
+    const char* ref;
+    const char* date;  // "YYYYMMDD"
+    double amount;
+    const char* number = "";
+    const char* name = "";
+    const char* details = "";
+    bool deleted = false;
+};
+bool MakeQuillonTable(TrustOffice& office, const std::vector<QuillonTestRow>& rows);
+
 // The test posting: a receipt into one ledger, as a receipt posting writes it (lreceipt,
 // ureceipt and transact rows, the ledger, totals records 13, 6 and 1 stamped, 9 and 4 by
 // amount), through TrustPostingRun with two lock attempts.

@@ -1,0 +1,296 @@
+// The ledger view's data: see ledger_view.h.
+#include "trust/ledger_view.h"
+
+#include "core/date_text.h"
+#include "core/money.h"
+#include "core/progress.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "platform/xbase/xbase.h"
+#include "trust/iba_accounts.h"
+#include "trust/trust_tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+namespace trust {
+
+const char kUnableToFindLedgerMessage[] = "Unable to find ledger";
+
+namespace {
+
+constexpr int kPropsRefIndex = 11;
+
+CString Literal(const CString& text) { return xbase::quoteLiteral(text.GetString()).c_str(); }
+
+CString LiveQuery(const CString& key) {
+    CString q;
+    q.Format("REFNUM = %s .AND. .NOT. DELETED()", Literal(key).GetString());
+    return q;
+}
+
+// Runs `each` over the rows of a query in the relation's order (sorted when `sort` is set).
+template <class Each>
+long ForEachQueried(DATA4* table, const CString& query, const char* sort, Each each, ProgressSink* progress = nullptr) {
+    RELATE4* r = relate4init(table);
+    if (!r) return 0;
+    long count = 0;
+    if (relate4querySet(r, query) == 0 && (!sort || relate4sortSet(r, sort) == 0)) {
+        if (progress) {
+            progress->SetRange(1, int(std::max(1L, relate4count(r))));
+            progress->SetStep(1);
+        }
+        for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) {
+            ++count;
+            each();
+        }
+    }
+    relate4free(r, 0);
+    return count;
+}
+
+// TRANSNUM right-justified to six places: text order is number order, and the column
+// stays narrow whatever the field's width.
+CString TransNumText(DATA4* table) {
+    CString number = Text(table, "TRANSNUM");
+    number.TrimLeft();
+    CString text;
+    text.Format("%6s", number.GetString());
+    return text;
+}
+
+CString Money(double amount) {
+    CString text;
+    text.Format("%.02f", amount);
+    return text;
+}
+
+enum class Kind { None, Cheque, Receipt, Eft };
+
+Kind KindOf(const CString& number) {
+    const CString head = number.Left(2);
+    if (head == "CH") return number.Right(6) == "000000" ? Kind::Eft : Kind::Cheque;
+    if (head == "RE") return Kind::Receipt;
+    if (head == "EF") return Kind::Eft;
+    return Kind::None;
+}
+
+struct UnpresentedEft {
+    CString add1;
+    double amount;
+};
+
+void AmountCells(LedgerViewRow& row, double amount) {
+    if (amount < 0) row.cells[6] = Money(-amount);
+    else row.cells[7] = Money(amount);
+}
+
+}  // namespace
+
+std::vector<CString> LedgerViewTabs(CSettlementDoc& doc, const CString& reference) {
+    std::vector<CString> tabs;
+    TableHandle accounts;
+    if (!OpenIndexed(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex})) return tabs;
+    DATA4* t = accounts.get();
+    ForEachQueried(t, LiveQuery(ReferenceKey(reference)), nullptr, [&] {
+        CString tab;
+        tab.Format("IBA Acc #%s", Text(t, "BANKACCOUN").GetString());
+        tabs.push_back(tab);
+    });
+    return tabs;
+}
+
+LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, const CString& ibaTab,
+                              const CString& fromDate, const CString& toDate, int& pageEnd, int& pageTotal,
+                              const ClearanceList& types, ProgressSink* progress) {
+    LedgerViewFill fill;
+    fill.fromDate = fromDate;
+    fill.toDate = toDate;
+    const CString key = ReferenceKey(reference);
+    const bool blank = CString(reference).Trim().IsEmpty();
+    {
+        TableHandle props;
+        if (!blank && OpenIndexed(doc, props, kPropsTable, {kPropsRefIndex}) &&
+            d4seek(props.get(), key) == r4success && !d4deleted(props.get())) {
+            fill.conveyancer = Text(props.get(), "CONVEY");
+            fill.secondAddressLine = Text(props.get(), "BUSSNAME");
+        }
+    }
+    CString openDate, openingBalance;
+    long transTot = 0;
+    {
+        TableHandle ledgers;
+        if (blank || !OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex}) || !SeekLedger(ledgers.get(), key))
+            return fill;
+        DATA4* l = ledgers.get();
+        fill.found = true;
+        fill.propertyAddress = Text(l, "PROPADD");
+        fill.vendor = Text(l, "VENDOR");
+        fill.purchaser = Text(l, "PURCHASER");
+        fill.systemLedger = IsTrue(l, "SYSTEMFLAG");
+        transTot = long(Number(l, "TRANSTOT"));
+        fill.lastUpdated = DbfDateToText(Text(l, "LASTDATE"));
+        fill.closingBalance = CString(Text(l, "CLOSINGBAL")).TrimLeft();
+        openDate = DbfDateToText(Text(l, "OPENDATE"));
+        openingBalance = CString(Text(l, "OPENINGBAL")).TrimLeft();
+    }
+    fill.page.shown = fill.systemLedger;
+    if (fill.fromDate.IsEmpty()) fill.fromDate = openDate;
+    if (fill.toDate.IsEmpty()) fill.toDate = fill.lastUpdated;
+
+    LedgerViewRow opening;
+    opening.cells[3] = openDate;
+    opening.cells[5] = "Opening Balance";
+    opening.cells[8] = openingBalance;
+    fill.rows.push_back(opening);
+
+    TableHandle ucheque, ureceipt, transact, accounts, ibatrans;
+    if (OpenIndexed(doc, ucheque, kUchequeTable, {kUchequeRefIndex}) &&
+        OpenIndexed(doc, ureceipt, kUreceiptTable, {kUreceiptRefIndex, kUreceiptNumIndex}) &&
+        OpenIndexed(doc, transact, kTransactTable, {kTransactRefIndex, kTransactNumIndex}) &&
+        OpenIndexed(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex}) &&
+        OpenIndexed(doc, ibatrans, kIbatransTable, {kIbatransRefIndex})) {
+        const CString quotedKey = Literal(key);
+        CString unpresentedQuery;
+        unpresentedQuery.Format("REFNUM = %s .AND. .NOT. PRESENTED .AND. .NOT. DELETED()", quotedKey.GetString());
+        std::set<long> cheques, receipts, uncleared;
+        std::vector<UnpresentedEft> efts;
+        DATA4* uc = ucheque.get();
+        ForEachQueried(uc, unpresentedQuery, nullptr, [&] {
+            const long number = long(Number(uc, "NUMBER"));
+            if (!IsTrue(uc, "EFTCHQ") && number != 0) cheques.insert(number);
+            else efts.push_back({Text(uc, "ADD1"), RoundAmount(Number(uc, "AMOUNT"), 2)});
+        });
+        DATA4* ur = ureceipt.get();
+        ForEachQueried(ur, unpresentedQuery, nullptr, [&] { receipts.insert(long(Number(ur, "NUMBER"))); });
+        const UnclearedReceipts pending = QueryUnclearedReceipts(doc, ur, key, types);
+        fill.unclearedFunds.Format("%.2f", pending.amount);
+        uncleared.insert(pending.numbers.begin(), pending.numbers.end());
+
+        double ibaTotal = 0;
+        DATA4* na = accounts.get();
+        ForEachQueried(na, LiveQuery(key), nullptr, [&] { ibaTotal += Number(na, "AMOUNT"); });
+        fill.ibaAmount.Format("%.2f", ibaTotal);
+
+        if (ibaTab.IsEmpty()) {
+            const CString from = Literal(TextDateToDbf(fill.fromDate));
+            const CString to = Literal(TextDateToDbf(fill.toDate));
+            CString query;
+            if (fill.systemLedger) {
+                if (pageTotal == -1) pageTotal = pageEnd = int(transTot);
+                fill.page.end = pageEnd;
+                fill.page.total = pageTotal;
+                fill.page.start = pageEnd <= kLedgerPageSize ? 1 : pageEnd - kLedgerPageSize;
+                query.Format("REFNUM = %s .AND. DTOS(TRANSDATE) >= %s .AND. DTOS(TRANSDATE) <= %s .AND. TRANSNUM >= %d "
+                             ".AND. TRANSNUM <= %d .AND. .NOT. DELETED()",
+                             quotedKey.GetString(), from.GetString(), to.GetString(), fill.page.start, pageEnd);
+                fill.page.first = fill.page.previous = fill.page.next = fill.page.last = true;
+                if (pageEnd == pageTotal) fill.page.next = fill.page.last = false;
+                if (pageEnd <= kLedgerPageSize) fill.page.first = fill.page.previous = false;
+                fill.page.label.Format("%d->%d of %d", fill.page.start, pageEnd, pageTotal);
+            } else {
+                query.Format("REFNUM = %s .AND. DTOS(TRANSDATE) >= %s .AND. DTOS(TRANSDATE) <= %s .AND. .NOT. DELETED()",
+                             quotedKey.GetString(), from.GetString(), to.GetString());
+            }
+            std::map<long, CString> typeNames;
+            for (const auto& type : types) typeNames[type->type] = type->name;
+            DATA4* tr = transact.get();
+            d4tagSelect(ur, d4tag(ur, "NUM_TAG"));
+            ForEachQueried(tr, query, "TRANSNUM", [&] {
+                if (progress) progress->StepIt();
+                if (Text(tr, "REFNUM") != CString(key).TrimRight()) return;
+                LedgerViewRow row;
+                const CString number = Text(tr, "NUMBER");
+                row.cells[0] = TransNumText(tr);
+                row.cells[1] = number;
+                row.cells[2] = Text(tr, "NAME");
+                row.cells[3] = DbfDateToText(Text(tr, "TRANSDATE"));
+                row.cells[4] = Text(tr, "TRANSNAME");
+                row.cells[5] = Text(tr, "DETAILS");
+                const double amount = Number(tr, "AMOUNT");
+                AmountCells(row, amount);
+                row.cells[8] = Money(Number(tr, "BALANCE"));
+                const long item = std::atol(number.Right(6).GetString());
+                switch (KindOf(number)) {
+                case Kind::Cheque:
+                    if (cheques.count(item)) row.colour = kRowUnpresented;
+                    break;
+                case Kind::Receipt:
+                    if (receipts.count(item)) row.colour = kRowUnpresented;
+                    else if (uncleared.count(item)) row.colour = kRowUncleared;
+                    if (d4seekDouble(ur, double(item)) == r4success) {
+                        const auto name = typeNames.find(long(Number(ur, "TYPE")));
+                        if (name != typeNames.end()) row.cells[5] += "\r\n" + name->second;
+                    }
+                    break;
+                case Kind::Eft: {
+                    const double positive = RoundAmount(amount < 0 ? -amount : amount, 2);
+                    for (const UnpresentedEft& e : efts)
+                        if (e.add1 == row.cells[5] && e.amount == positive) row.colour = kRowUnpresented;
+                    break;
+                }
+                case Kind::None: break;
+                }
+                fill.rows.push_back(row);
+            }, progress);
+        } else {
+            const CString account = ibaTab.Mid(9);
+            DATA4* it = ibatrans.get();
+            ForEachQueried(it, IbaTransactionQuery(key, account), "TRANSNUM", [&] {
+                if (Text(it, "REFNUM") != CString(key).TrimRight()) return;
+                LedgerViewRow row;
+                row.cells[0] = TransNumText(it);
+                row.cells[1] = Text(it, "NUMBER");
+                row.cells[2] = Text(it, "NAME");
+                row.cells[3] = DbfDateToText(Text(it, "TRANSDATE"));
+                row.cells[4] = Text(it, "TRANSNAME");
+                row.cells[5] = Text(it, "DETAILS");
+                AmountCells(row, Number(it, "AMOUNT"));
+                row.cells[8] = Money(Number(it, "BALANCE"));
+                fill.rows.push_back(row);
+            });
+        }
+    }
+    std::stable_sort(fill.rows.begin(), fill.rows.end(), [](const LedgerViewRow& a, const LedgerViewRow& b) {
+        return std::string(a.cells[0].GetString()) < std::string(b.cells[0].GetString());
+    });
+    return fill;
+}
+
+bool FirstLedgerPage(int& pageEnd, int pageTotal) {
+    if (pageTotal > kLedgerPageSize && pageEnd > kLedgerPageSize) {
+        pageEnd = kLedgerPageSize;
+        return true;
+    }
+    return false;
+}
+
+bool PreviousLedgerPage(int& pageEnd, int pageTotal) {
+    if (pageTotal > kLedgerPageSize && pageEnd > kLedgerPageSize) {
+        pageEnd = std::max(kLedgerPageSize, pageEnd - kLedgerPageSize);
+        return true;
+    }
+    return false;
+}
+
+bool NextLedgerPage(int& pageEnd, int pageTotal) {
+    if (pageEnd < pageTotal) {
+        pageEnd = std::min(pageTotal, pageEnd + kLedgerPageSize);
+        return true;
+    }
+    return false;
+}
+
+bool LastLedgerPage(int& pageEnd, int pageTotal) {
+    if (pageTotal > kLedgerPageSize && pageEnd != pageTotal) {
+        pageEnd = pageTotal;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace trust

@@ -1,0 +1,104 @@
+// The three logs over 10^5 log rows each and the unpresented lists over 10^5 rows, filled
+// and rendered to PDF as end of day and end of month run them (pages never shown); the
+// cheque log also filled without rendering, which shows the share of the PDF.
+#include "controls/grid_report/print_grid_report.h"
+#include "core/record_fields.h"
+#include "core/table_catalog.h"
+#include "core/window_routes.h"
+#include "platform/xbase/xbase.h"
+#include "trust/reports/account_logs.h"
+#include "trust/reports/unpresented_list.h"
+#include "trust/tests/support/trust_office.h"
+#include "trust/trust_tables.h"
+#include "trust/trust_totals.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <strings.h>
+
+namespace {
+
+using namespace trust;
+
+// `rows` rows over 1,000 ledgers' references, appended through the indexes.
+void Fill(trusttest::TrustOffice& trust, int table, long rows) {
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
+    for (const IndexCatalogEntry& row : IndexCatalog)
+        if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        CString reference;
+        reference.Format("2023/%04ld", i % 1000);
+        // Fields by the silent lookup: the journal log has no REFNUM, the logs no PRESENTED.
+        SetFieldText(t, "REFNUM", ReferenceKey(reference));
+        SetFieldText(t, "REFNUM_DB", ReferenceKey(reference));
+        SetFieldDouble(t, "NUMBER", double(i + 1));
+        SetFieldDouble(t, "AMOUNT", 10);
+        SetFieldText(t, "TRANSDATE", i % 7 ? "20240301" : "20240613");
+        SetFieldText(t, "NAME", "Payee of the entry");
+        SetFieldTrue(t, "PRESENTED", i % 3 == 0);
+        d4append(t);
+    }
+    d4close(t);
+}
+
+class Office {
+public:
+    explicit Office(std::initializer_list<int> tables) {
+        for (int i = 0; i < 1000; ++i) {
+            CString reference;
+            reference.Format("2023/%04d", i);
+            trust.AddRow(kLedgersTable, {{"REFNUM", reference}, {"VENDOR", "Seller"}, {"PURCHASER", "Buyer"}});
+        }
+        for (int table : tables) Fill(trust, table, 100000);
+        doc = trust.NewSession();
+        doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    }
+    trusttest::TrustOffice trust;
+    std::unique_ptr<CSettlementDoc> doc;
+};
+
+void BM_Logs(benchmark::State& state) {
+    Office office({kLchequeTable, kLreceiptTable, kLjournalTable});
+    CTrustPrintAccountLogs page(*office.doc);
+    for (auto _ : state) {
+        int results = page.PrintChequeLog(1) + page.PrintReceiptLog(1) + page.PrintJournalLog(1);
+        if (results != 0) state.SkipWithError("a log did not print");
+    }
+}
+BENCHMARK(BM_Logs)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ChequeLogFilledNotRendered(benchmark::State& state) {
+    Office office({kLchequeTable});
+    CTrustPrintAccountLogs page(*office.doc);
+    for (auto _ : state) {
+        CPrintGridReport report;
+        page.FillLog(trust::reports::LogKind::Cheque, report, 1);
+    }
+}
+BENCHMARK(BM_ChequeLogFilledNotRendered)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UnpresentedLists(benchmark::State& state) {
+    Office office({kUchequeTable, kUreceiptTable});
+    CTrustPrintUnpresentedList page(*office.doc);
+    for (auto _ : state) {
+        page.PrintUnpresentedLists(1, 0, 0);
+        page.PrintUnpresentedLists(0, 1, 0);
+    }
+}
+BENCHMARK(BM_UnpresentedLists)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallWindowRoutes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemoveWindowRoutes();
+    return 0;
+}

@@ -1,0 +1,57 @@
+// The trust reports' installation: see install.h.
+#include "trust/reports/install.h"
+
+#include "shell/command_context.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/handler_pattern.h"
+#include "trust/report_services.h"
+#include "trust/reports/report_sheet.h"
+#include "trust/reports/resources.h"
+
+#include <memory>
+
+namespace trust {
+
+namespace {
+
+// A page that is never shown holds the range for one log printer.
+int RunLog(int (CTrustPrintAccountLogs::*printer)(int), CSettlementDoc& doc, const CString& start,
+           const CString& end, int quiet) {
+    CTrustPrintAccountLogs page(doc);
+    page.m_bDailyMode = 1;
+    page.m_strStartDate = start;
+    page.m_strEndDate = end;
+    return (page.*printer)(quiet);
+}
+
+}  // namespace
+
+void InstallReportServices() {
+    reports::RegisterResources();
+    TrustReportServices services = GetTrustReportServices();
+    services.printChequeLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
+        return RunLog(&CTrustPrintAccountLogs::PrintChequeLog, doc, start, end, quiet);
+    };
+    services.printReceiptLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
+        return RunLog(&CTrustPrintAccountLogs::PrintReceiptLog, doc, start, end, quiet);
+    };
+    services.printJournalLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
+        return RunLog(&CTrustPrintAccountLogs::PrintJournalLog, doc, start, end, quiet);
+    };
+    services.printUnpresentedLists = [](CSettlementDoc& doc, int cheques, int receipts, int saveCsv) {
+        CTrustPrintUnpresentedList page(doc);
+        page.PrintUnpresentedLists(cheques, receipts, saveCsv);
+    };
+    SetTrustReportServices(services);
+
+    shell::RegisterCommandHandler(ID_TRUST_REPORTS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            auto steps = std::make_unique<shell::DialogSteps<CTrustReportSheet>>(ctx.Session());
+            steps->dialog.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+            return steps;
+        });
+    });
+}
+
+}  // namespace trust

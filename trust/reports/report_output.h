@@ -1,0 +1,70 @@
+// What every trust report shares: the value formats, the closing cross-reference check,
+// the two ways a rendered report reaches the user and the report set that joins several
+// rendered reports into one stored PDF.
+//
+// Design note.
+//   1. A printer fills its report, then either renders it into the path and bookmark its
+//      caller set (PrintToPdf only: a part of a set, or end of day and end of month), or,
+//      for a page's single report, stores it (StoreReport).
+//   2. SaveReportSet renders the parts into the work folder (APPDATA "\Settlement") in the
+//      page's order, joins them through TrustReportServices::MergePdfFiles and copies the
+//      result into the documents tree. A part file is removed before its printer runs, so
+//      a printer that writes nothing never lets an older part into the set.
+//   3. The check compares the two totals after rounding each to cents, exactly; it writes
+//      its error into the report and changes no data.
+#pragma once
+
+#include "core/settlement_doc.h"
+
+#include <functional>
+#include <vector>
+
+struct DATA4;
+class GridReport;
+class CPrintGridReport;
+
+namespace trust::reports {
+
+extern const char kCrossReferenceError[];  // "** Cross Reference Error **"
+extern const char kUnknownLedger[];        // "*** UNKNOWN ***"
+
+// "CH %06d", or "EF %06d" for an electronic payment.
+CString ChequeNumberText(long number, bool eft);
+// "%s - %s" of the ledger's VENDOR and PURCHASER, found by a seek of `reference` on the open
+// ledgers (REF_TAG selected); "*** UNKNOWN ***" when no live ledger has it.
+CString SellerBuyer(DATA4* ledgers, const CString& reference);
+// "%d/%m/%Y %H:%M:%S" and "%Y%m%d%H%M%S" of the program clock's present moment.
+CString NowStampText();
+CString NowFileStamp();
+
+// When the totals differ in cents, "** Cross Reference Error **" goes into `column` of the
+// last row, or of a new row when `newRow`. True when the error was written.
+bool CrossReferenceCheck(GridReport& report, double computed, double control, int column, bool newRow,
+                         int alignment);
+
+// The folder report parts and sets are made in: APPDATA followed by "\Settlement".
+CString ReportWorkFolder();
+
+// A page's single report stored and shown: the CSV save first when asked, then the PDF at
+// `path` filed in the documents tree's trust reports and opened in the viewer.
+void StoreReport(CSettlementDoc& doc, CPrintGridReport& report, const CString& path, bool saveCsv);
+
+struct ReportPart {
+    const char* fileName;      // in the work folder
+    const char* outlineTitle;  // the part's bookmark
+    // Renders the part into the session's report path; true when it joins the set.
+    std::function<bool()> print;
+};
+
+struct ReportSet {
+    const char* nameFormat;     // "%s-...pdf" of the file-name stamp
+    const char* folderPattern;  // of the network drive, database folder, year and set file name
+    const char* failureMessage;
+};
+
+// Renders the parts, joins those that took part and files the result; nothing is stored
+// or shown when no part took part. The stored copy's path, or "" when nothing was stored
+// (the failure message shown when the copy failed).
+CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts, const ReportSet& set);
+
+}  // namespace trust::reports

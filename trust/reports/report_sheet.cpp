@@ -1,0 +1,36 @@
+// The trust report sheet: see report_sheet.h.
+#include "trust/reports/report_sheet.h"
+
+#include "trust/reports/resources.h"
+
+using namespace trust::reports;
+
+void LeaveOnlyCancelButton(CXTPPropertySheet& sheet, CXTPButton& cancel) {
+    for (int id : {IDOK, IDCANCEL, int(kIdApplyNow), IDHELP})
+        if (CWnd* button = sheet.GetDlgItem(id)) button->DestroyWindow();
+    CString caption;
+    caption.LoadString(kStringCancel);
+    cancel.Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 0, 75, 23), &sheet, IDCANCEL);
+    sheet.RecalcLayout();
+    cancel.SetBitmap(CSize(0, 0), kBitmapCancel);
+}
+
+IMPLEMENT_DYNAMIC(CTrustReportSheet, CNewPropertySheet)
+
+CTrustReportSheet::CTrustReportSheet(CSettlementDoc& doc, CWnd* pParent)
+    : CNewPropertySheet("Trust Reports", pParent), m_accountLogs(doc), m_unpresentedList(doc) {
+    auto* navigator = new CXTPPropertyPageListNavigator;
+    navigator->SetListStyle(2);
+    SetNavigator(navigator);
+    AddPage(&m_accountLogs);
+    AddPage(&m_unpresentedList);
+    m_accountLogs.m_bDailyMode = 1;
+}
+
+CTrustReportSheet::~CTrustReportSheet() = default;
+
+BOOL CTrustReportSheet::OnInitDialog() {
+    CNewPropertySheet::OnInitDialog();
+    LeaveOnlyCancelButton(*this, m_btnCancel);
+    return TRUE;
+}
