@@ -272,8 +272,14 @@ std::vector<CString> DigitBoxTexts(double amount, int textSize) {
     for (int i = 1; i < boxes; ++i) scale *= 10;
     for (int i = 0; i < boxes; ++i, scale /= 10) {
         const int digit = int((dollars / scale) % 10);
-        if (digit != 0) shown = true;
-        texts.push_back(shown ? CString(kBoxWords[digit]) : CString("NIL"));
+        // A form with fewer boxes than the amount has digits must not lose the leading ones:
+        // the first box carries them too, word by word.
+        CString above;
+        if (i == 0)
+            for (long long rest = dollars / scale / 10; rest > 0; rest /= 10)
+                above = CString(kBoxWords[rest % 10]) + " " + above;
+        if (digit != 0 || !above.IsEmpty()) shown = true;
+        texts.push_back(above + (shown ? CString(kBoxWords[digit]) : CString("NIL")));
     }
     CString centsText;
     centsText.Format("%02lld", cents % 100);

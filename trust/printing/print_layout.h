@@ -72,7 +72,8 @@ long long AmountCents(double amount);
 // The digit boxes of whole dollars: TEXTSIZE > 0 gives 8 boxes (ten millions to units),
 // -7 gives 6 (hundred thousands to units), any other 7 (millions to units). Each box is
 // the digit's word, "NIL" before the first non-zero digit; the cents box follows, its two
-// digits.
+// digits. Digits above the first box are put in front of its word ("One Two" for 1,2xx,xxx
+// on six boxes).
 std::vector<CString> DigitBoxTexts(double amount, int textSize);
 
 // What the renderers draw beside the positions.
