@@ -1,6 +1,6 @@
 // Hands the grid report of controls/ the PDF optimiser and the viewer start of this folder,
-// and the trust reports the PDF joining (both come before this folder and cannot call it
-// directly).
+// and the trust reports and period ends the PDF joining and the viewer (all come before this
+// folder and cannot call it directly).
 #include "documents/install.h"
 
 #include "controls/grid_report/grid_report_services.h"
@@ -17,6 +17,11 @@ void InstallServices() {
     trust::TrustReportServices trustReports = trust::GetTrustReportServices();
     trustReports.mergePdfFiles = &MergePdfFiles;
     trust::SetTrustReportServices(trustReports);
+    trust::TrustPdfServices trustPdf;
+    trustPdf.startDocumentViewer = [](CSettlementDoc& doc, const CString& path, bool protectedDocument) {
+        StartDocumentViewer(doc, path, protectedDocument);
+    };
+    trust::SetTrustPdfServices(trustPdf);
 }
 
 }  // namespace documents

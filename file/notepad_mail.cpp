@@ -331,6 +331,8 @@ NotepadPdfServices SetNotepadPdfServices(const NotepadPdfServices& services) {
     return previous;
 }
 
+const NotepadPdfServices& GetNotepadPdfServices() { return PdfServices(); }
+
 bool JoinGeneratedPdfs(CSettlementDoc& doc, const std::vector<CString>& stamps, const std::vector<FoundPdf>& files,
                        const CString& result, const CString& scratch, const std::function<void()>& step) {
     const NotepadPdfServices& pdf = PdfServices();

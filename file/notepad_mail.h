@@ -80,6 +80,8 @@ struct NotepadPdfServices {
                           bool writeAddedAlone) = nullptr;
 };
 NotepadPdfServices SetNotepadPdfServices(const NotepadPdfServices& services);
+// The tools as installed, for the later folders that file their own PDFs.
+const NotepadPdfServices& GetNotepadPdfServices();
 
 // For each stamp, each kind of "LSFD" and each file (`step` called before each): a file named
 // "STAMP-R-Y-K" gets its kind's header (L the letterhead, S the statement header, F the fax

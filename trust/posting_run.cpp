@@ -116,6 +116,7 @@ bool TrustPostingRun::Finish(const CString& errorMessage) {
         const int rc = m_failed ? code4tranRollback(m_doc.m_engine) : code4tranCommit(m_doc.m_engine);
         m_inTransaction = false;
         if (rc != 0) m_commitError = true;
+        else if (!m_failed && m_afterCommit) m_afterCommit();
     } else {
         m_failed = true;  // nothing was started, so nothing was posted
     }

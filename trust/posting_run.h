@@ -9,6 +9,7 @@
 
 #include "core/settlement_doc.h"
 
+#include <functional>
 #include <vector>
 
 struct DATA4;
@@ -82,6 +83,9 @@ public:
     // posting is in the tables.
     bool Finish(const CString& errorMessage);
     bool CommitError() const { return m_commitError; }
+    // Work that must follow a successful commit while the tables are still open and locked
+    // (the period ends' packs); run by Finish.
+    void AfterCommit(std::function<void()> work) { m_afterCommit = std::move(work); }
 
     CSettlementDoc& Session() { return m_doc; }
 
@@ -96,6 +100,7 @@ private:
     bool m_inTransaction = false;
     bool m_failed = false;
     bool m_commitError = false;
+    std::function<void()> m_afterCommit;
     std::vector<std::pair<int, DATA4*>> m_tables;
 };
 

@@ -10,7 +10,28 @@ TrustReportServices& installed() {
     static TrustReportServices services;
     return services;
 }
+
+TrustPdfServices& pdfTools() {
+    static TrustPdfServices services;
+    return services;
+}
 }  // namespace
+
+TrustPdfServices SetTrustPdfServices(TrustPdfServices services) {
+    TrustPdfServices previous = std::move(pdfTools());
+    pdfTools() = std::move(services);
+    return previous;
+}
+
+bool MergeTrustPdfs(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                    bool writeAddedAlone) {
+    const auto& merge = installed().mergePdfFiles;
+    return merge ? merge(doc, base, added, output, writeAddedAlone) : true;
+}
+
+void StartTrustPdfViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument) {
+    if (const auto& start = pdfTools().startDocumentViewer) start(doc, path, protectedDocument);
+}
 
 TrustReportServices SetTrustReportServices(TrustReportServices services) {
     TrustReportServices previous = std::move(installed());
@@ -23,6 +44,42 @@ const TrustReportServices& GetTrustReportServices() { return installed(); }
 bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request) {
     const auto& print = installed().printLedgerDetail;
     return print ? print(doc, request) : false;
+}
+
+namespace {
+template <class Routine, class... Args>
+int Run(const Routine& routine, CSettlementDoc& doc, Args... args) {
+    return routine ? routine(doc, args...) : 1;
+}
+}  // namespace
+
+int PrintChequeLog(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printChequeLog, doc, CString(), CString(), quiet ? 1 : 0);
+}
+int PrintReceiptLog(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printReceiptLog, doc, CString(), CString(), quiet ? 1 : 0);
+}
+int PrintJournalLog(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printJournalLog, doc, CString(), CString(), quiet ? 1 : 0);
+}
+int PrintBankDepositSlip(CSettlementDoc& doc, int copy, bool quiet) {
+    return Run(installed().printBankDepositSlip, doc, copy, quiet);
+}
+int PrintBankStatement(CSettlementDoc& doc, bool quiet) { return Run(installed().printBankStatement, doc, quiet); }
+int PrintNegativeLedgerList(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printNegativeLedgerList, doc, quiet);
+}
+int PrintDetailedTrialBalance(CSettlementDoc& doc, bool quiet, bool detailed) {
+    return Run(installed().printDetailedTrialBalance, doc, quiet, detailed);
+}
+int PrintUnpresentedLists(CSettlementDoc& doc, bool cheques, bool receipts) {
+    const auto& print = installed().printUnpresentedLists;
+    if (!print) return 1;
+    print(doc, cheques ? 1 : 0, receipts ? 1 : 0, 0);
+    return 0;
+}
+int PrintBankReconciliation(CSettlementDoc& doc, bool quiet) {
+    return Run(installed().printBankReconciliation, doc, quiet);
 }
 
 }  // namespace trust

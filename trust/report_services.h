@@ -13,10 +13,12 @@
 //     order and their transaction as the caller left them (the ledger card of a cleared or
 //     deleted ledger is printed from inside the caller's locked transaction).
 //
-// Later report routines (the deposit slip, the bank statement, the trial balances, the
-// reconciliation and the negative ledger list) join this struct as further members of the
-// same kind. The PDF joining of documents/, which also links after this folder, is reached
-// here too: documents' install function fills it.
+// The period-end routines write their PDF to the path and bookmark title the caller preset
+// (CSettlementDoc::SetReportPdfPath, SetReportOutlineTitle) and answer 0 when they wrote it,
+// non-zero when there was nothing to print; the wrappers below answer 1 (nothing printed)
+// for a routine not installed. The PDF joining of documents/, which also links after this
+// folder, is reached here too: documents' install function fills it, and the viewer start
+// through TrustPdfServices.
 #pragma once
 
 #include "platform/mfc/cstring.h"
@@ -65,18 +67,23 @@ struct TrustReportServices {
     // The unpresented cheques (cheques 1) or receipts (receipts 1) list rendered into the
     // session's report PDF path; saveCsv 1 first asks for a CSV file and writes the list.
     std::function<void(CSettlementDoc& doc, int cheques, int receipts, int saveCsv)> printUnpresentedLists;
-    // The summary trial balance (detailed false; "End Year" in its title when endOfYear) or
-    // the detailed one; toCallerFile renders it into the session's report PDF path with its
-    // outline title, otherwise it is stored and shown. Always 1.
-    std::function<int(CSettlementDoc& doc, bool toCallerFile, bool detailed, bool endOfYear, bool excludeZero,
-                      bool pageBreaks)>
-        printTrialBalance;
     // Appends `added` to `base` into `output` (which may be the base), keeping the added
     // file's bookmark; without a base, writeAddedAlone writes the added file alone. True
     // when a PDF cannot be read.
     std::function<bool(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
                        bool writeAddedAlone)>
         mergePdfFiles;
+
+    // The current deposit's slip: copy 1 "ORIGINAL", copy 2 "DUPLICATE".
+    std::function<int(CSettlementDoc& doc, int copy, bool quiet)> printBankDepositSlip;
+    // The presented items.
+    std::function<int(CSettlementDoc& doc, bool quiet)> printBankStatement;
+    // The ledgers below 0; quiet writes it also when the list is empty.
+    std::function<int(CSettlementDoc& doc, bool quiet)> printNegativeLedgerList;
+    // detailed 0: the summary trial balance, 1: the detailed one without the zero-balance
+    // idle ledgers.
+    std::function<int(CSettlementDoc& doc, bool quiet, bool detailed)> printDetailedTrialBalance;
+    std::function<int(CSettlementDoc& doc, bool quiet)> printBankReconciliation;
 };
 
 // Replaces the installed routines; returns the previous ones (a test restores them).
@@ -85,5 +92,28 @@ const TrustReportServices& GetTrustReportServices();
 
 // The installed ledger card, or false without it.
 bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request);
+
+// The document viewer of the documents folder, filled by its install function; without it
+// no viewer starts.
+struct TrustPdfServices {
+    std::function<void(CSettlementDoc& doc, const CString& path, bool protectedDocument)> startDocumentViewer;
+};
+TrustPdfServices SetTrustPdfServices(TrustPdfServices services);
+// The installed merge; true (nothing joined) when a PDF cannot be read or none is installed.
+bool MergeTrustPdfs(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
+                    bool writeAddedAlone);
+void StartTrustPdfViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument);
+
+// The installed routines for the period ends, or 1 (nothing printed) without them. The logs
+// are reported whole; the unpresented lists answer 0 once run (they always write their PDF).
+int PrintChequeLog(CSettlementDoc& doc, bool quiet);
+int PrintReceiptLog(CSettlementDoc& doc, bool quiet);
+int PrintJournalLog(CSettlementDoc& doc, bool quiet);
+int PrintBankDepositSlip(CSettlementDoc& doc, int copy, bool quiet);
+int PrintBankStatement(CSettlementDoc& doc, bool quiet);
+int PrintNegativeLedgerList(CSettlementDoc& doc, bool quiet);
+int PrintDetailedTrialBalance(CSettlementDoc& doc, bool quiet, bool detailed);
+int PrintUnpresentedLists(CSettlementDoc& doc, bool cheques, bool receipts);
+int PrintBankReconciliation(CSettlementDoc& doc, bool quiet);
 
 }  // namespace trust

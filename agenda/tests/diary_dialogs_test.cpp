@@ -10,6 +10,7 @@
 #include "shell/startup/diary_carry_forward.h"
 #include "shell/tests/recording_context.h"
 #include "agenda/ui/diary_print.h"
+#include "trust/reports/account_logs.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/table_catalog.h"
@@ -224,7 +225,7 @@ TEST_F(DiaryBoxDialog, TheCommandsRunTheDiaryAndThePrintThenRelease) {
     agenda::InstallDiary();
     EXPECT_EQ(shell::FindCommand(ID_DIARY)->handler, &agenda::RunDiaryCommand);
     EXPECT_EQ(shell::FindCommand(ID_PRINT_DIARY)->handler, &agenda::RunDiaryPrintCommand);
-    EXPECT_EQ(shell::FindCommand(ID_PRINT_DAILY_LOGS)->handler, nullptr) << "greyed until the log page exists";
+    EXPECT_EQ(shell::FindCommand(ID_PRINT_DAILY_LOGS)->handler, &agenda::RunDailyLogsCommand);
     ui.OnDialog<CDiaryBox>([](Dialog& d, CDiaryBox&) { d.Cancel(); });
     ui.OnDialog<CDiaryPrint>([](Dialog& d, CDiaryPrint&) { d.Cancel(); });
     shell::testing::RecordingContext diary(ID_DIARY, doc.get());
@@ -235,6 +236,42 @@ TEST_F(DiaryBoxDialog, TheCommandsRunTheDiaryAndThePrintThenRelease) {
     EXPECT_EQ(print.log, (std::vector<std::string>{"release"}));
     ASSERT_EQ(ui.Dialogs().size(), 2u);
     EXPECT_EQ(ui.Dialogs()[0].caption, CString("Diary - SMITH"));
+}
+
+// "Print Daily Logs": the filter's range reaches the log page; everything on file and a
+// cancelled filter both open the whole log. The connection is given back each time.
+TEST_F(DiaryBoxDialog, DailyLogsHandTheFiltersRangeToTheLogPage) {
+    struct Case {
+        const char* name;
+        bool range;
+        bool cancel;
+        const char* start;  // what the page shows as chosen, "" for the whole log
+    };
+    for (const Case& c : {Case{"range", true, false, "01/03/2026"}, Case{"all on file", false, false, ""},
+                          Case{"cancelled", true, true, ""}}) {
+        SCOPED_TRACE(c.name);
+        ui.OnDialog<CDailyLogFilter>([&](Dialog& d, CDailyLogFilter&) {
+            if (c.range) d.Click(1621).SetText(1623, "01/03/2026").SetText(1624, "31/03/2026");
+            if (c.cancel) d.Cancel();
+            else d.Ok();
+        });
+        bool filterByDate = false;
+        CString start, end;
+        ui.OnDialog<CTrustPrintAccountLogs>([&](Dialog& d, CTrustPrintAccountLogs&) {
+            filterByDate = d.Checked(1621);
+            start = d.Text(1623);
+            end = d.Text(1624);
+            d.Close();
+        });
+        shell::testing::RecordingContext logs(ID_PRINT_DAILY_LOGS, doc.get());
+        agenda::RunDailyLogsCommand(logs);
+        EXPECT_EQ(logs.log, (std::vector<std::string>{"release"}));
+        EXPECT_EQ(filterByDate, *c.start != 0);
+        if (*c.start) {
+            EXPECT_EQ(start, CString(c.start));
+            EXPECT_EQ(end, CString("31/03/2026"));
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
+#include "trust/reports/account_logs.h"
 
 namespace agenda {
 
@@ -23,10 +24,24 @@ void RunDiaryPrintCommand(shell::CommandContext& ctx) {
     ctx.ReleaseConnection();
 }
 
+void RunDailyLogsCommand(shell::CommandContext& ctx) {
+    CString start, end;
+    {
+        CDailyLogFilter filter;
+        if (filter.DoModal() == IDOK && filter.m_choice == 1) {
+            start = filter.m_startText;
+            end = filter.m_endText;
+        }
+    }
+    trust::reports::RunAccountLogsPage(ctx.Session(), start, end);
+    ctx.ReleaseConnection();
+}
+
 void InstallDiary() {
     RegisterDiaryResources();
     shell::RegisterCommandHandler(ID_DIARY, &RunDiaryCommand);
     shell::RegisterCommandHandler(ID_PRINT_DIARY, &RunDiaryPrintCommand);
+    shell::RegisterCommandHandler(ID_PRINT_DAILY_LOGS, &RunDailyLogsCommand);
 }
 
 }  // namespace agenda

@@ -85,6 +85,12 @@ bool BalanceOffice::AddJournalOptions(const std::vector<CString>& odd, const std
     return true;
 }
 
+bool BalanceOffice::MakeAgenda() {
+    bool ok = office.MakeCatalogTable(27, NewOfficeFields(27));
+    for (int row : {21, 22, 23}) ok = ok && MakeIndex(office.Builder(), office.dataDir, row);
+    return ok;
+}
+
 BalanceOffice::Tables::Tables(CSettlementDoc& doc) {
     m_ready = OpenWithIndex(doc, &t.props, calctest::kProps, 11) &&
               OpenWithIndex(doc, &t.conds, calctest::kConds, 10) &&

@@ -43,6 +43,8 @@ public:
     // Appends the 40 journal-option records, record r with ODDMONTH odd[r - 1] and EVENMONTH
     // even[r - 1] (missing entries blank).
     bool AddJournalOptions(const std::vector<CString>& odd, const std::vector<CString>& even);
+    // The agenda (table 27) as a new office makes it, with its DATE, REFNUM and CONVEY indexes.
+    bool MakeAgenda();
 
 private:
     bool m_ready = false;

@@ -3,7 +3,9 @@
 
 #include "calc/recalculate.h"
 #include "calc/ui/adjust_frame.h"
+#include "calc/ui/balance_sheet_window.h"
 #include "calc/ui/calculators.h"
+#include "calc/ui/settlement_instructions_window.h"
 #include "calc/ui/statement_templates.h"
 #include "calc/ui/view_balances.h"
 #include "file/calc_services.h"
@@ -24,6 +26,8 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_STATEMENT_CHEQUE_SPLITS, &RunStatementChqSplitsCommand);
     RegisterAdjustmentCommands();
     shell::RegisterCommandHandler(ID_CALCULATORS, &RunCalculatorsCommand);
+    shell::RegisterCommandHandler(ID_BALANCE_SHEET, &RunBalanceSheetCommand);
+    shell::RegisterCommandHandler(ID_SETTLEMENT_INSTRUCTIONS, &RunSettlementInstructionsCommand);
 }
 
 }  // namespace calc

@@ -425,6 +425,7 @@ const mfc::ui::DialogTemplate& CXTPPropertySheet::buildTemplate() {
         b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | extra;
         m_template.items.push_back(b);
     };
+    if (m_buttonsRemoved) return m_template;
     button(_T("OK"), IDOK, BS_DEFPUSHBUTTON);
     button(_T("Cancel"), IDCANCEL, BS_PUSHBUTTON);
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) button(_T("&Apply"), ID_APPLY_NOW, BS_PUSHBUTTON | WS_DISABLED);
@@ -434,6 +435,9 @@ const mfc::ui::DialogTemplate& CXTPPropertySheet::buildTemplate() {
 
 INT_PTR CXTPPropertySheet::DoModal() {
     if (m_pages.empty()) return -1;
+    // A sheet run again adds its own buttons again.
+    m_addedButtons.clear();
+    m_ownButtons.clear();
     InitModalIndirect(buildTemplate(), m_pParentWnd);
     const INT_PTR result = CDialog::DoModal();
     m_nActive = -1;
@@ -442,6 +446,8 @@ INT_PTR CXTPPropertySheet::DoModal() {
 
 BOOL CXTPPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     if (m_pages.empty() || GetSafeHwnd()) return FALSE;
+    m_addedButtons.clear();
+    m_ownButtons.clear();
     buildTemplate();
     // A modeless sheet shows at once unless the caller gives its own styles.
     m_template.style = dwStyle != static_cast<DWORD>(-1) ? dwStyle : (m_template.style | WS_VISIBLE);
@@ -546,11 +552,15 @@ void CXTPPropertySheet::RecalcLayout() {
     if (!GetSafeHwnd()) return;
     CRect client;
     GetClientRect(&client);
-    // Buttons along the bottom, right-aligned, in the order OK, Cancel, Apply, Help.
+    // Buttons along the bottom, right-aligned: the added ones in their order, then OK,
+    // Cancel, Apply, Help.
+    std::vector<int> row(m_addedButtons.begin(), m_addedButtons.end());
+    for (int id : {IDOK, IDCANCEL, static_cast<int>(ID_APPLY_NOW), IDHELP})
+        if (std::find(row.begin(), row.end(), id) == row.end()) row.push_back(id);
     int x = client.right - kMargin;
     const int y = client.bottom - kMargin - kButtonHeight;
-    for (int id : {IDHELP, static_cast<int>(ID_APPLY_NOW), IDCANCEL, IDOK}) {
-        CWnd* b = GetDlgItem(id);
+    for (auto it = row.rbegin(); it != row.rend(); ++it) {
+        CWnd* b = GetDlgItem(*it);
         if (!b || !(b->GetStyle() & WS_VISIBLE)) continue;
         x -= kButtonWidth;
         b->MoveWindow(x, y, kButtonWidth, kButtonHeight, TRUE);
@@ -567,6 +577,38 @@ void CXTPPropertySheet::RecalcLayout() {
     }
     if (CXTPPropertyPage* p = GetPage(m_nActive); p && p->GetSafeHwnd())
         p->SetWindowPos(nullptr, page.left, page.top, page.Width(), page.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CXTPPropertySheet::RemoveButtons() {
+    m_buttonsRemoved = true;
+    if (!GetSafeHwnd()) return;
+    for (CXTPButton* b : {&m_btnOk, &m_btnCancel, &m_btnApply, &m_btnHelp}) {
+        if (!b->GetSafeHwnd()) continue;
+        const UINT id = static_cast<UINT>(b->GetDlgCtrlID());
+        b->DestroyWindow();
+        m_addedButtons.erase(std::remove(m_addedButtons.begin(), m_addedButtons.end(), id), m_addedButtons.end());
+    }
+    RecalcLayout();
+}
+
+CXTPButton* CXTPPropertySheet::AddButton(UINT nID, LPCTSTR lpszCaption) {
+    if (!GetSafeHwnd() || GetDlgItem(static_cast<int>(nID))) return nullptr;
+    CXTPButton* button = nullptr;
+    switch (nID) {
+        case IDOK: button = &m_btnOk; break;
+        case IDCANCEL: button = &m_btnCancel; break;
+        case ID_APPLY_NOW: button = &m_btnApply; break;
+        case IDHELP: button = &m_btnHelp; break;
+        default:
+            m_ownButtons.push_back(std::make_unique<CXTPButton>());
+            button = m_ownButtons.back().get();
+    }
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (nID == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    if (!button->Create(lpszCaption, style, CRect(0, 0, kButtonWidth, kButtonHeight), this, nID)) return nullptr;
+    button->SetFont(GetFont());
+    m_addedButtons.push_back(nID);
+    RecalcLayout();
+    return button;
 }
 
 void CXTPPropertySheet::OnSize(UINT nType, int cx, int cy) {

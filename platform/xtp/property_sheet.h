@@ -7,7 +7,8 @@
 // whose data is refused stays). OK ends the sheet after every page that was shown ran its
 // OnOK; Apply runs OnApply on the pages and clears their modified marks. The sheet's
 // buttons are CXTPButton objects, so GetDlgItem(IDOK) etc. give the toolkit's buttons; a
-// sheet shown with PSH_NOAPPLYNOW has no Apply button at all.
+// sheet shown with PSH_NOAPPLYNOW has no Apply button at all. A sheet may instead take the
+// standard buttons away and add its own (RemoveButtons, AddButton), commands of the sheet.
 #pragma once
 
 #include "platform/mfc/ui/dialog.h"
@@ -220,6 +221,15 @@ public:
     CSize GetPageSize() const;
     void RecalcLayout();
 
+    // Takes the standard buttons (OK, Cancel, Apply, Help) away; the sheet's commands stay.
+    void RemoveButtons();
+    // Adds a push button of the sheet (its window must exist, so in OnInitDialog or later);
+    // IDOK is the default button. Added buttons stand along the bottom in the order added,
+    // left of any standard button still there. IDOK, IDCANCEL, ID_APPLY_NOW and IDHELP are
+    // made as m_btnOk, m_btnCancel, m_btnApply and m_btnHelp. Null when the sheet has no
+    // window or already has a control with that id.
+    CXTPButton* AddButton(UINT nID, LPCTSTR lpszCaption);
+
     INT_PTR DoModal() override;
     // A modeless sheet.
     BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0);
@@ -263,4 +273,7 @@ private:
     CSize m_szPage{0, 0};
     CSize m_minSize{0, 0};
     bool m_closeOnly = false;
+    bool m_buttonsRemoved = false;
+    std::vector<UINT> m_addedButtons;                     // in the order added
+    std::vector<std::unique_ptr<CXTPButton>> m_ownButtons;  // added buttons of other ids
 };

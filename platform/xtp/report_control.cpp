@@ -5,10 +5,13 @@
 #include "platform/mfc/ui/controls.h"
 #include "platform/mfc/ui/gdi.h"
 #include "platform/mfc/ui/gdi_internal.h"
+#include "platform/mfc/ui/native_controls.h"
 #include "platform/mfc/ui/win_api.h"
 #include "platform/xtp/report_view.h"
 
+#include <QCursor>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -77,6 +80,7 @@ BEGIN_MESSAGE_MAP(CXTPReportControl, CWnd)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_MOUSEMOVE()
+    ON_WM_TIMER()
     ON_WM_MOUSEWHEEL()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -452,6 +456,14 @@ void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
     if (!row) return;
     const bool wasFocused = row->IsFocused() && column == GetFocusedColumn();
     CXTPReportRecordItem* item = column ? row->GetRecord()->GetItem(column) : nullptr;
+    if (item && item->HasDropButton() && GetDropButtonRect(row, column).PtInRect(point)) {
+        const bool focusChanged = m_model->clickRow(row, false, false);
+        m_focusedColumn = column;
+        RedrawControl();
+        notifySelection(focusChanged, row, column, point);
+        SendMessageToParent(row, item, column, XTP_NM_REPORT_INPLACEBUTTONDOWN, &point);
+        return;
+    }
     if (item && item->GetHasCheckbox()) {
         const CRect cell = GetCellRect(row, column);
         const QRect box = m_view->checkBoxRect(QRect(cell.left, cell.top, cell.Width(), cell.Height()), item, column);
@@ -478,6 +490,10 @@ void CXTPReportControl::OnLButtonUp(UINT nFlags, CPoint point) {
     CWnd::OnLButtonUp(nFlags, point);
 }
 
+namespace {
+constexpr UINT_PTR kTooltipTimer = 0x7471;
+}
+
 void CXTPReportControl::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_resizing >= 0 && m_view && m_resizing < static_cast<int>(m_view->spans().size())) {
         CXTPReportColumn* c = m_view->spans()[static_cast<size_t>(m_resizing)].column;
@@ -485,7 +501,36 @@ void CXTPReportControl::OnMouseMove(UINT nFlags, CPoint point) {
         AdjustLayout();
         return;
     }
+    CXTPReportColumn* column = nullptr;
+    CXTPReportRow* row = HitTest(point, &column);
+    CXTPReportRecordItem* item = row && column ? row->GetRecord()->GetItem(column) : nullptr;
+    const CString tooltip = item ? item->GetTooltip() : CString();
+    if (tooltip != m_pendingTooltip) {
+        KillTimer(kTooltipTimer);
+        m_pendingTooltip = tooltip;
+        if (!m_shownTooltip.IsEmpty()) {
+            QToolTip::hideText();
+            m_shownTooltip.Empty();
+        }
+        if (!tooltip.IsEmpty()) SetTimer(kTooltipTimer, UINT(std::max(m_tooltipDelay, 0)), nullptr);
+    }
     CWnd::OnMouseMove(nFlags, point);
+}
+
+void CXTPReportControl::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kTooltipTimer) {
+        CWnd::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kTooltipTimer);
+    m_shownTooltip = m_pendingTooltip;
+    if (!m_shownTooltip.IsEmpty()) QToolTip::showText(QCursor::pos(), mfc::ui::toQ(m_shownTooltip));
+}
+
+CRect CXTPReportControl::GetDropButtonRect(const CXTPReportRow* pRow, const CXTPReportColumn* pColumn) const {
+    const CRect cell = GetCellRect(pRow, pColumn);
+    if (cell.IsRectEmpty()) return cell;
+    return CRect(std::max(cell.left, cell.right - 16), cell.top, cell.right, cell.bottom);
 }
 
 void CXTPReportControl::OnLButtonDblClk(UINT nFlags, CPoint point) {

@@ -27,6 +27,7 @@
 #define XTP_NM_REPORT_BEGINEDIT (NM_FIRST - 58)
 // Sent by grids that store dropped items, once per stored item (the report grid itself
 // only calls OnDragOver and OnDrop).
+#define XTP_NM_REPORT_INPLACEBUTTONDOWN (NM_FIRST - 59)
 #define XTP_NM_REPORT_DROP (NM_FIRST - 75)
 
 // The grid's window class.
@@ -144,11 +145,20 @@ public:
     CRect GetHeaderRect() const;
     CRect GetRowRect(const CXTPReportRow* pRow) const;
     CRect GetCellRect(const CXTPReportRow* pRow, const CXTPReportColumn* pColumn) const;
+    // The drop-down button of a cell whose item has one: the cell's right 16 pixels.
+    CRect GetDropButtonRect(const CXTPReportRow* pRow, const CXTPReportColumn* pColumn) const;
     // The row (and column) under a point; nullptr when there is none.
     CXTPReportRow* HitTest(CPoint pt, CXTPReportColumn** ppColumn = nullptr) const;
     CXTPReportColumn* HitTestHeader(CPoint pt) const;
     int GetTopRowIndex() const;
     void SetTopRow(int nIndex);
+
+    // ---- Tooltips ---------------------------------------------------------------------------
+    // An item's tooltip shows once the mouse has rested on its cell for the delay (ms).
+    void SetTooltipDelay(int nMilliseconds) { m_tooltipDelay = nMilliseconds; }
+    int GetTooltipDelay() const { return m_tooltipDelay; }
+    // The tooltip on show ("" when none).
+    CString GetShownTooltip() const { return m_shownTooltip; }
 
     // ---- Drag and drop ------------------------------------------------------------------
     // Turns dropping on the window on or off (on by default once a subclass overrides
@@ -177,6 +187,7 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -210,6 +221,8 @@ private:
     int m_resizing = -1;  // column being resized by its header border, or -1
     int m_resizeStartX = 0;
     int m_resizeStartWidth = 0;
+    int m_tooltipDelay = 500;
+    CString m_pendingTooltip, m_shownTooltip;
 };
 
 // The header's switches.

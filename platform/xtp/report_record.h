@@ -92,6 +92,10 @@ public:
     // printf format of the value ("%s" for texts, "%0.f" for numbers).
     void SetFormatString(LPCTSTR lpszFormat) { m_strFormatString = lpszFormat; }
     CString GetFormatString() const { return m_strFormatString; }
+    // A drop-down button at the cell's right edge; a click on it sends the grid's parent
+    // XTP_NM_REPORT_INPLACEBUTTONDOWN in place of a click.
+    void SetDropButton(BOOL bDropButton = TRUE) { m_bDropButton = bDropButton; }
+    BOOL HasDropButton() const { return m_bDropButton; }
     void SetTooltip(LPCTSTR lpszTooltip) { m_strTooltip = lpszTooltip; }
     CString GetTooltip() const { return m_strTooltip; }
 
@@ -112,6 +116,7 @@ protected:
     BOOL m_bEditable = TRUE;
     BOOL m_bHasCheckbox = FALSE;
     BOOL m_bChecked = FALSE;
+    BOOL m_bDropButton = FALSE;
 
 private:
     friend class CXTPReportRecord;

@@ -533,6 +533,18 @@ void ReportView::paintRows(QPainter& p, const QRect& dirty, bool focused) {
                 p.setBrush(Qt::NoBrush);
                 textRect.setLeft(box.right() + 4);
             }
+            if (item->HasDropButton()) {
+                const QRect button(std::max(cell.left(), cell.right() - 15), cell.top() + 1, 15,
+                                   std::min(h, m_rowHeight) - 2);
+                p.fillRect(button, QColor(230, 232, 236));
+                p.setPen(QColor(90, 96, 108));
+                p.drawRect(button.adjusted(0, 0, -1, -1));
+                const QPoint c = button.center();
+                p.setBrush(QColor(40, 44, 52));
+                p.drawPolygon(QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)}));
+                p.setBrush(Qt::NoBrush);
+                textRect.setRight(button.left() - 2);
+            }
             const QString text = mfc::ui::toQ(item->GetCaption(s.column));
             if (text.isEmpty()) continue;
             const int align = item->GetAlignment() >= 0 ? item->GetAlignment() : s.column->GetAlignment();

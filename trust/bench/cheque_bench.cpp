@@ -10,37 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <strings.h>
-
 namespace {
 
 using namespace trust;
-
-// `rows` transact rows spread over 1,000 ledgers' references, appended through the indexes.
-void FillTransact(trusttest::TrustOffice& trust, long rows) {
-    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
-    for (const IndexCatalogEntry& row : IndexCatalog)
-        if (strcasecmp(row.tableFile + 1, TableCatalog[kTransactTable]) == 0)
-            i4open(t, trust.office.dataDir + row.indexFile);
-    for (long i = 0; i < rows; ++i) {
-        d4appendStart(t, 0);
-        d4blank(t);
-        CString reference;
-        reference.Format("2023/%04ld", i % 1000);
-        f4assign(d4field(t, "REFNUM"), ReferenceKey(reference));
-        f4assignDouble(d4field(t, "AMOUNT"), 10);
-        f4assignDouble(d4field(t, "TRANSNUM"), double(i / 1000 + 1));
-        f4assign(d4field(t, "NUMBER"), TransactionName("CH", i + 1));
-        d4append(t);
-    }
-    d4close(t);
-}
 
 void BM_OneCheque(benchmark::State& state) {
     trusttest::TrustOffice trust;
     trust.AddLedger("2024/0001", 1000000);
     trust.SetTotal(kNextCheque, 1);
-    FillTransact(trust, state.range(0));
+    trusttest::FillTransact(trust, state.range(0));
     std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
     coretest::MessageBoxRecorder boxes;
     ChequeEntry e;
@@ -62,7 +40,7 @@ void BM_OneJournal(benchmark::State& state) {
     trusttest::TrustOffice trust;
     trust.AddLedger("2024/0001", 1000000);
     trust.AddLedger("2024/0002");
-    FillTransact(trust, state.range(0));
+    trusttest::FillTransact(trust, state.range(0));
     std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
     coretest::MessageBoxRecorder boxes;
     JournalEntry e;

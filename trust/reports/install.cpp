@@ -44,10 +44,11 @@ void InstallReportServices() {
         CTrustPrintUnpresentedList page(doc);
         page.PrintUnpresentedLists(cheques, receipts, saveCsv);
     };
-    services.printTrialBalance = [](CSettlementDoc& doc, bool toCallerFile, bool detailed, bool endOfYear,
-                                    bool excludeZero, bool pageBreaks) {
+    // Both forms always write their report: 0.
+    services.printDetailedTrialBalance = [](CSettlementDoc& doc, bool, bool detailed) {
         CTrustPrintTrialBalance page(doc);
-        return page.PrintDetailedTrialBalance(toCallerFile, detailed, endOfYear, excludeZero, pageBreaks);
+        page.PrintDetailedTrialBalance(true, detailed, false, true, false);
+        return 0;
     };
     services.printLedgerDetail = [](CSettlementDoc& doc, const LedgerCardRequest& request) {
         CTrustPrintTrialBalance page(doc);

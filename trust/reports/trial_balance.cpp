@@ -115,11 +115,10 @@ int64_t ZeroBalanceCutOff() {
 
 // Joins the section files in list order into `output`, each keeping its own bookmark.
 void MergePdfList(CSettlementDoc& doc, const std::vector<CString>& files, const CString& output) {
-    const auto& merge = GetTrustReportServices().mergePdfFiles;
-    if (!merge || files.empty()) return;
+    if (files.empty()) return;
     if (GetFileAttributes(output) != INVALID_FILE_ATTRIBUTES) DeleteFile(output);
-    merge(doc, CString(), files.front(), output, true);
-    for (size_t i = 1; i < files.size(); ++i) merge(doc, output, files[i], output, false);
+    MergeTrustPdfs(doc, CString(), files.front(), output, true);
+    for (size_t i = 1; i < files.size(); ++i) MergeTrustPdfs(doc, output, files[i], output, false);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // one below 0 and leave the trust tables consistent.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/cheque_posting.h"
 #include "trust/ledger_display.h"
@@ -17,23 +16,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
 using namespace trust;
-
-int g_writesLeft = 0;
-const char* g_killStep = "";
-void CountDown(const char* step) {
-    if (std::strcmp(step, g_killStep) == 0 && --g_writesLeft == 0) raise(SIGKILL);
-}
-int g_writesSeen = 0;
-void Count(const char* step) {
-    if (std::strcmp(step, "data.write") == 0) ++g_writesSeen;
-}
 
 ChequeEntry Entry(const CString& reference, double amount, PaymentKind kind, long shown) {
     ChequeEntry e;
@@ -61,44 +48,9 @@ protected:
 };
 
 TEST_F(ChequeProcesses, AKilledChequeLeavesAllOrNothing) {
-    auto post = [&](xbase::CrashHook hook) {
-        return trusttest::RunInProcesses(1, [&](int) {
-            coretest::MessageBoxRecorder boxes;
-            xbase::setCrashHook(hook);
-            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-            const ChequePosted r = PostCheque(*doc, Entry("2024/0001", 200, PaymentKind::Printed, 1), {});
-            xbase::setCrashHook(nullptr);
-            return r.outcome == ChequeOutcome::Posted ? std::min(g_writesSeen, 200) : 250;
-        })[0];
-    };
-    auto tablesOf = [](std::map<std::string, std::string> files) {
-        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
-        return files;
-    };
-    const auto before = trust.TrustFiles();
-    const int writes = post(&Count);
-    ASSERT_GT(writes, 3);
-    ASSERT_LT(writes, 200);
-    const auto after = trust.TrustFiles();
-    std::vector<std::pair<const char*, int>> kills;
-    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
-    kills.emplace_back("commit.synced", 1);
-    for (const auto& [step, at] : kills) {
-        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
-        trust.RestoreTrustFiles(before);
-        g_killStep = step;
-        g_writesLeft = at;
-        ASSERT_EQ(post(&CountDown), 128 + SIGKILL);
-        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-        {
-            DATA4* t = nullptr;
-            ASSERT_EQ(OpenTable(*doc, &t, kTotalsTable, 0), 1);  // recovers the journal
-            d4close(t);
-        }
-        EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
-        const auto now = tablesOf(trust.TrustFiles());
-        EXPECT_TRUE(now == tablesOf(before) || now == tablesOf(after)) << "neither as before nor the whole cheque";
-    }
+    trusttest::KillAtEachWrite(trust, [](CSettlementDoc& doc) {
+        return PostCheque(doc, Entry("2024/0001", 200, PaymentKind::Printed, 1), {}).outcome == ChequeOutcome::Posted;
+    });
 }
 
 // Every process pays 30.00 at a time out of the two ledgers of 1,000.00 each, cheques and

@@ -10,11 +10,20 @@
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/account_details.h"
+#include "trust/journal_fees.h"
+#include "trust/ui/adjust_cancel.h"
+#include "trust/ui/auto_journal.h"
+#include "trust/ui/auto_journal_options.h"
 #include "trust/ui/receive_receipts.h"
 #include "trust/ui/send_cheques.h"
 #include "trust/ui/journal_entries.h"
 #include "trust/ui/ledger_dialogs.h"
 #include "trust/ui/ledger_view_dialog.h"
+#include "trust/ui/period_end_dialogs.h"
+#include "trust/ui/presentation_dialogs.h"
+#include "trust/ui/bank_file_dialogs.h"
+#include "core/user_message.h"
+#include "trust/presentation.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -77,6 +86,48 @@ void InstallLedgerCommands() {
     shell::RegisterCommandHandler(ID_TRUST_LEDGER, &RunDialog<CViewCurrentLedger>);
     shell::RegisterCommandHandler(ID_VIEW_LEDGER, &RunDialog<CViewCurrentLedger>);
     shell::RegisterCommandHandler(ID_VIEW_OTHER_TRUST, &RunDialog<CQuillonTrustList>);
+    shell::RegisterCommandHandler(ID_END_OF_DAY, [](shell::CommandContext& ctx) {
+        RunEndOfDay(ctx.Session());
+        ctx.ReleaseConnection();
+    });
+    shell::RegisterCommandHandler(ID_END_OF_MONTH, [](shell::CommandContext& ctx) {
+        RunEndOfMonth(ctx.Session());
+        ctx.ReleaseConnection();
+    });
+}
+
+// A dialog that locks the whole trust while open runs only after the user's Yes.
+template <class Dialog>
+void RunAfterQuestion(shell::CommandContext& ctx, const char* question) {
+    shell::RunListPattern(ctx, [&ctx, question]() -> std::unique_ptr<shell::ModalSteps> {
+        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
+        return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session());
+    });
+}
+
+// "CSV Present": the bank file is chosen first; a cancelled choice opens nothing.
+void RunPresentFromCsv(shell::CommandContext& ctx) {
+    shell::RunListPattern(ctx, [&ctx]() -> std::unique_ptr<shell::ModalSteps> {
+        shell::OpenFileRequest request;
+        request.defaultExt = "csv";
+        request.fileName = "*.csv";
+        request.filter = "Bank Statement CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
+        request.hideReadOnly = true;
+        CString path;
+        if (!ctx.ChooseOpenFile(request, path)) return nullptr;
+        auto steps = std::make_unique<shell::DialogSteps<CTrustPresentFromCSV>>(ctx.Session());
+        steps->dialog.m_path = path;
+        return steps;
+    });
+}
+
+// "Auto Journal Balance Sheet" (1) or "Auto Payments from Balance Sheet" (0).
+void RunAutoJournalDialog(shell::CommandContext& ctx, int mode) {
+    shell::RunListPattern(ctx, [&ctx, mode] {
+        auto steps = std::make_unique<shell::DialogSteps<CAutoJournal>>(ctx.Session());
+        steps->dialog.m_mode = mode;
+        return steps;
+    });
 }
 
 }  // namespace
@@ -102,6 +153,22 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_JOURNAL_ENTRY, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustJournalEntry>>(ctx.Session()); });
     });
+    shell::RegisterCommandHandler(ID_ADJUST_CHEQUES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustAdjustCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_CANCEL_CHEQUES, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustCancelCheque>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_AUTO_JOURNAL_OPTIONS, [](shell::CommandContext& ctx) {
+        RunAutoJournalOptions(ctx.Session());
+        ctx.ReleaseConnection();
+    });
+    shell::RegisterCommandHandler(ID_AUTO_JOURNAL, [](shell::CommandContext& ctx) { RunAutoJournalDialog(ctx, 1); });
+    shell::RegisterCommandHandler(ID_AUTO_PAYMENTS, [](shell::CommandContext& ctx) { RunAutoJournalDialog(ctx, 0); });
+    shell::RegisterCommandHandler(ID_JOURNAL_FEES, [](shell::CommandContext& ctx) {
+        JournalFees(ctx.Session());
+        ctx.ReleaseConnection();
+    });
     shell::RegisterCommandHandler(ID_IBA_CREATE, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBA_Create>>(ctx.Session()); });
     });
@@ -123,6 +190,19 @@ void InstallServices() {
         shell::RunListPattern(ctx, [&ctx] {
             return std::make_unique<shell::DialogSteps<CIBA_ChequesExpenses>>(ctx.Session());
         });
+    });
+    shell::RegisterCommandHandler(ID_PRESENT, [](shell::CommandContext& ctx) {
+        RunAfterQuestion<CTrustPresent>(ctx, kPresentQuestion);
+    });
+    shell::RegisterCommandHandler(ID_UNPRESENT, [](shell::CommandContext& ctx) {
+        RunAfterQuestion<CTrustUnPresentCheques>(ctx, kUnpresentQuestion);
+    });
+    shell::RegisterCommandHandler(ID_CSV_PRESENT, &RunPresentFromCsv);
+    shell::RegisterCommandHandler(ID_PRESENT_VIA_LIST, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CMyobPresent>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_ENTER_UNPRESENTED, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustUnpresentList>>(ctx.Session()); });
     });
     shell::RegisterCommandHandler(ID_IBA_CANCEL, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CIBACancelCheques>>(ctx.Session()); });

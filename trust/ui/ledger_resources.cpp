@@ -160,7 +160,22 @@ void RegisterQuillonList() {
         .Register();
 }
 
+// The period ends share one form: the summary of the reports and the question.
+void RegisterPeriodEnd(unsigned id, const char* caption, const char* again) {
+    DialogBuilder d(id, caption, 0, 0, 250, 208);
+    d.Font("MS Shell Dlg", 8).LText("", kPeriodSummary, 7, 7, 236, 104);
+    int y = 116;
+    for (const char* line : {"Reports will not print after resetting.", "If you have ALL these report Select Yes",
+                             "Otherwise select Cancel and do", again, "Are you sure you want to reset?"}) {
+        d.CText(line, IDC_STATIC, 7, y, 236, 8);
+        y += 11;
+    }
+    d.DefPushButton("Yes", IDOK, 70, y + 5, 50, 14).PushButton("Cancel", IDCANCEL, 130, y + 5, 50, 14).Register();
+}
+
 void RegisterAll() {
+    RegisterPeriodEnd(kDialogEndOfDay, "Trust End of Day", "the End Of Day again");
+    RegisterPeriodEnd(kDialogEndOfMonth, "Trust End of Month", "the End Of Month again");
     RegisterEditLedger();
     RegisterClearLedger();
     RegisterViewLedger();

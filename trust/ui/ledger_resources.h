@@ -1,6 +1,7 @@
 // The ledger dialogs' templates and control ids: the ledger editor (200), the clear and
-// delete dialog (198), the ledger view (199), the cheque and receipt inquiry (267) and the
-// converted transactions list (107). Registered once, on first use.
+// delete dialog (198), the ledger view (199), the cheque and receipt inquiry (267), the
+// converted transactions list (107), and the period ends (201, 202). Registered once, on
+// first use.
 #pragma once
 
 namespace trust::ui {
@@ -10,6 +11,9 @@ constexpr unsigned kDialogClearLedger = 198;
 constexpr unsigned kDialogViewLedger = 199;
 constexpr unsigned kDialogChequeReceiptDetails = 267;
 constexpr unsigned kDialogQuillonList = 107;
+constexpr unsigned kDialogEndOfDay = 201;
+constexpr unsigned kDialogEndOfMonth = 202;
+constexpr int kPeriodSummary = 2695;
 
 // Dialogs 200 and 198.
 namespace ledger {

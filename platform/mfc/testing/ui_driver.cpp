@@ -336,6 +336,7 @@ void UiDriver::ExpectMessageBoxContaining(LPCTSTR part, int answer) {
 void UiDriver::ClearRecords() {
     m_boxes.clear();
     m_dialogs.clear();
+    m_beeps = 0;
 }
 
 void UiDriver::OnFileDialog(std::function<bool(mfc::ui::FileDialogRequest&)> handler) { m_fileHandler = std::move(handler); }

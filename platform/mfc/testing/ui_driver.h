@@ -138,6 +138,8 @@ public:
     void ExpectMessageBoxContaining(LPCTSTR part, int answer = 0);
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_boxes; }
     const std::vector<OpenedDialog>& Dialogs() const { return m_dialogs; }
+    // Warning beeps (MessageBeep) since the driver was installed or last cleared.
+    int Beeps() const { return m_beeps; }
     // Forgets what was recorded (not the expectations).
     void ClearRecords();
 
@@ -170,6 +172,7 @@ public:
     bool trackPopupMenu(HMENU menu, UINT& command) override;
     bool cursorPos(POINT& pt) override;
     bool keyState(int vk, SHORT& state) override;
+    void beep(UINT) override { ++m_beeps; }
 
 private:
     struct Entry {
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<CWinApp> m_app;
     mfc::ui::UiHooks* m_previous = nullptr;
     bool m_previousManual = false;
+    int m_beeps = 0;
 };
 
 }  // namespace mfc::testing

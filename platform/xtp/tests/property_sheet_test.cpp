@@ -1,7 +1,7 @@
 // Property sheets: pages chosen through the list and tab navigators keep their data
 // exchange (leaving a page takes its controls in, coming back shows its members, a refused
 // entry keeps the page), captions set before the sheet opens, OK and Apply on every page
-// shown, and the buttons a sheet has with and without Apply.
+// shown, the buttons a sheet has with and without Apply, and a sheet's own buttons in their place.
 #include "platform/xtp/property_sheet.h"
 
 #include "platform/mfc/ui/ddx.h"
@@ -141,6 +141,69 @@ TEST_F(PropertySheetTest, NoApplyFlagLeavesNoApplyButton) {
         d.Cancel();
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+// A sheet with its own row of buttons in place of the standard ones.
+class OwnButtonsSheet : public CXTPPropertySheet {
+public:
+    OwnButtonsSheet() : CXTPPropertySheet("Own Buttons") {}
+    int prints = 0;
+    CXTPButton* print = nullptr;
+    CXTPButton* ok = nullptr;
+    BOOL OnInitDialog() override {
+        CXTPPropertySheet::OnInitDialog();
+        RemoveButtons();
+        print = AddButton(2142, "Print");
+        AddButton(1300, "Reset");
+        ok = AddButton(IDOK, "Finalise && Lock");
+        AddButton(IDCANCEL, "Cancel");
+        duplicate = AddButton(2142, "Again");
+        return TRUE;
+    }
+    CXTPButton* duplicate = nullptr;
+
+protected:
+    afx_msg void OnPrint() { ++prints; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnButtonsSheet, CXTPPropertySheet)
+    ON_BN_CLICKED(2142, OnPrint)
+END_MESSAGE_MAP()
+
+TEST_F(PropertySheetTest, OwnButtonsReplaceTheStandardOnesInTheOrderAdded) {
+    OwnButtonsSheet own;
+    own.AddPage(&buyer);
+    ui.OnDialog<OwnButtonsSheet>([&](Dialog& d, OwnButtonsSheet& s) {
+        EXPECT_FALSE(d.Exists(ID_APPLY_NOW));
+        EXPECT_EQ(s.duplicate, nullptr);  // an id the sheet has already
+        EXPECT_EQ(s.GetDlgItem(IDOK), &s.m_btnOk);
+        EXPECT_EQ(s.ok, &s.m_btnOk);
+        EXPECT_NE(DYNAMIC_DOWNCAST(CXTPButton, s.GetDlgItem(1300)), nullptr);
+        EXPECT_TRUE(s.m_btnOk.GetButtonStyle() & BS_DEFPUSHBUTTON);
+        // Left to right as added, along the bottom, the last at the right margin.
+        int left = -1, top = -1;
+        CRect client;
+        s.GetClientRect(&client);
+        for (int id : {2142, 1300, IDOK, IDCANCEL}) {
+            CRect r;
+            s.GetDlgItem(id)->GetWindowRect(&r);
+            s.ScreenToClient(&r);
+            EXPECT_GT(r.left, left) << id;
+            if (top >= 0) EXPECT_EQ(r.top, top) << id;
+            left = r.left;
+            top = r.top;
+            if (id == IDCANCEL) EXPECT_EQ(r.right, client.right - 7);
+        }
+        EXPECT_EQ(d.Text(IDOK), "Finalise && Lock");
+        d.Click(2142);
+        EXPECT_EQ(s.prints, 1);
+        Dialog(&buyer, d.driver()).Type(kName, "Kept");
+        d.Ok();
+    });
+    EXPECT_EQ(own.DoModal(), IDOK);
+    EXPECT_EQ(buyer.oks, 1);
+    EXPECT_EQ(buyer.m_name, "Kept");
 }
 
 // A page whose box follows the page's right and bottom edges.

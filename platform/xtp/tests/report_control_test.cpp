@@ -172,6 +172,35 @@ TEST_F(ReportWindowTest, CheckBoxesToggleByClickAndSpace) {
     EXPECT_EQ(count(XTP_NM_REPORT_CHECKED), 2);
 }
 
+TEST_F(ReportWindowTest, ADropButtonNotifiesInPlaceOfAClick) {
+    CXTPReportRecordItem* name = grid.GetRows()->GetAt(2)->GetRecord()->GetItem(0);
+    name->SetDropButton();
+    const CRect button = grid.GetDropButtonRect(grid.GetRows()->GetAt(2), grid.GetColumns()->GetAt(0));
+    ASSERT_EQ(button.Width(), 16);
+    click(CPoint(button.left + 8, button.top + button.Height() / 2));
+    EXPECT_EQ(count(XTP_NM_REPORT_INPLACEBUTTONDOWN), 1);
+    EXPECT_EQ(count(NM_CLICK), 0);
+    EXPECT_EQ(grid.GetFocusedRow()->GetIndex(), 2);
+    click(cellPoint(2, 0) - CPoint(30, 0));  // the cell, left of its button
+    EXPECT_EQ(count(NM_CLICK), 1);
+    EXPECT_EQ(count(XTP_NM_REPORT_INPLACEBUTTONDOWN), 1);
+}
+
+TEST_F(ReportWindowTest, ATooltipShowsAfterItsDelay) {
+    grid.SetTooltipDelay(200);
+    grid.GetRows()->GetAt(1)->GetRecord()->GetItem(1)->SetTooltip("Total Deposit $100.00");
+    send(WM_MOUSEMOVE, cellPoint(0, 1));
+    ui.AdvanceTimers(1000);
+    EXPECT_EQ(grid.GetShownTooltip(), "");
+    send(WM_MOUSEMOVE, cellPoint(1, 1));
+    ui.AdvanceTimers(150);
+    EXPECT_EQ(grid.GetShownTooltip(), "");
+    ui.AdvanceTimers(60);
+    EXPECT_EQ(grid.GetShownTooltip(), "Total Deposit $100.00");
+    send(WM_MOUSEMOVE, cellPoint(2, 1));
+    EXPECT_EQ(grid.GetShownTooltip(), "");
+}
+
 TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
     send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON);
     EXPECT_EQ(count(NM_DBLCLK), 1);

@@ -196,11 +196,11 @@ TEST_F(TrialBalance, InstalledEntriesAndTheEndOfYearCommand) {
     const CString file = doc->GetScratchFolder() + "\\TrialBalance.pdf";
     doc->SetReportPdfPath(file);
     doc->SetReportOutlineTitle("Trial Balance");
-    EXPECT_EQ(GetTrustReportServices().printTrialBalance(*doc, true, false, false, false, false), 1);
+    EXPECT_EQ(GetTrustReportServices().printDetailedTrialBalance(*doc, true, false), 0);
     EXPECT_NE(pdftest::pdfText(Native(file)).find("Summary Trial Balance"), std::string::npos);
     const CString detailed = doc->GetScratchFolder() + "\\DetailedTrialBalance.pdf";
     doc->SetReportPdfPath(detailed);
-    EXPECT_EQ(GetTrustReportServices().printTrialBalance(*doc, true, true, false, true, false), 1);
+    EXPECT_EQ(GetTrustReportServices().printDetailedTrialBalance(*doc, true, true), 0);
     EXPECT_NE(pdftest::pdfText(Native(detailed)).find("Detailed Trial Balance"), std::string::npos);
     EXPECT_TRUE(services.viewer.empty());
 

@@ -6,6 +6,8 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/clock.h"
+#include "platform/win/message_box.h"
+#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
 #include "trust/posting_run.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -205,6 +208,24 @@ void TrustOffice::RestoreTrustFiles(const std::map<std::string, std::string>& fi
     }
 }
 
+std::map<std::string, std::string> TrustOffice::BalanceFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(office.Native(office.dataDir + "\\vededove"))) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.rfind("balance", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+void TrustOffice::RestoreBalanceFiles(const std::map<std::string, std::string>& files) {
+    const std::string folder = office.Native(office.dataDir + "\\vededove");
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".xbj") std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : files) std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& r, long* numberUsed) {
     long shown = r.shownNumber;
     if (shown < 0) {
@@ -304,6 +325,79 @@ private:
 
 }  // namespace
 
+void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* field, const CString& value) {
+    DATA4* t = nullptr;
+    ASSERT_EQ(OpenTable(doc, &t, tableNumber, 0), 1);
+    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
+        if (number && long(trust::Number(t, "NUMBER")) != number) continue;
+        trust::SetText(t, field, value);
+        d4flush(t);
+    }
+    d4close(t);
+}
+
+namespace {
+int g_killWritesLeft = 0;
+const char* g_killStep = "";
+int g_writesCounted = 0;
+void KillAtStep(const char* step) {
+    if (std::strcmp(step, g_killStep) == 0 && --g_killWritesLeft == 0) raise(SIGKILL);
+}
+void CountWrites(const char* step) {
+    if (std::strcmp(step, "data.write") == 0) ++g_writesCounted;
+}
+}  // namespace
+
+void ExpectAllOrNothingAtEveryWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& post,
+                                    int leastWrites) {
+    constexpr int kNotPosted = 250;
+    auto run = [&](xbase::CrashHook hook) {
+        return RunInProcesses(1, [&](int) {
+            coretest::MessageBoxRecorder boxes;
+            for (int i = 0; i < 20; ++i) boxes.Answer(IDYES);
+            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            xbase::setCrashHook(hook);
+            const bool posted = post(*doc);
+            xbase::setCrashHook(nullptr);
+            return posted ? std::min(g_writesCounted, 200) : kNotPosted;
+        })[0];
+    };
+    auto tablesOf = [](std::map<std::string, std::string> files) {
+        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
+        return files;
+    };
+    const auto before = tablesOf(trust.TrustFiles());
+    const auto beforeFiles = trust.TrustFiles();
+    const auto balanceBefore = trust.BalanceFiles();
+    const int writes = run(&CountWrites);
+    ASSERT_GE(writes, leastWrites);
+    ASSERT_LT(writes, 200);
+    const auto after = tablesOf(trust.TrustFiles());
+    const auto balanceAfter = tablesOf(trust.BalanceFiles());
+    std::vector<std::pair<const char*, int>> kills;
+    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
+    kills.emplace_back("commit.synced", 1);
+    for (const auto& [step, at] : kills) {
+        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
+        trust.RestoreTrustFiles(beforeFiles);
+        trust.RestoreBalanceFiles(balanceBefore);
+        g_killStep = step;
+        g_killWritesLeft = at;
+        ASSERT_EQ(run(&KillAtStep), 128 + SIGKILL);
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        {
+            DATA4* t = nullptr;
+            ASSERT_EQ(OpenTable(*doc, &t, trust::kTotalsTable, 0), 1);  // recovers the journal
+            d4close(t);
+        }
+        EXPECT_EQ(ConsistencyProblems(*doc), std::vector<std::string>{});
+        const auto now = tablesOf(trust.TrustFiles());
+        const auto balance = tablesOf(trust.BalanceFiles());
+        EXPECT_TRUE((now == before && balance == tablesOf(balanceBefore)) || (now == after && balance == balanceAfter))
+            << "neither as before nor the whole posting";
+    }
+}
+
 std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) {
     int gate[2];
     if (pipe(gate) != 0) return {};
@@ -331,6 +425,96 @@ std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) 
         codes.push_back(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
     }
     return codes;
+}
+
+namespace {
+
+std::map<std::string, std::string> TablesOf(std::map<std::string, std::string> files) {
+    std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
+    return files;
+}
+
+}  // namespace
+
+void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change) {
+    auto run = [&](xbase::CrashHook hook) {
+        return RunInProcesses(1, [&](int) {
+            coretest::MessageBoxRecorder boxes;
+            xbase::setCrashHook(hook);
+            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            const bool done = change(*doc);
+            xbase::setCrashHook(nullptr);
+            return done ? std::min(g_writesCounted, 200) : 250;
+        })[0];
+    };
+    const auto before = trust.TrustFiles();
+    std::vector<std::string> problemsBefore;
+    {
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        problemsBefore = ConsistencyProblems(*doc);
+    }
+    g_writesCounted = 0;
+    const int writes = run(&CountWrites);
+    ASSERT_GT(writes, 1);
+    ASSERT_LT(writes, 200);
+    const auto after = trust.TrustFiles();
+    std::vector<std::pair<const char*, int>> kills;
+    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
+    kills.emplace_back("commit.synced", 1);
+    for (const auto& [step, at] : kills) {
+        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
+        trust.RestoreTrustFiles(before);
+        g_killStep = step;
+        g_killWritesLeft = at;
+        ASSERT_EQ(run(&KillAtStep), 128 + SIGKILL);
+        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+        {
+            DATA4* t = nullptr;
+            ASSERT_EQ(OpenTable(*doc, &t, kTotalsTable, 0), 1);  // recovers the journal
+            d4close(t);
+        }
+        const std::vector<std::string> problems = ConsistencyProblems(*doc);
+        const auto now = TablesOf(trust.TrustFiles());
+        EXPECT_TRUE(now == TablesOf(before) || now == TablesOf(after)) << "neither as before nor the whole change";
+        EXPECT_EQ(problems, now == TablesOf(before) ? problemsBefore : std::vector<std::string>{});
+    }
+    trust.RestoreTrustFiles(after);
+}
+
+void SetBankCode(CSettlementDoc& doc, const CString& code) {
+    DATA4* t = nullptr;
+    if (OpenTable(doc, &t, kTrustaccTable, 0) != 1) return;
+    d4lockAll(t);
+    if (d4recCount(t) == 0) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        SetText(t, "BANKCODE", code);
+        d4append(t);
+    } else {
+        d4top(t);
+        SetText(t, "BANKCODE", code);
+    }
+    d4close(t);
+}
+
+void FillTransact(TrustOffice& trust, long rows) {
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
+    for (const IndexCatalogEntry& row : IndexCatalog)
+        if (strcasecmp(row.tableFile + 1, TableCatalog[kTransactTable]) == 0)
+            i4open(t, trust.office.dataDir + row.indexFile);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        CString reference;
+        reference.Format("2023/%04ld", i % 1000);
+        f4assign(d4field(t, "REFNUM"), ReferenceKey(reference));
+        f4assignDouble(d4field(t, "AMOUNT"), 10);
+        f4assignDouble(d4field(t, "BALANCE"), 10);
+        f4assignDouble(d4field(t, "TRANSNUM"), double(i / 1000 + 1));
+        f4assign(d4field(t, "NUMBER"), TransactionName("CH", i + 1));
+        d4append(t);
+    }
+    d4close(t);
 }
 
 std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {
@@ -424,6 +608,20 @@ std::vector<std::string> ConsistencyProblems(CSettlementDoc& doc) {
         d4close(t);
     }
     return problems;
+}
+
+void SetTrustAccountFlag(TrustOffice& office, const char* field, bool on) {
+    DATA4* t = d4open(office.office.Builder(), office.office.dataDir + "\\" + TableCatalog[kTrustaccTable]);
+    ASSERT_NE(t, nullptr);
+    if (d4top(t) != 0 || d4eof(t)) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        SetFlag(t, field, on);
+        d4append(t);
+    } else {
+        SetFlag(t, field, on);
+    }
+    d4close(t);
 }
 
 bool MakeQuillonTable(TrustOffice& office, const std::vector<QuillonTestRow>& rows) {

@@ -44,10 +44,17 @@ public:
     // The bytes of every file of the trust folder (journals left out), by name.
     std::map<std::string, std::string> TrustFiles();
     void RestoreTrustFiles(const std::map<std::string, std::string>& files);
+    // The same for the balance sheet's files (vededove\balance.*), which postings that name
+    // their transactions on the balance sheet write beside the trust folder.
+    std::map<std::string, std::string> BalanceFiles();
+    void RestoreBalanceFiles(const std::map<std::string, std::string>& files);
 
     std::string Native(const CString& programPath) { return office.Native(programPath); }
     coretest::OfficeFixture office;
 };
+
+// Sets a logical field of the trust account's record (made when the office has none).
+void SetTrustAccountFlag(TrustOffice& office, const char* field, bool on);
 
 // The converted transactions of the earlier system: trustadb\quillonTrust.dbf with its .mdx
 // (tag on REF), made anew with the rows. False when it could not be made.
@@ -77,11 +84,38 @@ extern const char kTestLockMessage[];
 extern const char kTestErrorMessage[];
 PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& receipt, long* numberUsed = nullptr);
 
+// Sets a field to `value` on every row (live or deleted) of a catalogue table whose NUMBER
+// is `number`, or on every row when `number` is 0, through the session: marking items
+// printed or presented as the print run or the bank would.
+void SetOnRows(CSettlementDoc& doc, int table, long number, const char* field, const CString& value);
+
 // Forks `count` processes, lets them start together and runs `body(i)` in each; returns
 // their exit codes (128 + the signal for a killed one). No table may be open in the caller.
 // The children keep the office's date and time but wait for real, as the engine's waits
 // for each other are bounded in time.
 std::vector<int> RunInProcesses(int count, const std::function<int(int child)>& body);
+
+// Runs `change` (true when it went through) in a child process killed at each of its data
+// writes in turn and once while syncing its commit. After each kill and the journal's
+// recovery the trust tables must be as before or as after the whole change, with the
+// consistency problems of that state (those found before, or none). Ends with the tables as
+// after the change.
+void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change);
+
+// The bank code of the trust account record (trustacc's first record, made when missing).
+void SetBankCode(CSettlementDoc& doc, const CString& code);
+
+// `rows` transact rows spread over 1,000 ledgers' references ("2023/0000" on), AMOUNT and
+// BALANCE 10, appended through the table's indexes.
+void FillTransact(TrustOffice& trust, long rows);
+
+// Runs `post` in a child process once to count its data writes, then again killed at each
+// of those writes in turn and once during its commit. After each kill the journal is
+// recovered, the consistency check must pass and the tables of the trust folder and of the
+// balance sheet must be as they were before or as the whole posting left them. `post` gets
+// a new session (messages recorded, questions answered Yes) and returns true when it posted.
+void ExpectAllOrNothingAtEveryWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& post,
+                                    int leastWrites = 3);
 
 // What disagrees in the trust tables: the status check's messages; per ledger CLOSINGBAL
 // against OPENINGBAL plus its live transact AMOUNTs, TRANSNUM 1 to TRANSTOT once each and

@@ -1,12 +1,15 @@
 // The payment dialogs' demo on a throw-away trust office with two ledgers and two unpresented
 // EFT payments: "--screenshot FOLDER" saves "Send Cheques" in cheque and in EFT mode, the EFT
-// payment pick list and "Journal Entries" as PNG files there and exits; otherwise "Send
+// payment pick list, "Journal Entries", "Adjust Cheques/Receipts", "Cancel Cheques/Receipts",
+// "Confirm Cancel", "Auto Journal Balance Sheet" and its pick list as PNG files there and exits; otherwise "Send
 // Cheques" runs until closed.
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
+#include "trust/ui/adjust_cancel.h"
+#include "trust/ui/auto_journal.h"
 #include "trust/ui/eft_pick_list.h"
 #include "trust/ui/journal_entries.h"
 #include "trust/ui/send_cheques.h"
@@ -62,6 +65,30 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         CTrustJournalEntry journal(doc);
         failed += Shoot(journal, folder, "journal_entries.png");
     }
+    {
+        CTrustAdjustCheque adjust(doc);
+        failed += Shoot(adjust, folder, "adjust_cheques.png");
+    }
+    {
+        CTrustCancelCheque cancel(doc);
+        failed += Shoot(cancel, folder, "cancel_cheques.png");
+    }
+    {
+        CCancelChequesConfirm confirm;
+        confirm.m_line2 = "2 Cheque(s) about to be Cancelled. Continue?";
+        confirm.m_line3 = "501,502";
+        failed += Shoot(confirm, folder, "cancel_confirm.png");
+    }
+    {
+        CAutoJournal journals(doc);
+        failed += Shoot(journals, folder, "auto_journal.png");
+    }
+    {
+        CAutoJournalList lines(doc);
+        lines.m_reference = "2024/0001";
+        lines.m_mask = 1;
+        failed += Shoot(lines, folder, "auto_journal_list.png");
+    }
     return failed;
 }
 
@@ -88,6 +115,10 @@ public:
             o.AddRow(trust::kUchequeTable, {{"NUMBER", number}, {"REFNUM", "2024/0001"}, {"TRANSDATE", "20240612"},
                                             {"NAME", name}, {"ADD1", "Settlement adjustment"}, {"AMOUNT", amount},
                                             {"EFTCHQ", "T"}, {"PRESENTED", "F"}});
+        o.AddRow(kCondsTable, {{"REFNUM", "2024/0001"}, {"DATEASET", "20240610"}});
+        o.AddRow(kPropsTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "Unit 5, 12 Smith Street, PERTH"}});
+        o.AddRow(kBalanceTable, {{"REFNUM", "2024/0001"}, {"BALAUTO", "T"}, {"CHEQTA1", "T"}, {"CHEQ1", "850"},
+                                 {"CHEQREF1", "2024/0002"}, {"CHEQTO1", "Settlement fees"}, {"CHEQFOR1", "Fees"}});
         o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
         m_doc = o.NewSession();
         m_doc->m_logonUserRecord = long(o.Rows(kUsersTable).size());

@@ -2,10 +2,11 @@
 // cheque, an uncleared receipt and an interest-bearing account, a system ledger ready to be
 // cleared and converted transactions of the earlier system. "--screenshot FOLDER" saves the
 // ledger editor, the clear dialog, the cheque and receipt inquiry, the filled ledger view and
-// the converted transactions list as PNG files there and exits; otherwise the ledger view
-// runs until closed.
+// the converted transactions list, and the end of day and end of month dialogs with a
+// summary, as PNG files there and exits; otherwise the ledger view runs until closed.
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
+#include "platform/mfc/ui/ui_hooks.h"
 #include "platform/xbase/xbase.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
@@ -13,6 +14,7 @@
 #include "trust/ui/ledger_dialogs.h"
 #include "trust/ui/ledger_resources.h"
 #include "trust/ui/ledger_view_dialog.h"
+#include "trust/ui/period_end_dialogs.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +46,15 @@ int Shoot(Dialog& dlg, const std::filesystem::path& folder, const char* name) {
     dlg.DestroyWindow();
     return failed;
 }
+
+// While the pictures are taken the period ends' report question is answered No, so that
+// nothing waits for a hand.
+class DeclineQuestions : public mfc::ui::UiHooks {
+public:
+    bool runModal(CWnd*, DWORD) override { return false; }
+    int messageBox(const mfc::ui::MessageBoxRequest&) override { return IDNO; }
+    bool chooseFile(mfc::ui::FileDialogRequest&) override { return false; }
+};
 
 int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -96,6 +107,39 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             ++failed;
         }
     }
+    // The period ends with a summary as their report sets leave it (nothing is reset here).
+    DeclineQuestions decline;
+    mfc::ui::UiHooks* previous = mfc::ui::hooks();
+    mfc::ui::setHooks(&decline);
+    {
+        CTrustEndOfDay day(doc);
+        if (day.Create(CTrustEndOfDay::IDD)) {
+            day.KillTimer(1);
+            day.ShowWindow(SW_SHOW);
+            day.SetDlgItemText(trust::ui::kPeriodSummary,
+                               "Daily Cheque Log - Printed\nDaily Receipt Log - Printed\nDaily Journal Log - Nothing to "
+                               "Print\nDaily Deposit Slip - Printed\nBank Statement - Printed\n");
+            failed += Save(day, folder, "end_of_day.png");
+            day.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    {
+        CTrustEndOfMonth month(doc);
+        if (month.Create(CTrustEndOfMonth::IDD)) {
+            month.KillTimer(1);
+            month.ShowWindow(SW_SHOW);
+            month.SetDlgItemText(trust::ui::kPeriodSummary,
+                                 "\nPlease ensure you have these reports\n\nSummary Trial Balance Report\nUnpresented "
+                                 "Cheque && Receipt List\nBank Reconcilation Report\n");
+            failed += Save(month, folder, "end_of_month.png");
+            month.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    mfc::ui::setHooks(previous);
     return failed;
 }
 

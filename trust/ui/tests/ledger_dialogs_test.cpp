@@ -1,10 +1,14 @@
 // The ledger dialogs through the test driver: adding and editing a ledger, the clear and
 // delete dialog refusing and deleting, the register inquiry's types, the ledger view's
 // fill, pages and CSV, and the converted transactions list. Each saves a picture.
+#include "controls/grid_report/grid_report_services.h"
 #include "core/window_routes.h"
+#include "platform/pdf/tests/pdf_test_support.h"
+#include "platform/win/paths.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "trust/ledger_maintenance.h"
+#include "trust/report_services.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
@@ -23,6 +27,9 @@ namespace {
 using namespace trust;
 using namespace trust::ui;
 using mfc::testing::Dialog;
+
+std::vector<std::string> g_viewed;
+void RecordViewer(CSettlementDoc&, CString path, bool p) { g_viewed.push_back(path.str() + (p ? " protected" : "")); }
 
 std::string Screenshot(const char* name) {
     std::filesystem::create_directories(NORVA_LEDGER_SCREENSHOTS);
@@ -215,7 +222,36 @@ TEST_F(LedgerDialogs, TheConvertedListFindsARowsRunningBalance) {
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->GetValue(), "74.50");
         d.wnd()->SaveScreenshot(Screenshot("quillon_trust_list.png").c_str());
+        const GridReportServices previous = SetGridReportServices({nullptr, &RecordViewer});
+        g_viewed.clear();
+        d.Click(quillon::kPrint);
+        SetGridReportServices(previous);
+        ASSERT_EQ(g_viewed.size(), 1u);
+        const std::string pdf = win::toNativePath(g_viewed[0].substr(0, g_viewed[0].size() - 10));
+        const std::string text = pdftest::run("pdftotext -layout '" + pdf + "' -");
+        EXPECT_NE(text.find("Quillon Transaction Report for q/1"), std::string::npos) << text;
+        EXPECT_NE(text.find("Final Balance"), std::string::npos);
+        EXPECT_NE(text.find("74.50"), std::string::npos);
     });
+}
+
+TEST_F(LedgerDialogs, PrintHandsTheCurrentLedgersCardAndTheDatesShown) {
+    std::vector<LedgerCardRequest> cards;
+    const TrustReportServices previous = SetTrustReportServices({[&](CSettlementDoc&, const LedgerCardRequest& r) {
+        cards.push_back(r);
+        return true;
+    }});
+    CViewCurrentLedger dlg(*doc);
+    Run<CViewCurrentLedger>(dlg, [&](Dialog& d, CViewCurrentLedger&) {
+        ui.AdvanceTimers(100);
+        d.Click(view::kPrint);
+    });
+    SetTrustReportServices(previous);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].referenceKey, "2024/0003");
+    EXPECT_EQ(cards[0].mode, kLedgerCardCurrent);
+    EXPECT_EQ(cards[0].fromDate, "01/01/2024");
+    EXPECT_EQ(cards[0].toDate, "10/06/2024");
 }
 
 }  // namespace

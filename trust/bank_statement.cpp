@@ -1,0 +1,341 @@
+// Presenting from a bank statement file: see bank_statement.h.
+#include "trust/bank_statement.h"
+
+#include "core/date_text.h"
+#include "core/money.h"
+#include "core/progress.h"
+#include "core/table_access.h"
+#include "core/user_message.h"
+#include "platform/mfc/file.h"
+#include "platform/win/module.h"
+#include "platform/xbase/xbase.h"
+#include "trust/posting_run.h"
+#include "trust/trust_account.h"
+#include "trust/trust_tables.h"
+#include "trust/trust_totals.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace trust {
+
+const char kNoBankCodeMessage[] =
+    "Bank Code has not been set in the Trust Bank Details!\nPlease select Trust->Setup->Set Account Details and "
+    "enter the Bankcode for your Bank.";
+const char kUnableToLoadFormat[] = "Unable To Load %s";
+const char kBankFileUnopenedFormat[] = "Unable to open the bank file %s";
+const char kLinesLeftOutFormat[] = "%d lines of the bank file could not be read and were left out.";
+const char kNoStatementLinesMessage[] = "The bank file holds no statement lines that can be read.";
+const char kPresentFromBankQuestion[] = "OK To Proceed To Present From Bank Statement";
+const char kBankFeedModule[] = "bankfeed.dll";
+
+namespace {
+
+// The reader's export: bank code, line, then date, amount, details and cheque number out.
+using ProcessTheLineFn = int (*)(CString, CString, CString*, double*, CString*, CString*);
+
+// The progress window of loading and presenting: the bar starts again at 1 after 99.
+class CsvProgress {
+public:
+    explicit CsvProgress(const char* text) : m_sink(OpenProgress("CSV File Present")) {
+        if (!m_sink) return;
+        m_sink->SetText(text);
+        m_sink->SetRange(0, 100);
+        m_sink->SetStep(1);
+    }
+    ~CsvProgress() {
+        if (m_sink) m_sink->Hide();
+    }
+    void Step() {
+        if (!m_sink) return;
+        m_pos = m_pos >= 99 ? 1 : m_pos + 1;
+        m_sink->SetPos(m_pos);
+    }
+
+private:
+    std::unique_ptr<ProgressSink> m_sink;
+    int m_pos = 0;
+};
+
+// The first cheque (not an EFT payment) of the number in NUMBER order that `take` accepts,
+// through the NUMBER index in use: a seek per line, where a query would read the table.
+template <class Take>
+bool SeekCheque(DATA4* ucheque, long number, Take take) {
+    for (int rc = d4seekDouble(ucheque, double(number)); rc == r4success; rc = d4seekNextDouble(ucheque, double(number)))
+        if (!IsTrue(ucheque, "EFTCHQ") && take()) return true;
+    return false;
+}
+
+long LeadingNumber(const CString& text) {
+    long n = 0;
+    for (const char* p = text.GetString(); *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + (*p - '0');
+    return n;
+}
+
+CString Money(double value) {
+    CString text;
+    text.Format("%.2f", value);
+    return text;
+}
+
+std::vector<long> ReceiptNumbers(const CString& joined) {
+    std::vector<long> numbers;
+    const std::string text(joined.GetString());
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (const long n = LeadingNumber(part.c_str())) numbers.push_back(n);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+bool StatementLine::Debit() const { return RoundAmount(amount, 2) < 0; }
+bool StatementLine::Credit() const { return RoundAmount(amount, 2) > 0; }
+
+BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module) {
+    BankStatement statement;
+    TrustAccountDetails account;
+    ReadTrustAccount(doc, account);
+    const CString bankCode = CString(account.bankCode).TrimRight();
+    if (bankCode.IsEmpty()) {
+        ShowMessageBox(kNoBankCodeMessage, MB_OK);
+        statement.result = StatementRead::NoBankCode;
+        return statement;
+    }
+    HMODULE library = LoadLibrary(module);
+    if (!library) {
+        CString name = module;
+        const int slash = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
+        CString text;
+        text.Format(kUnableToLoadFormat, name.Mid(slash + 1).GetString());
+        ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+        statement.result = StatementRead::LibraryMissing;
+        return statement;
+    }
+    auto process = reinterpret_cast<ProcessTheLineFn>(GetProcAddress(library, "ProcessTheLine"));
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) {
+        FreeLibrary(library);
+        CString text;
+        text.Format(kBankFileUnopenedFormat, path.GetString());
+        ShowMessageBox(text, MB_OK);
+        statement.result = StatementRead::FileUnopened;
+        return statement;
+    }
+    CsvProgress progress("Please wait while the CSV file is processed.......");
+    CString line;
+    for (int index = 0; file.ReadString(line); ++index) {
+        progress.Step();
+        StatementLine item;
+        const int rc = process ? process(bankCode, line, &item.date, &item.amount, &item.details, &item.number) : 0;
+        if (rc == -2) break;
+        if (rc <= 0) {
+            CString blank = line;
+            if (index > 0 && !blank.Trim().IsEmpty()) ++statement.leftOut;
+            continue;
+        }
+        item.amount = RoundAmount(item.amount, 2);
+        if (item.amount > 0) item.changeable = false;
+        statement.lines.push_back(item);
+    }
+    file.Close();
+    FreeLibrary(library);
+    if (statement.lines.empty()) {
+        ShowMessageBox(kNoStatementLinesMessage, MB_OK);
+        statement.result = StatementRead::NothingReadable;
+        return statement;
+    }
+    if (statement.leftOut > 0) {
+        CString text;
+        text.Format(kLinesLeftOutFormat, statement.leftOut);
+        ShowMessageBox(text, MB_OK);
+    }
+    return statement;
+}
+
+void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines) {
+    DATA4* ucheque = nullptr;
+    if (OpenTable(doc, &ucheque, kUchequeTable, 0) == 1) {
+        INDEX4* index = nullptr;
+        if (OpenIndex(doc, ucheque, &index, kUchequeNumIndex) == 1) {
+            for (size_t i = 0; i < lines.size();) {
+                StatementLine& line = lines[i];
+                if (!line.Debit()) {
+                    ++i;
+                    continue;
+                }
+                const long number = LeadingNumber(line.number);
+                if (number == 0) {  // an EFT payment, assigned by hand
+                    line.ticked = false;
+                    line.changeable = false;
+                    ++i;
+                    continue;
+                }
+                if (!SeekCheque(ucheque, number, [] { return true; })) {
+                    line.colour = LineColour::Grey;
+                    line.ticked = line.changeable = false;
+                } else if (IsTrue(ucheque, "PRESENTED")) {
+                    lines.erase(lines.begin() + long(i));
+                    continue;
+                } else if (d4deleted(ucheque)) {
+                    line.colour = LineColour::Grey;
+                    line.ticked = line.changeable = false;
+                } else {
+                    line.reference = Text(ucheque, "REFNUM");
+                    if (AmountsEqual(line.amount, -Number(ucheque, "AMOUNT"))) {
+                        line.colour = LineColour::Green;
+                        line.ticked = true;
+                    } else {
+                        line.colour = LineColour::Red;
+                        line.ticked = line.changeable = false;
+                        line.mismatched = true;
+                    }
+                }
+                ++i;
+            }
+        }
+        d4close(ucheque);
+    }
+    if (doc.m_engine && error4code(doc.m_engine) < 0) error4set(doc.m_engine, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].number.IsEmpty()) continue;
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+            if (lines[j].number != lines[i].number || Money(lines[j].amount) != Money(lines[i].amount)) continue;
+            lines[j].colour = LineColour::Purple;
+            lines[i].colour = LineColour::Purple;
+            lines[i].ticked = lines[i].changeable = false;
+            lines[i].duplicate = true;
+            break;
+        }
+    }
+}
+
+std::vector<CString> MatchingMessages(const std::vector<StatementLine>& lines) {
+    CString duplicates = "The following Cheque Numbers are duplicated and cannot be processed.";
+    CString mismatches = "The following Cheques do not match the Banks Presented Value:";
+    bool anyDuplicate = false, anyMismatch = false;
+    for (const StatementLine& line : lines) {
+        CString entry;
+        entry.Format("\nCheque # %s", line.number.GetString());
+        if (line.duplicate) {
+            duplicates += entry;
+            anyDuplicate = true;
+        }
+        if (line.mismatched) {
+            mismatches += entry;
+            anyMismatch = true;
+        }
+    }
+    std::vector<CString> messages;
+    if (anyDuplicate) messages.push_back(duplicates);
+    if (anyMismatch) messages.push_back(mismatches + "\n\nThese are displayed on the grid in Red.");
+    return messages;
+}
+
+CString MatchingCountText(const std::vector<StatementLine>& lines) {
+    int duplicates = 0, mismatches = 0;
+    for (const StatementLine& line : lines) {
+        duplicates += line.duplicate ? 1 : 0;
+        mismatches += line.mismatched ? 1 : 0;
+    }
+    CString text;
+    if (duplicates) text.Format("There are %d Duplicate Cheques", duplicates);
+    if (mismatches) {
+        CString more;
+        more.Format("%s %d Mismatched Cheques", duplicates ? (text + " and").GetString() : "There are", mismatches);
+        text = more;
+    }
+    return text;
+}
+
+CString StatementTotalsText(const std::vector<StatementLine>& lines, double openingBalance) {
+    double credits = 0, debits = 0;
+    for (const StatementLine& line : lines) {
+        if (!line.ticked) continue;
+        if (line.amount > 0) credits += line.amount;
+        else debits += line.amount;
+    }
+    CString text;
+    text.Format("+ Credits $%.2f - Debits $%.2f = $%.2f", RoundAmount(credits, 2), RoundAmount(-debits, 2),
+                RoundAmount(openingBalance + credits + debits, 2));
+    return text;
+}
+
+StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<StatementLine>& lines,
+                                      PresentationBatch& batch) {
+    StatementResult result;
+    CsvProgress progress("Please wait while the entries are Presented.......");
+    TrustPostingRun run(doc, 2);
+    if (!run.Open({{kTotalsTable, {}},
+                   {kUchequeTable, {kUchequeRefIndex, kUchequeNumIndex}},
+                   {kUreceiptTable, {kUreceiptRefIndex, kUreceiptNumIndex}}}))
+        return result;
+    if (!run.Lock(kPresentLockMessage)) {
+        result.outcome = StatementOutcome::LockRefused;
+        return result;
+    }
+    const int counterBefore = batch.counter;
+    TrustTotals totals(run.Table(kTotalsTable));
+    DATA4* ucheque = run.Table(kUchequeTable);
+    DATA4* ureceipt = run.Table(kUreceiptTable);
+    double u5 = 0, u6 = 0, k = 0;
+    if (run.Begin() && !run.Check(totals.Read(kUnpresentedCheques, u5)) &&
+        !run.Check(totals.Read(kUnpresentedReceipts, u6)) && !run.Check(totals.Read(kBankBalance, k))) {
+        const double u5Before = u5, u6Before = u6, kBefore = k;
+        for (size_t i = 0; i < lines.size() && !run.Failed(); ++i) {
+            const StatementLine& line = lines[i];
+            if (!line.ticked) continue;
+            progress.Step();
+            const CString presentDbf = TextDateToDbf(line.date);
+            auto markOn = [&](DATA4* table) {
+                const double amount = RoundAmount(Number(table, "AMOUNT"), 2);
+                if (run.Check(PresentItem(table, presentDbf, batch))) return 0.0;
+                ++result.marked;
+                return amount;
+            };
+            if (line.Debit()) {
+                const long number = LeadingNumber(line.number);
+                bool found = false;
+                if (number != 0) {
+                    found = SeekCheque(ucheque, number,
+                                       [&] { return !d4deleted(ucheque) && !IsTrue(ucheque, "PRESENTED"); });
+                } else if (line.eftRecord >= 0) {
+                    found = GoRecordChecked(ucheque, line.eftRecord) == 0 && !d4deleted(ucheque) &&
+                            !IsTrue(ucheque, "PRESENTED");
+                }
+                if (!found) continue;
+                const double amount = markOn(ucheque);
+                k = RoundAmount(k - amount, 2);
+                u5 = RoundAmount(u5 - amount, 2);
+                result.processed.push_back(i);
+            } else if (line.Credit()) {
+                if (line.number.IsEmpty()) continue;
+                double sum = 0;
+                for (long number : ReceiptNumbers(line.number)) {
+                    if (d4seekDouble(ureceipt, double(number)) == r4success && !d4deleted(ureceipt) &&
+                        !IsTrue(ureceipt, "PRESENTED"))
+                        sum += markOn(ureceipt);
+                }
+                k = RoundAmount(k + sum, 2);
+                u6 = RoundAmount(u6 - sum, 2);
+                result.processed.push_back(i);
+            }
+        }
+        const CString date = TodayDbf(), time = TimeNowText();
+        if (!run.Failed()) run.Check(totals.Move(kUnpresentedCheques, u5 - u5Before, date, time));
+        if (!run.Failed()) run.Check(totals.Move(kUnpresentedReceipts, u6 - u6Before, date, time));
+        if (!run.Failed()) run.Check(totals.Move(kBankBalance, k - kBefore, date, time));
+    }
+    const bool ok = run.Finish(kPresentFailedMessage);
+    if (!ok) batch.counter = counterBefore;
+    result.outcome = ok ? StatementOutcome::Presented
+                        : run.CommitError() ? StatementOutcome::CommitError : StatementOutcome::Failed;
+    return result;
+}
+
+}  // namespace trust

@@ -1,0 +1,78 @@
+// Presenting from a bank statement file, without windows: the file read line by line through
+// the statement reader ("bankfeed.dll"), the debit lines matched to unpresented cheques, the
+// duplicates found, the totals text, and the presentation of the ticked lines.
+//
+// Invariants:
+//  1. Nothing is written before PresentStatementLines; reading and matching take no lock.
+//  2. PresentStatementLines marks, under one lock of totals, ucheque and ureceipt and in one
+//     transaction, only rows still unpresented and not deleted, and moves records 5, 6 and 7
+//     by the AMOUNTs of the rows it marked: an item presented elsewhere since the file was
+//     read is skipped and never presented twice.
+//  3. Records 5, 6 and 7 are written (stamped) even when no line is ticked.
+#pragma once
+
+#include "core/settlement_doc.h"
+#include "trust/presentation.h"
+
+#include <vector>
+
+namespace trust {
+
+extern const char kNoBankCodeMessage[];        // "Bank Code has not been set in the Trust Bank Details!..."
+extern const char kUnableToLoadFormat[];       // "Unable To Load %s"
+extern const char kBankFileUnopenedFormat[];   // "Unable to open the bank file %s"
+extern const char kLinesLeftOutFormat[];       // "%d lines of the bank file could not be read and were left out."
+extern const char kNoStatementLinesMessage[];  // "The bank file holds no statement lines that can be read."
+extern const char kPresentFromBankQuestion[];  // "OK To Proceed To Present From Bank Statement"
+extern const char kBankFeedModule[];           // "bankfeed.dll"
+
+enum class LineColour { White, Green, Red, Grey, Purple };
+
+// One line of the statement as the grid shows it.
+struct StatementLine {
+    CString reference;  // REFNUM of the matched or assigned cheque
+    CString date;       // "dd/mm/yyyy" from the reader
+    CString number;     // the cheque number, or a deposit line's receipt numbers joined with ","
+    CString details;
+    double amount = 0;  // negative for money out
+    bool ticked = false;
+    bool changeable = true;
+    long eftRecord = -1;  // an EFT payment assigned by hand
+    LineColour colour = LineColour::White;
+    bool duplicate = false;
+    bool mismatched = false;
+
+    bool Debit() const;  // the amount in cents below 0
+    bool Credit() const;
+};
+
+enum class StatementRead { Read, NoBankCode, LibraryMissing, FileUnopened, NothingReadable };
+struct BankStatement {
+    StatementRead result = StatementRead::Read;
+    std::vector<StatementLine> lines;
+    int leftOut = 0;  // lines the reader refused, not counting the first and empty ones
+};
+// Reads the file through the reader for the trust account's bank code; each problem shows
+// its message (and a count of lines left out, when any).
+BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module = kBankFeedModule);
+
+// Matches the debit lines to ucheque by number and amount (lines of presented cheques are
+// removed) and marks the duplicates; the lines of a statement that read.
+void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines);
+// The duplicate and mismatch lists, in the order they are shown (none, one or two).
+std::vector<CString> MatchingMessages(const std::vector<StatementLine>& lines);
+// "There are %d Duplicate Cheques" and/or "... %d Mismatched Cheques"; "" when neither.
+CString MatchingCountText(const std::vector<StatementLine>& lines);
+// "+ Credits $%.2f - Debits $%.2f = $%.2f" over the ticked lines.
+CString StatementTotalsText(const std::vector<StatementLine>& lines, double openingBalance);
+
+enum class StatementOutcome { Presented, NotOpened, LockRefused, Failed, CommitError };
+struct StatementResult {
+    StatementOutcome outcome = StatementOutcome::NotOpened;
+    std::vector<size_t> processed;  // the lines to take out of the grid
+    int marked = 0;
+};
+StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<StatementLine>& lines,
+                                      PresentationBatch& batch);
+
+}  // namespace trust

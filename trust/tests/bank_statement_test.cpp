@@ -1,0 +1,155 @@
+// Presenting from a bank statement file without windows: a file read through the statement
+// reader, its lines matched, assigned as the dialog assigns them and presented; mismatched,
+// duplicated and unreadable lines; a missing reader; an item presented elsewhere meanwhile.
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "platform/xbase/xbase.h"
+#include "trust/bank_statement.h"
+#include "trust/tests/support/trust_office.h"
+#include "trust/trust_tables.h"
+#include "trust/trust_totals.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace trust;
+
+class BankStatementFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trust.office.clock.setLocal(2024, 3, 20, 9, 30, 0);
+        trust.AddRow(kUchequeTable, {{"NUMBER", "500"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "200"}, {"PRESENTED", "F"}});
+        trust.AddRow(kUchequeTable, {{"NUMBER", "50"}, {"REFNUM", "2024/0002"}, {"AMOUNT", "100"}, {"EFTCHQ", "T"},
+                                     {"PRESENTED", "F"}});
+        trust.AddRow(kUreceiptTable, {{"NUMBER", "1001"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "300"},
+                                      {"DEPOSITNUM", "7"}, {"PRESENTED", "F"}});
+        trust.SetTotal(kBankBalance, 0);
+        trust.SetTotal(kUnpresentedCheques, 300);
+        trust.SetTotal(kUnpresentedReceipts, 300);
+        doc = trust.NewSession();
+        batch.stamp = BatchStamp();
+        SetBankCode("WBC");
+    }
+    void SetBankCode(const CString& code) { trusttest::SetBankCode(*doc, code); }
+    CString File(const std::string& text) {
+        const CString path = "T:\\scratch\\statement.csv";
+        std::ofstream(trust.Native(path), std::ios::binary) << text;
+        return path;
+    }
+    std::vector<StatementLine> Read(const std::string& text) {
+        BankStatement s = ReadBankStatement(*doc, File(text));
+        MatchStatementLines(*doc, s.lines);
+        return s.lines;
+    }
+    trusttest::TrustOffice trust;
+    std::unique_ptr<CSettlementDoc> doc;
+    coretest::MessageBoxRecorder boxes;
+    PresentationBatch batch;
+};
+
+TEST_F(BankStatementFile, MatchedAndAssignedLinesArePresentedWithTheirStatementDates) {
+    std::vector<StatementLine> lines = Read(
+        "Date,Amount,Details\r\n14/03/2024,-200.00,CHEQUE 000500\r\n14/03/2024,-100.00,EFT\r\n15/03/2024,300.00,DEPOSIT\r\n");
+    EXPECT_TRUE(boxes.Texts().empty()) << "the header is not counted";
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].colour, LineColour::Green);
+    EXPECT_TRUE(lines[0].ticked);
+    EXPECT_EQ(lines[0].reference, "2024/0001");
+    EXPECT_FALSE(lines[1].ticked);
+    EXPECT_FALSE(lines[1].changeable);
+    EXPECT_FALSE(lines[2].changeable);
+    // As the dialog assigns them: EFT 50 by its record, receipt 1001 to the deposit line.
+    lines[1].eftRecord = 2, lines[1].ticked = lines[1].changeable = true, lines[1].number = "";
+    lines[2].number = "1001", lines[2].ticked = true;
+    EXPECT_EQ(StatementTotalsText(lines, 0), "+ Credits $300.00 - Debits $300.00 = $0.00");
+
+    const StatementResult r = PresentStatementLines(*doc, lines, batch);
+    EXPECT_EQ(r.outcome, StatementOutcome::Presented);
+    EXPECT_EQ(r.processed, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), 0);
+    EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), 0);
+    EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedReceipts), 0);
+    auto cheques = trust.Rows(kUchequeTable);
+    EXPECT_EQ(cheques[0]["PRESNTDATE"], "20240314");
+    EXPECT_EQ(cheques[0]["ADD2"], "0001");
+    EXPECT_EQ(cheques[1]["ADD2"], "0002");
+    EXPECT_EQ(trust.Rows(kUreceiptTable)[0]["PRESNTDATE"], "20240315");
+    EXPECT_EQ(trust.TotalDate(kBankBalance), "20240320");
+
+    // The same file again: the presented cheque's line is gone, nothing is presented twice.
+    lines = Read("14/03/2024,-200.00,CHEQUE 000500\n");
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(BankStatementFile, AnotherAmountIsRedAndIdenticalLinesKeepOnlyTheLast) {
+    trust.AddRow(kUchequeTable, {{"NUMBER", "77"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "20"}, {"PRESENTED", "F"}});
+    trust.SetTotal(kUnpresentedCheques, 320);
+    std::vector<StatementLine> lines =
+        Read("14/03/2024,-250.00,CHEQUE 000500\n14/03/2024,-20.00,CHEQUE 77\n14/03/2024,-20.00,CHEQUE 77\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].colour, LineColour::Red);
+    EXPECT_FALSE(lines[0].ticked);
+    EXPECT_EQ(lines[1].colour, LineColour::Purple);
+    EXPECT_FALSE(lines[1].ticked);
+    EXPECT_TRUE(lines[2].ticked);
+    EXPECT_EQ(MatchingMessages(lines),
+              (std::vector<CString>{"The following Cheque Numbers are duplicated and cannot be processed.\nCheque # 77",
+                                    "The following Cheques do not match the Banks Presented Value:\nCheque # 000500"
+                                    "\n\nThese are displayed on the grid in Red."}));
+    EXPECT_EQ(MatchingCountText(lines), "There are 1 Duplicate Cheques and 1 Mismatched Cheques");
+    const StatementResult r = PresentStatementLines(*doc, lines, batch);
+    EXPECT_EQ(r.marked, 1);
+    EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), 300);
+    EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), -20);
+}
+
+TEST_F(BankStatementFile, UnreadableLinesAreCountedAndAFileOfNoneWritesNothing) {
+    BankStatement s = ReadBankStatement(*doc, File("Header\n14/03/2024,-200.00,CHEQUE 000500\n31/02/2024,1,X\n\n" +
+                                                   std::string(5000, 'x') + "\n"));
+    EXPECT_EQ(s.lines.size(), 1u);
+    EXPECT_EQ(s.leftOut, 2);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"2 lines of the bank file could not be read and were left out."});
+    boxes.Clear();
+    const auto before = trust.TrustFiles();
+    s = ReadBankStatement(*doc, File("Date,Amount\n\n31/02/2024,10.00,DEPOSIT\n"));
+    EXPECT_EQ(s.result, StatementRead::NothingReadable);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kNoStatementLinesMessage});
+    EXPECT_TRUE(trust.TrustFiles() == before);
+}
+
+TEST_F(BankStatementFile, AMissingReaderFileOrBankCodeIsSaid) {
+    SetBankCode("");
+    EXPECT_EQ(ReadBankStatement(*doc, File("x\n")).result, StatementRead::NoBankCode);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kNoBankCodeMessage});
+    boxes.Clear();
+    SetBankCode("WBC");
+    EXPECT_EQ(ReadBankStatement(*doc, File("x\n"), "T:\\nowhere\\bankfeed.dll").result, StatementRead::LibraryMissing);
+    EXPECT_EQ(ReadBankStatement(*doc, "T:\\scratch\\none.csv").result, StatementRead::FileUnopened);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Unable To Load bankfeed.dll",
+                                                    "Unable to open the bank file T:\\scratch\\none.csv"}));
+}
+
+TEST_F(BankStatementFile, AnItemPresentedElsewhereMeanwhileIsSkipped) {
+    std::vector<StatementLine> lines = Read("14/03/2024,-200.00,CHEQUE 000500\n15/03/2024,300.00,DEPOSIT\n");
+    lines[1].number = "1001", lines[1].ticked = true;
+    {
+        PresentationBatch theirs{"202403200800"};
+        std::unique_ptr<CSettlementDoc> other = trust.NewSession();
+        ASSERT_EQ(PresentByNumber(*other, {PresentMode::Cheques, 500, false, -1, 200, "14/03/2024"}, theirs).outcome,
+                  PresentOutcome::Presented);
+        ASSERT_EQ(PresentByNumber(*other, {PresentMode::Receipts, 1001, false, -1, 300, "14/03/2024"}, theirs).outcome,
+                  PresentOutcome::Presented);
+    }
+    const double bank = trust.Total(kBankBalance);
+    const StatementResult r = PresentStatementLines(*doc, lines, batch);
+    EXPECT_EQ(r.outcome, StatementOutcome::Presented);
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), bank);
+    EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedReceipts), 0);
+    EXPECT_EQ(trust.Rows(kUchequeTable)[0]["ADD3"], "202403200800");
+}
+
+}  // namespace
