@@ -1,15 +1,18 @@
 // The account logs page's set joined by this folder: three logs give one protected PDF with
 // the three bookmarks in the page's order, filed under the year's Trust Reports folder and
-// shown protected; a single log is filed as it is.
+// shown protected; a single log is filed as it is; the detailed trial balance's page-break
+// sections joined into one PDF with a bookmark each, in reference order, "Summary" last.
 #include "documents/install.h"
 
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"
+#include "controls/grid_report/print_grid_report.h"
 #include "trust/reports/account_logs.h"
 #include "trust/reports/resources.h"
 #include "trust/reports/tests/reports_test_support.h"
+#include "trust/reports/trial_balance.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,18 @@ TEST_F(TrustReportSet, OneLogIsFiledAsItIs) {
     const CString target = "T:\\office\\Documents\\Trust\\2026\\Reports\\20260315103000-PrintAccountLogs.pdf";
     EXPECT_EQ(Bookmarks(Native(target)), (std::vector<std::string>{"Receipt Log"}));
     EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(TrustReportSet, TrialBalanceSectionsMakeOnePdfWithABookmarkEach) {
+    doc->SetFirmCode("SET");
+    AddLedger("2024/001A", "Cid", "Dee");
+    trust.AddRow(kPropsTable, {{"REFNUM", "2024/001A"}, {"V_SETTCOMP", "SET"}, {"P_SETTCOMP", "SET"}});
+    CTrustPrintTrialBalance page(*doc);
+    CPrintGridReport report;
+    page.RunDetailed(report, false, false, true, nullptr);
+    const CString joined = doc->GetScratchFolder() + "\\PrintTrialBalance-Detailed.pdf";
+    EXPECT_EQ(Bookmarks(Native(joined)), (std::vector<std::string>{"2024/001A (Both)", "2026/0001", "Summary"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{joined.str() + " protected"}));
 }
 
 }  // namespace
