@@ -8,6 +8,9 @@
 
 #include "controls/property_bases.h"
 #include "trust/reports/account_logs.h"
+#include "trust/reports/bank_reconciliation.h"
+#include "trust/reports/bank_statement.h"
+#include "trust/reports/deposit_slip.h"
 #include "trust/reports/unpresented_list.h"
 
 // A sheet's standard buttons replaced by one Cancel (string 252, IDCANCEL, bitmap 13),
@@ -23,5 +26,9 @@ public:
     BOOL OnInitDialog() override;
 
     CTrustPrintAccountLogs m_accountLogs;
+    CTrustPrintBankDepositSlip m_depositSlip;
+    CTrustPrintBankStatement m_bankStatement;
     CTrustPrintUnpresentedList m_unpresentedList;
+    CTrustPrintBankReconciliation m_bankReconciliation;
+    CTrustPrintBankStatement m_negativeLedgers;
 };

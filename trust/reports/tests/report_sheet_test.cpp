@@ -55,9 +55,10 @@ protected:
 TEST_F(ReportSheet, ShowsItsPagesInOrderWithOnlyCancel) {
     RunSheet(0, [&](Dialog& d, Dialog& page) {
         auto& sheet = d.as<CTrustReportSheet>();
-        ASSERT_EQ(sheet.GetPageCount(), 2);
-        EXPECT_EQ(sheet.GetPage(0)->GetCaption(), "Account Logs");
-        EXPECT_EQ(sheet.GetPage(1)->GetCaption(), "Unpresented Lists");
+        std::vector<std::string> captions;
+        for (int k = 0; k < sheet.GetPageCount(); ++k) captions.push_back(sheet.GetPage(k)->GetCaption().str());
+        EXPECT_EQ(captions, (std::vector<std::string>{"Account Logs", "Bank Deposit Slip", "Bank Statement",
+                                                      "Unpresented Lists", "Bank Reconciliaion", "Negative Ledgers"}));
         EXPECT_EQ(static_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator())->GetListStyle(), 2);
         EXPECT_EQ(d.Caption(), "Trust Reports");
         EXPECT_FALSE(d.Exists(IDOK));
@@ -79,7 +80,7 @@ TEST_F(ReportSheet, ShowsItsPagesInOrderWithOnlyCancel) {
         page.Check(kIdcAllOnFile);
         EXPECT_TRUE(ReadOnly(page, kIdcEndDate));
 
-        sheet.SetActivePage(1);
+        sheet.SetActivePage(&sheet.m_unpresentedList);
         Dialog lists(sheet.GetActivePage(), ui);
         EXPECT_TRUE(lists.Checked(kIdcUnpresentedCheques) && lists.Checked(kIdcUnpresentedReceipts));
         EXPECT_FALSE(lists.Checked(kIdcSaveCsv));
@@ -132,7 +133,7 @@ TEST_F(ReportSheet, UnpresentedListsAskForTwoCsvFilesChequesFirst) {
         csv.push_back(Native(path));
         return true;
     });
-    RunSheet(1, [&](Dialog&, Dialog& page) {
+    RunSheet(3, [&](Dialog&, Dialog& page) {
         page.Check(kIdcSaveCsv);
         ui.ExpectMessageBox("Saved Report to CSV File");
         ui.ExpectMessageBox("Saved Report to CSV File");
