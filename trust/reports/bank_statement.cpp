@@ -35,20 +35,6 @@ const Columns kStatementColumns{{"Trans. #", 80}, {"Ref. #", 80},    {"Date", 85
 const Columns kNegativeColumns{{"# ", 30},           {"Ref. #", 60},           {"Sellers Name", 200},
                                {"Buyers Name", 200}, {"Property Addr.", 200}, {"Balance.", 80}};
 
-void AddColumns(CPrintGridReport& report, const Columns& columns, std::initializer_list<int> rightAligned) {
-    report.ColumnCount = int(columns.size());
-    for (const auto& [caption, width] : columns) {
-        report.ColumnNames.Add(caption);
-        report.ColumnWidths.Add(WORD(width));
-    }
-    report.AddColumns();
-    for (int column : rightAligned)
-        if (CXTPReportColumn* c = report.ReportColumns()->GetAt(column)) {
-            c->SetAlignment(xtpColumnTextRight);
-            c->SetHeaderAlignment(xtpColumnTextRight);
-        }
-}
-
 bool AnyPresented(DATA4* table) {
     for (int rc = d4top(table); rc == r4success && !d4eof(table); rc = d4skip(table, 1))
         if (!d4deleted(table) && IsTrue(table, "PRESENTED")) return true;
@@ -121,7 +107,7 @@ bool CTrustPrintBankStatement::FillStatement(CPrintGridReport& report) {
 
     CString today = NowStampText().Left(10);
     report.Title.Format("%s - Trust Account Bank Statement on %s", (LPCTSTR)m_doc.GetFirmName(), (LPCTSTR)today);
-    AddColumns(report, kStatementColumns, {3, 4, 5});
+    AddReportColumns(report, kStatementColumns, {3, 4, 5});
 
     CString openingDate;
     figures.ReadDate(kLastEndOfDayBank, openingDate);
@@ -163,7 +149,7 @@ void CTrustPrintBankStatement::PrintNegativeLedgerList(bool quiet) {
 void CTrustPrintBankStatement::FillNegativeLedgers(CPrintGridReport& report) {
     report.Title.Format("%s - Trust Negative Account Ledger List as at %s", (LPCTSTR)m_doc.GetFirmName(),
                         (LPCTSTR)NowStampText());
-    AddColumns(report, kNegativeColumns, {5});
+    AddReportColumns(report, kNegativeColumns, {5});
 
     int count = 0;
     TableHandle ledgers;

@@ -169,16 +169,7 @@ bool CTrustPrintBankDepositSlip::FillSlip(int copy, CPrintGridReport& report) {
     header += "\n";
     report.HeaderText = header;
 
-    report.ColumnCount = int(kColumns.size());
-    for (const auto& [caption, width] : kColumns) {
-        report.ColumnNames.Add(caption);
-        report.ColumnWidths.Add(WORD(width));
-    }
-    report.AddColumns();
-    if (CXTPReportColumn* amount = report.ReportColumns()->GetAt(4)) {
-        amount->SetAlignment(xtpColumnTextRight);
-        amount->SetHeaderAlignment(xtpColumnTextRight);
-    }
+    AddReportColumns(report, kColumns, {4});
 
     DATA4* u = ureceipt.get();
     DATA4* n = byNumber.get();

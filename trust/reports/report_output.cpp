@@ -9,6 +9,7 @@
 #include "platform/mfc/datetime.h"
 #include "platform/win/files.h"
 #include "platform/win/system.h"
+#include "platform/xtp/report_column.h"
 #include "trust/report_services.h"
 #include "trust/trust_tables.h"
 
@@ -39,6 +40,21 @@ bool CrossReferenceCheck(GridReport& report, double computed, double control, in
     if (newRow) report.AddRow();
     report.SetCell(column, kCrossReferenceError, alignment);
     return true;
+}
+
+void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& columns,
+                      std::initializer_list<int> rightAligned) {
+    report.ColumnCount = int(columns.size());
+    for (const auto& [caption, width] : columns) {
+        report.ColumnNames.Add(caption);
+        report.ColumnWidths.Add(WORD(width));
+    }
+    report.AddColumns();
+    for (int column : rightAligned)
+        if (CXTPReportColumn* c = report.ReportColumns()->GetAt(column)) {
+            c->SetAlignment(xtpColumnTextRight);
+            c->SetHeaderAlignment(xtpColumnTextRight);
+        }
 }
 
 CString ReportWorkFolder() {

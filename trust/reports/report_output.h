@@ -17,6 +17,8 @@
 #include "core/settlement_doc.h"
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 struct DATA4;
@@ -41,6 +43,11 @@ CString NowFileStamp();
 // last row, or of a new row when `newRow`. True when the error was written.
 bool CrossReferenceCheck(GridReport& report, double computed, double control, int column, bool newRow,
                          int alignment);
+
+// Sets the column count, captions and widths, runs AddColumns and right-aligns the columns
+// given (0-based) with their captions.
+void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& columns,
+                      std::initializer_list<int> rightAligned);
 
 // The folder report parts and sets are made in: APPDATA followed by "\Settlement".
 CString ReportWorkFolder();

@@ -91,6 +91,13 @@ TEST_F(DepositSlip, ListsHeldChequesThenCashAndReconcilesTheLog) {
     EXPECT_EQ(Closing("Cash Total"), ">200.00");
     EXPECT_EQ(rows.back()[3], ">TOTAL");
     EXPECT_EQ(rows.back()[4], ">700.00");
+
+    const Cells original = rows;
+    const CString header = report->HeaderText;
+    ASSERT_TRUE(Fill(2));
+    EXPECT_EQ(report->Title, "Demo Settlements - Trust Account Bank Deposit Slip (#: 000007) DUPLICATE");
+    EXPECT_EQ(report->HeaderText, header);
+    EXPECT_EQ(rows, original);
 }
 
 TEST_F(DepositSlip, AReceiptCancelledInTheSameDepositIsNotListed) {
