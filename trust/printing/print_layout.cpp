@@ -124,6 +124,20 @@ void DrawCopies(
     }
 }
 
+// A cheque layout's copies are at its Duplicate and Truplicate rows, a receipt layout's at
+// the rows named so.
+void ChequeCopyOffsets(int ordinal, const PrintPosition& p, int& duplicate, int& triplicate) {
+    if (ordinal == kChequeDuplicate) duplicate = p.row;
+    if (ordinal == kChequeTruplicate) triplicate = p.row;
+}
+void ReceiptCopyOffsets(int, const PrintPosition& p, int& duplicate, int& triplicate) {
+    CString name = p.name;
+    name.TrimRight();
+    name.MakeUpper();
+    if (name == "DUPLICATE") duplicate = p.row;
+    if (name == "TRIPLICATE") triplicate = p.row;
+}
+
 }  // namespace
 
 std::vector<PrintPosition> ReadPrintPositions(DATA4* trusprnt, const EngineErrorReport& report) {
@@ -137,6 +151,8 @@ std::vector<PrintPosition> ReadPrintPositions(DATA4* trusprnt, const EngineError
             else ShowEngineError(rc, "go");
             continue;
         }
+        // Rows a save left deleted until its pack are no part of a layout.
+        if (d4deleted(trusprnt)) continue;
         PrintPosition p;
         p.mode = Text(trusprnt, "MODE");
         p.name = Text(trusprnt, "NAME");
@@ -256,8 +272,14 @@ std::vector<CString> DigitBoxTexts(double amount, int textSize) {
     for (int i = 1; i < boxes; ++i) scale *= 10;
     for (int i = 0; i < boxes; ++i, scale /= 10) {
         const int digit = int((dollars / scale) % 10);
-        if (digit != 0) shown = true;
-        texts.push_back(shown ? CString(kBoxWords[digit]) : CString("NIL"));
+        // A form with fewer boxes than the amount has digits must not lose the leading ones:
+        // the first box carries them too, word by word.
+        CString above;
+        if (i == 0)
+            for (long long rest = dollars / scale / 10; rest > 0; rest /= 10)
+                above = CString(kBoxWords[rest % 10]) + " " + above;
+        if (digit != 0 || !above.IsEmpty()) shown = true;
+        texts.push_back(above + (shown ? CString(kBoxWords[digit]) : CString("NIL")));
     }
     CString centsText;
     centsText.Format("%02lld", cents % 100);
@@ -323,11 +345,7 @@ void PrintChequeLayout(const ChequeRecord& cheque, const std::vector<PrintPositi
             default: break;  // A.C.N., End, the copy offsets, rows past the list
         }
     };
-    auto offsets = [](int ordinal, const PrintPosition& p, int& duplicate, int& triplicate) {
-        if (ordinal == kChequeDuplicate) duplicate = p.row;
-        if (ordinal == kChequeTruplicate) triplicate = p.row;
-    };
-    DrawCopies(positions, secondLayout ? "H" : "C", draw, offsets);
+    DrawCopies(positions, secondLayout ? "H" : "C", draw, ChequeCopyOffsets);
 }
 
 void PrintChequeLayout(DATA4* lcheque, DATA4* trusprnt, const CString& abnText, bool secondLayout,
@@ -373,20 +391,96 @@ void PrintReceiptLayout(const ReceiptRecord& receipt, const std::vector<PrintPos
         if (p.textSize != 0) PlaceInFont(state, kBaseFontHeight - p.textSize, offset, p, text, dc, measure);
         else PrintPlacedText(offset, p.col, p.len, text, p.row, dc, measure);
     };
-    auto offsets = [](int, const PrintPosition& p, int& duplicate, int& triplicate) {
-        CString name = p.name;
-        name.TrimRight();
-        name.MakeUpper();
-        if (name == "DUPLICATE") duplicate = p.row;
-        if (name == "TRIPLICATE") triplicate = p.row;
-    };
-    DrawCopies(positions, "R", draw, offsets);
+    DrawCopies(positions, "R", draw, ReceiptCopyOffsets);
 }
 
 void PrintReceiptLayout(DATA4* lreceipt, DATA4* trusprnt, const ReceiptValues& values, CDC& dc,
                         const PrintLayoutOptions& options) {
     PrintReceiptLayout(ReadReceiptRecord(lreceipt), ReadPrintPositions(trusprnt, options.reportError), values, dc,
                        options);
+}
+
+namespace {
+
+constexpr double kSampleAmount = 1234567.89;
+
+void PlaceTopLeft(int offset, CDC& dc, const TextMeasure& measure) {
+    PrintPlacedText(offset, 0, -1, "TOP LEFT", 0, dc, measure);
+}
+
+}  // namespace
+
+void PrintChequeSample(const std::vector<PrintPosition>& list, CDC& dc, const PrintLayoutOptions& options) {
+    const TextMeasure measure = MeasureOf(dc, options);
+    const CString today = TodayOf(options);
+    std::vector<PrintPosition> positions = list;
+    for (PrintPosition& p : positions) p.mode = "C";
+    PageState state(dc);
+    auto draw = [&](int ordinal, const PrintPosition& p, int offset) {
+        if (ordinal == 1) PlaceTopLeft(offset, dc, measure);
+        auto place = [&](const CString& text) { PrintPlacedText(offset, p.col, p.len, text, p.row, dc, measure); };
+        CString text;
+        switch (ordinal) {
+            case 1: place(today); break;
+            case 2: place(Upper("Payee Name Goes Here")); break;
+            case kChequeDigits: PlaceDigitBoxes(offset, p, kSampleAmount, dc, measure); break;
+            case 4: place(AmountInWords(kSampleAmount)); break;
+            case 5:
+                text.Format("$%.2f", kSampleAmount);
+                place(text);
+                break;
+            case 6:
+                text.Format("%d", int(AmountCents(kSampleAmount) / 100));
+                place(text);
+                break;
+            case 7: place("89"); break;
+            case 8: place("2002/9999"); break;
+            case 9: place("Chq #"); break;
+            case 11: place("ABN"); break;
+            case 12: place("Details"); break;
+            case kChequeFreeText1: place("free text here"); break;
+            case 17: place("convey here"); break;
+            default: break;  // A.C.N., End, the copy offsets, rows past the list
+        }
+    };
+    DrawCopies(positions, "C", draw, ChequeCopyOffsets);
+}
+
+void PrintReceiptSample(const std::vector<PrintPosition>& positions, CDC& dc, const PrintLayoutOptions& options) {
+    const TextMeasure measure = MeasureOf(dc, options);
+    const CString today = TodayOf(options);
+    PageState state(dc);
+    auto draw = [&](int ordinal, const PrintPosition& p, int offset) {
+        if (ordinal == 1) PlaceTopLeft(offset, dc, measure);
+        CString value;
+        switch (ordinal) {
+            case 1: value = today; break;
+            case 2: value = Upper("Received From Name"); break;
+            case 3: value = Upper("Property Address"); break;
+            case 4: value = "$" + FormatMoney(kSampleAmount); break;
+            case 5: value = "Cash"; break;
+            case 6: value = "Reference #"; break;
+            case 7: value = "Rec #"; break;
+            case 8: value = "For: "; break;
+            case 9: value = "ABN"; break;
+            case 10: value = "BankNote"; break;
+            case 24: value = "WORDS"; break;
+            case 25: value = "BUYER"; break;
+            case 26: value = "SELLER"; break;
+            case 27: value = "PARTIES"; break;
+            case 28: value = "CONVEY"; break;
+            default:
+                if (ordinal >= 14 && ordinal <= 23) {
+                    value = Trimmed(p.text);
+                    if (value.IsEmpty()) value.Format("Texline %d", ordinal - 13);
+                    break;
+                }
+                return;  // End, Duplicate, Triplicate, rows past the list
+        }
+        if (p.textSize != 0) PlaceInFont(state, kBaseFontHeight - p.textSize, offset, p, value, dc, measure);
+        else PrintPlacedText(offset, p.col, p.len, value, p.row, dc, measure);
+    };
+    DrawCopies(positions, "R", draw, ReceiptCopyOffsets);
 }
 
 }  // namespace trust

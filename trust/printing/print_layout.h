@@ -57,7 +57,7 @@ using EngineErrorReport = std::function<void(int code, const char* operation)>;
 // The width of a text in the device's logical units with the font selected.
 using TextMeasure = std::function<int(const CString& text)>;
 
-// Every row in physical order; a record that cannot be reached is reported and left out.
+// Every live row in physical order; a record that cannot be reached is reported and left out.
 std::vector<PrintPosition> ReadPrintPositions(DATA4* trusprnt, const EngineErrorReport& report);
 
 // Places one text (rules 1 and 4). Nothing when COL or ROW is -1.
@@ -72,7 +72,8 @@ long long AmountCents(double amount);
 // The digit boxes of whole dollars: TEXTSIZE > 0 gives 8 boxes (ten millions to units),
 // -7 gives 6 (hundred thousands to units), any other 7 (millions to units). Each box is
 // the digit's word, "NIL" before the first non-zero digit; the cents box follows, its two
-// digits.
+// digits. Digits above the first box are put in front of its word ("One Two" for 1,2xx,xxx
+// on six boxes).
 std::vector<CString> DigitBoxTexts(double amount, int textSize);
 
 // What the renderers draw beside the positions.
@@ -122,6 +123,12 @@ void PrintReceiptLayout(const ReceiptRecord& receipt, const std::vector<PrintPos
 // The same from the open tables: lreceipt standing on the receipt, trusprnt.
 void PrintReceiptLayout(DATA4* lreceipt, DATA4* trusprnt, const ReceiptValues& values, CDC& dc,
                         const PrintLayoutOptions& options = {});
+
+// The set-up dialog's sample pages, every position with its sample value and "TOP LEFT" at
+// each copy's top corner. The cheque sample takes one list in field order, whatever its
+// mode; the receipt sample takes the table's rows and draws the "R" ones.
+void PrintChequeSample(const std::vector<PrintPosition>& list, CDC& dc, const PrintLayoutOptions& options = {});
+void PrintReceiptSample(const std::vector<PrintPosition>& positions, CDC& dc, const PrintLayoutOptions& options = {});
 
 // The records as the renderers read them.
 ChequeRecord ReadChequeRecord(DATA4* lcheque);

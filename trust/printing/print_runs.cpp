@@ -127,9 +127,10 @@ private:
     std::vector<DATA4*> m_open;
 };
 
+}  // namespace
+
 // The printer DC of a job on a role's printer: the application's selection made under the
 // selection mutex, handed to a print dialog and turned into a DC.
-enum class PrinterResult { Ready, NotInstalled, NoDc };
 PrinterResult OpenPrinterDc(CSettlementDoc& doc, int role, CDC& dc) {
     InstallPrinterDevices();
     std::lock_guard<std::mutex> lock(PrinterSelectionMutex());
@@ -145,12 +146,31 @@ PrinterResult OpenPrinterDc(CSettlementDoc& doc, int role, CDC& dc) {
     return PrinterResult::Ready;
 }
 
-int StartJob(CDC& dc) {
+int StartPrintJob(CDC& dc) {
     DOCINFO info{};
     info.cbSize = sizeof(info);
     info.lpszDocName = kPrintJobTitle;
     return dc.StartDoc(&info);
 }
+
+bool EndPrintJob(CDC& dc, bool pagesOk) {
+    bool ok = pagesOk;
+    if (ok) {
+        if (dc.EndDoc() <= 0) {
+            Trace(__LINE__, "Failed Printer EndDoc\n");
+            ok = false;
+        }
+    } else if (dc.AbortDoc() <= 0) {
+        Trace(__LINE__, "Failed Printer AbortDoc\n");
+    }
+    if (!dc.DeleteDC()) {
+        Trace(__LINE__, "Failed Printer DeleteDC\n");
+        ok = false;
+    }
+    return ok;
+}
+
+namespace {
 
 CString ConveyancerOf(DATA4* props, const CString& refNum) {
     if (props && !refNum.IsEmpty() && d4seek(props, ReferenceKey(refNum)) == r4success && !d4deleted(props))
@@ -272,7 +292,7 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
         case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find cheque printer entry\n"); return false;
         case PrinterResult::NoDc: Trace(__LINE__, "Failed Printer Attach\n"); return false;
     }
-    if (StartJob(dc) <= 0) {
+    if (StartPrintJob(dc) <= 0) {
         Trace(__LINE__, "Failed Printer StartDoc\n");
         dc.DeleteDC();
         return false;
@@ -439,7 +459,7 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
             case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find receipt printer entry\n"); return false;
             case PrinterResult::NoDc: Trace(__LINE__, "Failed Printer Attach\n"); return false;
         }
-        if (StartJob(dc) <= 0) {
+        if (StartPrintJob(dc) <= 0) {
             Trace(__LINE__, "Failed Printer StartDoc\n");
             dc.DeleteDC();
             return false;
@@ -516,19 +536,7 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         if (!lastPageOk) Trace(__LINE__, "Failed Printer EndPage\n");
     }
 
-    bool ok = !pageRefused && lastPageOk;
-    if (ok) {
-        if (dc.EndDoc() <= 0) {
-            Trace(__LINE__, "Failed Printer EndDoc\n");
-            ok = false;
-        }
-    } else if (dc.AbortDoc() <= 0) {
-        Trace(__LINE__, "Failed Printer AbortDoc\n");
-    }
-    if (!dc.DeleteDC()) {
-        Trace(__LINE__, "Failed Printer DeleteDC\n");
-        ok = false;
-    }
+    const bool ok = EndPrintJob(dc, !pageRefused && lastPageOk);
     Trace(__LINE__, "Receipts printed to printer queue\n");
     return ok;
 }

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+class CDC;
+
 namespace trust {
 
 extern const char kPrintJobTitle[];  // "Norva Plus"
@@ -36,6 +38,16 @@ struct ChequeRunVariants {
     bool secondPrinter = false;          // always printer 27 with the "H" layout
     static ChequeRunVariants ForFirm(const CString& firmCode);
 };
+
+// The DC of a job on a role's printer (PrinterTable): the application's printer selected by
+// the role's name and bin under PrinterSelectionMutex, portrait, and a DC made from it.
+enum class PrinterResult { Ready, NotInstalled, NoDc };
+PrinterResult OpenPrinterDc(CSettlementDoc& doc, int role, CDC& dc);
+// Starts the job "Norva Plus" on the DC: StartDoc's result.
+int StartPrintJob(CDC& dc);
+// Ends the job when its pages went well and aborts it otherwise, then deletes the DC; a
+// failing step is traced. True when the job ended and the DC went.
+bool EndPrintJob(CDC& dc, bool pagesOk);
 
 // Prints the waiting cheques: `commandLine` is the server's whole line ("Print Cheques (H)").
 // True when the run succeeded.

@@ -14,6 +14,8 @@
 #include "shell/handler_pattern.h"
 #include "trust/printing/print_request.h"
 #include "trust/printing/print_runs.h"
+#include "trust/printing/printer_positions.h"
+#include "trust/printing/reprint.h"
 
 #include <chrono>
 #include <cstring>
@@ -219,6 +221,14 @@ void InstallPrintServices() {
         shell::RunListPattern(ctx, [&ctx] {
             return std::make_unique<shell::DialogSteps<CTrustPrintChequesReceipts>>(ctx.Session());
         });
+    });
+    shell::RegisterCommandHandler(ID_PRINTER_POSITIONS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(
+            ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CTrustSetupPrinter>>(ctx.Session()); });
+    });
+    shell::RegisterCommandHandler(ID_REPRINT, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(
+            ctx, [&ctx] { return std::make_unique<shell::DialogSteps<CReprintCheques>>(ctx.Session()); });
     });
 }
 

@@ -93,7 +93,8 @@ std::string LetterTemplateRecord(const CFileStatus& status);
 // next data, which is not read).
 void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis = 5000, int afterWaitMillis = 50000);
 
-// The composition root's call: the main view's print process is this server.
+// The composition root's call: the main view's print process is this server, and the
+// commands "Print Cheques & Receipts", "Printer Positions" and "Reprint".
 void InstallPrintServices();
 
 }  // namespace trust

@@ -151,6 +151,10 @@ TEST(DigitBoxes, CountFollowsTextSizeLeadingZerosAreNilAndCentsFollow) {
     EXPECT_EQ(boxes(0.45, 5), (Boxes{"NIL", "NIL", "NIL", "NIL", "NIL", "NIL", "NIL", "NIL", "45"}));
     EXPECT_EQ(boxes(12345678.90, 1), (Boxes{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "90"}));
     EXPECT_EQ(boxes(907.999999, -7), (Boxes{"NIL", "NIL", "NIL", "Nine", "Zero", "Eight", "00"}));
+    // More digits than boxes: the first box carries the leading ones.
+    EXPECT_EQ(boxes(1234567.89, -7), (Boxes{"One Two", "Three", "Four", "Five", "Six", "Seven", "89"}));
+    EXPECT_EQ(boxes(9999999.99, 0), (Boxes{"Nine", "Nine", "Nine", "Nine", "Nine", "Nine", "Nine", "99"}));
+    EXPECT_EQ(boxes(20000000.00, 0), (Boxes{"Two Zero", "Zero", "Zero", "Zero", "Zero", "Zero", "Zero", "00"}));
 }
 
 TEST(PlacedText, WrapsOnceAtABlankAndNeverAThirdTime) {
