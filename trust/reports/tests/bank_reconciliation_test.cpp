@@ -112,3 +112,26 @@ TEST_F(BankReconciliation, BothSidesDifferingShareTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BankReconciliation, NegativeAmountsKeepTheirSign) {
+    Totals(1300 - 2000, 1250 - 2000);
+    trust.SetTotal(kBroughtForward, 1000 - 2000);
+    Fill();
+    EXPECT_EQ(rows[0][1], ">-1,000.00");
+    EXPECT_EQ(rows[0][4], ">-750.00");
+    EXPECT_EQ(rows[4][1], ">-700.00");
+    EXPECT_EQ(AfterCurrentBalances()[0], "Balance of Trust Account Ledgers|>-700.00||");
+}
+
+TEST_F(BankReconciliation, UnopenedTotalsLeaveTheReportUnfilled) {
+    std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[kTotalsTable]));
+    ui.ExpectMessageBoxContaining("");
+    Fill();
+    EXPECT_EQ(report->Title, "");
+    EXPECT_EQ(report->ReportColumns()->GetCount(), 0);
+    EXPECT_TRUE(rows.empty());
+}
+
+}  // namespace

@@ -148,3 +148,20 @@ TEST_F(DepositSlip, QuietRendersIntoTheCallersFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table that does not open leaves an empty slip, without a title, still output.
+TEST_F(DepositSlip, AnUnopenedTableLeavesAnEmptySlip) {
+    AddExampleLog();
+    for (int table : {kUreceiptTable, kLreceiptTable}) {
+        SCOPED_TRACE(table);
+        std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[table]));
+        ui.ExpectMessageBoxContaining("");
+        EXPECT_TRUE(Fill(1));
+        EXPECT_TRUE(rows.empty());
+        EXPECT_EQ(report->Title, "");
+    }
+}
+
+}  // namespace
