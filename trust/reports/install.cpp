@@ -54,6 +54,21 @@ void InstallReportServices() {
         CTrustPrintTrialBalance page(doc);
         return reports::PrintLedgerDetail(page, doc, request);
     };
+    services.printBankDepositSlip = [](CSettlementDoc& doc, int copy, bool quiet) {
+        return CTrustPrintBankDepositSlip(doc).PrintBankDepositSlip(copy, quiet, false);
+    };
+    services.printBankStatement = [](CSettlementDoc& doc, bool quiet) {
+        return CTrustPrintBankStatement(doc).PrintBankStatement(quiet, false);
+    };
+    services.printNegativeLedgerList = [](CSettlementDoc& doc, bool quiet) {
+        CTrustPrintBankStatement(doc).PrintNegativeLedgerList(quiet);
+        return 0;
+    };
+    // Rendered only when quiet: the month end's part; otherwise stored and shown.
+    services.printBankReconciliation = [](CSettlementDoc& doc, bool quiet) {
+        CTrustPrintBankReconciliation(doc).PrintBankReconciliation(quiet ? 1 : 0, 0);
+        return 0;
+    };
     SetTrustReportServices(services);
 
     shell::RegisterCommandHandler(ID_END_OF_YEAR, [](shell::CommandContext& ctx) {

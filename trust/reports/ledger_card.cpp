@@ -26,9 +26,9 @@ namespace {
 constexpr COLORREF kUnpresentedRow = RGB(255, 204, 204);
 constexpr COLORREF kUnpresentedClearanceRow = RGB(255, 192, 192);
 
-const std::vector<ReportColumnSpec> kCardColumns = {
-    {"# Trans. #", 70, false},    {"Name", 165, false},  {"Date", 50, false},    {"Convey.", 80, false},
-    {"Details/Type", 190, false}, {"Debit $", 75, true}, {"Credit $", 75, true}, {"Balance", 85, true},
+const std::vector<std::pair<const char*, int>> kCardColumns = {
+    {"# Trans. #", 70},    {"Name", 165},  {"Date", 50},    {"Convey.", 80},
+    {"Details/Type", 190}, {"Debit $", 75}, {"Credit $", 75}, {"Balance", 85},
 };
 
 bool OpenSecondIndex(CSettlementDoc& doc, DATA4* table, int index) {
@@ -84,7 +84,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
         title += range;
     }
     report.Title = title;
-    AddReportColumns(report, kCardColumns);
+    AddReportColumns(report, kCardColumns, {5, 6, 7});
 
     bool balanced = true;
     TableHandle ucheque, ureceipt, interest, ibatrans;

@@ -10,6 +10,7 @@
 #include "platform/mfc/datetime.h"
 #include "platform/win/files.h"
 #include "platform/win/system.h"
+#include "platform/xtp/report_column.h"
 #include "trust/report_services.h"
 #include "trust/trust_tables.h"
 #include "core/record_fields.h"
@@ -49,6 +50,21 @@ bool CrossReferenceCheck(GridReport& report, double computed, double control, in
     return true;
 }
 
+void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& columns,
+                      std::initializer_list<int> rightAligned) {
+    report.ColumnCount = int(columns.size());
+    for (const auto& [caption, width] : columns) {
+        report.ColumnNames.Add(caption);
+        report.ColumnWidths.Add(WORD(width));
+    }
+    report.AddColumns();
+    for (int column : rightAligned)
+        if (CXTPReportColumn* c = report.ReportColumns()->GetAt(column)) {
+            c->SetAlignment(xtpColumnTextRight);
+            c->SetHeaderAlignment(xtpColumnTextRight);
+        }
+}
+
 bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
     if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
     INDEX4* opened = nullptr;
@@ -57,21 +73,6 @@ bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int inde
         return false;
     }
     return true;
-}
-
-void AddReportColumns(GridReport& report, const std::vector<ReportColumnSpec>& columns) {
-    report.ColumnCount = int(columns.size());
-    for (const ReportColumnSpec& c : columns) {
-        report.ColumnNames.Add(c.caption);
-        report.ColumnWidths.Add(WORD(c.width));
-    }
-    report.AddColumns();
-    for (int i = 0; i < report.ColumnCount; ++i)
-        if (columns[i].right)
-            if (CXTPReportColumn* column = report.ReportColumns()->GetAt(i)) {
-                column->SetAlignment(xtpColumnTextRight);
-                column->SetHeaderAlignment(xtpColumnTextRight);
-            }
 }
 
 std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take) {

@@ -17,6 +17,8 @@
 #include "core/settlement_doc.h"
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 struct DATA4;
@@ -43,17 +45,14 @@ CString NowFileStamp();
 bool CrossReferenceCheck(GridReport& report, double computed, double control, int column, bool newRow,
                          int alignment);
 
+// Sets the column count, captions and widths, runs AddColumns and right-aligns the columns
+// given (0-based) with their captions.
+void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& columns,
+                      std::initializer_list<int> rightAligned);
+
 // A catalogue table opened for reading with its index selected (index < 0: none); false
 // when either did not open (the opener has told the user), the table then closed.
 bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index);
-
-struct ReportColumnSpec {
-    const char* caption;
-    int width;
-    bool right;  // the cells and caption right-aligned
-};
-// ColumnCount, the captions and widths, AddColumns, then the right-aligned columns.
-void AddReportColumns(GridReport& report, const std::vector<ReportColumnSpec>& columns);
 
 // The live records whose key on the selected tag is `key` and that `take` accepts (null:
 // all), in TRANSNUM order, record order among equal numbers: the rows of a ledger's or an

@@ -8,6 +8,9 @@
 
 #include "controls/property_bases.h"
 #include "trust/reports/account_logs.h"
+#include "trust/reports/bank_reconciliation.h"
+#include "trust/reports/bank_statement.h"
+#include "trust/reports/deposit_slip.h"
 #include "trust/reports/trial_balance.h"
 #include "trust/reports/unpresented_list.h"
 
@@ -24,6 +27,10 @@ public:
     BOOL OnInitDialog() override;
 
     CTrustPrintAccountLogs m_accountLogs;
+    CTrustPrintBankDepositSlip m_depositSlip;
+    CTrustPrintBankStatement m_bankStatement;
     CTrustPrintTrialBalance m_trialBalance;
     CTrustPrintUnpresentedList m_unpresentedList;
+    CTrustPrintBankReconciliation m_bankReconciliation;
+    CTrustPrintBankStatement m_negativeLedgers;
 };

@@ -28,9 +28,9 @@ namespace {
 
 constexpr int kPropsRefIndex = 11;
 
-const std::vector<ReportColumnSpec> kSummaryColumns = {
-    {"# Ref. #", 50, false}, {"Vendor Name", 145, false}, {"Buyer Name", 145, false}, {"Property Address", 230, false},
-    {"Acting", 40, false},   {"Intr. Bearing", 60, true}, {"Balance", 60, true},      {"Last Trans", 50, false},
+const std::vector<std::pair<const char*, int>> kSummaryColumns = {
+    {"# Ref. #", 50}, {"Vendor Name", 145}, {"Buyer Name", 145}, {"Property Address", 230},
+    {"Acting", 40},   {"Intr. Bearing", 60}, {"Balance", 60},      {"Last Trans", 50},
 };
 
 // The stored REFNUM, blanks kept: the key of the tables indexed on it.
@@ -51,9 +51,9 @@ double TotalAmount(DATA4* totals, int record) {
     return Number(totals, "AMOUNT");
 }
 
-const std::vector<ReportColumnSpec> kDetailedColumns = {
-    {"# Trans. #", 55, false}, {"Name", 185, false},  {"Date", 50, false},    {"Convey.", 70, false},
-    {"Details.", 190, false},  {"Debit $", 80, true}, {"Credit $", 80, true}, {"Balance", 80, true},
+const std::vector<std::pair<const char*, int>> kDetailedColumns = {
+    {"# Trans. #", 55}, {"Name", 185},  {"Date", 50},    {"Convey.", 70},
+    {"Details.", 190},  {"Debit $", 80}, {"Credit $", 80}, {"Balance", 80},
 };
 
 struct Proof {
@@ -174,7 +174,7 @@ void CTrustPrintTrialBalance::FillSummary(CPrintGridReport& report, bool endOfYe
                            : "%s - Trust Account Summary Trial Balance as at %s",
                  (LPCTSTR)m_doc.GetFirmName(), (LPCTSTR)NowStampText());
     report.Title = title;
-    AddReportColumns(report, kSummaryColumns);
+    AddReportColumns(report, kSummaryColumns, {5, 6});
 
     TableHandle ledgers, interest, props, totals;
     if (!OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
@@ -233,7 +233,7 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
     CString title;
     title.Format("%s - Trust Account Detailed Trial Balance as at %s", (LPCTSTR)firm, (LPCTSTR)NowStampText());
     report.Title = title;
-    AddReportColumns(report, kDetailedColumns);
+    AddReportColumns(report, kDetailedColumns, {5, 6, 7});
 
     std::vector<CString> sections;
     TableHandle ledgers, props, transact, interest, ibatrans, totals;

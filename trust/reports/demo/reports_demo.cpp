@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -34,10 +35,17 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         return 1;
     }
     int failed = Save(sheet, folder, "trust_reports_account_logs.png");
-    sheet.SetActivePage(&sheet.m_trialBalance);
-    failed += Save(sheet, folder, "trust_reports_trial_balance.png");
-    sheet.SetActivePage(&sheet.m_unpresentedList);
-    failed += Save(sheet, folder, "trust_reports_unpresented_lists.png");
+    const std::pair<CXTPPropertyPage*, const char*> pages[] = {
+        {&sheet.m_depositSlip, "trust_reports_bank_deposit_slip.png"},
+        {&sheet.m_bankStatement, "trust_reports_bank_statement.png"},
+        {&sheet.m_trialBalance, "trust_reports_trial_balance.png"},
+        {&sheet.m_unpresentedList, "trust_reports_unpresented_lists.png"},
+        {&sheet.m_bankReconciliation, "trust_reports_bank_reconciliation.png"},
+        {&sheet.m_negativeLedgers, "trust_reports_negative_ledgers.png"}};
+    for (const auto& [page, name] : pages) {
+        sheet.SetActivePage(page);
+        failed += Save(sheet, folder, name);
+    }
     sheet.DestroyWindow();
     return failed;
 }

@@ -55,10 +55,11 @@ protected:
 TEST_F(ReportSheet, ShowsItsPagesInOrderWithOnlyCancel) {
     RunSheet(0, [&](Dialog& d, Dialog& page) {
         auto& sheet = d.as<CTrustReportSheet>();
-        ASSERT_EQ(sheet.GetPageCount(), 3);
-        EXPECT_EQ(sheet.GetPage(0)->GetCaption(), "Account Logs");
-        EXPECT_EQ(sheet.GetPage(1)->GetCaption(), "Trial Balance");
-        EXPECT_EQ(sheet.GetPage(2)->GetCaption(), "Unpresented Lists");
+        std::vector<std::string> captions;
+        for (int k = 0; k < sheet.GetPageCount(); ++k) captions.push_back(sheet.GetPage(k)->GetCaption().str());
+        EXPECT_EQ(captions, (std::vector<std::string>{"Account Logs", "Bank Deposit Slip", "Bank Statement",
+                                                      "Trial Balance", "Unpresented Lists", "Bank Reconciliaion",
+                                                      "Negative Ledgers"}));
         EXPECT_EQ(static_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator())->GetListStyle(), 2);
         EXPECT_EQ(d.Caption(), "Trust Reports");
         EXPECT_FALSE(d.Exists(IDOK));
@@ -133,7 +134,7 @@ TEST_F(ReportSheet, UnpresentedListsAskForTwoCsvFilesChequesFirst) {
         csv.push_back(Native(path));
         return true;
     });
-    RunSheet(2, [&](Dialog&, Dialog& page) {
+    RunSheet(4, [&](Dialog&, Dialog& page) {
         page.Check(kIdcSaveCsv);
         ui.ExpectMessageBox("Saved Report to CSV File");
         ui.ExpectMessageBox("Saved Report to CSV File");

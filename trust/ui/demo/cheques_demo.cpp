@@ -3,9 +3,7 @@
 // payment pick list, "Journal Entries", "Adjust Cheques/Receipts", "Cancel Cheques/Receipts",
 // "Confirm Cancel", "Auto Journal Balance Sheet" and its pick list as PNG files there and exits; otherwise "Send
 // Cheques" runs until closed.
-#include "core/table_catalog.h"
-#include "core/window_routes.h"
-#include "trust/tests/support/trust_office.h"
+#include "trust/ui/demo/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/adjust_cancel.h"
@@ -14,7 +12,6 @@
 #include "trust/ui/journal_entries.h"
 #include "trust/ui/send_cheques.h"
 
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,26 +21,8 @@
 
 namespace {
 
-int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
-    QCoreApplication::processEvents();
-    const std::string path = (folder / name).string();
-    if (wnd.SaveScreenshot(path.c_str())) return 0;
-    std::fprintf(stderr, "trust_cheques_demo: cannot save %s\n", path.c_str());
-    return 1;
-}
-
-// A modeless copy of a dialog, shown, saved and destroyed.
-template <class Dialog>
-int Shoot(Dialog& dlg, const std::filesystem::path& folder, const char* name) {
-    if (!dlg.Create(Dialog::IDD)) {
-        std::fprintf(stderr, "trust_cheques_demo: %s could not be made\n", name);
-        return 1;
-    }
-    dlg.ShowWindow(SW_SHOW);
-    const int failed = Save(dlg, folder, name);
-    dlg.DestroyWindow();
-    return failed;
-}
+using trustdemo::SavePicture;
+using trustdemo::Shoot;
 
 int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -92,13 +71,12 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     return failed;
 }
 
-class CChequesDemoApp : public CWinApp {
+class CChequesDemoApp : public trustdemo::DemoApp {
 public:
-    CChequesDemoApp() : CWinApp("trust_cheques_demo") {}
-    BOOL InitInstance() override {
-        InstallWindowRoutes();
-        m_office = std::make_unique<trusttest::TrustOffice>();
-        trusttest::TrustOffice& o = *m_office;
+    CChequesDemoApp() : DemoApp("trust_cheques_demo") {}
+
+protected:
+    void Fill(trusttest::TrustOffice& o) override {
         o.AddRow(trust::kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "Unit 5, 12 Smith Street, PERTH"},
                                         {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob & Cath Buyer"},
                                         {"CLOSINGBAL", "2500"}, {"OPENINGBAL", "2500"}, {"TRANSTOT", "0"}});
@@ -119,42 +97,16 @@ public:
         o.AddRow(kPropsTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "Unit 5, 12 Smith Street, PERTH"}});
         o.AddRow(kBalanceTable, {{"REFNUM", "2024/0001"}, {"BALAUTO", "T"}, {"CHEQTA1", "T"}, {"CHEQ1", "850"},
                                  {"CHEQREF1", "2024/0002"}, {"CHEQTO1", "Settlement fees"}, {"CHEQFOR1", "Fees"}});
-        o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        m_doc = o.NewSession();
-        m_doc->m_logonUserRecord = long(o.Rows(kUsersTable).size());
-        m_doc->m_currentRefNum = "2024/0001";
-        CString folder;
-        for (size_t i = 0; i + 1 < m_args.size(); ++i)
-            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
-        if (!folder.IsEmpty()) {
-            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
-            return FALSE;
-        }
-        CTrustSendCheque cheques(*m_doc);
+    }
+    int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) override { return ::SaveAll(doc, folder); }
+    void Run(CSettlementDoc& doc) override {
+        CTrustSendCheque cheques(doc);
         cheques.DoModal();
-        return FALSE;
     }
-    int ExitInstance() override {
-        m_doc.reset();
-        m_office.reset();
-        RemoveWindowRoutes();
-        return m_exit ? m_exit : CWinApp::ExitInstance();
-    }
-
-private:
-    std::unique_ptr<trusttest::TrustOffice> m_office;
-    std::unique_ptr<CSettlementDoc> m_doc;
-    int m_exit = 0;
 };
 
 CChequesDemoApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
-                                             "trust_cheques_demo: no display. Run it with xvfb-run, or save each\n"
-                                             "dialog with  trust_cheques_demo --screenshot FOLDER\n"))
-        return rc;
-    return AfxWinMain(argc, argv);
-}
+int main(int argc, char** argv) { return trustdemo::Main(argc, argv); }

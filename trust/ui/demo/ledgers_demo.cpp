@@ -4,11 +4,9 @@
 // ledger editor, the clear dialog, the cheque and receipt inquiry, the filled ledger view and
 // the converted transactions list, and the end of day and end of month dialogs with a
 // summary, as PNG files there and exits; otherwise the ledger view runs until closed.
-#include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/ui/ui_hooks.h"
 #include "platform/xbase/xbase.h"
-#include "trust/tests/support/trust_office.h"
+#include "trust/ui/demo/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/ledger_dialogs.h"
@@ -16,7 +14,6 @@
 #include "trust/ui/ledger_view_dialog.h"
 #include "trust/ui/period_end_dialogs.h"
 
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,26 +23,8 @@
 
 namespace {
 
-int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
-    QCoreApplication::processEvents();
-    const std::string path = (folder / name).string();
-    if (wnd.SaveScreenshot(path.c_str())) return 0;
-    std::fprintf(stderr, "trust_ledgers_demo: cannot save %s\n", path.c_str());
-    return 1;
-}
-
-// A modeless copy of a dialog, shown, saved and destroyed.
-template <class Dialog>
-int Shoot(Dialog& dlg, const std::filesystem::path& folder, const char* name) {
-    if (!dlg.Create(Dialog::IDD)) {
-        std::fprintf(stderr, "trust_ledgers_demo: %s could not be made\n", name);
-        return 1;
-    }
-    dlg.ShowWindow(SW_SHOW);
-    const int failed = Save(dlg, folder, name);
-    dlg.DestroyWindow();
-    return failed;
-}
+using trustdemo::SavePicture;
+using trustdemo::Shoot;
 
 // While the pictures are taken the period ends' report question is answered No, so that
 // nothing waits for a hand.
@@ -77,7 +56,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             inquiry.m_type.SetCurSel(2);
             inquiry.SetDlgItemText(trust::ui::inquiry::kNumber, "1001");
             inquiry.SendMessage(WM_COMMAND, trust::ui::inquiry::kDisplay);
-            failed += Save(inquiry, folder, "cheque_receipt_details.png");
+            failed += SavePicture(inquiry, folder, "cheque_receipt_details.png");
             inquiry.DestroyWindow();
         } else {
             ++failed;
@@ -89,7 +68,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             view.ShowWindow(SW_SHOW);
             view.KillTimer(trust::ui::view::kTimerFill);
             view.Fill();
-            failed += Save(view, folder, "view_ledger.png");
+            failed += SavePicture(view, folder, "view_ledger.png");
             view.DestroyWindow();
         } else {
             ++failed;
@@ -101,7 +80,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             list.ShowWindow(SW_SHOW);
             list.SetDlgItemText(trust::ui::quillon::kSearchText, "q/1234");
             list.SendMessage(WM_COMMAND, trust::ui::quillon::kFind);
-            failed += Save(list, folder, "quillon_trust_list.png");
+            failed += SavePicture(list, folder, "quillon_trust_list.png");
             list.DestroyWindow();
         } else {
             ++failed;
@@ -119,7 +98,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             day.SetDlgItemText(trust::ui::kPeriodSummary,
                                "Daily Cheque Log - Printed\nDaily Receipt Log - Printed\nDaily Journal Log - Nothing to "
                                "Print\nDaily Deposit Slip - Printed\nBank Statement - Printed\n");
-            failed += Save(day, folder, "end_of_day.png");
+            failed += SavePicture(day, folder, "end_of_day.png");
             day.DestroyWindow();
         } else {
             ++failed;
@@ -133,7 +112,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             month.SetDlgItemText(trust::ui::kPeriodSummary,
                                  "\nPlease ensure you have these reports\n\nSummary Trial Balance Report\nUnpresented "
                                  "Cheque && Receipt List\nBank Reconcilation Report\n");
-            failed += Save(month, folder, "end_of_month.png");
+            failed += SavePicture(month, folder, "end_of_month.png");
             month.DestroyWindow();
         } else {
             ++failed;
@@ -154,13 +133,12 @@ void Move(trusttest::TrustOffice& o, const char* reference, int transNum, const 
                                      {"TRANSNAME", "MARY"}});
 }
 
-class CLedgersDemoApp : public CWinApp {
+class CLedgersDemoApp : public trustdemo::DemoApp {
 public:
-    CLedgersDemoApp() : CWinApp("trust_ledgers_demo") {}
-    BOOL InitInstance() override {
-        InstallWindowRoutes();
-        m_office = std::make_unique<trusttest::TrustOffice>();
-        trusttest::TrustOffice& o = *m_office;
+    CLedgersDemoApp() : DemoApp("trust_ledgers_demo") {}
+
+protected:
+    void Fill(trusttest::TrustOffice& o) override {
         o.AddRow(trust::kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "Unit 5, 12 Smith Street, PERTH"},
                                         {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob & Cath Buyer"},
                                         {"CLOSINGBAL", "4187.60"}, {"OPENINGBAL", "0"}, {"TRANSTOT", "4"},
@@ -187,42 +165,16 @@ public:
         trusttest::MakeQuillonTable(o, {{"Q/1234", "20180305", 5000, "R 4471", "Ann Seller", "Deposit"},
                                         {"Q/1234", "20180402", -312.40, "C 1180", "Western Water", "Water rates"},
                                         {"Q/1234", "20180420", -4687.60, "C 1192", "Ann Seller", "Balance of deposit"}});
-        o.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        m_doc = o.NewSession();
-        m_doc->m_logonUserRecord = long(o.Rows(kUsersTable).size());
-        m_doc->m_currentRefNum = "2024/0001";
-        CString folder;
-        for (size_t i = 0; i + 1 < m_args.size(); ++i)
-            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
-        if (!folder.IsEmpty()) {
-            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
-            return FALSE;
-        }
-        CViewCurrentLedger view(*m_doc);
+    }
+    int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) override { return ::SaveAll(doc, folder); }
+    void Run(CSettlementDoc& doc) override {
+        CViewCurrentLedger view(doc);
         view.DoModal();
-        return FALSE;
     }
-    int ExitInstance() override {
-        m_doc.reset();
-        m_office.reset();
-        RemoveWindowRoutes();
-        return m_exit ? m_exit : CWinApp::ExitInstance();
-    }
-
-private:
-    std::unique_ptr<trusttest::TrustOffice> m_office;
-    std::unique_ptr<CSettlementDoc> m_doc;
-    int m_exit = 0;
 };
 
 CLedgersDemoApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
-                                             "trust_ledgers_demo: no display. Run it with xvfb-run, or save each\n"
-                                             "dialog with  trust_ledgers_demo --screenshot FOLDER\n"))
-        return rc;
-    return AfxWinMain(argc, argv);
-}
+int main(int argc, char** argv) { return trustdemo::Main(argc, argv); }
