@@ -29,8 +29,8 @@ namespace {
 constexpr int kPropsRefIndex = 11;
 
 const std::vector<std::pair<const char*, int>> kSummaryColumns = {
-    {"# Ref. #", 50}, {"Vendor Name", 145}, {"Buyer Name", 145}, {"Property Address", 230},
-    {"Acting", 40},   {"Intr. Bearing", 60}, {"Balance", 60},      {"Last Trans", 50},
+    {"# Ref. #", 50}, {"Vendor Name", 145},  {"Buyer Name", 145}, {"Property Address", 230},
+    {"Acting", 40},   {"Intr. Bearing", 60}, {"Balance", 60},     {"Last Trans", 50},
 };
 
 // The stored REFNUM, blanks kept: the key of the tables indexed on it.
@@ -52,7 +52,7 @@ double TotalAmount(DATA4* totals, int record) {
 }
 
 const std::vector<std::pair<const char*, int>> kDetailedColumns = {
-    {"# Trans. #", 55}, {"Name", 185},  {"Date", 50},    {"Convey.", 70},
+    {"# Trans. #", 55}, {"Name", 185},   {"Date", 50},     {"Convey.", 70},
     {"Details.", 190},  {"Debit $", 80}, {"Credit $", 80}, {"Balance", 80},
 };
 
@@ -368,7 +368,8 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
         if (GetFileAttributes(output) != INVALID_FILE_ATTRIBUTES) DeleteFile(output);
     }
     m_doc.SetReportPdfPath(output);
-    if (!pageBreaks) report.PrintToPdf(false);
+    // Without sections (a table did not open) the title and columns are the report.
+    if (!pageBreaks || sections.empty()) report.PrintToPdf(false);
     else MergePdfList(m_doc, sections, output);
     if (!toCallerFile) GridReportStartViewer(m_doc, output, true);
 }

@@ -346,4 +346,15 @@ TEST_F(DetailedTrialBalance, PageBreaksJoinOneBookmarkedSectionPerLedgerAndTheSu
               std::string::npos);
 }
 
+TEST_F(DetailedTrialBalance, ATableThatDoesNotOpenLeavesTitleAndColumnsStillShown) {
+    Card("2026/0001", 10, "20260302", 1);
+    std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[kTransactTable]));
+    ui.ExpectMessageBoxContaining("");
+    EXPECT_TRUE(Run(false, true).empty());
+    EXPECT_TRUE(services.merges.empty());
+    const CString joined = doc->GetScratchFolder() + "\\PrintTrialBalance-Detailed.pdf";
+    EXPECT_TRUE(std::filesystem::exists(Native(joined)));
+    EXPECT_EQ(services.viewer, (std::vector<std::string>{joined.str() + " protected"}));
+}
+
 }  // namespace
