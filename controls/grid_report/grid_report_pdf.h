@@ -25,6 +25,10 @@ struct GridReportSettings {
     int Orientation = 2;  // 1 A4 portrait, anything else A4 landscape
     int TrustReports = 0;
     int NoTitleLine = 0;
+    // Letterhead paper's room and the header's presence, handed over by a statement printer;
+    // the rendering leaves both alone.
+    double TopMargin = 1.0;
+    int HeaderFlag = 1;
 };
 
 struct GridReportCell {
