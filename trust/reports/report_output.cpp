@@ -112,6 +112,13 @@ void AddInterestAccountRow(GridReport& report, DATA4* account) {
     report.SetCell(2, bank);
 }
 
+void MergePdfList(CSettlementDoc& doc, const std::vector<CString>& files, const CString& output) {
+    if (files.empty()) return;
+    if (GetFileAttributes(output) != INVALID_FILE_ATTRIBUTES) DeleteFile(output);
+    MergeTrustPdfs(doc, CString(), files.front(), output, true);
+    for (size_t i = 1; i < files.size(); ++i) MergeTrustPdfs(doc, output, files[i], output, false);
+}
+
 CString ReportWorkFolder() {
     char appData[1024] = {0};
     const DWORD length = GetEnvironmentVariable("APPDATA", appData, sizeof appData);

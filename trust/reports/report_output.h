@@ -65,6 +65,10 @@ void AddTransactionRow(GridReport& report, DATA4* transaction);
 // The "Intr. Bear A/C" row of the positioned newIntBear account: its bank, branch and number.
 void AddInterestAccountRow(GridReport& report, DATA4* account);
 
+// Joins the files in list order into `output` (an older one removed first), each keeping
+// its own bookmark; nothing happens for an empty list.
+void MergePdfList(CSettlementDoc& doc, const std::vector<CString>& files, const CString& output);
+
 // The folder report parts and sets are made in: APPDATA followed by "\Settlement".
 CString ReportWorkFolder();
 

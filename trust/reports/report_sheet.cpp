@@ -19,21 +19,26 @@ IMPLEMENT_DYNAMIC(CTrustReportSheet, CNewPropertySheet)
 
 CTrustReportSheet::CTrustReportSheet(CSettlementDoc& doc, CWnd* pParent)
     : CNewPropertySheet("Trust Reports", pParent), m_accountLogs(doc), m_depositSlip(doc), m_bankStatement(doc),
-      m_trialBalance(doc), m_unpresentedList(doc), m_bankReconciliation(doc), m_negativeLedgers(doc) {
+      m_accountStatement(doc), m_trialBalance(doc), m_unpresentedList(doc), m_bankReconciliation(doc), m_negativeLedgers(doc), m_ibaStatement(doc) {
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(2);
     SetNavigator(navigator);
     AddPage(&m_accountLogs);
     AddPage(&m_depositSlip);
     AddPage(&m_bankStatement);
+    AddPage(&m_accountStatement);
     AddPage(&m_trialBalance);
     AddPage(&m_unpresentedList);
     AddPage(&m_bankReconciliation);
     AddPage(&m_negativeLedgers);
+    AddPage(&m_ibaStatement);
     m_accountLogs.m_bDailyMode = 1;
     m_negativeLedgers.m_bNegativeLedgers = 1;
     m_negativeLedgers.m_psp.pszTitle = "Negative Ledgers";
     m_negativeLedgers.m_psp.dwFlags |= PSP_USETITLE;
+    m_ibaStatement.m_mode = 1;
+    m_ibaStatement.m_psp.pszTitle = "IBA Account Statement";
+    m_ibaStatement.m_psp.dwFlags |= PSP_USETITLE;
 }
 
 CTrustReportSheet::~CTrustReportSheet() = default;

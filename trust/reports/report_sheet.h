@@ -8,6 +8,7 @@
 
 #include "controls/property_bases.h"
 #include "trust/reports/account_logs.h"
+#include "trust/reports/account_statement_page.h"
 #include "trust/reports/bank_reconciliation.h"
 #include "trust/reports/bank_statement.h"
 #include "trust/reports/deposit_slip.h"
@@ -29,8 +30,10 @@ public:
     CTrustPrintAccountLogs m_accountLogs;
     CTrustPrintBankDepositSlip m_depositSlip;
     CTrustPrintBankStatement m_bankStatement;
+    CTrustPrintAccountStatements m_accountStatement;
     CTrustPrintTrialBalance m_trialBalance;
     CTrustPrintUnpresentedList m_unpresentedList;
     CTrustPrintBankReconciliation m_bankReconciliation;
     CTrustPrintBankStatement m_negativeLedgers;
+    CTrustPrintAccountStatements m_ibaStatement;
 };

@@ -113,14 +113,6 @@ int64_t ZeroBalanceCutOff() {
     return CTime(back.GetYear(), back.GetMonth(), 1, 0, 0, 0).GetTime();
 }
 
-// Joins the section files in list order into `output`, each keeping its own bookmark.
-void MergePdfList(CSettlementDoc& doc, const std::vector<CString>& files, const CString& output) {
-    if (files.empty()) return;
-    if (GetFileAttributes(output) != INVALID_FILE_ATTRIBUTES) DeleteFile(output);
-    MergeTrustPdfs(doc, CString(), files.front(), output, true);
-    for (size_t i = 1; i < files.size(); ++i) MergeTrustPdfs(doc, output, files[i], output, false);
-}
-
 }  // namespace
 
 }  // namespace trust::reports

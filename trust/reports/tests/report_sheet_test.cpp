@@ -58,8 +58,9 @@ TEST_F(ReportSheet, ShowsItsPagesInOrderWithOnlyCancel) {
         std::vector<std::string> captions;
         for (int k = 0; k < sheet.GetPageCount(); ++k) captions.push_back(sheet.GetPage(k)->GetCaption().str());
         EXPECT_EQ(captions, (std::vector<std::string>{"Account Logs", "Bank Deposit Slip", "Bank Statement",
-                                                      "Trial Balance", "Unpresented Lists", "Bank Reconciliaion",
-                                                      "Negative Ledgers"}));
+                                                      "Trust Account Statement", "Trial Balance", "Unpresented Lists",
+                                                      "Bank Reconciliaion", "Negative Ledgers",
+                                                      "IBA Account Statement"}));
         EXPECT_EQ(static_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator())->GetListStyle(), 2);
         EXPECT_EQ(d.Caption(), "Trust Reports");
         EXPECT_FALSE(d.Exists(IDOK));
@@ -134,7 +135,7 @@ TEST_F(ReportSheet, UnpresentedListsAskForTwoCsvFilesChequesFirst) {
         csv.push_back(Native(path));
         return true;
     });
-    RunSheet(4, [&](Dialog&, Dialog& page) {
+    RunSheet(5, [&](Dialog&, Dialog& page) {
         page.Check(kIdcSaveCsv);
         ui.ExpectMessageBox("Saved Report to CSV File");
         ui.ExpectMessageBox("Saved Report to CSV File");
