@@ -117,6 +117,7 @@ BOOL CTrustPrintAccountStatements::OnInitDialog() {
     CNewPropertyPage::OnInitDialog();
     m_printButton.SetBitmap(CSize(0, 0), kBitmapPrint);
     m_referenceBox.ledgerMode = true;
+    if (m_mode == 1) SetWindowText("IBA Account Statement");
     const CString stored = ReadSettingString("Settings", "AccountMargin", "0.0");
     m_topMargin = ParseAmount(stored);
     auto* margin = static_cast<CEdit*>(GetDlgItem(kIdcTopMargin));
