@@ -38,10 +38,12 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     const std::pair<CXTPPropertyPage*, const char*> pages[] = {
         {&sheet.m_depositSlip, "trust_reports_bank_deposit_slip.png"},
         {&sheet.m_bankStatement, "trust_reports_bank_statement.png"},
+        {&sheet.m_accountStatement, "trust_reports_demo_account_statement.png"},
         {&sheet.m_trialBalance, "trust_reports_trial_balance.png"},
         {&sheet.m_unpresentedList, "trust_reports_unpresented_lists.png"},
         {&sheet.m_bankReconciliation, "trust_reports_bank_reconciliation.png"},
-        {&sheet.m_negativeLedgers, "trust_reports_negative_ledgers.png"}};
+        {&sheet.m_negativeLedgers, "trust_reports_negative_ledgers.png"},
+        {&sheet.m_ibaStatement, "trust_reports_demo_iba_account_statement.png"}};
     for (const auto& [page, name] : pages) {
         sheet.SetActivePage(page);
         failed += Save(sheet, folder, name);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+
 namespace {
 
 using namespace trust;
@@ -77,6 +80,27 @@ TEST_F(AccountStatement, OpeningReceiptAndChequeFallIntoTheirColumnsAndTotals) {
     EXPECT_EQ(report->NoTitleLine, 1);
     EXPECT_EQ(report->ColumnNames[4], "Rec/Chq");
     EXPECT_EQ(report->ColumnWidths[5], 55);
+}
+
+// The rendered statement read back by an independent reader, in row order.
+TEST_F(AccountStatement, TheRenderedStatementReadsInRowOrder) {
+    Ledger("2026/0001", 100);
+    Transaction(kTransactTable, "2026/0001", 1, 50, "Buyer");
+    Transaction(kTransactTable, "2026/0001", 2, -30, "Council");
+    const CString path = doc->GetScratchFolder() + "\\statement.pdf";
+    doc->SetReportPdfPath(path);
+    ASSERT_TRUE(PrintTrustAccountStatement(*doc, "2026/0001", letterhead));
+    std::string text;
+    if (FILE* p = popen(("pdftotext -layout '" + Native(path) + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+        pclose(p);
+    }
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("Trust Account Statement 2026/0001[^]*Opening Balance +100\\.00[^]*Buyer +Deposit +RE 000001 +"
+                         "50\\.00[^]*Council +Deposit +RE 000001 +30\\.00[^]*Balance Held +120\\.00[^]*30\\.00 +"
+                         "150\\.00[^]*-{15} +-{15}")))
+        << text;
 }
 
 TEST_F(AccountStatement, BalanceColumnAndOpeningSignCases) {
