@@ -4,6 +4,8 @@
 // older file lying in the work folder, and the interest-bearing statements shown one after
 // another half a second apart.
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/settings.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -200,6 +202,35 @@ TEST_F(StatementPage, OneInterestStatementIsShownFromItsOwnFile) {
     services.viewer.clear();
     PrintEvery(true, [](Dialog&) {});
     EXPECT_EQ(services.merges, (std::vector<std::string>{"+2024_001A.pdf->IBAAccountStatement.pdf 1"}));
+}
+
+TEST_F(StatementPage, TheLetterheadDataComesFromSettmiscAndTheFirmsCompanyRecord) {
+    CTrustPrintAccountStatements page(*doc);
+    StatementLetterhead empty = page.GatherLetterhead();
+    EXPECT_EQ(empty.otherAddress1, "");
+
+    DATA4* t = nullptr;
+    ASSERT_EQ(OpenTable(*doc, &t, 10, 0), 1);
+    ASSERT_EQ(d4top(t), 0);
+    SetText(t, "RATELEGAL1", "Demo Settlements  ");
+    SetText(t, "RATELEGAL2", "Pty Ltd");
+    SetText(t, "RATEABN", "12 345 678 901");
+    EXPECT_EQ(d4flush(t), 0);
+    d4close(t);
+    doc->SetFirmCode("DEM");
+    trust.AddRow(kCompanyTable, {{"CODE", "DEMO"}, {"O_ADD1", "Wrong"}});
+    trust.AddRow(kCompanyTable, {{"CODE", "DEM"}, {"O_ADD1", "Level 2"}, {"O_ADD3", "Perth"}});
+    page.m_bLetterhead = 1;
+    page.m_topMargin = 2.5;
+    const StatementLetterhead letterhead = page.GatherLetterhead();
+    EXPECT_EQ(letterhead.legalName1, "Demo Settlements");
+    EXPECT_EQ(letterhead.legalName2, "Pty Ltd");
+    EXPECT_EQ(letterhead.abn, "12 345 678 901");
+    EXPECT_EQ(letterhead.otherAddress1, "Level 2");
+    EXPECT_EQ(letterhead.otherAddress2, "");
+    EXPECT_EQ(letterhead.otherAddress3, "Perth");
+    EXPECT_TRUE(letterhead.displayLetterhead);
+    EXPECT_DOUBLE_EQ(letterhead.topMargin, 2.5);
 }
 
 }  // namespace
