@@ -36,6 +36,10 @@ public:
     // The stored references (nine characters) of the ledgers, or in mode 1 the accounts,
     // that the two boxes admit, in stored order.
     std::vector<CString> CollectReferences();
+    // Print's two runs after the margin setting and the letterhead data: every file (or
+    // account) the boxes admit, or the typed one in m_reference.
+    void PrintAll(const trust::reports::StatementLetterhead& letterhead);
+    void PrintOne(const trust::reports::StatementLetterhead& letterhead);
 
     CString m_reference;
     int m_bIncludeZero = 0;
@@ -55,7 +59,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void PrintAll(const trust::reports::StatementLetterhead& letterhead);
-    void PrintOne(const trust::reports::StatementLetterhead& letterhead);
     CSettlementDoc& m_doc;
 };

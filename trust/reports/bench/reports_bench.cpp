@@ -2,7 +2,8 @@
 // and rendered to PDF as end of day and end of month run them (pages never shown); the
 // cheque log also filled without rendering, which shows the share of the PDF; the summary
 // trial balance over 10^4 ledgers, the detailed one over 10^4 ledgers and 10^5
-// transactions, and one ledger card among 10^5 transactions.
+// transactions, one ledger card among 10^5 transactions, and every file's account statement
+// over 10^3 ledgers and 10^5 transactions, each rendered and handed to the joiner.
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
@@ -10,6 +11,7 @@
 #include "platform/xbase/xbase.h"
 #include "core/table_access.h"
 #include "trust/reports/account_logs.h"
+#include "trust/reports/account_statement_page.h"
 #include "trust/reports/ledger_card.h"
 #include "trust/reports/trial_balance.h"
 #include "trust/reports/unpresented_list.h"
@@ -162,6 +164,32 @@ void BM_LedgerCard(benchmark::State& state) {
     for (auto _ : state) trust::reports::PrintLedgerDetail(page, *office.doc, request);
 }
 BENCHMARK(BM_LedgerCard)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EveryFilesStatement(benchmark::State& state) {
+    trusttest::TrustOffice trust;
+    {
+        DATA4* t = OpenIndexed(trust, kLedgersTable);
+        for (long i = 0; i < 1000; ++i) {
+            d4appendStart(t, 0);
+            d4blank(t);
+            CString reference;
+            reference.Format("2023/%04ld", i);
+            SetFieldText(t, "REFNUM", ReferenceKey(reference));
+            SetFieldText(t, "VENDOR", "Seller");
+            SetFieldText(t, "PURCHASER", "Buyer");
+            SetFieldDouble(t, "CLOSINGBAL", 1000);
+            SetFieldDouble(t, "TRANSTOT", 100);
+            d4append(t);
+        }
+        d4close(t);
+    }
+    Fill(trust, kTransactTable, 100000);
+    auto doc = trust.NewSession();
+    CTrustPrintAccountStatements page(*doc);
+    trust::reports::StatementLetterhead letterhead;
+    for (auto _ : state) page.PrintAll(letterhead);
+}
+BENCHMARK(BM_EveryFilesStatement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
