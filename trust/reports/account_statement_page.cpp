@@ -216,12 +216,12 @@ void CTrustPrintAccountStatements::OnPrint() {
 }
 
 void CTrustPrintAccountStatements::PrintOne(const StatementLetterhead& letterhead) {
+    TableHandle ledgers;
+    if (m_mode == 1 && !OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
     const CString path = StatementPath(ReportWorkFolder(), m_mode == 1 ? "IBAAccountStatement.pdf" : "TrustAccountStatement.pdf");
     DeleteIfThere(path);
     m_doc.SetReportPdfPath(path);
     if (m_mode == 1) {
-        TableHandle ledgers;
-        if (!OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
         PrintIbaAccountStatement(m_doc, m_reference, letterhead, IbaPropertyText(ledgers.get(), m_reference));
     } else {
         PrintTrustAccountStatement(m_doc, m_reference, letterhead);
@@ -269,7 +269,7 @@ void CTrustPrintAccountStatements::PrintAll(const StatementLetterhead& letterhea
             first = false;
             GridReportStartViewer(m_doc, path, true);
         }
-    } else {
+    } else if (FileExists(outputs.front())) {
         GridReportStartViewer(m_doc, outputs.front(), true);
     }
     if (progress.GetSafeHwnd()) progress.DestroyWindow();
