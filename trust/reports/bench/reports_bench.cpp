@@ -103,8 +103,9 @@ void BM_UnpresentedLists(benchmark::State& state) {
 }
 BENCHMARK(BM_UnpresentedLists)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// `count` ledgers "2023/0000" onwards with a balance, appended through the REFNUM index.
-void FillLedgers(trusttest::TrustOffice& trust, long count) {
+// `count` ledgers "2023/0000" onwards with a balance, appended through the REFNUM index;
+// with a transaction count every balance is above zero.
+void FillLedgers(trusttest::TrustOffice& trust, long count, double transactions = 0) {
     DATA4* t = OpenIndexed(trust, kLedgersTable);
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
@@ -114,7 +115,8 @@ void FillLedgers(trusttest::TrustOffice& trust, long count) {
         SetFieldText(t, "REFNUM", ReferenceKey(reference));
         SetFieldText(t, "VENDOR", "Seller");
         SetFieldText(t, "PURCHASER", "Buyer");
-        SetFieldDouble(t, "CLOSINGBAL", double(i % 5) * 10);
+        SetFieldDouble(t, "CLOSINGBAL", double(i % 5 + (transactions > 0)) * 10);
+        SetFieldDouble(t, "TRANSTOT", transactions);
         SetFieldText(t, "LASTDATE", "20240301");
         d4append(t);
     }
@@ -167,22 +169,7 @@ BENCHMARK(BM_LedgerCard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EveryFilesStatement(benchmark::State& state) {
     trusttest::TrustOffice trust;
-    {
-        DATA4* t = OpenIndexed(trust, kLedgersTable);
-        for (long i = 0; i < 1000; ++i) {
-            d4appendStart(t, 0);
-            d4blank(t);
-            CString reference;
-            reference.Format("2023/%04ld", i);
-            SetFieldText(t, "REFNUM", ReferenceKey(reference));
-            SetFieldText(t, "VENDOR", "Seller");
-            SetFieldText(t, "PURCHASER", "Buyer");
-            SetFieldDouble(t, "CLOSINGBAL", 1000);
-            SetFieldDouble(t, "TRANSTOT", 100);
-            d4append(t);
-        }
-        d4close(t);
-    }
+    FillLedgers(trust, 1000, 100);
     Fill(trust, kTransactTable, 100000);
     auto doc = trust.NewSession();
     CTrustPrintAccountStatements page(*doc);

@@ -23,12 +23,8 @@ namespace {
 using namespace trust;
 using namespace trust::reports;
 using mfc::testing::Dialog;
+using reportstest::Screenshot;
 using reportstest::ServiceRecorder;
-
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_SCREENSHOT_DIR);
-    return (std::filesystem::path(NORVA_SCREENSHOT_DIR) / name).string();
-}
 
 bool ReadOnly(const Dialog& d, int id) { return (CWnd::FromHandle(d.Item(id))->GetStyle() & ES_READONLY) != 0; }
 

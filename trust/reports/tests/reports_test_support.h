@@ -82,6 +82,14 @@ struct ServiceRecorder {
     }
 };
 
+#ifdef NORVA_SCREENSHOT_DIR
+// Where a page test saves its PNG.
+inline std::string Screenshot(const char* name) {
+    std::filesystem::create_directories(NORVA_SCREENSHOT_DIR);
+    return (std::filesystem::path(NORVA_SCREENSHOT_DIR) / name).string();
+}
+#endif
+
 class ReportOffice : public ::testing::Test {
 protected:
     ReportOffice() {
