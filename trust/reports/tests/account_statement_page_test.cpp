@@ -198,6 +198,14 @@ TEST_F(StatementPage, OneInterestStatementIsShownFromItsOwnFile) {
     services.viewer.clear();
     PrintEvery(true, [](Dialog&) {});
     EXPECT_EQ(services.merges, (std::vector<std::string>{"+2024_001A.pdf->IBAAccountStatement.pdf 1"}));
+
+    // An account nobody holds: the older joined file is gone and no viewer starts.
+    services.viewer.clear();
+    doc->m_currentRefNum = "2024/009Z";
+    ui.ExpectMessageBox(kUnableToFindLedger, IDOK);
+    RunPage(true, nullptr, [&](Dialog& page) { page.Click(kIdcPrintStatements); });
+    EXPECT_TRUE(services.viewer.empty());
+    EXPECT_FALSE(std::filesystem::exists(Work("IBAAccountStatement.pdf")));
 }
 
 TEST_F(StatementPage, TheLetterheadDataComesFromSettmiscAndTheFirmsCompanyRecord) {
