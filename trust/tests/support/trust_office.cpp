@@ -336,68 +336,6 @@ void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* fi
     d4close(t);
 }
 
-namespace {
-int g_killWritesLeft = 0;
-const char* g_killStep = "";
-int g_writesCounted = 0;
-void KillAtStep(const char* step) {
-    if (std::strcmp(step, g_killStep) == 0 && --g_killWritesLeft == 0) raise(SIGKILL);
-}
-void CountWrites(const char* step) {
-    if (std::strcmp(step, "data.write") == 0) ++g_writesCounted;
-}
-}  // namespace
-
-void ExpectAllOrNothingAtEveryWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& post,
-                                    int leastWrites) {
-    constexpr int kNotPosted = 250;
-    auto run = [&](xbase::CrashHook hook) {
-        return RunInProcesses(1, [&](int) {
-            coretest::MessageBoxRecorder boxes;
-            for (int i = 0; i < 20; ++i) boxes.Answer(IDYES);
-            std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-            xbase::setCrashHook(hook);
-            const bool posted = post(*doc);
-            xbase::setCrashHook(nullptr);
-            return posted ? std::min(g_writesCounted, 200) : kNotPosted;
-        })[0];
-    };
-    auto tablesOf = [](std::map<std::string, std::string> files) {
-        std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
-        return files;
-    };
-    const auto before = tablesOf(trust.TrustFiles());
-    const auto beforeFiles = trust.TrustFiles();
-    const auto balanceBefore = trust.BalanceFiles();
-    const int writes = run(&CountWrites);
-    ASSERT_GE(writes, leastWrites);
-    ASSERT_LT(writes, 200);
-    const auto after = tablesOf(trust.TrustFiles());
-    const auto balanceAfter = tablesOf(trust.BalanceFiles());
-    std::vector<std::pair<const char*, int>> kills;
-    for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
-    kills.emplace_back("commit.synced", 1);
-    for (const auto& [step, at] : kills) {
-        SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
-        trust.RestoreTrustFiles(beforeFiles);
-        trust.RestoreBalanceFiles(balanceBefore);
-        g_killStep = step;
-        g_killWritesLeft = at;
-        ASSERT_EQ(run(&KillAtStep), 128 + SIGKILL);
-        std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
-        {
-            DATA4* t = nullptr;
-            ASSERT_EQ(OpenTable(*doc, &t, trust::kTotalsTable, 0), 1);  // recovers the journal
-            d4close(t);
-        }
-        EXPECT_EQ(ConsistencyProblems(*doc), std::vector<std::string>{});
-        const auto now = tablesOf(trust.TrustFiles());
-        const auto balance = tablesOf(trust.BalanceFiles());
-        EXPECT_TRUE((now == before && balance == tablesOf(balanceBefore)) || (now == after && balance == balanceAfter))
-            << "neither as before nor the whole posting";
-    }
-}
-
 std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) {
     int gate[2];
     if (pipe(gate) != 0) return {};
@@ -428,42 +366,64 @@ std::vector<int> RunInProcesses(int count, const std::function<int(int)>& body) 
 }
 
 namespace {
+int g_killWritesLeft = 0;
+const char* g_killStep = "";
+int g_writesCounted = 0;
+void KillAtStep(const char* step) {
+    if (std::strcmp(step, g_killStep) == 0 && --g_killWritesLeft == 0) raise(SIGKILL);
+}
+void CountWrites(const char* step) {
+    if (std::strcmp(step, "data.write") == 0) ++g_writesCounted;
+}
 
 std::map<std::string, std::string> TablesOf(std::map<std::string, std::string> files) {
     std::erase_if(files, [](const auto& f) { return f.first.size() < 4 || f.first.substr(f.first.size() - 4) != ".dbf"; });
     return files;
 }
 
-}  // namespace
+// How the two kill-at-each-write checks differ.
+struct KillRun {
+    int yesAnswers;           // questions the child answers Yes
+    bool hookSessionToo;      // the session's opening writes are counted and killed too
+    bool withBalanceFiles;    // the balance sheet tables must be all or nothing as well
+    int leastWrites;
+    bool problemsBeforeKept;  // a state as before may keep the problems found before
+    bool endAsAfter;          // the tables are left as after the change
+};
 
-void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change) {
+void RunKilledAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change, const KillRun& how) {
     auto run = [&](xbase::CrashHook hook) {
         return RunInProcesses(1, [&](int) {
             coretest::MessageBoxRecorder boxes;
-            xbase::setCrashHook(hook);
+            for (int i = 0; i < how.yesAnswers; ++i) boxes.Answer(IDYES);
+            if (how.hookSessionToo) xbase::setCrashHook(hook);
             std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+            xbase::setCrashHook(hook);
             const bool done = change(*doc);
             xbase::setCrashHook(nullptr);
             return done ? std::min(g_writesCounted, 200) : 250;
         })[0];
     };
     const auto before = trust.TrustFiles();
+    const auto balanceBefore = how.withBalanceFiles ? trust.BalanceFiles() : std::map<std::string, std::string>{};
     std::vector<std::string> problemsBefore;
-    {
+    if (how.problemsBeforeKept) {
         std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
         problemsBefore = ConsistencyProblems(*doc);
     }
     g_writesCounted = 0;
     const int writes = run(&CountWrites);
-    ASSERT_GT(writes, 1);
+    ASSERT_GE(writes, how.leastWrites);
     ASSERT_LT(writes, 200);
     const auto after = trust.TrustFiles();
+    const auto balanceAfter = how.withBalanceFiles ? TablesOf(trust.BalanceFiles()) : std::map<std::string, std::string>{};
     std::vector<std::pair<const char*, int>> kills;
     for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
     kills.emplace_back("commit.synced", 1);
     for (const auto& [step, at] : kills) {
         SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
         trust.RestoreTrustFiles(before);
+        if (how.withBalanceFiles) trust.RestoreBalanceFiles(balanceBefore);
         g_killStep = step;
         g_killWritesLeft = at;
         ASSERT_EQ(run(&KillAtStep), 128 + SIGKILL);
@@ -475,10 +435,23 @@ void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc
         }
         const std::vector<std::string> problems = ConsistencyProblems(*doc);
         const auto now = TablesOf(trust.TrustFiles());
-        EXPECT_TRUE(now == TablesOf(before) || now == TablesOf(after)) << "neither as before nor the whole change";
-        EXPECT_EQ(problems, now == TablesOf(before) ? problemsBefore : std::vector<std::string>{});
+        const auto balance = how.withBalanceFiles ? TablesOf(trust.BalanceFiles()) : std::map<std::string, std::string>{};
+        const bool asBefore = now == TablesOf(before) && balance == TablesOf(balanceBefore);
+        EXPECT_TRUE(asBefore || (now == TablesOf(after) && balance == balanceAfter))
+            << "neither as before nor the whole change";
+        EXPECT_EQ(problems, asBefore ? problemsBefore : std::vector<std::string>{});
     }
-    trust.RestoreTrustFiles(after);
+    if (how.endAsAfter) trust.RestoreTrustFiles(after);
+}
+}  // namespace
+
+void ExpectAllOrNothingAtEveryWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& post,
+                                    int leastWrites) {
+    RunKilledAtEachWrite(trust, post, {20, false, true, leastWrites, false, false});
+}
+
+void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc&)>& change) {
+    RunKilledAtEachWrite(trust, change, {0, true, false, 2, true, true});
 }
 
 void SetBankCode(CSettlementDoc& doc, const CString& code) {
