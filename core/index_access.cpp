@@ -24,8 +24,17 @@ int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number) {
         return -2;
     }
     const IndexCatalogEntry& row = IndexCatalog[number];
+    return OpenIndexFile(doc, table, out, row.indexFile, row.tagName);
+}
+
+int OpenIndexFile(CSettlementDoc& doc, DATA4* table, INDEX4** out, const char* indexFile, const char* tagName) {
+    if (!out) return -2;
+    if (!indexFile || !tagName) {
+        *out = nullptr;
+        return -2;
+    }
     CString path;
-    path.Format("%s\\%s", doc.m_dataBaseDir, row.indexFile);
+    path.Format("%s\\%s", doc.m_dataBaseDir, indexFile);
     path = CollapseBackslashes(path);
 
     CODE4* c4 = doc.m_engine;
@@ -59,7 +68,7 @@ int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number) {
         }
         bool stop = false;
         if (code == 0 && index) {
-            d4tagSelect(table, d4tag(table, row.tagName));
+            d4tagSelect(table, d4tag(table, tagName));
             c4->errOff = 0;
             code4timeoutSet(c4, -1);
             return 1;

@@ -34,6 +34,9 @@ int OpenIndex(DATA4* table, INDEX4** out, int number);
 // The same on the table's own connection (a print run's): nothing is shown, the session's
 // flags are left alone, `failure` (when given) receives the message's text.
 int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number, CString* failure);
+// The same for an index file the catalogue does not list: `indexFile` under the data
+// folder ("\trustadb\x.mdx"), `tagName` selected. Results and messages as the first OpenIndex.
+int OpenIndexFile(CSettlementDoc& doc, DATA4* table, INDEX4** out, const char* indexFile, const char* tagName);
 
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);

@@ -7,6 +7,7 @@
 #include "shell/handler_pattern.h"
 #include "trust/report_services.h"
 #include "trust/reports/ledger_card.h"
+#include "trust/reports/ledger_list.h"
 #include "trust/reports/report_sheet.h"
 #include "trust/reports/resources.h"
 
@@ -82,6 +83,9 @@ void InstallReportServices() {
             steps->dialog.m_psh.dwFlags |= PSH_NOAPPLYNOW;
             return steps;
         });
+    });
+    shell::RegisterCommandHandler(ID_PRINT_LEDGER_LIST, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] { return reports::MakeLedgerListSteps(ctx.Session()); });
     });
 }
 
