@@ -157,17 +157,8 @@ void CTrustPrintBankStatement::FillNegativeLedgers(CPrintGridReport& report) {
         DATA4* t = ledgers.get();
         for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
             if (d4deleted(t)) continue;
-            const double balance = Number(t, "CLOSINGBAL");
-            if (!(RoundAmount(balance, 2) < 0)) continue;
-            CString counter;
-            counter.Format("%d", ++count);
-            report.AddRow();
-            report.SetCell(1, counter, 1);
-            report.SetCell(2, Text(t, "REFNUM"));
-            report.SetCell(3, Text(t, "VENDOR"));
-            report.SetCell(4, Text(t, "PURCHASER"));
-            report.SetCell(5, Text(t, "PROPADD"));
-            report.SetCell(6, FormatMoney(balance), 1);
+            if (!(RoundAmount(Number(t, "CLOSINGBAL"), 2) < 0)) continue;
+            AddLedgerListRow(report, t, ++count);
         }
     }
     ledgers.Close();

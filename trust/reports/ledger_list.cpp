@@ -4,7 +4,6 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/file_helpers.h"
 #include "core/maintenance.h"
-#include "core/money.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/dialog.h"
@@ -109,16 +108,7 @@ void FillLedgerList(CSettlementDoc& doc, CPrintGridReport& report, int order) {
         DATA4* t = ledgers.get();
         int count = 0;
         for (int rc = d4seek(t, ""); rc == r4success; rc = d4seekNext(t, "")) {
-            if (d4deleted(t)) continue;
-            CString number;
-            number.Format("%d", ++count);
-            report.AddRow();
-            report.SetCell(1, number, 1);
-            report.SetCell(2, Text(t, "REFNUM"));
-            report.SetCell(3, Text(t, "VENDOR"));
-            report.SetCell(4, Text(t, "PURCHASER"));
-            report.SetCell(5, Text(t, "PROPADD"));
-            report.SetCell(6, FormatMoney(Number(t, "CLOSINGBAL")), 1);
+            if (!d4deleted(t)) AddLedgerListRow(report, t, ++count);
         }
     }
     ledgers.Close();

@@ -175,4 +175,16 @@ CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts,
     return target;
 }
 
+void AddLedgerListRow(GridReport& report, DATA4* ledger, int number) {
+    CString counter;
+    counter.Format("%d", number);
+    report.AddRow();
+    report.SetCell(1, counter, 1);
+    report.SetCell(2, Text(ledger, "REFNUM"));
+    report.SetCell(3, Text(ledger, "VENDOR"));
+    report.SetCell(4, Text(ledger, "PURCHASER"));
+    report.SetCell(5, Text(ledger, "PROPADD"));
+    report.SetCell(6, FormatMoney(Number(ledger, "CLOSINGBAL")), 1);
+}
+
 }  // namespace trust::reports

@@ -94,4 +94,8 @@ struct ReportSet {
 // (the failure message shown when the copy failed).
 CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts, const ReportSet& set);
 
+// A row of a ledger as the ledger lists show it: its number "%d" (right-aligned), REFNUM,
+// VENDOR, PURCHASER, PROPADD and CLOSINGBAL by FormatMoney (right-aligned).
+void AddLedgerListRow(GridReport& report, DATA4* ledger, int number);
+
 }  // namespace trust::reports
