@@ -2,7 +2,8 @@
 // bank cheque number over its cancellations, adjustments, electronic payments, resets and
 // deleted entries; the request heading, the closing rows and the firm's two variants on a
 // page never shown; and the page in "Trust Reports" through the test driver (saved as a
-// PNG) storing the list with its CSV file first, or saying there is nothing to print.
+// PNG) storing the list with its CSV file first, or saying there is nothing to print; and
+// the account record or the log that does not open.
 #include "controls/grid_report/print_grid_report.h"
 #include "core/file_helpers.h"
 #include "core/window_routes.h"
@@ -299,6 +300,26 @@ TEST_F(BankChequeListPage, NothingPendingSaysSoAndOutputsNothing) {
     CTrustPrintBankcChequeList unshown(*doc);
     ui.ExpectMessageBox(kBankChequeListNothingToPrint, IDOK);
     EXPECT_FALSE(unshown.PrintBankChequeList(0));
+}
+
+TEST_F(BankChequeListPage, AMissingAccountRecordLeavesTheDetailsEmpty) {
+    Add({1, 10});
+    std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[kTrustaccTable]));
+    ui.ExpectMessageBoxContaining("");
+    ASSERT_TRUE(Fill());
+    EXPECT_EQ(report->HeaderText,
+              "Date\t: 15/03/2026\nFax Number\t: \nBank\t: \nBranch\t: \nWithdrawn from\t: \nAccount Number\t: "
+              "\n\nAttention : Anyone Please\nPlease prepare the following Bank Cheques to be picked up at ___:___");
+    EXPECT_EQ(rows[0][0], "Smith");
+}
+
+TEST_F(BankChequeListPage, AMissingLogIsReportedAndAnEmptyListStored) {
+    std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[kLchequeTable]));
+    ui.ExpectMessageBoxContaining("");
+    CTrustPrintBankcChequeList unshown(*doc);
+    EXPECT_TRUE(unshown.PrintBankChequeList(0));
+    ASSERT_EQ(services.viewer.size(), 1u);
+    EXPECT_NE(services.viewer[0].find("-TrustBankCheckList.pdf"), std::string::npos) << services.viewer[0];
 }
 
 }  // namespace
