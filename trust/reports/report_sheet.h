@@ -13,6 +13,7 @@
 #include "trust/reports/bank_statement.h"
 #include "trust/reports/deposit_slip.h"
 #include "trust/reports/trial_balance.h"
+#include "trust/reports/transaction_log.h"
 #include "trust/reports/unpresented_list.h"
 
 // A sheet's standard buttons replaced by one Cancel (string 252, IDCANCEL, bitmap 13),
@@ -34,6 +35,7 @@ public:
     CTrustPrintTrialBalance m_trialBalance;
     CTrustPrintUnpresentedList m_unpresentedList;
     CTrustPrintBankReconciliation m_bankReconciliation;
+    CTransactionLog m_transactionLog;
     CTrustPrintBankStatement m_negativeLedgers;
     CTrustPrintAccountStatements m_ibaStatement;
 };
