@@ -98,6 +98,10 @@ protected:
         RunPage([&](Dialog& page) {
             if (set) set(page);
             page.Check(kIdcTransactionSaveCsv).Click(kIdcPrintTransactionLog);
+            // The progress window gave the sheet back.
+            CWnd* top = page.wnd();
+            while (top->GetParent()) top = top->GetParent();
+            EXPECT_TRUE(top->IsWindowEnabled());
         });
         const std::string text = ServiceRecorder::Read(win::fromNativePath(csv).c_str());
         std::filesystem::remove(csv);
