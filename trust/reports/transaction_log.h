@@ -13,8 +13,8 @@
 //   3. The credit and debit totals are of the listed amounts as positive values; the net
 //      total keeps its sign, so a net debit prints as "Total $-750.00".
 //   4. The default range is the whole previous calendar month, its month number written
-//      without a leading zero ("01/2/2026" to "28/2/2026"); the boxes re-show it in their
-//      own format.
+//      without a leading zero ("01/2/2026" to "28/2/2026") and shown so; Print normalises
+//      the typed texts through the boxes ("01/02/2026") before it uses them.
 #pragma once
 
 #include "controls/date_time_ctrl.h"

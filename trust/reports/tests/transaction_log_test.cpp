@@ -128,6 +128,10 @@ TEST_F(TransactionLog, OpensOnTheWholePreviousMonth) {
             EXPECT_EQ(page.ItemCount(kIdcTransactionSortBy), 3);
             EXPECT_EQ(page.CurSel(kIdcTransactionSortBy), 0);
             EXPECT_EQ(page.Text(kIdcTransactionSortBy), "Date/Time");
+            // The texts are in the boxes before the boxes take over their edits: they stay.
+            ui.RunPostedMessages();
+            EXPECT_EQ(page.Text(kIdcTransactionStart), "01/2/2026");
+            EXPECT_EQ(page.Text(kIdcTransactionEnd), "28/2/2026");
         },
         "trust_reports_transaction_log.png");
 
