@@ -60,6 +60,12 @@
 #ifndef NORVA_SHORT_MISC_FIRMS
 #define NORVA_SHORT_MISC_FIRMS ""
 #endif
+#ifndef NORVA_BANK_CHEQUE_LIST_LANDSCAPE_FIRMS
+#define NORVA_BANK_CHEQUE_LIST_LANDSCAPE_FIRMS ""
+#endif
+#ifndef NORVA_BANK_CHEQUE_LIST_REFERENCE_FIRMS
+#define NORVA_BANK_CHEQUE_LIST_REFERENCE_FIRMS ""
+#endif
 
 bool FirmCodeInList(const CString& firmCode, const char* list) {
     CString code = TrimBoth(firmCode);
@@ -158,3 +164,11 @@ bool FirmSelectsReferenceTeam(const CString& firmCode) { return FirmCodeInList(f
 bool FirmSelectsAdminFeeLayout(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_ADMIN_FEE_FIRMS); }
 
 bool FirmSelectsShortMiscLabel(const CString& firmCode) { return FirmCodeInList(firmCode, NORVA_SHORT_MISC_FIRMS); }
+
+bool FirmSelectsBankChequeListLandscape(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_BANK_CHEQUE_LIST_LANDSCAPE_FIRMS);
+}
+
+bool FirmSelectsBankChequeListReference(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_BANK_CHEQUE_LIST_REFERENCE_FIRMS);
+}

@@ -50,6 +50,11 @@ bool FirmSelectsTeamChequeBooks(const CString& firmCode);
 bool FirmSelectsSecondDatabaseChequePrinter(const CString& firmCode);
 bool FirmSelectsSecondChequePrinter(const CString& firmCode);
 
+// The bank cheque list's variants: laid out A4 landscape instead of portrait; a fourth
+// column with each cheque's file reference.
+bool FirmSelectsBankChequeListLandscape(const CString& firmCode);
+bool FirmSelectsBankChequeListReference(const CString& firmCode);
+
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.
 bool FirmCodeInList(const CString& firmCode, const char* list);

@@ -9,6 +9,7 @@
 #include "controls/property_bases.h"
 #include "trust/reports/account_logs.h"
 #include "trust/reports/account_statement_page.h"
+#include "trust/reports/bank_cheque_list.h"
 #include "trust/reports/bank_reconciliation.h"
 #include "trust/reports/bank_statement.h"
 #include "trust/reports/deposit_slip.h"
@@ -35,6 +36,7 @@ public:
     CTrustPrintTrialBalance m_trialBalance;
     CTrustPrintUnpresentedList m_unpresentedList;
     CTrustPrintBankReconciliation m_bankReconciliation;
+    CTrustPrintBankcChequeList m_bankChequeList;
     CTransactionLog m_transactionLog;
     CTrustPrintBankStatement m_negativeLedgers;
     CTrustPrintAccountStatements m_ibaStatement;
