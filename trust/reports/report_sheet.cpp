@@ -19,7 +19,7 @@ IMPLEMENT_DYNAMIC(CTrustReportSheet, CNewPropertySheet)
 
 CTrustReportSheet::CTrustReportSheet(CSettlementDoc& doc, CWnd* pParent)
     : CNewPropertySheet("Trust Reports", pParent), m_accountLogs(doc), m_depositSlip(doc), m_bankStatement(doc),
-      m_accountStatement(doc), m_trialBalance(doc), m_unpresentedList(doc), m_bankReconciliation(doc), m_bankChequeList(doc), m_negativeLedgers(doc), m_ibaStatement(doc) {
+      m_accountStatement(doc), m_trialBalance(doc), m_unpresentedList(doc), m_bankReconciliation(doc), m_bankChequeList(doc), m_transactionLog(doc), m_negativeLedgers(doc), m_ibaStatement(doc) {
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(2);
     SetNavigator(navigator);
@@ -31,6 +31,7 @@ CTrustReportSheet::CTrustReportSheet(CSettlementDoc& doc, CWnd* pParent)
     AddPage(&m_unpresentedList);
     AddPage(&m_bankReconciliation);
     AddPage(&m_bankChequeList);
+    AddPage(&m_transactionLog);
     AddPage(&m_negativeLedgers);
     AddPage(&m_ibaStatement);
     m_accountLogs.m_bDailyMode = 1;

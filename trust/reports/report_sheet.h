@@ -1,6 +1,6 @@
 // "Trust Reports" (command 32919): the trust report pages in one sheet with a list of their
-// captions beside them and a single Cancel button. The pages hold their own printers; each
-// page joins the sheet at its place in the order below as it is built:
+// captions beside them and a single Cancel button. The pages hold their own printers, in
+// this order:
 //   1 Account Logs (daily mode), 2 Bank Deposit Slip, 3 Bank Statement, 4 Trust Account
 //   Statement, 5 Trial Balance, 6 Unpresented Lists, 7 Bank Reconciliaion, 8 Bank Cheque
 //   List, 9 Transaction Log, 10 Negative Ledgers, 11 IBA Account Statement.
@@ -14,6 +14,7 @@
 #include "trust/reports/bank_statement.h"
 #include "trust/reports/deposit_slip.h"
 #include "trust/reports/trial_balance.h"
+#include "trust/reports/transaction_log.h"
 #include "trust/reports/unpresented_list.h"
 
 // A sheet's standard buttons replaced by one Cancel (string 252, IDCANCEL, bitmap 13),
@@ -36,6 +37,7 @@ public:
     CTrustPrintUnpresentedList m_unpresentedList;
     CTrustPrintBankReconciliation m_bankReconciliation;
     CTrustPrintBankcChequeList m_bankChequeList;
+    CTransactionLog m_transactionLog;
     CTrustPrintBankStatement m_negativeLedgers;
     CTrustPrintAccountStatements m_ibaStatement;
 };

@@ -55,7 +55,7 @@ TEST_F(ReportSheet, ShowsItsPagesInOrderWithOnlyCancel) {
         for (int k = 0; k < sheet.GetPageCount(); ++k) captions.push_back(sheet.GetPage(k)->GetCaption().str());
         EXPECT_EQ(captions, (std::vector<std::string>{"Account Logs", "Bank Deposit Slip", "Bank Statement",
                                                       "Trust Account Statement", "Trial Balance", "Unpresented Lists",
-                                                      "Bank Reconciliaion", "Bank Cheque List", "Negative Ledgers",
+                                                      "Bank Reconciliaion", "Bank Cheque List", "Transaction Log", "Negative Ledgers",
                                                       "IBA Account Statement"}));
         EXPECT_EQ(static_cast<CXTPPropertyPageListNavigator*>(sheet.GetNavigator())->GetListStyle(), 2);
         EXPECT_EQ(d.Caption(), "Trust Reports");
