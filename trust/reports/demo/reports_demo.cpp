@@ -42,7 +42,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         {&sheet.m_trialBalance, "trust_reports_trial_balance.png"},
         {&sheet.m_unpresentedList, "trust_reports_unpresented_lists.png"},
         {&sheet.m_bankReconciliation, "trust_reports_bank_reconciliation.png"},
-        {&sheet.m_bankChequeList, "trust_reports_bank_cheque_list.png"},
+        {&sheet.m_bankChequeList, "trust_reports_demo_bank_cheque_list.png"},
         {&sheet.m_transactionLog, "trust_reports_demo_transaction_log.png"},
         {&sheet.m_negativeLedgers, "trust_reports_negative_ledgers.png"},
         {&sheet.m_ibaStatement, "trust_reports_demo_iba_account_statement.png"}};
