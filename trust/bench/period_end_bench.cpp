@@ -17,15 +17,8 @@ namespace {
 
 using namespace trust;
 
-DATA4* OpenIndexedForFill(trusttest::TrustOffice& trust, int table) {
-    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
-    for (const IndexCatalogEntry& row : IndexCatalog)
-        if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
-    return t;
-}
-
 void Rows(trusttest::TrustOffice& trust, int table, long count, bool receipts, bool presented) {
-    DATA4* t = OpenIndexedForFill(trust, table);
+    DATA4* t = trusttest::OpenIndexedForFill(trust, table);
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -78,7 +71,7 @@ BENCHMARK(BM_EndOfDayReset)->Arg(10000)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_EndOfMonthReset(benchmark::State& state) {
     trusttest::TrustOffice trust;
-    DATA4* t = OpenIndexedForFill(trust, kTransactTable);
+    DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
     for (long i = 0; i < state.range(0); ++i) {
         d4appendStart(t, 0);
         d4blank(t);

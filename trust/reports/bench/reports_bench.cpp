@@ -28,17 +28,9 @@ namespace {
 
 using namespace trust;
 
-// The table with every index of the catalogue on it, for appending.
-DATA4* OpenIndexed(trusttest::TrustOffice& trust, int table) {
-    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
-    for (const IndexCatalogEntry& row : IndexCatalog)
-        if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
-    return t;
-}
-
 // `rows` rows over 1,000 ledgers' references, appended through the indexes.
 void Fill(trusttest::TrustOffice& trust, int table, long rows) {
-    DATA4* t = OpenIndexed(trust, table);
+    DATA4* t = trusttest::OpenIndexedForFill(trust, table);
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -106,7 +98,7 @@ BENCHMARK(BM_UnpresentedLists)->Unit(benchmark::kMillisecond)->Iterations(2);
 // `count` ledgers "2023/0000" onwards with a balance, appended through the REFNUM index;
 // with a transaction count every balance is above zero.
 void FillLedgers(trusttest::TrustOffice& trust, long count, double transactions = 0) {
-    DATA4* t = OpenIndexed(trust, kLedgersTable);
+    DATA4* t = trusttest::OpenIndexedForFill(trust, kLedgersTable);
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
         d4blank(t);

@@ -22,18 +22,10 @@ namespace {
 
 using namespace trust;
 
-// The table with every index of the catalogue on it, for appending.
-DATA4* OpenIndexed(trusttest::TrustOffice& trust, int table) {
-    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
-    for (const IndexCatalogEntry& row : IndexCatalog)
-        if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
-    return t;
-}
-
 class Office {
 public:
     Office() {
-        DATA4* t = OpenIndexed(trust, kTransactTable);
+        DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
         const char* prefixes[] = {"CH", "EF", "RE", "JO"};
         const char* conveyancers[] = {"KATE", "ANDREW", "MIA", "TOM"};
         for (long i = 0; i < 110000; ++i) {
@@ -56,7 +48,7 @@ public:
             d4append(t);
         }
         d4close(t);
-        DATA4* l = OpenIndexed(trust, kLedgersTable);
+        DATA4* l = trusttest::OpenIndexedForFill(trust, kLedgersTable);
         for (long i = 0; i < 1000; ++i) {
             d4appendStart(l, 0);
             d4blank(l);

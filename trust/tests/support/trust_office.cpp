@@ -470,11 +470,15 @@ void SetBankCode(CSettlementDoc& doc, const CString& code) {
     d4close(t);
 }
 
-void FillTransact(TrustOffice& trust, long rows) {
-    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
+DATA4* OpenIndexedForFill(TrustOffice& trust, int table) {
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
     for (const IndexCatalogEntry& row : IndexCatalog)
-        if (strcasecmp(row.tableFile + 1, TableCatalog[kTransactTable]) == 0)
-            i4open(t, trust.office.dataDir + row.indexFile);
+        if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+    return t;
+}
+
+void FillTransact(TrustOffice& trust, long rows) {
+    DATA4* t = OpenIndexedForFill(trust, kTransactTable);
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);

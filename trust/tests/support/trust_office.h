@@ -105,6 +105,10 @@ void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc
 // The bank code of the trust account record (trustacc's first record, made when missing).
 void SetBankCode(CSettlementDoc& doc, const CString& code);
 
+// A trust table opened on the office's builder connection with every index the catalogue
+// gives it, so appends keep them all; the caller closes it.
+DATA4* OpenIndexedForFill(TrustOffice& trust, int table);
+
 // `rows` transact rows spread over 1,000 ledgers' references ("2023/0000" on), AMOUNT and
 // BALANCE 10, appended through the table's indexes.
 void FillTransact(TrustOffice& trust, long rows);
