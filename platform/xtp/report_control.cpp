@@ -619,8 +619,10 @@ void CXTPReportControl::moveFocus(int delta, bool shift, bool control) {
     CXTPReportRows* rows = GetRows();
     if (rows->GetCount() == 0) return;
     CXTPReportRow* focused = GetFocusedRow();
-    int index = focused ? focused->GetIndex() + delta : (delta > 0 ? 0 : rows->GetCount() - 1);
-    index = std::clamp(index, 0, rows->GetCount() - 1);
+    // Without a focused row the keys start from just outside the list: Down and End reach in
+    // from the top, Up from the bottom, Home still lands on the first row.
+    const long long from = focused ? focused->GetIndex() : (delta > 0 ? -1 : rows->GetCount());
+    const int index = int(std::clamp<long long>(from + delta, 0, rows->GetCount() - 1));
     CXTPReportRow* row = rows->GetAt(index);
     bool changed = false;
     if (control) {

@@ -158,6 +158,21 @@ TEST_F(ReportWindowTest, ClicksSelectAndSelectionSurvivesSorting) {
     EXPECT_TRUE(grid.GetRows()->GetAt(1)->IsSelected());
 }
 
+TEST_F(ReportWindowTest, KeysWithoutAFocusedRowStartFromTheNearEnd) {
+    const int last = grid.GetRows()->GetCount() - 1;
+    const struct {
+        UINT key;
+        int row;
+    } cases[] = {{VK_HOME, 0}, {VK_END, last}, {VK_DOWN, 0}, {VK_UP, last}};
+    for (const auto& c : cases) {
+        grid.SetFocusedRow(nullptr);
+        ASSERT_EQ(grid.GetFocusedRow(), nullptr);
+        grid.SendMessage(WM_KEYDOWN, c.key, 0);
+        ASSERT_NE(grid.GetFocusedRow(), nullptr) << c.key;
+        EXPECT_EQ(grid.GetFocusedRow()->GetIndex(), c.row) << c.key;
+    }
+}
+
 TEST_F(ReportWindowTest, CheckBoxesToggleByClickAndSpace) {
     const CRect cell = grid.GetCellRect(grid.GetRows()->GetAt(1), grid.GetColumns()->GetAt(2));
     click(CPoint(cell.left + 8, cell.top + cell.Height() / 2));
