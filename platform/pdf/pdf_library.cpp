@@ -11,10 +11,12 @@
 #include "platform/win/codepage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace pdf {
 
@@ -80,16 +83,59 @@ FontSpec atReference(FontSpec f) {
     return f;
 }
 
+// The font at the reference size and its metrics, made once per face and application: making
+// them for every measured word and drawn text was most of the time of a long report. The
+// cache is never destroyed, since a font must not outlive the font database it came from.
+struct Face {
+    QFont font;
+    QFontMetricsF metrics;
+    // Widths at the reference size of the texts measured so far: a report measures the same
+    // words and figures again and again.
+    QHash<QString, double> widths;
+};
+
+Face& face(const FontSpec& f) {
+    struct Cache {
+        QCoreApplication* app = nullptr;
+        std::map<std::tuple<QString, bool, bool>, Face> faces;
+    };
+    thread_local Cache* cache = nullptr;
+    if (!cache || cache->app != QCoreApplication::instance()) {
+        cache = new Cache;
+        cache->app = QCoreApplication::instance();
+    }
+    const auto key = std::make_tuple(f.family, f.bold, f.italic);
+    auto it = cache->faces.find(key);
+    if (it == cache->faces.end()) {
+        QFont font = qfont(atReference(f));
+        QFontMetricsF fm(font, &measureDevice());
+        it = cache->faces.emplace(key, Face{font, fm, {}}).first;
+    }
+    return it->second;
+}
+
+const QFont& referenceFont(const FontSpec& f) { return face(f).font; }
+const QFontMetricsF& referenceMetrics(const FontSpec& f) { return face(f).metrics; }
+
 Metrics metrics(const FontSpec& f) {
-    QFontMetricsF fm(qfont(atReference(f)), &measureDevice());
+    const QFontMetricsF& fm = referenceMetrics(f);
     double k = f.size / kRefSize / kScale;
     return {fm.ascent() * k, fm.descent() * k};
 }
 
 double textWidth(const FontSpec& f, const QString& s) {
     if (s.isEmpty()) return 0;
-    QFontMetricsF fm(qfont(atReference(f)), &measureDevice());
-    return fm.horizontalAdvance(s) * f.size / kRefSize / kScale;
+    Face& measured = face(f);
+    auto known = measured.widths.constFind(s);
+    double width;
+    if (known != measured.widths.constEnd()) {
+        width = *known;
+    } else {
+        width = measured.metrics.horizontalAdvance(s);
+        if (measured.widths.size() >= 200000) measured.widths.clear();
+        measured.widths.insert(s, width);
+    }
+    return width * f.size / kRefSize / kScale;
 }
 
 QColor rgb(double r, double g, double b) {
@@ -327,7 +373,7 @@ void paint(QPainter& p, const Op& op) {
         p.save();
         p.translate(op.a.x() * kScale, op.a.y() * kScale);
         p.scale(op.font.size / kRefSize, op.font.size / kRefSize);
-        p.setFont(qfont(atReference(op.font)));
+        p.setFont(referenceFont(op.font));
         p.setPen(op.color);
         p.drawText(QPointF(0, 0), op.text);
         p.restore();
