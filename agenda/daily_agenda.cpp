@@ -81,14 +81,6 @@ CString Trimmed(CString text) {
 
 int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    INDEX4* opened = nullptr;
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 // The daily agenda's own wordings; `which` 0 loading, 1 Edit, 2 Add. `date` is dd/mm/yyyy.
 CString DailyModeText(char mode, int which, const CString& date, const CString& volumeFolio,
                       const CString& editorText = CString()) {
@@ -223,8 +215,8 @@ CString DailyAgendaQuery(const CString& day, bool all, const CString& choice) {
 bool LoadDailyAgendaRows(CSettlementDoc& doc, const CString& day, bool all, const CString& choice,
                          const LetterList& letters, std::vector<AgendaTaskRow>& rows) {
     TableHandle table, conds, props;
-    if (!OpenWithIndex(doc, table, kAgendaTable, kAgendaConveyIndex) ||
-        !OpenWithIndex(doc, conds, kCondsTable, kCondsRefIndex) || !OpenWithIndex(doc, props, kPropsTable, kPropsRefIndex))
+    if (!OpenIndexedTable(doc, table, kAgendaTable, kAgendaConveyIndex) ||
+        !OpenIndexedTable(doc, conds, kCondsTable, kCondsRefIndex) || !OpenIndexedTable(doc, props, kPropsTable, kPropsRefIndex))
         return false;
     rows.clear();
     const CString query = DailyAgendaQuery(day, all, choice);
@@ -391,7 +383,7 @@ void CPropertiesDailyAgenda::ShowDetails(CXTPReportRow* row) {
     TableHandle props;
     const CString ref = record->ItemText(1);
     bool found = false;
-    if (m_doc && agenda::OpenWithIndex(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) {
+    if (m_doc && OpenIndexedTable(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) {
         found = !ref.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(ref)) == r4success;
         if (found) {
             SetDlgItemText(kReference, ref);
@@ -533,7 +525,7 @@ void CPropertiesDailyAgenda::OnEdit() {
     if (!m_doc || !record) return;
     TableHandle table, props;
     if (!agenda::OpenAgendaTable(*m_doc, table)) return;
-    if (!agenda::OpenWithIndex(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return;
+    if (!OpenIndexedTable(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return;
     DATA4* t = table.get();
     if (GoRecordChecked(t, record->RecordNumber()) != 0) {
         error4set(d4code(t), 0);
@@ -594,7 +586,7 @@ void CPropertiesDailyAgenda::OnAdd() {
     if (editor.DoModal() != IDOK) return;
     TableHandle table, props;
     if (!agenda::OpenAgendaTable(*m_doc, table)) return;
-    if (!agenda::OpenWithIndex(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return;
+    if (!OpenIndexedTable(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return;
     const CString ref = Trimmed(editor.m_reference);
     CString volumeFolio, convey;
     if (!ref.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(ref)) == r4success) {
@@ -631,7 +623,7 @@ void CPropertiesDailyAgenda::OnSelect() {
 CString CPropertiesDailyAgenda::Print() {
     if (!m_doc) return "";
     TableHandle props;
-    if (!agenda::OpenWithIndex(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return "";
+    if (!OpenIndexedTable(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return "";
     CString caption;
     GetWindowText(caption);
     const int dash = caption.ReverseFind('-');

@@ -42,14 +42,6 @@ int DayOfWeek(int64_t time) {
     return st.wDayOfWeek;
 }
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    INDEX4* opened = nullptr;
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 bool SeekLive(DATA4* table, const CString& key) {
     for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
         if (!d4deleted(table)) return true;
@@ -137,8 +129,8 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     settings.termiteDays = record.Integer("RateTCDy");
 
     TableHandle agenda, props, rates, conds;
-    if (!OpenIndexed(doc, props, kPropsTable, kPropsRefIndex) || !OpenIndexed(doc, rates, kRatesTable, kRatesRefIndex) ||
-        !OpenIndexed(doc, conds, kCondsTable, kCondsRefIndex) || !OpenAgendaTable(doc, agenda))
+    if (!OpenIndexedTable(doc, props, kPropsTable, kPropsRefIndex) || !OpenIndexedTable(doc, rates, kRatesTable, kRatesRefIndex) ||
+        !OpenIndexedTable(doc, conds, kCondsTable, kCondsRefIndex) || !OpenAgendaTable(doc, agenda))
         return 0;
     DATA4* t = agenda.get();
     if (LockAgendaOnce(t) != 0) {

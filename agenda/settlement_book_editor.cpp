@@ -20,15 +20,6 @@ constexpr int kReceiptNamesList = 3;
 
 CString NowText(const char* format) { return CTime::GetCurrentTime().Format(format); }
 
-// A table with one index, or nothing open.
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    INDEX4* opened = nullptr;
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 // The text of a masked time box: "" while nothing is typed into it.
 CString TimeText(const COXMaskedEdit& box) {
     if (box.IsInputEmpty()) return "";
@@ -147,7 +138,7 @@ void CSettlementDateEdit::OnReferenceChanged() {
     if (text == m_reference) return;
     CSettlementDoc* doc = GetSettlementDoc();
     TableHandle props;
-    if (doc && OpenWithIndex(*doc, props, kPropsTable, agenda::kSettbookPropsRefIndex)) {
+    if (doc && OpenIndexedTable(*doc, props, kPropsTable, agenda::kSettbookPropsRefIndex)) {
         const CString key = agenda::AgendaKey(text);
         if (text.IsEmpty()) {
             m_reference.Empty();
@@ -166,7 +157,7 @@ void CSettlementDateEdit::OnReferenceChanged() {
             m_seller = FieldTextTrimmed(props.get(), "VENDOR");
             m_buyer = FieldTextTrimmed(props.get(), "PURCHASER");
             TableHandle conds;
-            if (OpenWithIndex(*doc, conds, kCondsTable, agenda::kSettbookCondsRefIndex) &&
+            if (OpenIndexedTable(*doc, conds, kCondsTable, agenda::kSettbookCondsRefIndex) &&
                 d4seek(conds.get(), key) == r4success)
                 m_location = FieldTextTrimmed(conds.get(), "FINNAME");
         }
@@ -214,7 +205,7 @@ void CSettlementDateEdit::OnOK() {
     CString reference = m_reference;
     if (doc && !reference.Trim().IsEmpty()) {
         TableHandle conds;
-        if (OpenWithIndex(*doc, conds, kCondsTable, agenda::kSettbookCondsRefIndex) &&
+        if (OpenIndexedTable(*doc, conds, kCondsTable, agenda::kSettbookCondsRefIndex) &&
             d4seek(conds.get(), agenda::AgendaKey(m_reference)) == r4success) {
             const bool finance = FieldTrue(conds.get(), "SubFinance");
             const bool sale = FieldTrue(conds.get(), "SubSale");

@@ -144,9 +144,7 @@ bool LoadFileAgendaRows(CSettlementDoc& doc, const CString& refNum, const Letter
                         std::vector<AgendaTaskRow>& rows) {
     TableHandle agenda, conds;
     if (!OpenAgendaTable(doc, agenda)) return false;
-    INDEX4* opened = nullptr;
-    if (OpenTable(doc, conds.Slot(), kCondsTable, 0) != 1) return false;
-    if (OpenIndex(doc, conds.get(), &opened, kCondsRefIndex) != 1) return false;
+    if (!OpenIndexedTable(doc, conds, kCondsTable, kCondsRefIndex)) return false;
     rows.clear();
     const CString key = AgendaKey(refNum);
     DATA4* file = nullptr;

@@ -38,15 +38,6 @@ struct TableOpen {
 constexpr TableOpen kLoadTables[] = {{kBalanceTable, kBalanceIndex}, {31, 11}, {29, 10}, {34, 15},
                                      {0, 1},       {103, 50},      {kTrustaccTable, -1}};
 
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& handle, int table, int index) {
-    if (OpenTable(doc, handle.Slot(), table, 0) != 1) return false;
-    if (index < 0) return true;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, handle.get(), &opened, index) == 1) return true;
-    handle.Close();
-    return false;
-}
-
 // What a trust run writes into CheqRef: a posted journal, a drawn cheque, an electronic payment
 // or the cancelled mark.
 bool PostedReference(const CString& ref) {
@@ -107,7 +98,7 @@ void LoadBalanceSheet(CSettlementDoc& doc, BalanceSheetModel& sheet) {
 
     TableHandle tables[std::size(kLoadTables)];
     for (size_t i = 0; i < std::size(kLoadTables); ++i)
-        if (!OpenWithIndex(doc, tables[i], kLoadTables[i].table, kLoadTables[i].index)) return;
+        if (!OpenIndexedTable(doc, tables[i], kLoadTables[i].table, kLoadTables[i].index)) return;
     DATA4* balance = tables[0].get();
     DATA4* props = tables[1].get();
     DATA4* conds = tables[2].get();
@@ -167,7 +158,7 @@ void FlagPendingTrustLine(bool trust, const CString& reference, bool cheque, boo
 
 BalanceSaveResult SaveBalanceSheet(CSettlementDoc& doc, const BalanceSheetModel& sheet) {
     TableHandle handle;
-    if (!OpenWithIndex(doc, handle, kBalanceTable, kBalanceIndex)) return BalanceSaveResult::NotSaved;
+    if (!OpenIndexedTable(doc, handle, kBalanceTable, kBalanceIndex)) return BalanceSaveResult::NotSaved;
     DATA4* balance = handle.get();
     if (!balance_detail::SeekFile(doc, balance)) return BalanceSaveResult::NotSaved;
     if (d4lock(balance, d4recNo(balance)) != 0) {
@@ -255,7 +246,7 @@ BalanceResetResult ResetBalanceSheet(CSettlementDoc& doc, bool fileLocked) {
     if (ShowMessageBox(kResetQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return BalanceResetResult::Declined;
     if (!ShowUpdateDenied(doc, fileLocked)) return BalanceResetResult::NotReset;
     TableHandle handle;
-    if (!OpenWithIndex(doc, handle, kBalanceTable, kBalanceIndex)) {
+    if (!OpenIndexedTable(doc, handle, kBalanceTable, kBalanceIndex)) {
         ShowMessageBox(kResetNotDone);
         return BalanceResetResult::NotReset;
     }

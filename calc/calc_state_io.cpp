@@ -83,10 +83,7 @@ CString StoredRefNum(DATA4* table) {
 }
 
 bool OpenPositioned(CSettlementDoc& doc, TableHandle& table, int number, int index, const CString& key) {
-    INDEX4* opened = nullptr;
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    if (OpenIndex(doc, table.get(), &opened, index) != 1) return false;
-    return d4seek(table.get(), key) == r4success;
+    return OpenIndexedTable(doc, table, number, index) && d4seek(table.get(), key) == r4success;
 }
 
 // Whether the state was loaded from the record the table stands on; says so when not.

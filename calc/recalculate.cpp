@@ -30,9 +30,7 @@ constexpr int kExtraRates = 9;
 // the index or the seek failed (the opener has shown its message).
 bool Position(CSettlementDoc& doc, DATA4*& table, TableHandle& own, int number, int index, const CString& key) {
     if (table) return true;
-    INDEX4* opened = nullptr;
-    if (OpenTable(doc, own.Slot(), number, 0) != 1) return false;
-    if (OpenIndex(doc, own.get(), &opened, index) != 1) return false;
+    if (!OpenIndexedTable(doc, own, number, index)) return false;
     if (d4seek(own.get(), key) != r4success) return false;
     table = own.get();
     return true;

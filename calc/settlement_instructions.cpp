@@ -83,14 +83,6 @@ constexpr int kRatesTable = 34, kRatesIndex = 15;
 constexpr int kCompanyTable = 0, kCompanyIndex = 1;
 constexpr int kAgendaTable = 27;
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& handle, int table, int index) {
-    if (OpenTable(doc, handle.Slot(), table, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, handle.get(), &opened, index) == 1) return true;
-    handle.Close();
-    return false;
-}
-
 CString Text(DATA4* table, const char* field) { return FieldTextTrimmed(table, field); }
 CString Text(DATA4* table, const std::string& field) { return FieldTextTrimmed(table, field.c_str()); }
 double Number(DATA4* table, const char* field) { return FieldDouble(table, field); }
@@ -398,7 +390,7 @@ int LoadSettlementInstructions(CSettlementDoc& doc, SettlementInstructions& shee
                  {kRatesTable, kRatesIndex, &sheet.ratesRecord}};
     TableHandle tables[4];
     for (int i = 0; i < 4; ++i) {
-        if (!OpenIndexed(doc, tables[i], opens[i].table, opens[i].index)) return 1;
+        if (!OpenIndexedTable(doc, tables[i], opens[i].table, opens[i].index)) return 1;
         if (!balance_detail::SeekFile(doc, tables[i].get())) return 0;
         *opens[i].record = d4recNo(tables[i].get());
     }
@@ -418,7 +410,7 @@ int LoadSettlementInstructions(CSettlementDoc& doc, SettlementInstructions& shee
         if (fileHeld && !write) error4set(d4code(balance), 0);
         if (write || !fileHeld) {
             TableHandle company;
-            if (!OpenIndexed(doc, company, kCompanyTable, kCompanyIndex)) company.Close();
+            if (!OpenIndexedTable(doc, company, kCompanyTable, kCompanyIndex)) company.Close();
             std::set<std::string> touched;
             FillAttendingParties(doc, w, props, conds, company.get(), touched);
             FillReceivedDocumentsAndGivenCheques(doc, w, props, conds, rates, company.get(), touched);
@@ -545,7 +537,7 @@ void UpdateSearchAgendaEntry(CSettlementDoc& doc, const SettlementInstructions& 
     }
     CString convey;
     TableHandle props;
-    if (OpenIndexed(doc, props, kPropsTable, kPropsIndex) && balance_detail::SeekFile(doc, props.get()))
+    if (OpenIndexedTable(doc, props, kPropsTable, kPropsIndex) && balance_detail::SeekFile(doc, props.get()))
         convey = Text(props.get(), "CONVEY");
     if (AppendStartChecked(a, 0) == 0) {
         CString note;

@@ -3,6 +3,7 @@
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/open_failure.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
@@ -142,4 +143,25 @@ int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number, CStri
     c4->errOff = 0;
     code4timeoutSet(c4, -1);
     return result;
+}
+
+bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, const std::vector<int>& indexes) {
+    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
+    for (int index : indexes) {
+        if (index < 0) continue;
+        INDEX4* opened = nullptr;
+        if (OpenIndex(doc, table.get(), &opened, index) != 1) {
+            table.Close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes) {
+    return OpenIndexedTable(doc, table, number, std::vector<int>(indexes));
+}
+
+bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index) {
+    return OpenIndexedTable(doc, table, number, std::vector<int>{index});
 }

@@ -6,9 +6,13 @@
 
 #include "core/settlement_doc.h"
 
+#include <initializer_list>
+#include <vector>
+
 struct DATA4;
 struct FIELD4;
 struct INDEX4;
+class TableHandle;
 
 // Opens table `number` of TableCatalog and goes to its first record. Returns 1 when open;
 // -1 when the file is not a valid table, or at once (slot untouched, nothing shown) while
@@ -37,6 +41,13 @@ int OpenIndex(CSettlementDoc& doc, DATA4* table, INDEX4** out, int number, CStri
 // The same for an index file the catalogue does not list: `indexFile` under the data
 // folder ("\trustadb\x.mdx"), `tagName` selected. Results and messages as the first OpenIndex.
 int OpenIndexFile(CSettlementDoc& doc, DATA4* table, INDEX4** out, const char* indexFile, const char* tagName);
+
+// Table `number` opened into `table` (OpenTable, its message not hidden) with the indexes
+// opened in order, the last one selected; a negative index stands for none. True when all
+// opened; false when one did not (its opener has told the user), `table` then empty.
+bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, const std::vector<int>& indexes);
+bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes);
+bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index);
 
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);

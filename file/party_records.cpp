@@ -48,19 +48,6 @@ bool OpenSide(CSettlementDoc& doc, PartySide side, TableHandle& table) {
     return true;
 }
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int indexRow) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) {
-        table.Close();
-        return false;
-    }
-    INDEX4* index = nullptr;
-    if (OpenIndex(doc, table.get(), &index, indexRow) != 1) {
-        table.Close();
-        return false;
-    }
-    return true;
-}
-
 void ClearError(CSettlementDoc& doc) {
     if (doc.m_engine) error4set(doc.m_engine, 0);
 }
@@ -146,7 +133,7 @@ CString CompanyMixOf(int companies, int individuals) {
 PartyList ListParties(CSettlementDoc& doc, PartySide side) {
     PartyList list;
     TableHandle clients, table;
-    if (!OpenIndexed(doc, clients, kClientsTable, kClientsIndex) || !OpenSide(doc, side, table)) {
+    if (!OpenIndexedTable(doc, clients, kClientsTable, kClientsIndex) || !OpenSide(doc, side, table)) {
         ClearError(doc);
         return list;
     }
@@ -254,7 +241,7 @@ PartyWrite SaveParty(CSettlementDoc& doc, PartySide side, long& record, const Pa
                      const PartyLayout& layout) {
     if (!doc.GetFileLockHolder().IsEmpty()) return PartyWrite::HeldByOther;
     TableHandle table, clients;
-    if (!OpenSide(doc, side, table) || !OpenIndexed(doc, clients, kClientsTable, kClientsIndex)) {
+    if (!OpenSide(doc, side, table) || !OpenIndexedTable(doc, clients, kClientsTable, kClientsIndex)) {
         ClearError(doc);
         return PartyWrite::NotOpen;
     }
@@ -361,7 +348,7 @@ ClientAddResult AddClientParty(CSettlementDoc& doc, PartySide side, const CStrin
     SetFieldText(t, "CLIENTCODE", code);
     SetFieldInt(t, "ORDERNUM", result.order);
     TableHandle clients;
-    const bool clientsOpen = OpenIndexed(doc, clients, kClientsTable, kClientsIndex);
+    const bool clientsOpen = OpenIndexedTable(doc, clients, kClientsTable, kClientsIndex);
     DATA4* c = clients.get();
     if (clientsOpen && d4seek(c, parties::PadCode(code)) == r4success) {
         SetFieldTrue(t, "FLAG", false);
@@ -510,7 +497,7 @@ void CreateMainParty(CSettlementDoc& doc, PartySide side, const PartyList& liste
 
 int SpreadClientDetails(CSettlementDoc& doc, const parties::ThirdPartyRecord& client, bool givenNameFirst) {
     TableHandle conds;
-    if (!OpenIndexed(doc, conds, kCondsTable, kCondsIndex)) {
+    if (!OpenIndexedTable(doc, conds, kCondsTable, kCondsIndex)) {
         ClearError(doc);
         return 0;
     }
@@ -570,7 +557,7 @@ int SpreadClientDetails(CSettlementDoc& doc, const parties::ThirdPartyRecord& cl
 
 bool FileKeepsGivenNameFirst(CSettlementDoc& doc) {
     TableHandle props;
-    if (!OpenIndexed(doc, props, kPropsTable, kPropsIndex)) {
+    if (!OpenIndexedTable(doc, props, kPropsTable, kPropsIndex)) {
         ClearError(doc);
         return false;
     }

@@ -68,19 +68,6 @@ CString Trimmed(CString text) {
 
 bool HasBothQuotes(const CString& text) { return text.Find('"') >= 0 && text.Find('\'') >= 0; }
 
-// Opens a catalogue table and, in order, its indexes (the last stays selected).
-bool OpenWithIndexes(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    for (int index : indexes) {
-        INDEX4* opened = nullptr;
-        if (OpenIndex(doc, table.get(), &opened, index) != 1) {
-            table.Close();
-            return false;
-        }
-    }
-    return true;
-}
-
 // The live record with the key on the selected tag; false when there is none.
 bool SeekLive(DATA4* table, const CString& key) {
     for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
@@ -120,7 +107,7 @@ struct OkTables {
     TableHandle props, conds, rates, balance, ledgers, settmisc, search, passwords, agenda, setup, trustacc;
 
     bool Open(CSettlementDoc& doc) {
-        return OpenWithIndexes(doc, props, kPropsTable, {kPropsRefIndex}) &&
+        return OpenIndexedTable(doc, props, kPropsTable, {kPropsRefIndex}) &&
                OpenTable(doc, conds.Slot(), kCondsTable, 0) == 1 && OpenTable(doc, rates.Slot(), kRatesTable, 0) == 1 &&
                OpenTable(doc, balance.Slot(), kBalanceTable, 0) == 1 &&
                OpenTable(doc, ledgers.Slot(), kLedgersTable, 0) == 1 &&
@@ -326,8 +313,8 @@ int SurveyModeOfLetter(const CString& mode) {
 
 int LoadPropertyDetails(CSettlementDoc& doc, PropertySheetMembers m) {
     TableHandle props, rates;
-    if (!OpenWithIndexes(doc, props, kPropsTable, {kPropsRefIndex}) ||
-        !OpenWithIndexes(doc, rates, kRatesTable, {kRatesRefIndex}))
+    if (!OpenIndexedTable(doc, props, kPropsTable, {kPropsRefIndex}) ||
+        !OpenIndexedTable(doc, rates, kRatesTable, {kRatesRefIndex}))
         return -1;
     const CString key = doc.GetCurrentRefNumKey();
     if (d4seek(props.get(), key) != r4success || d4seek(rates.get(), key) != r4success) return -1;
@@ -402,7 +389,7 @@ bool CanSetFileInactive(CSettlementDoc& doc, const CString& reference) {
     const int64_t now = NowSeconds();
     {
         TableHandle ledgers;
-        if (!OpenWithIndexes(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return false;
+        if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return false;
         if (d4seek(ledgers.get(), key) != r4success) return false;
         const int64_t last = DbfDateToTime(FieldText(ledgers.get(), "LASTDATE"));
         if ((now - last) / 86400 <= 44) return false;
@@ -410,12 +397,12 @@ bool CanSetFileInactive(CSettlementDoc& doc, const CString& reference) {
     }
     {
         TableHandle agenda;
-        if (OpenWithIndexes(doc, agenda, kAgendaTable, {kAgendaRefIndex}))
+        if (OpenIndexedTable(doc, agenda, kAgendaTable, {kAgendaRefIndex}))
             for (int rc = d4seek(agenda.get(), key); rc == r4success; rc = d4seekNext(agenda.get(), key))
                 if (!d4deleted(agenda.get()) && FieldTextTrimmed(agenda.get(), "STATUS") != "C") return false;
     }
     TableHandle conds;
-    if (!OpenWithIndexes(doc, conds, kCondsTable, {kCondsRefIndex})) return false;
+    if (!OpenIndexedTable(doc, conds, kCondsTable, {kCondsRefIndex})) return false;
     if (d4seek(conds.get(), key) != r4success) return false;
     if (!TrimBoth(FieldText(conds.get(), "DATECANC")).IsEmpty()) return true;
     const int64_t settled = DbfDateToTime(FieldText(conds.get(), "DATEASET"));
@@ -703,7 +690,7 @@ YearRepReference CheckYearRepReference(CSettlementDoc& doc, bool teamForm, const
     if (repCode.IsEmpty()) return result;
     {
         TableHandle repList;
-        if (!OpenWithIndexes(doc, repList, kRepListTable, {kRepCodeIndex})) return result;
+        if (!OpenIndexedTable(doc, repList, kRepListTable, {kRepCodeIndex})) return result;
         CString key;
         key.Format("%-8s", repCode.GetString());
         if (d4seek(repList.get(), key) != r4success) return result;
@@ -716,7 +703,7 @@ YearRepReference CheckYearRepReference(CSettlementDoc& doc, bool teamForm, const
     if (teamForm && team == "M") {
         head = entry.Left(4);
         TableHandle ledgers;
-        if (OpenWithIndexes(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) {
+        if (OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) {
             DATA4* l = ledgers.get();
             d4seek(l, head + "9999Z");
             const int rc = d4eof(l) ? d4bottom(l) : d4skip(l, -1);
@@ -743,7 +730,7 @@ YearRepReference CheckYearRepReference(CSettlementDoc& doc, bool teamForm, const
 
 CString SuburbPostcode(CSettlementDoc& doc, const CString& suburb) {
     TableHandle postcodes;
-    if (!OpenWithIndexes(doc, postcodes, kPostcodeTable, {kPostcodeSuburbIndex})) return CString();
+    if (!OpenIndexedTable(doc, postcodes, kPostcodeTable, {kPostcodeSuburbIndex})) return CString();
     CString key;
     key.Format("%-50s", suburb.GetString());
     DATA4* p = postcodes.get();

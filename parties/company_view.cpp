@@ -13,7 +13,6 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "parties/company_view_edit.h"
-#include "parties/open_tables.h"
 #include "parties/party_services.h"
 #include "parties/resources.h"
 #include "parties/third_party_procedures.h"
@@ -390,7 +389,7 @@ void COtherCompanyView::AustPostAfterSave(const parties::ThirdPartyRecord& clien
     bool fromProps = false;
     TableHandle props;
     const CString key = doc->GetCurrentRefNumKey();
-    if (!CString(key).Trim().IsEmpty() && parties::OpenWithIndexes(*doc, props, kPropsTable, {kPropsRefRow}) &&
+    if (!CString(key).Trim().IsEmpty() && OpenIndexedTable(*doc, props, kPropsTable, {kPropsRefRow}) &&
         d4seek(props.get(), key) == r4success) {
         DATA4* p = props.get();
         const CString postcode = FieldTextTrimmed(p, "NEWPOST"), suburb = FieldTextTrimmed(p, "SUBURB");

@@ -8,7 +8,6 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/open_tables.h"
 #include "parties/party_services.h"
 #include "parties/resources.h"
 #include "platform/mfc/ui/ddx.h"
@@ -553,7 +552,7 @@ void COtherCompanyViewEdit::OnSuburbFocusLost() {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return;
     TableHandle postcodes;
-    if (!parties::OpenWithIndexes(*doc, postcodes, kPostcodeTable, {kPostcodeSuburbRow})) {
+    if (!OpenIndexedTable(*doc, postcodes, kPostcodeTable, {kPostcodeSuburbRow})) {
         error4set(doc->m_engine, 0);
         return;
     }
@@ -587,7 +586,7 @@ void COtherCompanyViewEdit::LookUpRelated() {
     CSettlementDoc* doc = GetSettlementDoc();
     if (code.IsEmpty() || !doc) return;
     TableHandle companies;
-    if (!parties::OpenWithIndexes(*doc, companies, kCompanyTable, {kCompanyCodeRow})) {
+    if (!OpenIndexedTable(*doc, companies, kCompanyTable, {kCompanyCodeRow})) {
         error4set(doc->m_engine, 0);
         return;
     }

@@ -2,10 +2,10 @@
 #include "parties/referrer_edit.h"
 
 #include "core/db_connection.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "parties/open_tables.h"
 #include "parties/referrer_notes.h"
 #include "parties/referrer_records.h"
 #include "parties/resources.h"
@@ -320,7 +320,7 @@ void COtherRepsViewEdit::OnOK() {
         if (!bare.IsEmpty()) {
             const char* refusal = nullptr;
             TableHandle ledgers;
-            if (!parties::OpenWithIndexes(*doc, ledgers, kLedgersTable, {kLedgerRefRow}))
+            if (!OpenIndexedTable(*doc, ledgers, kLedgersTable, {kLedgerRefRow}))
                 refusal = "Ledger File could not be opened. Entry rejected. Try Again Please.";
             else if (d4seek(ledgers.get(), text) != r4success || d4deleted(ledgers.get()))
                 refusal = "Invalid ledger card. Please check if valid or create it first";

@@ -10,7 +10,6 @@
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "parties/open_tables.h"
 #include "parties/referrer_edit.h"
 #include "parties/referrer_records.h"
 #include "parties/resources.h"
@@ -483,7 +482,7 @@ void COtherRepsView::OnDisplay() {
     COtherRepsViewEdit editor(this);
     editor.feeLedger = feeLedger;
     TableHandle table;
-    if (!parties::OpenWithIndexes(*doc, table, parties::kRepTable, {parties::kRepIndexRow})) return ClearError(*doc);
+    if (!OpenIndexedTable(*doc, table, parties::kRepTable, {parties::kRepIndexRow})) return ClearError(*doc);
     DATA4* t = table.get();
     if (GoRecordChecked(t, number) != 0) return ClearError(*doc);
     editor.code = Text(record, 1);
@@ -521,7 +520,7 @@ void COtherRepsView::OnAdd() {
     if (editor.DoModal() != IDOK) return;
     ConnectDatabaseServer(*doc);
     TableHandle table;
-    if (!parties::OpenWithIndexes(*doc, table, parties::kRepTable, {parties::kRepIndexRow})) return ClearError(*doc);
+    if (!OpenIndexedTable(*doc, table, parties::kRepTable, {parties::kRepIndexRow})) return ClearError(*doc);
     DATA4* t = table.get();
     // The table is ours before the code is tested: no other station can add it between.
     if (d4lockAll(t) != 0) {

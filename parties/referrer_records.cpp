@@ -2,10 +2,11 @@
 #include "parties/referrer_records.h"
 
 #include "core/installation.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "parties/open_tables.h"
-#include "platform/xbase/xbase.h"
 #include "parties/third_party_record.h"
+#include "platform/xbase/xbase.h"
 
 #ifndef NORVA_FEE_LEDGER_FIRMS
 #define NORVA_FEE_LEDGER_FIRMS ""
@@ -37,7 +38,7 @@ RepCompany FindRepCompany(CSettlementDoc& doc, const CString& companyCode) {
     code.TrimRight();
     if (code.IsEmpty()) return company;
     TableHandle table;
-    if (!OpenWithIndexes(doc, table, kCompanyTable, {CodeIndexRowOfTable(kCompanyTable)})) return company;
+    if (!OpenIndexedTable(doc, table, kCompanyTable, {CodeIndexRowOfTable(kCompanyTable)})) return company;
     if (d4seek(table.get(), PadCode(code)) != r4success || d4deleted(table.get())) return company;
     company.found = true;
     company.name = FieldTextTrimmed(table.get(), "NAME");

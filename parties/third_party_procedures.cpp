@@ -181,7 +181,7 @@ long WriteNewThirdParty(CSettlementDoc& doc, DATA4* t, ThirdPartyRecord& values)
 
 bool OpenThirdPartyTable(CSettlementDoc& doc, const CString& mode, TableHandle& table) {
     const int number = ThirdPartyTableOf(mode);
-    return number >= 0 && OpenWithIndexes(doc, table, number, ThirdPartyIndexRowsOf(mode));
+    return number >= 0 && OpenIndexedTable(doc, table, number, ThirdPartyIndexRowsOf(mode));
 }
 
 CString ClientCodePrefix(const CString& name) {
@@ -212,8 +212,8 @@ CodeCheck CodeUsedElsewhere(CSettlementDoc& doc, const CString& mode, const CStr
     const std::vector<int> others = OtherTables(mode);
     if (others.size() != 2) return check;
     TableHandle first, second;
-    if (!OpenWithIndexes(doc, first, others[0], {CodeIndexRowOfTable(others[0])}) ||
-        !OpenWithIndexes(doc, second, others[1], {CodeIndexRowOfTable(others[1])}))
+    if (!OpenIndexedTable(doc, first, others[0], {CodeIndexRowOfTable(others[0])}) ||
+        !OpenIndexedTable(doc, second, others[1], {CodeIndexRowOfTable(others[1])}))
         return check;
     check.checked = true;
     CString candidate = code;
@@ -375,8 +375,8 @@ bool DeleteThirdParty(CSettlementDoc& doc, const CString& mode, const CString& c
 
 int UpdateClientParties(CSettlementDoc& doc, const ThirdPartyRecord& client) {
     TableHandle purch, conds, vendor;
-    if (!OpenWithIndexes(doc, purch, kPurchTable, {13}) || !OpenWithIndexes(doc, conds, kCondsTable, {10}) ||
-        !OpenWithIndexes(doc, vendor, kVendorTable, {20}))
+    if (!OpenIndexedTable(doc, purch, kPurchTable, {13}) || !OpenIndexedTable(doc, conds, kCondsTable, {10}) ||
+        !OpenIndexedTable(doc, vendor, kVendorTable, {20}))
         return 0;
     char today[9] = {};
     date4today(today);

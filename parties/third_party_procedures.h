@@ -8,7 +8,8 @@
 // stations adding at once never store the same code.
 #pragma once
 
-#include "parties/open_tables.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "parties/third_party_record.h"
 
 #include <functional>

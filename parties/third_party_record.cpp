@@ -3,10 +3,11 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/open_tables.h"
 #include "platform/xbase/xbase.h"
 
 #include <cstdlib>

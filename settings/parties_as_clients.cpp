@@ -25,18 +25,6 @@ constexpr int kClientsCodeIndex = 52;
 constexpr int kClientsNameIndex = 53;
 constexpr int kNoCodesAfter = 26 * 1000;  // Z999 is the last
 
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> rows) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    for (int row : rows) {
-        INDEX4* index = nullptr;
-        if (OpenIndex(doc, table.get(), &index, row) != 1) {
-            table.Close();
-            return false;
-        }
-    }
-    return true;
-}
-
 // The key text padded (or cut) to the width of the table's field, so a seek matches it whole.
 CString Padded(DATA4* t, const char* field, const CString& text) {
     FIELD4* f = FindField(t, field);
@@ -78,9 +66,9 @@ int AddPartiesAsClients(CSettlementDoc& doc) {
 
     TableHandle purch, vendor, clients, company, authority;
     if (OpenTable(doc, purch.Slot(), kPurchTable, 0) != 1 || OpenTable(doc, vendor.Slot(), kVendorTable, 0) != 1 ||
-        !OpenWithIndex(doc, clients, kClientsTable, {kClientsCodeIndex, kClientsNameIndex}) ||
-        !OpenWithIndex(doc, company, kCompanyTable, {kCompanyCodeIndex}) ||
-        !OpenWithIndex(doc, authority, kLocalAuthorityTable, {kAuthorityCodeIndex}))
+        !OpenIndexedTable(doc, clients, kClientsTable, {kClientsCodeIndex, kClientsNameIndex}) ||
+        !OpenIndexedTable(doc, company, kCompanyTable, {kCompanyCodeIndex}) ||
+        !OpenIndexedTable(doc, authority, kLocalAuthorityTable, {kAuthorityCodeIndex}))
         return 0;
     DATA4* c = clients.get();
     // Held for the whole run, so no other station adds a client with one of these codes.

@@ -310,14 +310,6 @@ CString IbaTrialBalanceTitle(CSettlementDoc& doc) {
 
 namespace {
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 IbaReportRow Labelled(const char* label, const CString& value) {
     IbaReportRow row;
     row.cells[0] = label;
@@ -341,9 +333,9 @@ CString BehalfAddress(const IbaAccount& a) {
 std::vector<IbaReportRow> IbaTrialBalanceRows(CSettlementDoc& doc) {
     std::vector<IbaReportRow> rows;
     TableHandle ledgers, props, accounts, transactions;
-    if (!OpenIndexed(doc, ledgers, kLedgersTable, kLedgersRefIndex) || !OpenIndexed(doc, props, kProps, kPropsRefIndex) ||
-        !OpenIndexed(doc, accounts, kNewIntBearTable, kNewIntBearRefIndex) ||
-        !OpenIndexed(doc, transactions, kIbatransTable, kIbatransRefIndex))
+    if (!OpenIndexedTable(doc, ledgers, kLedgersTable, kLedgersRefIndex) || !OpenIndexedTable(doc, props, kProps, kPropsRefIndex) ||
+        !OpenIndexedTable(doc, accounts, kNewIntBearTable, kNewIntBearRefIndex) ||
+        !OpenIndexedTable(doc, transactions, kIbatransTable, kIbatransRefIndex))
         return rows;
     const CString firm = doc.GetFirmCode(false);
     DATA4* l = ledgers.get();

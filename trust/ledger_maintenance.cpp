@@ -111,7 +111,7 @@ CString UnpresentedRefusal(DATA4* ucheque, DATA4* ureceipt, const CString& key) 
 
 bool UsedByAutojournal(CSettlementDoc& doc, const CString& key) {
     TableHandle options;
-    if (!OpenIndexed(doc, options, kAutoJOptTable, {})) return false;
+    if (!OpenIndexedTable(doc, options, kAutoJOptTable, {})) return false;
     const CString reference = CString(key).Trim();
     for (int rc = d4top(options.get()); rc == r4success && !d4eof(options.get()); rc = d4skip(options.get(), 1)) {
         if (reference == CString(Text(options.get(), "EVENMONTH")).Trim() ||
@@ -141,7 +141,7 @@ CString ProposeLedgerReference(DATA4* ledgers, const CString& year) {
 
 CString ProposeLedgerReference(CSettlementDoc& doc) {
     TableHandle ledgers;
-    if (!OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return CString();
+    if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return CString();
     return ProposeLedgerReference(ledgers.get(), ClockYear());
 }
 
@@ -156,7 +156,7 @@ ReferenceCheck CheckLedgerReference(CSettlementDoc& doc, const CString& typed, C
     justified.Format("%9s", typed.GetString());
     if (CString(justified).Trim().IsEmpty()) return ReferenceCheck::Free;
     TableHandle ledgers;
-    if (!OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return ReferenceCheck::Free;
+    if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return ReferenceCheck::Free;
     if (d4seek(ledgers.get(), justified) != r4success) return ReferenceCheck::Free;
     return d4deleted(ledgers.get()) ? ReferenceCheck::ExistsDeleted : ReferenceCheck::Exists;
 }
@@ -264,7 +264,7 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     };
     {
         TableHandle props;
-        if (OpenIndexed(doc, props, kPropsTable, {kPropsRefIndex}) && d4seek(props.get(), ReferenceKey(key)) == r4success &&
+        if (OpenIndexedTable(doc, props, kPropsTable, {kPropsRefIndex}) && d4seek(props.get(), ReferenceKey(key)) == r4success &&
             !d4deleted(props.get())) {
             CString message;
             message.Format(kEndPropertyFileFormat, mode == LedgerEnd::Clear ? "Cleared" : "Deleted");
@@ -273,7 +273,7 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     }
     {
         TableHandle ledgers;
-        if (!OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex}) || !SeekLedger(ledgers.get(), key))
+        if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex}) || !SeekLedger(ledgers.get(), key))
             return refuse(kNoLedgerMessage);
         DATA4* l = ledgers.get();
         check.view.reference = key;
@@ -293,15 +293,15 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     const CString padded = ReferenceKey(key);
     {
         TableHandle accounts;
-        if (OpenIndexed(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex})) {
+        if (OpenIndexedTable(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex})) {
             const CString refusal = IbaRefusal(accounts.get(), padded, &check.view);
             if (!refusal.IsEmpty()) return refuse(refusal);
         }
     }
     TableHandle ucheque, ureceipt;
-    if (OpenIndexed(doc, ucheque, kUchequeTable, {kUchequeRefIndex}) && HasLiveRow(ucheque.get(), padded))
+    if (OpenIndexedTable(doc, ucheque, kUchequeTable, {kUchequeRefIndex}) && HasLiveRow(ucheque.get(), padded))
         return refuse(kUnpresentedItemsMessage);
-    if (OpenIndexed(doc, ureceipt, kUreceiptTable, {kUreceiptRefIndex}) && HasLiveRow(ureceipt.get(), padded))
+    if (OpenIndexedTable(doc, ureceipt, kUreceiptTable, {kUreceiptRefIndex}) && HasLiveRow(ureceipt.get(), padded))
         return refuse(kUnpresentedItemsMessage);
     return check;
 }

@@ -94,7 +94,7 @@ void AmountCells(LedgerViewRow& row, double amount) {
 std::vector<CString> LedgerViewTabs(CSettlementDoc& doc, const CString& reference) {
     std::vector<CString> tabs;
     TableHandle accounts;
-    if (!OpenIndexed(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex})) return tabs;
+    if (!OpenIndexedTable(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex})) return tabs;
     DATA4* t = accounts.get();
     ForEachQueried(t, LiveQuery(ReferenceKey(reference)), nullptr, [&] {
         CString tab;
@@ -114,7 +114,7 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
     const bool blank = CString(reference).Trim().IsEmpty();
     {
         TableHandle props;
-        if (!blank && OpenIndexed(doc, props, kPropsTable, {kPropsRefIndex}) &&
+        if (!blank && OpenIndexedTable(doc, props, kPropsTable, {kPropsRefIndex}) &&
             d4seek(props.get(), key) == r4success && !d4deleted(props.get())) {
             fill.conveyancer = Text(props.get(), "CONVEY");
             fill.secondAddressLine = Text(props.get(), "BUSSNAME");
@@ -124,7 +124,7 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
     long transTot = 0;
     {
         TableHandle ledgers;
-        if (blank || !OpenIndexed(doc, ledgers, kLedgersTable, {kLedgersRefIndex}) || !SeekLedger(ledgers.get(), key))
+        if (blank || !OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex}) || !SeekLedger(ledgers.get(), key))
             return fill;
         DATA4* l = ledgers.get();
         fill.found = true;
@@ -149,11 +149,11 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
     fill.rows.push_back(opening);
 
     TableHandle ucheque, ureceipt, transact, accounts, ibatrans;
-    if (OpenIndexed(doc, ucheque, kUchequeTable, {kUchequeRefIndex}) &&
-        OpenIndexed(doc, ureceipt, kUreceiptTable, {kUreceiptRefIndex, kUreceiptNumIndex}) &&
-        OpenIndexed(doc, transact, kTransactTable, {kTransactRefIndex, kTransactNumIndex}) &&
-        OpenIndexed(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex}) &&
-        OpenIndexed(doc, ibatrans, kIbatransTable, {kIbatransRefIndex})) {
+    if (OpenIndexedTable(doc, ucheque, kUchequeTable, {kUchequeRefIndex}) &&
+        OpenIndexedTable(doc, ureceipt, kUreceiptTable, {kUreceiptRefIndex, kUreceiptNumIndex}) &&
+        OpenIndexedTable(doc, transact, kTransactTable, {kTransactRefIndex, kTransactNumIndex}) &&
+        OpenIndexedTable(doc, accounts, kNewIntBearTable, {kNewIntBearRefIndex}) &&
+        OpenIndexedTable(doc, ibatrans, kIbatransTable, {kIbatransRefIndex})) {
         const CString quotedKey = Literal(key);
         CString unpresentedQuery;
         unpresentedQuery.Format("REFNUM = %s .AND. .NOT. PRESENTED .AND. .NOT. DELETED()", quotedKey.GetString());

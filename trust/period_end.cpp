@@ -29,7 +29,7 @@ namespace {
 // not open holds nothing.
 bool WaitsToPrint(CSettlementDoc& doc, int table) {
     TableHandle log;
-    if (!OpenIndexed(doc, log, table, {})) return false;
+    if (!OpenIndexedTable(doc, log, table, {})) return false;
     for (int rc = d4top(log.get()); rc == r4success && !d4eof(log.get()); rc = d4skip(log.get(), 1))
         if (!IsTrue(log.get(), "PRINTFLAG")) return true;
     return false;
@@ -63,7 +63,7 @@ bool CheckEndOfDayReady(CSettlementDoc& doc) {
     TrustAccountDetails account;
     const bool override = ReadTrustAccount(doc, account) && account.allowNegativeAtEndOfDay;
     TableHandle ledgers;
-    if (!OpenIndexed(doc, ledgers, kLedgersTable, {})) return true;
+    if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {})) return true;
     DATA4* l = ledgers.get();
     for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
         if (d4deleted(l) || Number(l, "CLOSINGBAL") >= 0) continue;
@@ -95,7 +95,7 @@ bool CheckEndOfMonthReady(CSettlementDoc& doc, DATA4* totals, EndOfMonthSettings
             }
         }
         TableHandle lreceipt;
-        if (OpenIndexed(doc, lreceipt, kLreceiptTable, {})) {
+        if (OpenIndexedTable(doc, lreceipt, kLreceiptTable, {})) {
             DATA4* r = lreceipt.get();
             ForEachRow(r, [&] {
                 if (IsDepositMode(r) && RoundAmount(Number(r, "AMOUNT"), 2) > 0 && !IsTrue(r, "RESETFLAG"))
@@ -105,7 +105,7 @@ bool CheckEndOfMonthReady(CSettlementDoc& doc, DATA4* totals, EndOfMonthSettings
     }
     {
         TableHandle ledgers;
-        if (OpenIndexed(doc, ledgers, kLedgersTable, {})) {
+        if (OpenIndexedTable(doc, ledgers, kLedgersTable, {})) {
             DATA4* l = ledgers.get();
             for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
                 if (d4deleted(l) || IsTrue(l, "SYSTEMFLAG") || Number(l, "CLOSINGBAL") >= 0) continue;

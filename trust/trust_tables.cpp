@@ -18,18 +18,6 @@ bool SeekLedger(DATA4* ledgers, const CString& typedReference) {
     return d4seek(ledgers, ReferenceKey(typedReference)) == r4success && !d4deleted(ledgers);
 }
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    for (int index : indexes) {
-        INDEX4* opened = nullptr;
-        if (OpenIndex(doc, table.get(), &opened, index) != 1) {
-            table.Close();
-            return false;
-        }
-    }
-    return true;
-}
-
 CString TransactionName(const char* prefix, long number) {
     CString name;
     name.Format("%s %06ld", prefix, number);

@@ -58,11 +58,6 @@ CString ReferenceKey(const CString& typed);
 // the row is not deleted, the table then standing on it. An empty reference is refused.
 bool SeekLedger(DATA4* ledgers, const CString& typedReference);
 
-// Opens the catalogue table into the handle with its indexes in order (the last one is the
-// order in use), without a lock. False, the handle empty, when the table or an index did
-// not open (the opener has told the user).
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes);
-
 // "RE %06d", "CH %06d", "EF %06d" or "JO %06d".
 CString TransactionName(const char* prefix, long number);
 

@@ -175,8 +175,8 @@ int SaveFeesAndDuties(CSettlementDoc& doc) {
     const AdjustmentOpeningCopy& copy = OpeningCopy();
     if (!copy.taken || copy.key != doc.GetCurrentRefNumKey()) return 1;
     TableHandle rates, props, conds;
-    if (!OpenIndexed(doc, rates, kRatesTable, kRatesIndex) || !OpenIndexed(doc, props, kPropsTable, kPropsIndex) ||
-        !OpenIndexed(doc, conds, kCondsTable, kCondsIndex))
+    if (!OpenIndexedTable(doc, rates, kRatesTable, kRatesIndex) || !OpenIndexedTable(doc, props, kPropsTable, kPropsIndex) ||
+        !OpenIndexedTable(doc, conds, kCondsTable, kCondsIndex))
         return 1;
     if (d4seek(rates.get(), copy.key) != r4success || d4seek(props.get(), copy.key) != r4success ||
         d4seek(conds.get(), copy.key) != r4success)

@@ -30,14 +30,6 @@ void SetImage(CXTPButton& button, UINT bitmap) {
 
 }  // namespace
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 
 // ---- the opening sequence ----------------------------------------------------------------------
 
@@ -55,8 +47,8 @@ CString AdjustmentCaption(const char* format, CSettlementDoc& doc) {
 }
 
 bool AdjustmentTables::Open(CSettlementDoc& doc) {
-    if (OpenIndexed(doc, m_props, kPropsTable, kPropsIndex) && OpenIndexed(doc, m_conds, kCondsTable, kCondsIndex) &&
-        OpenIndexed(doc, m_rates, kRatesTable, kRatesIndex))
+    if (OpenIndexedTable(doc, m_props, kPropsTable, kPropsIndex) && OpenIndexedTable(doc, m_conds, kCondsTable, kCondsIndex) &&
+        OpenIndexedTable(doc, m_rates, kRatesTable, kRatesIndex))
         return true;
     Close();
     return false;
@@ -118,7 +110,7 @@ int SaveAdjustment(CSettlementDoc& doc, std::span<const ContributionRow> rows) {
     const AdjustmentOpeningCopy& copy = Copy();
     if (!copy.taken || copy.key != doc.GetCurrentRefNumKey()) return 1;
     TableHandle rates;
-    if (!OpenIndexed(doc, rates, kRatesTable, kRatesIndex)) return 1;
+    if (!OpenIndexedTable(doc, rates, kRatesTable, kRatesIndex)) return 1;
     if (d4seek(rates.get(), copy.key) != r4success) return 1;
     MoveTotals(CalcState(), copy.state, rows);
     SaveCalcState(rates.get(), 1, 1, 1);

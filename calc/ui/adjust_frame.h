@@ -62,10 +62,6 @@ CString ActingForWord(const CString& actingCode);
 // the acting-for word.
 CString AdjustmentCaption(const char* format, CSettlementDoc& doc);
 
-// Opens table `number` with index `index` into `table`: true when both opened; otherwise the
-// table is closed again and false given (the opener has told the user).
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index);
-
 // The three tables of an opening: props (31) by index 11, conds (29) by 10, rates (34) by 15.
 // Closed when the object goes (or by Close), rates first.
 class AdjustmentTables {

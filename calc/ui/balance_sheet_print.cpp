@@ -30,10 +30,7 @@ constexpr const char* kRule = "---------------";
 constexpr int kRight = 1;
 
 bool OpenSeek(CSettlementDoc& doc, TableHandle& handle, int table, int index) {
-    if (OpenTable(doc, handle.Slot(), table, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, handle.get(), &opened, index) != 1) return false;
-    return d4seek(handle.get(), doc.GetCurrentRefNumKey()) == r4success;
+    return OpenIndexedTable(doc, handle, table, index) && d4seek(handle.get(), doc.GetCurrentRefNumKey()) == r4success;
 }
 
 CString Trimmed(DATA4* table, const CString& field) { return FieldTextTrimmed(table, field); }

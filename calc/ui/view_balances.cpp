@@ -33,11 +33,6 @@ CString Money(double amount) {
     return text;
 }
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    INDEX4* opened = nullptr;
-    return OpenTable(doc, table.Slot(), number, 0) == 1 && OpenIndex(doc, table.get(), &opened, index) == 1;
-}
-
 }  // namespace
 
 // ---- page 1 -----------------------------------------------------------------------------------
@@ -103,8 +98,8 @@ BOOL CPropertiesCalcBalances1::OnInitDialog() {
     // Declared in this order so that they close rates, conds, props.
     TableHandle props, conds, rates;
     int fundsSet = 0;
-    if (OpenIndexed(doc, props, kPropsTable, kPropsIndex) && OpenIndexed(doc, conds, kCondsTable, kCondsIndex) &&
-        OpenIndexed(doc, rates, kRatesTable, kRatesIndex)) {
+    if (OpenIndexedTable(doc, props, kPropsTable, kPropsIndex) && OpenIndexedTable(doc, conds, kCondsTable, kCondsIndex) &&
+        OpenIndexedTable(doc, rates, kRatesTable, kRatesIndex)) {
         const CString key = doc.GetCurrentRefNumKey();
         if (d4seek(props.get(), key) == r4success && d4seek(conds.get(), key) == r4success &&
             d4seek(rates.get(), key) == r4success) {

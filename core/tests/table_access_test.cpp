@@ -2,6 +2,7 @@
 // entry, the retry and message rules of failed opens, the failure flag, the index path,
 // tag selection, the checked record operations and the field writers.
 #include "core/db_connection.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
@@ -215,6 +216,19 @@ TEST_F(TableAccess, IndexPathHasOneBackslashAfterTheFolder) {
         EXPECT_EQ(doc->m_connectionFailed, 1) << "a failed index open sets the flag though the table opened";
         d4close(t);
     }
+}
+
+TEST_F(TableAccess, IndexedTableOpensOnlyWhenEveryIndexDoes) {
+    ASSERT_TRUE(office.MakeCatalogTable(1, {{"CODE", 'C', 6}}));  // without its index file
+    TableHandle table;
+    EXPECT_TRUE(OpenIndexedTable(*doc, table, 1, {}));
+    EXPECT_TRUE(table);
+    EXPECT_TRUE(OpenIndexedTable(*doc, table, 1, -1)) << "a negative index stands for none";
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(OpenIndexedTable(*doc, table, 1, std::vector<int>{-1, 0}));
+    EXPECT_FALSE(table) << "the table is closed again when an index does not open";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.Left(24), "Cannot open T:\\data\\comp");
 }
 
 TEST_F(TableAccess, NullTableGivesCannotOpenAfterThreeTries) {

@@ -46,18 +46,6 @@ CString RightTrimmed(CString text) {
     return text;
 }
 
-// A catalogue table with its index selected; empty when either does not open (the openers
-// have told the user).
-bool OpenIndexed(TableHandle& table, int number, int index) {
-    if (OpenTable(Doc(), table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(Doc(), table.get(), &opened, index) != 1) {
-        table.Close();
-        return false;
-    }
-    return true;
-}
-
 CString ItemText(CWnd* page, int id) {
     CString text;
     page->GetDlgItemText(id, text);
@@ -269,7 +257,7 @@ BOOL CAddNewPropertyDetails::OnInitDialog() {
             m_ReferenceNumber = settings.placeholder;
         } else if (settings.opening == ReferenceOpening::Proposal) {
             TableHandle props, ledgers, setup;
-            if (OpenIndexed(props, kPropsTable, 11) && OpenIndexed(ledgers, kLedgersTable, kLedgersRefIndex) &&
+            if (OpenIndexedTable(Doc(), props, kPropsTable, 11) && OpenIndexedTable(Doc(), ledgers, kLedgersTable, kLedgersRefIndex) &&
                 OpenTable(doc, setup.Slot(), kSetupTable, 0) == 1) {
                 int counter = 0;
                 m_ReferenceNumber = NextReferenceNumber(settings, props.get(), ledgers.get(), setup.get(), "", counter);
@@ -401,7 +389,7 @@ void CAddNewPropertyDetails::NameBoxLeft(int id) {
         TableHandle clients;
         if (code.IsEmpty()) {
             text.Empty();
-        } else if (OpenIndexed(clients, kClientsTable, kClientCodeIndex)) {
+        } else if (OpenIndexedTable(Doc(), clients, kClientsTable, kClientCodeIndex)) {
             // A code written by the client numbering ("s012") keeps its lower-case letter.
             bool keep = false;
             if (code[0] >= 'a' && code[0] <= 'z') {
@@ -530,7 +518,7 @@ void CAddNewPropertyDetails::OnReferenceValidate(NMHDR* pNMHDR, LRESULT* pResult
             accepted = false;
         } else {
             TableHandle ledgers;
-            if (OpenIndexed(ledgers, kLedgersTable, kLedgersRefIndex) &&
+            if (OpenIndexedTable(Doc(), ledgers, kLedgersTable, kLedgersRefIndex) &&
                 d4seek(ledgers.get(), ItemText(this, file::details::kReference)) == r4success) {
                 ShowMessageBox("This Reference Number already exists!");
                 accepted = false;
@@ -628,7 +616,7 @@ void CAddNewPropReps::OnRepLookup() {
     if (!CompanyEditable()) SetReadOnlyBox(this, kCompany, true);
     SetReadOnlyBox(this, kName, true);
     TableHandle reps;
-    if (!OpenIndexed(reps, kRepListTable, kRepCodeIndex)) return;
+    if (!OpenIndexedTable(Doc(), reps, kRepListTable, kRepCodeIndex)) return;
     if (d4seek(reps.get(), Padded(code, 8)) != r4success) return;
     SetDlgItemText(kCompany, FieldTextTrimmed(reps.get(), "COMPCODE"));
     const CString name = RepDisplayName(FieldTextTrimmed(reps.get(), "NAME"));
@@ -647,7 +635,7 @@ void CAddNewPropReps::OnCompanyLookup() {
     m_CompanyName = m_CompanyAddress1 = m_CompanyAddress2 = m_CompanyAddress3 = "";
     if (!code.IsEmpty()) {
         TableHandle company;
-        if (!OpenIndexed(company, kCompanyTable, kCompanyCodeIndex)) return;
+        if (!OpenIndexedTable(Doc(), company, kCompanyTable, kCompanyCodeIndex)) return;
         if (d4seek(company.get(), Padded(code, 6)) == r4success) {
             m_CompanyName = FieldTextTrimmed(company.get(), "NAME");
             m_CompanyAddress1 = FieldTextTrimmed(company.get(), "ADD1");
@@ -673,7 +661,7 @@ void CAddNewPropReps::ReferrerLookup(int which) {
     name.Empty();
     if (!typed.IsEmpty()) {
         TableHandle referrers;
-        if (!OpenIndexed(referrers, kReferrerTable, kReferrerCodeIndex)) return;
+        if (!OpenIndexedTable(Doc(), referrers, kReferrerTable, kReferrerCodeIndex)) return;
         DATA4* r = referrers.get();
         if (d4seek(r, Padded(typed, 5)) == r4success) {
             name = FieldTextTrimmed(r, "Name");
@@ -767,7 +755,7 @@ BOOL CAddNewPropBusiness::OnInitDialog() {
     m_ManagerBox.searchByCode = true;
     if (!m_ManagerCode.IsEmpty()) {
         TableHandle company;
-        if (OpenIndexed(company, kCompanyTable, kCompanyCodeIndex) &&
+        if (OpenIndexedTable(Doc(), company, kCompanyTable, kCompanyCodeIndex) &&
             d4seek(company.get(), m_ManagerCode) == r4success) {
             m_ManagerName = FieldTextTrimmed(company.get(), "NAME");
             SetDlgItemText(file::business::kManagerName, m_ManagerName);
@@ -814,7 +802,7 @@ void CAddNewPropBusiness::ManagerLookup() {
     bool keepFourth = false;
     if (!code.IsEmpty()) {
         TableHandle company;
-        if (!OpenIndexed(company, kCompanyTable, kCompanyCodeIndex)) return;
+        if (!OpenIndexedTable(Doc(), company, kCompanyTable, kCompanyCodeIndex)) return;
         if (d4seek(company.get(), Padded(code, 6)) == r4success) {
             name = FieldTextTrimmed(company.get(), "NAME");
             shown[0] = FieldTextTrimmed(company.get(), "ADD1");

@@ -1,7 +1,8 @@
 // Referrer and sales-rep records: the padded keys, the rep's company, the fee-ledger firms.
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "parties/referrer_records.h"
-#include "parties/open_tables.h"
 #include "parties/tests/support/party_office.h"
 #include "platform/xbase/xbase.h"
 
@@ -33,8 +34,8 @@ TEST_F(ReferrerRecords, ShortCodesAreFoundPadded) {
     ASSERT_GT(office.Add(kReferrerTable, {{"NAMECODE", "AB"}, {"NAME", "Ann Black"}}), 0);
     ASSERT_GT(office.Add(kRepTable, {{"NAMECODE", "JS"}, {"NAME", "Jo Smith"}}), 0);
     TableHandle referrers, reps;
-    ASSERT_TRUE(OpenWithIndexes(*office.doc, referrers, kReferrerTable, {kReferrerIndexRow}));
-    ASSERT_TRUE(OpenWithIndexes(*office.doc, reps, kRepTable, {kRepIndexRow}));
+    ASSERT_TRUE(OpenIndexedTable(*office.doc, referrers, kReferrerTable, {kReferrerIndexRow}));
+    ASSERT_TRUE(OpenIndexedTable(*office.doc, reps, kRepTable, {kRepIndexRow}));
     ASSERT_TRUE(SeekReferrer(referrers.get(), "AB"));
     EXPECT_EQ(FieldTextTrimmed(referrers.get(), "NAME"), "Ann Black");
     EXPECT_FALSE(SeekReferrer(referrers.get(), "A"));

@@ -8,8 +8,9 @@
 
 #include "controls/small_dialogs.h"
 #include "core/notes_memo.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "parties/install.h"
-#include "parties/open_tables.h"
 #include "parties/referrer_records.h"
 #include "parties/resources.h"
 #include "parties/tests/company_test_support.h"
@@ -53,7 +54,7 @@ protected:
     // The notepad on the referrer's record of a table the session opened.
     void RunNotes(const char* code, const std::function<void(Dialog&, CReferedByNotes&)>& script) {
         TableHandle table;
-        ASSERT_TRUE(OpenWithIndexes(*office.doc, table, kReferrerTable, {kReferrerIndexRow}));
+        ASSERT_TRUE(OpenIndexedTable(*office.doc, table, kReferrerTable, {kReferrerIndexRow}));
         ASSERT_TRUE(SeekReferrer(table.get(), code));
         CReferedByNotes notes(table.get());
         ui.OnDialog<CReferedByNotes>([&](Dialog& d, CReferedByNotes& self) {
@@ -229,7 +230,7 @@ TEST_F(Referrers, ANewReferrerIsStoredTrimmedAndADuplicateCodeKeepsTheDialogOpen
         EXPECT_FALSE(d.IsOpen());
     });
     TableHandle table;
-    ASSERT_TRUE(OpenWithIndexes(*office.doc, table, kReferrerTable, {kReferrerIndexRow}));
+    ASSERT_TRUE(OpenIndexedTable(*office.doc, table, kReferrerTable, {kReferrerIndexRow}));
     ASSERT_TRUE(SeekReferrer(table.get(), "AB"));
     EXPECT_EQ(FieldText(table.get(), "NAMECODE"), "AB   ");
     EXPECT_EQ(FieldTextTrimmed(table.get(), "NAME"), "Alan Brown");

@@ -142,16 +142,16 @@ int CTrustPrintAccountLogs::FillLog(LogKind kind, CPrintGridReport& report, int 
 
     // A table that does not open leaves nothing to print: its opener has said why.
     TableHandle log, ledgers, ureceipt, totals;
-    if (!OpenWithIndex(m_doc, log, spec.table, spec.index)) return 1;
-    if (kind != LogKind::Journal && !OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return 1;
-    if (kind == LogKind::Receipt && !OpenWithIndex(m_doc, ureceipt, kUreceiptTable, kUreceiptNumIndex)) return 1;
+    if (!OpenIndexedTable(m_doc, log, spec.table, spec.index)) return 1;
+    if (kind != LogKind::Journal && !OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return 1;
+    if (kind == LogKind::Receipt && !OpenIndexedTable(m_doc, ureceipt, kUreceiptTable, kUreceiptNumIndex)) return 1;
     if (d4recCount(log.get()) <= 0) {
         if (quiet == 0) ShowMessageBox(spec.nothingToPrint, MB_OK);
         return 1;
     }
     ClearanceList classes;
     if (kind == LogKind::Receipt) ReadClearanceList(m_doc, classes);
-    if (!OpenWithIndex(m_doc, totals, kTotalsTable, -1)) return 1;
+    if (!OpenIndexedTable(m_doc, totals, kTotalsTable, -1)) return 1;
 
     CString title;
     GoRecordChecked(totals.get(), spec.titleRecord);

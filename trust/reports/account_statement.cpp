@@ -133,7 +133,7 @@ bool FillTrustAccountStatement(CSettlementDoc& doc, const CString& reference, co
     CString typed = reference;
     typed.TrimRight();
     TableHandle ledgers;
-    if (typed.IsEmpty() || !OpenWithIndex(doc, ledgers, kLedgersTable, kLedgersRefIndex)) return Refuse();
+    if (typed.IsEmpty() || !OpenIndexedTable(doc, ledgers, kLedgersTable, kLedgersRefIndex)) return Refuse();
     DATA4* l = ledgers.get();
     const CString key = ReferenceKey(typed);
     if (!SeekLive(l, key)) return Refuse();
@@ -154,7 +154,7 @@ bool FillTrustAccountStatement(CSettlementDoc& doc, const CString& reference, co
         totals.balance = opening;
     }
     TableHandle transact;
-    if (OpenWithIndex(doc, transact, kTransactTable, kTransactRefIndex)) AddTransactions(report, transact.get(), key, totals);
+    if (OpenIndexedTable(doc, transact, kTransactTable, kTransactRefIndex)) AddTransactions(report, transact.get(), key, totals);
     AddClosingRows(report, totals);
     ApplyLetterhead(report, letterhead);
     return true;
@@ -166,7 +166,7 @@ bool FillIbaAccountStatement(CSettlementDoc& doc, const CString& reference, cons
     CString typed = reference;
     typed.TrimRight();
     TableHandle accounts;
-    if (typed.IsEmpty() || !OpenWithIndex(doc, accounts, kNewIntBearTable, kNewIntBearRefIndex)) return Refuse();
+    if (typed.IsEmpty() || !OpenIndexedTable(doc, accounts, kNewIntBearTable, kNewIntBearRefIndex)) return Refuse();
     DATA4* a = accounts.get();
     const CString key = ReferenceKey(typed);
     if (!SeekLive(a, key)) return Refuse();
@@ -179,7 +179,7 @@ bool FillIbaAccountStatement(CSettlementDoc& doc, const CString& reference, cons
 
     Totals totals;
     TableHandle ibatrans;
-    if (OpenWithIndex(doc, ibatrans, kIbatransTable, kIbatransRefIndex)) AddTransactions(report, ibatrans.get(), key, totals);
+    if (OpenIndexedTable(doc, ibatrans, kIbatransTable, kIbatransRefIndex)) AddTransactions(report, ibatrans.get(), key, totals);
     AddClosingRows(report, totals);
     ApplyLetterhead(report, letterhead);
     return true;

@@ -166,7 +166,7 @@ StatementLetterhead CTrustPrintAccountStatements::GatherLetterhead() {
         }
     }
     TableHandle company;
-    if (OpenWithIndex(m_doc, company, kCompanyTable, kCompanyCodeIndex) &&
+    if (OpenIndexedTable(m_doc, company, kCompanyTable, kCompanyCodeIndex) &&
         d4seek(company.get(), m_doc.GetFirmCode(true)) == r4success) {
         letterhead.otherAddress1 = Text(company.get(), "O_ADD1");
         letterhead.otherAddress2 = Text(company.get(), "O_ADD2");
@@ -217,7 +217,7 @@ void CTrustPrintAccountStatements::OnPrint() {
 
 void CTrustPrintAccountStatements::PrintOne(const StatementLetterhead& letterhead) {
     TableHandle ledgers;
-    if (m_mode == 1 && !OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
+    if (m_mode == 1 && !OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
     const CString path = StatementPath(ReportWorkFolder(), m_mode == 1 ? "IBAAccountStatement.pdf" : "TrustAccountStatement.pdf");
     DeleteIfThere(path);
     m_doc.SetReportPdfPath(path);
@@ -231,7 +231,7 @@ void CTrustPrintAccountStatements::PrintOne(const StatementLetterhead& letterhea
 
 void CTrustPrintAccountStatements::PrintAll(const StatementLetterhead& letterhead) {
     TableHandle ledgers;
-    if (m_mode == 1 && !OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
+    if (m_mode == 1 && !OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
     const std::vector<CString> references = CollectReferences();
     if (references.empty()) {
         ShowMessageBox(kNoReportsToPrint, MB_OK);

@@ -218,7 +218,7 @@ bool CTrustPrintBankcChequeList::PrintBankChequeList(int saveCsv) {
 bool CTrustPrintBankcChequeList::FillBankChequeList(CPrintGridReport& report, const BankChequeListVariants& variants) {
     const BankDetails bank = ReadBankDetails(m_doc);
     TableHandle log;
-    if (!OpenWithIndex(m_doc, log, kLchequeTable, kLchequeNumIndex)) return true;
+    if (!OpenIndexedTable(m_doc, log, kLchequeTable, kLchequeNumIndex)) return true;
     bool anyPending = false;
     const std::vector<ChequeRow> cheques = PendingBankCheques(log.get(), anyPending);
     log.Close();

@@ -153,7 +153,7 @@ void CTrustPrintBankStatement::FillNegativeLedgers(CPrintGridReport& report) {
 
     int count = 0;
     TableHandle ledgers;
-    if (OpenIndexed(m_doc, ledgers, kLedgersTable, {kLedgersRefIndex})) {
+    if (OpenIndexedTable(m_doc, ledgers, kLedgersTable, {kLedgersRefIndex})) {
         DATA4* t = ledgers.get();
         for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
             if (d4deleted(t)) continue;

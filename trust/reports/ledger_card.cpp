@@ -90,11 +90,11 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
     TableHandle ucheque, ureceipt, interest, ibatrans;
     DATA4* l = request.ledgers;
     DATA4* t = request.transact;
-    const bool opened = l && t && OpenWithIndex(doc, ucheque, kUchequeTable, kUchequeRefIndex) &&
-                        OpenWithIndex(doc, ureceipt, kUreceiptTable, kUreceiptRefIndex) &&
+    const bool opened = l && t && OpenIndexedTable(doc, ucheque, kUchequeTable, kUchequeRefIndex) &&
+                        OpenIndexedTable(doc, ureceipt, kUreceiptTable, kUreceiptRefIndex) &&
                         OpenSecondIndex(doc, ureceipt.get(), kUreceiptNumIndex) &&
-                        OpenWithIndex(doc, interest, kNewIntBearTable, kNewIntBearRefIndex) &&
-                        OpenWithIndex(doc, ibatrans, kIbatransTable, kIbatransNumIndex);
+                        OpenIndexedTable(doc, interest, kNewIntBearTable, kNewIntBearRefIndex) &&
+                        OpenIndexedTable(doc, ibatrans, kIbatransTable, kIbatransNumIndex);
     if (opened && d4seek(l, request.referenceKey) == r4success && !d4deleted(l)) {
         const double closing = Number(l, "CLOSINGBAL");
         const double opening = Number(l, "OPENINGBAL");

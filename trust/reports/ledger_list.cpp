@@ -47,7 +47,7 @@ const NameOrder* NameOrderOf(int order) {
 // The ledgers with the order's index selected; false (the opener's message shown, the
 // handle empty) when the table or the index did not open.
 bool OpenInOrder(CSettlementDoc& doc, TableHandle& ledgers, const NameOrder* name) {
-    if (!name) return OpenWithIndex(doc, ledgers, kLedgersTable, kLedgersRefIndex);
+    if (!name) return OpenIndexedTable(doc, ledgers, kLedgersTable, kLedgersRefIndex);
     if (OpenTable(doc, ledgers.Slot(), kLedgersTable, 0) != 1) return false;
     INDEX4* index = nullptr;
     if (OpenIndexFile(doc, ledgers.get(), &index, name->indexFile, name->tag) != 1) {

@@ -65,16 +65,6 @@ void AddReportColumns(GridReport& report, const std::vector<std::pair<const char
         }
 }
 
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (index >= 0 && OpenIndex(doc, table.get(), &opened, index) != 1) {
-        table.Close();
-        return false;
-    }
-    return true;
-}
-
 std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take) {
     std::vector<std::pair<double, long>> found;
     for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))

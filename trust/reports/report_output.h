@@ -50,10 +50,6 @@ bool CrossReferenceCheck(GridReport& report, double computed, double control, in
 void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& columns,
                       std::initializer_list<int> rightAligned);
 
-// A catalogue table opened for reading with its index selected (index < 0: none); false
-// when either did not open (the opener has told the user), the table then closed.
-bool OpenWithIndex(CSettlementDoc& doc, TableHandle& table, int number, int index);
-
 // The live records whose key on the selected tag is `key` and that `take` accepts (null:
 // all), in TRANSNUM order, record order among equal numbers: the rows of a ledger's or an
 // account's transactions as the cards list them.

@@ -115,8 +115,8 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
     AddReportColumns(report, kColumns, {7, 8});
 
     TableHandle transact, ledgers;
-    if (!OpenWithIndex(m_doc, transact, kTransactTable, -1) ||
-        !OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex))
+    if (!OpenIndexedTable(m_doc, transact, kTransactTable, -1) ||
+        !OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex))
         return false;
     DATA4* t = transact.get();
 

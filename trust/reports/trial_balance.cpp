@@ -169,10 +169,10 @@ void CTrustPrintTrialBalance::FillSummary(CPrintGridReport& report, bool endOfYe
     AddReportColumns(report, kSummaryColumns, {5, 6});
 
     TableHandle ledgers, interest, props, totals;
-    if (!OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
-    if (!OpenWithIndex(m_doc, interest, kNewIntBearTable, kNewIntBearRefIndex)) return;
-    if (!OpenWithIndex(m_doc, props, kPropsTable, kPropsRefIndex)) return;
-    if (!OpenWithIndex(m_doc, totals, kTotalsTable, -1)) return;
+    if (!OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
+    if (!OpenIndexedTable(m_doc, interest, kNewIntBearTable, kNewIntBearRefIndex)) return;
+    if (!OpenIndexedTable(m_doc, props, kPropsTable, kPropsRefIndex)) return;
+    if (!OpenIndexedTable(m_doc, totals, kTotalsTable, -1)) return;
 
     DATA4* l = ledgers.get();
     const long ledgerCount = d4recCount(l);
@@ -229,12 +229,12 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
 
     std::vector<CString> sections;
     TableHandle ledgers, props, transact, interest, ibatrans, totals;
-    const bool opened = OpenWithIndex(m_doc, ledgers, kLedgersTable, kLedgersRefIndex) &&
-                        OpenWithIndex(m_doc, props, kPropsTable, kPropsRefIndex) &&
-                        OpenWithIndex(m_doc, transact, kTransactTable, kTransactRefIndex) &&
-                        OpenWithIndex(m_doc, interest, kNewIntBearTable, kNewIntBearRefIndex) &&
-                        OpenWithIndex(m_doc, ibatrans, kIbatransTable, kIbatransRefIndex) &&
-                        OpenWithIndex(m_doc, totals, kTotalsTable, -1);
+    const bool opened = OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex) &&
+                        OpenIndexedTable(m_doc, props, kPropsTable, kPropsRefIndex) &&
+                        OpenIndexedTable(m_doc, transact, kTransactTable, kTransactRefIndex) &&
+                        OpenIndexedTable(m_doc, interest, kNewIntBearTable, kNewIntBearRefIndex) &&
+                        OpenIndexedTable(m_doc, ibatrans, kIbatransTable, kIbatransRefIndex) &&
+                        OpenIndexedTable(m_doc, totals, kTotalsTable, -1);
     if (opened) {
         DATA4* l = ledgers.get();
         Proof proof;

@@ -23,15 +23,6 @@ constexpr int kSuburbList = 4;
 
 CString TodayShown(const char* format) { return COleDateTime::GetCurrentTime().Format(format); }
 
-// A table opened with one index; false (the opener has told the user) when either fails.
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 CString Trimmed(CString text) {
     text.TrimRight();
     return text;
@@ -83,7 +74,7 @@ bool CIBA_Create::ReferenceStep() {
     m_referenceBox.GetWindowText(text);
     if (text == m_acceptedReference && !text.IsEmpty()) return true;
     TableHandle ledgers;
-    if (!OpenIndexed(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex)) return false;
+    if (!OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex)) return false;
     if (Trimmed(text).IsEmpty() || !trust::SeekLedger(ledgers.get(), Trimmed(text))) return false;
     m_acceptedReference = text;
     SetDlgItemText(iba_create::kPropertyAddress, FieldTextTrimmed(ledgers.get(), "PROPADD"));
@@ -162,7 +153,7 @@ void CIBA_Create::OnOK() {
         return;
     }
     TableHandle accounts;
-    if (!OpenIndexed(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex)) {
+    if (!OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex)) {
         EndDialog(IDCANCEL);
         return;
     }
@@ -215,7 +206,7 @@ BOOL CIBALookup::OnInitDialog() {
     m_grid.GetPaintManager()->m_bUseAlternativeBackground = TRUE;
     m_grid.GetPaintManager()->m_clrAlternativeBackground = RGB(255, 255, 234);
     TableHandle accounts;
-    if (OpenIndexed(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
+    if (OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
         for (const trust::IbaAccount& a : trust::AllIbaAccounts(accounts.get())) m_grid.AddRecord(new CIBALookupRecord(a));
     accounts.Close();
     m_grid.Populate();
@@ -310,7 +301,7 @@ void CTrustIntBearEnter::ReferenceStep() {
         return;
     }
     TableHandle ledgers;
-    if (OpenIndexed(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) &&
+    if (OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) &&
         trust::SeekLedger(ledgers.get(), Trimmed(text))) {
         m_acceptedReference = text;
         SetDlgItemText(kPropertyAddress, FieldTextTrimmed(ledgers.get(), "PROPADD"));
@@ -361,7 +352,7 @@ void CTrustIntBearEnter::OnOK() {
     }
     {
         TableHandle accounts;
-        if (!OpenIndexed(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex)) {
+        if (!OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex)) {
             ClearForm();
             return;
         }

@@ -44,14 +44,6 @@ CString Trimmed(CString text) {
     return text;
 }
 
-bool OpenIndexed(CSettlementDoc& doc, TableHandle& table, int number, int index) {
-    if (OpenTable(doc, table.Slot(), number, 0) != 1) return false;
-    INDEX4* opened = nullptr;
-    if (OpenIndex(doc, table.get(), &opened, index) == 1) return true;
-    table.Close();
-    return false;
-}
-
 // trustacc BankSASB, the Supervisory Board deposit ledger, trimmed on the right.
 CString SupervisoryBoardLedger(CSettlementDoc& doc) {
     TableHandle account;
@@ -138,7 +130,7 @@ bool CIbaPostingDialog::LedgerStep(const CString& text) {
     using namespace iba_posting;
     {
         TableHandle ledgers;
-        if (Trimmed(text).IsEmpty() || !OpenIndexed(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) ||
+        if (Trimmed(text).IsEmpty() || !OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) ||
             !trust::SeekLedger(ledgers.get(), Trimmed(text)))
             return false;
         m_acceptedReference = text;
@@ -150,7 +142,7 @@ bool CIbaPostingDialog::LedgerStep(const CString& text) {
     m_accountList.ResetContent();
     {
         TableHandle accounts;
-        if (OpenIndexed(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
+        if (OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
             for (const trust::IbaAccount& a : trust::IbaAccountsOf(accounts.get(), Trimmed(text))) {
                 m_accountList.AddString(a.Line());
                 OnAccountListed(a);
@@ -189,7 +181,7 @@ void CIbaPostingDialog::AccountStep() {
         return;
     }
     TableHandle accounts;
-    if (OpenIndexed(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
+    if (OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
         for (const trust::IbaAccount& a : trust::IbaAccountsOf(accounts.get(), Trimmed(m_acceptedReference)))
             if (a.Line() == line) {
                 accounts.Close();
@@ -553,7 +545,7 @@ void CIBACancelCheques::FillGrid() {
     const CString number = SelectedNumber();
     if (!SelectedLine().IsEmpty()) {
         TableHandle transactions;
-        if (OpenIndexed(m_doc, transactions, trust::kIbatransTable, trust::kIbatransRefIndex)) {
+        if (OpenIndexedTable(m_doc, transactions, trust::kIbatransTable, trust::kIbatransRefIndex)) {
             const CString prefix = trust::kIbaCancelledPrefix;
             std::vector<CIBACancelChequesRecord*> listed;
             for (const trust::IbaTransaction& t :
@@ -619,7 +611,7 @@ void PrintIbaReceipt(CSettlementDoc& doc, const IbaReceiptPrint& r) {
     CString own[3];
     {
         TableHandle company;
-        if (OpenIndexed(doc, company, kCompanyTable, 1)) {
+        if (OpenIndexedTable(doc, company, kCompanyTable, 1)) {
             CString key;
             key.Format("%-6s", doc.GetFirmCode(false).GetString());
             if (d4seek(company.get(), key) == r4success && !d4deleted(company.get()))
@@ -629,7 +621,7 @@ void PrintIbaReceipt(CSettlementDoc& doc, const IbaReceiptPrint& r) {
     CString propAdd;
     {
         TableHandle ledgers;
-        if (!OpenIndexed(doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) ||
+        if (!OpenIndexedTable(doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) ||
             !trust::SeekLedger(ledgers.get(), r.reference)) {
             ledgers.Close();
             AfxMessageBox("Unable to find ledger", MB_OK);

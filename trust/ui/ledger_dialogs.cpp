@@ -89,7 +89,7 @@ BOOL CTrustEditLedger::OnInitDialog() {
     const CString key = m_doc.GetCurrentRefNumKey();
     TableHandle ledgers;
     {
-        if (trust::OpenIndexed(m_doc, ledgers, trust::kLedgersTable, {trust::kLedgersRefIndex}) &&
+        if (OpenIndexedTable(m_doc, ledgers, trust::kLedgersTable, {trust::kLedgersRefIndex}) &&
             trust::SeekLedger(ledgers.get(), key)) {
             DATA4* l = ledgers.get();
             m_reference.SetWindowText(key);
@@ -103,7 +103,7 @@ BOOL CTrustEditLedger::OnInitDialog() {
             SetDlgItemText(kBalance, closing);
             TableHandle accounts;
             if (!CString(key).Trim().IsEmpty() &&
-                trust::OpenIndexed(m_doc, accounts, trust::kNewIntBearTable, {trust::kNewIntBearRefIndex}) &&
+                OpenIndexedTable(m_doc, accounts, trust::kNewIntBearTable, {trust::kNewIntBearRefIndex}) &&
                 d4seek(accounts.get(), trust::ReferenceKey(key)) == r4success && !d4deleted(accounts.get())) {
                 SetDlgItemText(kIbaDate, DbfDateToText(trust::Text(accounts.get(), "TRANSDATE")));
                 CString amount;

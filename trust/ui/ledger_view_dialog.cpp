@@ -260,8 +260,8 @@ void CViewCurrentLedger::OnLastPage() {
 
 void CViewCurrentLedger::OnPrint() {
     TableHandle ledgers, transact;
-    if (!trust::OpenIndexed(m_doc, ledgers, trust::kLedgersTable, {trust::kLedgersRefIndex}) ||
-        !trust::OpenIndexed(m_doc, transact, trust::kTransactTable, {trust::kTransactRefIndex, trust::kTransactNumIndex}))
+    if (!OpenIndexedTable(m_doc, ledgers, trust::kLedgersTable, {trust::kLedgersRefIndex}) ||
+        !OpenIndexedTable(m_doc, transact, trust::kTransactTable, {trust::kTransactRefIndex, trust::kTransactNumIndex}))
         return;
     trust::LedgerCardRequest card;
     card.referenceKey = m_doc.GetCurrentRefNumKey();

@@ -2,11 +2,12 @@
 // either column starting that column's total, the rounding that decides the balance's
 // column, a reference that is a prefix of another, an unknown reference, and the
 // interest-bearing statement's bank line and an account without transactions.
-#include "trust/reports/account_statement.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "trust/reports/account_statement.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ TEST_F(AccountStatement, TheInterestBearingStatementShowsItsBankAndOnlyItsAccoun
 
     Ledger("2026/0002", 0);
     TableHandle ledgers;
-    ASSERT_TRUE(OpenWithIndex(*doc, ledgers, kLedgersTable, kLedgersRefIndex));
+    ASSERT_TRUE(OpenIndexedTable(*doc, ledgers, kLedgersTable, kLedgersRefIndex));
     const CString property = IbaPropertyText(ledgers.get(), "2026/0002");
     EXPECT_EQ(property, "1 Hay St\nAnn\nBob");
     EXPECT_EQ(IbaPropertyText(ledgers.get(), "2026/0404"), "");
