@@ -14,6 +14,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -72,11 +73,6 @@ void RegisterDailyAgenda() {
         x += 47;
     }
     b.Register();
-}
-
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
 }
 
 int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
@@ -268,7 +264,6 @@ void InstallDailyAgenda() {
 }  // namespace agenda
 
 using namespace agenda::dailyagenda;
-using agenda::Trimmed;
 
 CPropertiesDailyAgendaRecord::CPropertiesDailyAgendaRecord(const agenda::AgendaTaskRow& row)
     : CFileAgendaRecord(agenda::WithReference(row)) {}
@@ -423,7 +418,7 @@ void CPropertiesDailyAgenda::FocusCurrentFile() {
         ShowDetails(nullptr);
         return;
     }
-    const CString current = m_doc ? Trimmed(m_doc->GetCurrentRefNumKey()) : CString();
+    const CString current = m_doc ? TrimBoth(m_doc->GetCurrentRefNumKey()) : CString();
     int target = 0;
     for (int i = 0; i < rows->GetCount(); ++i) {
         auto* line = dynamic_cast<CFileAgendaRecord*>(rows->GetAt(i)->GetRecord());
@@ -545,7 +540,7 @@ void CPropertiesDailyAgenda::OnEdit() {
     editor.m_letters = &m_letters;
     editor.m_letterNumber = FieldInt(t, "SPECNUMBER");
     if (editor.DoModal() != IDOK) return;
-    const CString ref = Trimmed(editor.m_reference);
+    const CString ref = TrimBoth(editor.m_reference);
     const CString volumeFolio = !ref.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(ref)) == r4success
                                     ? FieldTextTrimmed(props.get(), "VOLFOLNUM")
                                     : CString();
@@ -558,7 +553,7 @@ void CPropertiesDailyAgenda::OnEdit() {
     const char mode = agenda::ModeOfItem(editor.m_modeItem);
     const agenda::AgendaMode* m = agenda::FindAgendaMode(mode);
     const CString standard = agenda::DailyModeText(mode, 1, TimeToText(m_day), volumeFolio, editor.m_details);
-    SetFieldText(t, "MODENOTE", Trimmed(editor.m_details).IsEmpty() ? standard : editor.m_details);
+    SetFieldText(t, "MODENOTE", TrimBoth(editor.m_details).IsEmpty() ? standard : editor.m_details);
     SetFieldText(t, "MODE", CString(mode));
     if (mode == 'E') {
         CString number;
@@ -587,7 +582,7 @@ void CPropertiesDailyAgenda::OnAdd() {
     TableHandle table, props;
     if (!agenda::OpenAgendaTable(*m_doc, table)) return;
     if (!OpenIndexedTable(*m_doc, props, kPropsTable, agenda::kPropsRefIndex)) return;
-    const CString ref = Trimmed(editor.m_reference);
+    const CString ref = TrimBoth(editor.m_reference);
     CString volumeFolio, convey;
     if (!ref.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(ref)) == r4success) {
         volumeFolio = FieldTextTrimmed(props.get(), "VOLFOLNUM");
@@ -602,7 +597,7 @@ void CPropertiesDailyAgenda::OnAdd() {
     e.mode = mode ? CString(mode) : CString();
     if (mode == 'E') e.specNumber.Format("%d", editor.m_letterNumber);
     const CString day = mode == 'E' ? editor.m_date : TimeToText(m_day);
-    e.modeNote = Trimmed(editor.m_details).IsEmpty() ? agenda::DailyModeText(mode, 2, day, volumeFolio)
+    e.modeNote = TrimBoth(editor.m_details).IsEmpty() ? agenda::DailyModeText(mode, 2, day, volumeFolio)
                                                      : editor.m_details;
     e.convey = convey;
     const agenda::AppendResult result = agenda::AppendAgendaEntry(table.get(), e);

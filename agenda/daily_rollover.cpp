@@ -9,6 +9,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 
@@ -23,11 +24,6 @@ constexpr int kPropsRefIndex = 11;
 constexpr int kRatesRefIndex = 15;
 constexpr int64_t kDay = 86400;
 const char kOpenRows[] = "REFNUM <> \"x\" .AND. STATUS <> \"C\" .AND. .NOT. DELETED()";
-
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
 
 int64_t TodayMidnight() {
     SYSTEMTIME st{};
@@ -108,8 +104,8 @@ bool Obsolete(const FileState& f, DATA4* conds, char mode, const CString& specNu
 }  // namespace
 
 CString ActingSideOf(const CString& buyerAgent, const CString& sellerAgent, const CString& firmCode) {
-    const CString firm = Trimmed(firmCode);
-    const bool buyer = Trimmed(buyerAgent) == firm, seller = Trimmed(sellerAgent) == firm;
+    const CString firm = TrimBoth(firmCode);
+    const bool buyer = TrimBoth(buyerAgent) == firm, seller = TrimBoth(sellerAgent) == firm;
     if (buyer && seller) return "B";
     if (seller) return "V";
     if (buyer) return "P";

@@ -12,6 +12,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -64,11 +65,6 @@ void RegisterFileAgenda() {
     b.Register();
 }
 
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
-
 bool OpenProps(CSettlementDoc& doc, TableHandle& props) {
     INDEX4* index = nullptr;
     if (OpenTable(doc, props.Slot(), kPropsTable, 0) != 1) return false;
@@ -108,7 +104,6 @@ void InstallFileAgenda() {
 }  // namespace agenda
 
 using namespace agenda::fileagenda;
-using agenda::Trimmed;
 
 // ---- CFileAgendaRecord ---------------------------------------------------------------------------
 
@@ -222,7 +217,7 @@ void CFileAgenda::ShowDetails() {
     auto* record = row ? dynamic_cast<CFileAgendaRecord*>(row->GetRecord()) : nullptr;
     TableHandle props;
     if (!agenda::OpenProps(*m_doc, props)) return;
-    const CString key = Trimmed(m_key);
+    const CString key = TrimBoth(m_key);
     if (!key.IsEmpty() && d4seek(props.get(), agenda::AgendaKey(key)) == r4success) {
         SetDlgItemText(kConveyancer, FieldTextTrimmed(props.get(), "CONVEY"));
         SetDlgItemText(kAddress, FieldTextTrimmed(props.get(), "PROPADD"));
@@ -300,7 +295,7 @@ void CFileAgenda::OnEdit() {
     }
     CDailyAgendaTasks editor(this);
     editor.m_addMode = FALSE;
-    editor.m_reference = Trimmed(m_key);
+    editor.m_reference = TrimBoth(m_key);
     GetDlgItemText(kConveyancer, editor.m_conveyancer);
     GetDlgItemText(kAddress, editor.m_address);
     GetDlgItemText(kSeller, editor.m_seller);
@@ -342,10 +337,10 @@ void CFileAgenda::OnAdd() {
     e.startDate = TimeToDbfDate(CTime::GetCurrentTime().GetTime());
     e.mode = mode ? CString(mode) : CString();
     if (mode == 'E') e.specNumber.Format("%d", editor.m_letterNumber);
-    e.modeNote = Trimmed(editor.m_details).IsEmpty() ? agenda::AddModeText(mode, TimeToText(m_day)) : editor.m_details;
+    e.modeNote = TrimBoth(editor.m_details).IsEmpty() ? agenda::AddModeText(mode, TimeToText(m_day)) : editor.m_details;
     CString convey = m_doc->GetConveyancerSummary();
     convey.Replace("Conveyancer: ", "");
-    e.convey = Trimmed(convey);
+    e.convey = TrimBoth(convey);
     const agenda::AppendResult result = agenda::AppendAgendaEntry(table.get(), e);
     if (result == agenda::AppendResult::kLockRefused) AfxMessageBox(agenda::kAgendaLockError);
     table.Close();
@@ -370,7 +365,7 @@ void AddAgendaPrintRows(CPrintGridReport& report, DATA4* props, const CFileAgend
     report.SetCell(3, "Conveyancer : " + field("CONVEY"));
     report.SetCell(4, line.ItemText(4));
     report.SetCell(6, line.ItemText(3));
-    if (!Trimmed(line.ItemText(6)).IsEmpty()) {
+    if (!TrimBoth(line.ItemText(6)).IsEmpty()) {
         report.AddRow();
         report.SetCell(3, line.ItemText(6));
     }
@@ -392,7 +387,7 @@ CString CFileAgenda::Print() {
     }
     report.AddColumns();
     CXTPReportRecords* records = m_grid.GetRecords();
-    const CString key = Trimmed(m_key);
+    const CString key = TrimBoth(m_key);
     for (int i = 0; i < records->GetCount(); ++i) {
         auto* line = dynamic_cast<CFileAgendaRecord*>(records->GetAt(i));
         if (!line) continue;

@@ -7,6 +7,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
@@ -27,11 +28,6 @@ constexpr int kRatesRefIndex = 15;
 constexpr int64_t kDay = 86400;
 
 int64_t Now() { return win::clock().nowMicros() / 1000000; }
-
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
 
 // A shown date moved by whole days; 0 when the date does not convert.
 int64_t Shifted(const CString& shownDate, int days) {
@@ -99,7 +95,7 @@ private:
 CString StoredDate(DATA4* conds, const char* field) { return DbfDateToText(FieldTextTrimmed(conds, field)); }
 
 bool Differs(const CString& edited, DATA4* conds, const char* field) {
-    return Trimmed(edited) != Trimmed(StoredDate(conds, field));
+    return TrimBoth(edited) != TrimBoth(StoredDate(conds, field));
 }
 
 CString DateText(const char* format, int64_t time) {
@@ -137,10 +133,10 @@ void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, 
     const int archiveDays = settings.Integer("AGENDA3");
 
     const CString key = doc.GetCurrentRefNumKey();
-    const CString acting = Trimmed(doc.GetActingCode());
-    const bool cancelled = !Trimmed(edited.cancelDate).IsEmpty();
-    const CString settlement = Trimmed(edited.settlementDate);
-    const CString booked = Trimmed(edited.actualSettlement);
+    const CString acting = TrimBoth(doc.GetActingCode());
+    const bool cancelled = !TrimBoth(edited.cancelDate).IsEmpty();
+    const CString settlement = TrimBoth(edited.settlementDate);
+    const CString booked = TrimBoth(edited.actualSettlement);
     RuleRun run(agenda.get(), key, conveyancer);
 
     // 1. Settlement proposed.
@@ -165,7 +161,7 @@ void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, 
                                      "Subject Sale due on %s"}}) {
         if (!Differs(s.date, conds, s.dateField) && (s.ticked != 0) == FieldTrue(conds, s.tickField)) continue;
         run.Remove({s.mode});
-        const CString date = Trimmed(s.date);
+        const CString date = TrimBoth(s.date);
         if (!date.IsEmpty() && !cancelled && s.ticked) {
             CString text;
             text.Format(s.text, date);
@@ -174,7 +170,7 @@ void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, 
     }
 
     // 4. Stamp duty, for a file with its rates record.
-    const CString contract = Trimmed(edited.contractDate);
+    const CString contract = TrimBoth(edited.contractDate);
     bool ratesFound = false;
     for (int rc = d4seek(rates.get(), key); rc == r4success && !ratesFound; rc = d4seekNext(rates.get(), key))
         ratesFound = !d4deleted(rates.get());
@@ -190,7 +186,7 @@ void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, 
     }
 
     // 5. Termite certificate.
-    const CString termite = Trimmed(TermiteCode(edited.termite));
+    const CString termite = TrimBoth(TermiteCode(edited.termite));
     if (termite != FieldTextTrimmed(conds, "WhiteAnt") || Differs(settlement, conds, "DateSett")) {
         run.Remove({'5'});
         const int64_t check = Shifted(settlement, -termiteDays);
@@ -214,7 +210,7 @@ void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, 
             (c.subject != 0) == FieldTrue(conds, tickField))
             continue;
         run.Remove({'8'}, n);
-        const CString date = Trimmed(c.complyDate);
+        const CString date = TrimBoth(c.complyDate);
         if (!date.IsEmpty() && !cancelled) {
             CString number, text;
             number.Format("%d", n);
@@ -224,7 +220,7 @@ void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, 
     }
 
     // 7. Deposit due, whether or not the file is cancelled.
-    const CString deposit = Trimmed(edited.depositDueDate);
+    const CString deposit = TrimBoth(edited.depositDueDate);
     if (Differs(deposit, conds, "DEPDUEDATE") || (edited.depositPaid != 0) != FieldTrue(conds, "DEPDUEPAID")) {
         run.Remove({'A'});
         if (!edited.depositPaid && !deposit.IsEmpty())

@@ -5,18 +5,10 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/xbase/xbase.h"
 
 namespace agenda {
-
-namespace {
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
-
-}  // namespace
 
 SettlementBookEntry ReadSettlementBookEntry(DATA4* t) {
     SettlementBookEntry e;
@@ -52,8 +44,8 @@ bool OpenSettlementBookForWriting(CSettlementDoc& doc, TableHandle& settbook) {
 }
 
 CString SettlementActingCode(const CString& sellerAgent, const CString& buyerAgent, const CString& firmCode) {
-    const CString firm = Trimmed(firmCode);
-    const bool seller = Trimmed(sellerAgent) == firm, buyer = Trimmed(buyerAgent) == firm;
+    const CString firm = TrimTrailing(firmCode);
+    const bool seller = TrimTrailing(sellerAgent) == firm, buyer = TrimTrailing(buyerAgent) == firm;
     if (seller && buyer) return "B";
     if (seller) return "V";
     if (buyer) return "P";
@@ -83,7 +75,7 @@ COLORREF SettlementLineColour(const SettlementBookEntry& e) {
 }
 
 bool TeamLetterFits(const CString& refNum, const CString& userTeam) {
-    const CString team = Trimmed(userTeam);
+    const CString team = TrimTrailing(userTeam);
     const char letter = refNum.IsEmpty() ? ' ' : refNum[refNum.GetLength() - 1];
     if (team == "M") return letter == 'M';
     if (team == "R") return letter == 'R';

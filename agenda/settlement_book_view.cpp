@@ -8,6 +8,7 @@
 #include "controls/grid_report/list_dialogs.h"
 #include "core/date_text.h"
 #include "core/installation.h"
+#include "core/text_helpers.h"
 #include "platform/mfc/ui/ddx.h"
 #include "shell/command_context.h"
 
@@ -21,11 +22,6 @@ constexpr int64_t kForwardLimit = 1095 * kDay;  // 94,608,000 seconds
 constexpr COLORREF kShadedRow = RGB(255, 255, 234);
 
 int64_t Now() { return CTime::GetCurrentTime().GetTime(); }
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 }  // namespace
 
@@ -102,7 +98,7 @@ BOOL CSettlementBookView::OnInitDialog() {
 agenda::SettlementTeamFilter CSettlementBookView::TeamFilter() const {
     agenda::SettlementTeamFilter filter;
     filter.active = m_referenceTeams && !m_displayAllTeams;
-    if (m_doc) filter.team = Trimmed(m_doc->GetUserTeam());
+    if (m_doc) filter.team = TrimTrailing(m_doc->GetUserTeam());
     return filter;
 }
 
@@ -149,7 +145,7 @@ void CSettlementBookView::OnAllTeams() {
         SetWindowText("View Settlements");
     } else {
         CString caption;
-        caption.Format("View Settlements for Team - %s", m_doc ? Trimmed(m_doc->GetUserTeam()).GetString() : "");
+        caption.Format("View Settlements for Team - %s", m_doc ? TrimTrailing(m_doc->GetUserTeam()).GetString() : "");
         SetWindowText(caption);
     }
     LoadDay();

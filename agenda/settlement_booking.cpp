@@ -9,6 +9,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 
@@ -25,11 +26,6 @@ const char kAgenda[] = "Agenda";
 const char kBalance[] = "Balance";
 
 int64_t Now() { return win::clock().nowMicros() / 1000000; }
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 CString Formatted(const char* format, const CString& a, const CString& b = CString(), const CString& c = CString()) {
     CString text;
@@ -70,7 +66,7 @@ struct FileFacts {
 FileFacts NoteOnFile(CSettlementDoc& doc, const CString& key, const CString& note) {
     FileFacts f;
     TableHandle props;
-    if (Trimmed(key).IsEmpty() || !SeekFile(doc, props, kPropsTable, kSettbookPropsRefIndex, key)) return f;
+    if (TrimTrailing(key).IsEmpty() || !SeekFile(doc, props, kPropsTable, kSettbookPropsRefIndex, key)) return f;
     f.found = true;
     f.convey = FieldTextTrimmed(props.get(), "CONVEY");
     f.volFol = FieldTextTrimmed(props.get(), "VOLFOLNUM");
@@ -164,7 +160,7 @@ void BookSettlement(CSettlementDoc& doc, const Booking& b, const FileFacts& file
     {
         TableHandle balance;
         if (SeekFile(doc, balance, kBalanceTable, kBalanceRefIndex, b.key))
-            searchFlag = Trimmed(FieldText(balance.get(), "SEARCHFLAG"));
+            searchFlag = TrimTrailing(FieldText(balance.get(), "SEARCHFLAG"));
     }
 
     TableHandle conds;
@@ -367,7 +363,7 @@ CString UnchangedRecordsMessage(const UnchangedRecords& unchanged) {
 }
 
 CString SteppedPayoutFlag(const CString& stored, char mode, bool booked) {
-    const CString flag = Trimmed(stored);
+    const CString flag = TrimTrailing(stored);
     const char other = mode == 'P' ? 'C' : 'P';
     if (booked) {
         if (flag.IsEmpty()) return CString(mode);
@@ -380,7 +376,7 @@ CString SteppedPayoutFlag(const CString& stored, char mode, bool booked) {
 UnchangedRecords ApplyBooking(CSettlementDoc& doc, DATA4* settbook, bool referenceTeams) {
     Booking b = FromRow(settbook);
     b.day = DbfDateToTimeChecked(b.dateSett);
-    const CString key = Trimmed(b.key);
+    const CString key = TrimTrailing(b.key);
     b.searchExempt = referenceTeams && !key.IsEmpty() && key[key.GetLength() - 1] == 'M';
     return Apply(doc, b);
 }

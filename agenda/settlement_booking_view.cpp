@@ -12,16 +12,12 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/xbase/xbase.h"
 
 namespace {
 
 const char kRowInUse[] = "The Settlement Book entry is in use by another user.\nNothing was changed.";
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 // The engine opens the book for shared use while a command runs; its settings come back after.
 class SharedOpen {
@@ -90,8 +86,8 @@ void CSettlementBookView::OnAdd() {
         const CString key = doc.GetCurrentRefNumKey();
         if (OpenTable(doc, props.Slot(), kPropsTable, 0) == 1 &&
             OpenIndex(doc, props.get(), &index, agenda::kSettbookPropsRefIndex) == 1 &&
-            !Trimmed(key).IsEmpty() && d4seek(props.get(), key) == r4success) {
-            edit.m_reference = Trimmed(key);
+            !TrimTrailing(key).IsEmpty() && d4seek(props.get(), key) == r4success) {
+            edit.m_reference = TrimTrailing(key);
             edit.m_start = edit.m_end = CTime::GetCurrentTime().Format("%H:%M");
             edit.m_conveyancer = FieldTextTrimmed(props.get(), "CONVEY");
             edit.m_seller = FieldTextTrimmed(props.get(), "VENDOR");
@@ -109,7 +105,7 @@ void CSettlementBookView::OnAdd() {
 
     const CString holder = FileHoldHolder(doc, edit.m_reference);
     if (!holder.IsEmpty()) {
-        AfxMessageBox("Cannot add settlement details as " + Trimmed(edit.m_reference) + " is locked by " + holder);
+        AfxMessageBox("Cannot add settlement details as " + TrimTrailing(edit.m_reference) + " is locked by " + holder);
         return;
     }
     ConnectDatabaseServer(doc);
@@ -173,7 +169,7 @@ void CSettlementBookView::OnEdit() {
         if (GoRecordChecked(t, line->RecordNumber()) != 0) return;
         const agenda::SettlementBookEntry row = agenda::ReadSettlementBookEntry(t);
         CSettlementDateEdit edit(this);
-        edit.m_reference = Trimmed(row.refNum);
+        edit.m_reference = TrimTrailing(row.refNum);
         edit.m_editing = TRUE;
         edit.m_modeIndex = row.mode.Left(1) == "S" ? 0 : row.mode.Left(1) == "P" ? 1 : 2;
         edit.m_conveyancer = row.convey;
@@ -210,7 +206,7 @@ void CSettlementBookView::OnDelete() {
     const CString reference = line->Reference();
     const CString holder = FileHoldHolder(doc, reference);
     if (!holder.IsEmpty()) {
-        AfxMessageBox("Cannot delete settlement details as " + Trimmed(reference) + " is locked by " + holder);
+        AfxMessageBox("Cannot delete settlement details as " + TrimTrailing(reference) + " is locked by " + holder);
         return;
     }
     if (line->RecordNumber() <= 0) {
@@ -248,7 +244,7 @@ void CSettlementBookView::OnSettled() {
     CSettlementDoc& doc = *m_doc;
     const CString holder = FileHoldHolder(doc, line->Reference());
     if (!holder.IsEmpty()) {
-        AfxMessageBox("Cannot change status as " + Trimmed(line->Reference()) + " is locked by " + holder);
+        AfxMessageBox("Cannot change status as " + TrimTrailing(line->Reference()) + " is locked by " + holder);
         return;
     }
     if (line->RecordNumber() <= 0) return;

@@ -7,6 +7,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -47,11 +48,6 @@ void RegisterTasks() {
         .Register();
 }
 
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
-
 }  // namespace
 
 void RegisterTaskEditorResources() {
@@ -62,7 +58,6 @@ void RegisterTaskEditorResources() {
 }  // namespace agenda
 
 using namespace agenda::tasks;
-using agenda::Trimmed;
 
 BEGIN_MESSAGE_MAP(CDailyAgendaTasks, CDialog)
     ON_EN_CHANGE(kReference, OnReferenceEdited)
@@ -79,7 +74,7 @@ CString CDailyAgendaTasks::ReferenceText() const {
     CString text;
     m_referenceBox.GetWindowText(text);
     text.MakeUpper();
-    return Trimmed(text);
+    return TrimBoth(text);
 }
 
 void CDailyAgendaTasks::DoDataExchange(CDataExchange* pDX) {
@@ -148,7 +143,7 @@ BOOL CDailyAgendaTasks::OnInitDialog() {
 
 void CDailyAgendaTasks::FillFromReference(const CString& reference) {
     CSettlementDoc* doc = GetSettlementDoc();
-    const CString text = Trimmed(reference);
+    const CString text = TrimBoth(reference);
     TableHandle props;
     INDEX4* index = nullptr;
     if (doc && OpenTable(*doc, props.Slot(), kPropsTable, 0) == 1 &&

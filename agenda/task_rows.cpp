@@ -7,6 +7,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int kLettersTable = 79;
 constexpr int kCondsRefIndex = 10;
-
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
 
 int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
@@ -69,7 +65,7 @@ LetterList LoadLetters(CSettlementDoc& doc) {
     if (OpenTable(doc, t.Slot(), kLettersTable, 0) != 1) return letters;
     for (int rc = d4top(t.get()); rc == r4success && !d4eof(t.get()); rc = d4skip(t.get(), 1)) {
         if (d4deleted(t.get())) continue;
-        const CString name = Trimmed(FieldText(t.get(), "NAME"));
+        const CString name = TrimBoth(FieldText(t.get(), "NAME"));
         if (name.IsEmpty()) continue;
         letters.push_back({name, FieldInt(t.get(), "TYPE"), FieldInt(t.get(), "DAYS")});
     }
@@ -78,19 +74,19 @@ LetterList LoadLetters(CSettlementDoc& doc) {
 }
 
 CString AgendaExtraLine(char mode, const CString& specNumber, DATA4* conds, const LetterList& letters) {
-    const CString spec = Trimmed(specNumber);
+    const CString spec = TrimBoth(specNumber);
     if (mode == '8') {
         if (!conds) return CString();
         // A blank number is the first condition, as the contract page writes it.
         const int n = spec.IsEmpty() ? 1 : std::atoi(spec);
         if (n == 1) {
             // The second line joins the first without a blank; its padding is no text.
-            return Trimmed(FieldText(conds, "LINE1")) + Trimmed(FieldText(conds, "LINE2"));
+            return TrimBoth(FieldText(conds, "LINE1")) + TrimBoth(FieldText(conds, "LINE2"));
         }
         if (n >= 2 && n <= 10) {
             CString name;
             name.Format("SPECLINE%d", n);
-            return Trimmed(FieldText(conds, name));
+            return TrimBoth(FieldText(conds, name));
         }
         return CString();
     }
@@ -167,7 +163,7 @@ RowWrite ExecuteAgendaCommand(CSettlementDoc& doc, long record, AgendaCommand co
     if (!OpenOnRecord(doc, agenda, record)) return RowWrite::kFailed;
     DATA4* t = agenda.get();
     const bool completed = FieldText(t, "STATUS").Left(1) == "C";
-    const CString tag = Trimmed(FieldText(t, "TAGNAME"));
+    const CString tag = TrimBoth(FieldText(t, "TAGNAME"));
     const CString today = TimeToDbfDate(NowSeconds());
     const CString user = doc.GetUserName(false);
     if (command == AgendaCommand::kCompleted) {

@@ -136,6 +136,12 @@ CString TrimBoth(const CString& text) {
     return out;
 }
 
+CString TrimTrailing(const CString& text) {
+    CString out = text;
+    out.TrimRight();
+    return out;
+}
+
 CString FlattenLineBreaks(const CString& text) {
     std::string s = text.str();
     std::string out;

@@ -32,7 +32,9 @@ public:
 // ",a" has 2 (the first empty), "" has 0.
 int CountTokens(CToken* token, const CString& text);
 
+// Copies without the white space at both ends, and without the trailing white space only.
 CString TrimBoth(const CString& text);
+CString TrimTrailing(const CString& text);
 // Each CR/LF pair (or lone CR or LF) becomes one blank; trailing white space goes.
 CString FlattenLineBreaks(const CString& text);
 

@@ -7,6 +7,7 @@
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "file/calc_services.h"
 #include "platform/xbase/xbase.h"
@@ -27,12 +28,6 @@ constexpr int kCondsIndex = 10;
 constexpr int kAgendaIndexes[] = {21, 23, 22};
 constexpr int kDaysWithoutSettings = 55;
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 void ClearError(CSettlementDoc& doc) {
     if (doc.m_engine) error4set(doc.m_engine, 0);
 }
@@ -46,8 +41,8 @@ bool OnFileRecord(CSettlementDoc& doc, TableHandle& table, int number, int index
 void ReadSide(DATA4* t, const char* prefix, AgentSide& s) {
     auto name = [prefix](const char* field) { return CString(prefix) + field; };
     s.commission = FieldInt(t, name("REALPERC"));
-    s.realReference = Trimmed(FieldText(t, name("REALREFN")));
-    s.settlementReference = Trimmed(FieldText(t, name("SETTREFN")));
+    s.realReference = TrimBoth(FieldText(t, name("REALREFN")));
+    s.settlementReference = TrimBoth(FieldText(t, name("SETTREFN")));
     s.repCode = FieldTextTrimmed(t, name("REALCODE"));
     s.repName = FieldTextTrimmed(t, name("REALNAME"));
     s.agencyCode = FieldTextTrimmed(t, name("REALCOMP"));
@@ -143,19 +138,19 @@ bool LoadAgentDetails(CSettlementDoc& doc, AgentDetails& details) {
 }
 
 CString ActingForCode(const CString& firmCode, const CString& buyerSettlement, const CString& sellerSettlement) {
-    const CString firm = Trimmed(firmCode);
-    const bool buyer = firm == Trimmed(buyerSettlement);
-    const bool seller = firm == Trimmed(sellerSettlement);
+    const CString firm = TrimBoth(firmCode);
+    const bool buyer = firm == TrimBoth(buyerSettlement);
+    const bool seller = firm == TrimBoth(sellerSettlement);
     if (buyer && seller) return "B";
     if (buyer) return "P";
     if (seller) return "V";
     return " ";
 }
 
-int OtherCommission(const CString& shown) { return 100 - std::atoi(Trimmed(shown)); }
+int OtherCommission(const CString& shown) { return 100 - std::atoi(TrimBoth(shown)); }
 
 CString AddCalendarDays(const CString& stored, int days) {
-    const CString s = Trimmed(stored);
+    const CString s = TrimBoth(stored);
     if (s.GetLength() != 8 || DbfDateToTime(s) == 0) return "";
     int y = std::atoi(s.Left(4)), m = std::atoi(s.Mid(4, 2)), d = std::atoi(s.Mid(6, 2));
     CivilFromDays(DaysFromCivil(y, m, d) + days, y, m, d);

@@ -31,12 +31,6 @@ namespace {
 constexpr int kCondsIndex = 10;
 constexpr int kPropsIndex = 11;
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 double StockValue(const CString& text) {
     CString t = text;
     t.Remove(' ');
@@ -86,7 +80,7 @@ bool EditAndSave(shell::CommandContext& ctx, DATA4* conds, const CString& key, b
     for (;;) {
         if (sheet.DoModal() != IDOK) return false;
         if (!ctx.ShowUpdateDenied(held)) return false;
-        if (Trimmed(r.localAuthority).IsEmpty() && !ctx.AskYesNo(kNoLocalAuthorityQuestion, shell::MessageIcon::Question))
+        if (TrimBoth(r.localAuthority).IsEmpty() && !ctx.AskYesNo(kNoLocalAuthorityQuestion, shell::MessageIcon::Question))
             continue;
         // Taken before the agenda looks at the new dates, so that a refused lock leaves the
         // agenda and the record as they were.
@@ -122,10 +116,10 @@ bool EditAndSave(shell::CommandContext& ctx, DATA4* conds, const CString& key, b
     }
     error4set(d4code(conds), 0);
 
-    const bool changed = Trimmed(before.contractDate) != Trimmed(r.contractDate) ||
-                         Trimmed(before.localAuthority) != localAfter ||
-                         Trimmed(before.waterAuthority) != waterAfter ||
-                         Trimmed(before.settlementDate) != Trimmed(r.settlementDate) || before.usage != r.usage ||
+    const bool changed = TrimBoth(before.contractDate) != TrimBoth(r.contractDate) ||
+                         TrimBoth(before.localAuthority) != localAfter ||
+                         TrimBoth(before.waterAuthority) != waterAfter ||
+                         TrimBoth(before.settlementDate) != TrimBoth(r.settlementDate) || before.usage != r.usage ||
                          StockChanged(before.stock, r.stock);
     RecalculateSettlement(doc, changed ? 2 : 1, nullptr, conds, nullptr, 0);
     return true;
@@ -140,7 +134,7 @@ bool StockChanged(const CString& before, const CString& after) {
 void EditContractDetails(shell::CommandContext& ctx) {
     CSettlementDoc& doc = ctx.Session();
     const CString key = doc.GetCurrentRefNumKey();
-    if (Trimmed(key).IsEmpty()) {
+    if (TrimBoth(key).IsEmpty()) {
         ctx.ReleaseConnection();
         return;
     }

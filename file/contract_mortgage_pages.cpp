@@ -21,12 +21,6 @@ constexpr int kFirstEncumbranceId = 1506;
 constexpr int kLastEncumbranceId = 1533;
 constexpr int kEncumbranceStep = 7;
 
-CString RightTrimmed(const CString& text) {
-    CString t = text;
-    t.TrimRight();
-    return t;
-}
-
 // The fee, GST and fee with GST of a block split under the tax letter and put back; the
 // block's tax code changes only when the split replaced an inclusive code.
 template <class Block>
@@ -148,7 +142,7 @@ void CSalesDetailsPage3::OnNameKillFocus(UINT id) {
     const int k = int(id) - MortgageBlock(0).name;
     UpdateData(TRUE);
     ContractMortgage& m = Record().mortgages[k];
-    m.name = RightTrimmed(m.name);
+    m.name = TrimTrailing(m.name);
     if (!m.name.IsEmpty()) {
         m.name = ProperCaseName(m.name, false);
     } else {
@@ -164,7 +158,7 @@ void CSalesDetailsPage3::OnNameKillFocus(UINT id) {
 void CSalesDetailsPage3::AgentLeft(int k) {
     UpdateData(TRUE);
     ContractMortgage& m = Record().mortgages[k];
-    m.agent = RightTrimmed(m.agent);
+    m.agent = TrimTrailing(m.agent);
     if (m.agent.IsEmpty()) m.agent = m.name;
     m.agent = ProperCaseName(m.agent, false);
     UpdateData(FALSE);
@@ -173,8 +167,8 @@ void CSalesDetailsPage3::AgentLeft(int k) {
 void CSalesDetailsPage3::FeeLeft(int k) {
     UpdateData(TRUE);
     ContractMortgage& m = Record().mortgages[k];
-    m.name = ProperCaseName(RightTrimmed(m.name), false);
-    m.agent = RightTrimmed(m.agent);
+    m.name = ProperCaseName(TrimTrailing(m.name), false);
+    m.agent = TrimTrailing(m.agent);
     const CString letter = TaxLetter(m.feeTaxCode);
     if (m.agent.IsEmpty()) m.agent = m.name;
     m.agent = ProperCaseName(m.agent, false);
@@ -286,7 +280,7 @@ void CSalesDetailsPage4::OnNameKillFocus(UINT id) {
     const int k = int(id) - EncumbranceBlock(0).name;
     UpdateData(TRUE);
     ContractEncumbrance& e = Record().encumbrances[k];
-    e.name = RightTrimmed(e.name);
+    e.name = TrimTrailing(e.name);
     if (!e.name.IsEmpty()) e.name = ProperCaseName(e.name, false);
     else ClearEncumbrance(e);
     UpdateData(FALSE);
@@ -295,7 +289,7 @@ void CSalesDetailsPage4::OnNameKillFocus(UINT id) {
 void CSalesDetailsPage4::AgentLeft(int k) {
     UpdateData(TRUE);
     ContractEncumbrance& e = Record().encumbrances[k];
-    e.agent = RightTrimmed(e.agent);
+    e.agent = TrimTrailing(e.agent);
     if (e.agent.IsEmpty()) e.agent = e.name;
     e.agent = ProperCaseName(e.agent, false);
     UpdateData(FALSE);
@@ -304,12 +298,12 @@ void CSalesDetailsPage4::AgentLeft(int k) {
 void CSalesDetailsPage4::FeeLeft(int k) {
     UpdateData(TRUE);
     ContractEncumbrance& e = Record().encumbrances[k];
-    e.name = RightTrimmed(e.name);
+    e.name = TrimTrailing(e.name);
     if (e.name.IsEmpty()) {
         ClearEncumbrance(e);
     } else {
         e.name = ProperCaseName(e.name, false);
-        e.agent = RightTrimmed(e.agent);
+        e.agent = TrimTrailing(e.agent);
         const CString letter = TaxLetter(e.feeTaxCode);
         if (e.agent.IsEmpty()) e.agent = e.name;
         e.agent = ProperCaseName(e.agent, false);

@@ -175,12 +175,6 @@ void ExchangeFields(Io& io, ContractDetailsRecord& r) {
     io.Unedited("LINE2", r.line2);
 }
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 class Loader {
 public:
     explicit Loader(DATA4* t) : m_t(t) {}
@@ -199,7 +193,7 @@ public:
         if (FIELD4* f = field(name)) v = f4true(f) ? 1 : 0;
     }
     void Amount(const CString& name, CString& v) {
-        if (FIELD4* f = field(name)) v = Trimmed(f4str(f));
+        if (FIELD4* f = field(name)) v = TrimBoth(f4str(f));
     }
     void Integer(const CString& name, int& v) {
         if (FIELD4* f = field(name)) v = std::atoi(f4str(f));
@@ -235,7 +229,7 @@ public:
         Text(name, FlattenLineBreaks(trim ? TrimBoth(v) : v));
     }
     void Date(const CString& name, CString& v) {
-        if (FIELD4* f = field(name)) AssignFieldText(f, TextDateToDbf(Trimmed(v)));
+        if (FIELD4* f = field(name)) AssignFieldText(f, TextDateToDbf(TrimBoth(v)));
         check();
     }
     void Logical(const CString& name, int& v) {
@@ -257,7 +251,7 @@ public:
         check();
     }
     void CancelReason(const CString& name, int& v, const CString& cancelDate) {
-        int reason = Trimmed(cancelDate).IsEmpty() ? 0 : v;
+        int reason = TrimBoth(cancelDate).IsEmpty() ? 0 : v;
         Integer(name, reason);
     }
     void Code(const CString& name, int& v, CString (*code)(int), int (*)(const CString&)) {
@@ -313,7 +307,7 @@ void SetDerivedPrices(ContractDetailsRecord& r, bool feesWithGst) {
 }
 
 CString ContractStatus(const ContractDetailsRecord& r) {
-    if (!Trimmed(r.cancelDate).IsEmpty() && r.cancelReason != 0) return r.cancelReason >= 4 ? "T" : "F";
+    if (!TrimBoth(r.cancelDate).IsEmpty() && r.cancelReason != 0) return r.cancelReason >= 4 ? "T" : "F";
     if (!TrimBoth(r.actualSettlement).IsEmpty()) return "S";
     bool conditional = r.subjectToFinance || r.subjectToSale;
     for (const ContractSpecialCondition& c : r.special) conditional = conditional || c.subject;

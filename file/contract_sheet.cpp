@@ -53,12 +53,6 @@ CString Plain(double value) {
     return text;
 }
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 CString BoxText(CWnd* page, int id) {
     CString text;
     page->GetDlgItemText(id, text);
@@ -69,9 +63,9 @@ CString BoxText(CWnd* page, int id) {
 COleDateTime DayOf(const CString& text) {
     COleDateTime day;
     day.SetStatus(COleDateTime::invalid);
-    const int64_t seconds = TextDateToTime(Trimmed(text));
+    const int64_t seconds = TextDateToTime(TrimBoth(text));
     if (seconds == 0) return day;
-    const CString t = Trimmed(text);
+    const CString t = TrimBoth(text);
     day.SetDate(std::atoi(t.Right(4)), std::atoi(t.Mid(3, 2)), std::atoi(t.Left(2)));
     return day;
 }
@@ -195,7 +189,7 @@ BOOL CSalesDetailsPage1::OnInitDialog() {
         if (OpenTable(sheet.Session(), settmisc.Slot(), kOfficeSettingsTable, 0) == 1) {
             OfficeSettingsRecord settings;
             settings.ReadFrom(settmisc.get());
-            sheet.m_defaultGstCode = Trimmed(settings.Text("RateGSTC")).Left(1);
+            sheet.m_defaultGstCode = TrimBoth(settings.Text("RateGSTC")).Left(1);
             sheet.m_retentionWording = settings.Flag("RateRete") ? 1 : 0;
         } else {
             settmisc.Close();
@@ -240,7 +234,7 @@ BOOL CSalesDetailsPage1::OnInitDialog() {
 
 bool CSalesDetailsPage1::DocsDateFile() const {
     CSettlementDoc& doc = Sheet().Session();
-    return FirmSelectsDocsDateLabels(doc.GetFirmCode(false)) && Trimmed(doc.GetCurrentRefNumKey()).Right(1) == "M";
+    return FirmSelectsDocsDateLabels(doc.GetFirmCode(false)) && TrimBoth(doc.GetCurrentRefNumKey()).Right(1) == "M";
 }
 
 void CSalesDetailsPage1::Activated() {
@@ -364,9 +358,9 @@ void CSalesDetailsPage1::OnPossessionOrAdjustmentKillFocus() {
 void CSalesDetailsPage1::DefaultAdjustmentDate() {
     ContractDetailsRecord& r = Record();
     UpdateData(TRUE);
-    if (!Trimmed(r.adjustmentDate).IsEmpty()) return;
-    const CString actual = Trimmed(BoxText(this, kIdcActualSettlement));
-    const CString possession = Trimmed(BoxText(this, kIdcPossessionDate));
+    if (!TrimBoth(r.adjustmentDate).IsEmpty()) return;
+    const CString actual = TrimBoth(BoxText(this, kIdcActualSettlement));
+    const CString possession = TrimBoth(BoxText(this, kIdcPossessionDate));
     const int64_t as = TextDateToTime(actual), pd = TextDateToTime(possession);
     if (as && pd) r.adjustmentDate = as < pd ? actual : possession;
     else if (as) r.adjustmentDate = actual;
@@ -379,7 +373,7 @@ void CSalesDetailsPage1::OnCancelDateKillFocus() {
     if (m_bCancelling) return;
     ContractDetailsRecord& r = Record();
     UpdateData(TRUE);
-    if (Trimmed(r.cancelDate).IsEmpty()) {
+    if (TrimBoth(r.cancelDate).IsEmpty()) {
         r.cancelReason = 0;
     } else {
         r.actualSettlement.Empty();
@@ -395,7 +389,7 @@ void CSalesDetailsPage1::OnCancelReasonKillFocus() {
     const int chosen = m_reasonList.GetCurSel();
     CString text;
     if (chosen >= 0) m_reasonList.GetLBText(chosen, text);
-    if (Trimmed(text).IsEmpty()) SetDlgItemText(kIdcCancelDate, "");
+    if (TrimBoth(text).IsEmpty()) SetDlgItemText(kIdcCancelDate, "");
     else if (BoxText(this, kIdcCancelDate).IsEmpty()) SetDlgItemText(kIdcCancelDate, TodayString());
     SetDlgItemText(kIdcActualSettlement, "");
 }
@@ -418,7 +412,7 @@ void CSalesDetailsPage1::OnSettlementDateKillFocus() {
     ContractDetailsRecord& r = Record();
     const CString previous = r.settlementDate;
     UpdateData(TRUE);
-    const CString now = Trimmed(r.settlementDate);
+    const CString now = TrimBoth(r.settlementDate);
     if (now.IsEmpty()) {
         if (CWnd* label = GetDlgItem(kIdcWeekday)) label->ShowWindow(SW_HIDE);
         return;

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 constexpr int kCondsRefIndex = 10;
 constexpr int kRecentFiles = 10;
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 CString Literal(const CString& text) { return CString(xbase::quoteLiteral(text.GetString()).c_str()); }
 
@@ -41,7 +37,7 @@ COLORREF FileColour(DATA4* conds, const CString& reference, int64_t today) {
     key.Format("%-9s", reference.GetString());
     d4top(conds);
     if (d4seek(conds, key) != r4success) return kFileRowWhite;
-    if (!Trimmed(FieldText(conds, "DATECANC")).IsEmpty()) return kFileRowCancelled;
+    if (!TrimTrailing(FieldText(conds, "DATECANC")).IsEmpty()) return kFileRowCancelled;
     const int64_t settled = DbfDateToTime(FieldText(conds, "DATEASET"));
     if (settled != 0 && settled < today) return kFileRowSettled;
     return kFileRowWhite;
@@ -78,7 +74,7 @@ std::vector<CString> RecentFileNumbers(const CString& firmCode) {
     for (int n = 1; n <= kRecentFiles; ++n) {
         CString name;
         name.Format("%s%d", firmCode.GetString(), n);
-        const CString value = Trimmed(ReadSettingString("FileNumbers", name, ""));
+        const CString value = TrimTrailing(ReadSettingString("FileNumbers", name, ""));
         if (!value.IsEmpty()) numbers.push_back(value);
     }
     return numbers;

@@ -28,12 +28,6 @@ constexpr int kClientsIndex = 52;
 constexpr int kCondsIndex = 10;
 constexpr int kPropsIndex = 11;
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 // The side table with its REFNUM index; false (closed) when either does not open.
 bool OpenSide(CSettlementDoc& doc, PartySide side, TableHandle& table) {
     if (OpenTable(doc, table.Slot(), PartyTableOf(side), 0) != 1) {
@@ -148,7 +142,7 @@ PartyList ListParties(CSettlementDoc& doc, PartySide side) {
         row.main = FieldTrue(t, "FLAG");
         if (row.main) list.mainRecord = record;
         if (!row.main || records.size() == 1) (FieldTrue(t, "COMPFLAG") ? companies : individuals)++;
-        row.clientCode = Trimmed(FieldText(t, "CLIENTCODE"));
+        row.clientCode = TrimBoth(FieldText(t, "CLIENTCODE"));
         if (!row.clientCode.IsEmpty()) {
             d4top(clients.get());
             if (d4seek(clients.get(), parties::PadCode(row.clientCode)) == r4success)
@@ -169,8 +163,8 @@ PartyList ListParties(CSettlementDoc& doc, PartySide side) {
 }
 
 bool IsStructuredAddress(const PartyAddress& a) {
-    return !(Trimmed(a.streetType).IsEmpty() && Trimmed(a.state).IsEmpty() && Trimmed(a.streetName).IsEmpty() &&
-             Trimmed(a.suburb).IsEmpty() && Trimmed(a.country).IsEmpty() && Trimmed(a.postcode).IsEmpty());
+    return !(TrimBoth(a.streetType).IsEmpty() && TrimBoth(a.state).IsEmpty() && TrimBoth(a.streetName).IsEmpty() &&
+             TrimBoth(a.suburb).IsEmpty() && TrimBoth(a.country).IsEmpty() && TrimBoth(a.postcode).IsEmpty());
 }
 
 bool IsPoBoxAddressLine(const CString& line1) {
@@ -306,13 +300,13 @@ PartyWrite SaveParty(CSettlementDoc& doc, PartySide side, long& record, const Pa
 CString GivenNameFirst(const CString& name) {
     const int comma = name.Find(',');
     if (comma < 0) return name;
-    return Trimmed(name.Mid(comma + 1)) + " " + name.Left(comma);
+    return TrimBoth(name.Mid(comma + 1)) + " " + name.Left(comma);
 }
 
 ClientAddResult AddClientParty(CSettlementDoc& doc, PartySide side, const CString& clientCode,
                                const PartyList& listed, bool givenNameFirst) {
     ClientAddResult result;
-    const CString code = Trimmed(clientCode);
+    const CString code = TrimBoth(clientCode);
     for (const PartyRow& row : listed.rows)
         if (row.clientCode == code) {
             ShowMessageBox("This client has already been entered");
@@ -412,9 +406,9 @@ PartyWrite DeleteParty(CSettlementDoc& doc, PartySide side, long record) {
 }
 
 CString MainPartyPiece(const CString& name, bool company, const CString& acn, const CString& capacity) {
-    CString piece = Trimmed(name);
-    if (company && !Trimmed(acn).IsEmpty()) piece += " (ACN: " + Trimmed(acn) + ")";
-    if (!Trimmed(capacity).IsEmpty()) piece += " " + Trimmed(capacity);
+    CString piece = TrimBoth(name);
+    if (company && !TrimBoth(acn).IsEmpty()) piece += " (ACN: " + TrimBoth(acn) + ")";
+    if (!TrimBoth(capacity).IsEmpty()) piece += " " + TrimBoth(capacity);
     return piece;
 }
 
@@ -502,7 +496,7 @@ int SpreadClientDetails(CSettlementDoc& doc, const parties::ThirdPartyRecord& cl
         return 0;
     }
     const CString today = Today();
-    const CString code = Trimmed(client.code);
+    const CString code = TrimBoth(client.code);
     int written = 0;
     for (PartySide side : {PartySide::Buyers, PartySide::Sellers}) {
         TableHandle table;

@@ -61,11 +61,6 @@ CString Key(const CString& reference) {
     return key;
 }
 
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
-
 bool HasBothQuotes(const CString& text) { return text.Find('"') >= 0 && text.Find('\'') >= 0; }
 
 // The live record with the key on the selected tag; false when there is none.
@@ -262,7 +257,7 @@ int Flushed(DATA4* table) {
 }
 
 bool IsStrataMode(const CString& mode) {
-    const CString m = Trimmed(mode);
+    const CString m = TrimTrailing(mode);
     return m == "S" || m == "Y";
 }
 
@@ -334,7 +329,7 @@ int LoadPropertyDetails(CSettlementDoc& doc, PropertySheetMembers m) {
     d.m_LocationNumber = FieldTextTrimmed(p, "LOCATIONNO");
     d.m_LotNumber = FieldTextTrimmed(p, "LOTNO");
     d.m_LoadedMode = FieldText(p, "MODE");
-    d.m_SurveyMode = SurveyModeOfLetter(Trimmed(d.m_LoadedMode));
+    d.m_SurveyMode = SurveyModeOfLetter(TrimTrailing(d.m_LoadedMode));
     d.m_SurveyNumber = TrimBoth(FieldText(p, "NUMBER"));
     d.m_VolumeFolio = FieldTextTrimmed(p, "VOLFOLNUM");
     d.m_TitleHeldBy = FieldTextTrimmed(p, "HELD_BY");
@@ -457,9 +452,9 @@ PropertyOkResult RunPropertyDetailsOk(CSettlementDoc& doc, PropertySheetMembers 
         if (!refusal.IsEmpty()) return refuse(refusal, PropertyBox::Reference);
     }
     if (d.m_ReferenceNumber.Find('_') >= 0) return refuse("Invalid reference number format", PropertyBox::Reference);
-    if (Trimmed(d.m_PropertyAddress).IsEmpty()) return refuse("Property address cannot be blank", PropertyBox::Address);
-    if (Trimmed(d.m_SellerName).IsEmpty()) return refuse("Sellers name cannot be blank", PropertyBox::Seller);
-    if (Trimmed(d.m_BuyerName).IsEmpty()) return refuse("Buyers name cannot be blank", PropertyBox::Buyer);
+    if (TrimTrailing(d.m_PropertyAddress).IsEmpty()) return refuse("Property address cannot be blank", PropertyBox::Address);
+    if (TrimTrailing(d.m_SellerName).IsEmpty()) return refuse("Sellers name cannot be blank", PropertyBox::Seller);
+    if (TrimTrailing(d.m_BuyerName).IsEmpty()) return refuse("Buyers name cannot be blank", PropertyBox::Buyer);
     if (r.m_RepCompany.IsEmpty()) r.m_RepCompany = firmCode;
     if (HasBothQuotes(d.m_PropertyAddress))
         return refuse("The Property Address cannot contain both \" and ' characters.", PropertyBox::Address);
@@ -604,7 +599,7 @@ PropertyOkResult RunPropertyDetailsOk(CSettlementDoc& doc, PropertySheetMembers 
     } else {
         const CString newMode = PlanModeLetter(d.m_SurveyMode);
         const bool strataChange =
-            Trimmed(newMode) != Trimmed(d.m_LoadedMode) && (IsStrataMode(newMode) || IsStrataMode(d.m_LoadedMode));
+            TrimTrailing(newMode) != TrimTrailing(d.m_LoadedMode) && (IsStrataMode(newMode) || IsStrataMode(d.m_LoadedMode));
         RecalculateSettlement(doc, strataChange ? 2 : 0, nullptr, nullptr, nullptr, 0);
     }
     result.closed = true;
@@ -641,7 +636,7 @@ ConveyancerChoices ReadConveyancers(CSettlementDoc& doc, bool restrictToTeam, co
 
 std::vector<bool> VolumeFolioItems(const CString& text) {
     std::vector<bool> items;
-    CString rest = Trimmed(text);
+    CString rest = TrimTrailing(text);
     if (rest.IsEmpty()) return items;
     rest += ",";
     int start = 0;
@@ -686,7 +681,7 @@ CString BuildAddressLine(const AddressParts& parts, bool& unitMissing, CString* 
 YearRepReference CheckYearRepReference(CSettlementDoc& doc, bool teamForm, const CString& entry,
                                        const CString& team, PropertyRepsMembers& reps) {
     YearRepReference result;
-    const CString repCode = Trimmed(teamForm ? entry.Mid(2, 2) : entry.Mid(4, 1));
+    const CString repCode = TrimTrailing(teamForm ? entry.Mid(2, 2) : entry.Mid(4, 1));
     if (repCode.IsEmpty()) return result;
     {
         TableHandle repList;

@@ -5,6 +5,7 @@
 #include "core/office_settings.h"
 #include "core/table_access.h"
 #include "core/record_fields.h"
+#include "core/text_helpers.h"
 #include "file/reference_numbers.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
@@ -57,11 +58,6 @@ CString TimeNow() {
     CString time;
     time.Format("%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
     return time;
-}
-
-CString RightTrimmed(CString text) {
-    text.TrimRight();
-    return text;
 }
 
 // One title-search request on a started record.
@@ -269,9 +265,9 @@ void FillNewLedger(DATA4* ledgers, const CString& reference, const CString& prop
                    const CString& buyers) {
     const CString today = Today();
     SetFieldText(ledgers, "REFNUM", reference);
-    SetFieldText(ledgers, "PROPADD", RightTrimmed(propertyAddress));
-    SetFieldText(ledgers, "VENDOR", RightTrimmed(sellers));
-    SetFieldText(ledgers, "PURCHASER", RightTrimmed(buyers));
+    SetFieldText(ledgers, "PROPADD", TrimTrailing(propertyAddress));
+    SetFieldText(ledgers, "VENDOR", TrimTrailing(sellers));
+    SetFieldText(ledgers, "PURCHASER", TrimTrailing(buyers));
     SetFieldText(ledgers, "OPENDATE", today);
     SetFieldInt(ledgers, "OPENINGBAL", 0);
     SetFieldInt(ledgers, "TRANSTOT", 0);

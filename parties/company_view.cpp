@@ -12,6 +12,7 @@
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "parties/company_view_edit.h"
 #include "parties/party_services.h"
 #include "parties/resources.h"
@@ -36,11 +37,6 @@ constexpr int64_t kIdentityLifetime = 730LL * 86400;  // 63,072,000 seconds
 
 void SetImage(CXTPButton& button, UINT image) {
     if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
-}
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
 }
 
 // The row's address after an edit: line 1, a comma and a blank, line 2, a blank, line 3.
@@ -254,18 +250,18 @@ void COtherCompanyView::OnDisplay() {
     const parties::SaveResult saved = parties::UpdateThirdParty(*doc, mode, recordNumber, editor.values);
     if (!saved.saved) return;
     const parties::ThirdPartyRecord& v = editor.values;
-    record->SetText(kColCode, Trimmed(v.code));
+    record->SetText(kColCode, TrimTrailing(v.code));
     record->SetText(kColName, v.name);
     record->SetText(kColClass, parties::ClassLetterOf(v.classDescription));
     record->SetText(kColAddress, EditedAddress(v));
     record->SetText(kColPhone, v.tel);
-    record->SetText(kColIdDate, mode == parties::kClientMode ? DbfDateToText(Trimmed(saved.civDate)) : CString());
+    record->SetText(kColIdDate, mode == parties::kClientMode ? DbfDateToText(TrimTrailing(saved.civDate)) : CString());
     m_grid.RedrawControl();
 }
 
 void COtherCompanyView::ShowCode(const CString& code) {
     CheckRadioButton(IDC_SEARCH_NAME, IDC_SEARCH_CLASS, IDC_SEARCH_CODE);
-    SetDlgItemText(IDC_SEARCH_TEXT, Trimmed(code));
+    SetDlgItemText(IDC_SEARCH_TEXT, TrimTrailing(code));
 }
 
 void COtherCompanyView::OnAdd() {
@@ -302,7 +298,7 @@ void COtherCompanyView::OnAdd() {
     if (!saved.saved) return;
 
     if (mode == parties::kClientMode) ShowCode(v.code);
-    auto* record = new COtherCompanyViewRecord(Trimmed(v.code), v.name, parties::ClassLetterOf(v.classDescription),
+    auto* record = new COtherCompanyViewRecord(TrimTrailing(v.code), v.name, parties::ClassLetterOf(v.classDescription),
                                                EditedAddress(v), v.tel, "");
     m_grid.AddRecord(record);
     CXTPReportColumnOrder* order = m_grid.GetColumns()->GetSortOrder();
@@ -376,7 +372,7 @@ void COtherCompanyView::AustPostAfterSave(const parties::ThirdPartyRecord& clien
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc || !services.confirmAustPostAddress || !services.createAustPostForm) return;
     parties::AustPostClient person;
-    person.code = Trimmed(client.code);
+    person.code = TrimTrailing(client.code);
     person.title = client.title;
     person.surname = client.surname;
     person.givenNames = client.givenNames;
@@ -407,7 +403,7 @@ void COtherCompanyView::AustPostAfterSave(const parties::ThirdPartyRecord& clien
     error4set(doc->m_engine, 0);
     props.Close();
     if (!fromProps) {
-        CString summary = Trimmed(doc->GetPropertyAddress());
+        CString summary = TrimTrailing(doc->GetPropertyAddress());
         const int blank = summary.ReverseFind(' ');
         address.suburb = blank >= 0 ? summary.Mid(blank + 1) : summary;
         // The text before the suburb, less the blank before it.

@@ -81,11 +81,6 @@ CString SelectedText(const CComboBox& box) {
     return text;
 }
 
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(COtherCompanyViewEdit, CDialog)
@@ -581,7 +576,7 @@ void COtherCompanyViewEdit::OnSuburbFocusLost() {
 void COtherCompanyViewEdit::LookUpRelated() {
     Show(IDC_RELATED_NAME, false);
     SetBoxText(IDC_RELATED_NAME, "");
-    CString code = Trimmed(BoxText(IDC_RELATED));
+    CString code = TrimBoth(BoxText(IDC_RELATED));
     if (code.Left(1) == "~") code = code.Mid(1);
     CSettlementDoc* doc = GetSettlementDoc();
     if (code.IsEmpty() || !doc) return;
@@ -637,7 +632,7 @@ void COtherCompanyViewEdit::OnUpdateFormat() {
 }
 
 void COtherCompanyViewEdit::OnIdentification() {
-    const CString code = Trimmed(BoxText(IDC_CODE));
+    const CString code = TrimBoth(BoxText(IDC_CODE));
     if (code.IsEmpty()) {
         AfxMessageBox(
             "You cannot enter the Identification screen until the client has been saved and allocated a code");
@@ -656,8 +651,8 @@ void COtherCompanyViewEdit::OnOK() {
     CString name;
     const bool individual = Individual();
     if (individual && StructuredLayout()) {
-        const CString surname = Trimmed(BoxText(IDC_SURNAME));
-        const CString given = Trimmed(BoxText(IDC_GIVEN));
+        const CString surname = TrimBoth(BoxText(IDC_SURNAME));
+        const CString given = TrimBoth(BoxText(IDC_GIVEN));
         name = BoxText(IDC_NAME);
         if (!surname.IsEmpty() && !given.IsEmpty())
             name.Format("%s, %s", static_cast<const char*>(surname), static_cast<const char*>(given));
@@ -666,14 +661,14 @@ void COtherCompanyViewEdit::OnOK() {
     } else {
         name = BoxText(IDC_NAME);
     }
-    const CString trimmed = Trimmed(name);
+    const CString trimmed = TrimBoth(name);
     if (trimmed.IsEmpty() || trimmed == ",") {
         AfxMessageBox("Please enter a valid Name");
         const bool surnameBox = individual && values.mode == parties::kClientMode && StructuredLayout();
         GotoDlgCtrl(surnameBox ? static_cast<CWnd*>(&m_surname) : &m_name);
         return;
     }
-    if (values.mode != parties::kClientMode && Trimmed(BoxText(IDC_CODE)).IsEmpty()) {
+    if (values.mode != parties::kClientMode && TrimBoth(BoxText(IDC_CODE)).IsEmpty()) {
         AfxMessageBox("Please enter a valid Company Code");
         GotoDlgCtrl(&m_code);
         return;

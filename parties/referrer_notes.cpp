@@ -7,6 +7,7 @@
 #include "core/notes_memo.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
+#include "core/text_helpers.h"
 #include "parties/resources.h"
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ui/ddx.h"
@@ -21,11 +22,6 @@ constexpr COLORREF kLogNoteText = RGB(200, 0, 0);
 
 void SetImage(CXTPButton& button, UINT image) {
     if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
-}
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ BOOL CReferedByNotes::OnInitDialog() {
 CString CReferedByNotes::ReadMemo() const {
     FIELD4* notes = m_table ? d4field(m_table, "Notes") : nullptr;
     if (!notes) return CString();
-    return Trimmed(CString(std::string(f4memoPtr(notes), f4memoLen(notes))));
+    return TrimTrailing(CString(std::string(f4memoPtr(notes), f4memoLen(notes))));
 }
 
 void CReferedByNotes::WriteMemo(const CString& memo) {
@@ -129,7 +125,7 @@ int CReferedByNotes::FocusedIndex(int& offset) const {
 void CReferedByNotes::OnAdd() {
     CTextBox box(this);
     if (box.DoModal() != IDOK) return;
-    const CString text = Trimmed(box.m_text);
+    const CString text = TrimTrailing(box.m_text);
     if (text.IsEmpty()) return;
     if (LockRecord()) {
         CSettlementDoc* doc = GetSettlementDoc();
@@ -163,7 +159,7 @@ void CReferedByNotes::OnEdit() {
     CTextBox box(this);
     box.m_text = static_cast<CReferedByNotesRecord*>(m_grid.GetFocusedRow()->GetRecord())->Text(4);
     if (box.DoModal() != IDOK) return;
-    const CString text = Trimmed(box.m_text);
+    const CString text = TrimTrailing(box.m_text);
     if (text.IsEmpty()) return;
     CString memo = ReadMemo();
     if (!memo.IsEmpty() && LockRecord()) {

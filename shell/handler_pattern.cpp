@@ -3,6 +3,7 @@
 
 #include "core/file_helpers.h"
 #include "core/settlement_doc.h"
+#include "core/text_helpers.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
 
@@ -80,19 +81,13 @@ const char kRegionalWaterQuestion[] =
     "Continuing with this Region could cause unexpected results in the statements.\n\n"
     "Do you wish to continue?";
 
-static CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 bool RegionalWaterNeedsQuestion(int waterCalc, const CString& authority) {
-    const CString a = Trimmed(authority);
+    const CString a = TrimBoth(authority);
     return waterCalc <= 1 && a != "BWB" && a != "AQB";
 }
 
 RegionalWaterDialog ChooseRegionalWaterDialog(int waterCalc, const CString& authority) {
-    if (waterCalc == 2 || waterCalc < 0 || (waterCalc == 0 && Trimmed(authority) == "BWB"))
+    if (waterCalc == 2 || waterCalc < 0 || (waterCalc == 0 && TrimBoth(authority) == "BWB"))
         return RegionalWaterDialog::Consumption;
     return RegionalWaterDialog::RegionalRates;
 }
@@ -100,7 +95,7 @@ RegionalWaterDialog ChooseRegionalWaterDialog(int waterCalc, const CString& auth
 void RunRegionalWaterRates(CommandContext& ctx, const MakeSteps& makeConsumption, const MakeSteps& makeRates) {
     CSettlementDoc& doc = ctx.Session();
     const bool allowed = ctx.LockCurrentUser();
-    const CString authority = Trimmed(doc.GetWaterAuthority());
+    const CString authority = TrimBoth(doc.GetWaterAuthority());
     const int code = doc.m_waterCalc;
     bool go = true;
     if (RegionalWaterNeedsQuestion(code, authority))
@@ -117,7 +112,7 @@ void RunRegionalWaterRates(CommandContext& ctx, const MakeSteps& makeConsumption
 }
 
 bool FirmSelectsCommercialLeaseCaptions(const CString& firmCode) {
-    CString code = Trimmed(firmCode);
+    CString code = TrimBoth(firmCode);
     if (code.IsEmpty()) return false;
     std::stringstream list(NORVA_COMMERCIAL_LEASE_FIRMS);
     std::string item;

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
+#include "core/text_helpers.h"
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 #include "trust/trust_tables.h"
@@ -27,11 +28,6 @@ constexpr int kProps = 31;
 constexpr int kPropsRefIndex = 11;
 constexpr char kMarker[] = "AccNum: ";
 
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
-
 // Cut to the field's width (as a stored value is) and blank-padded to it.
 CString Padded(const CString& text, int width) {
     CString padded = text.Left(width);
@@ -42,8 +38,8 @@ CString Padded(const CString& text, int width) {
 std::string Literal(const CString& text) { return xbase::quoteLiteral(text.GetString()); }
 
 CString Query(const char* numberField, const CString& reference, const CString& number) {
-    const std::string q = "REFNUM = " + Literal(ReferenceKey(Trimmed(reference))) + " .AND. " + numberField + " = " +
-                          Literal(Padded(Trimmed(number), kIbaNumberWidth)) + " .AND. .NOT. DELETED()";
+    const std::string q = "REFNUM = " + Literal(ReferenceKey(TrimTrailing(reference))) + " .AND. " + numberField + " = " +
+                          Literal(Padded(TrimTrailing(number), kIbaNumberWidth)) + " .AND. .NOT. DELETED()";
     return CString(q.c_str());
 }
 
@@ -53,8 +49,8 @@ bool SameReference(DATA4* table, const CString& key) { return ReferenceKey(Text(
 
 CString IbaAccountLine(const CString& bank, const CString& branch, const CString& number) {
     CString line;
-    line.Format("Bank: %s, Branch: %s, AccNum: %s", Trimmed(bank).GetString(), Trimmed(branch).GetString(),
-                Trimmed(number).GetString());
+    line.Format("Bank: %s, Branch: %s, AccNum: %s", TrimTrailing(bank).GetString(), TrimTrailing(branch).GetString(),
+                TrimTrailing(number).GetString());
     return line;
 }
 
@@ -94,8 +90,8 @@ IbaAccount ReadIbaAccount(DATA4* t) {
 
 std::vector<IbaAccount> IbaAccountsOf(DATA4* t, const CString& reference) {
     std::vector<IbaAccount> accounts;
-    if (!t || Trimmed(reference).IsEmpty()) return accounts;
-    const CString key = ReferenceKey(Trimmed(reference));
+    if (!t || TrimTrailing(reference).IsEmpty()) return accounts;
+    const CString key = ReferenceKey(TrimTrailing(reference));
     for (int rc = d4seek(t, key); rc == r4success && !d4eof(t) && SameReference(t, key); rc = d4skip(t, 1))
         if (!d4deleted(t)) accounts.push_back(ReadIbaAccount(t));
     return accounts;
@@ -110,7 +106,7 @@ std::vector<IbaAccount> AllIbaAccounts(DATA4* t) {
 }
 
 bool IbaNumberInUse(const std::vector<IbaAccount>& accounts, const CString& number) {
-    const CString wanted = Trimmed(Trimmed(number).Left(kIbaNumberWidth));
+    const CString wanted = TrimTrailing(TrimTrailing(number).Left(kIbaNumberWidth));
     for (const IbaAccount& a : accounts)
         if (a.number == wanted) return true;
     return false;
@@ -174,8 +170,8 @@ bool IbaPostingRun::FindAccount(const CString& reference, const CString& number)
 
 bool IbaPostingRun::FindFirstAccount(const CString& reference) {
     DATA4* t = Accounts();
-    const CString key = ReferenceKey(Trimmed(reference));
-    if (t && !Trimmed(reference).IsEmpty())
+    const CString key = ReferenceKey(TrimTrailing(reference));
+    if (t && !TrimTrailing(reference).IsEmpty())
         for (int rc = d4seek(t, key); rc == r4success && !d4eof(t) && SameReference(t, key); rc = d4skip(t, 1))
             if (!d4deleted(t)) return true;
     Fail();
@@ -222,7 +218,7 @@ IbaWriteResult WriteIbaAccount(CSettlementDoc& doc, long editedRecord, const CSt
     if (editedRecord < 0) {
         run.Check(AppendRow(t, [&] {
             WriteDetails(t, details);
-            SetText(t, "REFNUM", ReferenceKey(Trimmed(reference)));
+            SetText(t, "REFNUM", ReferenceKey(TrimTrailing(reference)));
             SetText(t, "OPENDATE", openDbfDate);
             SetText(t, "TRANSDATE", TodayDbf());
             SetText(t, "TRANSTIME", TimeNowText());
@@ -247,7 +243,7 @@ IbaWriteResult PostIbaOpening(CSettlementDoc& doc, const IbaOpening& o) {
     DATA4* transactions = run.Transactions();
     TrustTotals totals(run.Totals());
     const double amount = RoundAmount(o.amount, 2);
-    const CString key = ReferenceKey(Trimmed(o.reference));
+    const CString key = ReferenceKey(TrimTrailing(o.reference));
     const CString time = "00:00:00";
     double previous = 0;
     long transNum = 1;

@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "core/table_access.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "trust/posting_run.h"
@@ -53,8 +54,6 @@ void ReadTable(CSettlementDoc& doc, bool receipts, const CString& dbfDate, std::
     d4close(table);
     if (doc.m_engine && error4code(doc.m_engine) < 0) error4set(doc.m_engine, 0);
 }
-
-CString Trimmed(CString text) { return text.Trim(); }
 
 }  // namespace
 
@@ -147,17 +146,17 @@ std::vector<DepositReceipt> ReadDepositReceipts(CSettlementDoc& doc, const std::
     DATA4* table = nullptr;
     if (OpenTable(doc, &table, kUreceiptTable, 0) != 1) return rows;
     auto holds = [](const std::vector<CString>& list, const CString& number) {
-        return std::any_of(list.begin(), list.end(), [&](const CString& n) { return Trimmed(n) == number; });
+        return std::any_of(list.begin(), list.end(), [&](const CString& n) { return TrimBoth(n) == number; });
     };
     for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
         if (d4deleted(table) || IsTrue(table, "PRESENTED")) continue;
         DepositReceipt row;
-        row.number = Trimmed(Text(table, "NUMBER"));
+        row.number = TrimBoth(Text(table, "NUMBER"));
         if (holds(leaveOut, row.number)) continue;
         row.reference = Text(table, "REFNUM");
         row.date = DbfDateToText(Text(table, "TRANSDATE"));
         row.details = Text(table, "NAME");
-        row.deposit = Trimmed(Text(table, "DEPOSITNUM"));
+        row.deposit = TrimBoth(Text(table, "DEPOSITNUM"));
         row.amount.Format("%.2f", Number(table, "AMOUNT"));
         row.ticked = holds(chosen, row.number);
         rows.push_back(row);

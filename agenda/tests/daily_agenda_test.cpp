@@ -7,6 +7,7 @@
 #include "agenda/tests/file_agenda_office.h"
 #include "controls/date_entry.h"
 #include "controls/grid_report/tests/grid_report_test_support.h"
+#include "core/text_helpers.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
@@ -19,11 +20,6 @@ namespace id = agenda::dailyagenda;
 namespace tasks = agenda::tasks;
 
 const CString kAlldayFile = "2026/0043";
-
-CString Trimmed(CString text) {
-    text.Trim();
-    return text;
-}
 
 class DailyAgenda : public agendatest::FileAgendaOffice {
 protected:
@@ -177,7 +173,7 @@ TEST_F(DailyAgenda, TheLoadsTextsAndWriteBacks) {
         EXPECT_EQ(Focus(dialog, red)->GetItem(3)->GetBackgroundColor(), agenda::kAgendaRed);
         EXPECT_NE(Focus(dialog, blankTag)->GetItem(0)->GetBackgroundColor(), agenda::kAgendaRed);
         // The current file's row is focused with its details.
-        EXPECT_EQ(Trimmed(d.Text(id::kReference)), agendatest::kAgendaFile);
+        EXPECT_EQ(TrimBoth(d.Text(id::kReference)), agendatest::kAgendaFile);
         EXPECT_EQ(d.Text(id::kBuyer), "Bob Buyer");
         EXPECT_NE(d.Text(id::kLineText).Find("of 5"), -1);
     });
@@ -282,7 +278,7 @@ TEST_F(DailyAgenda, SelectMakesTheFileCurrentAndTheCommandRebuildsTheSummaryOnce
     ASSERT_TRUE(entry && entry->handler);
     entry->handler(ctx);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Trimmed(o.doc->GetCurrentRefNumKey()), kAlldayFile);
+    EXPECT_EQ(TrimBoth(o.doc->GetCurrentRefNumKey()), kAlldayFile);
     EXPECT_EQ(std::count(ctx.log.begin(), ctx.log.end(), "summary"), 1);
     ui.OnDialog<CPropertiesDailyAgenda>([&](Dialog& d, CPropertiesDailyAgenda&) { d.Cancel(); });
     shell::testing::RecordingContext again(agenda::kDailyAgendaCommand, o.doc.get());

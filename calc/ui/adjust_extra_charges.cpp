@@ -3,6 +3,7 @@
 
 #include "core/money.h"
 #include "core/settlement_doc.h"
+#include "core/text_helpers.h"
 
 namespace calc::extra_charges {
 
@@ -26,12 +27,6 @@ const Group kGroups[kGroupCount] = {{"", ""},
                                     {"Aqwest ", "//AQ"},
                                     {"Marketing", "//MA"},
                                     {"Deposit", "//DE"}};
-
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.TrimRight();
-    return t;
-}
 
 char Code(char c) { return Blank(c) ? ' ' : c; }
 
@@ -79,8 +74,8 @@ const char* GroupText(int group) { return group > 0 && group < kGroupCount ? kGr
 const char* GroupPrefix(int group) { return group > 0 && group < kGroupCount ? kGroups[group].prefix : ""; }
 
 int GroupOf(const CString& storedText) {
-    if (Trimmed(storedText).IsEmpty()) return 0;
-    const CString head = Trimmed(storedText.Left(4));
+    if (TrimTrailing(storedText).IsEmpty()) return 0;
+    const CString head = TrimTrailing(storedText.Left(4));
     if (head.GetLength() != 4 || head.Left(2) != "//") return 0;
     for (int g = 1; g < kGroupCount; ++g)
         if (head == kGroups[g].prefix) return g;
@@ -139,7 +134,7 @@ void OpenExtraCharges(S& s, Working& w, const CString& acting) {
 
 void RecalculateExtraCharges(S& s, Working& w, const CString& acting) {
     for (int n = 1; n <= kLineCount; ++n) {
-        if (Trimmed(Details(s, n, 1)).IsEmpty()) {
+        if (TrimTrailing(Details(s, n, 1)).IsEmpty()) {
             Details(s, n, 2).Empty();
             s.MISC[n] = s.MISCGST[n] = 0;
             s.MISCCODE[n] = s.MISCMODE[n] = ' ';
@@ -219,7 +214,7 @@ void ApplyExtraChargesSave(S& s, const S& o, const Working& w, const CString& ac
     for (int n = 1; n <= kLineCount; ++n)
         if (w.group[n]) {
             CString& first = Details(s, n, 1);
-            first = CString(GroupPrefix(w.group[n])) + Trimmed(first);
+            first = CString(GroupPrefix(w.group[n])) + TrimTrailing(first);
         }
 }
 

@@ -33,8 +33,6 @@ bool OpenSeek(CSettlementDoc& doc, TableHandle& handle, int table, int index) {
     return OpenIndexedTable(doc, handle, table, index) && d4seek(handle.get(), doc.GetCurrentRefNumKey()) == r4success;
 }
 
-CString Trimmed(DATA4* table, const CString& field) { return FieldTextTrimmed(table, field); }
-
 struct Layout {
     const char* title;
     bool trustOnly;
@@ -48,13 +46,13 @@ void RenderReport(CSettlementDoc& doc, DATA4* balance, DATA4* props, const Layou
     CPrintGridReport report;
     report.Title.Format(layout.title, doc.GetCurrentRefNumKey().GetString(), when.GetString());
     report.HeaderText = "Property\t";
-    report.HeaderText += ": " + Trimmed(props, "PropAdd");
+    report.HeaderText += ": " + FieldTextTrimmed(props, "PropAdd");
     report.HeaderText += "\nVendor\t";
-    report.HeaderText += ": " + Trimmed(props, "Vendor");
+    report.HeaderText += ": " + FieldTextTrimmed(props, "Vendor");
     report.HeaderText += "\nBuyer\t";
-    report.HeaderText += ": " + Trimmed(props, "Purchaser");
+    report.HeaderText += ": " + FieldTextTrimmed(props, "Purchaser");
     report.HeaderText += "\nConveyancer\t";
-    report.HeaderText += ": " + Trimmed(props, "Convey");
+    report.HeaderText += ": " + FieldTextTrimmed(props, "Convey");
     report.HeaderText += "\n";
     const struct {
         const char* name;
@@ -78,17 +76,17 @@ void RenderReport(CSettlementDoc& doc, DATA4* balance, DATA4* props, const Layou
         const bool chequeTrust = FieldTrue(balance, Field("CheqTA", n));
         const double cheque = FieldDouble(balance, Field("Cheq", n));
         if (cheque != 0 && (chequeTrust || !layout.trustOnly)) {
-            report.SetCell(1, Trimmed(balance, Field("CHEQTO", n)));
-            report.SetCell(2, Trimmed(balance, Field("CheqFor", n)));
+            report.SetCell(1, FieldTextTrimmed(balance, Field("CHEQTO", n)));
+            report.SetCell(2, FieldTextTrimmed(balance, Field("CheqFor", n)));
             report.SetCell(3, FormatMoney(cheque), kRight);
-            report.SetCell(4, chequeTrust ? Trimmed(balance, Field("CheqRef", n)) : CString("Not Appl."));
+            report.SetCell(4, chequeTrust ? FieldTextTrimmed(balance, Field("CheqRef", n)) : CString("Not Appl."));
         }
         if (n > balance_record::kReceiptLines) continue;
         const bool receiptTrust = FieldTrue(balance, Field("ReceTA", n));
         const double receipt = FieldDouble(balance, Field("Rece", n));
         if (receipt != 0 && (receiptTrust || !layout.trustOnly)) {
-            report.SetCell(6, Trimmed(balance, Field("ReceFrom", n)));
-            report.SetCell(7, Trimmed(balance, Field("ReceFor", n)));
+            report.SetCell(6, FieldTextTrimmed(balance, Field("ReceFrom", n)));
+            report.SetCell(7, FieldTextTrimmed(balance, Field("ReceFor", n)));
             report.SetCell(8, FormatMoney(receipt), kRight);
             report.SetCell(9, receiptTrust ? CString("__________") : CString("Not Appl."));
         }

@@ -67,12 +67,6 @@ void RegisterBox() {
         .Register();
 }
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 }  // namespace
 
 void file::addressbox::RegisterResources() {
@@ -184,12 +178,12 @@ void CUpdateAddressFormatBox::OnPoBox() {
 void CUpdateAddressFormatBox::OnUnitNumber() {
     CString type;
     m_unitType.GetWindowText(type);
-    if (Trimmed(type).IsEmpty()) return;
+    if (TrimBoth(type).IsEmpty()) return;
     CString number;
     GetDlgItemText(kUnitNumber, number);
     number = ProperCaseName(number, false);
     SetDlgItemText(kUnitNumber, number);
-    if (Trimmed(number).IsEmpty()) {
+    if (TrimBoth(number).IsEmpty()) {
         MessageBeep(MB_ICONEXCLAMATION);
         GotoDlgCtrl(GetDlgItem(kUnitNumber));
     }
@@ -201,8 +195,8 @@ void CUpdateAddressFormatBox::OnSuburb() {
     m_suburb.GetWindowText(suburb);
     suburb.MakeUpper();
     GetDlgItemText(kPostcode, postcode);
-    if (Trimmed(postcode).IsEmpty() && !Trimmed(suburb).IsEmpty()) {
-        const file::SuburbEntry entry = file::LookUpSuburb(*GetSettlementDoc(), Trimmed(suburb));
+    if (TrimBoth(postcode).IsEmpty() && !TrimBoth(suburb).IsEmpty()) {
+        const file::SuburbEntry entry = file::LookUpSuburb(*GetSettlementDoc(), TrimBoth(suburb));
         if (entry.found && !entry.state.IsEmpty()) {
             SetDlgItemText(kPostcode, entry.postcode);
             SetDlgItemText(kState, entry.state);

@@ -27,12 +27,6 @@ constexpr int kCompanyIndex = 1;
 constexpr int kRepTable = 35;
 constexpr int kRepIndex = 16;
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 CString TrimmedRight(const CString& text) {
     CString t = text;
     t.TrimRight();
@@ -199,7 +193,7 @@ void CEditAgentsDetails::DoDataExchange(CDataExchange* pDX) {
     file::AgentSide& s = Side();
     if (!pDX->m_bSaveAndValidate) m_commissionText.Format("%d", s.commission);
     DDX_Text(pDX, kCommission, m_commissionText);
-    if (pDX->m_bSaveAndValidate) s.commission = std::atoi(Trimmed(m_commissionText));
+    if (pDX->m_bSaveAndValidate) s.commission = std::atoi(TrimBoth(m_commissionText));
     DDX_Text(pDX, kRealReference, s.realReference);
     DDX_Text(pDX, kRepCode, s.repCode);
     DDX_Text(pDX, kRepName, s.repName);
@@ -261,7 +255,7 @@ BOOL CEditAgentsDetails::OnInitDialog() {
         CodeTable reps = Reps();
         if (reps.Seek(s.repCode)) {
             auto take = [&](const char* field, CString& into) {
-                const CString v = Trimmed(reps.Text(field));
+                const CString v = TrimBoth(reps.Text(field));
                 if (!v.IsEmpty()) into = reps.Text(field);
             };
             take("TELPAGE", m_agency.pager);
@@ -325,11 +319,11 @@ void CEditAgentsDetails::OnRepCode() {
     LockRepFields(true);
     CodeTable reps = Reps();
     if (!reps.Seek(code)) return;
-    s.agencyCode = Trimmed(reps.Text("COMPCODE"));
+    s.agencyCode = TrimBoth(reps.Text("COMPCODE"));
     LookUpAgency(s.agencyCode);
     s.repName = ProperCaseName(SwapLastFirst(reps.Text("NAME")), false);
     auto take = [&](const char* field, CString& into) {
-        if (!Trimmed(reps.Text(field)).IsEmpty()) into = reps.Text(field);
+        if (!TrimBoth(reps.Text(field)).IsEmpty()) into = reps.Text(field);
     };
     take("TELPAGE", m_agency.pager);
     take("TELMOBI", m_agency.mobile);
@@ -371,7 +365,7 @@ void CEditAgentsDetails::OnConveyancerKillFocus() {
 void CEditAgentsDetails::OnRepNameKillFocus() {
     CString code, text;
     GetDlgItemText(kRepCode, code);
-    if (!Trimmed(code).IsEmpty()) return;
+    if (!TrimBoth(code).IsEmpty()) return;
     GetDlgItemText(kRepName, text);
     SetDlgItemText(kRepName, ProperCaseName(text, false));
 }
@@ -457,7 +451,7 @@ void CSubAgentDetails::OnSubCode() {
     d.subCompany = reps.Text("COMPCODE");
     d.subContact = reps.Text("NAME");
     CodeTable companies = Companies();
-    if (!Trimmed(d.subCompany).IsEmpty() && companies.Seek(Trimmed(d.subCompany))) {
+    if (!TrimBoth(d.subCompany).IsEmpty() && companies.Seek(TrimBoth(d.subCompany))) {
         m_companyName = companies.Text("Name");
         m_phone = companies.Text("TEL");
         for (int i = 0; i < 3; ++i) m_address[i] = companies.Text(i == 0 ? "ADD1" : i == 1 ? "ADD2" : "ADD3");

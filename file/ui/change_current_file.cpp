@@ -8,6 +8,7 @@
 #include "core/installation.h"
 #include "core/reference_settings.h"
 #include "core/settlement_doc.h"
+#include "core/text_helpers.h"
 #include "file/reference_change.h"
 #include "file/subdivision.h"
 #include "file/ui/file_list_resources.h"
@@ -28,11 +29,6 @@ const char* const kSearchEntries[] = {"Reference #",           "Buyer/Seller", "
 
 void SetImage(CXTPButton& button, UINT image) {
     if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
-}
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
 }
 
 // The progress window of a fill, stepped over a search's matches.
@@ -185,12 +181,12 @@ void CPropertiesChangeCurrentFile::FillList() {
     order->Add(m_grid.GetColumns()->GetAt(0), TRUE);
     m_grid.Populate();
     m_grid.ExpandAll();
-    const CString current = Trimmed(m_doc.GetCurrentRefNumKey());
+    const CString current = TrimTrailing(m_doc.GetCurrentRefNumKey());
     CXTPReportRows* rows = m_grid.GetRows();
     for (int i = 0; i < rows->GetCount(); ++i) {
         CXTPReportRecordItem* item = rows->GetAt(i)->GetRecord()->GetItem(0);
         auto* text = dynamic_cast<CXTPReportRecordItemText*>(item);
-        if (text && Trimmed(text->GetValue()) == current && !current.IsEmpty()) {
+        if (text && TrimTrailing(text->GetValue()) == current && !current.IsEmpty()) {
             m_grid.EnsureVisible(rows->GetAt(i));
             break;
         }

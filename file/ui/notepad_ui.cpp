@@ -12,6 +12,7 @@
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "core/current_file.h"
 #include "controls/x_progress_wnd.h"
@@ -69,11 +70,6 @@ void SetImage(CXTPButton& button, UINT image) {
     if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
 }
 
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
-
 char TypeLetter(const NotepadRow& row) {
     const CString& type = row.fields[kNoteType];
     return type.IsEmpty() ? 0 : type[0];
@@ -83,7 +79,7 @@ char TypeLetter(const NotepadRow& row) {
 bool AskText(CWnd* owner, CString& text) {
     CTextBox box(owner);
     box.m_text = text;
-    if (box.DoModal() != IDOK || Trimmed(box.m_text).IsEmpty()) return false;
+    if (box.DoModal() != IDOK || TrimTrailing(box.m_text).IsEmpty()) return false;
     text = box.m_text;
     return true;
 }

@@ -41,11 +41,6 @@ CString Padded(const CString& text, int width) {
     return key;
 }
 
-CString RightTrimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
-
 CString ItemText(CWnd* page, int id) {
     CString text;
     page->GetDlgItemText(id, text);
@@ -224,7 +219,7 @@ BOOL CAddNewPropertyDetails::OnInitDialog() {
     for (const CString& street : ListLines(kStreetsTable, "STREET")) m_StreetTypeList.AddString(street);
 
     auto settlementTypes = [&] {
-        if (RightTrimmed(firmCode) == "FRWN") {
+        if (TrimTrailing(firmCode) == "FRWN") {
             for (const char* type : {"Real Estate", "Business", "Mortgage"}) m_SettlementTypeList.AddString(type);
         } else {
             Show(kSettlementType, false);
@@ -242,7 +237,7 @@ BOOL CAddNewPropertyDetails::OnInitDialog() {
 
     if (m_bNewFile) {
         m_Conveyancer = doc.GetUserName(false);
-        m_UserTeam = RightTrimmed(doc.GetUserTeam());
+        m_UserTeam = TrimTrailing(doc.GetUserTeam());
         Show(kOpenedDate, false);
         Show(kOpenedDateLabel, false);
         m_OpenedDateBox.SetDropButton(FALSE);
@@ -302,7 +297,7 @@ BOOL CAddNewPropertyDetails::OnInitDialog() {
         }
         Show(kAltRefLabel, settings.AltRefWhenEditing);
         Show(kAltRef, settings.AltRefWhenEditing);
-        if (TeamLayout() && RightTrimmed(m_ReferenceNumber).Right(1) == "M") ShowTeamLabels();
+        if (TeamLayout() && TrimTrailing(m_ReferenceNumber).Right(1) == "M") ShowTeamLabels();
         settlementTypes();
         SelectConveyancer();
         m_LoadedFileLocation = m_FileLocation;
@@ -378,7 +373,7 @@ void CAddNewPropertyDetails::OnConveyancerChange() {
     ShowMessageBox("This conveyancer is InActive and cannot be selected.");
 }
 
-void CAddNewPropertyDetails::OnNameSetFocus(UINT id) { m_FocusText = RightTrimmed(ItemText(this, int(id))); }
+void CAddNewPropertyDetails::OnNameSetFocus(UINT id) { m_FocusText = TrimTrailing(ItemText(this, int(id))); }
 void CAddNewPropertyDetails::OnSellerKillFocus() { NameBoxLeft(file::details::kSeller); }
 void CAddNewPropertyDetails::OnBuyerKillFocus() { NameBoxLeft(file::details::kBuyer); }
 
@@ -406,7 +401,7 @@ void CAddNewPropertyDetails::NameBoxLeft(int id) {
     SetDlgItemText(id, text);
 }
 
-void CAddNewPropertyDetails::OnAddressSetFocus() { m_FocusText = RightTrimmed(ItemText(this, file::details::kAddress)); }
+void CAddNewPropertyDetails::OnAddressSetFocus() { m_FocusText = TrimTrailing(ItemText(this, file::details::kAddress)); }
 
 void CAddNewPropertyDetails::OnAddressKillFocus() {
     if (!m_FocusText.IsEmpty()) return;
@@ -838,7 +833,7 @@ CString SpaceIfEmpty(const CString& text) { return text.IsEmpty() ? CString(" ")
 void CAddNewPropBusiness::OnAdd() {
     CAdditionalAddresses dlg(this);
     if (dlg.DoModal() == IDOK) {
-        const CString recipient = RightTrimmed(dlg.m_Recipient);
+        const CString recipient = TrimTrailing(dlg.m_Recipient);
         if (recipient.IsEmpty()) {
             ShowMessageBox("Please make sure you enter a Name");
             return;
@@ -855,10 +850,10 @@ void CAddNewPropBusiness::OnEdit() {
     if (at < 0 || size_t(at) + 3 > m_Contacts.size()) return;
     CAdditionalAddresses dlg(this);
     dlg.m_Recipient = m_Contacts[at];
-    dlg.m_Email = RightTrimmed(m_Contacts[at + 1]);
-    dlg.m_Mobile = RightTrimmed(m_Contacts[at + 2]);
+    dlg.m_Email = TrimTrailing(m_Contacts[at + 1]);
+    dlg.m_Mobile = TrimTrailing(m_Contacts[at + 2]);
     if (dlg.DoModal() == IDOK) {
-        const CString recipient = RightTrimmed(dlg.m_Recipient);
+        const CString recipient = TrimTrailing(dlg.m_Recipient);
         if (recipient.IsEmpty()) {
             ShowMessageBox("Please make sure you enter a Name");
             return;

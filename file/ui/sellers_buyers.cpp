@@ -44,12 +44,6 @@ constexpr UINT kImageAdd = 3, kImageCancel = 13, kImageSaveCsv = 16, kImageEdit 
 const char* const kTitleTypes[] = {"", "Joint Tenants", "Tenants in Common in Equal Shares",
                                    "Tenants in Common in Unequal Shares"};
 
-CString Trimmed(const CString& text) {
-    CString t = text;
-    t.Trim();
-    return t;
-}
-
 CString TrimmedRight(const CString& text) {
     CString t = text;
     t.TrimRight();
@@ -235,7 +229,7 @@ void CPropertiesViewPurchasers1::DoDataExchange(CDataExchange* pDX) {
         DDX_Text(pDX, id.postcode, a.postcode);
     }
     if (pDX->m_bSaveAndValidate) {
-        p.order = std::atoi(Trimmed(m_orderText));
+        p.order = std::atoi(TrimBoth(m_orderText));
         p.main = m_isMain != 0;
         p.company = m_isCompany != 0;
         p.prior.poBox = m_priorPoBox != 0;
@@ -249,7 +243,7 @@ void CPropertiesViewPurchasers1::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CPropertiesViewPurchasers1::ActedFor() const {
-    const CString acting = Trimmed(GetSettlementDoc()->GetActingCode());
+    const CString acting = TrimBoth(GetSettlementDoc()->GetActingCode());
     if (m_side == PartySide::Buyers) return acting == "P" || acting == "B";
     return acting == "V" || acting == "B";
 }
@@ -286,7 +280,7 @@ BOOL CPropertiesViewPurchasers1::OnInitDialog() {
     m_givenNameFirst = file::FileKeepsGivenNameFirst(doc);
 
     // The name box's F1: third parties when the file acts for the buyer, clients otherwise.
-    const CString acting = Trimmed(doc.GetActingCode());
+    const CString acting = TrimBoth(doc.GetActingCode());
     m_nameBox.codeWithTilde = true;
     m_nameBox.classLetters = acting == "P" || acting == "B" ? "" : "CDF";
 
@@ -485,7 +479,7 @@ void CPropertiesViewPurchasers1::ApplyEditRules() {
                FieldTextTrimmed(conds.get(), "DATECANC").IsEmpty();
     }
     if (doc.m_engine) error4set(doc.m_engine, 0);
-    if (open && !Trimmed(m_clientCode).IsEmpty()) Show(kEditClient, true);
+    if (open && !TrimBoth(m_clientCode).IsEmpty()) Show(kEditClient, true);
     else if (!main) Show(kPrior.updateFormat, false);
 }
 
@@ -598,7 +592,7 @@ void CPropertiesViewPurchasers1::OnAddSearch() {
         list.mode = parties::kClientMode;
         list.SelectionMode = true;
         list.AskForId = m_side == PartySide::Sellers;
-        if (list.DoModal() != IDOK || Trimmed(list.SelectedCode).IsEmpty()) return;
+        if (list.DoModal() != IDOK || TrimBoth(list.SelectedCode).IsEmpty()) return;
         const file::ClientAddResult added =
             file::AddClientParty(doc, m_side, list.SelectedCode, m_list, m_givenNameFirst);
         if (added.outcome == file::ClientAdd::Locked)
@@ -766,7 +760,7 @@ void CPropertiesViewPurchasers1::OnGreetingSetFocus() { m_focusText = TrimmedRig
 void CPropertiesViewPurchasers1::OnNameKillFocus() {
     if (IsReadOnlyBox(kName)) return;
     const CString typed = BoxText(kName);
-    if (Trimmed(typed).IsEmpty()) return;
+    if (TrimBoth(typed).IsEmpty()) return;
     if (typed[0] == '~') {
         const CString rest = typed.Mid(1);
         if (rest.IsEmpty()) return;
@@ -845,7 +839,7 @@ void CPropertiesViewPurchasers1::OnSuburbKillFocus(int which) {
     m_suburb[which].GetWindowText(suburb);
     suburb.MakeUpper();
     suburb.TrimRight();
-    const CString postcode = Trimmed(BoxText(ids.postcode));
+    const CString postcode = TrimBoth(BoxText(ids.postcode));
     if (suburb == m_lastSuburb[which] && !(postcode.IsEmpty() && !suburb.IsEmpty())) return;
     m_lastSuburb[which] = suburb;
     if (suburb.IsEmpty()) return;
@@ -889,7 +883,7 @@ void CPropertiesViewPurchasers1::OnUpdatePriorAddressFormat() {
         INDEX4* index = nullptr;
         const bool open = OpenTable(doc, clients.Slot(), 104, 0) == 1 && OpenIndex(doc, clients.get(), &index, 52) == 1;
         DATA4* c = clients.get();
-        const bool found = open && d4seek(c, parties::PadCode(Trimmed(m_clientCode))) == 0 && !d4deleted(c);
+        const bool found = open && d4seek(c, parties::PadCode(TrimBoth(m_clientCode))) == 0 && !d4deleted(c);
         if (doc.m_engine) error4set(doc.m_engine, 0);
         if (!found || !parties::IsStructuredLayout(FieldTextTrimmed(c, "STREETTYPE"), FieldTextTrimmed(c, "STATE"),
                                                    FieldTextTrimmed(c, "STREETNAME"), FieldTextTrimmed(c, "SUBURB"),
@@ -946,7 +940,7 @@ void CPropertiesViewPurchasers1::OnUsePriorAddress() {
     file::PartyAddress after;
     after.streetType = parts.streetType, after.state = parts.state, after.streetName = parts.streetName;
     after.suburb = parts.suburb, after.country = parts.country, after.postcode = parts.postcode;
-    m_afterStructured = file::IsStructuredAddress(after) || Trimmed(BoxText(kAfter.lines[1])).IsEmpty();
+    m_afterStructured = file::IsStructuredAddress(after) || TrimBoth(BoxText(kAfter.lines[1])).IsEmpty();
     const bool poBox = m_afterStructured && file::IsPoBoxAddressLine(BoxText(kAfter.lines[0]));
     if (m_afterStructured) CheckDlgButton(kAfter.poBox, poBox ? BST_CHECKED : BST_UNCHECKED);
     ShowAddressLayout(kAfter, m_afterStructured, poBox);
@@ -992,7 +986,7 @@ void CPropertiesViewPurchasers1::OnEditClientDetails() {
     if (!parties::OpenThirdPartyTable(doc, parties::kClientMode, clients)) return;
     COtherCompanyViewEdit editor(this);
     editor.values.mode = parties::kClientMode;
-    editor.values.code = parties::PadCode(Trimmed(m_clientCode));
+    editor.values.code = parties::PadCode(TrimBoth(m_clientCode));
     if (!editor.LoadRecord(clients.get())) return;
     if (editor.DoModal() != IDOK) return;
     DATA4* c = clients.get();

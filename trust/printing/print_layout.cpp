@@ -4,6 +4,7 @@
 #include "core/money.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
+#include "core/text_helpers.h"
 #include "platform/mfc/ui/gdi.h"
 #include "platform/xbase/xbase.h"
 #include "trust/trust_tables.h"
@@ -32,11 +33,6 @@ constexpr int kSecondLineDrop = 40;       // 4 mm
 const char* const kBoxWords[10] = {"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
 
 int Whole(DATA4* table, const char* name) { return int(std::lround(Number(table, name))); }
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 CString Upper(CString text) {
     text.TrimRight();
@@ -335,7 +331,7 @@ void PrintChequeLayout(const ChequeRecord& cheque, const std::vector<PrintPositi
                 place(text);
                 break;
             case 11: place("ABN: " + abnText); break;
-            case 12: place(Trimmed(p.text)); break;
+            case 12: place(TrimTrailing(p.text)); break;
             case kChequeFreeText1:
                 if (p.textSize != 0)
                     PlaceInFont(state, kFreeTextFontHeight - p.textSize, offset, p, p.text + " ", dc, measure);
@@ -386,7 +382,7 @@ void PrintReceiptLayout(const ReceiptRecord& receipt, const std::vector<PrintPos
                 return;  // End, Duplicate, Triplicate, rows past the list
         }
         value.TrimRight();
-        const CString label = Trimmed(p.text);
+        const CString label = TrimTrailing(p.text);
         const CString text = label.IsEmpty() ? value : label + " " + value;
         if (p.textSize != 0) PlaceInFont(state, kBaseFontHeight - p.textSize, offset, p, text, dc, measure);
         else PrintPlacedText(offset, p.col, p.len, text, p.row, dc, measure);
@@ -471,7 +467,7 @@ void PrintReceiptSample(const std::vector<PrintPosition>& positions, CDC& dc, co
             case 28: value = "CONVEY"; break;
             default:
                 if (ordinal >= 14 && ordinal <= 23) {
-                    value = Trimmed(p.text);
+                    value = TrimTrailing(p.text);
                     if (value.IsEmpty()) value.Format("Texline %d", ordinal - 13);
                     break;
                 }

@@ -9,6 +9,7 @@
 #include "core/money.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
+#include "core/text_helpers.h"
 #include "platform/win/files.h"
 #include "platform/xbase/xbase.h"
 #include "trust/trust_tables.h"
@@ -22,11 +23,6 @@ constexpr int kBankCodesList = 5;
 constexpr int kSuburbList = 4;
 
 CString TodayShown(const char* format) { return COleDateTime::GetCurrentTime().Format(format); }
-
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ BOOL CIBA_Create::OnInitDialog() {
     m_branchBox.listMode = kSuburbList;
     CDialog::OnInitDialog();
     SetDialogButtonImages(&m_btnCancel, &m_btnOk);
-    m_referenceBox.SetWindowText(Trimmed(m_doc.GetCurrentRefNumKey()));
+    m_referenceBox.SetWindowText(TrimTrailing(m_doc.GetCurrentRefNumKey()));
     m_dateBox.AttachToDlgItem(this, iba_create::kOpeningDate);
     m_dateBox.SetWindowText(TodayShown("%d/%m/%Y"));
     return TRUE;
@@ -75,13 +71,13 @@ bool CIBA_Create::ReferenceStep() {
     if (text == m_acceptedReference && !text.IsEmpty()) return true;
     TableHandle ledgers;
     if (!OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex)) return false;
-    if (Trimmed(text).IsEmpty() || !trust::SeekLedger(ledgers.get(), Trimmed(text))) return false;
+    if (TrimTrailing(text).IsEmpty() || !trust::SeekLedger(ledgers.get(), TrimTrailing(text))) return false;
     m_acceptedReference = text;
     SetDlgItemText(iba_create::kPropertyAddress, FieldTextTrimmed(ledgers.get(), "PROPADD"));
     SetDlgItemText(iba_create::kSeller, FieldTextTrimmed(ledgers.get(), "VENDOR"));
     SetDlgItemText(iba_create::kBuyer, FieldTextTrimmed(ledgers.get(), "PURCHASER"));
     ledgers.Close();
-    m_doc.SetCurrentFile(Trimmed(text));
+    m_doc.SetCurrentFile(TrimTrailing(text));
     UpdateMainTitle(m_doc);
     return true;
 }
@@ -158,7 +154,7 @@ void CIBA_Create::OnOK() {
         return;
     }
     if (m_editedRecord < 0) {
-        const std::vector<trust::IbaAccount> existing = trust::IbaAccountsOf(accounts.get(), Trimmed(m_acceptedReference));
+        const std::vector<trust::IbaAccount> existing = trust::IbaAccountsOf(accounts.get(), TrimTrailing(m_acceptedReference));
         if (trust::IbaNumberInUse(existing, d.number)) {
             AfxMessageBox("An Interest Bearing Account with the same Bank Account\nnumber already exists in the "
                           "database!\n\nPlease check account details and re-enter",
@@ -171,7 +167,7 @@ void CIBA_Create::OnOK() {
     }
     accounts.Close();
     const trust::IbaWriteResult r =
-        trust::WriteIbaAccount(m_doc, m_editedRecord, Trimmed(m_acceptedReference), TextDateToDbf(date), d);
+        trust::WriteIbaAccount(m_doc, m_editedRecord, TrimTrailing(m_acceptedReference), TextDateToDbf(date), d);
     if (r == trust::IbaWriteResult::Written) CDialog::OnOK();
     else EndDialog(IDCANCEL);
 }
@@ -290,7 +286,7 @@ void CTrustIntBearEnter::ReferenceStep() {
     using namespace int_bear;
     CString text;
     GetDlgItemText(kReference, text);
-    if (Trimmed(text).IsEmpty() || text == m_acceptedReference) return;
+    if (TrimTrailing(text).IsEmpty() || text == m_acceptedReference) return;
     GetDlgItem(kSystemLedger)->ShowWindow(SW_HIDE);
     m_acceptedReference.Empty();
     if (text == SupervisoryBoardLedger()) {
@@ -302,7 +298,7 @@ void CTrustIntBearEnter::ReferenceStep() {
     }
     TableHandle ledgers;
     if (OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) &&
-        trust::SeekLedger(ledgers.get(), Trimmed(text))) {
+        trust::SeekLedger(ledgers.get(), TrimTrailing(text))) {
         m_acceptedReference = text;
         SetDlgItemText(kPropertyAddress, FieldTextTrimmed(ledgers.get(), "PROPADD"));
         SetDlgItemText(kSeller, FieldTextTrimmed(ledgers.get(), "VENDOR"));
@@ -341,11 +337,11 @@ void CTrustIntBearEnter::OnOK() {
     // OK can come straight from the reference box: it must pass the reference step first.
     CString reference;
     GetDlgItemText(kReference, reference);
-    if (!Trimmed(reference).IsEmpty() && reference != m_acceptedReference) {
+    if (!TrimTrailing(reference).IsEmpty() && reference != m_acceptedReference) {
         ReferenceStep();
         if (m_acceptedReference.IsEmpty()) return;
     }
-    o.reference = Trimmed(m_acceptedReference);
+    o.reference = TrimTrailing(m_acceptedReference);
     if (!(RoundAmount(o.amount, 2) > 0) || o.dbfDate.IsEmpty() || o.reference.IsEmpty()) {
         ClearForm();
         return;

@@ -39,17 +39,12 @@ const char kSupervisoryBoardMessage[] =
     "with Interest Bearing Account.\n";
 const char kInvalidDateMessage[] = "Invalid date";
 
-CString Trimmed(CString text) {
-    text.TrimRight();
-    return text;
-}
-
 // trustacc BankSASB, the Supervisory Board deposit ledger, trimmed on the right.
 CString SupervisoryBoardLedger(CSettlementDoc& doc) {
     TableHandle account;
     if (OpenTable(doc, account.Slot(), trust::kTrustaccTable, 0) != 1) return CString();
     if (d4top(account.get()) != r4success || d4eof(account.get())) return CString();
-    return Trimmed(FieldText(account.get(), "BANKSASB"));
+    return TrimTrailing(FieldText(account.get(), "BANKSASB"));
 }
 
 void SetUpAmountBox(COXNumEdit& box) {
@@ -130,8 +125,8 @@ bool CIbaPostingDialog::LedgerStep(const CString& text) {
     using namespace iba_posting;
     {
         TableHandle ledgers;
-        if (Trimmed(text).IsEmpty() || !OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) ||
-            !trust::SeekLedger(ledgers.get(), Trimmed(text)))
+        if (TrimTrailing(text).IsEmpty() || !OpenIndexedTable(m_doc, ledgers, kLedgersTable, trust::kLedgersRefIndex) ||
+            !trust::SeekLedger(ledgers.get(), TrimTrailing(text)))
             return false;
         m_acceptedReference = text;
         SetDlgItemText(kPropertyAddress, FieldTextTrimmed(ledgers.get(), "PROPADD"));
@@ -143,7 +138,7 @@ bool CIbaPostingDialog::LedgerStep(const CString& text) {
     {
         TableHandle accounts;
         if (OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
-            for (const trust::IbaAccount& a : trust::IbaAccountsOf(accounts.get(), Trimmed(text))) {
+            for (const trust::IbaAccount& a : trust::IbaAccountsOf(accounts.get(), TrimTrailing(text))) {
                 m_accountList.AddString(a.Line());
                 OnAccountListed(a);
             }
@@ -151,7 +146,7 @@ bool CIbaPostingDialog::LedgerStep(const CString& text) {
     if (m_accountList.GetCount() == 0) OnNoAccounts();
     else m_accountList.SetCurSel(0);
     AccountStep();
-    m_doc.SetCurrentFile(Trimmed(text));
+    m_doc.SetCurrentFile(TrimTrailing(text));
     UpdateMainTitle(m_doc);
     return true;
 }
@@ -182,7 +177,7 @@ void CIbaPostingDialog::AccountStep() {
     }
     TableHandle accounts;
     if (OpenIndexedTable(m_doc, accounts, kNewIntBearTable, trust::kNewIntBearRefIndex))
-        for (const trust::IbaAccount& a : trust::IbaAccountsOf(accounts.get(), Trimmed(m_acceptedReference)))
+        for (const trust::IbaAccount& a : trust::IbaAccountsOf(accounts.get(), TrimTrailing(m_acceptedReference)))
             if (a.Line() == line) {
                 accounts.Close();
                 OnAccountSelected(&a);
@@ -244,7 +239,7 @@ BOOL CIBA_ReceiptsIncome::OnInitDialog() {
     m_typeList.SetCurSel(0);
     m_dateBox.AttachToDlgItem(this, kDate);
     m_dateBox.SetWindowText(TodayShown());
-    m_referenceBox.SetWindowText(Trimmed(m_doc.GetCurrentRefNumKey()));
+    m_referenceBox.SetWindowText(TrimTrailing(m_doc.GetCurrentRefNumKey()));
     m_acceptedReference.Empty();
     ShowNextReceiptNumber();
     return TRUE;
@@ -309,7 +304,7 @@ void CIBA_ReceiptsIncome::OnOK() {
         m_amountBox.SetValue(0);
         return;
     }
-    if (Trimmed(m_acceptedReference) == SupervisoryBoardLedger(m_doc)) {
+    if (TrimTrailing(m_acceptedReference) == SupervisoryBoardLedger(m_doc)) {
         AfxMessageBox(kSupervisoryBoardMessage, MB_OK);
         m_amountBox.SetValue(0);
         return;
@@ -318,7 +313,7 @@ void CIBA_ReceiptsIncome::OnOK() {
     if (!TakeDate(m_dateBox, m.dbfDate)) return;
     CString dateText;
     m_dateBox.GetWindowText(dateText);
-    m.reference = Trimmed(m_acceptedReference);
+    m.reference = TrimTrailing(m_acceptedReference);
     m.number = trust::IbaAccountNumberOf(line);
     m.user = Item(kReceiver);
     m.name = Item(kName);
@@ -382,7 +377,7 @@ BOOL CIBA_ChequesExpenses::OnInitDialog() {
     m_typeList.SetCurSel(0);
     m_dateBox.AttachToDlgItem(this, kDate);
     m_dateBox.SetWindowText(TodayShown());
-    m_referenceBox.SetWindowText(Trimmed(m_doc.GetCurrentRefNumKey()));
+    m_referenceBox.SetWindowText(TrimTrailing(m_doc.GetCurrentRefNumKey()));
     m_acceptedReference.Empty();
     return TRUE;
 }
@@ -444,7 +439,7 @@ void CIBA_ChequesExpenses::OnOK() {
         m_amountBox.SetValue(0);
         return;
     }
-    if (Trimmed(m_acceptedReference) == SupervisoryBoardLedger(m_doc)) {
+    if (TrimTrailing(m_acceptedReference) == SupervisoryBoardLedger(m_doc)) {
         AfxMessageBox(kSupervisoryBoardMessage, MB_OK);
         m_amountBox.SetValue(0);
         SetDlgItemText(kDetails, "");
@@ -453,7 +448,7 @@ void CIBA_ChequesExpenses::OnOK() {
     trust::IbaMovement m;
     if (!TakeDate(m_dateBox, m.dbfDate)) return;
     OnDetailsKillFocus();
-    m.reference = Trimmed(m_acceptedReference);
+    m.reference = TrimTrailing(m_acceptedReference);
     m.number = trust::IbaAccountNumberOf(line);
     m.user = Item(kReceiver);
     m.name = Item(kName);
@@ -532,7 +527,7 @@ BOOL CIBACancelCheques::OnInitDialog() {
     m_grid.SetGridStyle(FALSE, xtpReportGridSolid);
     m_grid.GetPaintManager()->m_bUseAlternativeBackground = TRUE;
     m_grid.GetPaintManager()->m_clrAlternativeBackground = RGB(255, 255, 234);
-    m_acceptedReference = Trimmed(m_doc.GetCurrentRefNumKey());
+    m_acceptedReference = TrimTrailing(m_doc.GetCurrentRefNumKey());
     m_referenceBox.SetWindowText(m_acceptedReference);
     LedgerStep(m_acceptedReference);
     return TRUE;
@@ -549,7 +544,7 @@ void CIBACancelCheques::FillGrid() {
             const CString prefix = trust::kIbaCancelledPrefix;
             std::vector<CIBACancelChequesRecord*> listed;
             for (const trust::IbaTransaction& t :
-                 trust::IbaTransactionsOf(transactions.get(), Trimmed(m_acceptedReference), number)) {
+                 trust::IbaTransactionsOf(transactions.get(), TrimTrailing(m_acceptedReference), number)) {
                 auto* record = new CIBACancelChequesRecord(t);
                 if (t.name.Left(prefix.GetLength()) == prefix) {
                     record->MarkCancelled();
@@ -588,7 +583,7 @@ void CIBACancelCheques::OnOK() {
     }
     if (AfxMessageBox("Are you sure you want to Cancel this IBA transaction!", MB_YESNO) != IDYES) return;
     trust::IbaMovement m;
-    m.reference = Trimmed(m_acceptedReference);
+    m.reference = TrimTrailing(m_acceptedReference);
     m.number = SelectedNumber();
     m.dbfDate = trust::TodayDbf();
     m.user = m_doc.GetUserName(false);
@@ -605,9 +600,9 @@ void CIBACancelCheques::OnOK() {
 void PrintIbaReceipt(CSettlementDoc& doc, const IbaReceiptPrint& r) {
     OfficeSettingsRecord settings;
     settings.Read(doc);
-    const CString legal1 = Trimmed(settings.Text("RATELEGAL1"));
-    const CString legal2 = Trimmed(settings.Text("RATELEGAL2"));
-    const CString abn = Trimmed(settings.Text("RATEABN"));
+    const CString legal1 = TrimTrailing(settings.Text("RATELEGAL1"));
+    const CString legal2 = TrimTrailing(settings.Text("RATELEGAL2"));
+    const CString abn = TrimTrailing(settings.Text("RATEABN"));
     CString own[3];
     {
         TableHandle company;
