@@ -75,7 +75,6 @@ void RegisterDailyAgenda() {
     b.Register();
 }
 
-int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
 // The daily agenda's own wordings; `which` 0 loading, 1 Edit, 2 Add. `date` is dd/mm/yyyy.
 CString DailyModeText(char mode, int which, const CString& date, const CString& volumeFolio,
@@ -314,7 +313,7 @@ BOOL CPropertiesDailyAgenda::OnInitDialog() {
                                               TRUE));
     m_grid.SetGridStyle(FALSE, xtpReportGridSolid);
     m_grid.SetGridStyle(TRUE, xtpReportGridSolid);
-    m_day = agenda::NowSeconds();
+    m_day = win::nowSeconds();
     for (const char* name : agenda::kAgendaCommandNames) m_commandBox.AddString(name);
     if (m_doc) {
         for (const CString& name : agenda::DailyAgendaConveyancers(*m_doc)) m_choiceBox.AddString(name);
@@ -457,14 +456,14 @@ void CPropertiesDailyAgenda::ChoiceChanged() {
 }
 
 void CPropertiesDailyAgenda::OnPrevious() {
-    if (m_day + 30 * agenda::kDay <= agenda::NowSeconds()) return;
+    if (m_day + 30 * agenda::kDay <= win::nowSeconds()) return;
     m_day -= agenda::kDay;
     LoadDay();
     FocusCurrentFile();
 }
 
 void CPropertiesDailyAgenda::OnNext() {
-    if (m_day - 1095 * agenda::kDay >= agenda::NowSeconds()) return;
+    if (m_day - 1095 * agenda::kDay >= win::nowSeconds()) return;
     m_day += agenda::kDay;
     LoadDay();
     FocusCurrentFile();
@@ -593,7 +592,7 @@ void CPropertiesDailyAgenda::OnAdd() {
     agenda::AgendaEntry e;
     e.refNum = editor.m_reference;
     e.date = TextDateToDbf(editor.m_date);
-    e.startDate = TimeToDbfDate(agenda::NowSeconds());
+    e.startDate = TimeToDbfDate(win::nowSeconds());
     e.mode = mode ? CString(mode) : CString();
     if (mode == 'E') e.specNumber.Format("%d", editor.m_letterNumber);
     const CString day = mode == 'E' ? editor.m_date : TimeToText(m_day);
@@ -644,7 +643,7 @@ CString CPropertiesDailyAgenda::Print() {
     props.Close();
     CString path;
     path.Format("%s\\DailyAgenda_%s.pdf", m_doc->GetScratchFolder().GetString(),
-                CTime(agenda::NowSeconds()).Format("%Y%m%d%H%M%S").GetString());
+                CTime(win::nowSeconds()).Format("%Y%m%d%H%M%S").GetString());
     m_doc->SetReportPdfPath(path);
     report.PrintToPdf(false);
     GridReportStartViewer(*m_doc, path, true);

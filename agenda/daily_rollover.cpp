@@ -27,7 +27,7 @@ const char kOpenRows[] = "REFNUM <> \"x\" .AND. STATUS <> \"C\" .AND. .NOT. DELE
 
 int64_t TodayMidnight() {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     return win::secondsFromLocalTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
 }
 
@@ -36,12 +36,6 @@ int DayOfWeek(int64_t time) {
     SYSTEMTIME st{};
     win::localTimeFromSeconds(time, st);
     return st.wDayOfWeek;
-}
-
-bool SeekLive(DATA4* table, const CString& key) {
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table)) return true;
-    return false;
 }
 
 // What the pass needs of one file, sought once for all its rows.

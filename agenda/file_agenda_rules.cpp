@@ -27,7 +27,7 @@ namespace {
 constexpr int kRatesRefIndex = 15;
 constexpr int64_t kDay = 86400;
 
-int64_t Now() { return win::clock().nowMicros() / 1000000; }
+int64_t Now() { return win::nowSeconds(); }
 
 // A shown date moved by whole days; 0 when the date does not convert.
 int64_t Shifted(const CString& shownDate, int days) {

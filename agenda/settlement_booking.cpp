@@ -25,7 +25,7 @@ const char kConditions[] = "Conditions";
 const char kAgenda[] = "Agenda";
 const char kBalance[] = "Balance";
 
-int64_t Now() { return win::clock().nowMicros() / 1000000; }
+int64_t Now() { return win::nowSeconds(); }
 
 CString Formatted(const char* format, const CString& a, const CString& b = CString(), const CString& c = CString()) {
     CString text;

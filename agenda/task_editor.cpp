@@ -188,7 +188,7 @@ void CDailyAgendaTasks::OnLetterChosen() {
     if (!m_letters || at < 0 || at >= int(m_letters->size())) return;
     m_letterItem = at;
     const agenda::CLetterData& letter = (*m_letters)[size_t(at)];
-    const int64_t now = win::clock().nowMicros() / 1000000;
+    const int64_t now = win::nowSeconds();
     SetDlgItemText(kDate, TimeToText(now + int64_t(letter.days) * 86400));
     m_letterNumber = letter.type;
 }

@@ -30,7 +30,6 @@ namespace {
 constexpr int kLettersTable = 79;
 constexpr int kCondsRefIndex = 10;
 
-int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
 // Writes the fields under a lock of the record the table stands on; a refused lock writes
 // nothing and says so.
@@ -164,7 +163,7 @@ RowWrite ExecuteAgendaCommand(CSettlementDoc& doc, long record, AgendaCommand co
     DATA4* t = agenda.get();
     const bool completed = FieldText(t, "STATUS").Left(1) == "C";
     const CString tag = TrimBoth(FieldText(t, "TAGNAME"));
-    const CString today = TimeToDbfDate(NowSeconds());
+    const CString today = TimeToDbfDate(win::nowSeconds());
     const CString user = doc.GetUserName(false);
     if (command == AgendaCommand::kCompleted) {
         if (completed) return WriteLocked(t, {{"TAGNAME", ""}, {"STATUS", ""}, {"COMPDATE", ""}, {"STATUSDATE", ""}});
@@ -202,7 +201,7 @@ RowWrite DeleteAgendaRow(CSettlementDoc& doc, long record, const CString& sortKe
     TableHandle agenda;
     if (!OpenOnRecord(doc, agenda, record)) return RowWrite::kFailed;
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(NowSeconds(), st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString now, note;
     now.Format("%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
     note.Format("User-%s, Date-%s", doc.GetUserName(false), now);

@@ -550,7 +550,7 @@ void UpdateSearchAgendaEntry(CSettlementDoc& doc, const SettlementInstructions& 
         SetFieldText(a, "STATUS", "");
         SetFieldText(a, "MODENOTE", note);
         SetFieldText(a, "CONVEY", convey);
-        SetFieldText(a, "STRTDATE", TimeToDbfDate(win::clock().nowMicros() / 1000000));
+        SetFieldText(a, "STRTDATE", TimeToDbfDate(win::nowSeconds()));
         AppendRecordChecked(a);
     }
     d4unlock(a);

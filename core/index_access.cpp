@@ -165,3 +165,9 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::
 bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index) {
     return OpenIndexedTable(doc, table, number, std::vector<int>{index});
 }
+
+bool SeekLive(DATA4* table, const CString& key) {
+    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
+        if (!d4deleted(table)) return true;
+    return false;
+}

@@ -50,7 +50,6 @@ const IndexCatalogEntry kTableOnlyRows[kReindexTableOnlyRows] = {
     {"\\settpse2b.dbf", "", "", ""},          {"\\settstafh5.dbf", "", "", ""},
 };
 
-int64_t NowSeconds() { return win::clock().nowMicros() / 1'000'000; }
 
 bool IsServer(const CSettlementDoc& doc) {
     CString address = doc.GetServerAddress();
@@ -61,7 +60,7 @@ bool IsServer(const CSettlementDoc& doc) {
 // Local midnight of a stored date when it is a valid date; 0 otherwise.
 int64_t DateOf(DATA4* table, const char* field) { return DbfDateToTimeChecked(FieldText(table, field)); }
 
-bool IsOld(int64_t date, int64_t age) { return date != 0 && date <= NowSeconds() - age; }
+bool IsOld(int64_t date, int64_t age) { return date != 0 && date <= win::nowSeconds() - age; }
 
 // Opens users with its name index on the status record. False (handle empty, messages
 // shown by the opens) when either open fails; `found` tells whether the record is there.
@@ -274,7 +273,7 @@ void OnReindexDatabase(CSettlementDoc& doc) {
             } else {
                 int64_t last = DateOf(users.get(), "UserDaOn");
                 users.Close();
-                if (NowSeconds() - kEndOfMonthAge >= last) {
+                if (win::nowSeconds() - kEndOfMonthAge >= last) {
                     ShowMessageBox("** End of Month Routine **\nIt has been detected that an End of Month\nRoutine has "
                                    "not been executed for at least one month.\nTo ensure the best performance of your "
                                    "system\nan End of Month will now run automatically.",

@@ -210,7 +210,7 @@ void LogOffUser(CSettlementDoc& doc) {
     if (OpenIndex(doc, users, &index, kUsersIndex) == 1 && d4seek(users, key) == r4success) {
         long record = d4recNo(users);
         if (d4lock(users, record) == 0) {
-            const int64_t now = win::clock().nowMicros() / 1000000;
+            const int64_t now = win::nowSeconds();
             SYSTEMTIME local{};
             win::localTimeFromSeconds(now, local);
             CString time;

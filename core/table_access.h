@@ -49,6 +49,10 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, const
 bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::initializer_list<int> indexes);
 bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index);
 
+// Seeks `key` on the selected tag and steps over the deleted rows of that key: true with the
+// first live row of the key current, false when the key has none.
+bool SeekLive(DATA4* table, const CString& key);
+
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);
 int AppendStartChecked(DATA4* table, int useMemoEntries);

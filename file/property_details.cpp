@@ -63,14 +63,6 @@ CString Key(const CString& reference) {
 
 bool HasBothQuotes(const CString& text) { return text.Find('"') >= 0 && text.Find('\'') >= 0; }
 
-// The live record with the key on the selected tag; false when there is none.
-bool SeekLive(DATA4* table, const CString& key) {
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table)) return true;
-    return false;
-}
-
-int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
 // The connection's lock options for the length of the OK.
 class LockOptions {
@@ -381,7 +373,7 @@ int LoadPropertyDetails(CSettlementDoc& doc, PropertySheetMembers m) {
 
 bool CanSetFileInactive(CSettlementDoc& doc, const CString& reference) {
     const CString key = Key(reference);
-    const int64_t now = NowSeconds();
+    const int64_t now = win::nowSeconds();
     {
         TableHandle ledgers;
         if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {kLedgersRefIndex})) return false;

@@ -28,13 +28,6 @@ CString Key(const CString& reference) {
     return key;
 }
 
-// The live record with the key on the selected tag; false when there is none.
-bool SeekLive(DATA4* table, const CString& key) {
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table)) return true;
-    return false;
-}
-
 struct Table {
     int number;
     std::initializer_list<int> indexes;  // the last stays selected

@@ -485,7 +485,7 @@ void COtherCompanyView::OnOK() {
     if (!record) return;
     SelectedCode = record->Text(kColCode);
     const int64_t identified = TextDateToTime(record->Text(kColIdDate));
-    const int64_t now = win::clock().nowMicros() / 1000000;
+    const int64_t now = win::nowSeconds();
     if ((identified == 0 || now - identified > kIdentityLifetime) && AskForId &&
         AfxMessageBox("This client has not been Identified or is out of date. Do you wish to ID now?", MB_YESNO) ==
             IDYES)

@@ -76,7 +76,7 @@ FeeChartScales ReadFeeChartScales(CSettlementDoc& doc, bool business) {
     TableHandle dated;
     if (OpenTable(doc, dated.Slot(), kSettstafh5Table, 0) == 1) {
         const int64_t start = DbfDateToTime(FieldText(dated.get(), "STARTDATE"));
-        if (start != 0 && win::clock().nowMicros() / 1000000 < start) s.firstHomeEstablished = "SettStaFH4";
+        if (start != 0 && win::nowSeconds() < start) s.firstHomeEstablished = "SettStaFH4";
     }
     return s;
 }

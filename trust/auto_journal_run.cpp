@@ -117,7 +117,7 @@ std::vector<AutoJournalFile> ReadAutoJournalFiles(CSettlementDoc& doc, AutoRunMo
     RELATE4* ledgerSlave = relation ? relate4createSlave(relation, ledgers, "REFNUM", d4tag(ledgers, "REF_TAG")) : nullptr;
     RELATE4* balanceSlave = ledgerSlave ? relate4createSlave(ledgerSlave, balance, "REFNUM", d4tag(balance, "REF_TAG")) : nullptr;
     if (balanceSlave) {
-        const CString since = TimeToDbfDate(win::clock().nowMicros() / 1000000 - kListedDays);
+        const CString since = TimeToDbfDate(win::nowSeconds() - kListedDays);
         CString query;
         query.Format("((Conds->DATEASET < STOD(\"19800101\") .OR. Conds->DATEASET >= STOD(\"%s\")) .OR. "
                      "(Ledgers->ClosingBal > 0.00)) .AND. Balance->%s .AND. (Conds->ReasCanc <= 0)",
@@ -166,7 +166,7 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
         result.outcome = AutoRunOutcome::Declined;
         return result;
     }
-    const int64_t moment = win::clock().nowMicros() / 1000000;
+    const int64_t moment = win::nowSeconds();
     const CString date = TimeToDbfDate(moment);
     const CString time = TimeNowText();
 

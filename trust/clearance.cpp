@@ -65,7 +65,7 @@ bool ReadClearanceList(CSettlementDoc& doc, ClearanceList& list) {
 }
 
 int64_t ClearanceCutOff(int days) {
-    const int64_t now = win::clock().nowMicros() / 1000000;
+    const int64_t now = win::nowSeconds();
     int64_t t = DbfDateToTimeChecked(TimeToDbfDate(now));
     constexpr int64_t kDay = 86400;
     for (int i = 0; i < days; ++i) {

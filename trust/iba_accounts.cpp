@@ -296,7 +296,7 @@ IbaWriteResult PostIbaOpening(CSettlementDoc& doc, const IbaOpening& o) {
 
 CString IbaTrialBalanceTitle(CSettlementDoc& doc) {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString now;
     now.Format("%02d/%02d/%04d %02d:%02d:%02d", st.wDay, st.wMonth, st.wYear, st.wHour, st.wMinute, st.wSecond);
     CString title;

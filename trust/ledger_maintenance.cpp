@@ -50,7 +50,7 @@ constexpr int kPropsRefIndex = 11;
 
 CString ClockYear() {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString year;
     year.Format("%04d", st.wYear);
     return year;

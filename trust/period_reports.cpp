@@ -32,7 +32,7 @@ namespace {
 
 CString Now(const char* format) {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString text;
     if (CString(format) == "%Y") text.Format("%04d", st.wYear);
     else text.Format("%04d%02d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);

@@ -106,7 +106,7 @@ bool FirstOfQuery(DATA4* table, const CString& query) {
 
 CString BatchStamp() {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString text;
     text.Format("%04d%02d%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
     return text;

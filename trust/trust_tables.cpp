@@ -69,12 +69,12 @@ bool SetFlag(DATA4* table, const char* name, bool on) { return SetText(table, na
 
 CString TimeNowText() {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString text;
     text.Format("%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
     return text;
 }
 
-CString TodayDbf() { return TimeToDbfDate(win::clock().nowMicros() / 1000000); }
+CString TodayDbf() { return TimeToDbfDate(win::nowSeconds()); }
 
 }  // namespace trust

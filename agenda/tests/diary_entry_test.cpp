@@ -31,7 +31,7 @@ protected:
         doc->SetUserName("SMITH");
         doc->SetFirmName("DEMO FIRM");
         doc->m_baseUserRecord = 4;
-        now = win::clock().nowMicros() / 1000000;
+        now = win::nowSeconds();
     }
     CString File() const { return office.dataDir + "\\diary.dbf"; }
     void Page(int user, int64_t day, const CString& notes) {

@@ -20,7 +20,7 @@ CDailyLogFilter::CDailyLogFilter(CWnd* pParent) : CDialog((agenda::RegisterDiary
 
 BOOL CDailyLogFilter::OnInitDialog() {
     CDialog::OnInitDialog();
-    const CString today = CTime(win::clock().nowMicros() / 1000000).Format("%d/%m/%Y");
+    const CString today = CTime(win::nowSeconds()).Format("%d/%m/%Y");
     for (CFPSDateTimeCtrl* box : {&m_start, &m_end}) {
         box->SetDropButton(TRUE);
         box->AttachToDlgItem(this, box == &m_start ? kStart : kEnd);

@@ -22,7 +22,7 @@ constexpr int kSaveCsv = 2437;
 constexpr int kPrint = 2143;
 constexpr int kCalendar = 1937;
 
-int64_t Now() { return win::clock().nowMicros() / 1000000; }
+int64_t Now() { return win::nowSeconds(); }
 
 CString TrimmedRight(CString text) {
     text.TrimRight();

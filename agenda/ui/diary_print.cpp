@@ -14,7 +14,7 @@ namespace {
 constexpr int kStart = 2545;
 constexpr int kEnd = 2711;
 
-int64_t Now() { return win::clock().nowMicros() / 1000000; }
+int64_t Now() { return win::nowSeconds(); }
 }  // namespace
 
 CDiaryPrint::CDiaryPrint(CWnd* pParent) : CDialog((agenda::RegisterDiaryResources(), IDD), pParent) {}

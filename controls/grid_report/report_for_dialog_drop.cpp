@@ -65,7 +65,7 @@ bool StoreReportDrop(const ReportDropData& data, const CString& folder, CStringA
         if (!data.NamedItems(names)) return false;
         droppedNames.RemoveAll();
         // One seed per drop, so that two long names of one drop draw different numbers.
-        std::minstd_rand random(static_cast<unsigned>(win::clock().nowMicros() / 1000000));
+        std::minstd_rand random(static_cast<unsigned>(win::nowSeconds()));
         for (int j = 0; j < static_cast<int>(names.size()); ++j) {
             const CString name = DropItemFileName(names[j], static_cast<unsigned>(random()));
             std::string bytes;

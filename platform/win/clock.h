@@ -26,6 +26,8 @@ Clock& systemClock();
 Clock& clock();
 // Installs `c` (nullptr restores the system clock). The caller keeps ownership.
 void setClock(Clock* c);
+// Whole seconds since 1970-01-01 00:00:00 UTC on the current clock.
+inline int64_t nowSeconds() { return clock().nowMicros() / 1000000; }
 
 // A clock that stands still until told to move; Sleep advances it instead of waiting.
 class FakeClock : public Clock {

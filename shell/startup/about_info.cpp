@@ -140,7 +140,7 @@ OfficeStatistics GatherOfficeStatistics(CSettlementDoc& doc, bool withCounts, in
     users.Close();
 
     if (withCounts) {
-        CString since = TimeToDbfDate(win::clock().nowMicros() / 1000000 - 31536000);
+        CString since = TimeToDbfDate(win::nowSeconds() - 31536000);
         CString query;
         Trace("Creating Lists - Props\n");
         query.Format("OPENDATE >= STOD(\"%s\") .AND. .NOT. DELETED()", since);

@@ -95,7 +95,7 @@ int CarryForwardDiary() {
     }
     d4tagSelect(t, tag);
 
-    const int64_t now = win::clock().nowMicros() / 1000000;
+    const int64_t now = win::nowSeconds();
     const CString today = TimeToDbfDate(now);
     for (int user : users) {
         std::vector<std::optional<CString>> pages(kDaysLookedAt);

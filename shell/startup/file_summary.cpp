@@ -57,7 +57,7 @@ CString DateField(DATA4* table, const char* name) { return TrimBoth(FieldTextTri
 // Amounts in whole cents, so that sums of amounts compare with zero without rounding noise.
 int64_t Cents(DATA4* table, const char* name) { return std::llround(FieldDouble(table, name) * 100.0); }
 
-CString Today() { return TimeToDbfDate(win::clock().nowMicros() / 1000000); }
+CString Today() { return TimeToDbfDate(win::nowSeconds()); }
 
 void OtherAgent(CSettlementDoc& doc, DATA4* company, const char* label, const CString& code) {
     if (code.IsEmpty()) {

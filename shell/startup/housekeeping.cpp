@@ -45,7 +45,7 @@ void DeleteScratchFiles(StartUpHost& host) {
     if (!DirectoryExists(folder)) return;
     std::unique_ptr<ProgressSink> progress = OpenProgress("Deleting Scratch Files. Please Wait...");
     SYSTEMTIME today{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, today);
+    win::localTimeFromSeconds(win::nowSeconds(), today);
     CFileFind find;
     for (BOOL more = find.FindFile(folder + "\\*.*"); more;) {
         more = find.FindNextFile();

@@ -74,7 +74,7 @@ CString Padded(const CString& name) {
 
 CString NowText() {
     SYSTEMTIME st{};
-    win::localTimeFromSeconds(win::clock().nowMicros() / 1000000, st);
+    win::localTimeFromSeconds(win::nowSeconds(), st);
     CString text;
     text.Format("%02d:%02d:%02d", st.wHour, st.wMinute, st.wSecond);
     return text;

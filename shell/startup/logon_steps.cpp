@@ -33,7 +33,7 @@ constexpr int kTrustAccTable = 50;
 constexpr int kLedgersRefIndex = 24;
 constexpr int kAutoJOptTable = 78;
 
-int64_t Now() { return win::clock().nowMicros() / 1000000; }
+int64_t Now() { return win::nowSeconds(); }
 
 SYSTEMTIME LocalNow() {
     SYSTEMTIME st{};

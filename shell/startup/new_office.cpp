@@ -134,7 +134,7 @@ bool CreateStartingTables(CSettlementDoc& doc) {
 bool BuildNewOffice(CSettlementDoc& doc) {
     if (!IsServerMachine(doc) || !CreateStartingTables(doc)) return false;
     NewOfficeHost host(doc);
-    return UpgradeDatabase(host, 0, win::clock().nowMicros() / 1000000, true).has_value();
+    return UpgradeDatabase(host, 0, win::nowSeconds(), true).has_value();
 }
 
 bool FillPasswordKeys(CSettlementDoc& doc, int count) {

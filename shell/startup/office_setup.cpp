@@ -104,7 +104,7 @@ bool SetFirm(CSettlementDoc& doc, const CString& code) {
     SetFieldText(setup.get(), "COMPANY", code);
     SetFieldText(setup.get(), "DOCPATH", templates);
     // A new office's working day starts today: nothing is left to roll over.
-    SetFieldText(setup.get(), "LastDate", TimeToDbfDate(win::clock().nowMicros() / 1000000));
+    SetFieldText(setup.get(), "LastDate", TimeToDbfDate(win::nowSeconds()));
     const bool ok = d4flush(setup.get()) == 0;
     d4unlock(setup.get());
     return ok;
@@ -113,7 +113,7 @@ bool SetFirm(CSettlementDoc& doc, const CString& code) {
 // The demo's firm and another agent, its one user and one settlement file, opened today
 // and due to settle in four weeks. No money is entered: the trust account starts empty.
 bool AddDemoContent(CSettlementDoc& doc) {
-    const int64_t today = win::clock().nowMicros() / 1000000;
+    const int64_t today = win::nowSeconds();
     const CString opened = TimeToDbfDate(today);
     const CString due = TimeToDbfDate(today + 28 * 86400);
     return SetFirm(doc, "DEMO") &&

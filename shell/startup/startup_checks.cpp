@@ -63,7 +63,6 @@ bool ScratchAlwaysOverwritten(const CString& firmCode) {
     return false;
 }
 
-int64_t NowSeconds() { return win::clock().nowMicros() / 1000000; }
 
 // `keep` is the widest mode the file may have; a file of another owner is not ours to change.
 void Tighten(const std::string& file, mode_t keep) {
@@ -237,7 +236,7 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
     doc.m_purchaserSwitch = 1;
 
     // 4. Office statistics, at most every two days.
-    int64_t now = NowSeconds();
+    int64_t now = win::nowSeconds();
     int64_t nextCheck = DbfDateToTime(nextCheckText);
     if (nextCheck < now) {
         std::unique_ptr<ProgressSink> progress = OpenProgress("Checking Norva Plus website for latest information");

@@ -48,7 +48,7 @@ bool StartUp(StartUpHost& host, int programBuild) {
     win::exportEnvironmentFolders();
 
     StartUpValues values;
-    values.startTime = win::clock().nowMicros() / 1000000;
+    values.startTime = win::nowSeconds();
     doc.SetLogonDate(TodayString());
 
     CString wallpaper = ReadSettingString("Settings", "BackgroundWallpaper", "");

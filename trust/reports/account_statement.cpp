@@ -44,13 +44,6 @@ void ApplyLetterhead(GridReport& report, const StatementLetterhead& letterhead) 
     report.HeaderFlag = 0;
 }
 
-// A live record of `table` (REF_TAG selected) whose REFNUM is the reference's key.
-bool SeekLive(DATA4* table, const CString& key) {
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table)) return true;
-    return false;
-}
-
 struct Totals {
     double debit = 0, credit = 0, balance = 0;
 };

@@ -49,7 +49,7 @@ TEST(DiaryCarryForward, RunsOverEveryUsersPages) {
     coretest::MessageBoxRecorder boxes;
     auto doc = office.NewSession();
     ASSERT_TRUE(office.MakeCatalogTable(kDiaryTable, {{"User", 'N', 3}, {"Date", 'D', 8}, {"Notes", 'M', 10}}));
-    const int64_t now = win::clock().nowMicros() / 1000000;
+    const int64_t now = win::nowSeconds();
     auto day = [&](int ago) { return TimeToDbfDate(now - int64_t(ago) * 86400); };
     const CString file = office.dataDir + "\\diary.dbf";
     ASSERT_TRUE(office.AppendRow(file, {{"User", "1"}, {"Date", day(1)}, {"Notes", "call bank\r\nXsent\r\n"}}));
