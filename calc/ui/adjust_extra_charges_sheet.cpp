@@ -1,6 +1,7 @@
 // The extra charges sheet: see adjust_extra_charges_sheet.h.
 #include "calc/ui/adjust_extra_charges_sheet.h"
 
+#include "calc/ui/sheet_buttons.h"
 #include "controls/button_images.h"
 #include "controls/resources.h"
 #include "core/money.h"
@@ -17,7 +18,6 @@ namespace calc {
 
 namespace {
 
-constexpr UINT kBitmapReset = 32;
 // The miscellaneous items lookup list.
 constexpr int kMiscItemsList = 7;
 
@@ -267,22 +267,7 @@ CPropertiesCalcMiscSheet::~CPropertiesCalcMiscSheet() = default;
 BOOL CPropertiesCalcMiscSheet::OnInitDialog() {
     const BOOL result = CNewPropertySheet::OnInitDialog();
     // Reset takes the place of Apply, left of OK, with the frame's pictures on all three.
-    if (CWnd* ok = GetDlgItem(IDOK)) {
-        CRect rect;
-        ok->GetWindowRect(&rect);
-        ScreenToClient(&rect);
-        const int width = rect.Width();
-        rect.OffsetRect(-(width + 8), 0);
-        if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
-            CRect cancelRect;
-            cancel->GetWindowRect(&cancelRect);
-            ScreenToClient(&cancelRect);
-            if (cancelRect.left < rect.left) rect.OffsetRect(-(width + 8), 0);
-        }
-        m_btnReset.Create("Reset", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, rect, this, kReset);
-        m_btnReset.SetFont(GetFont());
-        m_btnReset.SetBitmap(CSize(0, 0), calc::kBitmapReset, TRUE);
-    }
+    calc::AddResetButton(*this, m_btnReset, kReset);
     SetDialogButtonImages(&m_btnCancel, &m_btnOk);
     return result;
 }

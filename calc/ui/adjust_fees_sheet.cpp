@@ -2,6 +2,7 @@
 #include "calc/ui/adjust_fees_sheet.h"
 
 #include "calc/duty.h"
+#include "calc/ui/sheet_buttons.h"
 #include "controls/resources.h"
 #include "core/date_text.h"
 #include "core/installation.h"
@@ -20,8 +21,6 @@ using S = SettlementCalcState;
 namespace calc {
 
 namespace {
-
-constexpr UINT kBitmapReset = 32;
 
 using mfc::ui::DialogBuilder;
 constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION | DS_CONTROL;

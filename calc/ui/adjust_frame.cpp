@@ -2,6 +2,7 @@
 #include "calc/ui/adjust_frame.h"
 
 #include "calc/calc_state_io.h"
+#include "calc/ui/sheet_buttons.h"
 #include "controls/button_images.h"
 #include "controls/resources.h"
 #include "core/money.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kCondsIndex = 10;
 constexpr int kPropsIndex = 11;
 constexpr int kRatesIndex = 15;
-constexpr UINT kBitmapReset = 32;
 
 AdjustmentOpeningCopy& Copy() {
     static AdjustmentOpeningCopy copy;

@@ -1,6 +1,7 @@
 // The held-in-trust sheet: see adjust_held_sheet.h.
 #include "calc/ui/adjust_held_sheet.h"
 
+#include "calc/ui/sheet_buttons.h"
 #include "controls/button_images.h"
 #include "controls/resources.h"
 #include "core/settlement_doc.h"
@@ -15,8 +16,6 @@ using namespace calc::held_trust;
 namespace calc {
 
 namespace {
-
-constexpr UINT kBitmapReset = 32;
 
 void RegisterPage(UINT id, const char* caption, int first) {
     using mfc::ui::DialogBuilder;
@@ -231,22 +230,7 @@ CPropertiesCalcHeldTrustSheet::~CPropertiesCalcHeldTrustSheet() = default;
 BOOL CPropertiesCalcHeldTrustSheet::OnInitDialog() {
     const BOOL result = CNewPropertySheet::OnInitDialog();
     // Reset left of OK and Cancel, with the frame's pictures on all three.
-    if (CWnd* ok = GetDlgItem(IDOK)) {
-        CRect rect;
-        ok->GetWindowRect(&rect);
-        ScreenToClient(&rect);
-        const int width = rect.Width();
-        rect.OffsetRect(-(width + 8), 0);
-        if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
-            CRect cancelRect;
-            cancel->GetWindowRect(&cancelRect);
-            ScreenToClient(&cancelRect);
-            if (cancelRect.left < rect.left) rect.OffsetRect(-(width + 8), 0);
-        }
-        m_btnReset.Create("Reset", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, rect, this, kReset);
-        m_btnReset.SetFont(GetFont());
-        m_btnReset.SetBitmap(CSize(0, 0), calc::kBitmapReset, TRUE);
-    }
+    calc::AddResetButton(*this, m_btnReset, kReset);
     SetDialogButtonImages(&m_btnCancel, &m_btnOk);
     return result;
 }

@@ -25,7 +25,6 @@ using mfc::ui::DialogBuilder;
 constexpr UINT kBitmapCancel = 13;
 constexpr UINT kBitmapOk = 28;
 constexpr UINT kBitmapPrint = 29;
-constexpr UINT kBitmapReset = 32;
 
 constexpr int kRowHeight = 13;
 constexpr int kFirstRow = 16;

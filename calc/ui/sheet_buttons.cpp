@@ -20,4 +20,23 @@ void ReplaceSheetButtons(CXTPPropertySheet& sheet, std::initializer_list<SheetBu
     sheet.RecalcLayout();
 }
 
+void AddResetButton(CXTPPropertySheet& sheet, CXTPButton& reset, int id) {
+    CWnd* ok = sheet.GetDlgItem(IDOK);
+    if (!ok) return;
+    CRect rect;
+    ok->GetWindowRect(&rect);
+    sheet.ScreenToClient(&rect);
+    const int width = rect.Width();
+    rect.OffsetRect(-(width + 8), 0);
+    if (CWnd* cancel = sheet.GetDlgItem(IDCANCEL)) {
+        CRect cancelRect;
+        cancel->GetWindowRect(&cancelRect);
+        sheet.ScreenToClient(&cancelRect);
+        if (cancelRect.left < rect.left) rect.OffsetRect(-(width + 8), 0);
+    }
+    reset.Create("Reset", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, rect, &sheet, id);
+    reset.SetFont(sheet.GetFont());
+    reset.SetBitmap(CSize(0, 0), calc::kBitmapReset, TRUE);
+}
+
 }  // namespace calc

@@ -3,32 +3,19 @@
 // "Reprint Cheques/Receipts" as PNG files there and exits; otherwise the positions dialog
 // runs until closed.
 #include "core/table_access.h"
-#include "core/window_routes.h"
 #include "platform/xbase/xbase.h"
 #include "trust/printing/printer_positions.h"
 #include "trust/printing/reprint.h"
-#include "trust/tests/support/trust_office.h"
+#include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 
-#include <QCoreApplication>
-
-#include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
-int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
-    QCoreApplication::processEvents();
-    const std::string path = (folder / name).string();
-    if (wnd.SaveScreenshot(path.c_str())) return 0;
-    std::fprintf(stderr, "trust_printing_demo: cannot save %s\n", path.c_str());
-    return 1;
-}
+using trustdemo::SavePicture;
 
 int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
     int failed = 0;
     {
         CTrustSetupPrinter positions(doc);
@@ -41,7 +28,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
             positions.m_layout = list;
             positions.UpdateData(FALSE);
             positions.ShowPrintPositionGrid();
-            failed += Save(positions, folder, names[list]);
+            failed += SavePicture(positions, folder, names[list]);
         }
         positions.DestroyWindow();
     }
@@ -50,7 +37,7 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         if (!reprint.Create(CReprintCheques::IDD)) return failed + 1;
         reprint.ShowWindow(SW_SHOW);
         reprint.SetDlgItemText(trust::kIdcReprintNumber, "500");
-        failed += Save(reprint, folder, "reprint_cheques.png");
+        failed += SavePicture(reprint, folder, "reprint_cheques.png");
         reprint.DestroyWindow();
     }
     return failed;
@@ -70,46 +57,22 @@ void PlaceEveryField(CSettlementDoc& doc) {
     d4close(t);
 }
 
-class CPrintingDemoApp : public CWinApp {
+class CPrintingDemoApp : public trustdemo::DemoApp {
 public:
-    CPrintingDemoApp() : CWinApp("trust_printing_demo") {}
-    BOOL InitInstance() override {
-        InstallWindowRoutes();
-        m_office = std::make_unique<trusttest::TrustOffice>();
-        m_doc = m_office->NewSession();
-        PlaceEveryField(*m_doc);
-        CString folder;
-        for (size_t i = 0; i + 1 < m_args.size(); ++i)
-            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
-        if (!folder.IsEmpty()) {
-            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
-            return FALSE;
-        }
-        CTrustSetupPrinter positions(*m_doc);
-        positions.DoModal();
-        return FALSE;
-    }
-    int ExitInstance() override {
-        m_doc.reset();
-        m_office.reset();
-        RemoveWindowRoutes();
-        return m_exit ? m_exit : CWinApp::ExitInstance();
-    }
+    CPrintingDemoApp() : DemoApp("trust_printing_demo") {}
 
-private:
-    std::unique_ptr<trusttest::TrustOffice> m_office;
-    std::unique_ptr<CSettlementDoc> m_doc;
-    int m_exit = 0;
+protected:
+    void Fill(trusttest::TrustOffice&) override {}
+    void Prepare(trusttest::TrustOffice&, CSettlementDoc& doc) override { PlaceEveryField(doc); }
+    int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) override { return ::SaveAll(doc, folder); }
+    void Run(CSettlementDoc& doc) override {
+        CTrustSetupPrinter positions(doc);
+        positions.DoModal();
+    }
 };
 
 CPrintingDemoApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
-                                             "trust_printing_demo: no display. Run it with xvfb-run, or save each\n"
-                                             "dialog with  trust_printing_demo --screenshot FOLDER\n"))
-        return rc;
-    return AfxWinMain(argc, argv);
-}
+int main(int argc, char** argv) { return trustdemo::Main(argc, argv); }

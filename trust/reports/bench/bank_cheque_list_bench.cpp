@@ -5,13 +5,11 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/xbase/xbase.h"
 #include "trust/reports/bank_cheque_list.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
@@ -61,12 +59,3 @@ void BM_BankChequeList(benchmark::State& state) {
 BENCHMARK(BM_BankChequeList)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallWindowRoutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

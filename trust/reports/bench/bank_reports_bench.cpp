@@ -4,7 +4,6 @@
 // over 10^4 ledgers (a fifth below 0).
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/xbase/xbase.h"
 #include "trust/reports/bank_statement.h"
 #include "trust/reports/deposit_slip.h"
@@ -12,7 +11,6 @@
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -95,12 +93,3 @@ void BM_NegativeLedgers(benchmark::State& state) {
 BENCHMARK(BM_NegativeLedgers)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallWindowRoutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

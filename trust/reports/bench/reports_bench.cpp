@@ -7,7 +7,6 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/xbase/xbase.h"
 #include "core/table_access.h"
 #include "trust/reports/account_logs.h"
@@ -19,7 +18,6 @@
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
@@ -171,14 +169,3 @@ void BM_EveryFilesStatement(benchmark::State& state) {
 BENCHMARK(BM_EveryFilesStatement)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallWindowRoutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    RemoveWindowRoutes();
-    return 0;
-}

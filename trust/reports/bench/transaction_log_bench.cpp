@@ -6,13 +6,11 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/xbase/xbase.h"
 #include "trust/reports/transaction_log.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -93,12 +91,3 @@ void BM_TransactionLogFilledOnly(benchmark::State& state) {
 BENCHMARK(BM_TransactionLogFilledOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallWindowRoutes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

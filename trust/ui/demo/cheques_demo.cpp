@@ -3,7 +3,7 @@
 // payment pick list, "Journal Entries", "Adjust Cheques/Receipts", "Cancel Cheques/Receipts",
 // "Confirm Cancel", "Auto Journal Balance Sheet" and its pick list as PNG files there and exits; otherwise "Send
 // Cheques" runs until closed.
-#include "trust/ui/demo/trust_demo.h"
+#include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/adjust_cancel.h"

@@ -6,7 +6,7 @@
 // summary, as PNG files there and exits; otherwise the ledger view runs until closed.
 #include "platform/mfc/ui/ui_hooks.h"
 #include "platform/xbase/xbase.h"
-#include "trust/ui/demo/trust_demo.h"
+#include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/ledger_dialogs.h"

@@ -4,7 +4,7 @@
 // "Unpresented Lists", "Present from CSV" and "Unpresented Receipts List" as PNG files there
 // and exits; otherwise "Present Cheques/Receipts" runs until closed.
 #include "core/tests/support/office_fixture.h"
-#include "trust/ui/demo/trust_demo.h"
+#include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "core/table_access.h"

@@ -1,7 +1,7 @@
 // The receipt dialogs' demo on a throw-away trust office with one ledger: "--screenshot
 // FOLDER" saves "Receive Receipts", "Set Account Details" and "Cheque Clearance Days" as PNG
 // files there and exits; otherwise "Receive Receipts" runs until closed.
-#include "trust/ui/demo/trust_demo.h"
+#include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/account_details.h"

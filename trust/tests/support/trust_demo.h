@@ -1,4 +1,4 @@
-// What the trust dialogs' demo programs share: a throw-away trust office that the program
+// What the trust demo programs share: a throw-away trust office that the program
 // fills, the user TESTER2 logged on with file 2024/0001 current, then either
 // "--screenshot FOLDER" (each dialog saved there as a PNG file, exit 1 when one failed) or
 // the program's main dialog until it is closed.
