@@ -3,7 +3,6 @@
 // after the editor, the editor's rules, and the command refused by a held table.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
@@ -17,6 +16,7 @@
 #include "trust/ui/clearance_type_dialog.h"
 #include "trust/ui/install.h"
 #include "trust/ui/receipt_resources.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,9 @@ struct EntryAnswers {
     std::vector<ClearanceTypeEntry> shown;
 };
 
-class AccountDetails : public ::testing::Test {
+class AccountDetails : public trustuitest::TrustDialogTest {
 protected:
-    AccountDetails() { InstallWindowRoutes(); }
-    ~AccountDetails() override {
-        SetClearanceTypeDialog(nullptr);
-        RemoveWindowRoutes();
-    }
+    ~AccountDetails() override { SetClearanceTypeDialog(nullptr); }
     void SetUp() override {
         trust.SetTotal(kBankBalance, 500);
         SetRecord7Stamp();
@@ -78,12 +74,7 @@ protected:
     bool Run(const std::function<void(Dialog&, CTrustSetAccountDetails&)>& script) {
         CTrustSetAccountDetails dlg(*doc);
         if (!dlg.LoadTrustAccountDetails()) return false;
-        ui.OnDialog<CTrustSetAccountDetails>([&](Dialog& d, CTrustSetAccountDetails& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
+        RunDialog(dlg, script);
         return true;
     }
     // The editor opened from "Modify Days", with its script.
@@ -106,9 +97,6 @@ protected:
         auto* item = dynamic_cast<CXTPReportRecordItemText*>(editor.m_grid.GetRows()->GetAt(row)->GetRecord()->GetItem(column));
         return item ? item->GetValue() : CString("?");
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
     EntryAnswers typed;
 };
 

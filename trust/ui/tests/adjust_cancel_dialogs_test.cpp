@@ -5,7 +5,6 @@
 // EFT and receipt modes' boxes.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "file/ui/change_current_file.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/message_box.h"
@@ -16,10 +15,9 @@
 #include "trust/trust_totals.h"
 #include "trust/ui/adjust_cancel.h"
 #include "trust/ui/adjust_cancel_resources.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -27,26 +25,16 @@ using namespace trust;
 using namespace trust::ui::adjust_cancel;
 using mfc::testing::Dialog;
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_ADJUST_CANCEL_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_ADJUST_CANCEL_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_ADJUST_CANCEL_SCREENSHOTS, name); }
 
-class AdjustCancelDialogs : public ::testing::Test {
+class AdjustCancelDialogs : public trustuitest::TrustDialogTest {
 protected:
-    AdjustCancelDialogs() { InstallWindowRoutes(); }
-    ~AdjustCancelDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         trust.office.clock.setLocal(2024, 6, 20, 10, 0, 0);
-        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "12 Smith Street, PERTH"},
-                                     {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob Buyer"}, {"CLOSINGBAL", "1000"},
-                                     {"OPENINGBAL", "1000"}, {"TRANSTOT", "0"}});
-        for (int record : {kTrustBalance, kBroughtForward, kBankBalance}) trust.SetTotal(record, 1000);
+        AddSmithStreetLedger("1000");
+        SetBalances(1000);
         trust.SetTotal(kNextCheque, 101);
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
-        doc->m_currentRefNum = "2024/0001";
+        LogOn("2024/0001");
     }
     void Pay(double amount, bool printed) {
         ChequeEntry e;
@@ -60,25 +48,12 @@ protected:
         ASSERT_EQ(PostCheque(*doc, e, {}).outcome, ChequeOutcome::Posted);
         if (printed) trusttest::SetOnRows(*doc, kLchequeTable, 0, "PRINTFLAG", "T");
     }
-    template <class T>
-    void Run(const std::function<void(Dialog&, T&)>& script) {
-        T dlg(*doc);
-        ui.OnDialog<T>([&](Dialog& d, T& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
-    }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(AdjustCancelDialogs, AChequeIsLookedUpAdjustedAndTheFormCleared) {
     Pay(500, false);
     ui.ExpectMessageBox("Cheque about to be Adjusted by $150.00\nContinue (Y/N)?", IDYES);
-    Run<CTrustAdjustCheque>([&](Dialog& d, CTrustAdjustCheque&) {
+    RunDialog<CTrustAdjustCheque>([&](Dialog& d, CTrustAdjustCheque&) {
         EXPECT_EQ(d.Caption(), "Adjust Cheques/Receipts");
         EXPECT_EQ(d.ItemCount(kMode), 2);
         EXPECT_EQ(d.Text(kNumberLabel), "Cheque Number");
@@ -118,7 +93,7 @@ TEST_F(AdjustCancelDialogs, ARefusedAmountIsRestoredAndAnUnknownNumberCleared) {
     Pay(500, true);
     ui.ExpectMessageBox("Adjustment must be less than $10,000,000.00");
     ui.ExpectMessageBox("Invalid Cheque Number");
-    Run<CTrustAdjustCheque>([&](Dialog& d, CTrustAdjustCheque&) {
+    RunDialog<CTrustAdjustCheque>([&](Dialog& d, CTrustAdjustCheque&) {
         d.Type(kNumber, "101").Focus(kReference);
         d.Type(kAmount, "10000000").Ok();
         EXPECT_EQ(d.Text(kAmount), "500.00");
@@ -144,7 +119,7 @@ TEST_F(AdjustCancelDialogs, AnItemWithoutReferenceOpensTheLedgerFinder) {
         finder.m_chosenReference = "2024/0001";
         finder.EndDialog(IDOK);
     });
-    Run<CTrustAdjustCheque>([&](Dialog& d, CTrustAdjustCheque&) {
+    RunDialog<CTrustAdjustCheque>([&](Dialog& d, CTrustAdjustCheque&) {
         d.Type(kNumber, "77").Focus(kReference);
         EXPECT_EQ(d.Text(kReference), "2024/0001");
         EXPECT_EQ(d.Text(kSeller), "Ann Seller");
@@ -179,7 +154,7 @@ TEST_F(AdjustCancelDialogs, ARangeIsCancelledThroughTwoTimedConfirmations) {
         }
         d.Ok();
     });
-    Run<CTrustCancelCheque>([&](Dialog& d, CTrustCancelCheque&) {
+    RunDialog<CTrustCancelCheque>([&](Dialog& d, CTrustCancelCheque&) {
         EXPECT_EQ(d.Caption(), "Cancel Cheques/Receipts");
         EXPECT_EQ(d.Text(kNumberLabel), "Cheque Number");
         EXPECT_TRUE(d.Visible(kEft));
@@ -211,7 +186,7 @@ TEST_F(AdjustCancelDialogs, EnterAnswersCancelAndNothingIsCancelled) {
         ui.AdvanceTimers(5000);
         d.Key(IDCANCEL, VK_RETURN);
     });
-    Run<CTrustCancelCheque>([&](Dialog& d, CTrustCancelCheque&) {
+    RunDialog<CTrustCancelCheque>([&](Dialog& d, CTrustCancelCheque&) {
         d.Type(kNumber, "101").Focus(kTo);
         d.Ok();
     });
@@ -222,7 +197,7 @@ TEST_F(AdjustCancelDialogs, EnterAnswersCancelAndNothingIsCancelled) {
 
 TEST_F(AdjustCancelDialogs, TheReceiptAndEftModesShowTheirBoxes) {
     ui.ExpectMessageBox("Invalid Number");
-    Run<CTrustCancelCheque>([&](Dialog& d, CTrustCancelCheque&) {
+    RunDialog<CTrustCancelCheque>([&](Dialog& d, CTrustCancelCheque&) {
         d.Check(kReissue);
         d.Check(kEft);
         EXPECT_TRUE(d.Visible(kSelectEft));

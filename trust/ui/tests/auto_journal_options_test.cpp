@@ -2,16 +2,14 @@
 // and without office settings, the fixed labels saved as NAME, a page never shown saved as
 // it was loaded, and two pages without a variant leaving records 21 to 40 alone.
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/auto_journal_options.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/ui/auto_journal_options.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -20,15 +18,10 @@ using mfc::testing::Dialog;
 
 constexpr int kSettmisc = 10;
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_ADJUST_CANCEL_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_ADJUST_CANCEL_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_ADJUST_CANCEL_SCREENSHOTS, name); }
 
-class AutoJournalOptionsSheet : public ::testing::Test {
+class AutoJournalOptionsSheet : public trustuitest::TrustDialogTest {
 protected:
-    AutoJournalOptionsSheet() { InstallWindowRoutes(); }
-    ~AutoJournalOptionsSheet() override { RemoveWindowRoutes(); }
     void SetUp() override {
         doc = trust.NewSession();
         for (size_t r = trust.Rows(kAutoJOptTable).size(); r < 40; ++r) {
@@ -53,9 +46,6 @@ protected:
         });
         RunAutoJournalOptions(*doc);
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(AutoJournalOptionsSheet, WithoutSettingsEachPageEnablesItsFixedRows) {

@@ -3,31 +3,24 @@
 // for a pick list of an unticked row, a pick list's mask whatever the sort, and OK posting
 // the ticked files and refilling the list.
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/auto_journal.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
 using namespace trust;
 using mfc::testing::Dialog;
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_ADJUST_CANCEL_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_ADJUST_CANCEL_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_ADJUST_CANCEL_SCREENSHOTS, name); }
 
-class AutoJournalDialogs : public ::testing::Test {
+class AutoJournalDialogs : public trustuitest::TrustDialogTest {
 protected:
-    AutoJournalDialogs() { InstallWindowRoutes(); }
-    ~AutoJournalDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         trust.office.clock.setLocal(2024, 6, 20, 10, 0, 0);
         trust.SetTotal(kNextJournal, 40);
@@ -48,16 +41,8 @@ protected:
     void Run(int mode, const std::function<void(Dialog&, CAutoJournal&)>& script) {
         CAutoJournal dlg(*doc);
         dlg.m_mode = mode;
-        ui.OnDialog<CAutoJournal>([&](Dialog& d, CAutoJournal& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
+        RunDialog(dlg, script);
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(AutoJournalDialogs, TheTickOrderThePickListAndTheRun) {

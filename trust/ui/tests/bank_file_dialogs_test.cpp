@@ -3,7 +3,6 @@
 // once; the picker's remaining amount and its OK; the command's file choice.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "controls/date_entry.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
@@ -18,10 +17,10 @@
 #include "trust/ui/eft_pick_list.h"
 #include "trust/ui/install.h"
 #include "trust/ui/presentation_resources.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -30,15 +29,10 @@ using namespace trust;
 using namespace trust::ui;
 using mfc::testing::Dialog;
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_PRESENT_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_PRESENT_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_PRESENT_SCREENSHOTS, name); }
 
-class BankFileDialogs : public ::testing::Test {
+class BankFileDialogs : public trustuitest::TrustDialogTest {
 protected:
-    BankFileDialogs() { InstallWindowRoutes(); }
-    ~BankFileDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         trust.office.clock.setLocal(2024, 3, 20, 9, 30, 0);
         trust.AddRow(kUchequeTable, {{"NUMBER", "500"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "200"}, {"PRESENTED", "F"},
@@ -65,9 +59,6 @@ protected:
     static CString Cell(CXTPReportControl& grid, int row, int column) {
         return static_cast<CXTPReportRecordItemText*>(grid.GetRows()->GetAt(row)->GetRecord()->GetItem(column))->GetValue();
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(BankFileDialogs, AStatementIsMatchedAssignedAndPresentedOnce) {
@@ -185,10 +176,8 @@ TEST_F(BankFileDialogs, TheCommandChoosesTheFileFirst) {
 
 namespace {
 
-class PresentListDialog : public ::testing::Test {
+class PresentListDialog : public trustuitest::TrustDialogTest {
 protected:
-    PresentListDialog() { InstallWindowRoutes(); }
-    ~PresentListDialog() override { RemoveWindowRoutes(); }
     void SetUp() override {
         trust.office.clock.setLocal(2024, 6, 20, 9, 30, 0);
         trust.AddLedger("2024/0001", 10000, "20240101", "20240301");
@@ -221,9 +210,6 @@ protected:
         for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) SetNumber(t, "DEPOSITNUM", double(deposit));
         d4close(t);
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
     // Made after the window routes are installed, so that it takes the message boxes->
     std::unique_ptr<coretest::MessageBoxRecorder> boxes;
 };

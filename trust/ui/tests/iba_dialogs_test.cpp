@@ -4,7 +4,6 @@
 // IBA total in agreement with the accounts.
 #include "controls/grid_report/grid_report_services.h"
 #include "core/table_access.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/paths.h"
@@ -18,6 +17,7 @@
 #include "trust/ui/iba_dialogs.h"
 #include "trust/ui/iba_resources.h"
 #include "trust/ui/install.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +40,16 @@ void RecordViewer(CSettlementDoc&, CString path, bool p) { g_viewerCalls.push_ba
 
 const char kOverride[] = "Funds already in an Interest Bearing Account.\nAre you sure that you wish to override this information.";
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_IBA_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_IBA_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_IBA_SCREENSHOTS, name); }
 
-class IbaDialogs : public ::testing::Test {
+class IbaDialogs : public trustuitest::TrustDialogTest {
 protected:
-    IbaDialogs() { InstallWindowRoutes(); }
-    ~IbaDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         for (const char* ref : {"2024/001A", "2024/002A"})
             trust.AddRow(kLedgersTable, {{"REFNUM", ref}, {"PROPADD", "12 Smith Street, PERTH"}, {"VENDOR", "Ann Seller"},
                                          {"PURCHASER", "Bob Buyer"}, {"OPENINGBAL", "0"}, {"CLOSINGBAL", "0"}});
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_ownUserRecord = doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
+        LogOn();
+        doc->m_ownUserRecord = doc->m_logonUserRecord;
     }
     // BANKSASB of the trust account's record.
     void SetSupervisoryBoardLedger(const CString& reference) {
@@ -69,15 +63,7 @@ protected:
     // What the status check and the consistency check say; empty when all agree.
     std::vector<std::string> Problems() { return trusttest::ConsistencyProblems(*doc); }
     // Runs the editor with `script`, which ends it or leaves it to be cancelled.
-    void RunEditor(const std::function<void(Dialog&, CIBA_Create&)>& script) {
-        CIBA_Create dlg(*doc);
-        ui.OnDialog<CIBA_Create>([&](Dialog& d, CIBA_Create& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
-    }
+    void RunEditor(const std::function<void(Dialog&, CIBA_Create&)>& script) { RunDialog<CIBA_Create>(script); }
     // The reference typed and the box left, as the user does.
     void EnterReference(Dialog& d, const char* reference) {
         d.Type(iba_create::kReference, reference).Focus(iba_create::kBehalfOf);
@@ -87,9 +73,6 @@ protected:
         d.SetText(iba_create::kBank, bank).SetText(iba_create::kBranch, branch).SetText(iba_create::kAccountNumber, number);
     }
 
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(IbaDialogs, TheEditorCreatesEmptyAccountsAndRefusesANumberTheLedgerHas) {
@@ -235,13 +218,7 @@ TEST_F(IbaDialogs, TheLookupListsLiveAccountsAndTheEditorChangesOnlyTheirDetails
 class IntBearEnter : public IbaDialogs {
 protected:
     void Run(const std::function<void(Dialog&, CTrustIntBearEnter&)>& script) {
-        CTrustIntBearEnter dlg(*doc);
-        ui.OnDialog<CTrustIntBearEnter>([&](Dialog& d, CTrustIntBearEnter& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
+        RunDialog<CTrustIntBearEnter>(script);
     }
     static void Enter(Dialog& d, const char* reference, const char* amount, const char* number = "555001",
                       const char* date = nullptr) {

@@ -5,7 +5,6 @@
 #include "controls/grid_report/grid_report_services.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/paths.h"
@@ -21,11 +20,11 @@
 #include "trust/ui/iba_posting_resources.h"
 #include "trust/ui/iba_postings.h"
 #include "trust/ui/install.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -39,26 +38,18 @@ const char kLine[] = "Bank: WBC, Branch: Perth, AccNum: 555001";
 std::vector<std::string> g_viewerCalls;
 void RecordViewer(CSettlementDoc&, CString path, bool p) { g_viewerCalls.push_back(path.str() + (p ? " protected" : "")); }
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_IBA_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_IBA_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_IBA_SCREENSHOTS, name); }
 
-class IbaPostingDialogs : public ::testing::Test {
+class IbaPostingDialogs : public trustuitest::TrustDialogTest {
 protected:
-    IbaPostingDialogs() { InstallWindowRoutes(); }
-    ~IbaPostingDialogs() override {
-        SetGridReportServices(m_services);
-        RemoveWindowRoutes();
-    }
+    ~IbaPostingDialogs() override { SetGridReportServices(m_services); }
     void SetUp() override {
         for (const char* ref : {"2024/001A", "2024/002A"})
             trust.AddRow(kLedgersTable, {{"REFNUM", ref}, {"PROPADD", "12 Smith Street, PERTH"}, {"VENDOR", "Ann Seller"},
                                          {"PURCHASER", "Bob Buyer"}, {"OPENINGBAL", "0"}, {"CLOSINGBAL", "0"}});
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
         trust.SetTotal(kLastIbaReceipt, 16);
-        doc = trust.NewSession();
-        doc->m_ownUserRecord = doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
+        LogOn();
+        doc->m_ownUserRecord = doc->m_logonUserRecord;
         doc->SetCurrentFile("2024/001A");
         g_viewerCalls.clear();
         m_services = SetGridReportServices({nullptr, &RecordViewer});
@@ -96,16 +87,6 @@ protected:
         return std::llround(total * 100) == std::llround(trust.Total(kInterestBearing) * 100) &&
                trusttest::ConsistencyProblems(*doc).empty();
     }
-    template <class T>
-    void Run(const std::function<void(Dialog&, T&)>& script) {
-        T dlg(*doc);
-        ui.OnDialog<T>([&](Dialog& d, T& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
-    }
     // The reference typed and the box left, as the user does.
     void EnterReference(Dialog& d, const char* reference) {
         d.Type(kReference, reference).Focus(kName);
@@ -127,16 +108,13 @@ protected:
         trust.AddRow(kCompanyTable, {{"CODE", "DEMO"}, {"NAME", "Demo"}, {"O_ADD1", "Level 2"}});
     }
 
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
     GridReportServices m_services;
 };
 
 TEST_F(IbaPostingDialogs, AReceiptIsPostedNumberedAndPrinted) {
     SetSettings();
     AddAccount("2024/001A", "555001", 250, 1);
-    Run<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome& self) {
+    RunDialog<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome& self) {
         EXPECT_EQ(d.Caption(), "Receipts/Income");
         EXPECT_EQ(d.Text(kReceiptNumber), "17");
         EXPECT_EQ(d.Text(kReference), "2024/001A");
@@ -205,7 +183,7 @@ TEST_F(IbaPostingDialogs, ReceiptsRefuseWhatTheyMustAndTakeTheLimit) {
     ui.ExpectMessageBox("Must receive amounts more than $0.00", IDOK);
     ui.ExpectMessageBox("Must receive amounts less than $10,000,000.00", IDOK);
     ui.ExpectMessageBox(kFutureDateQuestion, IDNO);
-    Run<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome& self) {
+    RunDialog<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome& self) {
         // A ledger without an account lists none.
         EnterReference(d, "2024/002A");
         EXPECT_EQ(d.ItemCount(kAccount), 0);
@@ -248,12 +226,12 @@ TEST_F(IbaPostingDialogs, TheSupervisoryBoardLedgerTakesNoIbaMoney) {
         "be used\nwith Interest Bearing Account.\n";
     ui.ExpectMessageBox(kBoard, IDOK);
     ui.ExpectMessageBox(kBoard, IDOK);
-    Run<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome&) {
+    RunDialog<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome&) {
         EnterReference(d, "2024/002A");
         d.SetText(kAmount, "10").Ok();
         EXPECT_EQ(d.Text(kAmount), "0.00");
     });
-    Run<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses&) {
+    RunDialog<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses&) {
         EnterReference(d, "2024/002A");
         d.SetText(kAmount, "10").SetText(kDetails, "Fees").Ok();
         EXPECT_EQ(d.Text(kDetails), "");
@@ -264,7 +242,7 @@ TEST_F(IbaPostingDialogs, TheSupervisoryBoardLedgerTakesNoIbaMoney) {
 TEST_F(IbaPostingDialogs, APaymentMayEmptyTheAccountButNotOverdrawIt) {
     AddAccount("2024/001A", "555001", 250, 1);
     ui.ExpectMessageBox(kIbaOverdrawnMessage, IDOK);
-    Run<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses& self) {
+    RunDialog<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses& self) {
         EXPECT_EQ(d.Caption(), "Cheques/Expenses");
         EnterReference(d, "2024/001A");
         EXPECT_EQ(d.Text(kName), "Ann Seller") << "Pay To from the account";
@@ -307,7 +285,7 @@ TEST_F(IbaPostingDialogs, APaymentFromAStaleScreenIsRefusedUnderTheLock) {
     AddAccount("2024/001A", "555001", 250, 1);
     ui.ExpectMessageBox(kIbaOverdrawnMessage, IDOK);
     std::map<std::string, std::string> before;
-    Run<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses&) {
+    RunDialog<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses&) {
         EnterReference(d, "2024/001A");
         EXPECT_EQ(d.Text(kBalance), "250.00");
         const std::vector<int> codes = trusttest::RunInProcesses(1, [&](int) {
@@ -364,7 +342,7 @@ TEST_F(IbaPostingDialogs, ACancellationReversesAnEntryOnceAndShowsBothPink) {
     ui.ExpectMessageBox("Are you sure you want to Cancel this IBA transaction!", IDYES);
     ui.ExpectMessageBox(kIbaAlreadyCancelledMessage, IDOK);
     ui.ExpectMessageBox(kIbaAlreadyCancelledMessage, IDOK);
-    Run<CIBACancelCheques>([&](Dialog& d, CIBACancelCheques& self) {
+    RunDialog<CIBACancelCheques>([&](Dialog& d, CIBACancelCheques& self) {
         EXPECT_EQ(d.Caption(), "IBA Cancel Cheques/Receipts");
         EXPECT_EQ(self.m_acceptedReference, "2024/001A");
         EXPECT_EQ(d.Text(kPropertyAddress), "12 Smith Street, PERTH");
@@ -427,7 +405,7 @@ TEST_F(IbaPostingDialogs, AnEntryCancelledElsewhereMeanwhileIsNotReversedAgain) 
     AddAccount("2024/001A", "555001", 500, 1);
     ui.ExpectMessageBox("Are you sure you want to Cancel this IBA transaction!", IDYES);
     ui.ExpectMessageBox(kIbaAlreadyCancelledMessage, IDOK);
-    Run<CIBACancelCheques>([&](Dialog& d, CIBACancelCheques& self) {
+    RunDialog<CIBACancelCheques>([&](Dialog& d, CIBACancelCheques& self) {
         ASSERT_EQ(self.m_grid.GetRows()->GetCount(), 1);
         self.m_grid.SetFocusedRow(self.m_grid.GetRows()->GetAt(0));
         const std::vector<int> codes = trusttest::RunInProcesses(1, [&](int) {

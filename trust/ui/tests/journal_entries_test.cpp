@@ -2,7 +2,6 @@
 // side chosen by its reference, a journal posted with its one message and the form reloaded
 // with the next number, and the same reference on both sides refused.
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/journal_posting.h"
 #include "trust/tests/support/trust_office.h"
@@ -10,6 +9,7 @@
 #include "trust/trust_totals.h"
 #include "trust/ui/cheques_resources.h"
 #include "trust/ui/journal_entries.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,36 +19,18 @@ using namespace trust;
 using namespace trust::ui::journal;
 using mfc::testing::Dialog;
 
-class JournalEntries : public ::testing::Test {
+class JournalEntries : public trustuitest::TrustDialogTest {
 protected:
-    JournalEntries() { InstallWindowRoutes(); }
-    ~JournalEntries() override { RemoveWindowRoutes(); }
     void SetUp() override {
-        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "12 Smith Street, PERTH"},
-                                     {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob Buyer"}, {"CLOSINGBAL", "1000"},
-                                     {"OPENINGBAL", "1000"}, {"TRANSTOT", "0"}});
+        AddSmithStreetLedger("1000");
         trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0002"}, {"PROPADD", "1 Hay Street, PERTH"},
                                      {"VENDOR", "Dan Vendor"}, {"PURCHASER", "Eve Purchaser"}, {"CLOSINGBAL", "10"},
                                      {"OPENINGBAL", "10"}, {"TRANSTOT", "0"}, {"SYSTEMFLAG", "T"}});
-        for (int record : {kTrustBalance, kBroughtForward, kBankBalance}) trust.SetTotal(record, 1010);
+        SetBalances(1010);
         trust.SetTotal(kNextJournal, 7);
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
-        doc->m_currentRefNum = "2024/0001";
+        LogOn("2024/0001");
     }
-    void Run(const std::function<void(Dialog&, CTrustJournalEntry&)>& script) {
-        CTrustJournalEntry dlg(*doc);
-        ui.OnDialog<CTrustJournalEntry>([&](Dialog& d, CTrustJournalEntry& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
-    }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
+    void Run(const std::function<void(Dialog&, CTrustJournalEntry&)>& script) { RunDialog<CTrustJournalEntry>(script); }
 };
 
 TEST_F(JournalEntries, AJournalIsPostedAndTheFormReloaded) {

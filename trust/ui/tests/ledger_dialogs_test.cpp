@@ -2,7 +2,6 @@
 // delete dialog refusing and deleting, the register inquiry's types, the ledger view's
 // fill, pages and CSV, and the converted transactions list. Each saves a picture.
 #include "controls/grid_report/grid_report_services.h"
-#include "core/window_routes.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/paths.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -15,10 +14,10 @@
 #include "trust/ui/ledger_dialogs.h"
 #include "trust/ui/ledger_resources.h"
 #include "trust/ui/ledger_view_dialog.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -31,15 +30,10 @@ using mfc::testing::Dialog;
 std::vector<std::string> g_viewed;
 void RecordViewer(CSettlementDoc&, CString path, bool p) { g_viewed.push_back(path.str() + (p ? " protected" : "")); }
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_LEDGER_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_LEDGER_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_LEDGER_SCREENSHOTS, name); }
 
-class LedgerDialogs : public ::testing::Test {
+class LedgerDialogs : public trustuitest::TrustDialogTest {
 protected:
-    LedgerDialogs() { InstallWindowRoutes(); }
-    ~LedgerDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0003"}, {"PROPADD", "12 Smith Street, PERTH"},
                                      {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob Buyer"}, {"CLOSINGBAL", "80.5"},
@@ -47,23 +41,8 @@ protected:
                                      {"LASTDATE", "20240610"}});
         trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0007"}, {"CLOSINGBAL", "0"}, {"TRANSTOT", "0"}});
         trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0009"}}, true);
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
-        doc->m_currentRefNum = "2024/0003";
+        LogOn("2024/0003");
     }
-    template <class T>
-    void Run(T& dlg, const std::function<void(Dialog&, T&)>& script) {
-        ui.OnDialog<T>([&](Dialog& d, T& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
-    }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(LedgerDialogs, AddingProposesTheNextReferenceAndAcceptsTheLedger) {
@@ -71,7 +50,7 @@ TEST_F(LedgerDialogs, AddingProposesTheNextReferenceAndAcceptsTheLedger) {
     ui.ExpectMessageBox(kLedgerAcceptedMessage, IDOK);
     CTrustEditLedger dlg(*doc);
     dlg.m_addMode = true;
-    Run<CTrustEditLedger>(dlg, [&](Dialog& d, CTrustEditLedger&) {
+    RunDialog<CTrustEditLedger>(dlg, [&](Dialog& d, CTrustEditLedger&) {
         using namespace ledger;
         EXPECT_EQ(d.Caption(), "Add New Ledger");
         EXPECT_EQ(d.Text(kReference), "2024/0008");
@@ -100,7 +79,7 @@ TEST_F(LedgerDialogs, AddingProposesTheNextReferenceAndAcceptsTheLedger) {
 TEST_F(LedgerDialogs, EditingShowsTheCurrentLedgerAndKeepsItsFigures) {
     ui.ExpectMessageBox(kLedgerAcceptedMessage, IDOK);
     CTrustEditLedger dlg(*doc);
-    Run<CTrustEditLedger>(dlg, [&](Dialog& d, CTrustEditLedger&) {
+    RunDialog<CTrustEditLedger>(dlg, [&](Dialog& d, CTrustEditLedger&) {
         using namespace ledger;
         EXPECT_EQ(d.Caption(), "Edit Ledger");
         EXPECT_EQ(d.Text(kReference), "2024/0003");
@@ -120,7 +99,7 @@ TEST_F(LedgerDialogs, ARefusedEndShowsItsMessageAndClosesADeleteAsksAndDeletes) 
     CTrustClearLedger refused(*doc);
     refused.m_clearMode = false;
     bool stayedOpen = true;
-    Run<CTrustClearLedger>(refused, [&](Dialog& d, CTrustClearLedger&) { stayedOpen = d.IsOpen(); });
+    RunDialog<CTrustClearLedger>(refused, [&](Dialog& d, CTrustClearLedger&) { stayedOpen = d.IsOpen(); });
     EXPECT_FALSE(stayedOpen);
 
     doc->m_currentRefNum = "2024/0007";
@@ -128,7 +107,7 @@ TEST_F(LedgerDialogs, ARefusedEndShowsItsMessageAndClosesADeleteAsksAndDeletes) 
     ui.ExpectMessageBox(kLedgerDeletedMessage, IDOK);
     CTrustClearLedger dlg(*doc);
     dlg.m_clearMode = false;
-    Run<CTrustClearLedger>(dlg, [&](Dialog& d, CTrustClearLedger&) {
+    RunDialog<CTrustClearLedger>(dlg, [&](Dialog& d, CTrustClearLedger&) {
         EXPECT_EQ(d.Caption(), "Delete Ledger");
         EXPECT_EQ(d.Text(IDOK), "Delete");
         EXPECT_EQ(d.Text(ledger::kReference), "2024/0007");
@@ -143,7 +122,7 @@ TEST_F(LedgerDialogs, TheInquiryRelabelsItsBoxesByType) {
     trust.AddRow(kUchequeTable, {{"REFNUM", "2024/0003"}, {"NUMBER", "4512"}, {"EFTCHQ", "T"}, {"NAME", "Smith"}});
     trust.AddRow(kUreceiptTable, {{"REFNUM", "2024/0003"}, {"NUMBER", "77"}, {"TYPE", "1"}, {"DEPOSITNUM", "12"}}, true);
     CTrustChequeReceiptDetails dlg(*doc);
-    Run<CTrustChequeReceiptDetails>(dlg, [&](Dialog& d, CTrustChequeReceiptDetails&) {
+    RunDialog<CTrustChequeReceiptDetails>(dlg, [&](Dialog& d, CTrustChequeReceiptDetails&) {
         using namespace inquiry;
         EXPECT_EQ(d.ItemCount(kType), 3);
         EXPECT_FALSE(d.Visible(kReceiptType));
@@ -182,7 +161,7 @@ TEST_F(LedgerDialogs, TheViewFillsFromItsTimerPagesAndSavesEveryRow) {
     });
     ui.ExpectMessageBox("Saved Grid to CSV File", IDOK);
     CViewCurrentLedger dlg(*doc);
-    Run<CViewCurrentLedger>(dlg, [&](Dialog& d, CViewCurrentLedger& self) {
+    RunDialog<CViewCurrentLedger>(dlg, [&](Dialog& d, CViewCurrentLedger& self) {
         using namespace view;
         EXPECT_EQ(self.m_grid.GetRecords()->GetCount(), 0) << "the fill waits for the timer";
         ui.AdvanceTimers(100);
@@ -214,7 +193,7 @@ TEST_F(LedgerDialogs, TheConvertedListFindsARowsRunningBalance) {
     ASSERT_TRUE(trusttest::MakeQuillonTable(trust, {{"Q/1", "20190301", 100, "", "Old Client"},
                                                    {"Q/1", "20190301", -25.5, "", "Old Client"}}));
     CQuillonTrustList dlg(*doc);
-    Run<CQuillonTrustList>(dlg, [&](Dialog& d, CQuillonTrustList& self) {
+    RunDialog<CQuillonTrustList>(dlg, [&](Dialog& d, CQuillonTrustList& self) {
         EXPECT_EQ(d.Caption(), "Quillon Trust List");
         d.Type(quillon::kSearchText, "q/1").Click(quillon::kFind);
         ASSERT_EQ(self.m_grid.GetRecords()->GetCount(), 3);
@@ -242,7 +221,7 @@ TEST_F(LedgerDialogs, PrintHandsTheCurrentLedgersCardAndTheDatesShown) {
         return true;
     }});
     CViewCurrentLedger dlg(*doc);
-    Run<CViewCurrentLedger>(dlg, [&](Dialog& d, CViewCurrentLedger&) {
+    RunDialog<CViewCurrentLedger>(dlg, [&](Dialog& d, CViewCurrentLedger&) {
         ui.AdvanceTimers(100);
         d.Click(view::kPrint);
     });

@@ -2,7 +2,6 @@
 // the readiness refusals, the report prompt, the reports made from the timer with their
 // summary, Yes resetting what was reported, and a declined prompt resetting nothing.
 #include "core/table_access.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "trust/period_end.h"
@@ -13,6 +12,7 @@
 #include "trust/trust_totals.h"
 #include "trust/ui/ledger_resources.h"
 #include "trust/ui/period_end_dialogs.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,10 @@ namespace {
 using namespace trust;
 using mfc::testing::Dialog;
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_LEDGER_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_LEDGER_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_LEDGER_SCREENSHOTS, name); }
 
-class PeriodEndDialogs : public ::testing::Test {
+class PeriodEndDialogs : public trustuitest::TrustDialogTest {
 protected:
-    PeriodEndDialogs() { InstallWindowRoutes(); }
-    ~PeriodEndDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         previousAppData = std::getenv("APPDATA") ? std::getenv("APPDATA") : "";
         setenv("APPDATA", trust.Native(trust.office.dataDir + "\\appdata").c_str(), 1);
@@ -70,9 +65,6 @@ protected:
         SetTrustPdfServices(previousPdf);
         setenv("APPDATA", previousAppData.c_str(), 1);
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
     TrustReportServices previous;
     TrustPdfServices previousPdf;
     std::vector<CString> viewed;

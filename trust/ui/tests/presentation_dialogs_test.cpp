@@ -5,7 +5,6 @@
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -23,10 +22,9 @@
 #include "trust/ui/presentation_resources.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/trust_dialogs.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -34,27 +32,18 @@ using namespace trust;
 using namespace trust::ui;
 using mfc::testing::Dialog;
 
-std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_PRESENT_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_PRESENT_SCREENSHOTS) / name).string();
-}
+std::string Screenshot(const char* name) { return trustuitest::ScreenshotPath(NORVA_PRESENT_SCREENSHOTS, name); }
 
-class PresentationDialogs : public ::testing::Test {
+class PresentationDialogs : public trustuitest::TrustDialogTest {
 protected:
-    PresentationDialogs() { InstallWindowRoutes(); }
-    ~PresentationDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override {
         trust.office.clock.setLocal(2024, 3, 20, 9, 30, 0);
-        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "12 Smith Street, PERTH"},
-                                     {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob Buyer"}, {"CLOSINGBAL", "5000"},
-                                     {"OPENINGBAL", "5000"}, {"TRANSTOT", "0"}});
-        for (int record : {kTrustBalance, kBroughtForward, kBankBalance}) trust.SetTotal(record, 5000);
+        AddSmithStreetLedger("5000");
+        SetBalances(5000);
         trust.SetTotal(kNextCheque, 1234);
         trust.SetTotal(kNextEft, 50);
         trust.SetTotal(kNextReceipt, 300);
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
+        LogOn();
     }
     void Pay(double amount, PaymentKind kind = PaymentKind::Printed) {
         coretest::MessageBoxRecorder quiet;
@@ -102,14 +91,6 @@ protected:
         });
         dlg.DoModal();
     }
-    CString CodeOf(unsigned key) {
-        CString text;
-        text.Format("%u", *TrustAccessCode(*doc, key));
-        return text;
-    }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(PresentationDialogs, AChequeIsLookedUpPresentedAndTheFormEmptied) {

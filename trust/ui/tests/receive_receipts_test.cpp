@@ -3,7 +3,6 @@
 // number shown, the reference box, and the trust lock.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
@@ -16,6 +15,7 @@
 #include "trust/ui/install.h"
 #include "trust/ui/receipt_resources.h"
 #include "trust/ui/receive_receipts.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,39 +25,21 @@ using namespace trust;
 using namespace trust::ui::receipts;
 using mfc::testing::Dialog;
 
-class ReceiveReceipts : public ::testing::Test {
+class ReceiveReceipts : public trustuitest::TrustDialogTest {
 protected:
-    ReceiveReceipts() { InstallWindowRoutes(); }
-    ~ReceiveReceipts() override { RemoveWindowRoutes(); }
     void SetUp() override {
-        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "12 Smith Street, PERTH"},
-                                     {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob & Cath Buyer"},
-                                     {"CLOSINGBAL", "250"}, {"OPENINGBAL", "250"}, {"TRANSTOT", "0"}});
+        AddSmithStreetLedger("250", "Bob & Cath Buyer");
         trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0002"}, {"PROPADD", "1 Hay Street, PERTH"},
                                      {"VENDOR", "Dan Vendor"}, {"PURCHASER", "Eve Purchaser"}, {"SYSTEMFLAG", "T"},
                                      {"CLOSINGBAL", "0"}, {"OPENINGBAL", "0"}, {"TRANSTOT", "0"}});
         trust.AddRow(kPropsTable, {{"REFNUM", "2024/0001"}, {"CONVEY", "MARY"}, {"BUSSNAME", "Smith Street Cafe"}});
-        for (int record : {kTrustBalance, kBroughtForward, kBankBalance}) trust.SetTotal(record, 250);
+        SetBalances(250);
         trust.SetTotal(kNextReceipt, 1000);
-        // The user's own row, where making a file current records it.
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
-        doc->m_currentRefNum = "2024/0001";
+        LogOn("2024/0001");
     }
-    // Runs the dialog with the script; the script's end cancels it when it is still open.
     void Run(const std::function<void(Dialog&, CTrustReceiveReceipts&)>& script) {
-        CTrustReceiveReceipts dlg(*doc);
-        ui.OnDialog<CTrustReceiveReceipts>([&](Dialog& d, CTrustReceiveReceipts& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
+        RunDialog<CTrustReceiveReceipts>(script);
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(ReceiveReceipts, ACashReceiptIsPostedAndTheFormShowsTheNextNumber) {

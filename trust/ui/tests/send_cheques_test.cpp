@@ -3,7 +3,6 @@
 // the payee rule, and EFT mode with its caption, posting and authority sheet.
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/table_catalog.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/cheque_posting.h"
 #include "trust/tests/support/trust_office.h"
@@ -11,6 +10,7 @@
 #include "trust/trust_totals.h"
 #include "trust/ui/cheques_resources.h"
 #include "trust/ui/send_cheques.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,36 +20,21 @@ using namespace trust;
 using namespace trust::ui::cheques;
 using mfc::testing::Dialog;
 
-class SendCheques : public ::testing::Test {
+class SendCheques : public trustuitest::TrustDialogTest {
 protected:
-    SendCheques() { InstallWindowRoutes(); }
-    ~SendCheques() override { RemoveWindowRoutes(); }
     void SetUp() override {
-        trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0001"}, {"PROPADD", "12 Smith Street, PERTH"},
-                                     {"VENDOR", "Ann Seller"}, {"PURCHASER", "Bob Buyer"}, {"CLOSINGBAL", "1000"},
-                                     {"OPENINGBAL", "1000"}, {"TRANSTOT", "0"}});
-        for (int record : {kTrustBalance, kBroughtForward, kBankBalance}) trust.SetTotal(record, 1000);
+        AddSmithStreetLedger("1000");
+        SetBalances(1000);
         trust.SetTotal(kNextCheque, 500);
         trust.SetTotal(kNextManualCheque, 0);
         trust.SetTotal(kNextEft, 50);
-        trust.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}});
-        doc = trust.NewSession();
-        doc->m_logonUserRecord = long(trust.Rows(kUsersTable).size());
-        doc->m_currentRefNum = "2024/0001";
+        LogOn("2024/0001");
     }
     void Run(int eftMode, const std::function<void(Dialog&, CTrustSendCheque&)>& script) {
         CTrustSendCheque dlg(*doc);
         dlg.m_eftMode = eftMode;
-        ui.OnDialog<CTrustSendCheque>([&](Dialog& d, CTrustSendCheque& self) {
-            ui.RunPostedMessages();
-            script(d, self);
-            if (d.IsOpen()) d.Cancel();
-        });
-        dlg.DoModal();
+        RunDialog(dlg, script);
     }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(SendCheques, APrintedChequeIsPostedAndTheFormShowsTheNextNumber) {

@@ -1,6 +1,5 @@
 // The access-code, transaction-numbers and status dialogs through the test driver.
 #include "core/stored_secrets.h"
-#include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -9,6 +8,7 @@
 #include "trust/ui/install.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/trust_dialogs.h"
+#include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +20,9 @@ using mfc::testing::Dialog;
 
 const char kWrongCode[] = "You have entered the incorrect password!\n\nPlease check your password and try again.";
 
-class TrustDialogs : public ::testing::Test {
+class TrustDialogs : public trustuitest::TrustDialogTest {
 protected:
-    TrustDialogs() { InstallWindowRoutes(); }
-    ~TrustDialogs() override { RemoveWindowRoutes(); }
     void SetUp() override { doc = trust.NewSession(); }
-    CString CodeOf(unsigned key) {
-        CString text;
-        text.Format("%u", *TrustAccessCode(*doc, key));
-        return text;
-    }
-    trusttest::TrustOffice trust;
-    mfc::testing::UiDriver ui;
-    std::unique_ptr<CSettlementDoc> doc;
 };
 
 TEST_F(TrustDialogs, TheAccessCodeOfTheKeyOpensAtTheFirstAttempt) {
