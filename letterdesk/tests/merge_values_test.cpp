@@ -238,4 +238,20 @@ TEST_F(PartyValues, APrivateSeller) {
     EXPECT_EQ(Value(21), "John Smith");
 }
 
+TEST_F(PartyValues, TheBuyersSideFillsOnlyItsOwnRows) {
+    ASSERT_GT(office.Add(kPurchTable, {{"REFNUM", "2014/0001"}, {"NAME", "Ann Lee"}, {"TELFAX", "9000 0001"}}), 0);
+    MergeTableOpen purch(office, kPurchMergeTable);
+    ASSERT_NE(purch.table, nullptr);
+    ASSERT_TRUE(purch.Position("2014/0001"));
+    catalogue.BeginMerge();
+    catalogue.FillPartyMergeValues(PartySide::Purchaser, purch.table, "S", "Ann Lee");
+    EXPECT_EQ(Value(22), "Ann Lee");
+    EXPECT_EQ(Value(33), "9000 0001");
+    EXPECT_EQ(Value(39), "9000 0001");
+    EXPECT_EQ(Value(36), "F");
+    EXPECT_EQ(Value(38), "S");
+    EXPECT_EQ(Value(43), "Ann Lee");
+    for (int row = 0; row < 22; ++row) EXPECT_EQ(Value(row), "") << row;
+}
+
 }  // namespace
