@@ -1,0 +1,16 @@
+// Paths as the letters library builds them from the data folder and a catalogue file name.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+
+namespace letterdesk {
+
+// Every pair of backslashes becomes one, in one pass from the left (three become two, four
+// become two); a path that began with a backslash gets one put back in front, so a network
+// path keeps its two.
+CString NormalisePath(const CString& path);
+// The data folder and a MergeTables file name ("\vededove\rates.dbf") joined with a
+// backslash, normalised.
+CString MergeTablePath(const CString& dataFolder, const CString& file);
+
+}  // namespace letterdesk
