@@ -17,6 +17,8 @@
 #include "platform/win/win_error.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -109,10 +111,16 @@ BOOL CDocViewerApp::InitInstance() {
 
 int CDocViewerApp::Run() {
     if (m_start.screenshot.IsEmpty()) return CWinApp::Run();
-    // Laid out and painted as a user would first see it.
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    // A screen of the usual size, laid out and painted as a user would first see it. The
+    // pages are drawn on the control's own threads and arrive as events, so they get a moment.
+    if (m_pMainWnd) {
+        m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+        m_pMainWnd->MoveWindow(0, 0, 1366, 768);
+    }
     OnIdle(0);
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const BOOL saved = m_pMainWnd && m_pMainWnd->SaveScreenshot(m_start.screenshot);
     if (!saved) std::fprintf(stderr, "docviewer: cannot save the screenshot %s\n", m_start.screenshot.GetString());
     if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();

@@ -20,9 +20,9 @@ void WritePdfs(const std::string& folder) {
     pdf::PdfLibrary lib;
     lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
     lib.SetFillColor(1, 0, 1);
-    lib.DrawBox(100, 100, 400, 300, 2);
+    lib.DrawBox(100, 750, 400, 300, 2);  // near the top, where the first view of the page shows it
     lib.SetFillColor(0, 0, 0);
-    lib.DrawText(100, 450, "Settlement statement, page 1");
+    lib.DrawText(100, 400, "Settlement statement, page 1");
     lib.NewPage();
     lib.DrawText(100, 100, "Page 2");
     ASSERT_EQ(lib.SaveToFile(plain.c_str()), 1);
