@@ -310,10 +310,7 @@ void CDocViewerView::OnInitialUpdate() {
     const CDocViewerApp* app = TheApp();
     const CString path = app ? app->Start().documentPath : CString();
     m_document = -1;
-    if (!path.IsEmpty()) {
-        const std::string password = app->Password();
-        m_viewer->OpenDocument(NativeFor(path).c_str(), password.c_str(), m_document, 0);
-    }
+    if (!path.IsEmpty()) m_viewer->OpenDocument(NativeFor(path).c_str(), app->Password().c_str(), m_document, 0);
     if (m_document >= 0) {
         m_viewer->SetDocumentProperty(m_document, "View.Panes[\"Thumbnails\"].Visible", 1, 0);
         m_viewer->SetDocumentProperty(m_document, "View.Panes[\"Bookmarks\"].Visible", 1, 0);

@@ -32,18 +32,21 @@ void WritePdfs(const std::string& folder) {
     ASSERT_TRUE(file.WriteDocument(locked.c_str()));
 }
 
-void ViewerFixture::SetUp() {
-    home.env().Unset("NORVA_USER_REGISTRY");
-    home.env().Unset("NORVA_SHELL_SETTINGS");
-    win::reloadPathSettings();
+void WritePrinterConfig(const char* printer, const char* bin) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Ferrowin\\Norva +Plus for Windows\\PrinterConfig", 0,
                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    for (auto [name, value] : {std::pair<const char*, const char*>{"ReportPrinter", "Office Laser"},
-                               {"ReportPrinterBin", "Tray 2,15"}})
+    for (auto [name, value] : {std::pair<const char*, const char*>{"ReportPrinter", printer}, {"ReportPrinterBin", bin}})
         RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), std::strlen(value) + 1);
     RegCloseKey(key);
+}
+
+void ViewerFixture::SetUp() {
+    home.env().Unset("NORVA_USER_REGISTRY");
+    home.env().Unset("NORVA_SHELL_SETTINGS");
+    win::reloadPathSettings();
+    WritePrinterConfig("Office Laser", "Tray 2,15");
     WritePdfs(home.mkdir("Docs"));
     plain = home.path("Docs/plain.pdf");
     locked = home.path("Docs/locked file.pdf");

@@ -18,6 +18,9 @@ namespace docviewertest {
 
 inline constexpr char kPassword[] = "pdf-k3y-7Q";
 
+// The main program's "PrinterConfig": the report printer and its bin setting ("Tray 2,15").
+void WritePrinterConfig(const char* printer, const char* bin);
+
 // Writes the two PDFs into `folder`: plain.pdf and "locked file.pdf" (kPassword).
 void WritePdfs(const std::string& folder);
 

@@ -8,8 +8,6 @@
 #include "core/settlement_doc.h"
 #include "documents/document_viewer.h"
 #include "platform/win/paths.h"
-#include "platform/win/registry.h"
-#include "platform/win/win_error.h"
 
 #include <QImage>
 
@@ -50,11 +48,7 @@ TEST(ViewerProcess, APasswordNobodyElseCanSeeOpensTheProtectedPdf) {
     win::testing::TempHome home;
     home.env().Unset("NORVA_USER_REGISTRY");
     win::reloadPathSettings();
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Ferrowin\\Norva +Plus for Windows\\PrinterConfig", 0,
-                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    docviewertest::WritePrinterConfig("", "");  // a message box would hold the viewer up
     const std::string docs = home.mkdir("Docs"), folder = home.mkdir("Norva");
     docviewertest::WritePdfs(docs);
     const std::string fifo = folder + "/shot.png", pidFile = folder + "/pid";

@@ -34,10 +34,11 @@ protected:
         EXPECT_EQ(ui.MessageBoxes().back().caption, caption);
         EXPECT_EQ(ui.MessageBoxes().back().icon(), icon);
     }
-    static bool Encrypted(const std::string& native) {
+    // qpdf's own answer: 0 encrypted, 2 not.
+    static int IsEncrypted(const std::string& native) {
         const std::string command = "qpdf --is-encrypted '" + native + "'";
         const int status = std::system(command.c_str());
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 
@@ -177,7 +178,7 @@ TEST_F(Viewer, AccessLevelOneRefusesPrintAndSaveAndLetsEmailGo) {
     struct stat st {};
     ASSERT_EQ(stat(copy.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(Encrypted(copy));
+    EXPECT_EQ(IsEncrypted(copy), 2);
     pdf::PdfFile check;
     EXPECT_TRUE(check.Open(copy.c_str(), ""));
     EXPECT_EQ(check.GetPagesCount(), 2);
@@ -217,12 +218,7 @@ TEST_F(Viewer, PrintGoesToTheReportPrinterAndBinWithEveryPage) {
     struct Case { const char* printer; const char* bin; const char* expectPrinter; int expectBin; };
     const Case cases[] = {{"Office Laser", "Tray 2,15", "Office Laser", 15}, {"", "", "Front Desk", 0}};
     for (const Case& c : cases) {
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Ferrowin\\Norva +Plus for Windows\\PrinterConfig", 0, nullptr, 0,
-                       KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegSetValueEx(key, "ReportPrinter", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.printer), std::strlen(c.printer) + 1);
-        RegSetValueEx(key, "ReportPrinterBin", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.bin), std::strlen(c.bin) + 1);
-        RegCloseKey(key);
+        docviewertest::WritePrinterConfig(c.printer, c.bin);
         Start({Open(locked), "-accesslevel:2"}, kPassword);
         Press(ID_PRINT_REPORT);
         EXPECT_TRUE(ui.MessageBoxes().empty()) << c.printer;  // silent after the check
@@ -233,6 +229,13 @@ TEST_F(Viewer, PrintGoesToTheReportPrinterAndBinWithEveryPage) {
     }
     win::setDebugOutputSink(nullptr);
     ASSERT_EQ(printers.jobs().size(), 2u);
+    // Ctrl+P prints through the control, to its own (the default) printer.
+    Start({Open(locked), "-accesslevel:2"}, kPassword);
+    Key('P', true);
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    ASSERT_EQ(printers.jobs().size(), 3u);
+    EXPECT_EQ(printers.jobs()[2].printer, "Front Desk");
+    EXPECT_EQ(printers.jobs()[2].pages, 2);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(printers.jobs()[i].printer, cases[i].expectPrinter);
         EXPECT_EQ(printers.jobs()[i].bin, cases[i].expectBin);
@@ -262,8 +265,8 @@ TEST_F(Viewer, SaveWritesAnUnprotectedCopyWhereTheUserChooses) {
     EXPECT_EQ(asked.filter, "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||");
     EXPECT_TRUE(asked.flags & OFN_OVERWRITEPROMPT);
     EXPECT_TRUE(asked.flags & OFN_HIDEREADONLY);
-    ASSERT_TRUE(Encrypted(locked));
-    EXPECT_FALSE(Encrypted(home.path("Out/copy.pdf")));
+    ASSERT_EQ(IsEncrypted(locked), 0);
+    EXPECT_EQ(IsEncrypted(home.path("Out/copy.pdf")), 2);
 
     // Cancelled: nothing happens.
     choose = false;
@@ -277,7 +280,7 @@ TEST_F(Viewer, SaveWritesAnUnprotectedCopyWhereTheUserChooses) {
     Start({Open(plain), "-accesslevel:4"});
     ui.ExpectMessageBox("Saved PDF File");
     Press(ID_SAVE_COPY);
-    EXPECT_FALSE(Encrypted(home.path("Out/copy.pdf")));
+    EXPECT_EQ(IsEncrypted(home.path("Out/copy.pdf")), 2);
 }
 
 TEST_F(Viewer, CommandsRunByNameAndAnUnusableOneSaysSo) {
