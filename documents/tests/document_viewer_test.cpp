@@ -1,11 +1,10 @@
 // The viewer's command line and its start: rights as access level, the current file's
 // folder, network paths and doubled backslashes, and the password of a protected document
-// through a pipe, never on the command line or in the environment.
+// through a pipe, never on the command line or in the environment (the real viewer's own
+// test, programs/docviewer, reads what other users of the machine can see of it).
 #include "documents/document_viewer.h"
 
 #include "core/settlement_doc.h"
-#include "platform/pdf/pdf_file.h"
-#include "platform/pdf/pdf_library.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 
@@ -13,11 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <thread>
 
 namespace {
 
@@ -104,45 +100,6 @@ TEST_F(ViewerLine, StartsTheViewerFromTheProgramFolderWithoutWaiting) {
     doc.m_programFolder = "C:\\nowhere";
     StartDocumentViewer(doc, "", true);
     EXPECT_EQ(launched.size(), 2u);
-}
-
-// A real start: the stand-in viewer reports its command line and environment as any user
-// of the machine sees them, and whether the password it was handed opened the file.
-TEST_F(ViewerLine, AProtectedPdfOpensWithAPasswordNobodyElseCanSee) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
-    std::filesystem::create_symlink(VIEWER_STANDIN, folder + "/docviewer");
-    doc.m_programFolder = win::fromNativePath(folder);
-    const std::string password = "pdf-k3y-7Q";
-    doc.SetEncryptKey(password.c_str());
-
-    const std::string plain = folder + "/plain.pdf", locked = folder + "/locked file.pdf";
-    {
-        pdf::PdfLibrary lib;
-        lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
-        lib.DrawText(100, 100, "protected");
-        ASSERT_EQ(lib.SaveToFile(plain.c_str()), 1);
-        pdf::PdfFile file;
-        ASSERT_TRUE(file.Open(plain.c_str(), ""));
-        file.EnableSecurity(password.c_str(), "", pdf::kPermitPrint);
-        ASSERT_TRUE(file.WriteDocument(locked.c_str()));
-        pdf::PdfFile check;
-        ASSERT_FALSE(check.Open(locked.c_str(), ""));
-    }
-
-    StartDocumentViewer(doc, win::fromNativePath(locked).c_str(), true);
-    const std::string report = locked + ".seen";
-    // A real process: a generous deadline, left at once when the report is there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(report) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(report, std::ios::binary);
-    const std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(seen.empty()) << "the viewer left no report";
-    EXPECT_NE(seen.find("pages 1\n"), std::string::npos) << seen;
-    EXPECT_NE(seen.find(std::string("-passfd:3\0", 10)), std::string::npos);
-    EXPECT_EQ(seen.find("pdf-k3y"), std::string::npos) << "the password is visible to others";
 }
 
 }  // namespace

@@ -303,6 +303,13 @@ bool PdfViewerControl::run(int id) {
 }
 
 double PdfViewerControl::ZoomFactor() const { return m_view->zoomFactor(); }
+int PdfViewerControl::ZoomMode() const {
+    switch (m_view->zoomMode()) {
+        case QPdfView::ZoomMode::FitToWidth: return 1;
+        case QPdfView::ZoomMode::FitInView: return 2;
+        default: return 0;
+    }
+}
 bool PdfViewerControl::IsContinuous() const { return m_view->pageMode() == QPdfView::PageMode::MultiPage; }
 
 }  // namespace pdf

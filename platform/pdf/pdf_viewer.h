@@ -64,6 +64,8 @@ public:
     bool IsCommandEnabled(int id) const;
 
     double ZoomFactor() const;
+    // 0: a zoom factor of its own; 1: the page's width fills the view; 2: the whole page shows.
+    int ZoomMode() const;
     bool IsContinuous() const;
     bool PaneVisible(const char* pane) const;
 
