@@ -32,6 +32,7 @@ constexpr int kUsersNameIndex = 4;
 constexpr int kReferrerTable = 36;
 constexpr int kReferrerCodeIndex = 17;
 constexpr int kDevelopNameTable = 81;
+constexpr int kFileLocationTable = 82;
 constexpr int64_t kDay = 86400;
 
 // A user of the conveyancer list: live, active, not blank, not ending in "*" or 1 to 9.
@@ -194,15 +195,23 @@ CString ConveyancerTeamFilter::TitlePiece() const {
     return m_active ? " for Conveyancer/Team: " + m_selection : CString();
 }
 
-std::vector<CString> DevelopmentNames(CSettlementDoc& doc) {
-    std::vector<CString> names;
+namespace {
+
+std::vector<CString> TextLines(CSettlementDoc& doc, int table) {
+    std::vector<CString> lines;
     TableHandle list;
-    if (OpenTable(doc, list.Slot(), kDevelopNameTable, 0) != 1) return names;
+    if (OpenTable(doc, list.Slot(), table, 0) != 1) return lines;
     DATA4* t = list.get();
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1))
-        if (!d4deleted(t)) names.push_back(FieldTextTrimmed(t, "TEXTLINE"));
-    return names;
+        if (!d4deleted(t)) lines.push_back(FieldTextTrimmed(t, "TEXTLINE"));
+    return lines;
 }
+
+}  // namespace
+
+std::vector<CString> DevelopmentNames(CSettlementDoc& doc) { return TextLines(doc, kDevelopNameTable); }
+
+std::vector<CString> FileLocations(CSettlementDoc& doc) { return TextLines(doc, kFileLocationTable); }
 
 bool DevelopmentPasses(const CString& choice, const CString& developName) {
     const CString wanted = TrimBoth(choice).MakeUpper();

@@ -107,6 +107,8 @@ private:
 
 // Every TEXTLINE of the development-name list (table 81) in table order, trailing blanks off.
 std::vector<CString> DevelopmentNames(CSettlementDoc& doc);
+// Every TEXTLINE of the file-location list (table 82) in table order, trailing blanks off.
+std::vector<CString> FileLocations(CSettlementDoc& doc);
 // `choice` trimmed and upper-cased: blank passes every file, else DEVELOPNAM (trimmed,
 // upper-cased) must be non-blank and contain it.
 bool DevelopmentPasses(const CString& choice, const CString& developName);

@@ -15,8 +15,9 @@ CReportPage::CReportPage(CSettlementDoc& doc, UINT form)
 
 CReportPage::~CReportPage() = default;
 
-void CReportPage::SetUpDateBoxes() {
-    for (auto [box, id] : {std::pair{&m_startBox, kIdcStartDate}, std::pair{&m_endBox, kIdcEndDate}}) {
+void CReportPage::SetUpDateBoxes(int startId, int endId) {
+    for (auto [box, id] : {std::pair{&m_startBox, startId}, std::pair{&m_endBox, endId}}) {
+        if (id == 0) continue;
         box->SetDropButton(TRUE);
         box->SetParseKind(2);
         box->AttachToDlgItem(this, id);

@@ -24,8 +24,8 @@ public:
     CXTPButton m_clearButton;
 
 protected:
-    // Attaches the two date boxes (calendar button, dates only).
-    void SetUpDateBoxes();
+    // Attaches the two date boxes (calendar button, dates only); an id of 0 leaves that box.
+    void SetUpDateBoxes(int startId = 2557, int endId = 1571);
     // Fills a combo box with the conveyancer/team entries, the development names, or the
     // "Report Only" items (selection 0).
     void FillConveyancerBox(int id);

@@ -9,8 +9,12 @@
 #include "core/settlement_doc.h"
 #include "platform/xtp/xtp_button.h"
 #include "reports/delay_settlement_report.h"
+#include "reports/file_status_report.h"
+#include "reports/managers_report.h"
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
+#include "reports/settlement_prices_report.h"
+#include "reports/yearly_report.h"
 
 // A page whose report is not built yet: its form and caption only.
 class CEmptyReportPage : public CNewPropertyPage {
@@ -30,7 +34,7 @@ public:
 
     CPrintPropertiesReport m_propertiesReport;
     CPrintNewFilesReport m_newFilesReport;
-    CEmptyReportPage m_fileStatus;
+    CPrintFileStatus m_fileStatus;
     CPrintDelaySettlementReport m_delaySettlementReport;
     CEmptyReportPage m_settlementDate;
     CEmptyReportPage m_settlementFees;
@@ -38,9 +42,9 @@ public:
     CEmptyReportPage m_salesCommissionReport;
     CEmptyReportPage m_depositLessCommissionReport;
     CEmptyReportPage m_settlementsDisbursements;
-    CEmptyReportPage m_yearlyReport;
+    CArchiveYearlyReport m_yearlyReport;
     CEmptyReportPage m_refbyReport;
     CEmptyReportPage m_repAgendaReport;
-    CEmptyReportPage m_managersReport;
-    CEmptyReportPage m_settlementPrices;
+    CPrintManagersReport m_managersReport;
+    CReportSettlementPrices m_settlementPrices;
 };

@@ -92,6 +92,81 @@ void RegisterDelaySettlement() {
     d.Register();
 }
 
+void RegisterFileStatus() {
+    DialogBuilder d = Form(kFormFileStatus, "File Status Report");
+    d.GroupBox("File Status", IDC_STATIC, 7, 4, 114, 66);
+    d.AutoRadioButton("All Files", kIdcStatusAll, 14, 16, 100, 10, WS_GROUP | WS_TABSTOP);
+    d.AutoRadioButton("Fallen Through", kIdcStatusFallen, 14, 29, 100, 10);
+    d.AutoRadioButton("Unsettled Files", kIdcStatusUnsettled, 14, 42, 100, 10);
+    d.AutoRadioButton("Settled Files", kIdcStatusSettled, 14, 55, 100, 10);
+    d.GroupBox("File Status Sub Mode", IDC_STATIC, 127, 4, 116, 66);
+    d.AutoRadioButton("All Files", kIdcSubMode1, 134, 16, 104, 10, WS_GROUP | WS_TABSTOP);
+    d.AutoRadioButton("Line1", kIdcSubMode2, 134, 29, 104, 10);
+    d.AutoRadioButton("Line2", kIdcSubMode3, 134, 42, 104, 10);
+    d.AutoRadioButton("Line3", kIdcSubMode4, 134, 55, 104, 10);
+    DateBoxes(d, 76);
+    CodeBox(d, "Enter Company Code", kIdcCompanyCode, 112);
+    Combo(d, "Enter Conveyancer/Team", kIdcConveyancer, 130, CBS_DROPDOWNLIST);
+    Combo(d, "Enter Development Name", kIdcFileStatusDevelopment, 148, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    Combo(d, "Enter File Location", kIdcFileLocation, 166, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    Labelled(d, "Report Only", 184);
+    d.ComboBox(kIdcReportOnly, kBoxX, 184, 135, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    d.AutoCheckBox("Also Scan Archived Files", kIdcArchived, kLabelX, 204, 120, 10, WS_TABSTOP);
+    d.AutoCheckBox("Sort on Date", kIdcSortOnDate, kLabelX, 217, 120, 10, WS_TABSTOP);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 230, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
+void RegisterManagers() {
+    DialogBuilder d = Form(kFormManagers, "Manager's Report");
+    DateBoxes(d, 10);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 50, 70, 10, WS_TABSTOP);
+    Buttons(d, false);
+    d.Register();
+}
+
+void RegisterYearly() {
+    DialogBuilder d = Form(kFormYearly, "Archive Yearly Report");
+    d.LText("This report will give a breakdown of Settlement Files for the twelve\nmonths following the starting date",
+            IDC_STATIC, kLabelX, 8, 232, 20);
+    Labelled(d, "&Starting Date", 34);
+    d.EditText(kIdcYearlyStart, kBoxX, 34, 70, 14, ES_AUTOHSCROLL | WS_TABSTOP);
+    Labelled(d, "Ending Date", 52);
+    d.EditText(kIdcYearlyEnd, kBoxX, 52, 70, 14, ES_AUTOHSCROLL | ES_READONLY);
+    d.AutoCheckBox("Count &Acting for Both twice?", kIdcActingBothTwice, kLabelX, 74, 150, 10, WS_TABSTOP);
+    Labelled(d, "&Enter Company Code", 92);
+    d.EditText(kIdcYearlyCompany, kBoxX, 92, 50, 14, ES_AUTOHSCROLL | WS_TABSTOP);
+    d.LText("(Leave blank for all companies)", IDC_STATIC, kBoxX, 109, 135, 8);
+    Labelled(d, "Enter Con&veyancer", 122);
+    d.ComboBox(kIdcYearlyConveyancer, kBoxX, 122, 135, 120, CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
+    d.LText("(Leave blank for all conveyancers)", IDC_STATIC, kBoxX, 139, 135, 8);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 156, 70, 10, WS_TABSTOP);
+    Buttons(d, false);
+    d.Register();
+}
+
+void RegisterSettlementPrices() {
+    DialogBuilder d = Form(kFormSettlementPrices, "Settlement Total Report");
+    d.LText("Start Price", IDC_STATIC, 40, 8, 80, 8);
+    d.LText("End Price", IDC_STATIC, 130, 8, 80, 8);
+    for (int n = 1; n <= 10; ++n) {
+        const int y = 4 + n * 17;
+        CString row;
+        row.Format("%d", n);
+        d.RText(row, IDC_STATIC, kLabelX, y + 3, 20, 8);
+        d.EditText(kIdcRangeStartFirst + n - 1, 40, y, 80, 14, ES_AUTOHSCROLL | ES_RIGHT | WS_TABSTOP);
+        d.EditText(kIdcRangeEndFirst + n - 1, 130, y, 80, 14, ES_AUTOHSCROLL | ES_RIGHT | WS_TABSTOP);
+    }
+    d.LText("&Start Date", IDC_STATIC, kLabelX, 200, 40, 8);
+    d.EditText(kIdcPricesStart, 50, 197, 60, 14, ES_AUTOHSCROLL | WS_TABSTOP);
+    d.LText("&End Date", IDC_STATIC, 132, 200, 35, 8);
+    d.EditText(kIdcPricesEnd, 167, 197, 60, 14, ES_AUTOHSCROLL | WS_TABSTOP);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 222, 70, 10, WS_TABSTOP);
+    Buttons(d, false);
+    d.Register();
+}
+
 // The pages still to come: their empty forms with their captions.
 void RegisterEmptyForms() {
     const std::pair<unsigned, const char*> forms[] = {
@@ -120,6 +195,10 @@ void RegisterResources() {
         RegisterProperties();
         RegisterNewFiles();
         RegisterDelaySettlement();
+        RegisterFileStatus();
+        RegisterManagers();
+        RegisterYearly();
+        RegisterSettlementPrices();
         RegisterEmptyForms();
         xtp::registerStandardBitmaps();  // 29 and 32 among them
     });

@@ -42,6 +42,36 @@ constexpr int kIdcReferenceOrder = 2379;
 constexpr int kIdcSellerOrder = 2897;
 constexpr int kIdcBuyerOrder = 2237;
 
+// Form 126.
+constexpr int kIdcStatusAll = 1614;
+constexpr int kIdcStatusFallen = 1615;
+constexpr int kIdcStatusUnsettled = 1617;
+constexpr int kIdcStatusSettled = 1616;
+constexpr int kIdcSubMode1 = 2728;
+constexpr int kIdcSubMode2 = 2729;
+constexpr int kIdcSubMode3 = 2730;
+constexpr int kIdcSubMode4 = 2731;
+constexpr int kIdcFileStatusDevelopment = 1439;
+constexpr int kIdcFileLocation = 1612;
+constexpr int kIdcSortOnDate = 2522;
+
+// Form 121.
+constexpr int kIdcManagersStart = 2557;
+constexpr int kIdcManagersEnd = 1571;
+
+// Form 50.
+constexpr int kIdcYearlyStart = 2558;
+constexpr int kIdcYearlyEnd = 1572;
+constexpr int kIdcActingBothTwice = 1345;
+constexpr int kIdcYearlyCompany = 1317;
+constexpr int kIdcYearlyConveyancer = 1341;
+
+// Form 67: range n's start price is 2546 + n - 1, its end price 1560 + n - 1.
+constexpr int kIdcRangeStartFirst = 2546;
+constexpr int kIdcRangeEndFirst = 1560;
+constexpr int kIdcPricesStart = 2545;
+constexpr int kIdcPricesEnd = 2711;
+
 // String 252 ("Cancel") and the bitmaps of the pages' buttons.
 constexpr unsigned kBitmapPrint = 29;
 constexpr unsigned kBitmapClear = 32;

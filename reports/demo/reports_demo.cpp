@@ -46,7 +46,11 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     int failed = Save(sheet, folder, "reports_properties.png");
     const std::pair<CXTPPropertyPage*, const char*> pages[] = {
         {&sheet.m_newFilesReport, "reports_new_files.png"},
-        {&sheet.m_delaySettlementReport, "reports_delay_settlement.png"}};
+        {&sheet.m_delaySettlementReport, "reports_delay_settlement.png"},
+        {&sheet.m_fileStatus, "reports_file_status.png"},
+        {&sheet.m_managersReport, "reports_managers.png"},
+        {&sheet.m_yearlyReport, "reports_yearly.png"},
+        {&sheet.m_settlementPrices, "reports_settlement_prices.png"}};
     for (const auto& [page, name] : pages) {
         sheet.SetActivePage(page);
         failed += Save(sheet, folder, name);

@@ -44,6 +44,8 @@ inline std::vector<std::string> Column(const Cells& rows, int column) {
 constexpr int kArchivedProps = 56;
 constexpr int kArchivedConds = 55;
 constexpr int kArchivedRates = 58;
+constexpr int kArchivedLedgers = 60;
+constexpr int kArchiveIndex = 30;
 constexpr int kReferrers = 36;
 constexpr int kDevelopments = 81;
 
@@ -57,18 +59,22 @@ public:
         doc->m_databaseFolder = "office";
     }
 
-    // A file's records: props values as given, "C:FIELD" into conds, "R:FIELD" into rates;
-    // without rates no rates record is written; archived files go to aprops, aconds, arates.
+    // A file's records: props values as given, "C:FIELD" into conds, "R:FIELD" into rates,
+    // "L:FIELD" into a trust ledger (written only when one is given); without rates no rates
+    // record is written; archived files go to aprops, aconds, arates and aledgers.
     bool File(const CString& reference, const filetest::Values& values, bool archived = false, bool rates = true) {
-        filetest::Values p{{"REFNUM", reference}}, c{{"REFNUM", reference}}, r{{"REFNUM", reference}};
+        filetest::Values p{{"REFNUM", reference}}, c{{"REFNUM", reference}}, r{{"REFNUM", reference}},
+            l{{"REFNUM", reference}};
         for (const auto& [name, text] : values) {
             const CString field(name);
             if (field.Left(2) == "C:") c.push_back({name + 2, text});
             else if (field.Left(2) == "R:") r.push_back({name + 2, text});
+            else if (field.Left(2) == "L:") l.push_back({name + 2, text});
             else p.push_back({name, text});
         }
         return Add(archived ? kArchivedProps : kPropsTable, p) && Add(archived ? kArchivedConds : kCondsTable, c) &&
-               (!rates || Add(archived ? kArchivedRates : kRatesTable, r));
+               (!rates || Add(archived ? kArchivedRates : kRatesTable, r)) &&
+               (l.size() == 1 || Add(archived ? kArchivedLedgers : kLedgersTable, l));
     }
     bool Company(const CString& code, const CString& name) {
         return Add(kCompanyTable, {{"CODE", code}, {"NAME", name}}) != 0;

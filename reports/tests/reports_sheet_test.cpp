@@ -139,3 +139,36 @@ TEST_F(ReportsSheet, APropertyReportIsFiledUnderTheYearsSettlementReports) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportsSheet, TheManagersAndYearlyStartBoxesSetTheirEnds) {
+    RunSheet(13, [&](Dialog& d, Dialog& page) {
+        EXPECT_EQ(page.Text(kIdcStartDate), "01/05/2025");
+        EXPECT_EQ(page.Text(kIdcEndDate), "31/05/2025");
+        page.Type(kIdcStartDate, "10/02/2024").Focus(kIdcEndDate);
+        EXPECT_EQ(page.Text(kIdcEndDate), "29/02/2024");
+        auto& sheet = d.as<CPropertiesReports>();
+        sheet.SetActivePage(&sheet.m_yearlyReport);
+        Dialog yearly(sheet.GetActivePage(), ui);
+        EXPECT_EQ(yearly.Text(kIdcYearlyStart), "01/07/2023");
+        EXPECT_EQ(yearly.Text(kIdcYearlyEnd), "30/06/2024");
+        EXPECT_TRUE(yearly.Checked(kIdcActingBothTwice));
+        yearly.Type(kIdcYearlyStart, "15/03/2024").Focus(kIdcActingBothTwice);
+        EXPECT_EQ(yearly.Text(kIdcYearlyEnd), "14/03/2025");
+    });
+}
+
+TEST_F(ReportsSheet, ThePricesPageRefusesATypedRangeThatRunsBackwards) {
+    RunSheet(14, [&](Dialog&, Dialog& page) {
+        EXPECT_EQ(page.Text(kIdcPricesStart), "01/01/1980");
+        EXPECT_EQ(page.Text(kIdcPricesEnd), "14/05/2025");
+        EXPECT_EQ(page.Text(kIdcRangeStartFirst + 9), "0.00");  // the numeric box shows its cents
+        page.Type(kIdcRangeStartFirst, "1").Type(kIdcRangeEndFirst, "100000");
+        page.Type(kIdcRangeStartFirst + 1, "500000").Type(kIdcRangeEndFirst + 1, "400000");
+        ui.ExpectMessageBox("Price Range 2 is not valid");
+        page.Click(kIdcPrint);
+    });
+}
+
+}  // namespace
