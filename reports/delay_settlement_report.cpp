@@ -43,14 +43,11 @@ RunOutcome FillDelaySettlementReport(CSettlementDoc& doc, const FrameValues& val
     if (!extract.Create(kFields)) return RunOutcome::Stopped;
     DATA4* c = conds.get();
     DATA4* p = props.get();
-    std::unique_ptr<ProgressSink> progress = OpenProgress("Extracting records...");
-    if (progress) {
-        progress->SetRange(0, int(d4recCount(p)));
-        progress->SetText("Please wait while records are extracted.......");
-    }
+    ReportProgress progress("Extracting records...");
+    progress.Start(d4recCount(p), "Please wait while records are extracted.......");
     ConnectDatabaseServer(doc);
     for (int rc = d4top(c); rc == r4success && !d4eof(c); rc = d4skip(c, 1)) {
-        if (progress) progress->StepIt();
+        progress.Step();
         if (DbfDateToTime(FieldText(c, "DATECANC")) != 0 || DbfDateToTime(FieldText(c, "DATEASET")) != 0) continue;
         const int64_t proposed = DbfDateToTime(FieldText(c, "DATESETT"));
         if (proposed == 0 || proposed >= today) continue;
@@ -70,7 +67,7 @@ RunOutcome FillDelaySettlementReport(CSettlementDoc& doc, const FrameValues& val
                              {"PROPADD", FieldText(p, "PROPADD")}}))
             return RunOutcome::Stopped;
     }
-    progress.reset();
+    progress.Close();
     if (!extract.Sort("KEY")) return RunOutcome::Nothing;
 
     AddReportColumns(report, {{"Ref. #", 60}, {"Date", 50}, {"From", 50}, {"Rep's Name", 80}, {"Conveyancer", 70},

@@ -44,28 +44,12 @@ const char* const kReasons[8] = {"Not Specified",
 
 int64_t DateOf(DATA4* t, const char* field) { return DbfDateToTime(FieldText(t, field)); }
 
-bool Conditional(DATA4* conds) {
-    if (FieldTrue(conds, "SUBFINANCE") || FieldTrue(conds, "SUBSALE") || FieldTrue(conds, "SUBSPECIAL")) return true;
-    for (int n = 2; n <= 10; ++n) {
-        CString field;
-        field.Format("SUBSPEC%d", n);
-        if (FieldTrue(conds, field)) return true;
-    }
-    return false;
-}
-
 // The latest date of the conditions still open.
 int64_t LatestConditionDate(DATA4* conds) {
     int64_t latest = 0;
     if (FieldTrue(conds, "SUBFINANCE")) latest = std::max(latest, DateOf(conds, "FINDATE"));
     if (FieldTrue(conds, "SUBSALE")) latest = std::max(latest, DateOf(conds, "SALEDATE"));
-    bool special = FieldTrue(conds, "SUBSPECIAL");
-    for (int n = 2; n <= 10 && !special; ++n) {
-        CString field;
-        field.Format("SUBSPEC%d", n);
-        special = FieldTrue(conds, field);
-    }
-    if (special) latest = std::max(latest, DateOf(conds, "SPECDATE"));
+    if (SpecialConditionOpen(conds)) latest = std::max(latest, DateOf(conds, "SPECDATE"));
     return latest;
 }
 
@@ -90,13 +74,10 @@ public:
             !OpenIndexedTable(m_doc, ledgers, tables.ledgers, tables.ledgersIndex))
             return false;
         DATA4* c = conds.get();
-        std::unique_ptr<ProgressSink> progress = OpenProgress("Extracting records...");
-        if (progress) {
-            progress->SetRange(0, int(d4recCount(c)));
-            progress->SetText("Please wait while records are extracted.......");
-        }
+        ReportProgress progress("Extracting records...");
+        progress.Start(d4recCount(c), "Please wait while records are extracted.......");
         for (int rc = d4top(c); rc == r4success && !d4eof(c); rc = d4skip(c, 1)) {
-            if (progress) progress->StepIt();
+            progress.Step();
             const CString key = RefKey(FieldText(c, "REFNUM"));
             if (!SeekLive(props.get(), key)) continue;
             if (!Take(c, props.get(), rates.get(), ledgers.get(), key)) return false;
@@ -132,7 +113,7 @@ private:
             break;
         case kUnsettled: {
             if (cancelled != 0 || !InRange(opened) || (booked != 0 && booked < m_today)) return true;
-            const bool conditional = Conditional(c);
+            const bool conditional = ConditionOpen(c);
             if (sub == 1) {
                 if (!conditional) return true;
                 shown = LatestConditionDate(c);
@@ -178,12 +159,6 @@ private:
         const int64_t fee = mark == 'B' ? buyerFee + sellerFee : mark == 'V' ? sellerFee : mark == 'P' ? buyerFee : 0;
         const int64_t balance = readLedger ? ToCents(FieldDouble(l, "CLOSINGBAL")) : 0;
         const CString dateText = TimeToText(shown);
-        auto money = [](int64_t cents) {
-            CString text;
-            text.Format("%s%lld.%02lld", cents < 0 ? "-" : "", (long long)(std::llabs(cents) / 100),
-                        (long long)(std::llabs(cents) % 100));
-            return text;
-        };
         CString location = TrimBoth(FieldText(p, "FILELOC")).MakeUpper();
         CString reason;
         reason.Format("%d", FieldInt(c, "REASCANC"));
@@ -199,8 +174,8 @@ private:
                                  {"PROPADD", FieldText(p, "PROPADD")},
                                  {"REFERBY1", FieldText(p, "REFEREDBY")},
                                  {"REFERBY2", FieldText(p, "REFEREDBY2")},
-                                 {"STRBALANCE", money(balance)},
-                                 {"SETTFEE", money(fee)},
+                                 {"STRBALANCE", CentsFieldText(balance)},
+                                 {"SETTFEE", CentsFieldText(fee)},
                                  {"FILELOC", location},
                                  {"REASCANC", reason}});
     }

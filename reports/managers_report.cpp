@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kUsersNameIndex = 4;
 
-bool Conditional(DATA4* conds) {
-    if (FieldTrue(conds, "SUBFINANCE") || FieldTrue(conds, "SUBSALE") || FieldTrue(conds, "SUBSPECIAL")) return true;
-    for (int n = 2; n <= 10; ++n) {
-        CString field;
-        field.Format("SUBSPEC%d", n);
-        if (FieldTrue(conds, field)) return true;
-    }
-    return false;
-}
-
 int CPrintManagerList::* const kCounters[10] = {
     &CPrintManagerList::settledThisMonth,         &CPrintManagerList::bookedThisMonth,
     &CPrintManagerList::conditionalThisMonth,     &CPrintManagerList::unconditionalThisMonth,
@@ -69,18 +59,15 @@ RunOutcome FillManagersReport(CSettlementDoc& doc, int64_t start, int64_t end, G
         return RunOutcome::Nothing;
     DATA4* c = conds.get();
     DATA4* p = props.get();
-    std::unique_ptr<ProgressSink> progress = OpenProgress("Generating Report...");
-    if (progress) {
-        progress->SetRange(0, int(d4recCount(c)));
-        progress->SetText("Please wait while report is being generating.......");
-    }
+    ReportProgress progress("Generating Report...");
+    progress.Start(d4recCount(c), "Please wait while report is being generating.......");
     std::map<std::string, CPrintManagerList> lists;  // by code, exact text order
     for (int rc = d4top(c); rc == r4success && !d4eof(c); rc = d4skip(c, 1)) {
-        if (progress) progress->StepIt();
+        progress.Step();
         const int64_t cancelled = DbfDateToTime(FieldText(c, "DATECANC"));
         const int64_t booked = DbfDateToTime(FieldText(c, "DATEASET"));
         const int64_t proposed = DbfDateToTime(FieldText(c, "DATESETT"));
-        const bool conditional = Conditional(c);
+        const bool conditional = ConditionOpen(c);
         if (!SeekLive(p, RefKey(FieldText(c, "REFNUM")))) continue;
         const CString code = FieldText(p, "CONVEY");
         auto [it, made] = lists.try_emplace(code.str());
@@ -108,7 +95,7 @@ RunOutcome FillManagersReport(CSettlementDoc& doc, int64_t start, int64_t end, G
         const int64_t opened = DbfDateToTime(FieldText(p, "OPENDATE"));
         if (opened != 0 && opened >= start && opened <= end) ++list.newFiles;
     }
-    progress.reset();
+    progress.Close();
 
     int rows = 0, totals[10] = {};
     for (const auto& [key, list] : lists) {

@@ -32,11 +32,7 @@ const std::vector<ExtractField> kFields{
     {"PSETTFEE", 'N', 14, 2}, {"VSETTFEE", 'N', 14, 2}, {"PROPADD", 'C', 69}, {"SALEPRICE", 'N', 14, 2},
     {"PURCHASER", 'C', 69}};
 
-CString Amount(double value) {
-    CString text;
-    text.Format("%.2f", RoundAmount(value, 2));
-    return text;
-}
+CString Amount(double value) { return CentsFieldText(ToCents(value)); }
 
 // The tests of one scan: true when the current props record is listed.
 class Selection {
@@ -78,13 +74,10 @@ bool Scan(CSettlementDoc& doc, const Tables& tables, const FrameValues& values, 
              OpenIndexedTable(doc, conds, tables.conds, tables.condsIndex);
     if (!opened) return false;
     DATA4* p = props.get();
-    std::unique_ptr<ProgressSink> progress = OpenProgress("Extracting records...");
-    if (progress) {
-        progress->SetRange(0, int(d4recCount(p)));
-        progress->SetText("Please wait while records are extracted.......");
-    }
+    ReportProgress progress("Extracting records...");
+    progress.Start(d4recCount(p), "Please wait while records are extracted.......");
     for (int rc = d4top(p); rc == r4success && !d4eof(p); rc = d4skip(p, 1)) {
-        if (progress) progress->StepIt();
+        progress.Step();
         if (!selection.Passes(p)) continue;
         const CString key = RefKey(FieldText(p, "REFNUM"));
         if (!SeekLive(rates.get(), key)) continue;
@@ -151,16 +144,13 @@ RunOutcome FillNewFilesReport(CSettlementDoc& doc, const FrameValues& values, co
                       {"Sett Fee $", 45}},
                      {10, 11});
     DATA4* t = extract.get();
-    std::unique_ptr<ProgressSink> progress = OpenProgress("Creating Report...");
-    if (progress) {
-        progress->SetRange(0, int(d4recCount(t)));
-        progress->SetText("Please wait while we generate report.......");
-    }
+    ReportProgress progress("Creating Report...");
+    progress.Start(d4recCount(t), "Please wait while we generate report.......");
     const CString firm = doc.GetFirmCode(false);
     int64_t totalValue = 0, totalFee = 0;
     int both = 0, seller = 0, buyer = 0;
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-        if (progress) progress->StepIt();
+        progress.Step();
         const char mark = ActingMark(firm, FieldText(t, "P_SETTCOMP"), FieldText(t, "V_SETTCOMP"));
         if (!mark && options.actingFilesOnly) continue;
         const int64_t price = ToCents(FieldDouble(t, "SALEPRICE"));
@@ -184,7 +174,7 @@ RunOutcome FillNewFilesReport(CSettlementDoc& doc, const FrameValues& values, co
         seller += mark == 'V';
         buyer += mark == 'P';
     }
-    progress.reset();
+    progress.Close();
     extract.Close();
     const int records = both + seller + buyer;
     if (records == 0) return RunOutcome::Nothing;

@@ -38,18 +38,14 @@ RunOutcome FillPropertiesReport(CSettlementDoc& doc, int order, GridReport& repo
     INDEX4* sortIndex = nullptr;
     if (tag && OpenIndexFile(doc, t, &sortIndex, indexFile, tag) != 1) return RunOutcome::Stopped;
 
-    std::unique_ptr<ProgressSink> progress = OpenProgress("Generating Report...");
-    const long records = d4recCount(t);
-    if (progress) {
-        progress->SetRange(0, int(records));
-        progress->SetText("Please wait while report is being generating.......");
-    }
+    ReportProgress progress("Generating Report...");
+    progress.Start(d4recCount(t), "Please wait while report is being generating.......");
     report.Title = "Property Report";
     AddReportColumns(report, {{"RefNum", 55}, {"Conveyancer", 70}, {"Seller", 200}, {"Buyer", 200},
                               {"Property Address", 200}});
     int count = 0;
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-        if (progress) progress->StepIt();
+        progress.Step();
         report.AddRow();
         report.SetCell(1, FieldTextTrimmed(t, "REFNUM"));
         report.SetCell(2, ProperCaseName(FieldTextTrimmed(t, "CONVEY"), true));
@@ -58,7 +54,7 @@ RunOutcome FillPropertiesReport(CSettlementDoc& doc, int order, GridReport& repo
         report.SetCell(5, FieldTextTrimmed(t, "PROPADD"));
         ++count;
     }
-    progress.reset();
+    progress.Close();
     if (count == 0) return RunOutcome::Nothing;
     report.AddRow();
     report.AddRow();

@@ -220,6 +220,20 @@ bool DevelopmentPasses(const CString& choice, const CString& developName) {
     return !name.IsEmpty() && name.Find(wanted) >= 0;
 }
 
+bool SpecialConditionOpen(DATA4* conds) {
+    if (FieldTrue(conds, "SUBSPECIAL")) return true;
+    for (int n = 2; n <= 10; ++n) {
+        CString field;
+        field.Format("SUBSPEC%d", n);
+        if (FieldTrue(conds, field)) return true;
+    }
+    return false;
+}
+
+bool ConditionOpen(DATA4* conds) {
+    return FieldTrue(conds, "SUBFINANCE") || FieldTrue(conds, "SUBSALE") || SpecialConditionOpen(conds);
+}
+
 char ActingMark(const CString& firmCode, const CString& buyerAgent, const CString& sellerAgent) {
     const CString firm = TrimBoth(firmCode);
     const bool buyer = !firm.IsEmpty() && TrimBoth(buyerAgent) == firm;
@@ -237,9 +251,33 @@ int SharePercentUp(int count, int total) {
 
 int64_t ToCents(double amount) { return int64_t(std::llround(RoundAmount(amount, 2) * 100.0)); }
 
+CString CentsFieldText(int64_t cents) {
+    const long long whole = std::llabs(cents) / 100, part = std::llabs(cents) % 100;
+    CString text;
+    text.Format("%s%lld.%02lld", cents < 0 ? "-" : "", whole, part);
+    return text;
+}
+
 CString FormatCents(int64_t cents) { return FormatMoney(double(cents) / 100.0); }
 
 bool DisplayFeesAllowed() { return ReadSettingString("Settings", "DisplayFees", "") == "Y"; }
+
+void ReportProgress::Open(const CString& title) { m_sink = OpenProgress(title); }
+
+void ReportProgress::Start(long range, const CString& text) {
+    m_every = range > 100 ? range / 100 : 1;
+    m_done = 0;
+    if (!m_sink) return;
+    m_sink->SetRange(0, int(range));
+    m_sink->SetPos(0);
+    m_sink->SetText(text);
+}
+
+void ReportProgress::Step() {
+    if (++m_done % m_every == 0 && m_sink) m_sink->SetPos(int(m_done));
+}
+
+void ReportProgress::Close() { m_sink.reset(); }
 
 UserExtractTable::UserExtractTable(CSettlementDoc& doc) : m_doc(doc) {}
 

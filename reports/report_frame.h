@@ -17,10 +17,12 @@
 //   4. Dates are time values at local midnight; 0 is "no date". Days step by 86,400 s.
 #pragma once
 
+#include "core/progress.h"
 #include "core/settlement_doc.h"
 #include "platform/mfc/cstring.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,11 @@ std::vector<CString> FileLocations(CSettlementDoc& doc);
 // upper-cased) must be non-blank and contain it.
 bool DevelopmentPasses(const CString& choice, const CString& developName);
 
+// Whether the current conds record has a special condition (SUBSPECIAL, SUBSPEC2 to
+// SUBSPEC10) open; and whether any condition is, finance and sale included.
+bool SpecialConditionOpen(DATA4* conds);
+bool ConditionOpen(DATA4* conds);
+
 // The acting mark of a file: 'B' both, 'V' the seller only, 'P' the buyer only, 0 neither,
 // from its settlement agents' codes (trimmed) against the firm's code.
 char ActingMark(const CString& firmCode, const CString& buyerAgent, const CString& sellerAgent);
@@ -121,12 +128,31 @@ char ActingMark(const CString& firmCode, const CString& buyerAgent, const CStrin
 int SharePercentUp(int count, int total);
 // An amount as whole cents, rounded half away from zero.
 int64_t ToCents(double amount);
+// Cents as the plain text a numeric field takes ("-1234.50").
+CString CentsFieldText(int64_t cents);
 // Cents as FormatMoney writes the amount.
 CString FormatCents(int64_t cents);
 
 // "Y" in the user's "DisplayFees" setting of "Settings".
 bool DisplayFeesAllowed();
 extern const char kHiddenFee[];  // "******"
+
+// A run's progress window (core's OpenProgress; none without a factory). Start sets its range
+// from 0, the bar at 0 and its text; Step counts a record and moves the bar once per
+// hundredth of the range, the same picture as a step per record without a repaint for each.
+class ReportProgress {
+public:
+    ReportProgress() = default;
+    explicit ReportProgress(const CString& title) { Open(title); }
+    void Open(const CString& title);
+    void Start(long range, const CString& text);
+    void Step();
+    void Close();
+
+private:
+    std::unique_ptr<ProgressSink> m_sink;
+    long m_every = 1, m_done = 0;
+};
 
 // One field of an extract table.
 struct ExtractField {

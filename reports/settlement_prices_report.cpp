@@ -33,13 +33,6 @@ const std::vector<ExtractField> kFields{{"REFNUM", 'C', 9},   {"SETTLED", 'D', 8
 
 double Rounded(double amount) { return RoundAmount(amount, 2); }
 
-CString Amount(int64_t cents) {
-    CString text;
-    text.Format("%s%lld.%02lld", cents < 0 ? "-" : "", (long long)(std::llabs(cents) / 100),
-                (long long)(std::llabs(cents) % 100));
-    return text;
-}
-
 // The selection of one table: no cancellation, `dateField` in the period, the price in the range.
 CString Query(const char* dateField, const CString& from, const CString& to, double low, double high) {
     CString query;
@@ -57,20 +50,16 @@ public:
           m_low(Rounded(values.ranges[n - 1].start)), m_high(Rounded(values.ranges[n - 1].end)) {}
 
     // Adds the matches of one table; `current` reads the file's names from props.
-    bool Add(DATA4* table, DATA4* props, bool current, UserExtractTable& extract, ProgressSink* progress) {
+    bool Add(DATA4* table, DATA4* props, bool current, UserExtractTable& extract, ReportProgress& progress) {
         const char* dateField = current ? "DATEASET" : "DATESETT";
         RELATE4* relation = relate4init(table);
         if (!relation) return true;
         relate4querySet(relation, Query(dateField, m_from, m_to, m_low, m_high));
-        if (progress) {
-            progress->SetRange(0, int(relate4count(relation)));
-            progress->SetPos(0);
-            progress->SetText(RangeText(current ? "(Current)" : "(Archived)"));
-        }
+        progress.Start(relate4count(relation), RangeText(current ? "(Current)" : "(Archived)"));
         const int64_t from = DbfDateToTime(m_from), to = DbfDateToTime(m_to);
         bool ok = true;
         for (int rc = relate4top(relation); ok && rc == r4success; rc = relate4skip(relation, 1)) {
-            if (progress) progress->StepIt();
+            progress.Step();
             // The query's answer checked again: a record it let through with an unreadable
             // date or a cancellation is never listed.
             const int64_t date = DbfDateToTime(FieldText(table, dateField));
@@ -85,7 +74,7 @@ public:
                                  {"PROPADD", names ? FieldText(names, "PROPADD") : CString()},
                                  {"VENDOR", names ? FieldText(names, "VENDOR") : CString()},
                                  {"PURCHASER", names ? FieldText(names, "PURCHASER") : CString()},
-                                 {"PRICE", Amount(price)}});
+                                 {"PRICE", CentsFieldText(price)}});
             m_total += price;
         }
         relate4free(relation, 0);
@@ -143,12 +132,12 @@ bool FillPriceRangeReport(CSettlementDoc& doc, const SettlementPricesValues& val
     UserExtractTable extract(doc);
     if (!extract.Create(kFields)) return false;
     TableHandle props, conds, archive;
-    std::unique_ptr<ProgressSink> progress;
+    ReportProgress progress;
     if (OpenIndexedTable(doc, props, kPropsTable, 11) && OpenIndexedTable(doc, conds, kCondsTable, 10) &&
         OpenIndexedTable(doc, archive, kArchiveIndexTable, -1)) {
-        progress = OpenProgress("Retrieving Information");
-        if (!run.Add(archive.get(), nullptr, false, extract, progress.get()) ||
-            !run.Add(conds.get(), props.get(), true, extract, progress.get()))
+        progress.Open("Retrieving Information");
+        if (!run.Add(archive.get(), nullptr, false, extract, progress) ||
+            !run.Add(conds.get(), props.get(), true, extract, progress))
             return false;
     }
     extract.Close();
@@ -159,13 +148,9 @@ bool FillPriceRangeReport(CSettlementDoc& doc, const SettlementPricesValues& val
         if (RELATE4* relation = relate4init(t)) {
             relate4querySet(relation, ".NOT. DELETED()");
             relate4sortSet(relation, "SETTLED");
-            if (progress) {
-                progress->SetRange(0, int(relate4count(relation)));
-                progress->SetPos(0);
-                progress->SetText(run.RangeText("(Report)"));
-            }
+            progress.Start(relate4count(relation), run.RangeText("(Report)"));
             for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
-                if (progress) progress->StepIt();
+                progress.Step();
                 report.AddRow();
                 CString number;
                 number.Format("%d", ++rows);

@@ -161,16 +161,13 @@ RunOutcome FillYearlyReport(CSettlementDoc& doc, const YearlyValues& values, Gri
     if (opened && start != 0) {
         DATA4* p = props.get();
         DATA4* a = archive.get();
-        std::unique_ptr<ProgressSink> progress = OpenProgress("Retrieving Yearly Information");
-        if (progress) {
-            progress->SetRange(0, int(d4recCount(p) + d4recCount(a)));
-            progress->SetText("Please wait as information is processed...");
-        }
+        ReportProgress progress("Retrieving Yearly Information");
+        progress.Start(d4recCount(p) + d4recCount(a), "Please wait as information is processed...");
         auto companyPasses = [&company](DATA4* t) {
             return company.IsEmpty() || TrimBoth(FieldText(t, "FROMCOMP")).MakeUpper() == company;
         };
         for (int rc = d4top(p); rc == r4success && !d4eof(p); rc = d4skip(p, 1)) {
-            if (progress) progress->StepIt();
+            progress.Step();
             if (!companyPasses(p) || !conveyancer.Passes(FieldText(p, "CONVEY"))) continue;
             const CString key = RefKey(FieldText(p, "REFNUM"));
             FileValues f;
@@ -189,7 +186,7 @@ RunOutcome FillYearlyReport(CSettlementDoc& doc, const YearlyValues& values, Gri
             totals.Add(f);
         }
         for (int rc = d4top(a); rc == r4success && !d4eof(a); rc = d4skip(a, 1)) {
-            if (progress) progress->StepIt();
+            progress.Step();
             if (d4deleted(a)) continue;
             const CString key = RefKey(FieldText(a, "REFNUM"));
             if (SeekLive(p, key) || !companyPasses(a)) continue;

@@ -139,6 +139,18 @@ TEST_F(NewFilesReport, BlankDatesTakeEveryFileAndOnlyOtherFirmsFilesPrintNothing
     Run({}, RunOutcome::Nothing);
 }
 
+TEST_F(NewFilesReport, ShowsTheExtractingAndCreatingProgressWindows) {
+    coretest::ProgressRecorder progress;
+    Run();
+    ASSERT_EQ(progress.log.windows.size(), 2u);
+    EXPECT_EQ(progress.log.windows[0].title, "Extracting records...");
+    EXPECT_EQ(progress.log.windows[0].texts, (std::vector<CString>{"Please wait while records are extracted......."}));
+    EXPECT_EQ(progress.log.windows[0].upper, 6);
+    EXPECT_EQ(progress.log.windows[1].title, "Creating Report...");
+    EXPECT_EQ(progress.log.windows[1].texts, (std::vector<CString>{"Please wait while we generate report......."}));
+    EXPECT_EQ(progress.log.windows[1].upper, 4);
+}
+
 TEST_F(NewFilesReport, AnExtractHeldElsewhereStopsTheRun) {
     Run();
     DATA4* held = d4open(o.Builder(), o.office.dataDir + "\\user_MARY.dbf");

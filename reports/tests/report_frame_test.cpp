@@ -170,11 +170,15 @@ TEST_F(ReportFrame, TheExtractIsTheUsersOwnAndMadeAnewEachRun) {
 
 namespace {
 
-TEST_F(ReportFrame, ANewOfficesArchiveTablesCarryTheirLiveTablesStartingFields) {
+TEST_F(ReportFrame, ANewOfficesArchiveTablesCarryTheFieldsTheirReadersNeed) {
     const std::pair<int, std::vector<const char*>> tables[] = {
         {reportstest::kArchivedProps, {"OPENDATE", "CONVEY", "MODE", "P_SETTCOMP", "VENDOR", "DEVELOPNAM"}},
         {reportstest::kArchivedConds, {"DATECANC", "DATEASET", "DATESETT", "PROPUSAGE", "SUBFINANCE", "FINDATE"}},
-        {reportstest::kArchivedRates, {"PSETTFEE", "VSETTFEE", "SALEPRICE"}}};
+        {reportstest::kArchivedRates, {"PSETTFEE", "VSETTFEE", "SALEPRICE"}},
+        {reportstest::kArchivedLedgers, {"CLOSINGBAL", "LASTDATE", "VENDOR", "PURCHASER", "OPENINGBAL"}},
+        {reportstest::kArchiveIndex,
+         {"REFNUM", "CONVEY", "FROMCOMP", "P_SETTCOMP", "V_SETTCOMP", "DATECANC", "DATESETT", "SALEPRICE", "SETTFEES",
+          "AGENTSFEE", "AGENTSGST", "PROPADD", "PURCHASER", "VENDOR"}}};
     for (const auto& [table, fields] : tables) {
         DATA4* t = d4open(o.Builder(), o.TablePath(table));
         ASSERT_NE(t, nullptr) << table;
