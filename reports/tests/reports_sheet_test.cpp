@@ -172,3 +172,28 @@ TEST_F(ReportsSheet, ThePricesPageRefusesATypedRangeThatRunsBackwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportsSheet, TheDelayedPageSavesItsCsvBeforeThePdf) {
+    ASSERT_TRUE(o.File("2025/0001", {{"C:DATESETT", "20250510"}, {"VENDOR", "ANN"}}));
+    gridtest::ServiceRecorder services;
+    const CString csv = o.doc->GetScratchFolder() + "\\delayed.csv";
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& request) {
+        EXPECT_TRUE(services.calls.empty());
+        request.result = {csv};
+        return true;
+    });
+    RunSheet(3, [&](Dialog&, Dialog& page) {
+        page.Type(kIdcCompanyCode, "  ").Check(kIdcSaveCsv);
+        ui.ExpectMessageBox("Saved Report to CSV File");
+        page.Click(kIdcPrint);
+    });
+    const std::string text = gridtest::readFile(o.office.Native(csv));
+    EXPECT_NE(text.find("Ref. #"), std::string::npos) << text;
+    EXPECT_NE(text.find("2025/0001"), std::string::npos) << text;
+    ASSERT_FALSE(services.calls.empty());
+    EXPECT_NE(services.calls.back().path.find("FileDelaySettlementsReport_20250514103000.pdf"), std::string::npos);
+}
+
+}  // namespace
