@@ -13,6 +13,7 @@
 #include "reports/resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace reports {
 
@@ -108,7 +109,7 @@ void YearlyDefaultRange(const CTime& today, CString& start, CString& end) {
 }
 
 CString YearlyEndingDate(const CString& startText) {
-    const int64_t start = TextDateToTime(startText);
+    const int64_t start = YearlyDateValue(startText);
     CString text;
     if (start == 0) {
         text.Format("%02d/%02d/%04d", 0, 0, 1);
@@ -117,6 +118,13 @@ CString YearlyEndingDate(const CString& startText) {
     const CTime end(start - 86000);
     text.Format("%02d/%02d/%04d", end.GetDay(), end.GetMonth(), end.GetYear() + 1);
     return text;
+}
+
+int64_t YearlyDateValue(const CString& text) {
+    if (TextDateToTime(text) == 0) return 0;
+    const CString shown = TrimTrailing(text);
+    const int day = atoi(shown.Left(2)), month = atoi(shown.Mid(3, 2)), year = atoi(shown.Right(4));
+    return CTime(year, month, std::min(day, mfc::daysInMonth(year, month)), 0, 0, 0).GetTime();
 }
 
 int64_t YearlyMonthStart(int64_t start, int m) {
@@ -144,7 +152,7 @@ RunOutcome FillYearlyReport(CSettlementDoc& doc, const YearlyValues& values, Gri
                       {"Avg Non-Resi", 55}},
                      {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
 
-    const int64_t start = TextDateToTime(values.startText), end = TextDateToTime(values.endText);
+    const int64_t start = YearlyDateValue(values.startText), end = YearlyDateValue(values.endText);
     Totals totals(start, end, values.actingBothTwice);
     const CString firm = TrimBoth(doc.GetFirmCode(false));
     const CString company = TrimBoth(values.company);

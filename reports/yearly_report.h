@@ -38,6 +38,9 @@ void YearlyDefaultRange(const CTime& today, CString& start, CString& end);
 // The ending date of a starting date: the start less 86,000 seconds with one added to its
 // year, "%02d/%02d/%04d"; "00/00/0001" for a start that cannot be read.
 CString YearlyEndingDate(const CString& startText);
+// A date text of the boxes as a value: as TextDateToTime reads it, but a day the month lacks
+// ("29/02/2025") is that month's last day rather than a day of the next month.
+int64_t YearlyDateValue(const CString& text);
 // The first day of month m (1 to 13) of the twelve from `start`.
 int64_t YearlyMonthStart(int64_t start, int m);
 

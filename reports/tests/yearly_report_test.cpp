@@ -29,6 +29,8 @@ TEST(YearlyReportDates, OpenOnTheLastFinancialYearAndEndADayBeforeTheNextYear) {
     EXPECT_EQ(YearlyEndingDate("01/07/2024"), "30/06/2025");
     EXPECT_EQ(YearlyEndingDate("01/03/2024"), "29/02/2025");
     EXPECT_EQ(YearlyEndingDate("rubbish"), "00/00/0001");
+    EXPECT_EQ(CTime(YearlyDateValue("29/02/2025")).Format("%d/%m/%Y"), "28/02/2025");
+    EXPECT_EQ(YearlyDateValue("32/01/2025"), 0);
     const int64_t jan31 = CTime(2025, 1, 31, 0, 0, 0).GetTime();
     EXPECT_EQ(CTime(YearlyMonthStart(jan31, 2)).Format("%d/%m/%Y"), "28/02/2025");
     EXPECT_EQ(CTime(YearlyMonthStart(jan31, 3)).Format("%d/%m/%Y"), "31/03/2025");
@@ -120,6 +122,18 @@ TEST_F(YearlyReport, CountsTheMonthsSettlementsCancellationsAndPrices) {
 
     values.actingBothTwice = false;
     EXPECT_EQ(Run()[13][8], ">2");
+}
+
+TEST_F(YearlyReport, AnEndingDayTheMonthLacksIsItsLastDay) {
+    values.startText = "01/03/2024";
+    values.endText = YearlyEndingDate(values.startText);
+    ASSERT_EQ(values.endText, "29/02/2025");
+    ASSERT_TRUE(o.File("2024/0001", {{"C:DATEASET", "20250228"}}));
+    ASSERT_TRUE(o.File("2024/0002", {{"C:DATEASET", "20250301"}}));
+    const Cells rows = Run();
+    EXPECT_EQ(rows[11][2], "01/02/2025 - 28/02/2025");
+    EXPECT_EQ(rows[11][3], ">1");
+    EXPECT_EQ(rows[13][3], ">1");
 }
 
 TEST_F(YearlyReport, TheCompanyCodeCountsItsCaseAndConveyancersFilterBothKinds) {
