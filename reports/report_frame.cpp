@@ -47,8 +47,10 @@ bool ListedUser(DATA4* users, CString& name) {
 }  // namespace
 
 int64_t LastDayOfMonth(int64_t when) {
-    const int month = CTime(when).GetMonth();
-    int64_t day = when;
+    const CTime from(when);
+    const int month = from.GetMonth();
+    // From noon, so a clock change on the way never moves a step into another day.
+    int64_t day = CTime(from.GetYear(), month, from.GetDay(), 12, 0, 0).GetTime();
     while (CTime(day + kDay).GetMonth() == month) day += kDay;
     const CTime last(day);
     return CTime(last.GetYear(), last.GetMonth(), last.GetDay(), 0, 0, 0).GetTime();
