@@ -156,7 +156,9 @@ void BM_Managers(benchmark::State& state) {
 
 void BM_Yearly(benchmark::State& state) {
     Prepare();
-    reports::YearlyValues values{"01/01/2024", "31/12/2024"};
+    reports::YearlyValues values;
+    values.startText = "01/01/2024";
+    values.endText = "31/12/2024";
     for (auto _ : state) {
         gridtest::ModelReport report;
         reports::FillYearlyReport(*TheOffice().doc, values, report);
