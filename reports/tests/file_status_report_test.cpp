@@ -139,6 +139,24 @@ TEST_F(FileStatusReport, SortOnDatePutsDatelessFilesFirstAndTheVariantShowsTheRe
     EXPECT_EQ(Column(rows, 5)[1], " -");
 }
 
+TEST_F(FileStatusReport, ArchivedFilesNeedTheBoxAndReadTheirOwnLedgers) {
+    ASSERT_TRUE(o.File("2025/0002", {{"OPENDATE", "20250401"}, {"C:DATEASET", "20250501"}, {"L:CLOSINGBAL", "5"},
+                                     {"INACTIVE", "T"}}));
+    ASSERT_TRUE(o.File("2024/0001", {{"OPENDATE", "20240401"}, {"C:DATEASET", "20240501"}, {"INACTIVE", "T"},
+                                     {"L:CLOSINGBAL", "7.25"}, {"L:LASTDATE", "20240601"}, {"R:PSETTFEE", "1"}},
+                       true));
+    // Its live ledger does not stand for the archived one.
+    ASSERT_NE(o.Add(kLedgersTable, {{"REFNUM", "2024/0003"}, {"CLOSINGBAL", "9"}}), 0);
+    ASSERT_TRUE(o.File("2024/0003", {{"OPENDATE", "20240401"}, {"C:DATEASET", "20240501"}}, true));
+    Run(kSettled, 1, RunOutcome::Nothing);
+    values.archived = true;
+    const Cells rows = Run(kSettled, 1);
+    EXPECT_EQ(Refs(rows), (std::vector<std::string>{"2024/0001", "2025/0002"}));
+    EXPECT_EQ(rows[0][1], "01/06/2024");
+    EXPECT_EQ(rows[0][9], ">7.25");
+    EXPECT_EQ(rows[3][9], ">12.25");
+}
+
 TEST_F(FileStatusReport, ThePageOpensWithoutAStartAndSettledEndsToday) {
     InstallWindowRoutes();
     {
