@@ -18,6 +18,7 @@
 #include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
+#include "reports/install.h"
 #include "settings/install.h"
 #include "shell/command_ids.h"
 #include "shell/install.h"
@@ -105,6 +106,7 @@ BOOL CSettlementApp::InitInstance() {
     agenda::InstallFileAgenda();
     agenda::InstallDailyAgenda();
     agenda::InstallDiary();
+    reports::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

@@ -172,3 +172,11 @@ bool FirmSelectsBankChequeListLandscape(const CString& firmCode) {
 bool FirmSelectsBankChequeListReference(const CString& firmCode) {
     return FirmCodeInList(firmCode, NORVA_BANK_CHEQUE_LIST_REFERENCE_FIRMS);
 }
+
+bool FirmSelectsActingFilesOnly(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_ACTING_FILES_ONLY_FIRMS);
+}
+
+bool FirmSelectsReferrerColumn(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_REFERRER_COLUMN_FIRMS);
+}

@@ -55,6 +55,11 @@ bool FirmSelectsSecondChequePrinter(const CString& firmCode);
 bool FirmSelectsBankChequeListLandscape(const CString& firmCode);
 bool FirmSelectsBankChequeListReference(const CString& firmCode);
 
+// The management reports' variants: the new files and settlement fees reports leave out the
+// files the firm acts on for neither party; the file status report has a referrer column.
+bool FirmSelectsActingFilesOnly(const CString& firmCode);
+bool FirmSelectsReferrerColumn(const CString& firmCode);
+
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.
 bool FirmCodeInList(const CString& firmCode, const char* list);

@@ -20,12 +20,14 @@ enum : int {
     kAutoJOpt = 78,
     kIbatrans = 88,
     kCleardays = 89,
+    kArchivedLedgersTable = 60,
 };
 
 }  // namespace
 
 const StartingTables& TrustStartingTables() {
-    static const StartingTables tables = {
+    static const StartingTables tables = [] {
+        StartingTables t = {
         {kLedgersTable,
          {{"REFNUM", 'C', 9}, {"PROPADD", 'C', 69}, {"CLOSINGBAL", 'N', kMoney, 2}, {"TRANSTOT", 'N', kNumber},
           {"OPENDATE", 'D', 8}, {"LASTDATE", 'D', 8}}},
@@ -84,7 +86,11 @@ const StartingTables& TrustStartingTables() {
          {{"REFNUM", 'C', 9}, {"TRANSNUM", 'N', 4}, {"TRANSDATE", 'D', 8}, {"TRANSTIME", 'C', 8},
           {"TRANSNAME", 'C', 10}, {"NUMBER", 'C', 15}, {"NAME", 'C', 65}, {"DETAILS", 'C', 60},
           {"AMOUNT", 'N', kMoney, 2}, {"BALANCE", 'N', kMoney, 2}, {"REC_NUM", 'N', 6}, {"BEHALF_OF", 'C', 50}}},
-    };
+        };
+        // An archived file's ledger keeps the live ledger's fields.
+        t[kArchivedLedgersTable] = t[kLedgersTable];
+        return t;
+    }();
     return tables;
 }
 

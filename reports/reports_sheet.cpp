@@ -1,0 +1,41 @@
+// The reports sheet: see reports_sheet.h.
+#include "reports/reports_sheet.h"
+
+#include "reports/resources.h"
+#include "trust/reports/report_sheet.h"
+
+using namespace reports;
+
+IMPLEMENT_DYNAMIC(CEmptyReportPage, CNewPropertyPage)
+
+CEmptyReportPage::CEmptyReportPage(UINT form) : CNewPropertyPage((RegisterResources(), form)) {}
+
+CEmptyReportPage::~CEmptyReportPage() = default;
+
+IMPLEMENT_DYNAMIC(CPropertiesReports, CNewPropertySheet)
+
+CPropertiesReports::CPropertiesReports(CSettlementDoc& doc, CWnd* pParent)
+    : CNewPropertySheet("Reports", pParent, 0), m_propertiesReport(doc), m_newFilesReport(doc),
+      m_fileStatus(doc), m_delaySettlementReport(doc), m_settlementDate(kFormSettlementDate),
+      m_settlementFees(kFormSettlementFees), m_repSettlementReport(kFormRepSettlement),
+      m_salesCommissionReport(kFormSalesCommission), m_depositLessCommissionReport(kFormDepositLessCommission),
+      m_settlementsDisbursements(kFormDisbursements), m_yearlyReport(doc), m_refbyReport(kFormReferBy),
+      m_repAgendaReport(kFormRepAgenda), m_managersReport(doc), m_settlementPrices(doc) {
+    auto* navigator = new CXTPPropertyPageListNavigator;
+    navigator->SetListStyle(2);
+    SetNavigator(navigator);
+    for (CXTPPropertyPage* page : std::initializer_list<CXTPPropertyPage*>{
+             &m_propertiesReport, &m_newFilesReport, &m_fileStatus, &m_delaySettlementReport, &m_settlementDate,
+             &m_settlementFees, &m_repSettlementReport, &m_salesCommissionReport, &m_depositLessCommissionReport,
+             &m_settlementsDisbursements, &m_yearlyReport, &m_refbyReport, &m_repAgendaReport, &m_managersReport,
+             &m_settlementPrices})
+        AddPage(page);
+}
+
+CPropertiesReports::~CPropertiesReports() = default;
+
+BOOL CPropertiesReports::OnInitDialog() {
+    CNewPropertySheet::OnInitDialog();
+    LeaveOnlyCancelButton(*this, m_btnCancel);
+    return TRUE;
+}

@@ -1,0 +1,50 @@
+// "Reports" (command 32896): the fifteen management report pages in one sheet, a list of
+// their captions beside them (the toolkit's list style 2) and a single Cancel button. The
+// sheet itself reports nothing; each page prints its own report, as often as asked, and
+// keeps its choices until the sheet closes. The pages still to come stand as their empty
+// forms with their captions.
+#pragma once
+
+#include "controls/property_bases.h"
+#include "core/settlement_doc.h"
+#include "platform/xtp/xtp_button.h"
+#include "reports/delay_settlement_report.h"
+#include "reports/file_status_report.h"
+#include "reports/managers_report.h"
+#include "reports/new_files_report.h"
+#include "reports/properties_report.h"
+#include "reports/settlement_prices_report.h"
+#include "reports/yearly_report.h"
+
+// A page whose report is not built yet: its form and caption only.
+class CEmptyReportPage : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CEmptyReportPage)
+public:
+    explicit CEmptyReportPage(UINT form);
+    ~CEmptyReportPage() override;
+};
+
+class CPropertiesReports : public CNewPropertySheet {
+    DECLARE_DYNAMIC(CPropertiesReports)
+public:
+    explicit CPropertiesReports(CSettlementDoc& doc, CWnd* pParent = nullptr);
+    ~CPropertiesReports() override;
+
+    BOOL OnInitDialog() override;
+
+    CPrintPropertiesReport m_propertiesReport;
+    CPrintNewFilesReport m_newFilesReport;
+    CPrintFileStatus m_fileStatus;
+    CPrintDelaySettlementReport m_delaySettlementReport;
+    CEmptyReportPage m_settlementDate;
+    CEmptyReportPage m_settlementFees;
+    CEmptyReportPage m_repSettlementReport;
+    CEmptyReportPage m_salesCommissionReport;
+    CEmptyReportPage m_depositLessCommissionReport;
+    CEmptyReportPage m_settlementsDisbursements;
+    CArchiveYearlyReport m_yearlyReport;
+    CEmptyReportPage m_refbyReport;
+    CEmptyReportPage m_repAgendaReport;
+    CPrintManagersReport m_managersReport;
+    CReportSettlementPrices m_settlementPrices;
+};
