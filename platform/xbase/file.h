@@ -81,7 +81,8 @@ private:
 // Write hook for the crash tests: when set, called with the name of each step that the
 // journal and commit code pass ("journal.write", "data.write", "commit.synced",
 // "commit.unlinked", "rollback.half", "index.write" after each run of index blocks written
-// in a transaction, "journal.created" before a new journal is locked, "recovery.opened"
+// in a transaction, "journal.created" before a new journal is locked, "journal.staged" once
+// it is locked and whole but not yet named, "recovery.opened"
 // when recovery has opened a journal it has not locked yet) and after every write
 // ("write"); a test's child process kills itself in it, or a test runs a rival step there.
 using CrashHook = void (*)(const char* step);
