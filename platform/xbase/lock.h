@@ -42,6 +42,8 @@ constexpr uint64_t kFileSpan = 0x3FFFFFFF;
 constexpr uint64_t kOpen = 0x7FFFFFFF;
 constexpr uint64_t kQueue = 0x80000000;    // waiters for this table's locks line up here
 constexpr uint64_t kWaiting = 0x80000001;  // held shared by every waiter while it waits
+constexpr uint64_t kHeadMarks = 0x80000100;  // the queue's head holds one of these, at random
+constexpr uint64_t kHeadMarkCount = 256;
 constexpr long kMaxRecord = long(kFileSpan) - 1;
 inline uint64_t record(long recNo) { return kBase + uint64_t(recNo); }
 }  // namespace lockrange
