@@ -51,11 +51,14 @@ TEST_F(LockTest, RecordAndTableLocksRefuseTheOtherProcess) {
     Step whileTableHeld[] = {{"lock 1", r4locked}, {"lock 6", r4locked}, {"append", r4locked},
                              {"lockall", r4locked}};
     for (const Step& s : whileTableHeld) EXPECT_EQ(peer.run(s.cmd), s.rc) << s.cmd;
-    // Appends of this process still work under its own table lock.
+    // Appends of this process still work under its own table lock; others count them once
+    // the lock goes (records first, then the count).
     ASSERT_EQ(appendRow(a, "mine", 1), 0);
-    EXPECT_EQ(peer.run("count"), 7);
+    EXPECT_EQ(d4recCount(a), 7);
+    EXPECT_EQ(peer.run("count"), 6);
 
     ASSERT_EQ(d4unlock(a), 0);
+    EXPECT_EQ(peer.run("count"), 7);
     EXPECT_EQ(peer.run("lock 3"), 0);
     EXPECT_EQ(d4lock(a, 3), r4locked);
     EXPECT_EQ(d4lockAll(a), r4locked);
