@@ -4,6 +4,7 @@
 
 #include "platform/win/paths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
@@ -223,22 +224,60 @@ int code4lock(CODE4* c4) {
     if (conn->unlockAuto) {
         for (const auto& q : queue) q.data->table->unlockAll(q.data);
     }
-    int rc = conn->retry([&] {
-        std::vector<const Connection::QueuedLock*> taken;
-        for (const auto& q : queue) {
-            xbase::TableFile& t = *q.data->table;
-            if (t.locks().ownerHolds(q.data, q.kind, q.recNo)) continue;
-            int r = t.tryLock(q.data, q.kind, q.recNo);
-            if (r != 0) {
-                // All or nothing: what this attempt took goes back before the next one.
-                for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-                    (*it)->data->table->giveBack((*it)->data, (*it)->kind, (*it)->recNo);
-                return r;
-            }
-            taken.push_back(&q);
+    // Every list takes its tables in one order, by file identity (inode first: it is the
+    // same on every machine that shares the folder), each table's locks at once through the
+    // table's fair queue, holding what it took meanwhile. Lists cannot wait on each other in
+    // a circle, and each table serves its waiters in turn. The whole list shares one budget;
+    // when a table cannot be had within it, everything the list took goes back.
+    struct Group {
+        std::pair<uint64_t, uint64_t> identity;
+        xbase::TableFile* table;
+        std::vector<const Connection::QueuedLock*> locks;
+    };
+    std::vector<Group> groups;
+    for (const auto& q : queue) {
+        xbase::TableFile* t = q.data->table.get();
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.table == t; });
+        if (g == groups.end()) {
+            struct stat st {};
+            if (fstat(t->dbf().fd(), &st) != 0) return conn->error(e4lock, "locking " + t->path());
+            groups.push_back({{uint64_t(st.st_ino), uint64_t(st.st_dev)}, t, {}});
+            g = std::prev(groups.end());
         }
-        return 0;
-    });
+        g->locks.push_back(&q);
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.identity < b.identity; });
+    const Connection::LockBudget budget = conn->lockBudget();
+    std::vector<const Connection::QueuedLock*> taken;
+    auto giveBack = [&](size_t downTo) {
+        while (taken.size() > downTo) {
+            const Connection::QueuedLock* q = taken.back();
+            q->data->table->giveBack(q->data, q->kind, q->recNo);
+            taken.pop_back();
+        }
+    };
+    int rc = 0;
+    for (const Group& g : groups) {
+        const size_t before = taken.size();
+        rc = conn->wait(
+            [&] {
+                for (const Connection::QueuedLock* q : g.locks) {
+                    if (g.table->locks().ownerHolds(q->data, q->kind, q->recNo)) continue;
+                    int r = g.table->tryLock(q->data, q->kind, q->recNo);
+                    if (r != 0) {
+                        giveBack(before);  // this table's locks are taken at once or not at all
+                        return r;
+                    }
+                    taken.push_back(q);
+                }
+                return 0;
+            },
+            g.table->lockQueue(), budget);
+        if (rc != 0) {
+            giveBack(0);
+            break;
+        }
+    }
     if (rc == 0) queue.clear();
     return rc;
 }

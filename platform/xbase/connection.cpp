@@ -7,6 +7,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <random>
 #include <sys/stat.h>
 
 namespace xbase {
@@ -32,13 +33,35 @@ int Connection::error(int code, const std::string& what) {
     return code;
 }
 
-int Connection::retry(const std::function<int()>& attempt, File* queue) {
+Connection::LockBudget Connection::lockBudget() const {
+    LockBudget b;
+    b.start = win::clock().tickMillis();
+    b.delay = uint32_t(std::max(1, c4->lockDelay) * 10);
     const int attempts = c4->lockAttempts;
-    const uint32_t delay = uint32_t(std::max(1, c4->lockDelay) * 10);
+    if (attempts > 0) b.limit = uint64_t(attempts - 1) * b.delay;  // the last try's moment
+    else b.limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
+    return b;
+}
+
+int Connection::retry(const std::function<int()>& attempt, File* queue) {
+    return wait(attempt, queue, lockBudget());
+}
+
+namespace {
+// The head mark the queue's head holds now, or -1: a different one later means the queue
+// moved on meanwhile.
+int64_t headMark(const File& queue) { return queue.firstHeld(lockrange::kHeadMarks, lockrange::kHeadMarkCount); }
+
+uint64_t randomMark() {
+    thread_local std::minstd_rand rng{std::random_device{}()};
+    return lockrange::kHeadMarks + rng() % lockrange::kHeadMarkCount;
+}
+}  // namespace
+
+int Connection::wait(const std::function<int()>& attempt, File* queue, const LockBudget& budget) {
     win::Clock& clock = win::clock();
-    const uint64_t start = clock.tickMillis();
-    const uint64_t limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
-    if (queue && attempts <= 0) {
+    auto elapsed = [&] { return clock.tickMillis() - budget.start; };
+    if (queue && budget.limit > 0) {
         // Waiters take turns. Each holds the waiting byte (shared) for as long as it waits
         // and lines up on the queue byte with a lock that waits in the kernel; only the
         // queue's head keeps trying, at short intervals. Nobody tries first while anyone
@@ -52,28 +75,51 @@ int Connection::retry(const std::function<int()>& attempt, File* queue) {
             // The kernel wakes every waiter when the queue byte comes free, and one that is
             // running already would win it: standing back a moment lets the others line up.
             if (othersWait) clock.sleepMillis(kStandBackMillis);
+            // The caller's time-out bounds the wait for one turn, not for the whole line:
+            // while the queue moves on (its head changes), a waiter keeps its place. It
+            // gives up when one turn outlasts its time-out, or at the overall cap.
+            uint64_t deadline = budget.limit;
+            const uint64_t cap = budget.limit + kWaitCapMillis;
+            int64_t seen = headMark(*queue);
             int rc = r4locked;
-            if (queue->lockWait(lockrange::kQueue, 1) == 0) {
+            bool head = false;
+            for (;;) {
+                const uint64_t spent = elapsed();
+                if (spent >= deadline) break;
+                rc = queue->lockWait(lockrange::kQueue, 1, deadline - spent);
+                if (rc == 0) {
+                    head = true;
+                    break;
+                }
+                if (rc != r4locked) break;
+                const int64_t now = headMark(*queue);
+                if (now == seen || elapsed() >= cap) break;
+                seen = now;
+                deadline = std::min(cap, elapsed() + budget.limit);
+            }
+            if (head) {
+                // This waiter's turn: its own time-out runs from here.
+                const uint64_t mark = randomMark();
+                const bool marked = queue->lock(mark, 1, true) == 0;
+                deadline = std::min(cap, std::max(deadline, elapsed() + budget.limit));
                 for (;;) {
                     rc = attempt();
-                    if (rc != r4locked || clock.tickMillis() - start >= limit) break;
+                    if (rc != r4locked || elapsed() >= deadline) break;
                     clock.sleepMillis(kQueueHeadDelayMillis);
                 }
+                if (marked) (void)queue->unlock(mark, 1);
                 (void)queue->unlock(lockrange::kQueue, 1);
+            } else if (rc == 0 || rc == r4locked) {
+                rc = r4locked;
             }
             (void)queue->unlock(lockrange::kWaiting, 1);
-            if (rc != r4locked || clock.tickMillis() - start >= limit) return rc;
+            return rc;
         }
     }
-    for (int n = 1;; ++n) {
+    for (;;) {
         int rc = attempt();
-        if (rc != r4locked) return rc;
-        if (attempts > 0) {
-            if (n >= attempts) return r4locked;
-        } else {
-            if (clock.tickMillis() - start >= limit) return r4locked;
-        }
-        clock.sleepMillis(delay);
+        if (rc != r4locked || elapsed() >= budget.limit) return rc;
+        clock.sleepMillis(uint32_t(std::min<uint64_t>(budget.delay, budget.limit - elapsed())));
     }
 }
 

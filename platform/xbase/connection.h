@@ -62,11 +62,20 @@ public:
 
     // Records an error (errorCode; a message on stderr unless errOff). Returns `code`.
     int error(int code, const std::string& what);
-    // Runs one lock attempt until it is not r4locked, as lockAttempts, lockDelay and the
-    // time-out allow. Returns the last attempt's result. With `queue` (the table's .dbf) and
-    // waits bounded by time (WAIT4EVER), waiters queue on the table's queue byte and take
-    // turns; the caller passes it only when it holds no lock of that table (see lock.h).
+    // How long a lock call may wait, from its start: lockAttempts tries lockDelay apart
+    // (one try: no wait), or with WAIT4EVER the time-out (10 s without one).
+    struct LockBudget {
+        uint64_t start = 0;  // the program clock's milliseconds
+        uint64_t limit = 0;
+        uint32_t delay = 100;
+    };
+    LockBudget lockBudget() const;
+    // Runs one lock attempt until it is not r4locked or the budget is spent. Returns the
+    // last attempt's result. With `queue` (the table's .dbf) waiters queue on the table's
+    // queue byte and take turns; the caller passes it only when it holds no lock of that
+    // table (see lock.h). Without, it tries again every lockDelay.
     int retry(const std::function<int()>& attempt, File* queue = nullptr);
+    int wait(const std::function<int()>& attempt, File* queue, const LockBudget& budget);
 
     // Open tables of this connection by file identity.
     std::shared_ptr<TableFile> findTable(uint64_t dev, uint64_t ino);

@@ -657,26 +657,29 @@ ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     case Fn::substr: {
         long start = clampLong(b.n);
         if (start < 1) start = 1;
-        long len = argc == 3 ? clampLong(c.n) : long(a.s.size());
+        long len = std::min<long>(argc == 3 ? clampLong(c.n) : long(a.s.size()), n.len);
         if (size_t(start) > a.s.size() || len <= 0) break;
         out.s = a.s.substr(size_t(start - 1), size_t(len));
         break;
     }
     case Fn::left: {
-        long k = clampLong(b.n);
+        long k = std::min<long>(clampLong(b.n), n.len);
         if (k > 0) out.s = a.s.substr(0, size_t(k));
         break;
     }
     case Fn::right: {
-        long k = clampLong(b.n);
+        long k = std::min<long>(clampLong(b.n), n.len);
         if (k > 0) out.s = size_t(k) >= a.s.size() ? a.s : a.s.substr(a.s.size() - size_t(k));
         break;
     }
     case Fn::str: {
-        int len = argc >= 2 ? int(std::min<long>(clampLong(b.n), kMaxStrWidth)) : 10;
-        int dec = argc >= 3 ? int(std::min<long>(clampLong(c.n), kMaxStrWidth)) : 0;
+        // The width declared at compile time holds: a width read from a record is kept
+        // within it and the text right-aligned in it, so the value never outgrows expr4len.
+        int len = argc >= 2 ? int(std::clamp<long>(clampLong(b.n), 0, n.len)) : 10;
+        int dec = argc >= 3 ? int(std::clamp<long>(clampLong(c.n), 0, kMaxStrWidth)) : 0;
         if (dec > len) dec = len;
         out.s = formatFixed(a.n, len, dec);
+        if (out.s.size() < size_t(n.len)) out.s.insert(0, size_t(n.len) - out.s.size(), ' ');
         break;
     }
     case Fn::val: out.n = parseNumber(a.s); break;

@@ -5,9 +5,14 @@
 #include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -172,14 +177,98 @@ int File::lock(uint64_t offset, uint64_t len, bool exclusive) {
     return lockOp(m_fd, type, offset, len);
 }
 
-int File::lockWait(uint64_t offset, uint64_t len) {
+namespace {
+
+void wakeWaiter(int) {}
+
+// The signal that ends a kernel lock wait at its time-out: a real-time signal the process
+// does not otherwise use, caught without SA_RESTART so that the wait returns EINTR. 0 when
+// none is free (the program handles it itself): waits then poll.
+int wakeSignal() {
+    static const int sig = [] {
+        for (int s = SIGRTMIN + 4; s <= SIGRTMAX; ++s) {
+            struct sigaction old {};
+            if (sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+            struct sigaction sa {};
+            sa.sa_handler = wakeWaiter;
+            sigemptyset(&sa.sa_mask);
+            if (sigaction(s, &sa, nullptr) == 0) return s;
+        }
+        return 0;
+    }();
+    return sig;
+}
+
+bool signalBlocked(int sig) {
+    sigset_t now;
+    return pthread_sigmask(SIG_BLOCK, nullptr, &now) != 0 || sigismember(&now, sig) == 1;
+}
+
+}  // namespace
+
+int File::lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis) {
     if (m_fd < 0) return e4lock;
-    return lockOp(m_fd, m_readOnly ? F_RDLCK : F_WRLCK, offset, len, F_OFD_SETLKW);
+    const short type = m_readOnly ? F_RDLCK : F_WRLCK;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
+    const int sig = wakeSignal();
+    if (sig == 0 || signalBlocked(sig)) {
+        for (;;) {
+            int rc = lockOp(m_fd, type, offset, len);
+            if (rc != r4locked || std::chrono::steady_clock::now() >= deadline) return rc;
+            ::usleep(1000);
+        }
+    }
+    // A one-shot timer aimed at this thread interrupts the wait; it is deleted before
+    // returning, so no later call of this thread meets its signal.
+    struct sigevent ev {};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = sig;
+    ev._sigev_un._tid = pid_t(::gettid());
+    timer_t timer;
+    if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return lockOp(m_fd, type, offset, len);
+    struct itimerspec when {};
+    when.it_value.tv_sec = time_t(timeoutMillis / 1000);
+    when.it_value.tv_nsec = long(timeoutMillis % 1000) * 1'000'000L;
+    if (timeoutMillis == 0) when.it_value.tv_nsec = 1;
+    when.it_interval.tv_nsec = 20'000'000L;  // again while a signal raced the first expiry
+    int rc = e4lock;
+    if (timer_settime(timer, 0, &when, nullptr) == 0) {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t(offset);
+        fl.l_len = off_t(len);
+        for (;;) {
+            if (fcntl(m_fd, F_OFD_SETLKW, &fl) == 0) {
+                rc = 0;
+                break;
+            }
+            if (errno != EINTR) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                // The time ran out; one last look in case the lock came free just then.
+                rc = lockOp(m_fd, type, offset, len);
+                break;
+            }
+        }
+    }
+    timer_delete(timer);
+    return rc;
 }
 
 int File::unlock(uint64_t offset, uint64_t len) {
     if (m_fd < 0) return e4unlock;
     return lockOp(m_fd, F_UNLCK, offset, len) == 0 ? 0 : e4unlock;
+}
+
+int64_t File::firstHeld(uint64_t offset, uint64_t len) const {
+    if (m_fd < 0) return -1;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(offset);
+    fl.l_len = off_t(len);
+    if (fcntl(m_fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) return -1;
+    return int64_t(std::max<uint64_t>(uint64_t(fl.l_start), offset));
 }
 
 int File::lockable(uint64_t offset, uint64_t len) const {

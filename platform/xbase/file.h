@@ -59,8 +59,9 @@ public:
     // other open of the file, in this process or another, and are released by unlock or
     // close. Returns 0, r4locked when another holder conflicts, or e4lock.
     [[nodiscard]] int lock(uint64_t offset, uint64_t len, bool exclusive);
-    // The same exclusive lock, waiting in the kernel until it is free. 0 or e4lock.
-    [[nodiscard]] int lockWait(uint64_t offset, uint64_t len);
+    // The same exclusive lock, waiting in the kernel until it is free or `timeoutMillis`
+    // (real time) have passed. 0, r4locked at the time-out, or e4lock.
+    [[nodiscard]] int lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis);
     // The journal's record of this file in the running transaction, kept here so that a
     // write need not look the file up again (set and read by Journal only).
     struct JournalSlot {
@@ -70,6 +71,8 @@ public:
     [[nodiscard]] int unlock(uint64_t offset, uint64_t len);
     // 1 when the range could be locked exclusively now (no other holder), 0 if not.
     int lockable(uint64_t offset, uint64_t len) const;
+    // The first byte of the range that another open holds locked, or -1.
+    int64_t firstHeld(uint64_t offset, uint64_t len) const;
 
 private:
     int m_fd = -1;
@@ -81,7 +84,8 @@ private:
 // Write hook for the crash tests: when set, called with the name of each step that the
 // journal and commit code pass ("journal.write", "data.write", "commit.synced",
 // "commit.unlinked", "rollback.half", "index.write" after each run of index blocks written
-// in a transaction, "journal.created" before a new journal is locked, "recovery.opened"
+// in a transaction, "journal.created" before a new journal is locked, "journal.staged" once
+// it is locked and whole but not yet named, "recovery.opened"
 // when recovery has opened a journal it has not locked yet) and after every write
 // ("write"); a test's child process kills itself in it, or a test runs a rival step there.
 using CrashHook = void (*)(const char* step);

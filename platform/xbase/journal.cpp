@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,27 +148,6 @@ int writeAll(File& f, uint64_t& size, const std::string& bytes) {
     return rc;
 }
 
-// Creates a journal file with its header record, locked by its owner. It is made under a
-// name recovery does not look at and takes its journal name only once locked and whole:
-// recovery would take a new file whose owner has not locked it yet for a dead one.
-int createJournalFile(const std::string& path, const std::string& headerPayload, File& f,
-                      uint64_t& size) {
-    const std::string staging = path + kStagingSuffix;
-    int rc = f.create(nullptr, staging, false);
-    if (rc != 0) return e4trans;
-    crashPoint("journal.created");
-    size = 0;
-    rc = f.lock(0, 1, true);
-    if (rc == 0) rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
-    if (rc == 0) rc = f.sync();
-    if (rc == 0 && ::rename(staging.c_str(), path.c_str()) != 0) rc = e4trans;
-    if (rc != 0) {
-        ::unlink(staging.c_str());
-        return e4trans;
-    }
-    return syncDir(dirOf(path)) == 0 ? 0 : e4trans;
-}
-
 // Whether the open journal `f` still has the name `path`. Its owner removes the name before
 // it lets the lock go, so a journal whose lock came free but whose name is gone was
 // committed or rolled back by its owner, not left by a crash.
@@ -175,6 +155,65 @@ bool stillNamed(const File& f, const std::string& path) {
     struct stat open {}, named {};
     return fstat(f.fd(), &open) == 0 && open.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 &&
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool isStagingName(const char* name) {
+    std::string_view n(name), pre(kPrefix), suf = std::string_view(".xbj.new");
+    return n.size() > pre.size() + suf.size() && n.substr(0, pre.size()) == pre &&
+           n.substr(n.size() - suf.size()) == suf;
+}
+
+// Creates a journal file with its header record, locked by its owner. It is made under a
+// name recovery does not roll back and takes its journal name only once locked and whole:
+// recovery would take a new file whose owner has not locked it yet for a dead one. A
+// recovery that meets the scratch file in the instant before its owner locks it removes
+// it as a dead writer's; the owner then finds its lock refused or its name gone and makes
+// it again, so nothing is written under a journal that lacks its lock and name.
+int createJournalFile(const std::string& path, const std::string& headerPayload, File& f,
+                      uint64_t& size) {
+    constexpr int kTries = 50;
+    const std::string staging = path + kStagingSuffix;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0) ::usleep(1000);
+        int rc = f.create(nullptr, staging, false);
+        if (rc == r4noCreate) continue;  // a recovery took it and is removing it
+        if (rc != 0) return e4trans;
+        crashPoint("journal.created");
+        if (f.lock(0, 1, true) != 0 || !stillNamed(f, staging)) {
+            f.close();
+            continue;
+        }
+        size = 0;
+        rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
+        if (rc == 0) rc = f.sync();
+        if (rc == 0) crashPoint("journal.staged");
+        if (rc == 0 && ::rename(staging.c_str(), path.c_str()) != 0) rc = e4trans;
+        if (rc != 0) {
+            ::unlink(staging.c_str());
+            f.close();
+            return e4trans;
+        }
+        return syncDir(dirOf(path)) == 0 ? 0 : e4trans;
+    }
+    return e4trans;
+}
+
+// Removes the scratch journals in `dir` whose writer is gone: one whose lock can be taken
+// while it still has its name. A live writer holds the lock from just after creating it
+// until it renames it.
+void removeDeadScratch(const std::string& dir) {
+    std::vector<std::string> found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (isStagingName(e->d_name)) found.push_back((fs::path(dir) / e->d_name).string());
+        ::closedir(d);
+    }
+    for (const std::string& path : found) {
+        File f;
+        if (f.open(nullptr, path, false) != 0) continue;
+        if (f.lock(0, 1, true) != 0) continue;  // its writer is alive
+        if (stillNamed(f, path)) ::unlink(path.c_str());
+    }
 }
 
 struct ParsedHeader {
@@ -490,6 +529,7 @@ int Journal::anyJournalIn(const std::string& dir) { return journalsIn(dir).empty
 
 int Journal::recoverDirectory(const std::string& dir) {
     int result = 0;
+    removeDeadScratch(dir);
     for (const std::string& path : journalsIn(dir)) {
         File f;
         if (f.open(nullptr, path, false) != 0) continue;

@@ -15,6 +15,9 @@
 //      belongs to a dead process. A journal is made as "<name>.new", locked and its header
 //      synced, and only then renamed; the owner removes the name before it lets the lock go
 //      (commit, rollback), so a recovery that opened it just before can tell it is finished.
+//      A "<name>.new" whose lock can be taken while it still has its name is a dead writer's
+//      and recovery removes it; a writer that loses its scratch file that way in the instant
+//      before its lock makes it again.
 //   3. Commit: every written file is synced, then the master is unlinked (the commit point:
 //      afterwards the changes stand), then the children are unlinked.
 //   4. Rollback (by the owner or by recovery): images are written back, files truncated to

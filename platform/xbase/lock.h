@@ -9,6 +9,8 @@
 //     kOpen = 0x7FFFFFFF            every open holds it shared; deny modes hold it exclusive
 //     kQueue = 0x80000000           waiters queue here (a blocking lock), one at a time trying
 //     kWaiting = 0x80000001         held shared by each waiter for as long as it waits
+//     kHeadMarks + 0..255           the queue's head holds one, picked at random: a waiter
+//                                   that sees another there knows the queue moved on
 //     kBase on the .dbt             memo allocation, held only while an entry is appended
 //   Owners: locks belong to the connection's open file description, so two handles of one
 //   connection never refuse each other; LockSet counts which handle took what, and a lock is
@@ -19,12 +21,14 @@
 //   kTransactionOwner) and gives them all back when it commits or rolls back: nobody else
 //   can write what the transaction has changed until it is decided.
 //   Every call here is one attempt; retries, lockAttempts, lockDelay and the time-out live in
-//   Connection::retry. Fairness: a waiter that holds no lock of the table holds kWaiting
-//   shared and queues on kQueue with a lock that waits in the kernel; the queue's head alone
-//   retries, every 1 ms, and lets the queue go once it has its lock. Whoever wants a lock
-//   while anyone holds kWaiting joins the queue rather than trying first, so a releaser
-//   cannot take its lock straight back. A waiter that already holds locks of the table
-//   never queues: it could stand behind a process that waits for one of them.
+//   Connection::wait. Fairness: a waiter that holds no lock of the table holds kWaiting
+//   shared and queues on kQueue with a lock that waits in the kernel, until its own time-out
+//   at the latest; the queue's head alone retries, every 1 ms, holding one of the head marks,
+//   and lets the queue go once it has its lock. Whoever wants a lock while anyone holds
+//   kWaiting joins the queue rather than trying first, so a releaser cannot take its lock
+//   straight back. A waiter that already holds locks of the table never queues: it could
+//   stand behind a process that waits for one of them. Lock lists take their tables in one
+//   order (code4lock), each through its queue (docs/locking.md, section 4).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +46,8 @@ constexpr uint64_t kFileSpan = 0x3FFFFFFF;
 constexpr uint64_t kOpen = 0x7FFFFFFF;
 constexpr uint64_t kQueue = 0x80000000;    // waiters for this table's locks line up here
 constexpr uint64_t kWaiting = 0x80000001;  // held shared by every waiter while it waits
+constexpr uint64_t kHeadMarks = 0x80000100;  // the queue's head holds one of these, at random
+constexpr uint64_t kHeadMarkCount = 256;
 constexpr long kMaxRecord = long(kFileSpan) - 1;
 inline uint64_t record(long recNo) { return kBase + uint64_t(recNo); }
 }  // namespace lockrange

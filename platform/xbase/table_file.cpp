@@ -152,6 +152,13 @@ bool TableFile::deferWrites() const {
     return mode == OPT4ALL || (mode == OPT4EXCLUSIVE && m_exclusive);
 }
 
+// Appends under the whole-table lock wait as a transaction's do (unless write optimising
+// is off): nobody else can append meanwhile, and the count written after the records
+// never claims one that is not there.
+bool TableFile::deferAppends() const {
+    return deferWrites() || (m_locks.holdsFile() && m_conn.c4->optimizeWrite != OPT4OFF);
+}
+
 const char* TableFile::buffered(long recNo) const {
     const size_t len = size_t(m_layout.recordLen);
     if (!m_tail.empty() && recNo >= tailFirst()) return m_tail.data() + size_t(recNo - tailFirst()) * len;
@@ -224,6 +231,7 @@ int TableFile::writeRecord(long recNo, const char* image) {
     const size_t len = size_t(m_layout.recordLen);
     if (!m_tail.empty() && recNo >= tailFirst()) {
         std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
+        if (deferAppends()) return 0;
     } else if (deferWrites() || !m_changes.empty()) {
         m_changes[recNo].assign(image, len);
     } else {
@@ -243,7 +251,7 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
     m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
     recNo = ++m_count;
-    return deferWrites() ? 0 : writeBehind();
+    return deferAppends() ? 0 : writeBehind();
 }
 
 // The buffered appends with the end mark after them; the header still counts the records

@@ -113,6 +113,7 @@ private:
     template <class F>
     int forEachChangeRun(F&& f);
     void dropBehind();
+    bool deferAppends() const;
 
     Connection& m_conn;
     std::string m_path, m_dir, m_base;

@@ -155,10 +155,10 @@ int MdxIndex::check(const RecordView* before, const RecordView& after) {
         if (rc != 0) return rc;
         if (before && oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
         bool present = false;
-        if (oldIn) {
+        // A unique tag leaves a duplicate out, and its key may have no entry at all once the
+        // holder moved on, so only other tags must hold the old key.
+        if (oldIn && !mode) {
             if ((rc = t.tag->holds(oldKey, uint32_t(before->recNo()), present)) != 0) return rc;
-            // A "keep one" tag leaves a duplicate's key out; the key's kept entry stands for it.
-            if (!present && mode == r4uniqueContinue && (rc = t.tag->holds(oldKey, 0, present)) != 0) return rc;
             if (!present) return e4index;
         }
         if (newIn && (mode == r4unique || mode == e4unique)) {
@@ -193,7 +193,7 @@ int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
         if (oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
         int mode = uniqueMode(t);
         if (oldIn && (rc = t.tag->remove(oldKey, uint32_t(before.recNo()))) < 0) return rc;
-        if (rc == r4entry && mode != r4uniqueContinue) return e4index;
+        if (rc == r4entry && !mode) return e4index;
         if (newIn && (rc = t.tag->insert(newKey, uint32_t(after.recNo()))) < 0) return rc;
         if (rc == r4unique && mode != r4uniqueContinue) return mode;
     }
@@ -274,19 +274,29 @@ int MdxIndex::check(RecordSource& records, std::string* why) {
         std::string tree;
         if (tag.check(&tree) != 0) return bad(tree);
         std::vector<MdxEntry>& es = want[t];
+        std::vector<MdxEntry> have;
+        if (tag.entries(have) != 0) return bad("unreadable");
+        if (tag.spec().unique) {
+            // dBASE's rule: the first holder of a key keeps it, a later record with the key
+            // has no entry until a reindex, and a holder that moves on takes its entry along.
+            // So each key once, and each entry the key of its record.
+            std::vector<const std::string*> keyOfRecord(size_t(n) + 1, nullptr);
+            for (const MdxEntry& e : es) keyOfRecord[e.recNo] = &e.key;
+            for (size_t i = 0; i < have.size(); ++i) {
+                const uint32_t r = have[i].recNo;
+                if (i > 0 && tag.compareKeys(have[i - 1].key.data(), have[i].key.data()) == 0)
+                    return bad("entry " + std::to_string(i + 1) + " repeats the key of entry " + std::to_string(i));
+                if (r < 1 || r > uint32_t(n) || !keyOfRecord[r] ||
+                    tag.compareKeys(have[i].key.data(), keyOfRecord[r]->data()) != 0)
+                    return bad("entry " + std::to_string(i + 1) + " is record " + std::to_string(r) +
+                               ", which does not have its key");
+            }
+            continue;
+        }
         std::stable_sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
             int c = tag.compareKeys(a.key.data(), b.key.data());
             return c != 0 ? c < 0 : a.recNo < b.recNo;
         });
-        if (tag.spec().unique)  // the first record of each key, as a rebuild keeps it
-            es.erase(std::unique(es.begin(), es.end(),
-                                 [&](const MdxEntry& a, const MdxEntry& b) {
-                                     return tag.compareKeys(a.key.data(), b.key.data()) == 0;
-                                 }),
-                     es.end());
-        std::vector<MdxEntry> have;
-        int rc = tag.entries(have);
-        if (rc != 0) return bad("unreadable");
         if (have.size() != es.size())
             return bad(std::to_string(have.size()) + " entries for " + std::to_string(es.size()) + " records");
         for (size_t i = 0; i < es.size(); ++i)
@@ -504,7 +514,9 @@ int TAG4::skip(const RecordView& current, long n, long& recNo) {
             // Moving past an entry the tag does not hold would jump or cycle. The quick look
             // sees only entries in record order: the tag is asked in full.
             if ((rc = t.tag->find(at, found)) != 0) return rc;
-            if (!found && !changedOnDisk(at) && !owner->index->file().othersWriting()) return e4index;
+            // A unique tag leaves duplicates out: a walk from one goes on from its key.
+            if (!found && !t.tag->spec().unique && !changedOnDisk(at) && !owner->index->file().othersWriting())
+                return e4index;
             rc = n > 0 ? t.tag->next(at, c) : t.tag->prev(at, c);
         }
         if (rc == r4bof) {

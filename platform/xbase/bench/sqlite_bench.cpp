@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,19 @@ void runSize(long n) {
         sqlite3_finalize(q);
         line("sequential read", n, e, s);
         if (sum != 0) std::fprintf(stderr, "sums differ by %f\n", sum);
+        // The floor: the same bytes with plain read() calls of 1 MB, best of three.
+        double plain = 1e9;
+        std::vector<char> buf(1 << 20);
+        for (int run = 0; run < 3; ++run) {
+            int fd = ::open((r.dir + "/plain.dbf").c_str(), O_RDONLY);
+            auto p0 = Clock::now();
+            while (::read(fd, buf.data(), buf.size()) > 0) {
+            }
+            plain = std::min(plain, since(p0));
+            ::close(fd);
+        }
+        std::printf("%-28s %8ld  engine %9.1f ms  read() %9.1f ms  engine/read() %5.2f\n", "sequential read / read()", n,
+                    e * 1000, plain * 1000, plain > 0 ? e / plain : 0);
     }
     // Random seeks by reference.
     {

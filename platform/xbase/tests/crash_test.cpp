@@ -6,6 +6,7 @@
 #include "platform/xbase/file.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -141,6 +142,48 @@ TEST_F(Crash, WriteBehindKilledAtAnyWriteLeavesEveryTagConsistent) {
     }
 }
 
+// Appends under the table lock wait in memory and go down at each unlock, records before the
+// count (a batch beyond the buffer goes down early, without its count). Killed at any write,
+// the table counts only records that are whole: record n holds the amount n.
+TEST_F(Crash, AppendsUnderTheTableLockKilledMidBatchCountOnlyWrittenRecords) {
+    std::mt19937 rng(129);
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int kill = 1 + int(rng() % 30);
+        unsigned seed = rng();
+        int rc = killed(kill, [seed](CODE4*, DATA4* d) {
+            std::mt19937 r(seed);
+            for (;;) {
+                if (d4lockAll(d) != 0) return 30;
+                // Small batches, and some beyond the buffer (9,000 of these records).
+                const long batch = r() % 3 ? 1 + long(r() % 60) : 9000 + long(r() % 1000);
+                for (long i = 0; i < batch; ++i) {
+                    const long n = d4recCount(d) + 1;
+                    if (add(d, "B" + std::to_string(n % 1000), double(n)) != 0) return 31;
+                }
+                if (d4unlock(d) != 0) return 32;
+            }
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        Engine next;
+        DATA4* d = d4open(&next.cb, table().c_str());
+        ASSERT_NE(d, nullptr);
+        const long count = d4recCount(d);
+        EXPECT_GE(count, kRows);
+        const int64_t size = int64_t(std::filesystem::file_size(table()));
+        EXPECT_GE(size, int64_t(d4recWidth(d)) * count + 32 * 4 + 1);
+        long wrong = 0;
+        for (long n = 1; n <= count; ++n) {
+            if (d4go(d, n) != 0 || f4long(d4field(d, "AMOUNT")) != n) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(d4check(d), 0);
+        ASSERT_EQ(add(d, "after", double(count + 1)), 0);  // appends go on from the count
+        ASSERT_EQ(d4close(d), 0);
+        if (HasFailure()) break;
+    }
+}
+
 // Each transaction appends one record and writes the number of records it leaves into
 // record 1 and record 2's key: after any kill they agree with the count.
 TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {
@@ -161,9 +204,12 @@ TEST_F(Crash, TransactionsKilledAtAnyWriteAreAllOrNothing) {
         });
         ASSERT_EQ(rc, 128 + SIGKILL);
         ++kills;
-        m_e.cb.errorCode = 0;
-        DATA4* d = d4open(&m_e.cb, table().c_str());
+        // The next process's first open in the folder recovers it and leaves no journal
+        // file of any kind behind.
+        Engine next;
+        DATA4* d = d4open(&next.cb, table().c_str());
         ASSERT_NE(d, nullptr);
+        EXPECT_EQ(journalFiles(m_dir.path()), 0);
         EXPECT_EQ(d4check(d), 0);
         long n = d4recCount(d);
         ASSERT_EQ(d4go(d, 1), 0);

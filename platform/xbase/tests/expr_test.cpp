@@ -229,6 +229,31 @@ TEST(Expr, ErrorsAreReportedNotCrashed) {
         EXPECT_EQ(e.evaluate(rec, v), ExprStatus::ok) << text;
     }
     rec.set("AMT", "     1234.50");
+    // A width or count from a record never makes a value longer than the declared length,
+    // and STR()'s text always has it.
+    rec.add("", "BIG", 'N', 12, 0, "100000000000");
+    struct Sized {
+        const char* text;
+        const char* big;  // BIG's bytes
+        const char* value;
+    } sized[] = {
+        {"STR(NUMBER,BIG)", "100000000000", "        42"}, {"STR(NUMBER,BIG)", "           1", "         *"},
+        {"STR(NUMBER,BIG)", "          -7", "          "}, {"STR(AMT,BIG,2)", "           8", "   1234.50"},
+        {"STR(NUMBER,BIG)+NAME", "100000000000", "        42Smith     "},
+        {"STR(AMT,12,BIG)", "100000000000", "************"}, {"LEFT(NAME,BIG)", "100000000000", "Smith     "},
+        {"RIGHT(NAME,BIG)", "100000000000", "Smith     "}, {"SUBSTR(NAME,2,BIG)", "100000000000", "mith     "},
+    };
+    for (const Sized& c : sized) {
+        SCOPED_TRACE(std::string(c.text) + " with BIG " + c.big);
+        rec.set("BIG", c.big);
+        Expr e;
+        ASSERT_EQ(e.compile(c.text, rec), ExprStatus::ok);
+        ExprValue v;
+        ASSERT_EQ(e.evaluate(rec, v), ExprStatus::ok);
+        EXPECT_EQ(v.s, c.value);
+        if (std::string(c.text).rfind("STR", 0) == 0) EXPECT_EQ(int(v.s.size()), e.length());
+        EXPECT_LE(int(v.s.size()), e.length());
+    }
     Expr e;
     ASSERT_EQ(e.compile("NAME = 'a' .AND. NOSUCH", rec), ExprStatus::unknownField);
     EXPECT_EQ(e.errorOffset(), 17u);

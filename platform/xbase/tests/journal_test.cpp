@@ -47,12 +47,7 @@ protected:
         EXPECT_EQ(readAll(m_dir.file("sub/b.bin")), "bbbbgrown");
         EXPECT_EQ(readAll(m_dir.file("c.bin")), "c");
     }
-    int journalFiles() {
-        int n = 0;
-        for (auto& e : std::filesystem::recursive_directory_iterator(m_dir.path()))
-            if (e.path().extension() == ".xbj") ++n;
-        return n;
-    }
+    int journalFiles() { return xbase_test::journalFiles(m_dir.path()); }
     TempDir m_dir;
 };
 
@@ -84,8 +79,8 @@ TEST_F(JournalTest, CrashAtEachStepRecoversToAllOrNothing) {
     struct Case {
         const char* step;
         bool committed;
-    } cases[] = {{"data.write", false}, {"commit.synced", false}, {"commit.unlinked", true},
-                 {"rollback.half", false}};
+    } cases[] = {{"journal.created", false}, {"journal.staged", false}, {"data.write", false},
+                 {"commit.synced", false},   {"commit.unlinked", true},   {"rollback.half", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         SetUp();
@@ -147,15 +142,18 @@ TEST_F(JournalTest, ACommitWhileRecoveryLooksStands) {
     EXPECT_EQ(journalFiles(), 0);
 }
 
-// Recovery runs just as a transaction makes its journals, before the owner has locked them;
-// the owner then dies: the next recovery still finds them and puts everything back.
+// Recovery runs just as a transaction makes its journals, before the owner has locked them,
+// and removes the unlocked scratch file; the owner makes it again and then dies: the next
+// recovery still finds its journals and puts everything back.
 TEST_F(JournalTest, AJournalBeingMadeIsNotTakenForADeadOne) {
     static std::string dirs[2];
+    static int calls;
     dirs[0] = m_dir.path();
     dirs[1] = m_dir.path() + "/sub";
+    calls = 0;
     int rc = xbase_test::runChild([&] {
         setCrashHook([](const char* step) {
-            if (std::string(step) == "journal.created")
+            if (std::string(step) == "journal.created" && ++calls <= 3)
                 for (const std::string& d : dirs) (void)Journal::recoverDirectory(d);
         });
         Journal j;
@@ -169,6 +167,49 @@ TEST_F(JournalTest, AJournalBeingMadeIsNotTakenForADeadOne) {
     EXPECT_EQ(Journal::recoverDirectory(m_dir.path() + "/sub"), 0);
     expectOriginal();
     EXPECT_EQ(journalFiles(), 0);
+}
+
+// A scratch journal stays while its writer holds it and goes once the writer is dead.
+TEST_F(JournalTest, ScratchJournalsOfDeadWritersAreRemovedAndOfLiveOnesKept) {
+    static std::string dir;
+    static int seen;
+    dir = m_dir.path();
+    seen = -1;
+    {
+        Journal j;
+        IoContext io{&j};
+        setCrashHook([](const char* step) {
+            if (std::string(step) != "journal.staged" || seen >= 0) return;
+            EXPECT_EQ(Journal::recoverDirectory(dir), 0);
+            seen = xbase_test::journalFiles(dir);
+        });
+        ASSERT_EQ(changeFiles(m_dir, io), 0);
+        setCrashHook(nullptr);
+        EXPECT_EQ(seen, 1);  // the live writer's scratch file is still there
+        ASSERT_EQ(j.syncAll(), 0);
+        ASSERT_EQ(j.commit(), 0);
+    }
+    expectChanged();
+    EXPECT_EQ(journalFiles(), 0);
+
+    for (const char* step : {"journal.created", "journal.staged"}) {
+        SCOPED_TRACE(step);
+        static const char* target;
+        target = step;
+        int rc = xbase_test::runChild([&] {
+            setCrashHook([](const char* s) {
+                if (std::string(s) == target) raise(SIGKILL);
+            });
+            Journal j;
+            IoContext io{&j};
+            return changeFiles(m_dir, io) == 0 ? 2 : 1;
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        EXPECT_EQ(journalFiles(), 1);  // the dead writer's "xbase_<id>.xbj.new"
+        EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+        EXPECT_EQ(journalFiles(), 0);
+        expectChanged();
+    }
 }
 
 }  // namespace

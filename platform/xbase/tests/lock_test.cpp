@@ -51,11 +51,14 @@ TEST_F(LockTest, RecordAndTableLocksRefuseTheOtherProcess) {
     Step whileTableHeld[] = {{"lock 1", r4locked}, {"lock 6", r4locked}, {"append", r4locked},
                              {"lockall", r4locked}};
     for (const Step& s : whileTableHeld) EXPECT_EQ(peer.run(s.cmd), s.rc) << s.cmd;
-    // Appends of this process still work under its own table lock.
+    // Appends of this process still work under its own table lock; others count them once
+    // the lock goes (records first, then the count).
     ASSERT_EQ(appendRow(a, "mine", 1), 0);
-    EXPECT_EQ(peer.run("count"), 7);
+    EXPECT_EQ(d4recCount(a), 7);
+    EXPECT_EQ(peer.run("count"), 6);
 
     ASSERT_EQ(d4unlock(a), 0);
+    EXPECT_EQ(peer.run("count"), 7);
     EXPECT_EQ(peer.run("lock 3"), 0);
     EXPECT_EQ(d4lock(a, 3), r4locked);
     EXPECT_EQ(d4lockAll(a), r4locked);
@@ -333,6 +336,154 @@ TEST_F(LockTest, WriteBehindInATransactionReachesOthersAtCommit) {
     d4close(a);
 }
 }  // namespace
+
+// Lock lists between processes on the real clock: a list that waits is served before one
+// that asked later, lists over the same tables in opposite orders never wait on each other
+// for ever, a waiter that dies in the queue holds nobody up, and a bounded wait ends at its
+// own time-out even behind a longer waiter.
+class LockLists : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"a.dbf", "b.dbf"}) {
+            DATA4* d = d4create(&m_e.cb, m_dir.file(name).c_str(), allTypesFields(), nullptr);
+            ASSERT_NE(d, nullptr);
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
+            d4close(d);
+        }
+    }
+    // A peer with both tables open (table 0 a, table 1 b) that waits as WAIT4EVER does.
+    void prepare(Peer& p, const char* list) {
+        ASSERT_EQ(p.run("use 1"), 0);
+        ASSERT_EQ(p.run("open " + m_dir.file("b.dbf")), 0);
+        ASSERT_EQ(p.run("use 0"), 0);
+        ASSERT_EQ(p.run("open " + m_dir.file("a.dbf")), 0);
+        ASSERT_EQ(p.run("attempts -1"), 0);
+        ASSERT_EQ(p.run("timeout 20"), 0);
+        // "ab": a whole, then record 1 of b; "ba": the same in the other order.
+        for (const char* c = list; *c; ++c) {
+            ASSERT_EQ(p.run(*c == 'a' ? "use 0" : "use 1"), 0);
+            ASSERT_EQ(p.run(*c == 'a' ? "addall" : "add 1"), 0);
+        }
+    }
+    TempDir m_dir;
+    Engine m_e;
+};
+
+TEST_F(LockLists, AWaiterIsServedBeforeALaterAsker) {
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    Peer first, later;
+    prepare(first, "ab");
+    prepare(later, "ba");
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_TRUE(first.send("code4lock"));
+    ::usleep(150 * 1000);
+    ASSERT_TRUE(later.send("code4lock"));
+    ::usleep(150 * 1000);
+    ASSERT_EQ(d4unlock(a), 0);
+    int rc = -1;
+    ASSERT_TRUE(first.receive(5000, rc));
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(later.receive(300, rc)) << "the later list got in first";
+    EXPECT_EQ(first.run("unlockall"), 0);
+    ASSERT_TRUE(later.receive(5000, rc));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(d4lock(a, 2), r4locked);  // the later list holds a whole now
+    EXPECT_EQ(later.run("unlockall"), 0);
+    d4close(a);
+}
+
+TEST_F(LockLists, AWaiterKilledInTheQueueDoesNotBlockIt) {
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    Peer head, dies, next;
+    prepare(head, "ab");
+    prepare(dies, "ab");
+    prepare(next, "ba");
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_TRUE(head.send("code4lock"));
+    ::usleep(100 * 1000);
+    ASSERT_TRUE(dies.send("code4lock"));
+    ::usleep(100 * 1000);
+    ASSERT_TRUE(next.send("code4lock"));
+    ::usleep(100 * 1000);
+    head.kill();  // the queue's head, polling for the lock
+    dies.kill();  // waiting in the kernel
+    ASSERT_EQ(d4unlock(a), 0);
+    int rc = -1;
+    ASSERT_TRUE(next.receive(5000, rc));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(next.run("unlockall"), 0);
+    EXPECT_EQ(d4lockAll(a), 0);
+    d4close(a);
+}
+
+TEST_F(LockLists, ABoundedWaitEndsAtItsOwnTimeOutBehindALongerOne) {
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    Peer patient, brief;
+    prepare(patient, "ab");
+    prepare(brief, "ab");
+    ASSERT_EQ(brief.run("attempts 3"), 0);  // 0.2 s with the default delay
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_TRUE(patient.send("code4lock"));
+    ::usleep(100 * 1000);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(brief.send("code4lock"));
+    int rc = 0;
+    ASSERT_TRUE(brief.receive(5000, rc)) << "the bounded wait stood behind the other";
+    EXPECT_EQ(rc, r4locked);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    ASSERT_EQ(d4unlock(a), 0);
+    ASSERT_TRUE(patient.receive(5000, rc));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(brief.run("code4lock"), r4locked);  // the refused list stays queued
+    EXPECT_EQ(patient.run("unlockall"), 0);
+    EXPECT_EQ(brief.run("code4lock"), 0);
+    EXPECT_EQ(brief.run("unlockall"), 0);
+    d4close(a);
+}
+
+// Two processes take lists of both tables whole, in opposite orders, with an append under
+// each: every list is granted, none waits out its time-out.
+TEST_F(LockLists, OppositeOrdersNeverDeadlock) {
+    constexpr int kRounds = 150;
+    std::vector<pid_t> kids;
+    for (int p = 0; p < 2; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            Engine e;
+            e.cb.lockAttempts = WAIT4EVER;
+            code4timeoutSet(&e.cb, 20);
+            code4unlockAutoSet(&e.cb, 0);
+            DATA4* t[2] = {d4open(&e.cb, m_dir.file("a.dbf").c_str()), d4open(&e.cb, m_dir.file("b.dbf").c_str())};
+            if (!t[0] || !t[1]) ::_exit(1);
+            for (int i = 0; i < kRounds; ++i) {
+                code4lockClear(&e.cb);
+                d4lockAddAll(t[p]);
+                d4lockAddAll(t[1 - p]);
+                if (code4lock(&e.cb) != 0) ::_exit(2);
+                for (DATA4* d : t)
+                    if (appendRow(d, "post", i) != 0) ::_exit(3);
+                if (code4unlock(&e.cb) != 0) ::_exit(4);
+            }
+            code4initUndo(&e.cb);
+            ::_exit(0);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (const char* name : {"a.dbf", "b.dbf"}) {
+        DATA4* d = d4open(&m_e.cb, m_dir.file(name).c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d4recCount(d), 3 + 2 * kRounds) << name;
+        d4close(d);
+    }
+}
 
 // Eight processes post to one balance under its record lock with the default wait: nothing
 // is lost or refused, nobody waits long, and the processes take turns.

@@ -228,6 +228,107 @@ TEST_F(MdxTable, ARefusedChangeIsReportedOnceAndReindexTakesTheTableLock) {
     EXPECT_EQ(d4close(d), 0);  // the refused change is not offered again
 }
 
+// dBASE's rule for unique tags: the first holder of a key keeps it, a later record with the
+// key has no entry, and a holder that changes its key takes its entry along (the key may
+// then have no entry at all). Changing a left-out duplicate is no fault, and d4check accepts
+// such a tag but still finds an entry whose record lost its key.
+TEST_F(MdxTable, UniqueTagsLeaveDuplicatesOutAsDbaseDoes) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    const char* refs[] = {"A", "A", "B", "A", "B", "C"};
+    for (const char* r : refs) ASSERT_EQ(add(d, r, 1, ""), 0);
+    ASSERT_NE(makeIndex(d, "ref.mdx", "REF_TAG", "REFNUM"), nullptr);
+    ASSERT_NE(makeIndex(d, "u.mdx", "U_TAG", "REFNUM", nullptr, r4uniqueContinue), nullptr);
+    auto change = [&](long rec, const char* ref) {
+        ASSERT_EQ(d4go(d, rec), 0);
+        f4assign(d4field(d, "REFNUM"), ref);
+        ASSERT_EQ(d4flush(d), 0) << rec;
+    };
+    change(2, "D");  // a duplicate gets a key of its own
+    change(1, "E");  // the holder of A moves on: A has no entry now, record 4 still has A
+    change(4, "B");  // keyless A to B, which record 3 holds
+    change(5, "F");  // a duplicate of B
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4open(d, path("ref.mdx").c_str()), nullptr);
+    ASSERT_NE(i4open(d, path("u.mdx").c_str()), nullptr);
+    d4tagSelect(d, d4tag(d, "U_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 6, 2, 1, 5}));
+    EXPECT_EQ(walk(d, -1), (std::vector<long>{5, 1, 2, 6, 3}));
+    ASSERT_EQ(d4go(d, 4), 0);  // B without an entry: the walk goes on from its key
+    ASSERT_EQ(d4skip(d, 1), 0);
+    EXPECT_EQ(d4recNo(d), 6);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(walk(d), (std::vector<long>{3, 4, 6, 2, 1, 5}));
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+
+    // Record 3's key changed behind the index: its unique entry is stale.
+    {
+        DATA4* raw = d4open(&m_e.cb, path("t.dbf").c_str());
+        ASSERT_NE(raw, nullptr);
+        ASSERT_EQ(d4go(raw, 3), 0);
+        f4assign(d4field(raw, "REFNUM"), "Q");
+        ASSERT_EQ(d4flush(raw), 0);
+        ASSERT_EQ(d4close(raw), 0);
+    }
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4open(d, path("u.mdx").c_str()), nullptr);
+    EXPECT_EQ(d4check(d), e4index);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+}
+
+// Random key changes on a unique tag against a model of the rule above, across reopens.
+TEST_F(MdxTable, UniqueTagsFollowRandomChanges) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "u.mdx", "U_TAG", "REFNUM", nullptr, r4uniqueContinue), nullptr);
+    std::mt19937 rng(7);
+    auto randRef = [&] { return "K" + std::to_string(rng() % 40); };
+    std::vector<std::string> keys;
+    std::map<std::string, long> holder;
+    for (int i = 0; i < 120; ++i) {
+        keys.push_back(randRef());
+        ASSERT_EQ(add(d, keys.back().c_str(), 1, ""), 0);
+        holder.emplace(keys.back(), long(keys.size()));
+    }
+    for (int round = 0; round < 4; ++round) {
+        for (int op = 0; op < 400; ++op) {
+            const long rec = long(rng() % keys.size()) + 1;
+            const std::string now = randRef(), was = keys[size_t(rec - 1)];
+            ASSERT_EQ(d4go(d, rec), 0);
+            f4assign(d4field(d, "REFNUM"), now.c_str());
+            ASSERT_EQ(d4flush(d), 0) << round << "/" << op;
+            keys[size_t(rec - 1)] = now;
+            if (now == was) continue;
+            if (auto it = holder.find(was); it != holder.end() && it->second == rec) holder.erase(it);
+            holder.emplace(now, rec);
+        }
+        ASSERT_EQ(d4close(d), 0);
+        d = d4open(&m_e.cb, path("t.dbf").c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(i4open(d, path("u.mdx").c_str()), nullptr);
+        std::map<std::string, long> padded;  // the tag orders blank-padded keys
+        for (const auto& [k, r] : holder) {
+            std::string p = k;
+            p.resize(9, ' ');
+            padded.emplace(p, r);
+        }
+        std::vector<long> want;
+        for (const auto& [k, r] : padded) want.push_back(r);
+        EXPECT_EQ(walk(d), want) << round;
+        EXPECT_EQ(d4check(d), 0) << round;
+    }
+    ASSERT_EQ(d4close(d), 0);
+}
+
 // Tags built from a table sort C keys byte by byte, equal keys in record order, up and down,
 // whether keys are short, share their first sixteen bytes or differ only after them.
 TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {

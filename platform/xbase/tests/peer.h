@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ public:
         m_in = toParent[0];
     }
     ~Peer() {
+        if (m_pid < 0) return;
         (void)run("quit");
         ::close(m_out);
         ::close(m_in);
@@ -44,12 +46,35 @@ public:
 
     // Runs one command in the child; returns its result (-9999 when the child is gone).
     int run(const std::string& command) {
+        if (!send(command)) return -9999;
+        int rc = -9999;
+        (void)receive(-1, rc);
+        return rc;
+    }
+    // Starts a command without waiting for its answer (a lock that will wait).
+    bool send(const std::string& command) {
         std::string line = command + "\n";
-        if (::write(m_out, line.data(), line.size()) != ssize_t(line.size())) return -9999;
+        return m_pid > 0 && ::write(m_out, line.data(), line.size()) == ssize_t(line.size());
+    }
+    // The answer of the command sent last, waiting up to `millis` (-1: for ever). False when
+    // none came in that time.
+    bool receive(int millis, int& rc) {
+        struct pollfd p {m_in, POLLIN, 0};
+        if (::poll(&p, 1, millis) != 1) return false;
         std::string answer;
         char c;
         while (::read(m_in, &c, 1) == 1 && c != '\n') answer.push_back(c);
-        return answer.empty() ? -9999 : std::atoi(answer.c_str());
+        rc = answer.empty() ? -9999 : std::atoi(answer.c_str());
+        return true;
+    }
+    // Kills the child wherever it is (a waiter that dies in the queue).
+    void kill() {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        ::close(m_out);
+        ::close(m_in);
+        m_pid = -1;
     }
 
 private:
@@ -99,6 +124,14 @@ private:
                 rc = d4lockAdd(d, n);
             } else if (line == "addall") {
                 rc = d4lockAddAll(d);
+            } else if (line == "addappend") {
+                rc = d4lockAddAppend(d);
+            } else if (std::sscanf(line.c_str(), "attempts %ld", &n) == 1) {
+                cb.lockAttempts = int(n);
+            } else if (std::sscanf(line.c_str(), "timeout %ld", &n) == 1) {
+                rc = code4timeoutSet(&cb, n);
+            } else if (line == "unlockall") {
+                rc = code4unlock(&cb);
             } else if (line == "code4lock") {
                 rc = code4lock(&cb);
             } else if (line == "clear") {

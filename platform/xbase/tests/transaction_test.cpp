@@ -53,12 +53,7 @@ protected:
         return out;
     }
 
-    int journals() {
-        int n = 0;
-        for (auto& e : fs::recursive_directory_iterator(m_dir.path()))
-            if (e.path().extension() == ".xbj") ++n;
-        return n;
-    }
+    int journals() { return journalFiles(m_dir.path()); }
 
     // The posting: an append, a change with a new memo and a deletion, one per table.
     static int post(CODE4* cb, const TempDir& dir, bool killAfterLastWrite) {
@@ -154,7 +149,9 @@ TEST_P(CrashedTransaction, IsAllOrNothingAfterRecovery) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CrashedTransaction,
-                         ::testing::Values(CrashCase{"AfterTheFirstWrite", "data.write", false, false},
+                         ::testing::Values(CrashCase{"WhileTheJournalIsCreated", "journal.created", false, false},
+                                           CrashCase{"BeforeTheJournalIsNamed", "journal.staged", false, false},
+                                           CrashCase{"AfterTheFirstWrite", "data.write", false, false},
                                            CrashCase{"AfterTheLastWrite", nullptr, false, false},
                                            CrashCase{"DuringCommit", "commit.synced", false, false},
                                            CrashCase{"AfterTheCommitPoint", "commit.unlinked", false, true},

@@ -29,6 +29,19 @@ inline void writeAll(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// Journal files of every kind under `dir` (the journals and the scratch files they are made
+// under): after a recovery there must be none.
+inline int journalFiles(const std::string& dir) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("xbase_", 0) == 0 && name.find(".xbj") != std::string::npos) ++n;
+    }
+    return n;
+}
+
 // Runs `body` in a child process; returns its exit code, or 128 + signal when it was killed.
 // The child never returns into the test framework.
 inline int runChild(const std::function<int()>& body) {

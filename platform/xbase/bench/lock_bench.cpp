@@ -1,0 +1,207 @@
+// Lock lists under contention: 8 processes x 500 postings, each posting one lock list taken
+// with code4lock. Two runs: the engine's default wait (WAIT4EVER) with a record of the
+// ledger (d4lockAdd) and the append lock of the log (d4lockAddAppend); and the trust's own
+// settings (2 attempts, each table whole with d4lockAddAll, a transaction per posting).
+// Prints the longest wait, the 99th percentile, the longest run of commits by one process
+// while others still post, and the refusals. A benchmark, not a test: nothing is asserted.
+#include "platform/xbase/xbase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kProcs = 8;
+constexpr int kPosts = 500;
+
+const FIELD4INFO kLedger[] = {{"REFNUM", 'C', 9, 0, 0}, {"CLOSINGBAL", 'N', 14, 2, 0}, {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kLog[] = {{"REFNUM", 'C', 9, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"BALANCE", 'N', 14, 2, 0},
+                           {nullptr, 0, 0, 0, 0}};
+
+struct Result {
+    long longestMs = 0;
+    double p99Ms = 0;
+    size_t longestRun = 0;
+    long refused = 0;
+    long lost = 0;
+    double seconds = 0;
+};
+
+bool makeTables(const std::string& dir) {
+    CODE4 cb{};
+    code4init(&cb);
+    cb.errOff = 1;
+    cb.safety = 0;
+    DATA4* l = d4create(&cb, (dir + "/ledgers.dbf").c_str(), kLedger, nullptr);
+    DATA4* t = d4create(&cb, (dir + "/transact.dbf").c_str(), kLog, nullptr);
+    bool ok = l && t && d4appendStart(l, 0) == 0;
+    if (ok) {
+        d4blank(l);
+        f4assign(d4field(l, "REFNUM"), "TRUST");
+        ok = d4append(l) == 0;
+    }
+    code4initUndo(&cb);
+    return ok;
+}
+
+// One process's postings; writes its waits (microseconds) and refusals to `out`, and one
+// letter per commit to the shared order log.
+int post(const std::string& dir, int who, bool trustSettings, int startFd) {
+    CODE4 cb{};
+    code4init(&cb);
+    cb.errOff = 1;
+    if (trustSettings) {
+        cb.lockAttempts = 2;
+        cb.lockDelay = 10;
+    } else {
+        cb.lockAttempts = WAIT4EVER;
+    }
+    code4unlockAutoSet(&cb, 0);
+    DATA4* ledgers = d4open(&cb, (dir + "/ledgers.dbf").c_str());
+    DATA4* transact = d4open(&cb, (dir + "/transact.dbf").c_str());
+    int order = ::open((dir + "/order.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (!ledgers || !transact || order < 0) return 1;
+    char go;
+    if (::read(startFd, &go, 1) < 0) return 2;  // all start together: the pipe closes
+    std::vector<long> waits;
+    long refused = 0;
+    for (int i = 0; i < kPosts;) {
+        code4lockClear(&cb);
+        if (trustSettings) {
+            d4lockAddAll(ledgers);
+            d4lockAddAll(transact);
+        } else {
+            d4lockAdd(ledgers, 1);
+            d4lockAddAppend(transact);
+        }
+        auto t0 = Clock::now();
+        int rc = code4lock(&cb);
+        waits.push_back(long(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count()));
+        if (rc != 0) {
+            ++refused;  // the user would see the lock message and post again
+            cb.errorCode = 0;
+            continue;
+        }
+        if (trustSettings && code4tranStart(&cb) != 0) return 3;
+        if (d4go(ledgers, 1) != 0) return 4;
+        double balance = f4double(d4field(ledgers, "CLOSINGBAL")) + 1;
+        f4assignDouble(d4field(ledgers, "CLOSINGBAL"), balance);
+        if (d4flush(ledgers) != 0) return 5;
+        if (d4appendStart(transact, 0) != 0) return 6;
+        d4blank(transact);
+        f4assign(d4field(transact, "REFNUM"), "TRUST");
+        f4assignDouble(d4field(transact, "AMOUNT"), 1);
+        f4assignDouble(d4field(transact, "BALANCE"), balance);
+        if (d4append(transact) != 0) return 7;
+        if (trustSettings && code4tranCommit(&cb) != 0) return 8;
+        char letter = char('a' + who);
+        if (::write(order, &letter, 1) != 1) return 9;
+        if (code4unlock(&cb) != 0) return 10;
+        ++i;
+    }
+    std::ofstream out(dir + "/waits" + std::to_string(who));
+    out << refused << "\n";
+    for (long w : waits) out << w << "\n";
+    code4initUndo(&cb);
+    return 0;
+}
+
+Result run(bool trustSettings) {
+    Result r;
+    std::string tmpl = (fs::temp_directory_path() / "xbase_lock_bench_XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()) || !makeTables(tmpl)) {
+        std::perror("lock bench folder");
+        std::exit(1);
+    }
+    const std::string dir = tmpl;
+    int start[2];
+    if (::pipe(start) != 0) std::exit(1);
+    std::vector<pid_t> kids;
+    for (int p = 0; p < kProcs; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            ::_exit(post(dir, p, trustSettings, start[0]));
+        }
+        kids.push_back(pid);
+    }
+    ::close(start[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every process open and waiting
+    auto t0 = Clock::now();
+    ::close(start[1]);
+    for (pid_t pid : kids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "a posting process failed: %d\n", status);
+    }
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::vector<long> waits;
+    for (int p = 0; p < kProcs; ++p) {
+        std::ifstream in(dir + "/waits" + std::to_string(p));
+        long refused = 0, w;
+        in >> refused;
+        r.refused += refused;
+        while (in >> w) waits.push_back(w);
+    }
+    std::sort(waits.begin(), waits.end());
+    if (!waits.empty()) {
+        r.longestMs = waits.back() / 1000;
+        r.p99Ms = double(waits[std::min(waits.size() - 1, size_t(double(waits.size()) * 0.99))]) / 1000.0;
+    }
+    std::ifstream log(dir + "/order.log");
+    std::string order((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    // Runs count while another process still has postings to make: up to the last commit
+    // of the second process to finish.
+    std::vector<size_t> last(kProcs, 0);
+    for (size_t i = 0; i < order.size(); ++i) last[size_t(order[i] - 'a')] = i;
+    std::sort(last.begin(), last.end());
+    const size_t until = kProcs > 1 ? last[kProcs - 2] : order.size();
+    for (size_t i = 0, run = 0; i <= until && i < order.size(); ++i) {
+        run = i > 0 && order[i] == order[i - 1] ? run + 1 : 1;
+        r.longestRun = std::max(r.longestRun, run);
+    }
+    {
+        CODE4 cb{};
+        code4init(&cb);
+        cb.errOff = 1;
+        DATA4* l = d4open(&cb, (dir + "/ledgers.dbf").c_str());
+        if (l && d4go(l, 1) == 0) r.lost = long(kProcs) * kPosts - long(f4double(d4field(l, "CLOSINGBAL")));
+        code4initUndo(&cb);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    double load[3] = {0, 0, 0};
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
+        std::fclose(f);
+    }
+    std::printf("lock lists: %d processes x %d postings, %u cores, load %.2f before the run\n", kProcs, kPosts,
+                std::thread::hardware_concurrency(), load[0]);
+    for (bool trust : {false, true}) {
+        Result r = run(trust);
+        std::printf("%-44s longest wait %5ld ms, 99th percentile %7.2f ms, longest run %3zu, refused %ld, lost %ld, %.2f s\n",
+                    trust ? "trust settings (2 attempts, tables whole, tx):" : "WAIT4EVER (record + append lock):",
+                    r.longestMs, r.p99Ms, r.longestRun, r.refused, r.lost, r.seconds);
+    }
+    return 0;
+}
