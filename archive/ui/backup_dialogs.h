@@ -58,6 +58,4 @@ private:
 
 namespace archive {
 void RegisterArchiveResources();
-// The dialogs' services: the Backup Failed presenter and the commands' handlers.
-void InstallServices();
 }  // namespace archive

@@ -1,5 +1,6 @@
-// The archive folder's services: the Backup Failed dialog behind the backup run, and the
-// handlers of the backup, restore and e-mail commands.
+// The archive folder's services: see install.h.
+#include "archive/ui/install.h"
+
 #include "archive/ui/backup_dialogs.h"
 
 #include "shell/command_context.h"
