@@ -328,6 +328,23 @@ void setShellCommand(const std::string& verb, const std::string& extension, cons
     else s.commands[key] = command;
 }
 
+std::vector<std::string> shellCommandArguments(const std::string& verb) {
+    return splitTemplate(shellCommandFor(lower(verb), {}));
+}
+
+BOOL startArguments(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) return failWith(ERROR_INVALID_PARAMETER);
+    std::vector<std::string> args = argv;
+    if (args[0].find('/') == std::string::npos) args[0] = resolveProgram(utf8ToCp1252(args[0]));
+    else if (!isExecutableFile(args[0])) args[0].clear();
+    if (args[0].empty()) return failWith(ERROR_FILE_NOT_FOUND);
+    pid_t pid = 0;
+    const DWORD rc = spawnArgv(args, nullptr, {}, pid);
+    if (rc != ERROR_SUCCESS) return failWith(rc);
+    reapLater(pid);
+    return TRUE;
+}
+
 ScopedLaunchRecorder::ScopedLaunchRecorder(std::function<bool(const LaunchRequest&)> recorder) {
     std::lock_guard<std::mutex> lock(g_recorderMutex);
     g_recorder = std::move(recorder);

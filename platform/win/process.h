@@ -108,6 +108,15 @@ void reloadShellSettings();
 // Sets a command in code (an empty command removes it); until the next reload.
 void setShellCommand(const std::string& verb, const std::string& extension, const std::string& command);
 
+// The command configured for `verb` alone (no extension), split at blanks with double quotes
+// grouping; empty when the verb has none. For callers that add arguments of their own.
+std::vector<std::string> shellCommandArguments(const std::string& verb);
+
+// Starts a program from an argument vector (native, UTF-8) without a shell and without
+// waiting: a bare argv[0] is looked up in the program's folder, then on PATH. The child is
+// reaped in the background. FALSE (GetLastError) when it was not started.
+BOOL startArguments(const std::vector<std::string>& argv);
+
 // Starts `commandLine` as CreateProcessA does, without waiting, and hands the program
 // `secret` on its descriptor kSecretDescriptor: the read end of a pipe that holds the secret
 // and then ends. So a password is never in the program's arguments, environment or a file,

@@ -11,9 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +134,35 @@ TEST_F(Processes, ShellExecuteMapsVerbsAndFilesToCommands) {
             EXPECT_EQ(seen[0].argv, c.argv) << c.file;
         }
     }
+}
+
+TEST_F(Processes, ArgumentVectorsStartWithoutAShell) {
+    win::setShellCommand("mail", "", "/bin/true --compose \"two words\"");
+    EXPECT_EQ(win::shellCommandArguments("MAIL"), (Args{"/bin/true", "--compose", "two words"}));
+    EXPECT_TRUE(win::shellCommandArguments("print").empty());
+
+    // Arguments reach the program as they are: no shell splits or expands them.
+    const std::string out = home.path("out.txt");
+    ASSERT_TRUE(win::startArguments({home.path("Tools/upgrader_0079"), "$HOME; a b", "caf\xC3\xA9", out}));
+    // A real child: a generous deadline, left as soon as it has written.
+    for (int i = 0; i < 2000 && slurp("out.txt").find('|', 12) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(slurp("out.txt").substr(0, 17), "$HOME; a b|caf\xC3\xA9|");
+
+    std::vector<win::LaunchRequest> seen;
+    win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+        seen.push_back(r);
+        return true;
+    });
+    ASSERT_TRUE(win::startArguments({"sh", "-c", "x"}));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].argv[0].substr(seen[0].argv[0].rfind('/')), "/sh");
+    EXPECT_EQ(seen[0].argv[1], "-c");
+    for (const Args& bad : {Args{}, Args{"no-such-program-here"}, Args{home.path("Tools/missing")}}) {
+        EXPECT_FALSE(win::startArguments(bad));
+        EXPECT_NE(GetLastError(), 0u);
+    }
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// Mail with attachments through Simple MAPI ("MAPI32.DLL", bound at run time): one message
+// per address of a ";" list, each with every attachment. The desktop's mail program shows
+// each message (platform/mail/mapi.h).
+#pragma once
+
+#include "platform/mail/mapi.h"
+#include "platform/mfc/collections.h"
+#include "platform/mfc/cstring.h"
+
+class CMailMan {
+public:
+    // Loads the library and resolves its entry points; never fails. A library that is not
+    // there leaves m_module and every entry point null.
+    explicit CMailMan(LPCSTR library = "MAPI32.DLL");
+    virtual ~CMailMan();
+    CMailMan(const CMailMan&) = delete;
+    CMailMan& operator=(const CMailMan&) = delete;
+
+    // One message to "SMTP:<address>" for each non-empty part of `addresses` (split at ";",
+    // blanks around a part ignored), named `displayName`, with `note` as its text and every
+    // attachment in list order. True when every message was handed over; false when the
+    // library or MAPISendMail is missing, the list names nobody, or any message was refused.
+    BOOL SendMail(const CStringArray& attachments, const CString& displayName, const CString& addresses,
+                  const CString& subject, const CString& note);
+
+    HMODULE m_module = nullptr;
+    LHANDLE m_session = 0;  // for the caller's MAPILogon and MAPILogoff
+    LPMAPILOGON m_logon = nullptr;
+    LPMAPIFINDNEXT m_findNext = nullptr;
+    LPMAPIREADMAIL m_readMail = nullptr;
+    LPMAPILOGOFF m_logoff = nullptr;
+    LPMAPIDETAILS m_details = nullptr;
+    LPMAPIFREEBUFFER m_freeBuffer = nullptr;
+    LPMAPISENDMAIL m_sendMail = nullptr;
+};

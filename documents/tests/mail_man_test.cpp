@@ -1,0 +1,129 @@
+// CMailMan over the real libmapi32.so: one message per address with every attachment, the
+// list's empty parts, the results that reach the caller, and the command a message starts.
+#include "documents/mail_man.h"
+
+#include "platform/mail/mail.h"
+#include "platform/win/paths.h"
+#include "platform/win/process.h"
+#include "platform/win/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class MailMan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.env().Unset("NORVA_SHELL_SETTINGS");
+        win::reloadPathSettings();
+        win::reloadShellSettings();
+    }
+    void TearDown() override { win::reloadShellSettings(); }
+    const CStringArray& Files(std::initializer_list<const char*> paths) {
+        files.RemoveAll();
+        for (const char* p : paths) files.Add(p);
+        return files;
+    }
+    // Sends through a sink that records and answers `accept` for each message in turn.
+    BOOL Send(const CStringArray& files, const char* addresses, std::vector<bool> accept = {}) {
+        mail::ScopedMailRecorder recorder([&](const mail::Message& m) {
+            const size_t n = recorded.size();
+            recorded.push_back(m);
+            return n < accept.size() ? static_cast<bool>(accept[n]) : true;
+        });
+        return mailer.SendMail(files, "Smith Conveyancing", addresses, "Data Files", "DEMO");
+    }
+    win::testing::TempHome home;
+    CMailMan mailer;
+    CStringArray files;
+    std::vector<mail::Message> recorded;
+};
+
+TEST_F(MailMan, OneMessagePerAddressWithEveryAttachment) {
+    ASSERT_NE(mailer.m_module, nullptr);
+    ASSERT_TRUE(mailer.m_logon && mailer.m_findNext && mailer.m_readMail && mailer.m_logoff && mailer.m_details &&
+                mailer.m_freeBuffer && mailer.m_sendMail);
+    EXPECT_TRUE(Send(Files({"C:\\Backup\\DEMO-b.zip", "C:\\Backup\\LETTERS-b.zip"}), "a@x.au;b@x.au"));
+    ASSERT_EQ(recorded.size(), 2u);
+    const char* to[] = {"SMTP:a@x.au", "SMTP:b@x.au"};
+    for (size_t i = 0; i < 2; ++i) {
+        const mail::Message& m = recorded[i];
+        EXPECT_EQ(m.subject, "Data Files");
+        EXPECT_EQ(m.body, "DEMO");
+        ASSERT_EQ(m.recipients.size(), 1u);
+        EXPECT_EQ(m.recipients[0].kind, mail::RecipientKind::To);
+        EXPECT_EQ(m.recipients[0].name, "Smith Conveyancing");
+        EXPECT_EQ(m.recipients[0].address, to[i]);
+        EXPECT_EQ(m.attachments, (Args{"C:\\Backup\\DEMO-b.zip", "C:\\Backup\\LETTERS-b.zip"}));
+    }
+}
+
+TEST_F(MailMan, EmptyPartsOfTheListMailNobody) {
+    struct Case { const char* list; size_t messages; BOOL result; };
+    const Case cases[] = {
+        {"a@x.au;", 1, TRUE}, {" a@x.au ; ;b@x.au", 2, TRUE}, {"", 0, FALSE}, {";", 0, FALSE}, {" ; ", 0, FALSE},
+    };
+    for (const Case& c : cases) {
+        recorded.clear();
+        EXPECT_EQ(Send(Files({"C:\\a.zip"}), c.list), c.result) << c.list;
+        ASSERT_EQ(recorded.size(), c.messages) << c.list;
+        const char* expected[] = {"SMTP:a@x.au", "SMTP:b@x.au"};
+        for (size_t i = 0; i < recorded.size(); ++i) EXPECT_EQ(recorded[i].recipients[0].address, expected[i]) << c.list;
+    }
+}
+
+TEST_F(MailMan, WithoutAttachmentsTheMessageIsTheNoteAlone) {
+    EXPECT_TRUE(Send(CStringArray(), "a@x.au"));
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_TRUE(recorded[0].attachments.empty());
+    EXPECT_EQ(recorded[0].body, "DEMO");
+}
+
+TEST_F(MailMan, AMessageNotHandedOverMakesTheSendFail) {
+    // The second of three refused: all three tried, the caller told.
+    EXPECT_FALSE(Send(Files({"C:\\a.zip"}), "a@x.au;b@x.au;c@x.au", {true, false, true}));
+    EXPECT_EQ(recorded.size(), 3u);
+}
+
+TEST_F(MailMan, TheDefaultMailProgramGetsTheMessageAsArguments) {
+    const std::string zip = home.touch("tmp/a.zip", "PK");
+    std::vector<win::LaunchRequest> seen;
+    {
+        win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+            seen.push_back(r);
+            return true;
+        });
+        const std::string path = win::fromNativePath(zip);
+        EXPECT_TRUE(mailer.SendMail(Files({path.c_str()}), "Office", "a@x.au", "Data Files", "DEMO"));
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    Args argv = seen[0].argv;
+    EXPECT_EQ(argv[0].substr(argv[0].rfind('/') + 1), "xdg-email");
+    argv[0] = "xdg-email";
+    EXPECT_EQ(argv, (Args{"xdg-email", "--subject", "Data Files", "--body", "DEMO", "--attach", zip, "a@x.au"}));
+
+    // A mail program that cannot be started is a failure, not a mail sent.
+    win::setShellCommand("mail", "", "no-such-mail-program --send");
+    const std::string path = win::fromNativePath(zip);
+    EXPECT_FALSE(mailer.SendMail(Files({path.c_str()}), "Office", "a@x.au", "Data Files", "DEMO"));
+}
+
+TEST_F(MailMan, ALibraryThatIsNotThereSendsNothing) {
+    CMailMan missing("NOMAPI32.DLL");
+    EXPECT_EQ(missing.m_module, nullptr);
+    EXPECT_EQ(missing.m_sendMail, nullptr);
+    EXPECT_EQ(missing.m_logon, nullptr);
+    mail::ScopedMailRecorder recorder([&](const mail::Message& m) {
+        recorded.push_back(m);
+        return true;
+    });
+    EXPECT_FALSE(missing.SendMail(Files({"C:\\a.zip"}), "Office", "a@x.au", "Data Files", "DEMO"));
+    EXPECT_TRUE(recorded.empty());
+}
+
+}  // namespace
