@@ -243,10 +243,10 @@ bool ZipReader::ReadEntry(int index, const std::string& nativeTarget) {
     return ok;
 }
 
-bool ZipReader::Extract(int index, const CString& targetPath) {
-    if (index < 0 || index >= Count()) return false;
-    const std::string native = Native(targetPath);
-    if (native.empty()) return false;
+bool ZipReader::Extract(int index, const CString& targetPath) { return ExtractNative(index, Native(targetPath)); }
+
+bool ZipReader::ExtractNative(int index, const std::string& native) {
+    if (index < 0 || index >= Count() || native.empty()) return false;
     if (m_entries[size_t(index)].folder) {
         struct stat st {};
         if (::stat(native.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -286,8 +286,9 @@ bool VerifyArchive(const CString& path, const std::vector<ZipEntry>& expected, C
     return true;
 }
 
-bool FileCrc(const CString& path, uint32_t& crc, uint64_t& size) {
-    const std::string native = Native(path);
+bool FileCrc(const CString& path, uint32_t& crc, uint64_t& size) { return FileCrcNative(Native(path), crc, size); }
+
+bool FileCrcNative(const std::string& native, uint32_t& crc, uint64_t& size) {
     FILE* in = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
     if (!in) return false;
     std::vector<char> buffer(kChunk);

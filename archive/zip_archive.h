@@ -73,6 +73,8 @@ public:
     // folder, a file entry writes the file (synced) and checks its CRC. False on any
     // failure, a CRC mismatch included; a failed file is removed.
     [[nodiscard]] bool Extract(int index, const CString& targetPath);
+    // The same to a native path.
+    [[nodiscard]] bool ExtractNative(int index, const std::string& nativePath);
     // Reads every entry to nothing with its CRC checked. False when one fails; `failed`
     // (when given) receives the name of the first that did.
     [[nodiscard]] bool Test(CString* failed = nullptr);
@@ -91,5 +93,6 @@ bool VerifyArchive(const CString& path, const std::vector<ZipEntry>& expected, C
 
 // CRC-32 and length of a file on disk; false when it cannot be read.
 bool FileCrc(const CString& path, uint32_t& crc, uint64_t& size);
+bool FileCrcNative(const std::string& nativePath, uint32_t& crc, uint64_t& size);
 
 }  // namespace archive

@@ -39,6 +39,11 @@ ArchiveOffice::ArchiveOffice() {
     EXPECT_TRUE(office.MakeTable(office.dataDir + "\\vededove\\OLDprops.dbf", {{"REFNUM", 'C', 10}}));
     fs::create_directories(BackupDrive());
     win::setDriveFolder('E', BackupDrive());
+    NewSession();
+}
+
+void ArchiveOffice::NewSession() {
+    doc.reset();
     doc = office.NewSession();
     doc->m_networkDrive = "T:\\";
     doc->m_serverAddress = "LOCALHOST";

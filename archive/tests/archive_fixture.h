@@ -25,6 +25,8 @@ public:
     std::map<std::string, std::string> Snapshot() const;
     // The backup drive's native folder (E:).
     std::string BackupDrive() const;
+    // A new session in place of the first (whose engine closes with every file it held).
+    void NewSession();
     // Reads the setup record's field.
     CString SetupField(const char* name);
 

@@ -34,6 +34,18 @@ void RegisterArchiveResources() {
             .DefPushButton("OK", IDOK, 95, 144, 60, 16, WS_TABSTOP)
             .PushButton("Cancel", IDCANCEL, 183, 144, 60, 16)
             .Register();
+        DialogBuilder(170, "Restore Files", 0, 0, 280, 214)
+            .Font("MS Shell Dlg", 8)
+            .ListBox(1864, 7, 7, 266, 110, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP)
+            .LText("Current Directory", IDC_STATIC, 7, 124, 70, 8)
+            .EditText(1363, 7, 134, 240, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .PushButton("...", 1230, 251, 134, 22, 13, WS_TABSTOP)
+            .LText("Email Address", 2620, 7, 152, 70, 8)
+            .EditText(1504, 7, 162, 170, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .PushButton("Email Current Data Files", 1505, 181, 162, 92, 13, WS_TABSTOP)
+            .DefPushButton("Restore", IDOK, 151, 190, 58, 16, WS_TABSTOP)
+            .PushButton("Cancel", IDCANCEL, 215, 190, 58, 16, WS_TABSTOP)
+            .Register();
         xtp::registerStandardBitmaps();
     });
 }

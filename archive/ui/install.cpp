@@ -2,6 +2,7 @@
 #include "archive/ui/install.h"
 
 #include "archive/ui/backup_dialogs.h"
+#include "archive/ui/restore_files.h"
 
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
@@ -24,12 +25,26 @@ void RunBackupCommand(shell::CommandContext& ctx) {
     shell::RunListPattern(ctx, [&] { return std::make_unique<shell::DialogSteps<CBackupDialog>>(ctx.Session()); });
 }
 
+void RunRestoreFiles(shell::CommandContext& ctx, bool email) {
+    shell::RunRestoreCommand(ctx, email, [&](const CString& folder) {
+        auto steps = std::make_unique<shell::DialogSteps<CRestoreFiles>>(ctx.Session());
+        steps->dialog.m_emailMode = email;
+        steps->dialog.m_currentDirectory = folder;
+        return steps;
+    });
+}
+
+void RunRestoreCommandHandler(shell::CommandContext& ctx) { RunRestoreFiles(ctx, false); }
+void RunEmailCommandHandler(shell::CommandContext& ctx) { RunRestoreFiles(ctx, true); }
+
 }  // namespace
 
 void InstallServices() {
     RegisterArchiveResources();
     SetBackupFailedPresenter(&ShowBackupFailed);
     shell::RegisterCommandHandler(ID_BACKUP_DATABASE, &RunBackupCommand);
+    shell::RegisterCommandHandler(ID_RESTORE_DATABASE, &RunRestoreCommandHandler);
+    shell::RegisterCommandHandler(ID_EMAIL_DATABASE, &RunEmailCommandHandler);
 }
 
 }  // namespace archive
