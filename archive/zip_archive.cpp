@@ -71,8 +71,10 @@ bool ZipWriter::AddFile(const CString& entryName, const CString& sourcePath) {
     info.external_fa = 0x20;  // archive bit
     const CString name = StoredName(entryName);
     const int zip64 = uint64_t(st.st_size) >= kZip64Limit ? 1 : 0;
+    // The fastest level: a daily backup of the whole office is waited for, and its size on
+    // the disk matters less.
     if (zipOpenNewFileInZip3_64(m_zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                Z_BEST_SPEED, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
                                 zip64) != ZIP_OK) {
         std::fclose(in);
         return false;
