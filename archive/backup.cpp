@@ -82,20 +82,6 @@ bool BeginsWithOld(const CString& name) {
     return upper.Left(3) == "OLD";
 }
 
-// The plain files of a folder matching a pattern, in the order the listing gives them.
-std::vector<CString> ListFiles(const CString& folder, const char* pattern) {
-    std::vector<CString> names;
-    CFileFind find;
-    BOOL more = find.FindFile(CollapseBackslashes(folder + "\\" + pattern));
-    while (more) {
-        more = find.FindNextFile();
-        if (find.IsDots() || find.IsDirectory()) continue;
-        names.push_back(find.GetFileName());
-    }
-    find.Close();
-    return names;
-}
-
 uint64_t FileSize64(const CString& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesEx(path, GetFileExInfoStandard, &data)) return 0;
@@ -167,8 +153,8 @@ private:
 // Packs the .dbf then the .dbt files of one folder under the lock rule.
 void PackFolder(CSettlementDoc& doc, ZipWriter& zip, const CString& folder, const CString& entryPrefix,
                 ProgressSink* progress, std::vector<CString>& failures) {
-    std::vector<CString> dbf = ListFiles(folder, "*.dbf");
-    std::vector<CString> dbt = ListFiles(folder, "*.dbt");
+    std::vector<CString> dbf = ListFolderFiles(folder, "*.dbf");
+    std::vector<CString> dbt = ListFolderFiles(folder, "*.dbt");
     std::vector<CString> tables;
     for (const CString& name : dbf)
         if (!BeginsWithOld(name)) tables.push_back(name);
@@ -259,6 +245,19 @@ bool CSortStringArray::SwapIfGreaterNoCase(CString& first, CString& second) {
     return false;
 }
 
+std::vector<CString> ListFolderFiles(const CString& folder, const char* pattern) {
+    std::vector<CString> names;
+    CFileFind find;
+    BOOL more = find.FindFile(CollapseBackslashes(folder + "\\" + pattern));
+    while (more) {
+        more = find.FindNextFile();
+        if (find.IsDots() || find.IsDirectory()) continue;
+        names.push_back(find.GetFileName());
+    }
+    find.Close();
+    return names;
+}
+
 CString CurrentStamp() { return CTime::GetCurrentTime().Format("%Y%m%d%H%M"); }
 
 CString DataArchiveName(const CString& firmCode, const CString& suffix) {
@@ -276,7 +275,7 @@ int CountBackupFiles(CSettlementDoc& doc) {
     int count = 0;
     for (int f = -1; f < 3; ++f) {
         const CString folder = f < 0 ? data : CollapseBackslashes(data + "\\" + kBackupSubFolders[f]);
-        count += int(ListFiles(folder, "*.dbf").size() + ListFiles(folder, "*.dbt").size());
+        count += int(ListFolderFiles(folder, "*.dbf").size() + ListFolderFiles(folder, "*.dbt").size());
     }
     return count;
 }

@@ -77,6 +77,9 @@ CString BackupFolderOf(CSettlementDoc& doc);
 // The data folder the backup packs and the restore replaces: the session's database folder.
 CString DataFolderOf(CSettlementDoc& doc);
 
+// The plain files of a folder matching a pattern ("*.dbf"), in the order the listing gives.
+std::vector<CString> ListFolderFiles(const CString& folder, const char* pattern);
+
 // The three sub-folders in the spelling of the archive entries.
 extern const char* const kBackupSubFolders[3];
 

@@ -69,18 +69,6 @@ CString FolderPath(const CString& data, int folder) {
     return folder < 0 ? data : CollapseBackslashes(data + "\\" + kBackupSubFolders[folder]);
 }
 
-std::vector<CString> FilesOf(const CString& folder, const char* pattern) {
-    std::vector<CString> names;
-    CFileFind find;
-    BOOL more = find.FindFile(CollapseBackslashes(folder + "\\" + pattern));
-    while (more) {
-        more = find.FindNextFile();
-        if (!find.IsDots() && !find.IsDirectory()) names.push_back(find.GetFileName());
-    }
-    find.Close();
-    return names;
-}
-
 // A file restored from the archive.
 struct Item {
     int index;
@@ -113,7 +101,7 @@ public:
         bool ok = true;
         for (int f = -1; f < 3 && ok; ++f) {
             const CString folder = FolderPath(data, f);
-            for (const CString& name : FilesOf(folder, "*.dbf")) {
+            for (const CString& name : ListFolderFiles(folder, "*.dbf")) {
                 DATA4* table = d4open(m_c4, CollapseBackslashes(folder + "\\" + name));
                 const int code = error4code(m_c4);
                 error4set(m_c4, 0);
@@ -352,13 +340,13 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
     for (const Item& item : items) stage.Replace(item.rel);
     for (int f = -1; f < 3; ++f) {
         const CString folder = FolderPath(data, f);
-        for (const CString& name : FilesOf(folder, "*.mdx")) {
+        for (const CString& name : ListFolderFiles(folder, "*.mdx")) {
             const std::string native = win::toNativePath(CollapseBackslashes(folder + "\\" + name).str());
             if (native.compare(0, nativeData.size(), nativeData) == 0)
                 stage.Remove(native.substr(nativeData.size() + 1));
         }
         for (const char* pattern : {"*.dbf", "*.dbt"})
-            for (const CString& name : FilesOf(folder, pattern)) {
+            for (const CString& name : ListFolderFiles(folder, pattern)) {
                 const std::string native = win::toNativePath(CollapseBackslashes(folder + "\\" + name).str());
                 const std::string rel = native.size() > nativeData.size() ? native.substr(nativeData.size() + 1) : native;
                 if (!seen.count(Lower(CString(rel.c_str())).str()))

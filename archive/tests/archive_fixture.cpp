@@ -136,6 +136,19 @@ std::string ReadFile(const std::string& nativePath) {
     return s.str();
 }
 
+bool ChangeEntryByte(std::string& zip, const std::string& entryName) {
+    // The first copy of the name is the local header's (offset 30 in it); the data follows
+    // the name and the extra field, whose length stands at offset 28.
+    const size_t name = zip.find(entryName);
+    if (name == std::string::npos || name < 30) return false;
+    const size_t header = name - 30;
+    const size_t extra = size_t(uint8_t(zip[header + 28])) | size_t(uint8_t(zip[header + 29])) << 8;
+    const size_t data = name + entryName.size() + extra;
+    if (data + 10 >= zip.size()) return false;
+    zip[data + 10] ^= 0x55;
+    return true;
+}
+
 void WriteFile(const std::string& nativePath, const std::string& bytes) {
     std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
     out << bytes;

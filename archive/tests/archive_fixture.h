@@ -54,6 +54,8 @@ private:
 // Runs a command line and returns its exit status and output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 std::string ReadFile(const std::string& nativePath);
+// Changes one byte of the stored data of the archive's entry (bytes of a zip file).
+bool ChangeEntryByte(std::string& zip, const std::string& entryName);
 void WriteFile(const std::string& nativePath, const std::string& bytes);
 
 }  // namespace archivetest

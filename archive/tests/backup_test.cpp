@@ -138,7 +138,7 @@ TEST_F(Backup, ATableLockedByAnotherProgramFailsTheBackup) {
 TEST_F(Backup, AnArchiveChangedBeforeItsCheckIsDeleted) {
     archive::SetArchiveWrittenHook([](const std::string& native) {
         std::string bytes = ReadFile(native);
-        bytes[bytes.size() / 2] ^= 0x55;
+        ASSERT_TRUE(ChangeEntryByte(bytes, "/VededoVE/props.dbt"));
         WriteFile(native, bytes);
     });
     EXPECT_EQ(archive::RunBackup(*o.doc, owner, "b", true, false, ""), "");

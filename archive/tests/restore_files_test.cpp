@@ -176,6 +176,24 @@ TEST_F(MailFiles, TheChosenArchiveGoesToEachAddress) {
     EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{archive::kMailedMessage}));
 }
 
+// The list stands in the order of its texts: a Friday above a Monday of an earlier week.
+TEST_F(MailFiles, TheListIsInTheOrderOfItsTexts) {
+    const std::string folder = o.Native("T:\\Backup");
+    WriteFile(folder + "/XY-201305061405b.zip", ReadFile(o.Native(m_archive)));
+    WriteFile(folder + "/XY-201305171405b.zip", ReadFile(o.Native(m_archive)));
+    fs::remove(o.Native(m_archive));
+    mail::ScopedMailRecorder recorder([&](const mail::Message& m) {
+        sent.push_back(m);
+        return true;
+    });
+    RunEmail([](mfc::testing::Dialog& d) {
+        ASSERT_EQ(d.ItemCount(1864), 2);
+        d.Select(1864, 0).Ok();
+    });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].attachments, (std::vector<std::string>{"T:\\Backup\\XY-201305171405b.zip"}));
+}
+
 TEST_F(MailFiles, AFailedSendOrAMissingLibrarySaysSo) {
     {
         mail::ScopedMailRecorder refusing([](const mail::Message&) { return false; });

@@ -94,6 +94,25 @@ protected:
         EXPECT_TRUE(w.Close());
         return path;
     }
+    // A child process restoring the backup kills itself at the step; true when it died so.
+    bool RestoreKilledAt(const char* crashStep) {
+        static const char* step;
+        step = crashStep;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The files the builder's connection keeps open are this child's too.
+            code4initUndo(o.office.Builder());
+            SetRestoreCrashHook([](const char* s) {
+                if (std::string(s) == step) ::raise(SIGKILL);
+            });
+            CString message;
+            std::vector<CString> kept;
+            archive::RestoreDataFiles(*o.doc, m_archive, message, kept);
+            ::_exit(3);
+        }
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
     ArchiveOffice o;
     CString m_archive;
     std::map<std::string, std::string> m_before;
@@ -116,9 +135,9 @@ TEST_F(Restore, RefusalsLeaveEveryFileAsItWas) {
     const std::string zip = o.Native(m_archive);
     const std::string good = ReadFile(zip);
     std::string bytes = good;
-    bytes[bytes.size() / 2] ^= 0x01;
+    ASSERT_TRUE(ChangeEntryByte(bytes, "/TrustADB/transact.dbt"));
     WriteFile(zip, bytes);
-    refused(m_archive, "The backup XY-202508150907b.zip cannot be restored:\n");
+    refused(m_archive, "The backup XY-202508150907b.zip cannot be restored:\nThe entry \"/TrustADB/transact.dbt\" is damaged.");
     WriteFile(zip, good.substr(0, good.size() - 100));
     refused(m_archive, "The backup XY-202508150907b.zip cannot be restored:\nThe file is not a readable");
     WriteFile(zip, good);
@@ -167,23 +186,7 @@ TEST_P(CrashedRestore, TheNextConnectGivesBackTheStateBefore) {
     WriteFile(o.Native(o.office.dataDir) + "/vededove/props.dbt", "changed memo");
     m_before = o.Snapshot();
 
-    static const char* step;
-    step = GetParam().step;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The files the builder's connection keeps open are this child's too.
-        code4initUndo(o.office.Builder());
-        SetRestoreCrashHook([](const char* s) {
-            if (std::string(s) == step) ::raise(SIGKILL);
-        });
-        CString message;
-        std::vector<CString> kept;
-        archive::RestoreDataFiles(*o.doc, m_archive, message, kept);
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(RestoreKilledAt(GetParam().step));
     EXPECT_TRUE(fs::exists(o.Native(o.office.dataDir) + "/norva_restore.plan"));
 
     // A fresh session's connect recovers.
@@ -215,21 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, CrashedRestore,
 TEST_F(Restore, TwoProcessesStartingTogetherRecoverOnce) {
     WriteFile(o.Native(o.office.dataDir) + "/vededove/props.dbt", "changed memo");
     m_before = o.Snapshot();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The files the builder's connection keeps open are this child's too.
-        code4initUndo(o.office.Builder());
-        SetRestoreCrashHook([](const char* s) {
-            if (std::string(s) == "restore.moved") ::raise(SIGKILL);
-        });
-        CString message;
-        std::vector<CString> kept;
-        archive::RestoreDataFiles(*o.doc, m_archive, message, kept);
-        ::_exit(3);
-    }
+    ASSERT_TRUE(RestoreKilledAt("restore.moved"));
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
     const std::string data = o.Native(o.office.dataDir);
     pid_t children[2];
     for (pid_t& child : children) {
