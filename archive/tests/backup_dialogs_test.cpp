@@ -95,6 +95,7 @@ TEST_F(BackupDialogs, ABusyTableShowsTheFailedListThatClosesOnlyAfterFiveSeconds
         EXPECT_FALSE(d.Enabled(IDOK));
         labels.push_back(d.Text(IDOK));
         d.Key(1864, VK_ESCAPE);
+        d.Key(1864, VK_RETURN);
         d.Close();
         EXPECT_TRUE(d.IsOpen());
         for (int i = 0; i < 5; ++i) {

@@ -133,5 +133,11 @@ void CBackupFailed::OnTimer(UINT_PTR id) {
     m_btnOk.SetWindowText("Close");
 }
 
-// Escape and the close box leave the list up: only OK closes it.
+// Escape and the close box leave the list up: only OK closes it, once the countdown is over
+// (Enter included).
+void CBackupFailed::OnOK() {
+    if (m_seconds > 0) return;
+    CDialog::OnOK();
+}
+
 void CBackupFailed::OnCancel() {}

@@ -47,6 +47,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
     afx_msg void OnTimer(UINT_PTR id);
     DECLARE_MESSAGE_MAP()
