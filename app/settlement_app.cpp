@@ -6,6 +6,7 @@
 #include "agenda/file_agenda.h"
 #include "agenda/settlement_book_install.h"
 #include "agenda/ui/diary_install.h"
+#include "archive/ui/install.h"
 #include "calc/ui/install.h"
 #include "controls/grid_report/resources.h"
 #include "controls/resources.h"
@@ -107,6 +108,7 @@ BOOL CSettlementApp::InitInstance() {
     agenda::InstallDailyAgenda();
     agenda::InstallDiary();
     reports::InstallServices();
+    archive::InstallServices();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

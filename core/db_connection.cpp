@@ -3,8 +3,10 @@
 
 #include "core/file_helpers.h"
 #include "core/settings.h"
+#include "core/staged_restore.h"
 #include "core/user_message.h"
 #include "platform/win/files.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 #include <mutex>
@@ -39,6 +41,8 @@ int ConnectEngine(CSettlementDoc& doc) {
     CODE4* c4 = doc.m_engine;
     if (!EngineInitialised(c4)) return e4connect;
     code4dataFolderSet(c4, doc.m_dataBaseDir);
+    // A restore cut short is put back before any table of the folder is read.
+    RecoverStagedRestore(win::toNativePath(doc.m_dataBaseDir.str()));
     // A failed connect is reported by the caller, in the program's own words.
     c4->errOff = 1;
     int rc = code4connect(c4, doc.m_serverAddress, "23165", "PUBLIC", "", nullptr);

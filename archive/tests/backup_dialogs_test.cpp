@@ -1,0 +1,137 @@
+// The Backup dialogs as a user works them: the dialog's start from the setup record, the
+// two choices, Backup Now by the keyboard, the Backup Failed countdown that neither Escape
+// nor the close box cuts short, and the Backup command from the command table.
+#include "archive/backup.h"
+#include "archive/tests/archive_fixture.h"
+#include "archive/ui/backup_dialogs.h"
+#include "archive/ui/install.h"
+
+#include "platform/mfc/testing/ui_driver.h"
+#include "platform/xbase/xbase.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/tests/recording_context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace archivetest;
+
+namespace {
+
+class BackupDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { archive::InstallServices(); }
+    void SetBackupFile(const char* name) {
+        CODE4 c4{};
+        code4init(&c4);
+        DATA4* d = d4open(&c4, o.Native(o.office.dataDir + "\\setup.dbf").c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4go(d, 1), 0);
+        f4assign(d4field(d, "BACKUP_FIL"), name);
+        f4assign(d4field(d, "BACKUP_DIR"), "E:\\kept");
+        d4close(d);
+        code4initUndo(&c4);
+    }
+    ArchiveOffice o;
+    mfc::testing::UiDriver ui;
+};
+
+TEST_F(BackupDialogs, OpensOnTheSetupRecordsChoiceAndSwitchesBetweenThem) {
+    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
+        EXPECT_EQ(d.Caption(), "Backup Norva Plus");
+        EXPECT_TRUE(d.Checked(1126));
+        EXPECT_FALSE(d.Checked(1128));
+        EXPECT_EQ(d.Text(1127), "XY-202508150907b.zip");
+        EXPECT_TRUE(d.Enabled(1124));
+        EXPECT_TRUE(d.Enabled(1125));
+        EXPECT_FALSE(d.Enabled(1127));
+        EXPECT_EQ(d.Text(IDOK), "Backup &Now");
+        d.Click(1128);
+        EXPECT_FALSE(d.Checked(1126));
+        EXPECT_FALSE(d.Enabled(1124));
+        EXPECT_TRUE(d.Enabled(1127));
+        d.Cancel();
+    });
+    CBackupDialog plain(*o.doc);
+    EXPECT_EQ(plain.DoModal(), IDCANCEL);
+
+    SetBackupFile("preset.zip");
+    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
+        EXPECT_TRUE(d.Checked(1128));
+        EXPECT_EQ(d.Text(1127), "preset.zip");
+        EXPECT_EQ(d.Text(1124), "E:\\kept");
+        EXPECT_FALSE(d.Enabled(1124));
+        d.Cancel();
+    });
+    CBackupDialog preset(*o.doc);
+    EXPECT_EQ(preset.DoModal(), IDCANCEL);
+}
+
+TEST_F(BackupDialogs, BackupNowByTheKeyboardCopiesIntoTheTypedDirectory) {
+    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
+        d.Type(1124, "E:\\daily");
+        d.Key(1124, VK_RETURN);
+    });
+    CBackupDialog dialog(*o.doc);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_result, "T:\\Backup\\XY-202508150907b.zip");
+    EXPECT_TRUE(fs::exists(o.BackupDrive() + "/daily/XY-202508150907b.zip"));
+    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"Backed up All Settlement Data to E:\\daily\\XY-202508150907b.zip"}));
+}
+
+TEST_F(BackupDialogs, ABusyTableShowsTheFailedListThatClosesOnlyAfterFiveSeconds) {
+    TableHolder holder(o.Native(o.office.dataDir) + "/vededove/props.dbf", TableHolder::LockAll);
+    ASSERT_TRUE(holder.ok());
+    std::vector<CString> labels;
+    bool shown = false;
+    ui.OnDialog<CBackupFailed>([&](mfc::testing::Dialog& d, CBackupFailed&) {
+        shown = true;
+        EXPECT_EQ(d.Caption(), "Backup Failed");
+        EXPECT_EQ(d.ItemCount(1864), 1);
+        EXPECT_FALSE(d.Visible(IDCANCEL));
+        EXPECT_FALSE(d.Enabled(IDOK));
+        labels.push_back(d.Text(IDOK));
+        d.Key(1864, VK_ESCAPE);
+        d.Key(1864, VK_RETURN);
+        d.Close();
+        EXPECT_TRUE(d.IsOpen());
+        for (int i = 0; i < 5; ++i) {
+            d.driver().AdvanceTimers(1000);
+            labels.push_back(d.Text(IDOK));
+        }
+        EXPECT_TRUE(d.Enabled(IDOK));
+        d.Ok();
+    });
+    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) { d.SetText(1124, "E:\\b").Ok(); });
+    CBackupDialog dialog(*o.doc);
+    dialog.DoModal();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(labels, (std::vector<CString>{"5 secs...", "4 secs...", "3 secs...", "2 secs...", "1 secs...", "Close"}));
+    EXPECT_EQ(dialog.m_result, "");
+    EXPECT_FALSE(fs::exists(o.Native("T:\\Backup\\XY-202508150907b.zip")));
+}
+
+TEST_F(BackupDialogs, TheBackupCommandNeedsItsRightAndGivesTheConnectionBack) {
+    shell::RuleInputs in;
+    in.rights.NORVA_FLAG = 0x0001;
+    EXPECT_TRUE(shell::QueryCommandState(ID_BACKUP_DATABASE, in).enabled);
+    in.rights.NORVA_FLAG = 0;
+    EXPECT_FALSE(shell::QueryCommandState(ID_BACKUP_DATABASE, in).enabled);
+
+    shell::testing::RecordingContext ctx(ID_BACKUP_DATABASE, o.doc.get());
+    bool opened = false;
+    ui.OnDialog<CBackupDialog>([&](mfc::testing::Dialog& d, CBackupDialog&) {
+        opened = true;
+        EXPECT_TRUE(ctx.log.empty());
+        d.Cancel();
+    });
+    in.rights.NORVA_FLAG = 0x0001;
+    EXPECT_TRUE(shell::RunCommand(ctx, in));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ctx.log, (std::vector<std::string>{"release"}));
+}
+
+}  // namespace

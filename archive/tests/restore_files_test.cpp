@@ -1,0 +1,239 @@
+// The "Restore Files" dialog as a user works it: a backup restored over a changed office
+// gives back every table and memo with fresh indexes and leaves every other file alone; the
+// e-mail mode mails the chosen archive or a fresh backup; the two commands' rules.
+#include "archive/backup.h"
+#include "archive/restore.h"
+#include "archive/tests/archive_fixture.h"
+#include "archive/ui/install.h"
+#include "archive/ui/restore_files.h"
+
+#include "core/maintenance.h"
+#include "core/settings.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "platform/mail/mail.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/registry.h"
+#include "platform/win/win_error.h"
+#include "platform/xbase/xbase.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/tests/recording_context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace archivetest;
+
+namespace {
+
+class RestoreFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        archive::InstallServices();
+        m_archive = archive::RunBackup(*o.doc, archive::BackupOwner{}, "b", false, false, "XY-202508150907b.zip");
+        ASSERT_FALSE(m_archive.IsEmpty());
+        o.boxes.Clear();
+    }
+    // Tables and memos of the data folder, by lower-case relative path.
+    std::map<std::string, std::string> Tables() {
+        std::map<std::string, std::string> out;
+        for (const auto& [rel, bytes] : o.Snapshot()) {
+            std::string lower = rel;
+            for (char& c : lower) c = char(::tolower(c));
+            if (lower.ends_with(".dbf") || lower.ends_with(".dbt")) out[lower] = bytes;
+        }
+        return out;
+    }
+    ArchiveOffice o;
+    mfc::testing::UiDriver ui;
+    CString m_archive;
+};
+
+TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIndexes) {
+    const std::map<std::string, std::string> backedUp = Tables();
+    const std::string data = o.Native(o.office.dataDir);
+    WriteFile(data + "/norva.key", "office key");
+    fs::create_directories(data + "/Documents");
+    WriteFile(data + "/Documents/letter.pdf", "pdf");
+    // Changes after the backup: a folder gone, a memo changed, a table of no backup.
+    fs::remove_all(data + "/trustadb");
+    WriteFile(data + "/vededove/props.dbt", "changed");
+    ASSERT_TRUE(o.office.MakeTable(o.office.dataDir + "\\newtable.dbf", {{"NAME", 'C', 10}}));
+    const std::string extra = ReadFile(data + "/newtable.dbf");
+
+    shell::testing::RecordingContext ctx(ID_RESTORE_DATABASE, o.doc.get());
+    ui.OnDialog<CRestoreFiles>([&](mfc::testing::Dialog& d, CRestoreFiles&) {
+        EXPECT_EQ(d.Caption(), "Restore Files");
+        EXPECT_EQ(d.Text(1363), "T:\\Backup");
+        EXPECT_FALSE(d.Visible(1504));
+        EXPECT_FALSE(d.Visible(2620));
+        EXPECT_FALSE(d.Visible(1505));
+        EXPECT_EQ(d.Text(IDOK), "Restore");
+        ASSERT_EQ(d.ItemCount(1864), 1);
+        d.Ok();  // nothing selected: nothing happens
+        EXPECT_TRUE(d.IsOpen());
+        o.boxes.Answer(IDNO);
+        d.DoubleClick(1864, 0);  // declined
+        EXPECT_TRUE(d.IsOpen());
+        d.DoubleClick(1864, 0);
+    });
+    shell::RuleInputs in;
+    in.rights.NORVA_FLAG = 0x0002;
+    ASSERT_TRUE(shell::RunCommand(ctx, in));
+
+    const std::vector<CString> texts = o.boxes.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].Left(28), "WARNING: You have chosen to ");
+    EXPECT_EQ(texts[2], "Please advise all active users to log out before Proceeding");
+    EXPECT_EQ(texts[3], CString(archive::kRestoreCompletedMessage) +
+                            "These files were not in the backup and were kept as they were: newtable.dbf, "
+                            "VededoVE\\OLDprops.dbf");
+    EXPECT_EQ(o.doc->m_restoreCompleted, 1);
+    EXPECT_EQ(ctx.log.back(), "post close");
+    EXPECT_EQ(ReadSettingInt("Settings", "Restored", 0), 1);
+
+    std::map<std::string, std::string> restored = Tables();
+    EXPECT_EQ(restored["newtable.dbf"], extra);
+    restored.erase("newtable.dbf");
+    EXPECT_TRUE(restored == backedUp);
+    EXPECT_EQ(ReadFile(data + "/norva.key"), "office key");
+    EXPECT_EQ(ReadFile(data + "/Documents/letter.pdf"), "pdf");
+    EXPECT_FALSE(fs::exists(data + "/norva_restore.plan"));
+
+    // Every index of the catalogue was built afresh and checks good; so again after the
+    // server's next start has rebuilt the catalogue.
+    auto checkIndexes = [&] {
+        CODE4 c4{};
+        code4init(&c4);
+        c4.errOff = 1;
+        for (const IndexCatalogEntry& row : IndexCatalog) {
+            DATA4* t = d4open(&c4, o.Native(o.office.dataDir + row.tableFile).c_str());
+            ASSERT_NE(t, nullptr) << row.tableFile;
+            INDEX4* index = i4open(t, o.Native(o.office.dataDir + row.indexFile).c_str());
+            EXPECT_NE(index, nullptr) << row.indexFile;
+            EXPECT_EQ(d4check(t), 0) << row.tableFile;
+            d4close(t);
+            error4set(&c4, 0);
+        }
+        code4initUndo(&c4);
+    };
+    checkIndexes();
+    ReindexAllTables(*o.doc);
+    checkIndexes();
+}
+
+class MailFiles : public RestoreFiles {
+protected:
+    void SetUp() override {
+        RestoreFiles::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Norva Plus\\Installation", &key), ERROR_SUCCESS);
+        const char address[] = "help@example.org";
+        RegSetValueExA(key, "SupportEmailAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address), sizeof address);
+        RegCloseKey(key);
+    }
+    // Runs the e-mail command; the script works the open dialog.
+    void RunEmail(std::function<void(mfc::testing::Dialog&)> script) {
+        shell::testing::RecordingContext ctx(ID_EMAIL_DATABASE, o.doc.get());
+        ui.OnDialog<CRestoreFiles>([&](mfc::testing::Dialog& d, CRestoreFiles&) {
+            script(d);
+            d.Cancel();
+        });
+        shell::RuleInputs in;
+        in.rights.NORVA_FLAG = 0x0004;
+        ASSERT_TRUE(shell::RunCommand(ctx, in));
+        EXPECT_EQ(std::count(ctx.log.begin(), ctx.log.end(), "post close"), 0);
+    }
+    std::vector<mail::Message> sent;
+};
+
+TEST_F(MailFiles, TheChosenArchiveGoesToEachAddress) {
+    mail::ScopedMailRecorder recorder([&](const mail::Message& m) {
+        sent.push_back(m);
+        return true;
+    });
+    RunEmail([&](mfc::testing::Dialog& d) {
+        EXPECT_EQ(d.Caption(), "Email Files");
+        EXPECT_EQ(d.Text(IDOK), "Email");
+        EXPECT_EQ(d.Text(1504), "help@example.org");
+        d.Type(1504, "a@example.org;b@example.org");
+        d.Select(1864, 0).Ok();
+        EXPECT_TRUE(d.IsOpen());
+    });
+    ASSERT_EQ(sent.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(sent[i].subject, "Data Files");
+        EXPECT_EQ(sent[i].body, "XY");
+        EXPECT_EQ(sent[i].attachments, (std::vector<std::string>{"T:\\Backup\\XY-202508150907b.zip"}));
+        ASSERT_EQ(sent[i].recipients.size(), 1u);
+        EXPECT_EQ(sent[i].recipients[0].name, "data files");
+    }
+    EXPECT_EQ(sent[1].recipients[0].address.find("b@example.org") != std::string::npos, true);
+    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{archive::kMailedMessage}));
+}
+
+// The list stands in the order of its texts: a Friday above a Monday of an earlier week.
+TEST_F(MailFiles, TheListIsInTheOrderOfItsTexts) {
+    const std::string folder = o.Native("T:\\Backup");
+    WriteFile(folder + "/XY-201305061405b.zip", ReadFile(o.Native(m_archive)));
+    WriteFile(folder + "/XY-201305171405b.zip", ReadFile(o.Native(m_archive)));
+    fs::remove(o.Native(m_archive));
+    mail::ScopedMailRecorder recorder([&](const mail::Message& m) {
+        sent.push_back(m);
+        return true;
+    });
+    RunEmail([](mfc::testing::Dialog& d) {
+        ASSERT_EQ(d.ItemCount(1864), 2);
+        d.Select(1864, 0).Ok();
+    });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].attachments, (std::vector<std::string>{"T:\\Backup\\XY-201305171405b.zip"}));
+}
+
+TEST_F(MailFiles, AFailedSendOrAMissingLibrarySaysSo) {
+    {
+        mail::ScopedMailRecorder refusing([](const mail::Message&) { return false; });
+        RunEmail([](mfc::testing::Dialog& d) { d.Select(1864, 0).Ok(); });
+        EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{archive::kMailFailedMessage}));
+    }
+    o.boxes.Clear();
+    const CString previous = archive::SetMailLibraryName("nosuchmapi.dll");
+    RunEmail([](mfc::testing::Dialog& d) { d.Select(1864, 0).Ok(); });
+    archive::SetMailLibraryName(previous);
+    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"Can not load MAPI32.DLL"}));
+}
+
+TEST_F(MailFiles, TheCurrentDataGoesToSupportAsAFreshBackup) {
+    mail::ScopedMailRecorder recorder([&](const mail::Message& m) {
+        sent.push_back(m);
+        return true;
+    });
+    o.office.clock.setLocal(2025, 8, 15, 11, 30, 0);
+    RunEmail([](mfc::testing::Dialog& d) { d.Click(1505); });
+    EXPECT_TRUE(fs::exists(o.Native("T:\\Backup\\XY-202508151130b.zip")));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].recipients[0].name, "support");
+    EXPECT_EQ(sent[0].attachments, (std::vector<std::string>{"T:\\Backup\\XY-202508151130b.zip"}));
+}
+
+TEST_F(MailFiles, TheCommandsNeedTheirRightsAndTheServer) {
+    for (auto [id, flag] : {std::pair{ID_RESTORE_DATABASE, 0x0002}, std::pair{ID_EMAIL_DATABASE, 0x0004}}) {
+        shell::RuleInputs in;
+        in.rights.NORVA_FLAG = WORD(flag);
+        EXPECT_TRUE(shell::QueryCommandState(id, in).enabled) << id;
+        in.rights.NORVA_FLAG = WORD(0xFFFF & ~flag);
+        EXPECT_FALSE(shell::QueryCommandState(id, in).enabled) << id;
+    }
+    o.doc->m_serverAddress = "OFFICE1";
+    shell::testing::RecordingContext ctx(ID_RESTORE_DATABASE, o.doc.get());
+    shell::RuleInputs in;
+    in.rights.NORVA_FLAG = 0x0002;
+    ASSERT_TRUE(shell::RunCommand(ctx, in));
+    EXPECT_EQ(ctx.messages, (std::vector<CString>{"Option only available at Server"}));
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+// The archive folder's services for the program: the dialogs' resources, the Backup Failed
+// dialog behind the backup run, and the handlers of the backup, restore and e-mail commands.
+#pragma once
+
+namespace archive {
+void InstallServices();
+}  // namespace archive
