@@ -6,12 +6,16 @@
 #include "runguard/runguard.h"
 #include "sysprobe/sysprobe.h"
 
+#include <algorithm>
+
 namespace letterdesk {
 
 namespace {
+// The library's file name, without the folder a test may give.
 void UnableToLoad(const CString& library) {
+    const int slash = std::max(library.ReverseFind('\\'), library.ReverseFind('/'));
     CString text;
-    text.Format("Unable To Load %s", library.GetString());
+    text.Format("Unable To Load %s", library.Mid(slash + 1).GetString());
     AfxMessageBox(text, MB_ICONWARNING | MB_OK);
 }
 }  // namespace

@@ -10,7 +10,7 @@
 namespace letterdesk {
 
 // The bytes free on the path's drive: the library's GetDiskSpaceRemaining, 0 when that export
-// is missing; "Unable To Load <library>" and 0 when the library cannot be loaded.
+// is missing; "Unable To Load <library's file name>" and 0 when the library cannot be loaded.
 LONGLONG CheckDiskSpace(const CString& path, const CString& library = "sysprobe.dll");
 // The warning below 1,000,000,000 bytes (a failed measurement included).
 constexpr LONGLONG kLowDiskSpace = 1000000000LL;

@@ -72,10 +72,10 @@ TEST_F(LetterChecks, DiskSpaceBelowOneGigabyteWarns) {
 }
 
 TEST_F(LetterChecks, NoDiskLibraryCountsAsNoSpace) {
-    o.ui.ExpectMessageBox("Unable To Load " + kMissingLibrary, IDOK);
+    o.ui.ExpectMessageBox("Unable To Load sysprobe.dll", IDOK);
     EXPECT_EQ(CheckDiskSpace("N:\\", kMissingLibrary), 0);
     ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0], "Unable To Load " + kMissingLibrary);
+    EXPECT_EQ(Texts()[0], "Unable To Load sysprobe.dll") << "the file name, not the folder";
     EXPECT_EQ(o.ui.MessageBoxes()[0].type, UINT(MB_ICONWARNING | MB_OK));
     o.ui.ClearRecords();
     o.ui.ExpectMessageBox("Unable To Load no-such-probe.dll", IDOK);
@@ -111,10 +111,10 @@ TEST_F(LetterChecks, RunningProgram) {
 
 TEST_F(LetterChecks, NoRunCheckLibraryOrNoExportGivesUpAtOnce) {
     o.ui.ExpectMessageBox("Unable To Load no-such-guard.dll", IDOK);
-    o.ui.ExpectMessageBox("Unable To Load " + kBareLibrary, IDOK);
+    o.ui.ExpectMessageBox("Unable To Load runguard.dll", IDOK);
     EXPECT_EQ(EnsureProcessRunning("winword", "no-such-guard.dll"), 0);
     EXPECT_EQ(EnsureProcessRunning("winword", kBareLibrary), 0);
-    EXPECT_EQ(Texts(), (std::vector<CString>{"Unable To Load no-such-guard.dll", "Unable To Load " + kBareLibrary}));
+    EXPECT_EQ(Texts(), (std::vector<CString>{"Unable To Load no-such-guard.dll", "Unable To Load runguard.dll"}));
     EXPECT_EQ(o.ui.MessageBoxes()[0].type, UINT(MB_ICONWARNING | MB_OK));
 }
 

@@ -124,6 +124,9 @@ TEST_F(LetterdeskLibrary, TheBrowserShowsFourPagesAndOnlyCancel) {
             ASSERT_TRUE(d.Exists(IDCANCEL));
             EXPECT_EQ(d.Text(IDCANCEL), "Cancel");
             EXPECT_TRUE(d.Visible(IDCANCEL));
+            auto* cancel = dynamic_cast<CXTPButton*>(CWnd::FromHandle(d.Item(IDCANCEL)));
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->GetBitmapID(), 5u) << "the library's cross";
             // The user closes it with the button, or with Escape.
             if (pass == 0)
                 d.Click(IDCANCEL);
