@@ -10,9 +10,6 @@
 
 #include <filesystem>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace letterdesk;
 
 namespace {
@@ -71,33 +68,19 @@ TEST_F(DocumentStamp, AnOfficeSuitesLockFileCountsAsOpen) {
 TEST_F(DocumentStamp, AFileHeldByAnotherProcessIsRefused) {
     const std::string before = "20130101120000-TEST-2014-L-(ABC) LETTER";
     ASSERT_TRUE(o.WriteFile(kPath, before));
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CFile held;
-        const char ok = held.Open(kPath, CFile::modeRead | CFile::shareExclusive) ? 'y' : 'n';
-        (void)!write(ready[1], &ok, 1);
-        char c;
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    letterdesktest::OtherProcess other([] {
+        static CFile held;
+        return held.Open(kPath, CFile::modeRead | CFile::shareExclusive) != FALSE;
+    });
+    ASSERT_TRUE(other.Took());
     o.ui.ExpectMessageBox(kRefused, IDOK);
     EXPECT_EQ(StampDocumentFile(kPath, "(ABC) Letter.doc", kNew), 0);
-    (void)!write(release[1], "x", 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    other.Release();
     EXPECT_EQ(o.Texts(), std::vector<CString>{kRefused});
     EXPECT_EQ(o.ReadFile(kPath), before);
     // Once the other process has let go the file is stamped.
     EXPECT_EQ(StampDocumentFile(kPath, "(ABC) Letter.doc", kNew), 1);
     EXPECT_EQ(o.ReadFile(kPath), "20140305090703-TEST-2014-L-(ABC) LETTER");
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 }  // namespace

@@ -12,9 +12,6 @@
 
 #include <cstdio>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace letterdesk;
 
 namespace {
@@ -103,33 +100,20 @@ TEST_F(LetterLog, Failures) {
 }
 
 TEST_F(LetterLog, ARecordLockedByAnotherProcessEndsTheStepSilently) {
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
     const CString table = o.office.TablePath(kPropsTable);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CODE4 other{};
-        code4init(&other);
-        DATA4* props = d4open(&other, table);
-        const char ok = props && d4lock(props, record) == 0 ? 'y' : 'n';
-        (void)!write(ready[1], &ok, 1);
-        char c;
-        (void)!read(release[0], &c, 1);
-        _exit(0);
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    const long held = record;
+    letterdesktest::OtherProcess other([&table, held] {
+        static CODE4 engine{};
+        code4init(&engine);
+        DATA4* props = d4open(&engine, table);
+        return props && d4lock(props, held) == 0;
+    });
+    ASSERT_TRUE(other.Took());
     EXPECT_FALSE(Log(kTemplate, 1));
-    (void)!write(release[1], "x", 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    other.Release();
     EXPECT_TRUE(o.ui.MessageBoxes().empty());
     EXPECT_TRUE(ParseNotesMemo(Notes()).empty());
     EXPECT_TRUE(Log(kTemplate, 1)) << "the lock is gone with the other process";
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace letterdesktest {
 
 LetterOffice::LetterOffice() {
@@ -44,6 +47,34 @@ bool LetterOffice::WriteFile(const CString& path, const std::string& bytes) {
 std::string LetterOffice::ReadFile(const CString& path) {
     std::ifstream in(office.office.Native(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+OtherProcess::OtherProcess(const std::function<bool()>& take) {
+    if (pipe(m_ready) != 0 || pipe(m_release) != 0) return;
+    m_child = fork();
+    if (m_child == 0) {
+        const char took = take() ? 'y' : 'n';
+        (void)!write(m_ready[1], &took, 1);
+        char c;
+        (void)!read(m_release[0], &c, 1);
+        _exit(0);
+    }
+    char took = 'n';
+    if (m_child > 0 && read(m_ready[0], &took, 1) == 1) m_took = took == 'y';
+}
+
+OtherProcess::~OtherProcess() {
+    Release();
+    for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+        if (fd >= 0) close(fd);
+}
+
+void OtherProcess::Release() {
+    if (m_child <= 0) return;
+    (void)!write(m_release[1], "x", 1);
+    int status = 0;
+    waitpid(m_child, &status, 0);
+    m_child = -1;
 }
 
 }  // namespace letterdesktest

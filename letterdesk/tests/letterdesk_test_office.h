@@ -8,6 +8,7 @@
 #include "letterdesk/letter_request.h"
 #include "platform/mfc/testing/ui_driver.h"
 
+#include <functional>
 #include <string>
 
 namespace letterdesktest {
@@ -24,6 +25,25 @@ public:
     // Writes a file at a program path; false on failure.
     bool WriteFile(const CString& path, const std::string& bytes);
     std::string ReadFile(const CString& path);
+};
+
+// Another process that takes something (a file open, a record lock) and holds it until
+// Release or the object's end.
+class OtherProcess {
+public:
+    // `take` runs in the child; its result tells whether it took what it holds.
+    explicit OtherProcess(const std::function<bool()>& take);
+    ~OtherProcess();
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+    bool Took() const { return m_took; }
+    void Release();
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    int m_child = -1;
+    bool m_took = false;
 };
 
 }  // namespace letterdesktest
