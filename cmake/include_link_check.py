@@ -20,7 +20,8 @@ import sys
 
 # The export header of a library loaded by name may be included without linking it, and so
 # may the header-only types such a library shares with the program.
-LOADED_BY_NAME = {"platform/mail/mapi.h", "rtfproc/process_document.h", "sysprobe/sysprobe.h", "messaging/sms_dialog.h",
+LOADED_BY_NAME = {"platform/mail/mapi.h", "rtfproc/process_document.h", "sysprobe/sysprobe.h", "runguard/runguard.h",
+                  "letterdesk/letterdesk.h", "messaging/sms_dialog.h",
                   "messaging/smslink.h", "documents/sms_entry.h", "titlecover/request_insurance.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -1,6 +1,7 @@
 // The letters' variant lists. See letter_variants.h.
 #include "letterdesk/letter_variants.h"
 
+#include <cstdlib>
 #include <optional>
 
 #ifndef NORVA_REFERENCE_SLASH_FIRMS
@@ -71,6 +72,13 @@ void SetVariantFirmsForTesting(const LetterVariantFirms* firms) {
 }
 
 bool ReferenceSlashVariant(const CString& firmCode) { return FirmCodeInList(firmCode, Firms().ReferenceSlash); }
+
+CString SlashReferenceText(const CString& text) {
+    if (text.GetLength() < 9) return text;
+    CString out;
+    out.Format("%s/%d", text.Left(6).GetString(), std::atoi(text.Right(3)));
+    return out;
+}
 bool OrdinalDateVariant(const CString& firmCode) { return FirmCodeInList(firmCode, Firms().OrdinalDate); }
 bool UpperCaseNamesVariant(const CString& firmCode) { return FirmCodeInList(firmCode, Firms().UpperCaseNames); }
 bool UpperCaseSurnamesVariant(const CString& firmCode) { return FirmCodeInList(firmCode, Firms().UpperCaseSurnames); }

@@ -9,6 +9,9 @@ namespace letterdesk {
 
 // A database REFNUM text as its first six characters, "/" and the number of its last three.
 bool ReferenceSlashVariant(const CString& firmCode);
+// That form of a reference ("ABC123007" as "ABC123/7"); a text too short for both parts stays
+// as it is.
+CString SlashReferenceText(const CString& text);
 // A date's day as an ordinal ("21st June 2014").
 bool OrdinalDateVariant(const CString& firmCode);
 // Names in capitals with single blanks in text-template letters.

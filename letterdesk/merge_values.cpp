@@ -34,14 +34,6 @@ CString Trimmed(const char* text) {
     return out.Trim();
 }
 
-// "ABC123007" as "ABC123/7": a text too short for both parts stays as it is.
-CString SlashReference(const CString& text) {
-    if (text.GetLength() < 9) return text;
-    CString out;
-    out.Format("%s/%d", text.Left(6).GetString(), std::atoi(text.Right(3)));
-    return out;
-}
-
 }  // namespace
 
 MergeFieldValue MergeFieldText(FIELD4* field, const CString& firmCode) {
@@ -55,7 +47,7 @@ MergeFieldValue MergeFieldText(FIELD4* field, const CString& firmCode) {
         case r4str:
             text = Trimmed(f4str(field));
             if (CString(f4name(field)).CompareNoCase("REFNUM") == 0 && ReferenceSlashVariant(firmCode))
-                text = SlashReference(text);
+                text = SlashReferenceText(text);
             break;
         case r4memo: text = Trimmed(f4memoStr(field)); break;
         case r4date: text = FormatLongDate(Trimmed(f4str(field)), OrdinalDateVariant(firmCode)); break;
