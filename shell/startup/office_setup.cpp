@@ -1,8 +1,8 @@
 // NorvaSetup: the installation of a demo office on this machine. It asks for the
 // installation's master password once (kept only as a hash), points this user's settings
 // at the office folder, builds the data folder through the start-up's own upgrade, adds the
-// office's firm, one user and one settlement file, and indexes everything. Run again, it
-// changes nothing that is already set up.
+// office's firm, one user, the demo's scales and lists (demo_office.h) and one settlement
+// file, and indexes everything. Run again, it changes nothing that is already set up.
 //
 //   NorvaSetup [--office FOLDER]     (default: ~/NorvaPlus/office)
 //   NorvaSetup --access-code KEY [--office FOLDER]
