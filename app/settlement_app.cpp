@@ -1,37 +1,18 @@
 // The application object and the program's entry.
 #include "app/settlement_app.h"
 
-#include "agenda/install.h"
-#include "agenda/daily_agenda.h"
-#include "agenda/file_agenda.h"
-#include "agenda/settlement_book_install.h"
-#include "agenda/ui/diary_install.h"
-#include "archive/ui/install.h"
-#include "calc/ui/install.h"
-#include "controls/grid_report/resources.h"
-#include "controls/resources.h"
-#include "core/printer_dc.h"
+#include "app/composition_root.h"
+
 #include "core/user_message.h"
-#include "documents/install.h"
-#include "documents/ui/install.h"
-#include "file/contract_command.h"
-#include "file/ui/install.h"
-#include "parties/install.h"
 #include "platform/win/crash.h"
 #include "platform/win/system.h"
-#include "reports/install.h"
-#include "settings/install.h"
 #include "shell/command_ids.h"
 #include "shell/install.h"
 #include "shell/main_frame.h"
 #include "shell/screenshot_run.h"
 #include "shell/session_document.h"
 #include "shell/settlement_view.h"
-#include "shell/startup/install.h"
 #include "shell/startup/ui/about_dialog.h"
-#include "trust/printing/print_server.h"
-#include "trust/reports/install.h"
-#include "trust/ui/install.h"
 #include "shell/view_startup_host.h"
 
 #include <QApplication>
@@ -83,32 +64,7 @@ void CSettlementApp::PreLoadState() {
 }
 
 BOOL CSettlementApp::InitInstance() {
-    // The composition root: every folder's resources and services, in layer order. A folder
-    // added later adds its call here.
-    InstallPrinterDevices();
-    controls::RegisterResources();
-    grid_report::RegisterResources();
-    shell::RegisterResources();
-    shell::InstallServices();
-    shell::startup::InstallServices();
-    parties::InstallServices();
-    file::InstallServices();
-    contract::InstallServices();
-    settings::InstallServices();
-    calc::InstallServices();
-    trust::RegisterResources();
-    trust::InstallServices();
-    trust::InstallPrintServices();
-    trust::InstallReportServices();
-    documents::InstallServices();
-    documents::InstallDialogServices();
-    agenda::InstallServices();
-    agenda::InstallSettlementBook();
-    agenda::InstallFileAgenda();
-    agenda::InstallDailyAgenda();
-    agenda::InstallDiary();
-    reports::InstallServices();
-    archive::InstallServices();
+    app::InstallFolders();
 
     if (!CWinAppEx::InitInstance()) return FALSE;
     // Sockets and the object libraries need no start-up here.

@@ -437,7 +437,7 @@ int CalcWaterConsumption(CSettlementDoc& doc, int partial) {
     const CString scale = CString("WATERRATES") + (s.WAEXMODE ? s.WAEXMODE : ' ');
     auto price = [&](double quantity) {
         double gst = 0;
-        const double result = doc.CalculateScaleAmount(scale, &gst, nullptr, nullptr, quantity);
+        const double result = ChargeOnScale(doc, scale, &gst, nullptr, nullptr, quantity);
         return result + gst;
     };
     switch (s.WAEXCALC) {

@@ -65,10 +65,17 @@ public:
     double general = 0, occupier = 0, firstHome = 0, duty = 0, concession = 0;
     int kind = kDutyGeneral;
 
+    // A scale that may not apply: below 0 beyond it, and the next rule decides.
     double Scale(const char* name, double amount) {
         double gst = 0, charge = 0;
         char code = ' ';
         return m_doc.CalculateScaleAmount(name, &gst, &code, &charge, amount);
+    }
+    // A scale whose charge is the duty: 0 beyond it, and the user is told.
+    double Charge(const char* name, double amount) {
+        double gst = 0, charge = 0;
+        char code = ' ';
+        return ChargeOnScale(m_doc, name, &gst, &code, &charge, amount);
     }
 
     // The first bracket at RATESTRA0 per 100 or part, the rest at `rate`.
@@ -87,7 +94,7 @@ public:
                 return;
             }
         }
-        general = firstHome = duty = concession = RoundDownToFiveCents(Scale("SettSta5", amount));
+        general = firstHome = duty = concession = RoundDownToFiveCents(Charge("SettSta5", amount));
         kind = kDutyGeneral;
     }
 
@@ -102,7 +109,7 @@ public:
     };
 
     void From2004(const Rules2004& r) {
-        general = Scale(r.generalScale, m_total);
+        general = Charge(r.generalScale, m_total);
         if (m_fhb) {
             const bool land = m_usage == 'V';
             if ((land && m_total < r.landBelow) || (!land && m_occ && m_total < r.homeBelow)) {
@@ -128,7 +135,7 @@ public:
     }
 
     void Before2004(int64_t contractDate, int para26) {
-        general = Scale(contractDate >= calcfees::Day("20000701") ? "SettSta2" : "SettStam", m_total);
+        general = Charge(contractDate >= calcfees::Day("20000701") ? "SettSta2" : "SettStam", m_total);
         const bool land = m_usage == 'V';
         const double within = land ? m_rates.RATESTPV : 135000;
         occupier = m_total <= within ? Concession(5.5) : general;
@@ -151,7 +158,7 @@ public:
     }
 
     void From2008(int64_t contractDate) {
-        general = firstHome = duty = concession = RoundDownToFiveCents(Scale("SettSta5", m_total));
+        general = firstHome = duty = concession = RoundDownToFiveCents(Charge("SettSta5", m_total));
         kind = kDutyGeneral;
         if (m_fhb) {
             double x = -1;
@@ -268,7 +275,7 @@ int CalcTransferFee(CSettlementDoc& doc, int keepTransferCode, DATA4* /*conds*/)
 
     double gst = 0, charge = 0;
     char code = ' ';
-    double fee = doc.CalculateScaleAmount(scale, &gst, &code, &charge, s.SaleGST + s.SaleExcl);
+    double fee = ChargeOnScale(doc, scale, &gst, &code, &charge, s.SaleGST + s.SaleExcl);
     code = calcfees::Code(code);
     const char fileCode = calcfees::Code(s.TRANSFC);
     if (keepTransferCode == 0 && code != fileCode) {

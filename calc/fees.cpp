@@ -29,7 +29,7 @@ Scale ApplyScale(CSettlementDoc& doc, const char* name, double amount) {
     Scale s;
     double gst = 0;
     char code = ' ';
-    s.fee = doc.CalculateScaleAmount(name, &gst, &code, &s.schedule, amount);
+    s.fee = ChargeOnScale(doc, name, &gst, &code, &s.schedule, amount);
     return s;
 }
 

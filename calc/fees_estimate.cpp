@@ -24,7 +24,7 @@ struct Fee {
 Fee ScaleFee(CSettlementDoc& doc, const char* scale, double amount) {
     Fee f;
     char code = ' ';
-    f.fee = doc.CalculateScaleAmount(scale, &f.gst, &code, &f.gross, amount);
+    f.fee = ChargeOnScale(doc, scale, &f.gst, &code, &f.gross, amount);
     return f;
 }
 
@@ -75,6 +75,7 @@ char FeesUsageLetter(int usage, bool vacantLot) {
 }
 
 FeesEstimate EstimateFees(CSettlementDoc& doc, const FeesEstimateInput& in) {
+    const ScaleCalculation calculation(doc);
     SettlementCalcState& s = CalcState();
     FeesEstimate r;
     const double p = in.price, g = in.gst, t = p + g;
@@ -99,8 +100,8 @@ FeesEstimate EstimateFees(CSettlementDoc& doc, const FeesEstimateInput& in) {
 
     double gst = 0, gross = 0;
     char code = ' ';
-    r.commission = Row(doc.CalculateScaleAmount("SettAFe2", &gst, &code, &gross, p), in.commissionGst);
-    r.transferFee = doc.CalculateScaleAmount("SettTra4", &gst, &code, &gross, t);
+    r.commission = Row(ChargeOnScale(doc, "SettAFe2", &gst, &code, &gross, p), in.commissionGst);
+    r.transferFee = ChargeOnScale(doc, "SettTra4", &gst, &code, &gross, t);
 
     s.PFLAGS = kBusinessSale;
     double general = 0, occupier = 0, firstHome = 0, concession = 0;

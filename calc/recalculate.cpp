@@ -99,6 +99,7 @@ bool FeesStale(SettlementCalcState& s, DATA4* conds, DATA4* rates) {
 
 RecalculationNotes RecalculateSettlement(CSettlementDoc& doc, int level, DATA4* props, DATA4* conds, DATA4* rates,
                                          int keepTransferCode) {
+    const ScaleCalculation calculation(doc);
     RecalculationNotes notes;
     // Declared in this order so that they close rates, conds, props.
     TableHandle ownProps, ownConds, ownRates;

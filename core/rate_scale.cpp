@@ -8,6 +8,7 @@
 #include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/settlement_doc.h"
+#include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 
@@ -20,6 +21,7 @@ void RateScale::ClearBands() {
     roundStep = 0;
     rateAbove = 0;
     bandCount = 0;
+    title.Empty();
     for (int k = 0; k <= kMaxBands; ++k) limits[k] = values[k] = 0;
 }
 
@@ -168,6 +170,7 @@ int ReadPlainScale(DATA4* t, RateScale& scale) {
     if (!code || !mode || !round || !rate || !num) return e4fieldName;
     scale.taxCode = FirstChar(code);
     scale.mode = FirstChar(mode);
+    if (FIELD4* name = d4field(t, "RATENAME")) scale.title = TrimBoth(CString(f4str(name)));
     scale.roundStep = StepOrCent(Number(round));
     scale.rateAbove = Number(rate);
     int n = f4int(num);
@@ -203,6 +206,8 @@ int ReadWaterScale(DATA4* t, int region, RateScale& scale) {
         scale.values[k] = Number(rate);
     }
     scale.mode = 'C';
+    static const char* const kRegions[] = {"Metro Residential", "Metro (Pension)", "Busselton Water Board", "Aqwest"};
+    scale.title = kRegions[region - 1];
     scale.taxCode = FirstChar(tax);
     scale.roundStep = StepOrCent(Number(round));
     scale.rateAbove = Number(above);
@@ -332,4 +337,57 @@ std::vector<SchemaField> WaterRatesTableFields() {
     }
     fields.push_back({"", 0, 0, 0, 0});
     return fields;
+}
+
+CString ScaleTitle(const RateScale& scale, const CString& tableName) {
+    return scale.title.IsEmpty() ? tableName : scale.title;
+}
+
+double ChargeOnScale(CSettlementDoc& doc, const CString& tableName, double* gstOut, char* taxCodeOut,
+                     double* amountOut, double amount, bool* covered) {
+    double gst = 0, gross = 0;
+    char code = ' ';
+    double result = doc.CalculateScaleAmount(tableName, &gst, &code, &gross, amount);
+    const bool on = result >= 0 && gross >= 0;
+    if (!on) {
+        result = gst = gross = 0;
+        CString key = tableName;
+        key.MakeUpper();
+        if (doc.m_scaleCalculationDepth == 0) doc.m_scalesShort.clear();
+        doc.m_scalesShort.push_back(key);
+        bool told = false;
+        for (const CString& k : doc.m_scalesReported) told = told || k == key;
+        if (!told) {
+            if (doc.m_scaleCalculationDepth > 0) doc.m_scalesReported.push_back(key);
+            int region = 0;
+            CString what = IsWaterScaleName(tableName, &region) ? FormatMoney(amount) + " kL" : "$" + FormatMoney(amount);
+            CString text;
+            text.Format(kScaleNotCovered, ScaleTitle(doc.m_rateScale, tableName).GetString(), what.GetString());
+            ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (gstOut) *gstOut = gst;
+    if (taxCodeOut) *taxCodeOut = code;
+    if (amountOut) *amountOut = gross;
+    if (covered) *covered = on;
+    return result;
+}
+
+ScaleCalculation::ScaleCalculation(CSettlementDoc& doc) : m_doc(doc) {
+    if (m_doc.m_scaleCalculationDepth++ == 0) {
+        m_doc.m_scalesReported.clear();
+        m_doc.m_scalesShort.clear();
+    }
+}
+
+bool ScaleFellShort(const CSettlementDoc& doc, const CString& tableName) {
+    CString key = tableName;
+    key.MakeUpper();
+    for (const CString& k : doc.m_scalesShort)
+        if (k == key) return true;
+    return false;
+}
+
+ScaleCalculation::~ScaleCalculation() {
+    if (--m_doc.m_scaleCalculationDepth == 0) m_doc.m_scalesReported.clear();
 }

@@ -22,6 +22,7 @@ struct RateScale {
     double roundStep = 0;  // U; a loaded 0 is already 0.01
     double rateAbove = 0;  // T
     int bandCount = 0;     // N, kept within 0 .. kMaxBands
+    CString title;         // RATENAME trimmed, the water region's name; "" when none
     double limits[kMaxBands + 1] = {};
     double values[kMaxBands + 1] = {};
 
@@ -59,3 +60,37 @@ std::vector<SchemaField> WaterRatesTableFields();
 // The band field names of band k: "RATE_0k01" and "RATE_0k02".
 CString ScaleLimitField(int band);
 CString ScaleValueField(int band);
+
+// ---- charges taken as money ----
+// CalculateScaleAmount gives -1 for an amount beyond the top of a scale that charges nothing
+// above it (and so for a scale with no bands). A caller that takes the charge as money goes
+// through ChargeOnScale: beyond the scale the result, the GST and the gross are 0 and the user
+// is told which scale does not cover which amount, once per scale and calculation. A caller
+// that asks whether a scale applies (a concession) keeps calling CalculateScaleAmount.
+constexpr char kScaleNotCovered[] =
+    "The %s scale does not cover %s. Complete the scale in the Rates Library or enter the amount.";
+
+// The charge, or 0 beyond the scale (reported). `covered`, when given, says which.
+double ChargeOnScale(CSettlementDoc& doc, const CString& tableName, double* gstOut, char* taxCodeOut,
+                     double* amountOut, double amount, bool* covered = nullptr);
+
+// One calculation: while one is open on the session, a scale that does not cover an amount is
+// reported the first time only. Outside any, each charge is its own calculation. Nests.
+class ScaleCalculation {
+public:
+    explicit ScaleCalculation(CSettlementDoc& doc);
+    ~ScaleCalculation();
+    ScaleCalculation(const ScaleCalculation&) = delete;
+    ScaleCalculation& operator=(const ScaleCalculation&) = delete;
+
+private:
+    CSettlementDoc& m_doc;
+};
+
+// Whether `tableName` (any case) fell short of an amount in the last calculation: its charge
+// is then 0 and a box shows kNotOnScale instead.
+bool ScaleFellShort(const CSettlementDoc& doc, const CString& tableName);
+constexpr char kNotOnScale[] = "Not on scale";
+
+// The scale's name in the message: its RATENAME, else the name it was asked by.
+CString ScaleTitle(const RateScale& scale, const CString& tableName);

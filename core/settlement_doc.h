@@ -222,6 +222,12 @@ public:
     // The next call loads its scale afresh (after a scale table was written).
     void ForgetRateScale();
     RateScale m_rateScale;
+    // The calculation under way (ScaleCalculation, core/rate_scale.h): how deep, and the
+    // scales it already reported as not covering an amount.
+    int m_scaleCalculationDepth = 0;
+    std::vector<CString> m_scalesReported;
+    // The scales (upper case) that fell short in the last calculation, for the boxes.
+    std::vector<CString> m_scalesShort;
 
     // ---- connection (core/db_connection.h) ----
     // The one engine connection: storage owned by the session, initialised by InitEngine.

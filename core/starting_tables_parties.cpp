@@ -26,7 +26,7 @@ const std::vector<StartingField>& ThirdPartyFields() {
         {"LINE2", 'C', 50},       {"TITLE", 'C', 16},       {"DOBDate", 'D', 8},      {"UCATEGORY", 'C', 20},
         {"UNITNUM", 'C', 20},     {"STREETNUM", 'C', 10},   {"STREETNAME", 'C', 50},  {"STREETTYPE", 'C', 20},
         {"SUBURB", 'C', 40},      {"STATE", 'C', 10},       {"COUNTRY", 'C', 20},     {"PCODE", 'C', 4},
-        {"RATESFLAG", 'N', 1},
+        {"RATESFLAG", 'N', 1},    {"TELHOMEAFT", 'C', 15},
     };
     return fields;
 }

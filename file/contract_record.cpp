@@ -192,8 +192,12 @@ public:
     void Logical(const CString& name, int& v) {
         if (FIELD4* f = field(name)) v = f4true(f) ? 1 : 0;
     }
+    // A record appended blank holds spaces in its numbers: that is 0, and shows as 0.00.
     void Amount(const CString& name, CString& v) {
-        if (FIELD4* f = field(name)) v = TrimBoth(f4str(f));
+        if (FIELD4* f = field(name)) {
+            v = TrimBoth(f4str(f));
+            if (v.IsEmpty()) v.Format("%.*f", f4decimals(f), 0.0);
+        }
     }
     void Integer(const CString& name, int& v) {
         if (FIELD4* f = field(name)) v = std::atoi(f4str(f));

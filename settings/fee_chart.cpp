@@ -44,20 +44,26 @@ CString JoinQuoted(const std::vector<CString>& values) {
     return line;
 }
 
-// The fee including its GST.
-double FeeWithGst(CSettlementDoc& doc, const char* scale, double price) {
+// The fee including its GST; `covered` false beyond the scale (the user is told).
+double FeeWithGst(CSettlementDoc& doc, const char* scale, double price, bool& covered) {
     double gst = 0, charge = 0;
     char code = 0;
-    const double fee = doc.CalculateScaleAmount(scale, &gst, &code, &charge, price);
+    const double fee = ChargeOnScale(doc, scale, &gst, &code, &charge, price, &covered);
     return fee + gst;
 }
 
-// "N/A" while the scale has no value for the price.
-CString DutyText(CSettlementDoc& doc, const CString& scale, double price) {
+// A fee that lies beyond its scale is no price to quote.
+CString FeeText(double fee, bool covered) { return covered ? FormatMoney(fee) : CString("N/A"); }
+
+// "N/A" while the scale has no value for the price. A concession that ends at some price is
+// not a fault; the general rate is, and is reported.
+CString DutyText(CSettlementDoc& doc, const CString& scale, double price, bool general) {
     double gst = 0, charge = 0;
     char code = 0;
-    const double duty = doc.CalculateScaleAmount(scale, &gst, &code, &charge, price);
-    return duty < 0 ? CString("N/A") : FormatMoney(DutyToFiveCents(duty));
+    bool covered = true;
+    const double duty = general ? ChargeOnScale(doc, scale, &gst, &code, &charge, price, &covered)
+                                : doc.CalculateScaleAmount(scale, &gst, &code, &charge, price);
+    return duty < 0 || !covered ? CString("N/A") : FormatMoney(DutyToFiveCents(duty));
 }
 
 }  // namespace
@@ -105,6 +111,7 @@ void WriteFeeChart(CSettlementDoc& doc, const FeeChartRequest& request, const Fe
     writeLine(count);
     writeLine(JoinQuoted(header));
 
+    const ScaleCalculation calculation(doc);
     const char* sellerScale = business ? "SettVSe2B" : "SettVSe5";
     const char* buyerScale = business ? "SettPSe2B" : "SettPSe5";
     for (const FeeChartRange& r : request.ranges) {
@@ -119,26 +126,30 @@ void WriteFeeChart(CSettlementDoc& doc, const FeeChartRequest& request, const Fe
                 progress->SetText(text);
                 progress->StepIt();
             }
-            const double sellerFee = FeeWithGst(doc, sellerScale, price);
-            const double buyerFee = FeeWithGst(doc, buyerScale, price);
-            std::vector<CString> row = {Dollars(price), FormatMoney(sellerFee), FormatMoney(buyerFee)};
+            bool sellerCovered = true, buyerCovered = true;
+            const double sellerFee = FeeWithGst(doc, sellerScale, price, sellerCovered);
+            const double buyerFee = FeeWithGst(doc, buyerScale, price, buyerCovered);
+            std::vector<CString> row = {Dollars(price), FeeText(sellerFee, sellerCovered),
+                                        FeeText(buyerFee, buyerCovered)};
             if (strata) {
                 double gst = 0;
                 const double seller = SplitGst(scales.sellerStrataFee, scales.sellerCode, gst);
-                row.push_back(FormatMoney(sellerFee + seller + gst));
+                row.push_back(FeeText(sellerFee + seller + gst, sellerCovered));
                 const double buyer = SplitGst(scales.buyerStrataFee, scales.buyerCode, gst);
-                row.push_back(FormatMoney(buyerFee + buyer + gst));
+                row.push_back(FeeText(buyerFee + buyer + gst, buyerCovered));
             }
             double gst = 0, charge = 0;
             char code = 0;
-            row.push_back(FormatMoney(doc.CalculateScaleAmount("SettTra4", &gst, &code, &charge, price)));
+            bool transferCovered = true;
+            const double transfer = ChargeOnScale(doc, "SettTra4", &gst, &code, &charge, price, &transferCovered);
+            row.push_back(FeeText(transfer, transferCovered));
             if (business) {
-                row.push_back(DutyText(doc, "SettSta5", price));
+                row.push_back(DutyText(doc, "SettSta5", price, true));
             } else {
                 for (const CString& duty : {CString("SettStmpConcession"), CString("SettSta5"),
                                             CString("SettStmpResiConcession"), scales.firstHomeEstablished,
                                             CString("SettStaFL4")})
-                    row.push_back(DutyText(doc, duty, price));
+                    row.push_back(DutyText(doc, duty, price, duty == "SettSta5"));
             }
             writeLine(JoinQuoted(row));
         }

@@ -1,7 +1,8 @@
 // The built programs as an office runs them, each on a new machine (a throw-away home): the
 // installation leaves its secret files to their owner, and corrects them when it finds them
 // wider; a screenshot run with a wrong password ends with its message and a non-zero exit,
-// not a fault, and leaves the users table as it was.
+// not a fault, and leaves the users table as it was; the installation prints only its own
+// lines, and neither writes a field a new office lacks.
 #include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,13 @@ bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(
 TEST(InstalledPrograms, SecretFilesAreTheOwnersAndAWrongPasswordEndsTheScreenshotRun) {
     Machine machine;
     ASSERT_TRUE(ExitedWith(machine.Run(NORVA_SETUP_PROGRAM, "", "Master-pass-1\n"), 0)) << machine.Output();
+    // Nothing but its own lines: every value the installation writes has its field.
+    std::istringstream lines(machine.Output());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.rfind("NorvaSetup: ", 0) == 0 || line.rfind("Master password: ", 0) == 0 ||
+                    line.rfind("This installation needs", 0) == 0 || line.rfind("so keep it safe", 0) == 0 ||
+                    line.rfind("Log on as ADMIN", 0) == 0)
+            << line;
     const std::vector<fs::path> secrets = machine.SecretFiles();
     ASSERT_FALSE(secrets.empty());
     bool machineStore = false;
@@ -101,6 +109,7 @@ TEST(InstalledPrograms, SecretFilesAreTheOwnersAndAWrongPasswordEndsTheScreensho
                            0))
         << machine.Output();
     EXPECT_TRUE(fs::exists(machine.home / "shot-logged-on.png"));
+    EXPECT_EQ(machine.Output().find("record fields: no field"), std::string::npos) << machine.Output();
 }
 
 }  // namespace

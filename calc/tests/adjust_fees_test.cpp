@@ -330,6 +330,34 @@ TEST_F(FeesSheetTest, TheDutyCategoryTextFollowsTheContractDate) {
     }
 }
 
+// A price beyond the general duty scale: the duty box says so, the user is told once, and
+// the duty kept is 0.
+TEST_F(FeesSheetTest, ADutyBeyondItsScaleShowsNotOnScale) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {{"SALEEXCL", "650000"}, {"DATECONT", "20100101"}, {"PROPUSAGE", "S"}},
+                                     {{"SALEEXCL", "650000"}, {"STAMPDUTY", "0"}}));
+    ASSERT_TRUE(office.CappedScale("SettSta5", 500000, 4));
+    // The concessions end below the price too: the general rate is the duty.
+    ASSERT_TRUE(office.CappedScale("SettStmpConcession", 500000, 1));
+    ASSERT_TRUE(office.CappedScale("SettStmpResiConcession", 500000, 1));
+    RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
+        page.Click(kBuyerToOccupy);
+        EXPECT_EQ(page.Text(kDuty), "Not on scale");
+        EXPECT_DOUBLE_EQ(s.STAMPDUTY, 0);
+        page.Click(kBuyerToOccupy);
+        EXPECT_EQ(page.Text(kDuty), "Not on scale");
+        d.Ok();
+    });
+    EXPECT_DOUBLE_EQ(Stored("STAMPDUTY"), 0);
+    std::vector<CString> texts;
+    for (const auto& box : ui.MessageBoxes()) texts.push_back(box.text);
+    for (const CString& text : boxes.Texts()) texts.push_back(text);
+    ASSERT_FALSE(texts.empty());
+    for (const CString& text : texts)
+        EXPECT_EQ(text, "The Test Scale scale does not cover $650,000.00. Complete the scale in the Rates Library or "
+                        "enter the amount.");
+    EXPECT_LE(texts.size(), 2u) << "once for each calculation";
+}
+
 // Duty 10,000.00, nominee charge 50.00: on, off and on again, then stored with the charge.
 TEST_F(FeesSheetTest, TheNomineeTickAddsAndRemovesTheChargeInTheDuty) {
     ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"STAMPDUTY", "10000"}, {"NOMINFEE", "50"}}));

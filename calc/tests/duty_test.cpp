@@ -454,3 +454,51 @@ TEST_F(TransferFee, TheDutyOfTheFilesFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The general duty and the transfer fee on scales that end below the price: nothing is
+// charged, and the user hears once per scale and calculation which scale falls short.
+TEST_F(TransferFee, ScalesThatEndBelowThePriceChargeNothingAndSaySo) {
+    ASSERT_TRUE(office.CappedScale("SettSta5", 500000, 4));
+    ASSERT_TRUE(office.CappedScale("SettTra4", 200000, 0.1));
+    s.SaleExcl = 650000;
+    {
+        const ScaleCalculation calculation(*office.doc);
+        CalcTransferFee(*office.doc, 0, nullptr);
+        CalcTransferFee(*office.doc, 0, nullptr);
+    }
+    EXPECT_DOUBLE_EQ(s.TRANSFER, 0);
+    EXPECT_DOUBLE_EQ(s.TRANSFGST, 0);
+    EXPECT_DOUBLE_EQ(s.STAMPDUTY, 0);
+    EXPECT_DOUBLE_EQ(s.STAMPNORM, 0);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{
+                                 "The Test Scale scale does not cover $650,000.00. Complete the scale in the Rates "
+                                 "Library or enter the amount.",
+                                 "The Test Scale scale does not cover $650,000.00. Complete the scale in the Rates "
+                                 "Library or enter the amount."}))
+        << "one for each scale, not one for each run";
+
+    // Outside a calculation each charge is its own; within the scale nothing is said.
+    boxes.Clear();
+    CalcTransferFee(*office.doc, 0, nullptr);
+    EXPECT_EQ(boxes.Texts().size(), 2u);
+    boxes.Clear();
+    s.SaleExcl = 150000;
+    CalcTransferFee(*office.doc, 0, nullptr);
+    EXPECT_DOUBLE_EQ(s.STAMPDUTY, 6000.00);
+    EXPECT_DOUBLE_EQ(s.TRANSFER, 150.00);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// The duty rules before 2008 take their general scale as money too.
+TEST_F(TransferDuty, AnOlderGeneralScaleThatEndsBelowThePriceChargesNothing) {
+    ASSERT_TRUE(office.CappedScale("SettSta4", 300000, 4));
+    const Result r = Duty("20060101", 'S', 400000);
+    EXPECT_DOUBLE_EQ(r.general, 0);
+    EXPECT_DOUBLE_EQ(r.duty, 0);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Left(40), "The Test Scale scale does not cover $400");
+}
+
+}  // namespace

@@ -84,6 +84,26 @@ TEST_F(FeesEstimateTest, BuyerEnquiriesOldSurchargesAndDutyOnThePriceWithGst) {
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// Scales that end below the price add nothing to the estimate: the buyer's fee, the transfer
+// fee and the duty are 0, each scale named once.
+TEST_F(FeesEstimateTest, ScalesThatEndBelowThePriceAddNothing) {
+    ASSERT_TRUE(office.CappedScale("SettPSe5", 300000, 1));
+    ASSERT_TRUE(office.CappedScale("SettTra4", 300000, 0.1));
+    ASSERT_TRUE(office.CappedScale("SettSta5", 300000, 4));
+    FeesEstimateInput in;
+    in.price = 400000;
+    const FeesEstimate r = Estimate(in);
+    EXPECT_DOUBLE_EQ(r.buyerFee.total, 0);
+    EXPECT_DOUBLE_EQ(r.transferFee, 0);
+    EXPECT_DOUBLE_EQ(r.duty, 0);
+    EXPECT_DOUBLE_EQ(r.sellerFee.total, 1100.00);
+    EXPECT_DOUBLE_EQ(r.buyerTotal.amount, r.buyerDisbursements.amount);
+    ASSERT_EQ(boxes.Texts().size(), 3u);
+    for (const CString& text : boxes.Texts())
+        EXPECT_EQ(text, "The Test Scale scale does not cover $400,000.00. Complete the scale in the Rates Library or "
+                        "enter the amount.");
+}
+
 // A fee scale table that does not open keeps the code the state had, after the opener's message.
 TEST_F(FeesEstimateTest, AMissingScaleTableKeepsItsCode) {
     ASSERT_TRUE(office.AddRecord(calctest::kSettmisc, {{"RateGSTC", "I"}}));

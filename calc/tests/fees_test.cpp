@@ -351,3 +351,24 @@ TEST_F(Fees, ASideTheOfficeDoesNotActForHasNoFee) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fee scale that ends below the price is no fee: 0 kept, and the user told once.
+TEST_F(Fees, AFeeScaleThatEndsBelowThePriceChargesNothingAndSaysSo) {
+    ASSERT_TRUE(office.CappedScale("SettVSe5", 300000, 1));
+    ASSERT_TRUE(office.FixedScale("SettPSe5", 3000));
+    s.VSETTC = 'G';
+    {
+        const ScaleCalculation calculation(*office.doc);
+        Run(500000);
+    }
+    EXPECT_DOUBLE_EQ(s.VSETTFEEB, 0);
+    EXPECT_DOUBLE_EQ(s.VSETTFEE, 0);
+    EXPECT_DOUBLE_EQ(s.VSETTGST, 0);
+    EXPECT_DOUBLE_EQ(s.PSETTFEEB, 3000.00);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"The Test Scale scale does not cover $500,000.00. Complete the "
+                                                  "scale in the Rates Library or enter the amount."});
+}
+
+}  // namespace

@@ -452,12 +452,22 @@ void CPropertiesCalcFees1::ShowValues() {
     SetTick(*this, kHideAgentDiscount, s.AGENTSFLAG);
     SetAmount(*this, kAdvertising, s.ADVERTISE);
     SetAmount(*this, kTransfer, s.TRANSFER);
+    // A charge beyond its scale is 0 and says so.
+    auto shortOf = [&](std::initializer_list<const char*> scales) {
+        for (const char* scale : scales)
+            if (ScaleFellShort(m_sheet->Session(), scale)) return true;
+        return false;
+    };
+    if (AmountsEqual(s.TRANSFER, 0) && shortOf({"SettTran", "SettTra2", "SettTra3", "SettTra4"}))
+        SetDlgItemText(kTransfer, kNotOnScale);
     SetDlgItemText(kTransferCode, calc::CodeText(s.TRANSFC));
     SetAmount(*this, kTransferGst, s.TRANSFGST);
     if (const char* category = calc::DutyCategoryText(s.STAMPFORMS, m_contractDate))
         SetDlgItemText(kDutyCategory, category);
     s.STAMPDUTY += calc::NomineeCharge(s);
     SetAmount(*this, kDuty, s.STAMPDUTY);
+    if (AmountsEqual(s.STAMPDUTY, 0) && shortOf({"SettStam", "SettSta2", "SettSta3", "SettSta4", "SettSta5"}))
+        SetDlgItemText(kDuty, kNotOnScale);
     SetTick(*this, kAskForDuty, s.STAMPASK);
     SetTick(*this, kNominee, s.NOMINFLAG);
     SetAmount(*this, kNomineeFee, s.NOMINFEE);
@@ -503,6 +513,7 @@ void CPropertiesCalcFees1::IncludingLeft(int id) {
 
 void CPropertiesCalcFees1::TransferDuty() {
     S& s = CalcState();
+    const ScaleCalculation calculation(m_sheet->Session());
     CalcTransferDuty(m_sheet->Session(), m_contractDate, s.PROPUSAGE, &s.STAMPNORM, &s.STAMPOCCU, &s.STAMPFHOS,
                      &s.STAMPDUTY, &s.STAMPFORMS, &s.STAMPCONC, s.PARA26FLAG, s.PURCHOCCUP, s.SaleExcl, s.SaleGST, 0, 0,
                      s.PURCHFHB);

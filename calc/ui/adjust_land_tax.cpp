@@ -170,7 +170,7 @@ void CPropertiesCalcLandTax::Recalculate() {
             s.mritax = s.METROFLAG ? 0.0 : RoundAmount((s.TAXABLEVAL - s.rateltax) * s.ratemrit / 100, 2);
             double scaleGst = 0, gross = 0;
             char scaleCode = ' ';
-            s.landtax = Session().CalculateScaleAmount("SettLtax", &scaleGst, &scaleCode, &gross, s.TAXABLEVAL);
+            s.landtax = ChargeOnScale(Session(), "SettLtax", &scaleGst, &scaleCode, &gross, s.TAXABLEVAL);
             // No area before: the whole lot's tax, never a division by 0.
             if (s.b_taxarea != 0) {
                 s.landtax = RoundAmount(s.landtax / s.b_taxarea * s.a_taxarea, 2);

@@ -79,11 +79,17 @@ void CPropertiesCalcBalances1::Fill() {
     m_yearPeriod = s.YearPeriod;
     m_sellerFrom = TimeToText(s.YearDat1);
     m_sellerTo = TimeToText(s.AdjustDate);
-    // The adjustment day is the seller's.
-    m_sellerDays = int((s.AdjustDate - s.YearDat1 + kDay) / kDay);
-    m_buyerFrom = TimeToText(s.AdjustDate + kDay);
     m_buyerTo = TimeToText(s.YearDat2);
-    m_buyerDays = int((s.YearDat2 - s.AdjustDate) / kDay);
+    // Without an adjustment date there is no period to share (not a day of 1970).
+    if (s.AdjustDate != 0) {
+        // The adjustment day is the seller's.
+        m_sellerDays = int((s.AdjustDate - s.YearDat1 + kDay) / kDay);
+        m_buyerFrom = TimeToText(s.AdjustDate + kDay);
+        m_buyerDays = int((s.YearDat2 - s.AdjustDate) / kDay);
+    } else {
+        m_sellerDays = m_buyerDays = 0;
+        m_buyerFrom.Empty();
+    }
     m_sellerBalance = Money(s.RATEVBAL);
     m_buyerBalance = Money(s.RATEPBAL);
     m_duePrior = Money(s.RATERBAL);

@@ -99,7 +99,8 @@ TEST_F(SellersBuyers, OkStoresTheLettersAndAnEmptyBuyersSideStoresNone) {
     });
     EXPECT_EQ(Props("VENDC"), "Y");
     EXPECT_EQ(Props("PURCHC"), "");
-    EXPECT_EQ(ctx.log, (Log{"lock", "denied? allowed", "clear", "title", "release"}));
+    EXPECT_EQ(ctx.log, (Log{"lock", "denied? allowed", "clear", "title", "summary", "release"}))
+        << "the summary names whom the office acts for";
 }
 
 TEST_F(SellersBuyers, CancelKeepsThePartiesButNotTheLetters) {

@@ -1105,7 +1105,8 @@ private:
 void EditSellersBuyers(shell::CommandContext& ctx) {
     shell::EditOptions options;
     options.needsFile = true;
-    options.after = shell::AfterEdit::Nothing;
+    // The summary names whom the office acts for.
+    options.after = shell::AfterEdit::SummaryAfterSave;
     shell::RunEditPattern(ctx, [&] { return std::make_unique<SellersBuyersSteps>(ctx.Session()); }, options);
 }
 

@@ -102,6 +102,28 @@ TEST_F(FeeChart, OrdinaryAndBusinessChartsHaveNineAndFiveColumns) {
     EXPECT_EQ(lines[2], "\"300,000\",\"1,293.00\",\"1,939.50\",\"150.00\",\"1,234.55\"");
 }
 
+// A price beyond a fee scale or the general duty scale is no price to quote: "N/A", and the
+// user hears once for the whole chart which scale falls short.
+TEST_F(FeeChart, APriceBeyondAFeeOrTheGeneralScaleIsNotApplicableAndReportedOnce) {
+    ASSERT_TRUE(office.MakeScaleTable("SettVse5", {'%', 'G', 100, 0, -1, {{450000, 1}}, 9, "Vendor's Fees"}));
+    ASSERT_TRUE(office.MakeScaleTable("settsta5", {'%', ' ', 100, 0, -1, {{450000, 4}}, 9, "Stamp Duty - General"}));
+    ui.ExpectMessageBox("The Vendor's Fees scale does not cover $500,000.00. Complete the scale in the Rates Library "
+                        "or enter the amount.");
+    ui.ExpectMessageBox("The Stamp Duty - General scale does not cover $500,000.00. Complete the scale in the Rates "
+                        "Library or enter the amount.");
+    const auto lines = Chart(One(400000, 550000, 50000));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "\"450,000\",\"4,950.00\",\"2,000.00\",\"150.00\",\"N/A\",\"18,000.00\",\"N/A\",\"3,838.00\",\"N/A\"");
+    EXPECT_EQ(lines[4], "\"500,000\",\"N/A\",\"2,000.00\",\"150.00\",\"N/A\",\"N/A\",\"N/A\",\"13,433.00\",\"N/A\"");
+    std::vector<CString> texts;
+    for (const auto& box : ui.MessageBoxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<CString>{
+                         "The Vendor's Fees scale does not cover $500,000.00. Complete the scale in the Rates Library "
+                         "or enter the amount.",
+                         "The Stamp Duty - General scale does not cover $500,000.00. Complete the scale in the Rates "
+                         "Library or enter the amount."}));
+}
+
 TEST_F(FeeChart, RangesThatGiveNoRows) {
     struct Case {
         double start, end, interval;

@@ -356,7 +356,7 @@ const WaterAuthority kWaterAuthorities[] = {
     {"BWB", "Busselton Water Board", "PO Box 57", "BUSSELTON WA  6280", "(08 ) 9781 0500", "(08 ) 9754 1075", 0, 2},
 };
 const char* const kWaterEmptyFields[] = {"SENDNAME", "GREETING", "ADD3",     "O_ADD3",    "TELCODE",   "FAXCODE",
-                                         "STRING",   "ACN",      "ABN",      "LASTUSER",  "LASTDATE",  "NOTES",
+                                         "ACN",      "ABN",      "LASTUSER",  "LASTDATE",  "NOTES",
                                          "EMAIL",    "TELMOBI",  "COMPTYPE", "TELBUSI",   "TELFAX",    "TELPAGE",
                                          "LINE1",    "LINE2",    "TELHOMEAFT", "ALPHACODE", "FEES_REQC"};
 

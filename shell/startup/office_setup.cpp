@@ -1,8 +1,8 @@
 // NorvaSetup: the installation of a demo office on this machine. It asks for the
 // installation's master password once (kept only as a hash), points this user's settings
 // at the office folder, builds the data folder through the start-up's own upgrade, adds the
-// office's firm, one user and one settlement file, and indexes everything. Run again, it
-// changes nothing that is already set up.
+// office's firm, one user, the demo's scales and lists (demo_office.h) and one settlement
+// file, and indexes everything. Run again, it changes nothing that is already set up.
 //
 //   NorvaSetup [--office FOLDER]     (default: ~/NorvaPlus/office)
 //   NorvaSetup --access-code KEY [--office FOLDER]
@@ -13,6 +13,8 @@
 //
 // The password is read from the terminal without echo, or as one line from standard input
 // when that is not a terminal.
+#include "shell/startup/office_setup.h"
+
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/record_fields.h"
@@ -26,6 +28,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
+#include "shell/startup/demo_office.h"
 #include "shell/startup/new_office.h"
 #include "shell/startup/startup_checks.h"
 #include "shell/startup/user_rights.h"
@@ -42,6 +45,9 @@
 #include <vector>
 
 namespace {
+
+constexpr int kStreetsTable = 111;
+constexpr int kPostcodeTable = 112;
 
 using Values = std::vector<std::pair<const char*, CString>>;
 
@@ -110,28 +116,60 @@ bool SetFirm(CSettlementDoc& doc, const CString& code) {
     return ok;
 }
 
+// The demo's scales and lists, entered as an office enters them in the Rates Library and
+// the lookup lists: the general rate of transfer duty, an example transfer-fee scale, the
+// common street types and Perth suburbs with their postcodes.
+bool WriteScale(CSettlementDoc& doc, int table, const Values& values) {
+    TableHandle t;
+    if (OpenTable(doc, t.Slot(), table, 0) != 1 || d4top(t.get()) != r4success) return false;
+    if (d4lockAll(t.get()) != 0) return false;
+    for (const auto& [name, value] : values) SetFieldText(t.get(), name, value);
+    const bool ok = d4flush(t.get()) == 0;
+    d4unlock(t.get());
+    return ok;
+}
+
+bool AddDemoLists(CSettlementDoc& doc) {
+    for (const shell::DemoStreetType& street : shell::DemoStreetTypes())
+        if (!AddRecord(doc, kStreetsTable, {{"STREET", street.name}, {"ABBR", street.abbreviation}})) return false;
+    for (const shell::DemoSuburb& suburb : shell::DemoSuburbs())
+        if (!AddRecord(doc, kPostcodeTable, {{"SUBURB", suburb.name}, {"POSTCODE", suburb.postcode}, {"STATE", "WA"}}))
+            return false;
+    for (const shell::DemoScale& scale : shell::DemoScales()) {
+        Values values;
+        for (const auto& [field, text] : scale.values) values.emplace_back(field, CString(text));
+        if (!WriteScale(doc, scale.table, values)) return false;
+    }
+    return true;
+}
+
 // The demo's firm and another agent, its one user and one settlement file, opened today
-// and due to settle in four weeks. No money is entered: the trust account starts empty.
-bool AddDemoContent(CSettlementDoc& doc) {
-    const int64_t today = win::nowSeconds();
-    const CString opened = TimeToDbfDate(today);
-    const CString due = TimeToDbfDate(today + 28 * 86400);
-    return SetFirm(doc, "DEMO") &&
-           AddRecord(doc, kCompanyTable, {{"CODE", "DEMO"}, {"NAME", "Demo Settlements"}, {"ADD1", "1 St Georges Tce"},
-                                          {"ADD2", "Perth WA 6000"}, {"TEL", "08 9000 0000"}, {"CLASS", "S"}}) &&
-           AddRecord(doc, kCompanyTable, {{"CODE", "OTHERS"}, {"NAME", "Other Settlements"},
-                                          {"ADD1", "5 Beaufort St"}, {"ADD2", "Perth WA 6000"}, {"TEL", "08 9111 1111"},
-                                          {"CLASS", "S"}}) &&
-           AddRecord(doc, kUsersTable, {{"USERNAME", "ADMIN"}, {"USERFULL", "Office Administrator"},
-                                        {"USERGREET", "Welcome"}, {"USERJOBNO", "DEMO01"}}) &&
-           AddRecord(doc, kPropsTable, {{"REFNUM", "DEMO01"}, {"MODE", "R"}, {"OPENDATE", opened}, {"CONVEY", "ADMIN"},
-                                        {"VENDOR", "J & M Seller"}, {"PURCHASER", "K Buyer"},
-                                        {"PROPADD", "12 Hay Street, Perth"}, {"POSTCODE", "6000"},
-                                        {"FILELOC", "Shelf 1"}, {"P_SETTCOMP", "DEMO"}, {"V_SETTCOMP", "OTHERS"}}) &&
-           AddRecord(doc, kCondsTable, {{"REFNUM", "DEMO01"}, {"SUBFINANCE", "T"}, {"DATESETT", due}}) &&
-           AddRecord(doc, kRatesTable, {{"REFNUM", "DEMO01"}}) &&
-           AddRecord(doc, kBalanceTable, {{"REFNUM", "DEMO01"}}) &&
-           AddRecord(doc, kLedgersTable, {{"REFNUM", "DEMO01"}, {"OPENDATE", opened}, {"PROPADD", "12 Hay Street, Perth"}});
+// and due to settle in four weeks; the file is written as the New File sheet writes one.
+// No money is entered: the trust account starts empty.
+bool AddDemoContent(CSettlementDoc& doc, const shell::DemoFileWriter& writeFile) {
+    if (!SetFirm(doc, "DEMO") ||
+        !AddRecord(doc, kCompanyTable, {{"CODE", "DEMO"}, {"NAME", "Demo Settlements"}, {"ADD1", "1 St Georges Tce"},
+                                        {"ADD2", "Perth WA 6000"}, {"TEL", "08 9000 0000"}, {"CLASS", "S"}}) ||
+        !AddRecord(doc, kCompanyTable, {{"CODE", "OTHERS"}, {"NAME", "Other Settlements"}, {"ADD1", "5 Beaufort St"},
+                                        {"ADD2", "Perth WA 6000"}, {"TEL", "08 9111 1111"}, {"CLASS", "S"}}) ||
+        !AddRecord(doc, kUsersTable, {{"USERNAME", "ADMIN"}, {"USERFULL", "Office Administrator"},
+                                      {"USERGREET", "Welcome"}}) ||
+        // The status record, as the administration program leaves it: the maintenance stamps
+        // its last run there and will not run without it.
+        !AddRecord(doc, kUsersTable, {{"USERNAME", "**********"}, {"USERDAON", TimeToDbfDate(win::nowSeconds())},
+                                      {"USERTION", "00:00:00"}, {"USERCONSNO", "0"}}) ||
+        !AddDemoLists(doc))
+        return false;
+    doc.SetFirmCode("DEMO");
+    doc.SetUserName("ADMIN");
+    // Logged on as ADMIN: the file made current is recorded as the user's (USERJOBNO).
+    TableHandle users;
+    if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return false;
+    DATA4* t = users.get();
+    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1))
+        if (FieldTextTrimmed(t, "USERNAME") == "ADMIN") doc.m_logonUserRecord = doc.m_ownUserRecord = d4recNo(t);
+    users.Close();
+    return doc.m_logonUserRecord != 0 && writeFile && !writeFile(doc).IsEmpty();
 }
 
 // The key number as typed: plain decimal digits, 0 to 32767.
@@ -171,7 +209,16 @@ int PrintAccessCode(const std::string& keyText, const std::string& officeGiven) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace shell {
+
+bool InstallDemoOffice(CSettlementDoc& doc, const DemoFileWriter& writeFile) {
+    // The file is written through the indexes its sheet keeps: build them first, and again
+    // at the end over everything.
+    return BuildNewOffice(doc) && FillPasswordKeys(doc) && IndexNewOffice(doc) && AddDemoContent(doc, writeFile) &&
+           IndexNewOffice(doc);
+}
+
+int OfficeSetupMain(int argc, char** argv, const DemoFileWriter& writeFile) {
     const char* home = std::getenv("HOME");
     std::string office = std::string(home && *home ? home : ".") + "/NorvaPlus/office";
     std::string officeGiven, accessKey;
@@ -213,8 +260,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "NorvaSetup: the office in %s is set up\n", win::toNativePath(doc.GetDataBaseDir().str()).c_str());
         return 0;
     }
-    if (!shell::BuildNewOffice(doc) || !shell::FillPasswordKeys(doc) || !AddDemoContent(doc) ||
-        !shell::IndexNewOffice(doc)) {
+    if (!InstallDemoOffice(doc, writeFile)) {
         std::fprintf(stderr, "NorvaSetup: the office could not be built\n");
         return 1;
     }
@@ -223,3 +269,5 @@ int main(int argc, char** argv) {
                  win::toNativePath(doc.GetDataBaseDir().str()).c_str());
     return 0;
 }
+
+}  // namespace shell

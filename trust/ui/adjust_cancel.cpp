@@ -2,6 +2,7 @@
 #include "trust/ui/adjust_cancel.h"
 
 #include "controls/button_images.h"
+#include "core/current_file.h"
 #include "core/date_text.h"
 #include "core/money.h"
 #include "file/ui/change_current_file.h"
@@ -175,6 +176,7 @@ void CTrustAdjustCheque::OnOK() {
         GotoDlgCtrl(&m_newAmount);
         return;
     }
+    RefreshActiveView(m_doc);
     ClearForNext();
 }
 
@@ -395,6 +397,7 @@ void CTrustCancelCheque::OnOK() {
         trust::CancelItems(m_doc, request, confirm,
                            [this](CString& reference) { return FindLedgerReference(m_doc, this, reference); })
             .outcome;
+    RefreshActiveView(m_doc);
     Refused(outcome == trust::CancelOutcome::NoReference);
 }
 

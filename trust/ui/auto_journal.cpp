@@ -3,6 +3,7 @@
 
 #include "controls/button_images.h"
 #include "controls/grid_report/list_dialogs.h"
+#include "core/current_file.h"
 #include "core/installation.h"
 #include "core/money.h"
 #include "core/user_message.h"
@@ -190,6 +191,7 @@ void CAutoJournal::OnOK() {
         files.push_back(file);
     }
     const trust::AutoRunResult r = trust::RunAutoJournal(m_doc, Mode(), files, m_tickOrder, m_types);
+    RefreshActiveView(m_doc);
     if (r.outcome == trust::AutoRunOutcome::NoRows) {
         EndDialog(IDOK);
         return;

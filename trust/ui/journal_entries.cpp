@@ -220,6 +220,7 @@ void CTrustJournalEntry::OnOK() {
     if (trust::ReadTrustAccount(m_doc, account)) funds.allowNegative = account.allowNegativeCheques;
     funds.clearance = &m_types;
     const trust::JournalOutcome outcome = trust::PostJournal(m_doc, entry, funds).outcome;
+    if (outcome == trust::JournalOutcome::Posted) RefreshActiveView(m_doc);
     if (outcome == trust::JournalOutcome::Posted || outcome == trust::JournalOutcome::UnclearedRejected)
         LoadDebitLedger();
 }

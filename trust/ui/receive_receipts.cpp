@@ -287,7 +287,11 @@ void CTrustReceiveReceipts::OnOK() {
     }
     const trust::ReceiptPosted posted = trust::PostReceipt(m_doc, entry);
     switch (posted.outcome) {
-    case trust::ReceiptOutcome::Posted: ResetForm(); break;
+    case trust::ReceiptOutcome::Posted:
+        // The current file's summary shows its ledger: the receipt counts now.
+        RefreshActiveView(m_doc);
+        ResetForm();
+        break;
     case trust::ReceiptOutcome::NoPayer:
     case trust::ReceiptOutcome::NoAmount: m_amount.SetValue(0); break;
     default: break;

@@ -323,6 +323,7 @@ void CTrustSendCheque::OnOK() {
     funds.allowNegative = m_allowNegative;
     funds.clearance = &m_types;
     const trust::ChequePosted posted = trust::PostCheque(m_doc, entry, funds);
+    if (posted.outcome == trust::ChequeOutcome::Posted) RefreshActiveView(m_doc);
     if (posted.outcome == trust::ChequeOutcome::Posted && entry.kind == trust::PaymentKind::Eft) {
         CString seller, buyer, address;
         GetDlgItemText(kSeller, seller);

@@ -1,0 +1,322 @@
+// A new office ready for work, with everything the program installs: the demo office as
+// NorvaSetup lays it down (its scales and lists, a file made as the New File sheet makes one,
+// every field written finding its place), the duty of its scale, Receive Receipts and
+// Contract Details on its file through the driver with the summary after a receipt, the
+// maintenance commands from the ribbon, and the commands of the table that nothing handles.
+#include "app/composition_root.h"
+#include "calc/calc_state.h"
+#include "calc/duty.h"
+#include "calc/recalculate.h"
+#include "calc/ui/adjust_fees_sheet.h"
+#include "calc/ui/view_balances.h"
+#include "core/current_file.h"
+#include "core/maintenance.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "core/text_helpers.h"
+#include "core/tests/support/office_fixture.h"
+#include "core/window_routes.h"
+#include "file/contract_command.h"
+#include "file/contract_sheet.h"
+#include "file/demo_file.h"
+#include "file/ui/file_resources.h"
+#include "file/ui/property_sheet.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "platform/xbase/xbase.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/main_frame.h"
+#include "shell/session_context.h"
+#include "shell/session_document.h"
+#include "shell/settlement_view.h"
+#include "shell/startup/file_summary.h"
+#include "shell/startup/office_setup.h"
+#include "trust/ui/receipt_resources.h"
+#include "trust/ui/receive_receipts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+using mfc::testing::Dialog;
+
+constexpr int kStreetsTable = 111;
+constexpr int kPostcodeTable = 112;
+
+// The program's context without its main window.
+class WindowlessContext : public shell::SessionCommandContext {
+public:
+    using SessionCommandContext::SessionCommandContext;
+    void RedrawFrame() override {}
+    bool ChooseOpenFile(const shell::OpenFileRequest&, CString&) override { return false; }
+    void SendMainView(unsigned) override {}
+    void RunCustomizeSheet() override {}
+};
+
+class ShellTestApp : public CWinApp {
+public:
+    ShellTestApp() : CWinApp("Norva +Plus for Windows") { SetRegistryKey("Ferrowin"); }
+};
+
+// Everything the program installs, once for the whole run: the handlers stay registered.
+void InstallProgram() {
+    static const bool installed = [] {
+        app::InstallFolders();
+        return true;
+    }();
+    (void)installed;
+}
+
+std::string PicturePath(const char* name) {
+    std::filesystem::create_directories(NORVA_APP_SCREENSHOTS);
+    return (std::filesystem::path(NORVA_APP_SCREENSHOTS) / name).string();
+}
+
+class DemoOffice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallProgram();
+        InstallWindowRoutes();
+        office.clock.setLocal(2026, 3, 10, 9, 30, 0);
+        doc = office.NewSession();
+        testing::internal::CaptureStderr();
+        installed = shell::InstallDemoOffice(*doc, &WriteDemoFile);
+        setupOutput = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(installed) << setupOutput;
+        reference = TrimTrailing(doc->m_currentRefNum);
+        doc->SetUserName("ADMIN");
+        for (WORD* word : {&doc->UserRights.REP_FLAG, &doc->UserRights.TRUST_FLAG, &doc->UserRights.NORVA_FLAG,
+                           &doc->UserRights.SETUP_FLAG, &doc->UserRights.MISC_FLAG, &doc->UserRights.TREP_FLAG})
+            *word = 0xFFFF;
+    }
+    void TearDown() override {
+        SetActiveViewRefresher(nullptr);
+        RemoveWindowRoutes();
+    }
+
+    std::vector<std::map<std::string, std::string>> Rows(int table) {
+        std::vector<std::map<std::string, std::string>> rows;
+        DATA4* t = d4open(office.Builder(), office.dataDir + "\\" + TableCatalog[table]);
+        if (!t) return rows;
+        for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
+            if (d4deleted(t)) continue;
+            std::map<std::string, std::string> row;
+            for (short j = 1; j <= d4numFields(t); ++j)
+                row[f4name(d4fieldJ(t, j))] = TrimBoth(CString(f4str(d4fieldJ(t, j)))).GetString();
+            rows.push_back(row);
+        }
+        d4close(t);
+        return rows;
+    }
+    // Runs a command of the table on the session, as the frame runs it.
+    void RunCommandOf(unsigned id) {
+        const shell::CommandEntry* entry = shell::FindCommand(id);
+        ASSERT_TRUE(entry && entry->handler) << id;
+        WindowlessContext ctx(*doc, id);
+        entry->handler(ctx);
+    }
+
+    coretest::OfficeFixture office;
+    mfc::testing::UiDriver ui;
+    std::unique_ptr<CSettlementDoc> doc;
+    bool installed = false;
+    std::string setupOutput;
+    CString reference;
+};
+
+TEST_F(DemoOffice, CarriesItsScalesListsAndAFileMadeAsTheProgramMakesOne) {
+    EXPECT_EQ(setupOutput.find("record fields: no field"), std::string::npos) << setupOutput;
+
+    EXPECT_EQ(Rows(kStreetsTable).size(), 20u);
+    EXPECT_GE(Rows(kPostcodeTable).size(), 30u);
+    for (const auto& row : Rows(kPostcodeTable)) EXPECT_EQ(row.at("STATE"), "WA") << row.at("SUBURB");
+
+    // The office's own reference layout, every record a new file has, the user on it.
+    EXPECT_TRUE(std::regex_match(reference.GetString(), std::regex("2026/000[0-9]"))) << reference.GetString();
+    for (int table : {kPropsTable, kCondsTable, kRatesTable, kBalanceTable, kLedgersTable}) {
+        int found = 0;
+        for (const auto& row : Rows(table)) found += row.at("REFNUM") == reference.GetString();
+        EXPECT_EQ(found, 1) << TableCatalog[table];
+    }
+    int admins = 0;
+    for (const auto& user : Rows(kUsersTable))
+        if (user.at("USERNAME") == "ADMIN") admins += user.at("USERJOBNO") == reference.GetString();
+    EXPECT_EQ(admins, 1) << "ADMIN starts on the file";
+    EXPECT_EQ(Rows(kCondsTable)[0].at("SALEEXCL"), "650000.00");
+}
+
+TEST_F(DemoOffice, TheGeneralDutyScaleGivesItsBandsAndTheFileNoMinusOne) {
+    struct Case {
+        double price, duty;
+    };
+    for (const Case& c : {Case{120000, 2280.00}, Case{150000, 3135.00}, Case{360000, 11115.00},
+                          Case{725000, 28452.50}, Case{765000, 30512.50}}) {
+        double general = 0, occupier = 0, firstHome = 0, duty = 0, concession = 0;
+        int kind = 0;
+        CalcTransferDuty(*doc, 0, 'S', &general, &occupier, &firstHome, &duty, &kind, &concession, 0, 0, c.price, 0,
+                         0, 0, 0);
+        EXPECT_DOUBLE_EQ(duty, c.duty) << c.price;
+    }
+    calc::RecalculateSettlement(*doc, 0, nullptr, nullptr, nullptr, 0);
+    const SettlementCalcState& s = CalcState();
+    EXPECT_DOUBLE_EQ(s.STAMPDUTY, 24890.00);
+    EXPECT_DOUBLE_EQ(s.TRANSFER, 316.70);
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+
+    // The pictures of the file's figures.
+    ui.OnDialog<CPropertiesCalcFeesSheet>([&](Dialog& d, CPropertiesCalcFeesSheet& sheet) {
+        ui.RunPostedMessages();
+        EXPECT_TRUE(sheet.SaveScreenshot(PicturePath("fees-and-duties.png").c_str()));
+        d.Cancel();
+    });
+    RunCommandOf(ID_FEES_AND_DUTIES);
+    ui.OnDialog<CPropertiesCalcBalancesSheet>([&](Dialog& d, CPropertiesCalcBalancesSheet& sheet) {
+        ui.RunPostedMessages();
+        Dialog page(sheet.GetActivePage(), ui);
+        EXPECT_EQ(page.Text(calc::kIdcDuePrior), "24,890.00");
+        EXPECT_EQ(page.Text(calc::kIdcBuyerFrom), "") << "no adjustment date yet";
+        EXPECT_TRUE(sheet.SaveScreenshot(PicturePath("view-balances.png").c_str()));
+        d.Cancel();
+    });
+    RunCommandOf(ID_VIEW_BALANCES);
+    for (const auto& box : ui.MessageBoxes()) ADD_FAILURE() << box.text.GetString();
+}
+
+TEST_F(DemoOffice, ReceiveReceiptsTakesTheFileAndTheSummaryShowsTheReceipt) {
+    SetActiveViewRefresher([](CSettlementDoc& session) { shell::RefreshFileSummary(session); });
+    shell::RefreshFileSummary(*doc);
+    EXPECT_EQ(doc->GetTrustLedgerSummary(), "Trust ledger not used yet");
+    using namespace trust::ui::receipts;
+    ui.OnDialog<CTrustReceiveReceipts>([&](Dialog& d, CTrustReceiveReceipts&) {
+        ui.RunPostedMessages();
+        EXPECT_EQ(d.Text(kReference), reference);
+        // Tabbing out of the reference finds the ledger and moves on.
+        d.Focus(kReference).Key(kReference, VK_TAB);
+        ui.RunPostedMessages();
+        d.Focus(kReceivedFrom);
+        ui.RunPostedMessages();
+        EXPECT_TRUE(d.Focused(kReceivedFrom));
+        EXPECT_EQ(ui.Beeps(), 0);
+        d.Type(kReceivedFrom, "k buyer").Type(kDetails, "deposit").Type(kAmount, "150");
+        EXPECT_EQ(d.Text(kReference), reference) << "nothing typed lands in the reference";
+        d.Focus(kFromAddress);
+        d.Ok();
+        EXPECT_TRUE(d.IsOpen());
+        d.Cancel();
+    });
+    RunCommandOf(ID_RECEIVE_RECEIPTS);
+    for (const auto& box : ui.MessageBoxes()) ADD_FAILURE() << box.text.GetString();
+    EXPECT_EQ(doc->GetTrustLedgerSummary(), "Trust Ledger Still Active ($150.00)") << doc->GetTrustLedgerSummary().GetString();
+}
+
+TEST_F(DemoOffice, ContractDetailsShowTheDepositsAsAmounts) {
+    ui.OnDialog<CSalesDetailsSheet>([&](Dialog& d, CSalesDetailsSheet& sheet) {
+        ui.RunPostedMessages();
+        Dialog page(sheet.GetActivePage(), ui);
+        EXPECT_EQ(page.Text(contract::kIdcInitialDeposit), "0.00");
+        EXPECT_EQ(page.Text(contract::kIdcFullDeposit), "0.00");
+        d.Cancel();
+    });
+    RunCommandOf(ID_CONTRACT_DETAILS);
+    for (const auto& box : ui.MessageBoxes()) ADD_FAILURE() << box.text.GetString();
+}
+
+// The property page's lists: the street types and the suburbs drop down with the demo's.
+TEST_F(DemoOffice, PropertyDetailsOfferTheStreetTypesAndSuburbs) {
+    using namespace file::details;
+    ui.OnDialog<CAddNewPropSheet>([&](Dialog& d, CAddNewPropSheet& sheet) {
+        ui.RunPostedMessages();
+        Dialog page(sheet.GetActivePage(), ui);
+        EXPECT_EQ(page.ItemCount(kStreetType), 20);
+        EXPECT_GE(page.ItemCount(kSuburb), 30);
+        EXPECT_EQ(page.Text(kStreetType), "Street");
+        EXPECT_EQ(page.Text(kSuburb), "PERTH");
+        d.Cancel();
+    });
+    RunCommandOf(ID_PROPERTY_DETAILS);
+    for (const auto& box : ui.MessageBoxes()) ADD_FAILURE() << box.text.GetString();
+}
+
+// The maintenance commands from the ribbon of the main window, on the server; every index
+// passes the engine's check afterwards.
+TEST_F(DemoOffice, ReindexAndPurgeRunFromTheRibbon) {
+    CSettlementDoc* session = doc.release();
+    CSessionDocument::SetSessionMaker([session] { return std::unique_ptr<CSettlementDoc>(session); });
+    CSettlementView::SetStartUpRunner([](CSettlementView&) {});
+    auto app = std::make_unique<ShellTestApp>();
+    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSessionDocument), RUNTIME_CLASS(CMainFrame),
+                                               RUNTIME_CLASS(CSettlementView)));
+    app->OnFileNew();
+    auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    ui.SetMainWindow(frame);
+    frame->ShowWindow(SW_SHOW);
+    CSettlementDoc& on = *frame->Session();
+    auto control = [&](unsigned id) -> CXTPControl* {
+        for (int t = 0; t < frame->GetRibbonBar()->GetTabCount(); ++t) {
+            CXTPRibbonTab* tab = frame->GetRibbonBar()->GetTab(t);
+            for (int g = 0; g < tab->GetGroups()->GetCount(); ++g)
+                for (int c = 0; c < tab->GetGroups()->GetAt(g)->GetCount(); ++c)
+                    if (tab->GetGroups()->GetAt(g)->GetAt(c)->GetID() == int(id)) return tab->GetGroups()->GetAt(g)->GetAt(c);
+        }
+        return nullptr;
+    };
+    ui.RunIdle();
+    for (unsigned id : {unsigned(ID_REINDEX_DATABASE), unsigned(ID_PURGE_DATABASES)}) {
+        ASSERT_NE(control(id), nullptr) << id;
+        EXPECT_TRUE(control(id)->GetEnabled()) << id;
+    }
+    ui.ClearRecords();
+    ui.ExpectMessageBoxContaining("re-indexing", IDYES);
+    ui.ExpectMessageBox("Re-indexing Completed");
+    control(ID_REINDEX_DATABASE)->Execute(TRUE);
+    ui.RunPostedMessages();
+    // The purge ends with the reindex.
+    ui.ExpectMessageBoxContaining("Deleting diary entries", IDYES);
+    ui.ExpectMessageBox("Re-indexing Completed");
+    control(ID_PURGE_DATABASES)->Execute(TRUE);
+    ui.RunPostedMessages();
+    EXPECT_EQ(ui.MessageBoxes().size(), 4u);
+
+    // Every index of the catalogue opens and passes the check.
+    for (const IndexCatalogEntry& row : IndexCatalog) {
+        DATA4* t = d4open(office.Builder(), office.dataDir + row.tableFile);
+        ASSERT_NE(t, nullptr) << row.tableFile;
+        INDEX4* index = i4open(t, office.dataDir + row.indexFile);
+        EXPECT_NE(index, nullptr) << row.indexFile;
+        if (index) EXPECT_EQ(d4check(t), 0) << row.indexFile;
+        d4close(t);
+        error4set(office.Builder(), 0);
+    }
+    (void)on;
+    frame->SendMessage(WM_CLOSE);
+    ui.RunPostedMessages();
+    app.reset();
+    CSettlementView::SetStartUpRunner(nullptr);
+    CSessionDocument::SetSessionMaker(nullptr);
+}
+
+// After everything the program installs, the commands of the table that nothing handles:
+// each is named with its reason, and the list only shrinks.
+TEST(CommandTable, OnlyTheNamedCommandsLackAHandler) {
+    InstallProgram();
+    const std::map<unsigned, const char*> waiting = {
+#include "app/tests/commands_without_handler.inc"
+    };
+    std::set<unsigned> unhandled;
+    for (const shell::CommandEntry& entry : shell::AllCommands())
+        if (!entry.handler) unhandled.insert(entry.id);
+    for (unsigned id : unhandled)
+        EXPECT_TRUE(waiting.count(id)) << id << " \"" << shell::FindCommand(id)->text << "\" has no handler";
+    for (const auto& [id, why] : waiting)
+        EXPECT_TRUE(unhandled.count(id)) << id << " (" << why << ") has a handler now: take it off the list";
+}
+
+}  // namespace
