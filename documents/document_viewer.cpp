@@ -7,12 +7,6 @@
 
 int ViewerAccessLevel(WORD miscRights) { return (miscRights >> 7) & 0x7F; }
 
-CString ReferenceFolderName(const CString& refNumKey) {
-    CString name = SafeFileName(refNumKey);
-    name.Trim(' ');
-    return name;
-}
-
 CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument) {
     if (path.IsEmpty()) path = doc.GetReportPdfPath();
     const int level = ViewerAccessLevel(doc.UserRights.MISC_FLAG);
@@ -21,16 +15,19 @@ CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protec
     // after the backslash that ends an empty folder name would escape itself. The password
     // itself never goes on the line, which every user of the machine can read; -passfd names
     // the descriptor it arrives on.
-    CString line;
+    CString rest;
     if (protectedDocument)
-        line.Format("\"%s\\docviewer.exe\" -open:\"%s\" -passfd:%d  -docpath:%s -accesslevel:%d -file:%s\\%s",
-                    (LPCTSTR)doc.GetProgramFolder(), (LPCTSTR)path, win::kSecretDescriptor,
-                    (LPCTSTR)doc.m_documentsFolder, level, (LPCTSTR)doc.GetFileYear(), (LPCTSTR)folder);
+        rest.Format(" -open:\"%s\" -passfd:%d  -docpath:%s -accesslevel:%d -file:%s\\%s", (LPCTSTR)path,
+                    win::kSecretDescriptor, (LPCTSTR)doc.m_documentsFolder, level, (LPCTSTR)doc.GetFileYear(),
+                    (LPCTSTR)folder);
     else
-        line.Format("\"%s\\docviewer.exe\" -open:\"%s\" -docpath:%s -accesslevel:%d -file:%s\\%s",
-                    (LPCTSTR)doc.GetProgramFolder(), (LPCTSTR)path, (LPCTSTR)doc.m_documentsFolder, level,
-                    (LPCTSTR)doc.GetFileYear(), (LPCTSTR)folder);
-    return CollapseBackslashes(line);
+        rest.Format(" -open:\"%s\" -docpath:%s -accesslevel:%d -file:%s\\%s", (LPCTSTR)path,
+                    (LPCTSTR)doc.m_documentsFolder, level, (LPCTSTR)doc.GetFileYear(), (LPCTSTR)folder);
+    // Collapsed apart: in the whole line the program's "\\srv" would lose its second backslash
+    // (the line begins with a quote), and a program on a share would not start. The -open
+    // value keeps one leading backslash, which the viewer doubles again.
+    const CString program = CollapseBackslashes(doc.GetProgramFolder() + "\\docviewer.exe");
+    return "\"" + program + "\"" + CollapseBackslashes(rest);
 }
 
 void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument) {

@@ -4,6 +4,7 @@
 // the descriptor on which it reads the installation's PDF password (win::readSecret).
 #pragma once
 
+#include "core/document_paths.h"  // ReferenceFolderName, the -file value's folder
 #include "platform/mfc/cstring.h"
 #include "platform/win/win_types.h"
 
@@ -12,10 +13,9 @@ class CSettlementDoc;
 // Bits 7 to 13 of the misc rights word as 0..127 (1 e-mail, 2 print, 4 save a copy).
 int ViewerAccessLevel(WORD miscRights);
 
-// The current file's folder name: its reference key with \ / : * ? " < > | as "_", trimmed.
-CString ReferenceFolderName(const CString& refNumKey);
-
-// The viewer's command line for `path` (empty: the session's report PDF path).
+// The viewer's command line for `path` (empty: the session's report PDF path). The program
+// path is collapsed on its own, so a program folder on a share keeps its "\\"; every run of
+// backslashes in the rest becomes one.
 CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument);
 
 // Starts the viewer and returns at once; a viewer that cannot start is not reported.

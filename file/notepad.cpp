@@ -1,6 +1,7 @@
 // The file's notepad without its windows: see notepad.h.
 #include "file/notepad.h"
 
+#include "core/document_paths.h"
 #include "core/file_helpers.h"
 #include "core/record_fields.h"
 #include "core/settlement_doc.h"
@@ -138,10 +139,7 @@ CString NotepadShownText(const CString& text) {
 }
 
 CString NotepadDocumentPath(CSettlementDoc& doc, const CString& stored) {
-    CString path;
-    path.Format("%s\\%s\\Documents\\Settlement\\%s", (LPCTSTR)doc.GetNetworkDrive(), (LPCTSTR)doc.GetDatabaseFolder(),
-                (LPCTSTR)stored);
-    return CollapseBackslashes(path);
+    return StoredDocumentPath(DocumentsOnNetworkDrive(doc), stored);
 }
 
 std::vector<CString> WrapNoteLine(const CString& line, const std::function<int(const CString&)>& width) {

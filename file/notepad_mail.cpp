@@ -1,6 +1,7 @@
 // E-mails filed on the notepad and the PDFs of generated documents: see notepad_mail.h.
 #include "file/notepad_mail.h"
 
+#include "core/document_paths.h"
 #include "core/file_helpers.h"
 #include "core/notes_memo.h"
 #include "core/record_fields.h"
@@ -137,7 +138,7 @@ bool OpenStore(CSettlementDoc& doc, FileStore& store) {
         error4set(d4code(store.props.get()), 0);
         return false;
     }
-    store.year = FieldText(store.props.get(), "OPENDATE").Left(4);
+    store.year = OpenDateScanYear(FieldText(store.props.get(), "OPENDATE"));
     store.reference = MailSafeReference(doc.GetCurrentRefNumKey());
     return true;
 }
@@ -151,11 +152,7 @@ NotepadPdfServices& PdfServices() {
 
 CString MailSafeName(const CString& name) { return Replaced(name); }
 
-CString MailSafeReference(const CString& reference) {
-    CString safe = Replaced(reference);
-    safe.Trim();
-    return safe;
-}
+CString MailSafeReference(const CString& reference) { return ReferenceFolderName(reference); }
 
 CString SmsGatewayEmailDomain() { return NORVA_SMS_EMAIL_DOMAIN; }
 
@@ -256,11 +253,8 @@ int FileDroppedMail(CSettlementDoc& doc, const std::vector<CString>& names, cons
         }
         const bool mail = EndsWith(name, ".eml") || EndsWith(name, ".msg");
         const CString stamp = mail ? MailStamp(headers.date) : CTime::GetCurrentTime().Format("%Y%m%d%H%M%S");
-        CString destination;
-        destination.Format("%s\\%s\\Documents\\Settlement\\%s\\%s\\email\\%s_%s", (LPCTSTR)doc.GetNetworkDrive(),
-                           (LPCTSTR)doc.GetDatabaseFolder(), (LPCTSTR)store.year, (LPCTSTR)store.reference,
-                           (LPCTSTR)stamp, (LPCTSTR)name);
-        destination = CollapseBackslashes(destination);
+        const CString destination = FileDocumentPath(DocumentsOnNetworkDrive(doc), store.year, store.reference,
+                                                     FileDocumentKind::Email, stamp + "_" + name);
         CreateFolderPath(destination);
         // Moved only with the record held, so no e-mail is stored without its entry.
         if (d4lockInternal(props, d4recNo(props)) != 0) {
@@ -311,12 +305,10 @@ std::vector<FoundPdf> FindGeneratedPdfs(CSettlementDoc& doc, const std::vector<C
     std::vector<FoundPdf> found;
     const CString reference = MailSafeReference(doc.GetCurrentRefNumKey());
     for (const CString& stamp : stamps) {
-        CString pattern;
-        pattern.Format("%s\\%s\\Documents\\Settlement\\%s\\%s\\pdf\\%s*.pdf", (LPCTSTR)doc.GetNetworkDrive(),
-                       (LPCTSTR)doc.GetDatabaseFolder(), (LPCTSTR)doc.GetFileYear(), (LPCTSTR)reference,
-                       (LPCTSTR)stamp);
+        const CString pattern = FileDocumentPath(DocumentsOnNetworkDrive(doc), doc.GetFileYear(), reference,
+                                                 FileDocumentKind::Pdf, stamp + "*.pdf");
         CFileFind finder;
-        for (BOOL more = finder.FindFile(CollapseBackslashes(pattern)); more;) {
+        for (BOOL more = finder.FindFile(pattern); more;) {
             more = finder.FindNextFile();
             if (finder.IsDirectory() || finder.IsDots()) continue;
             found.push_back({finder.GetFileName(), finder.GetFilePath()});

@@ -4,7 +4,7 @@
 //
 // The e-mail store of a file (program paths, backslashes collapsed):
 //   %NETWORK%\%DATABASE%\Documents\Settlement\Y\R\email\STAMP_N
-//   Y     the first four characters of props OPENDATE
+//   Y     the first four characters of props OPENDATE as stored (OpenDateScanYear)
 //   R     the reference key with / : * ? > < | \ " made "_", blanks trimmed at both ends
 //   N     the dropped name with the same nine characters made "_"
 //   STAMP "%Y%m%d%H%M%S" of the message's date (an ".eml" or ".msg" name), of the drop
@@ -25,7 +25,7 @@ extern const char kNotAStorageFile[];   // "Not a Storage file"
 extern const char kIncompatibleMail[];  // the SMS gateway's own e-mails
 extern const char kInvalidDateTime[];   // "Invalid DateTime"
 
-// The reference or a name with / : * ? > < | \ " made "_" (the reference also trimmed).
+// A name with / : * ? > < | \ " made "_"; the reference as its folder name (ReferenceFolderName).
 CString MailSafeName(const CString& name);
 CString MailSafeReference(const CString& reference);
 

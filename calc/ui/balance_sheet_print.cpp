@@ -4,6 +4,7 @@
 #include "calc/balance_sheet.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
+#include "core/document_paths.h"
 #include "core/file_helpers.h"
 #include "core/money.h"
 #include "core/record_fields.h"
@@ -121,13 +122,9 @@ void RenderReport(CSettlementDoc& doc, DATA4* balance, DATA4* props, const Layou
 }  // namespace
 
 CString BalanceSheetPdfPath(const CSettlementDoc& doc, const CString& stamp) {
-    CString reference = doc.GetCurrentRefNumKey();
-    reference.Remove(' ');
-    CString path;
-    path.Format("%s\\%s\\Documents\\Settlement\\%s\\%s\\pdf\\%s-%s", doc.GetNetworkDatabaseDrive().GetString(),
-                doc.GetDatabaseFolder().GetString(), doc.GetFileYear().GetString(),
-                SafeFileName(reference).GetString(), stamp.GetString(), "BalanceSheet.pdf");
-    return path;
+    return FileDocumentPath(DocumentsOnNetworkDatabaseDrive(doc), doc.GetFileYear(),
+                            BalanceSheetFolderName(doc.GetCurrentRefNumKey()), FileDocumentKind::Pdf,
+                            stamp + "-BalanceSheet.pdf");
 }
 
 BalancePrintResult PrintStoredBalanceSheet(CSettlementDoc& doc, const COleDateTime& at) {

@@ -66,6 +66,34 @@ TEST_F(ViewerLine, CarriesEveryElementInOrder) {
     }
 }
 
+TEST_F(ViewerLine, AProgramFolderOnAShareKeepsItsPrefix) {
+    doc.m_programFolder = "\\\\srv\\prog";
+    EXPECT_EQ(DocumentViewerCommandLine(doc, "\\\\srv\\docs\\a.pdf", false),
+              "\"\\\\srv\\prog\\docviewer.exe\" -open:\"\\srv\\docs\\a.pdf\" -docpath:S:\\Documents "
+              "-accesslevel:7 -file:2014\\1234_567A");
+    doc.m_programFolder = "\\\\srv\\\\prog\\";
+    const std::string line = DocumentViewerCommandLine(doc, "C:\\a.pdf", true).str();
+    EXPECT_EQ(line.rfind("\"\\\\srv\\prog\\docviewer.exe\" -open:\"C:\\a.pdf\" -passfd:3  ", 0), 0u) << line;
+
+    // And the viewer on the share starts.
+    QTemporaryDir dir;
+    const std::string program = dir.filePath("docviewer").toStdString();
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    win::setUncFolder("\\\\srv\\prog", dir.path().toStdString());
+    std::vector<std::string> started;
+    {
+        win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+            started = r.argv;
+            return true;
+        });
+        StartDocumentViewer(doc, "C:\\a.pdf", false);
+    }
+    win::setUncFolder("\\\\srv\\prog", "");
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0], program);
+}
+
 TEST_F(ViewerLine, NoCurrentFileLeavesTheFolderNameEmpty) {
     doc.m_currentRefNum = "";
     const CString line = DocumentViewerCommandLine(doc, "C:\\a.pdf", false);

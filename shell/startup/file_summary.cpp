@@ -3,6 +3,7 @@
 
 #include "core/current_file.h"
 #include "core/date_text.h"
+#include "core/document_paths.h"
 #include "core/money.h"
 #include "core/record_fields.h"
 #include "core/settlement_doc.h"
@@ -98,8 +99,7 @@ FileFacts Property(CSettlementDoc& doc, DATA4* props, DATA4* company, const CStr
     doc.SetFileMode(mode);
     doc.SetCommentsSummary(FieldTextTrimmed(props, "COMMENTS").IsEmpty() ? "Comments: No comments"
                                                                    : "Comments: Comments on File");
-    const CString opened = FieldTextTrimmed(props, "OPENDATE");
-    doc.SetFileOpenYear(opened.GetLength() < 4 ? CString("1980") : opened.Left(4));
+    doc.SetFileOpenYear(OpenDateFileYear(FieldText(props, "OPENDATE")));
     doc.SetConveyancerSummary(Fmt("Conveyancer: %s ", FieldTextTrimmed(props, "CONVEY")));
     doc.SetSellerSummary(Fmt("Seller: %s ", FieldTextTrimmed(props, "VENDOR")));
     doc.SetBuyerSummary(Fmt("Buyer: %s", FieldTextTrimmed(props, "PURCHASER")));

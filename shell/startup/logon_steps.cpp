@@ -2,6 +2,7 @@
 #include "shell/startup/logon_steps.h"
 
 #include "core/date_text.h"
+#include "core/document_paths.h"
 #include "core/file_helpers.h"
 #include "core/record_fields.h"
 #include "core/record_helpers.h"
@@ -293,9 +294,7 @@ bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services) {
     trust.Close();
 
     FindHeaderPdfs(doc);
-    CString documents;
-    documents.Format("%s\\%s\\Documents", doc.GetNetworkDatabaseDrive(), doc.GetDatabaseFolder());
-    doc.SetDocumentsFolder(documents);
+    doc.SetDocumentsFolder(DocumentsRootFolder(DocumentsOnNetworkDatabaseDrive(doc)));
     if (services.refreshSummary) services.refreshSummary();
     if (ReadSettingInt("Settings", "DisplayReleaseNotes", 1) != 0) {
         if (services.showReleaseNotes) services.showReleaseNotes();
