@@ -18,6 +18,7 @@
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/mfc/ui/native_controls.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/paths.h"
 #include "platform/win/registry.h"
@@ -26,7 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QTabBar>
+#include <QWidget>
 
 #include <vector>
 
@@ -119,6 +126,57 @@ protected:
     CMainFrame* frame = nullptr;
     CSettlementDoc* doc = nullptr;
 };
+
+// At the commonest laptop screens no ribbon caption is cut: every captioned button and
+// label is at least as wide as its text needs and lies inside the window, and every tab
+// shows. Each tab is saved as a picture for the documentation.
+TEST_F(MainWindowTest, NoRibbonCaptionIsCutOnLaptopScreens) {
+    CXTPRibbonBar* ribbon = frame->GetRibbonBar();
+    const QString folder = QStringLiteral(NORVA_RIBBON_SCREENSHOTS);
+    QDir().mkpath(folder);
+    // Qt's layouts settle in its own posted events.
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            ui.RunPostedMessages();
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    for (const QSize screen : {QSize(1280, 720), QSize(1366, 768)}) {
+        frame->MoveWindow(0, 0, screen.width(), screen.height());
+        settle();
+        for (int t = 0; t < ribbon->GetTabCount(); ++t) {
+            ribbon->SetCurSel(t);
+            settle();
+            QWidget* bar = mfc::ui::widgetOf(ribbon->GetSafeHwnd());
+            ASSERT_NE(bar, nullptr);
+            const std::string where = std::to_string(screen.width()) + " px, tab " + std::to_string(t);
+            for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+                if (!b->isVisibleTo(bar) || b->text().isEmpty()) continue;
+                EXPECT_GE(b->width(), b->sizeHint().width()) << where << ": " << b->text().toStdString();
+                EXPECT_LE(b->mapTo(bar, QPoint(b->width(), 0)).x(), bar->width()) << where << ": " << b->text().toStdString();
+            }
+            for (QLabel* l : bar->findChildren<QLabel*>()) {
+                if (!l->isVisibleTo(bar) || l->text().isEmpty()) continue;
+                EXPECT_GE(l->width(), l->sizeHint().width()) << where << ": " << l->text().toStdString();
+                EXPECT_LE(l->mapTo(bar, QPoint(l->width(), 0)).x(), bar->width()) << where << ": " << l->text().toStdString();
+            }
+            for (QTabBar* tabs : bar->findChildren<QTabBar*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i)) continue;
+                    const QRect r = tabs->tabRect(i);
+                    EXPECT_LE(tabs->mapTo(bar, r.topRight()).x(), bar->width()) << where << ": tab " << i;
+                    EXPECT_GE(r.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << where << ": tab " << i;
+                }
+            }
+            QWidget* window = mfc::ui::widgetOf(frame->GetSafeHwnd());
+            ASSERT_NE(window, nullptr);
+            QString name = mfc::ui::toQ(ribbon->GetTab(t)->GetCaption()).remove('&').replace(' ', '-').toLower();
+            const QString file = folder + QStringLiteral("/ribbon-%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height());
+            EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        }
+    }
+    ribbon->SetCurSel(0);
+}
 
 TEST_F(MainWindowTest, RibbonStatusBarAndPanesAreBuiltAsLaidOut) {
     CXTPRibbonBar* ribbon = frame->GetRibbonBar();

@@ -53,6 +53,8 @@ int runModalLoop(CWnd* wnd, DWORD flags) {
     const HWND hwnd = wnd->m_hWnd;
     wnd->m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     pushModal(hwnd);
+    // The loop often runs inside the click or key that opened the window.
+    const NestedInputScope nested;
     if (UiHooks* h = hooks(); h && h->runModal(wnd, flags)) {
         // The test's script ran in place of the user.
     } else if (!manualMode() && QCoreApplication::instance() && !quitRequested()) {
@@ -215,6 +217,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
 
 BOOL CWinThread::PumpMessage() {
     if (!QCoreApplication::instance() || manualMode()) return FALSE;
+    const NestedInputScope nested;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !quitRequested();
 }
