@@ -381,6 +381,9 @@ void COXMaskedEdit::OnKillFocus(CWnd* pNewWnd) {
     COXEdit::OnKillFocus(pNewWnd);
     CWnd* parent = GetParent();
     if (!parent) return;
+    // The focus leaves because the window closes (OK or Enter already took the entry):
+    // nothing is left to validate.
+    if (!pNewWnd && !IsWindowVisible()) return;
     MENMHDR nm{};
     nm.hdr.hwndFrom = m_hWnd;
     nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());

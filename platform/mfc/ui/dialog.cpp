@@ -45,15 +45,8 @@ DialogData* dialogData(HWND h) {
     return rec ? dynamic_cast<DialogData*>(rec->data.get()) : nullptr;
 }
 
-HWND firstTabStop(HWND dlg) {
-    WindowRecord* rec = record(dlg);
-    if (!rec) return nullptr;
-    for (HWND k : rec->children) {
-        const LONG st = GetWindowLong(k, GWL_STYLE);
-        if ((st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED)) return k;
-    }
-    return nullptr;
-}
+// The first tab stop in tab order, inside a page that comes first too.
+HWND firstTabStop(HWND dlg) { return record(dlg) ? nextTabStop(dlg, nullptr, false) : nullptr; }
 
 UINT defaultButtonId(HWND dlg) {
     DialogData* d = dialogData(dlg);

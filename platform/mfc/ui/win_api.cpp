@@ -544,6 +544,9 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
     if (!rec) return was;
     QWidget* w = rec->widget.data();
     if (!show) {
+        // Hidden first, then the focus leaves it: a control losing the focus sees its
+        // window gone, as on Windows.
+        rec->style &= ~WS_VISIBLE;
         if (HWND f = focusWindow(); f && within(f, hWnd)) setFocusWindow(nullptr);
         rec = record(hWnd);
         if (!rec) return was;

@@ -179,6 +179,11 @@ TEST_F(EditTest, MaskedBoxValidationCanKeepTheFocus) {
     box.GetSel(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 0);
+
+    // Its window closing with the focus in the box (Enter pressed OK) asks nothing.
+    parent.ShowWindow(SW_HIDE);
+    EXPECT_EQ(parent.validations, 2);
+    EXPECT_EQ(ui.RunPostedMessages(), 0);
 }
 
 // A box whose read-only text is black, as the program's amount boxes have it.
