@@ -4,6 +4,7 @@
 // current-file pane, the recent-files pane over a property table, and the command-bar
 // layout kept under "CommandBars3" from one start to the next.
 #include "controls/grid_report/list_dialogs.h"
+#include "controls/small_dialogs.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -13,6 +14,8 @@
 #include "shell/session_document.h"
 #include "shell/settlement_view.h"
 #include "shell/side_panes.h"
+#include "shell/startup/ui/about_dialog.h"
+#include "shell/startup/ui/logon_dialog.h"
 
 #include "core/settings.h"
 #include "core/table_catalog.h"
@@ -38,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+using mfc::testing::Dialog;
 
 class ShellTestApp : public CWinApp {
 public:
@@ -126,6 +131,40 @@ protected:
     CMainFrame* frame = nullptr;
     CSettlementDoc* doc = nullptr;
 };
+
+// Dialogs opened from the main window appear centred over it, wherever the window stands.
+TEST_F(MainWindowTest, DialogsOpenCentredOverTheMainWindow) {
+    frame->MoveWindow(60, 40, 700, 520);
+    CRect main;
+    frame->GetWindowRect(&main);
+    int shown = 0;
+    auto centred = [&](Dialog& d) {
+        ++shown;
+        CRect r;
+        d.wnd()->GetWindowRect(&r);
+        EXPECT_LE(std::abs(r.CenterPoint().x - main.CenterPoint().x), 1) << d.Caption().GetString() << " at " << r;
+        EXPECT_LE(std::abs(r.CenterPoint().y - main.CenterPoint().y), 1) << d.Caption().GetString() << " at " << r;
+    };
+    ui.OnDialog<CUserPassword>([&](Dialog& d, CUserPassword&) {
+        centred(d);
+        d.Cancel();
+    });
+    ui.OnDialog<CAboutDlg>([&](Dialog& d, CAboutDlg&) {
+        centred(d);
+        d.Ok();
+    });
+    ui.OnDialog<CTextBox>([&](Dialog& d, CTextBox&) {
+        centred(d);
+        d.Cancel();
+    });
+    CUserPassword logOn(frame);
+    logOn.DoModal();
+    CAboutDlg about(frame);
+    about.DoModal();
+    CTextBox text(frame);
+    text.DoModal();
+    EXPECT_EQ(shown, 3);
+}
 
 // At the commonest laptop screens no ribbon caption is cut: every captioned button and
 // label is at least as wide as its text needs and lies inside the window, and every tab
