@@ -111,6 +111,13 @@ void pressKey(int qtKey, int modifiers) {
     auto key = static_cast<Qt::Key>(qtKey);
     auto mods = Qt::KeyboardModifiers(modifiers);
     if (key == Qt::Key_Tab && (mods & Qt::ShiftModifier)) key = Qt::Key_Backtab;
+    if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        // The keyboard gives Ctrl+letter as its control character, not the letter.
+        const QString text(QChar(char16_t(1 + (key - Qt::Key_A))));
+        if (QWindow* win = shownWindowOf(w)) QTest::sendKeyEvent(QTest::Click, win, key, text, mods);
+        else QTest::sendKeyEvent(QTest::Click, w, key, text, mods);
+        return;
+    }
     if (QWindow* win = shownWindowOf(w)) QTest::keyClick(win, key, mods);
     else QTest::keyClick(w, key, mods);
 }

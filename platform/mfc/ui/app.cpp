@@ -194,7 +194,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
     // A modeless window outside the main window's tree still lets the main window see
     // its keys (accelerators).
     if (main && main->m_hWnd && pMsg->hwnd != main->m_hWnd && !::IsChild(main->m_hWnd, pMsg->hwnd) &&
-        !innermostModal() && (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST))
+        !innermostModal() && (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) &&
+        !isTopLevelDialog(::GetAncestor(pMsg->hwnd, GA_ROOT)))
         return main->PreTranslateMessage(pMsg);
     return FALSE;
 }

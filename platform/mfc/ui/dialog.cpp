@@ -449,6 +449,11 @@ bool mnemonic(HWND root, HWND focus, char ch) {
 
 }  // namespace
 
+bool isTopLevelDialog(HWND hwnd) {
+    WindowRecord* r = record(hwnd);
+    return r && !r->isChild() && r->cls && r->cls->name == "#32770";
+}
+
 std::vector<HWND> dialogControls(HWND dlg) {
     std::vector<HWND> out;
     WindowRecord* rec = record(dlg);

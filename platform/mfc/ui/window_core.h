@@ -154,6 +154,8 @@ void detach(HWND hwnd);
 // and panels (WS_EX_CONTROLPARENT) in their place; and the next (or previous) enabled,
 // visible tab stop after `from`, wrapping round.
 std::vector<HWND> dialogControls(HWND dlg);
+// A top-level window of the dialog class ("#32770").
+bool isTopLevelDialog(HWND hwnd);
 HWND nextTabStop(HWND dlg, HWND from, bool previous);
 
 // Focus.

@@ -450,10 +450,14 @@ LRESULT CWnd::Default() {
 const MSG* PASCAL CWnd::GetCurrentMessage() { return currentSentMessage(); }
 
 BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
+    const bool key = pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
     for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
         if (CWnd* w = FromHandlePermanent(h))
             if (w->PreTranslateMessage(pMsg)) return TRUE;
         if (h == hWndStop) break;
+        // A dialog's keys are its own (the dialog manager takes them all on Windows): they
+        // do not go on to its owner's accelerators, so Ctrl+C in a box copies.
+        if (key && isTopLevelDialog(h)) break;
     }
     return FALSE;
 }

@@ -4,9 +4,12 @@
 // nested dialogs (pages), modeless windows, the keys controls keep for themselves, and
 // where a top-level dialog opens.
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/mfc/ui/resources.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <Qt>
 
 #include <functional>
@@ -369,6 +372,42 @@ TEST_F(KeyboardTest, TopLevelDialogsOpenCentredOverTheirOwnerUnlessTheyPlaceThem
         d.Cancel();
     });
     FromClick([&](CWnd*) { placed.DoModal(); });
+}
+
+// A main window whose accelerators take Ctrl+C and Ctrl+V, as the program's frame has them.
+class CAccelFrame : public CFrameWnd {
+public:
+    int copies = 0;
+
+protected:
+    afx_msg void OnCopy() { ++copies; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAccelFrame, CFrameWnd)
+    ON_COMMAND(57634, OnCopy)
+END_MESSAGE_MAP()
+
+TEST_F(KeyboardTest, TheOwnersAcceleratorsLeaveADialogsKeysAlone) {
+    constexpr UINT kAccel = 9207;
+    mfc::ui::registerAccelerators(kAccel, {{FVIRTKEY | FCONTROL, 'C', 57634}, {FVIRTKEY | FCONTROL, 'V', 57637}});
+    auto* frame = new CAccelFrame;  // frames delete themselves with their window
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+    frame->m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(kAccel));
+    ASSERT_NE(frame->m_hAccelTable, nullptr);
+    ui.SetMainWindow(frame);
+    CKeysDlg dlg(frame);
+    ui.OnDialog<CKeysDlg>([&](Dialog& d, CKeysDlg&) {
+        d.PressKey(Qt::Key_C, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText("Perth");
+        d.SetText(IDC_COUNT, "12").PressKey(Qt::Key_Tab).PressKey(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d.Text(IDC_COUNT), "Perth") << "Ctrl+V pastes into the box";
+        d.PressKey(Qt::Key_Escape);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(frame->copies, 0) << "the main window's Copy command never saw Ctrl+C";
+    ui.SetMainWindow(nullptr);
+    frame->DestroyWindow();
 }
 
 }  // namespace
