@@ -112,6 +112,26 @@ bool owns(CXTPRibbonBar* bar, CXTPControl* c) {
     return false;
 }
 
+// A group's frame (full or folded) and its column of controls over the caption.
+QVBoxLayout* groupFrame(QFrame* frame, const char* name) {
+    frame->setObjectName(name);
+    frame->setAttribute(Qt::WA_StyledBackground, true);
+    auto* v = new QVBoxLayout(frame);
+    v->setContentsMargins(3, 3, 3, 1);
+    v->setSpacing(1);
+    return v;
+}
+
+// The caption under a group; the group keeps the width its captions need, and a tab too
+// narrow folds groups instead.
+void finishGroup(QFrame* frame, QVBoxLayout* v, CXTPRibbonGroup* g) {
+    auto* caption = new QLabel(qtext(xtp::stripAccelerator(g->GetCaption())), frame);
+    caption->setObjectName("ribbonGroupCaption");
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    v->addWidget(caption);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
 }  // namespace
 
 class RibbonWidget : public mfc::ui::PaintedWidget {
@@ -265,11 +285,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
 
 QWidget* RibbonWidget::makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent) {
     auto* frame = new QFrame(parent);
-    frame->setObjectName("ribbonGroup");
-    frame->setAttribute(Qt::WA_StyledBackground, true);
-    auto* v = new QVBoxLayout(frame);
-    v->setContentsMargins(3, 3, 3, 1);
-    v->setSpacing(1);
+    QVBoxLayout* v = groupFrame(frame, "ribbonGroup");
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
     v->addLayout(row, 1);
@@ -302,12 +318,7 @@ QWidget* RibbonWidget::makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget
         if (++inColumn == 3) flush();
     }
     flush();
-    auto* caption = new QLabel(qtext(xtp::stripAccelerator(g->GetCaption())), frame);
-    caption->setObjectName("ribbonGroupCaption");
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    v->addWidget(caption);
-    // A group keeps the width its captions need; a tab too narrow collapses groups instead.
-    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    finishGroup(frame, v, g);
     return frame;
 }
 
@@ -315,11 +326,7 @@ QWidget* RibbonWidget::makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget
 // not fit the window.
 QWidget* RibbonWidget::makeCollapsedGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent) {
     auto* frame = new QFrame(parent);
-    frame->setObjectName("ribbonCollapsedGroup");
-    frame->setAttribute(Qt::WA_StyledBackground, true);
-    auto* v = new QVBoxLayout(frame);
-    v->setContentsMargins(3, 3, 3, 1);
-    v->setSpacing(1);
+    QVBoxLayout* v = groupFrame(frame, "ribbonCollapsedGroup");
     auto* tb = new QToolButton(frame);
     tb->setObjectName("ribbonGroupButton");
     tb->setText(largeCaption(g->GetCaption()));
@@ -360,11 +367,7 @@ QWidget* RibbonWidget::makeCollapsedGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g
         }
     });
     v->addWidget(tb, 1, Qt::AlignTop | Qt::AlignHCenter);
-    auto* caption = new QLabel(qtext(xtp::stripAccelerator(g->GetCaption())), frame);
-    caption->setObjectName("ribbonGroupCaption");
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    v->addWidget(caption);
-    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    finishGroup(frame, v, g);
     return frame;
 }
 
