@@ -4,7 +4,7 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_package(benchmark QUIET)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Test)
 find_package(Qt6 QUIET COMPONENTS Pdf PdfWidgets)
 include(GoogleTest)
 

@@ -14,6 +14,8 @@
 #include "platform/win/paths.h"
 #include "shell/tests/recording_context.h"
 
+#include <Qt>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -142,6 +144,42 @@ TEST_F(FileList, FindsOnTheFieldOfTheClickedColumnAndADoubleClickSelects) {
     EXPECT_EQ(list.DoModal(), IDOK);
     EXPECT_EQ(list.m_chosenReference, "2014/0457");
     EXPECT_EQ(o.doc->m_currentRefNum, "2014/0457");
+}
+
+// The list by keyboard, with real keys: Tab through the boxes in their order, Enter in the
+// search box finds (Find is the default button), arrows move in the grid, Alt+S selects,
+// and Alt+C, which no control has, types nothing into the "Search On" list.
+TEST_F(FileList, ByKeyboardTabFindsArrowsAndMnemonicsWorkAsOnWindows) {
+    OnList([&](Dialog& d, CPropertiesChangeCurrentFile& list) {
+        d.Focus(id::kSearchOn);
+        const int searchOn = d.CurSel(id::kSearchOn);
+        for (int next : {(int)id::kSearchText, (int)id::kFind, (int)id::kActiveOnly, (int)id::kGrid, IDOK,
+                         (int)id::kEdit, (int)id::kAdd, (int)id::kSaveCsv, IDCANCEL, (int)id::kSearchOn}) {
+            d.PressKey(Qt::Key_Tab);
+            EXPECT_EQ(d.FocusedId(), next);
+        }
+        d.PressKey(Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(d.CurSel(id::kSearchOn), searchOn) << "Alt+C is not typed into the list";
+        EXPECT_EQ(d.FocusedId(), id::kSearchOn);
+        d.Focus(id::kActiveOnly).PressKey(Qt::Key_Space);
+        EXPECT_FALSE(d.Checked(id::kActiveOnly));
+        d.PressKey(Qt::Key_Tab, Qt::ShiftModifier).PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(d.FocusedId(), id::kSearchText);
+        d.PressKeys("old owner").PressKey(Qt::Key_Return);
+        EXPECT_TRUE(d.IsOpen()) << "Enter finds; it does not close the list";
+        EXPECT_EQ(list.m_searchText, "old owner");
+        d.SetText(id::kSearchText, "").Focus(id::kSearchText).PressKey(Qt::Key_Return);
+        ASSERT_EQ(GridReferences(list).size(), 4u);
+        d.Focus(id::kGrid).PressKey(Qt::Key_Down).PressKey(Qt::Key_Down);
+        EXPECT_EQ(d.FocusedId(), id::kGrid) << "the grid keeps its arrows";
+        ASSERT_NE(list.m_grid.GetFocusedRow(), nullptr);
+        EXPECT_EQ(list.m_grid.GetFocusedRow()->GetIndex(), 1);
+        d.PressKey(Qt::Key_S, Qt::AltModifier);
+        EXPECT_FALSE(d.IsOpen()) << "Alt+S selects the focused file";
+    });
+    CPropertiesChangeCurrentFile list(*o.doc);
+    EXPECT_EQ(list.DoModal(), IDOK);
+    EXPECT_EQ(list.m_chosenReference, "2014/0300");
 }
 
 TEST_F(FileList, LedgerModeHidesTheFileColumnsAndAddAndEdit) {

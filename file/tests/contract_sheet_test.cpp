@@ -232,6 +232,29 @@ TEST_F(ContractSheet, NoMessageAfterCancel) {
     }
 }
 
+// The deposit and chattels boxes with real input: a click into a box that shows 0.00
+// selects the zero, so what is typed is the amount, in the box and in the record.
+TEST_F(ContractSheet, AClickIntoAZeroAmountTakesWhatIsTyped) {
+    record.salePrice = "400000.00";
+    record.initialDeposit = record.fullDeposit = record.chattels = "0.00";
+    Run([&](Dialog& d, Dialog& p, CSalesDetailsSheet&) {
+        const std::pair<int, const char*> typed[] = {
+            {kIdcInitialDeposit, "5000"}, {kIdcFullDeposit, "20000"}, {kIdcChattels, "150"}};
+        for (const auto& [box, keys] : typed) {
+            EXPECT_EQ(p.Text(box), "0.00") << box;
+            p.MouseClick(box).PressKeys(keys);
+            EXPECT_EQ(p.Text(box), keys) << box;
+        }
+        p.MouseClick(kIdcEasNumber);
+        EXPECT_EQ(p.Text(kIdcChattels), "150.00");
+        d.Ok();
+    });
+    // The record keeps the boxes' texts.
+    EXPECT_EQ(result.initialDeposit, "5,000.00");
+    EXPECT_EQ(result.fullDeposit, "20,000.00");
+    EXPECT_EQ(result.chattels, "150.00");
+}
+
 TEST_F(ContractSheet, TheRetentionBoxAsksTheOppositeUnderTheOfficeWording) {
     SetField(contracttest::kSettmiscTable, 1, "RateRete", "T");
     record.askRetention = 1;

@@ -9,6 +9,11 @@
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
+#include <Qt>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using filetest::SheetTest;
@@ -47,6 +52,55 @@ TEST_F(PropertySheet, ProposesTheNextNumberAndOkWritesTheFile) {
     EXPECT_NE(o.Read(kPropsTable, found[0], "Notes").Find("0001O0011File Opened"), -1);
     EXPECT_EQ(o.doc->m_currentRefNum, "2014/0459");
     EXPECT_EQ(filetest::RecalcLevels(), std::vector<int>{0});
+}
+
+// The sheet by keyboard and mouse, with real input: Tab runs through the page's boxes on to
+// the sheet's buttons and round into the page again, Shift+Tab comes back, a disabled box is
+// passed over, Enter is OK (the file is written) and Escape cancels.
+TEST_F(PropertySheet, ByKeyboardTabRunsFromThePageToTheButtonsAndEnterIsOk) {
+    const int result = Run([&](Dialog& sheet, Dialog& details, CAddNewPropSheet&) {
+        const int first = sheet.FocusedId();
+        EXPECT_EQ(first, id::kReference) << "the page's first box has the focus";
+        sheet.PressKey(Qt::Key_Tab);
+        const int second = sheet.FocusedId();
+        EXPECT_NE(second, first);
+        sheet.PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(sheet.FocusedId(), first) << "Shift+Tab comes back";
+        // On round the whole tab order: through the page to OK and Cancel, then into the page.
+        std::vector<int> order;
+        for (int i = 0; i < 80 && (order.empty() || sheet.FocusedId() != first); ++i) {
+            sheet.PressKey(Qt::Key_Tab);
+            order.push_back(sheet.FocusedId());
+        }
+        ASSERT_EQ(order.back(), first) << "Tab comes round to the first box";
+        auto at = [&](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+        EXPECT_LT(at(id::kAddress), at(id::kSeller));
+        EXPECT_LT(at(id::kSeller), at(id::kBuyer));
+        EXPECT_LT(at(id::kBuyer), at(IDOK)) << "the sheet's buttons follow the page's boxes";
+        EXPECT_EQ(at(IDCANCEL), at(IDOK) + 1);
+        EXPECT_EQ(at(id::kPostcode), (long)order.size()) << "the disabled postcode is passed over";
+
+        details.MouseClick(id::kAddress).PressKeys("12 Smith Street, PERTH");
+        while (sheet.FocusedId() != id::kSeller && sheet.FocusedId() != first) sheet.PressKey(Qt::Key_Tab);
+        sheet.PressKeys("Ann Seller");
+        while (sheet.FocusedId() != id::kBuyer && sheet.FocusedId() != first) sheet.PressKey(Qt::Key_Tab);
+        sheet.PressKeys("Bob Buyer").PressKey(Qt::Key_Return);
+        EXPECT_FALSE(sheet.IsOpen()) << "Enter is OK";
+    });
+    EXPECT_EQ(result, IDOK);
+    const std::vector<long> found = o.Find(kPropsTable, "REFNUM", "2014/0459");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(o.Read(kPropsTable, found[0], "VENDOR"), "Ann Seller");
+    EXPECT_EQ(o.Read(kPropsTable, found[0], "PURCHASER"), "Bob Buyer");
+
+    const long before = o.Count(kPropsTable);
+    EXPECT_EQ(Run([&](Dialog& sheet, Dialog& details, CAddNewPropSheet&) {
+                  details.MouseClick(id::kSeller).PressKeys("Someone");
+                  sheet.PressKey(Qt::Key_Escape);
+                  EXPECT_FALSE(sheet.IsOpen());
+              }),
+              IDCANCEL);
+    EXPECT_EQ(o.Count(kPropsTable), before);
 }
 
 TEST_F(PropertySheet, RefusalKeepsTheSheetOpenWithTheFocusOnItsBox) {

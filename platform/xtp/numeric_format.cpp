@@ -167,6 +167,22 @@ bool NumericFormat::type(CString& text, int& caret, char c, int selStart, int se
     }
     if (!isDigit(c)) return false;
     std::string next = s;
+    // A whole part that is a lone 0 gives way to a digit typed beside it: "0.00" with 1, 5
+    // and 0 typed in front becomes 150.00, never 1,500.00.
+    const size_t point = s.find(decimalSeparator);
+    const int wholeEnd = static_cast<int>(point == std::string::npos ? s.size() : point);
+    int zeroAt = -1, wholeDigits = 0;
+    for (int i = 0; i < wholeEnd; ++i) {
+        if (!isDigit(s[static_cast<size_t>(i)])) continue;
+        ++wholeDigits;
+        if (s[static_cast<size_t>(i)] == '0') zeroAt = i;
+    }
+    if (wholeDigits == 1 && zeroAt >= 0 && integerDigits != 0 && at >= zeroAt && at <= zeroAt + 1) {
+        next[static_cast<size_t>(zeroAt)] = c;
+        text = CString(next);
+        caret = zeroAt + 1;
+        return true;
+    }
     next.insert(static_cast<size_t>(at), 1, c);
     const Counts n = countDigits(next, decimalSeparator);
     if (n.fraction > decimals) return false;

@@ -85,6 +85,8 @@ HBRUSH COXEdit::CtlColor(CDC* pDC, UINT) {
 BEGIN_MESSAGE_MAP(COXNumericEdit, COXEdit)
     ON_WM_CHAR()
     ON_WM_KILLFOCUS()
+    ON_WM_SETFOCUS()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 COXNumericEdit::COXNumericEdit() = default;
@@ -172,6 +174,7 @@ LRESULT COXNumericEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void COXNumericEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    m_firstClick = false;
     if (nChar < 0x20 || (GetStyle() & ES_READONLY)) {
         COXEdit::OnChar(nChar, nRepCnt, nFlags);
         return;
@@ -190,8 +193,22 @@ void COXNumericEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void COXNumericEdit::OnKillFocus(CWnd* pNewWnd) {
+    m_firstClick = false;
     COXEdit::OnKillFocus(pNewWnd);
     reformat();
+}
+
+void COXNumericEdit::OnSetFocus(CWnd* pOldWnd) {
+    COXEdit::OnSetFocus(pOldWnd);
+    m_firstClick = true;
+}
+
+void COXNumericEdit::OnLButtonUp(UINT nFlags, CPoint point) {
+    COXEdit::OnLButtonUp(nFlags, point);
+    if (!m_firstClick || !GetSafeHwnd()) return;
+    m_firstClick = false;
+    // The click placed the caret; a zero is there to be typed over, not typed into.
+    if (::GetFocus() == m_hWnd && !(GetStyle() & ES_READONLY) && GetValue() == 0.0) SetSel(0, -1);
 }
 
 // ---- Masked -------------------------------------------------------------------------------
@@ -364,6 +381,9 @@ void COXMaskedEdit::OnKillFocus(CWnd* pNewWnd) {
     COXEdit::OnKillFocus(pNewWnd);
     CWnd* parent = GetParent();
     if (!parent) return;
+    // The focus leaves because the window closes (OK or Enter already took the entry):
+    // nothing is left to validate.
+    if (!pNewWnd && !IsWindowVisible()) return;
     MENMHDR nm{};
     nm.hdr.hwndFrom = m_hWnd;
     nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());

@@ -83,6 +83,8 @@ public:
 protected:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -91,6 +93,9 @@ private:
     void changeFormat(const std::function<void(xtp::NumericFormat&)>& change);
     xtp::NumericFormat m_format;
     bool m_internal = false;
+    // The first click after the box took the focus selects a zero, so what is typed
+    // replaces it.
+    bool m_firstClick = false;
 };
 
 // Sent to the parent as WM_NOTIFY when a masked edit loses the focus, before the focus

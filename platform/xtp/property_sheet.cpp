@@ -468,7 +468,8 @@ bool CXTPPropertySheet::createPage(int index) {
     page->m_pSheet = this;
     if (!page->CreateIndirect(child, this)) return false;
     const CRect r = pageRect();
-    page->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // Pages come first in the tab order, before the sheet's buttons.
+    ::SetWindowPos(page->GetSafeHwnd(), HWND_TOP, r.left, r.top, r.Width(), r.Height(), SWP_NOACTIVATE);
     return true;
 }
 

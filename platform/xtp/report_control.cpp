@@ -2,10 +2,12 @@
 // scrolling, painting), in-place editing and notifications to the parent.
 #include "platform/xtp/report_control.h"
 
+#include "platform/mfc/ui/app.h"
 #include "platform/mfc/ui/controls.h"
 #include "platform/mfc/ui/gdi.h"
 #include "platform/mfc/ui/gdi_internal.h"
 #include "platform/mfc/ui/native_controls.h"
+#include "platform/mfc/ui/resources.h"
 #include "platform/mfc/ui/win_api.h"
 #include "platform/xtp/report_view.h"
 
@@ -504,7 +506,14 @@ void CXTPReportControl::OnMouseMove(UINT nFlags, CPoint point) {
     CXTPReportColumn* column = nullptr;
     CXTPReportRow* row = HitTest(point, &column);
     CXTPReportRecordItem* item = row && column ? row->GetRecord()->GetItem(column) : nullptr;
-    const CString tooltip = item ? item->GetTooltip() : CString();
+    CString tooltip = item ? item->GetTooltip() : CString();
+    if (!row && m_view) {
+        // A header too narrow for its caption shows the whole caption on the pointer.
+        const int span = HitTestHeader(point) ? m_view->spanAt(point.x) : -1;
+        if (span >= 0 && m_view->headerCaptionCut(span)) tooltip = m_view->spans()[static_cast<size_t>(span)].column->GetCaption();
+        if (m_bHeaderVisible && m_header->IsAllowColumnResize() && m_view->borderAt(point.x) >= 0 && HitTestHeader(point))
+            if (CWinApp* app = AfxGetApp()) ::SetCursor(app->LoadStandardCursor(IDC_SIZEWE));
+    }
     if (tooltip != m_pendingTooltip) {
         KillTimer(kTooltipTimer);
         m_pendingTooltip = tooltip;

@@ -348,6 +348,16 @@ int ReportView::borderAt(int x) const {
     return -1;
 }
 
+bool ReportView::headerCaptionCut(int i) const {
+    if (i < 0 || i >= static_cast<int>(m_spans.size())) return false;
+    const Span& s = m_spans[static_cast<size_t>(i)];
+    CXTPReportColumnOrder* order = m_control->GetColumns()->GetSortOrder();
+    const bool sorted = order->GetCount() > 0 && order->GetAt(0) == s.column;
+    // The room paintHeader gives the caption.
+    const int room = s.width - 8 - (sorted ? 14 : 0);
+    return QFontMetrics(font()).horizontalAdvance(mfc::ui::toQ(s.column->GetCaption())) > room;
+}
+
 QRect ReportView::checkBoxRect(const QRect& cell, CXTPReportRecordItem* item, CXTPReportColumn* column) const {
     const int top = cell.top() + (std::min(cell.height(), m_rowHeight) - 13) / 2;
     int left = cell.left() + 3;

@@ -49,6 +49,8 @@ public:
     int spanLeft(int i) const;       // client coordinate of a column's left edge
     // The column whose right border is within a few pixels of x in the header, or -1.
     int borderAt(int x) const;
+    // Whether the header of span i is too narrow for its whole caption.
+    bool headerCaptionCut(int i) const;
     // The check box of a cell: at the left before the caption; a box without a caption
     // follows the cell's alignment.
     QRect checkBoxRect(const QRect& cell, CXTPReportRecordItem* item, CXTPReportColumn* column) const;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace xtp {
 namespace {
@@ -111,6 +112,26 @@ bool owns(CXTPRibbonBar* bar, CXTPControl* c) {
     return false;
 }
 
+// A group's frame (full or folded) and its column of controls over the caption.
+QVBoxLayout* groupFrame(QFrame* frame, const char* name) {
+    frame->setObjectName(name);
+    frame->setAttribute(Qt::WA_StyledBackground, true);
+    auto* v = new QVBoxLayout(frame);
+    v->setContentsMargins(3, 3, 3, 1);
+    v->setSpacing(1);
+    return v;
+}
+
+// The caption under a group; the group keeps the width its captions need, and a tab too
+// narrow folds groups instead.
+void finishGroup(QFrame* frame, QVBoxLayout* v, CXTPRibbonGroup* g) {
+    auto* caption = new QLabel(qtext(xtp::stripAccelerator(g->GetCaption())), frame);
+    caption->setObjectName("ribbonGroupCaption");
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    v->addWidget(caption);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
 }  // namespace
 
 class RibbonWidget : public mfc::ui::PaintedWidget {
@@ -135,6 +156,8 @@ private:
     QWidget* makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent);
     QWidget* makeQuickAccess(CXTPRibbonBar* bar, QWidget* parent);
     void fillMenu(CXTPRibbonBar* bar, QMenu* menu, CXTPPopupBar* popup, int iconSize);
+    void fillMenuFrom(CXTPRibbonBar* bar, QMenu* menu, CXTPControls* controls, int iconSize);
+    QWidget* makeCollapsedGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent);
     void hover(CXTPRibbonBar* bar, QWidget* w, CXTPControl* c);
 
     QPointer<QWidget> m_body;
@@ -161,9 +184,12 @@ void RibbonWidget::hover(CXTPRibbonBar* bar, QWidget* w, CXTPControl* c) {
 void RibbonWidget::fillMenu(CXTPRibbonBar* bar, QMenu* menu, CXTPPopupBar* popup, int iconSize) {
     menu->clear();
     if (!popup) return;
+    fillMenuFrom(bar, menu, popup->GetControls(), iconSize);
+}
+
+void RibbonWidget::fillMenuFrom(CXTPRibbonBar* bar, QMenu* menu, CXTPControls* controls, int iconSize) {
     CFrameWnd* site = bar->GetCommandBars() ? bar->GetCommandBars()->GetSite() : nullptr;
     const HWND h = bar->GetSafeHwnd();
-    CXTPControls* controls = popup->GetControls();
     for (int i = 0; i < controls->GetCount(); ++i) {
         CXTPControl* c = controls->GetAt(i);
         if (!c->IsVisible()) continue;
@@ -180,6 +206,7 @@ void RibbonWidget::fillMenu(CXTPRibbonBar* bar, QMenu* menu, CXTPPopupBar* popup
         if (!shortcut.IsEmpty()) a->setShortcut(QKeySequence(qtext(shortcut)));
         a->setShortcutContext(Qt::WidgetShortcut);  // the shortcut manager handles keys
         a->setEnabled(c->GetEnabled());
+        if (c->GetType() == xtpControlCheckBox) a->setCheckable(true);
         if (c->GetChecked()) {
             a->setCheckable(true);
             a->setChecked(true);
@@ -222,7 +249,10 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
             if (CXTPRibbonBar* b = barOf(h); b && owns(b, popup)) fillMenu(b, menu, popup->GetCommandBar(), 16);
         });
         if (c->GetType() == xtpControlSplitButtonPopup) QObject::connect(tb, &QToolButton::clicked, tb, execute);
-        if (large) tb->setMinimumHeight(66);
+        if (large) {
+            tb->setMinimumHeight(66);
+            tb->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        }
         w = tb;
     } else if (large) {
         auto* tb = new QToolButton(parent);
@@ -232,6 +262,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
         tb->setToolButtonStyle(c->GetStyle() == xtpButtonIcon ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         tb->setMinimumHeight(66);
         tb->setMinimumWidth(44);
+        tb->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         QObject::connect(tb, &QToolButton::clicked, tb, execute);
         w = tb;
     } else {
@@ -254,11 +285,7 @@ QWidget* RibbonWidget::makeControl(CXTPRibbonBar* bar, CXTPControl* c, bool larg
 
 QWidget* RibbonWidget::makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent) {
     auto* frame = new QFrame(parent);
-    frame->setObjectName("ribbonGroup");
-    frame->setAttribute(Qt::WA_StyledBackground, true);
-    auto* v = new QVBoxLayout(frame);
-    v->setContentsMargins(3, 3, 3, 1);
-    v->setSpacing(1);
+    QVBoxLayout* v = groupFrame(frame, "ribbonGroup");
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
     v->addLayout(row, 1);
@@ -291,12 +318,124 @@ QWidget* RibbonWidget::makeGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget
         if (++inColumn == 3) flush();
     }
     flush();
-    auto* caption = new QLabel(qtext(xtp::stripAccelerator(g->GetCaption())), frame);
-    caption->setObjectName("ribbonGroupCaption");
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    v->addWidget(caption);
+    finishGroup(frame, v, g);
     return frame;
 }
+
+// A group folded into one large button that drops its commands down, for a tab that does
+// not fit the window.
+QWidget* RibbonWidget::makeCollapsedGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    QVBoxLayout* v = groupFrame(frame, "ribbonCollapsedGroup");
+    auto* tb = new QToolButton(frame);
+    tb->setObjectName("ribbonGroupButton");
+    tb->setText(largeCaption(g->GetCaption()));
+    for (int i = 0; i < g->GetCount(); ++i) {
+        if (g->GetAt(i)->IsVisible() && g->GetAt(i)->GetIconId() > 0) {
+            tb->setIcon(iconFor(bar, g->GetAt(i), 32));
+            break;
+        }
+    }
+    tb->setIconSize(QSize(32, 32));
+    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tb->setMinimumHeight(66);
+    tb->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    tb->setFocusPolicy(Qt::NoFocus);
+    tb->setPopupMode(QToolButton::InstantPopup);
+    if (!g->GetDescription().IsEmpty()) tb->setToolTip(qtext(g->GetDescription()));
+    auto* menu = new QMenu(tb);
+    tb->setMenu(menu);
+    const HWND hb = bar->GetSafeHwnd();
+    const int groupId = g->GetID();
+    CXTPRibbonTab* tab = g->GetParentTab();
+    const int tabId = tab ? tab->GetID() : 0;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, hb, g, groupId, tabId] {
+        menu->clear();
+        CXTPRibbonBar* b = barOf(hb);
+        if (!b) return;
+        // The group is looked up again: the layout may have changed since the menu was made.
+        for (int t = 0; t < b->GetTabCount(); ++t) {
+            CXTPRibbonTab* tab = b->GetTab(t);
+            if (tab->GetID() != tabId) continue;
+            for (int i = 0; i < tab->GetGroups()->GetCount(); ++i) {
+                CXTPRibbonGroup* grp = tab->GetGroups()->GetAt(i);
+                if (grp == g && grp->GetID() == groupId) {
+                    fillMenuFrom(b, menu, grp->GetControls(), 16);
+                    return;
+                }
+            }
+        }
+    });
+    v->addWidget(tb, 1, Qt::AlignTop | Qt::AlignHCenter);
+    finishGroup(frame, v, g);
+    return frame;
+}
+
+// A tab's row of groups. When the groups at their full width do not fit, groups collapse
+// from the right, each into its group button, until the row fits.
+class RibbonPage : public QWidget {
+public:
+    explicit RibbonPage(QWidget* parent) : QWidget(parent) {}
+
+    void addGroup(QWidget* full, QWidget* collapsed, QWidget* separator) {
+        m_groups.push_back({full, collapsed, separator});
+        collapsed->hide();
+    }
+    int collapsedCount() const {
+        int n = 0;
+        for (const Group& g : m_groups) n += g.collapsed->isVisibleTo(this) ? 1 : 0;
+        return n;
+    }
+    // Any width will do: the page adapts instead of holding the window wide.
+    QSize minimumSizeHint() const override { return QSize(0, QWidget::minimumSizeHint().height()); }
+    QSize sizeHint() const override {
+        QSize s = QWidget::sizeHint();
+        int full = 8;
+        for (const Group& g : m_groups) full += g.full->sizeHint().width() + 3;
+        s.setWidth(full);
+        return s;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        fit();
+    }
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        fit();
+    }
+
+private:
+    struct Group {
+        QWidget* full;
+        QWidget* collapsed;
+        QWidget* separator;
+    };
+    void fit() {
+        const int n = static_cast<int>(m_groups.size());
+        const int avail = width() - 4 - 2;
+        int fold = n;
+        for (int k = 0; k <= n; ++k) {
+            int total = 0;
+            for (int i = 0; i < n; ++i) {
+                const Group& g = m_groups[static_cast<size_t>(i)];
+                total += (i < n - k ? g.full : g.collapsed)->sizeHint().width() + 1 + 2 * 2;
+            }
+            if (total <= avail) {
+                fold = k;
+                break;
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            const Group& g = m_groups[static_cast<size_t>(i)];
+            const bool folded = i >= n - fold;
+            if (g.full->isVisibleTo(this) == folded) g.full->setVisible(!folded);
+            if (g.collapsed->isVisibleTo(this) != folded) g.collapsed->setVisible(folded);
+        }
+    }
+    std::vector<Group> m_groups;
+};
 
 QWidget* RibbonWidget::makeQuickAccess(CXTPRibbonBar* bar, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -425,7 +564,7 @@ void RibbonWidget::rebuild(CXTPRibbonBar* bar) {
         const int index = tabs->addTab(plain(tab->GetCaption()));
         tabs->setTabVisible(index, tab->IsVisible() != FALSE);
         if (!tab->GetDescription().IsEmpty()) tabs->setTabToolTip(index, qtext(tab->GetDescription()));
-        auto* page = new QWidget(pages);
+        auto* page = new RibbonPage(pages);
         page->setObjectName("ribbonPage");
         page->setAttribute(Qt::WA_StyledBackground, true);
         auto* ph = new QHBoxLayout(page);
@@ -434,12 +573,16 @@ void RibbonWidget::rebuild(CXTPRibbonBar* bar) {
         CXTPRibbonGroups* groups = tab->GetGroups();
         for (int g = 0; g < groups->GetCount(); ++g) {
             if (!groups->GetAt(g)->IsVisible()) continue;
-            ph->addWidget(makeGroup(bar, groups->GetAt(g), page));
+            QWidget* full = makeGroup(bar, groups->GetAt(g), page);
+            QWidget* folded = makeCollapsedGroup(bar, groups->GetAt(g), page);
+            ph->addWidget(full);
+            ph->addWidget(folded);
             auto* line = new QWidget(page);
             line->setObjectName("ribbonSeparator");
             line->setAttribute(Qt::WA_StyledBackground, true);
             line->setFixedWidth(1);
             ph->addWidget(line);
+            page->addGroup(full, folded, line);
         }
         ph->addStretch(1);
         pages->addWidget(page);

@@ -4,6 +4,7 @@
 // current-file pane, the recent-files pane over a property table, and the command-bar
 // layout kept under "CommandBars3" from one start to the next.
 #include "controls/grid_report/list_dialogs.h"
+#include "controls/small_dialogs.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -13,11 +14,14 @@
 #include "shell/session_document.h"
 #include "shell/settlement_view.h"
 #include "shell/side_panes.h"
+#include "shell/startup/ui/about_dialog.h"
+#include "shell/startup/ui/logon_dialog.h"
 
 #include "core/settings.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/mfc/ui/native_controls.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/paths.h"
 #include "platform/win/registry.h"
@@ -26,11 +30,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QTabBar>
+#include <QWidget>
 
 #include <vector>
 
 namespace {
+
+using mfc::testing::Dialog;
 
 class ShellTestApp : public CWinApp {
 public:
@@ -119,6 +131,91 @@ protected:
     CMainFrame* frame = nullptr;
     CSettlementDoc* doc = nullptr;
 };
+
+// Dialogs opened from the main window appear centred over it, wherever the window stands.
+TEST_F(MainWindowTest, DialogsOpenCentredOverTheMainWindow) {
+    frame->MoveWindow(60, 40, 700, 520);
+    CRect main;
+    frame->GetWindowRect(&main);
+    int shown = 0;
+    auto centred = [&](Dialog& d) {
+        ++shown;
+        CRect r;
+        d.wnd()->GetWindowRect(&r);
+        EXPECT_LE(std::abs(r.CenterPoint().x - main.CenterPoint().x), 1) << d.Caption().GetString() << " at " << r;
+        EXPECT_LE(std::abs(r.CenterPoint().y - main.CenterPoint().y), 1) << d.Caption().GetString() << " at " << r;
+    };
+    ui.OnDialog<CUserPassword>([&](Dialog& d, CUserPassword&) {
+        centred(d);
+        d.Cancel();
+    });
+    ui.OnDialog<CAboutDlg>([&](Dialog& d, CAboutDlg&) {
+        centred(d);
+        d.Ok();
+    });
+    ui.OnDialog<CTextBox>([&](Dialog& d, CTextBox&) {
+        centred(d);
+        d.Cancel();
+    });
+    CUserPassword logOn(frame);
+    logOn.DoModal();
+    CAboutDlg about(frame);
+    about.DoModal();
+    CTextBox text(frame);
+    text.DoModal();
+    EXPECT_EQ(shown, 3);
+}
+
+// At the commonest laptop screens no ribbon caption is cut: every captioned button and
+// label is at least as wide as its text needs and lies inside the window, and every tab
+// shows. Each tab is saved as a picture for the documentation.
+TEST_F(MainWindowTest, NoRibbonCaptionIsCutOnLaptopScreens) {
+    CXTPRibbonBar* ribbon = frame->GetRibbonBar();
+    const QString folder = QStringLiteral(NORVA_RIBBON_SCREENSHOTS);
+    QDir().mkpath(folder);
+    // Qt's layouts settle in its own posted events.
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            ui.RunPostedMessages();
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    for (const QSize screen : {QSize(1280, 720), QSize(1366, 768)}) {
+        frame->MoveWindow(0, 0, screen.width(), screen.height());
+        settle();
+        for (int t = 0; t < ribbon->GetTabCount(); ++t) {
+            ribbon->SetCurSel(t);
+            settle();
+            QWidget* bar = mfc::ui::widgetOf(ribbon->GetSafeHwnd());
+            ASSERT_NE(bar, nullptr);
+            const std::string where = std::to_string(screen.width()) + " px, tab " + std::to_string(t);
+            for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+                if (!b->isVisibleTo(bar) || b->text().isEmpty()) continue;
+                EXPECT_GE(b->width(), b->sizeHint().width()) << where << ": " << b->text().toStdString();
+                EXPECT_LE(b->mapTo(bar, QPoint(b->width(), 0)).x(), bar->width()) << where << ": " << b->text().toStdString();
+            }
+            for (QLabel* l : bar->findChildren<QLabel*>()) {
+                if (!l->isVisibleTo(bar) || l->text().isEmpty()) continue;
+                EXPECT_GE(l->width(), l->sizeHint().width()) << where << ": " << l->text().toStdString();
+                EXPECT_LE(l->mapTo(bar, QPoint(l->width(), 0)).x(), bar->width()) << where << ": " << l->text().toStdString();
+            }
+            for (QTabBar* tabs : bar->findChildren<QTabBar*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i)) continue;
+                    const QRect r = tabs->tabRect(i);
+                    EXPECT_LE(tabs->mapTo(bar, r.topRight()).x(), bar->width()) << where << ": tab " << i;
+                    EXPECT_GE(r.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i))) << where << ": tab " << i;
+                }
+            }
+            QWidget* window = mfc::ui::widgetOf(frame->GetSafeHwnd());
+            ASSERT_NE(window, nullptr);
+            QString name = mfc::ui::toQ(ribbon->GetTab(t)->GetCaption()).remove('&').replace(' ', '-').toLower();
+            const QString file = folder + QStringLiteral("/ribbon-%1-%2x%3.png").arg(name).arg(screen.width()).arg(screen.height());
+            EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        }
+    }
+    ribbon->SetCurSel(0);
+}
 
 TEST_F(MainWindowTest, RibbonStatusBarAndPanesAreBuiltAsLaidOut) {
     CXTPRibbonBar* ribbon = frame->GetRibbonBar();

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -74,7 +79,72 @@ UINT keyOfChar(char c) {
     return 0;
 }
 
+// The widget that takes keys now: our focus window's, else Qt's own focus widget.
+QWidget* keyTarget() {
+    QWidget* w = mfc::ui::widgetOf(::GetFocus());
+    if (w && w->focusProxy()) w = w->focusProxy();
+    if (!w) w = QApplication::focusWidget();
+    return w;
+}
+
+// The Qt window of a widget when it is on screen: input then comes as the window system
+// delivers it, to the window first.
+QWindow* shownWindowOf(QWidget* w) {
+    if (!w || !w->window()->isVisible()) return nullptr;
+    QWindow* win = w->window()->windowHandle();
+    // Keys and clicks go to the active window, as a user's do.
+    if (win && !win->isActive()) {
+        w->window()->activateWindow();
+        QTest::qWaitForWindowActive(win, 200);
+    }
+    return win;
+}
+
 }  // namespace
+
+void pressKey(int qtKey, int modifiers) {
+    QWidget* w = keyTarget();
+    if (!w) {
+        ADD_FAILURE() << "no window has the focus for the key " << qtKey;
+        return;
+    }
+    auto key = static_cast<Qt::Key>(qtKey);
+    auto mods = Qt::KeyboardModifiers(modifiers);
+    if (key == Qt::Key_Tab && (mods & Qt::ShiftModifier)) key = Qt::Key_Backtab;
+    if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        // The keyboard gives Ctrl+letter as its control character, not the letter.
+        const QString text(QChar(char16_t(1 + (key - Qt::Key_A))));
+        if (QWindow* win = shownWindowOf(w)) QTest::sendKeyEvent(QTest::Click, win, key, text, mods);
+        else QTest::sendKeyEvent(QTest::Click, w, key, text, mods);
+        return;
+    }
+    if (QWindow* win = shownWindowOf(w)) QTest::keyClick(win, key, mods);
+    else QTest::keyClick(w, key, mods);
+}
+
+void pressKeys(LPCTSTR text) {
+    for (const char* p = text ? text : ""; *p; ++p) {
+        QWidget* w = keyTarget();
+        if (!w) {
+            ADD_FAILURE() << "no window has the focus for the character '" << *p << "'";
+            return;
+        }
+        if (QWindow* win = shownWindowOf(w)) QTest::keyClick(win, *p);
+        else QTest::keyClick(w, *p);
+    }
+}
+
+void mouseClick(HWND window, POINT at) {
+    QWidget* w = mfc::ui::widgetOf(window);
+    if (!w) {
+        ADD_FAILURE() << "the window to click has no widget";
+        return;
+    }
+    if (w->focusProxy()) w = w->focusProxy();
+    const QPoint pt = at.x < 0 ? QPoint(std::min(4, std::max(0, w->width() - 1)), w->height() / 2) : QPoint(at.x, at.y);
+    if (QWindow* win = shownWindowOf(w)) QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), pt));
+    else QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pt);
+}
 
 // ---- Dialog ----------------------------------------------------------------------------------
 
@@ -274,6 +344,32 @@ Dialog& Dialog::DoubleClick(int id, int index) {
 Dialog& Dialog::Focus(int id) {
     if (HWND h = Item(id)) ::SetFocus(h);
     return *this;
+}
+
+Dialog& Dialog::PressKey(int qtKey, int modifiers) {
+    mfc::testing::pressKey(qtKey, modifiers);
+    return *this;
+}
+
+Dialog& Dialog::PressKeys(LPCTSTR text) {
+    mfc::testing::pressKeys(text);
+    return *this;
+}
+
+Dialog& Dialog::MouseClick(int id, POINT at) {
+    if (HWND h = Item(id)) mfc::testing::mouseClick(h, at);
+    return *this;
+}
+
+int Dialog::FocusedId() const {
+    if (!m_wnd || !m_wnd->m_hWnd) return 0;
+    for (HWND h = ::GetFocus(); h; h = ::GetParent(h)) {
+        const HWND parent = ::GetParent(h);
+        if (!parent || !(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) return 0;
+        // The control is the child of a dialog (the sheet's or a page's).
+        if (parent == m_wnd->m_hWnd || (::IsChild(m_wnd->m_hWnd, parent) && classOf(parent) == "#32770")) return ::GetDlgCtrlID(h);
+    }
+    return 0;
 }
 
 Dialog& Dialog::Close() {

@@ -99,6 +99,20 @@ public:
     Dialog& SelectString(int id, LPCTSTR text);
     Dialog& DoubleClick(int id, int index);
     Dialog& Focus(int id);
+
+    // Real input, as the keyboard and mouse give it: QTest events on the Qt window that
+    // holds the focus, through the application's event path (the dialog's key handling,
+    // the control's own keys and focus rules all apply). Keys are Qt::Key values and
+    // modifiers Qt::KeyboardModifiers; Shift+Tab arrives as Backtab, as from a keyboard.
+    Dialog& PressKey(int qtKey, int modifiers = 0);
+    // Each character as its key on the focused control.
+    Dialog& PressKeys(LPCTSTR text);
+    // A left click into the control at `at` (client pixels; its left end when not given).
+    Dialog& MouseClick(int id, POINT at = POINT{-1, -1});
+    // The id of the control that has the focus (its own, not that of a part inside it),
+    // 0 when the focus is elsewhere.
+    int FocusedId() const;
+
     Dialog& Ok() { return Click(IDOK); }
     Dialog& Cancel() { return Click(IDCANCEL); }
     // The window's close box.
@@ -109,6 +123,11 @@ private:
     CWnd* m_wnd;
     UiDriver& m_driver;
 };
+
+// The same real input outside a dialog's script (a main window, a modeless window).
+void pressKey(int qtKey, int modifiers = 0);
+void pressKeys(LPCTSTR text);
+void mouseClick(HWND window, POINT at = POINT{-1, -1});
 
 class UiDriver : public mfc::ui::UiHooks {
 public:

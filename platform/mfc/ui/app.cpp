@@ -53,6 +53,8 @@ int runModalLoop(CWnd* wnd, DWORD flags) {
     const HWND hwnd = wnd->m_hWnd;
     wnd->m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     pushModal(hwnd);
+    // The loop often runs inside the click or key that opened the window.
+    const NestedInputScope nested;
     if (UiHooks* h = hooks(); h && h->runModal(wnd, flags)) {
         // The test's script ran in place of the user.
     } else if (!manualMode() && QCoreApplication::instance() && !quitRequested()) {
@@ -192,7 +194,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
     // A modeless window outside the main window's tree still lets the main window see
     // its keys (accelerators).
     if (main && main->m_hWnd && pMsg->hwnd != main->m_hWnd && !::IsChild(main->m_hWnd, pMsg->hwnd) &&
-        !innermostModal() && (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST))
+        !innermostModal() && (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) &&
+        !isTopLevelDialog(::GetAncestor(pMsg->hwnd, GA_ROOT)))
         return main->PreTranslateMessage(pMsg);
     return FALSE;
 }
@@ -215,6 +218,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
 
 BOOL CWinThread::PumpMessage() {
     if (!QCoreApplication::instance() || manualMode()) return FALSE;
+    const NestedInputScope nested;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !quitRequested();
 }

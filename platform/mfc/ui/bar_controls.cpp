@@ -458,6 +458,7 @@ public:
     LRESULT proc(WindowRecord& rec, UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
             case LM_USERSELECT: return tabUserSelect(rec.hwnd, (int)wParam);
+            case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
             case WM_SETFONT: {
                 const LRESULT r = defaultProc(rec, msg, wParam, lParam);
                 if (WindowRecord* again = record(rec.hwnd))

@@ -94,6 +94,7 @@ public:
         auto* d = static_cast<CalendarData*>(rec.data.get());
         if (!c) return defaultProc(rec, msg, wParam, lParam);
         switch (msg) {
+            case WM_GETDLGCODE: return DLGC_WANTARROWS;
             case MCM_GETCURSEL:
                 if (!lParam) return FALSE;
                 *reinterpret_cast<SYSTEMTIME*>(lParam) = toSystemTime(c->selectedDate());
@@ -244,6 +245,7 @@ public:
         auto* d = static_cast<DateTimeData*>(rec.data.get());
         if (!e) return defaultProc(rec, msg, wParam, lParam);
         switch (msg) {
+            case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
             case DTM_GETSYSTEMTIME:
                 if (d->none) return GDT_NONE;
                 if (!lParam) return GDT_ERROR;

@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -43,15 +45,8 @@ DialogData* dialogData(HWND h) {
     return rec ? dynamic_cast<DialogData*>(rec->data.get()) : nullptr;
 }
 
-HWND firstTabStop(HWND dlg) {
-    WindowRecord* rec = record(dlg);
-    if (!rec) return nullptr;
-    for (HWND k : rec->children) {
-        const LONG st = GetWindowLong(k, GWL_STYLE);
-        if ((st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED)) return k;
-    }
-    return nullptr;
-}
+// The first tab stop in tab order, inside a page that comes first too.
+HWND firstTabStop(HWND dlg) { return record(dlg) ? nextTabStop(dlg, nullptr, false) : nullptr; }
 
 UINT defaultButtonId(HWND dlg) {
     DialogData* d = dialogData(dlg);
@@ -337,6 +332,14 @@ HWND createDialogIndirect(const DialogTemplate& t, HWND parent, CWnd* wnd, LPARA
         SendMessage(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (!record(dlg)) return nullptr;
+    // A top-level dialog the template does not place opens centred over its owner; one
+    // that moves itself while it initialises stays where it put itself.
+    const bool centre = !child && ((t.style & DS_CENTER) || (t.x == 0 && t.y == 0 && !(t.style & DS_ABSALIGN)));
+    RECT placed{};
+    if (centre) {
+        CWnd::FromHandle(dlg)->CenterWindow();
+        GetWindowRect(dlg, &placed);
+    }
     HWND first = firstTabStop(dlg);
     const LRESULT r = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!record(dlg)) return nullptr;
@@ -345,25 +348,176 @@ HWND createDialogIndirect(const DialogTemplate& t, HWND parent, CWnd* wnd, LPARA
         if (first) focusControl(first);
     }
     if (!record(dlg)) return nullptr;
-    if (!child && (t.style & DS_CENTER)) CWnd::FromHandle(dlg)->CenterWindow();
+    if (centre) {
+        RECT now{};
+        GetWindowRect(dlg, &now);
+        const bool moved = now.left != placed.left || now.top != placed.top;
+        const bool resized = now.right - now.left != placed.right - placed.left || now.bottom - now.top != placed.bottom - placed.top;
+        if ((t.style & DS_CENTER) || (!moved && resized)) CWnd::FromHandle(dlg)->CenterWindow();
+    }
     if (t.style & WS_VISIBLE) ShowWindow(dlg, SW_SHOWNORMAL);
     return record(dlg) ? dlg : nullptr;
+}
+
+namespace {
+
+bool isClass(HWND h, const char* name) {
+    WindowRecord* r = record(h);
+    return r && r->cls && r->cls->name.CompareNoCase(name) == 0;
+}
+
+// Keys of a nested dialog (a property page, a dialog inside a dialog) are handled by the
+// outermost dialog it sits in, so Tab runs on from the page's boxes to the sheet's buttons.
+HWND navigationRoot(HWND dlg) {
+    HWND root = dlg;
+    for (;;) {
+        WindowRecord* r = record(root);
+        if (!r || !r->isChild() || !r->parent) break;
+        if (!(r->exStyle & WS_EX_CONTROLPARENT) && !(r->style & DS_CONTROL)) break;
+        if (!isClass(r->parent, "#32770")) break;
+        root = r->parent;
+    }
+    return root;
+}
+
+// The "&x" of a caption, lower-cased; 0 when it has none.
+char mnemonicOf(const CString& text) {
+    for (int i = 0; i + 1 < text.GetLength(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return (char)std::tolower((unsigned char)text[i + 1]);
+    }
+    return 0;
+}
+
+bool usable(HWND h) {
+    const LONG st = GetWindowLong(h, GWL_STYLE);
+    return (st & WS_VISIBLE) && !(st & WS_DISABLED);
+}
+
+// The control after `from` (in tab order) that takes the focus: where a label's or a group
+// box's mnemonic sends it.
+HWND tabStopAfter(HWND root, HWND from) {
+    const std::vector<HWND> all = dialogControls(root);
+    auto it = std::find(all.begin(), all.end(), from);
+    if (it == all.end()) return nullptr;
+    for (++it; it != all.end(); ++it) {
+        const LONG st = GetWindowLong(*it, GWL_STYLE);
+        if (!usable(*it)) continue;
+        if (st & WS_TABSTOP) return *it;
+    }
+    return nullptr;
+}
+
+// Alt+letter, or the letter alone where the focus takes no characters: the control whose
+// caption has that letter underlined. Returns whether a control had it.
+bool mnemonic(HWND root, HWND focus, char ch) {
+    const char want = (char)std::tolower((unsigned char)ch);
+    if (!want || want == ' ') return false;
+    const std::vector<HWND> all = dialogControls(root);
+    if (all.empty()) return false;
+    auto at = std::find(all.begin(), all.end(), focus);
+    const size_t start = at == all.end() ? all.size() - 1 : (size_t)(at - all.begin());
+    for (size_t step = 1; step <= all.size(); ++step) {
+        const HWND h = all[(start + step) % all.size()];
+        if (!usable(h)) continue;
+        const LONG st = GetWindowLong(h, GWL_STYLE);
+        const bool isStatic = isClass(h, "Static");
+        if (isStatic && (st & SS_NOPREFIX)) continue;
+        char text[256] = {};
+        GetWindowText(h, text, (int)sizeof text);
+        if (mnemonicOf(text) != want) continue;
+        const LRESULT code = SendMessage(h, WM_GETDLGCODE, 0, 0);
+        if (isStatic || (code & DLGC_STATIC)) {
+            // A label names the box that follows it.
+            if (HWND next = tabStopAfter(root, h)) focusControl(next);
+            return true;
+        }
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            pressButton(GetParent(h), (UINT)GetDlgCtrlID(h));
+            return true;
+        }
+        focusControl(h);
+        if ((code & DLGC_BUTTON) && record(h)) SendMessage(h, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isTopLevelDialog(HWND hwnd) {
+    WindowRecord* r = record(hwnd);
+    return r && !r->isChild() && r->cls && r->cls->name == "#32770";
+}
+
+std::vector<HWND> dialogControls(HWND dlg) {
+    std::vector<HWND> out;
+    WindowRecord* rec = record(dlg);
+    if (!rec) return out;
+    for (HWND k : rec->children) {
+        WindowRecord* kr = record(k);
+        if (!kr || !kr->isChild()) continue;
+        if ((kr->exStyle & WS_EX_CONTROLPARENT) && !(kr->style & WS_TABSTOP)) {
+            // A page or a panel: its controls stand in its place; a hidden one is skipped.
+            if (kr->style & WS_VISIBLE) {
+                const std::vector<HWND> inner = dialogControls(k);
+                out.insert(out.end(), inner.begin(), inner.end());
+            }
+            continue;
+        }
+        out.push_back(k);
+    }
+    return out;
+}
+
+HWND nextTabStop(HWND dlg, HWND from, bool previous) {
+    const std::vector<HWND> all = dialogControls(dlg);
+    const int n = (int)all.size();
+    if (n == 0) return nullptr;
+    // The focus may be inside a control (the edit of a combo box): start from that control.
+    int start = -1;
+    for (HWND h = from; h && start < 0 && h != dlg; h = GetParent(h)) {
+        auto it = std::find(all.begin(), all.end(), h);
+        if (it != all.end()) start = (int)(it - all.begin());
+    }
+    for (int step = 1; step <= n; ++step) {
+        const int i = start < 0 ? (previous ? n - step : step - 1) : ((start + (previous ? -step : step)) % n + n) % n;
+        const HWND h = all[(size_t)i];
+        if (usable(h) && (GetWindowLong(h, GWL_STYLE) & WS_TABSTOP)) return h;
+    }
+    return nullptr;
 }
 
 BOOL isDialogMessage(HWND hDlg, MSG* msg) {
     if (!msg || !record(hDlg)) return FALSE;
     if (msg->hwnd != hDlg && !IsChild(hDlg, msg->hwnd)) return FALSE;
-    if (msg->message != WM_KEYDOWN) return FALSE;
+    const UINT m = msg->message;
+    if (m != WM_KEYDOWN && m != WM_CHAR && m != WM_SYSCHAR) return FALSE;
+    const HWND root = navigationRoot(hDlg);
     const HWND focus = msg->hwnd;
     const LRESULT code = SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return FALSE;
-    CWnd* dlg = CWnd::FromHandle(hDlg);
+    if (m == WM_SYSCHAR) {
+        if (!mnemonic(root, focus, (char)msg->wParam)) MessageBeep(0);
+        return TRUE;
+    }
+    if (m == WM_CHAR) {
+        // Tab, Enter and Escape come as characters as well; their keys did the work.
+        const UINT ch = (UINT)msg->wParam;
+        if (ch == '\t' || ch == '\r' || ch == '\n' || ch == 0x1B) return (code & DLGC_WANTCHARS) ? FALSE : TRUE;
+        if (code & DLGC_WANTCHARS) return FALSE;
+        return mnemonic(root, focus, (char)ch) ? TRUE : FALSE;
+    }
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrlOrAlt = (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000);
     switch (msg->wParam) {
         case VK_TAB: {
-            if (code & DLGC_WANTTAB) return FALSE;
-            CWnd* next = dlg->GetNextDlgTabItem(CWnd::FromHandle(focus), shift);
-            if (next) focusControl(next->m_hWnd);
+            if ((code & DLGC_WANTTAB) || ctrlOrAlt) return FALSE;
+            if (HWND next = nextTabStop(root, focus, shift)) focusControl(next);
             return TRUE;
         }
         case VK_LEFT:
@@ -372,7 +526,9 @@ BOOL isDialogMessage(HWND hDlg, MSG* msg) {
         case VK_DOWN: {
             if (code & DLGC_WANTARROWS) return FALSE;
             const bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-            CWnd* next = dlg->GetNextDlgGroupItem(CWnd::FromHandle(focus), back);
+            HWND parent = GetParent(focus);
+            CWnd* owner = parent ? CWnd::FromHandle(parent) : nullptr;
+            CWnd* next = owner ? owner->GetNextDlgGroupItem(CWnd::FromHandle(focus), back) : nullptr;
             if (next && next->m_hWnd != focus) {
                 focusControl(next->m_hWnd);
                 if ((SendMessage(next->m_hWnd, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
@@ -384,14 +540,14 @@ BOOL isDialogMessage(HWND hDlg, MSG* msg) {
         case VK_RETURN: {
             // A focused push button is the one pressed; otherwise the default button.
             if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-                pressButton(hDlg, (UINT)GetDlgCtrlID(focus));
+                pressButton(GetParent(focus), (UINT)GetDlgCtrlID(focus));
                 return TRUE;
             }
-            pressButton(hDlg, LOWORD(SendMessage(hDlg, DM_GETDEFID, 0, 0)));
+            pressButton(root, LOWORD(SendMessage(root, DM_GETDEFID, 0, 0)));
             return TRUE;
         }
         case VK_ESCAPE:
-            pressButton(hDlg, IDCANCEL);
+            pressButton(root, IDCANCEL);
             return TRUE;
         default:
             return FALSE;

@@ -173,6 +173,7 @@ public:
         const HWND h = rec.hwnd;
         if (!t) return defaultProc(rec, msg, wParam, lParam);
         switch (msg) {
+            case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;  // a list moves its own selection
             case LM_USERSELECT: {  // wParam: row; lParam TRUE adds to the selection
                 QTreeWidgetItem* it = t->topLevelItem((int)wParam);
                 if (!it) return FALSE;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -146,6 +147,9 @@ public:
             b = pb;
         }
         if (rec.style & (BS_LEFTTEXT)) b->setLayoutDirection(Qt::RightToLeft);
+        // The dialog manager answers the underlined letters, at once and for every kind of
+        // control; Qt's own button shortcuts would click later, and twice with ours.
+        b->setShortcut(QKeySequence());
         b->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(b, &QAbstractButton::clicked, b, [h] {
             if (WindowRecord* r = record(h)) notifyParentCommand(*r, BN_CLICKED);
@@ -168,7 +172,10 @@ public:
             case WM_SETTEXT: {
                 rec.text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
                 if (auto* b = qobject_cast<QAbstractButton*>(rec.widget.data())) {
-                    if (!(rec.style & BS_BITMAP) && !(rec.style & BS_ICON)) b->setText(toQ(rec.text));
+                    if (!(rec.style & BS_BITMAP) && !(rec.style & BS_ICON)) {
+                        b->setText(toQ(rec.text));
+                        b->setShortcut(QKeySequence());
+                    }
                 } else if (QWidget* w = rec.widget.data()) {
                     w->update();
                 }

@@ -143,6 +143,7 @@ public:
         const HWND h = rec.hwnd;
         if (!t) return defaultProc(rec, msg, wParam, lParam);
         switch (msg) {
+            case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;  // a list moves its own selection
             case LM_USERSELECT:  // wParam: the HTREEITEM
             case LM_USERACTIVATE: {
                 QTreeWidgetItem* it = treeItem(h, reinterpret_cast<HTREEITEM>(wParam));

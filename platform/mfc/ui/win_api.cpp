@@ -237,6 +237,7 @@ BOOL PeekMessage(LPMSG, HWND, UINT, UINT, UINT) {
 BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT) {
     while (!quitRequested()) {
         if (manualMode() || !QCoreApplication::instance()) return FALSE;
+        const NestedInputScope nested;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (lpMsg) {
@@ -543,6 +544,9 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
     if (!rec) return was;
     QWidget* w = rec->widget.data();
     if (!show) {
+        // Hidden first, then the focus leaves it: a control losing the focus sees its
+        // window gone, as on Windows.
+        rec->style &= ~WS_VISIBLE;
         if (HWND f = focusWindow(); f && within(f, hWnd)) setFocusWindow(nullptr);
         rec = record(hWnd);
         if (!rec) return was;
@@ -948,7 +952,15 @@ SHORT GetAsyncKeyState(int vk) {
     return down ? (SHORT)0x8000 : 0;
 }
 
-SHORT GetKeyState(int vk) { return GetAsyncKeyState(vk); }
+SHORT GetKeyState(int vk) {
+    // The state as of the key or click being handled, as the message queue keeps it.
+    int mods = 0;
+    if ((vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) && eventModifiers(mods)) {
+        const int bit = vk == VK_SHIFT ? Qt::ShiftModifier : vk == VK_CONTROL ? Qt::ControlModifier : Qt::AltModifier;
+        return (mods & bit) ? (SHORT)0x8000 : (SHORT)0;
+    }
+    return GetAsyncKeyState(vk);
+}
 
 DWORD GetMessagePos() {
     POINT p{0, 0};

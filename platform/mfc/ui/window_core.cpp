@@ -1201,7 +1201,14 @@ bool isInputEvent(QEvent::Type t) {
     }
 }
 
+// How deep the current loop's input event has gone into widgets: an event a widget passes
+// on to another (a spin box to its line edit) was pre-translated already. Events to the
+// top-level QWindow do not count; it hands them on to the focus widget, which is where
+// pre-translation happens. A nested loop starts again at 0 (NestedInputScope).
 thread_local int t_inputDepth = 0;
+// The modifiers of the key or mouse event being handled: GetKeyState answers for the
+// moment of the message, not for the keyboard now.
+thread_local int t_eventModifiers = -1;
 bool g_activity = true;
 
 // The message loop's PreTranslateMessage for Qt input: keyboard and mouse messages pass
@@ -1256,6 +1263,13 @@ public:
     bool notify(QObject* obj, QEvent* e) override {
         if (isInputEvent(e->type())) {
             g_activity = true;
+            const int savedModifiers = t_eventModifiers;
+            t_eventModifiers = (int)static_cast<QInputEvent*>(e)->modifiers();
+            struct Restore {
+                int saved;
+                ~Restore() { t_eventModifiers = saved; }
+            } restore{savedModifiers};
+            if (!obj->isWidgetType()) return QApplication::notify(obj, e);
             if (t_inputDepth == 0 && preTranslateQt(obj, e)) return true;
             ++t_inputDepth;
             bool r = QApplication::notify(obj, e);
@@ -1274,6 +1288,26 @@ public:
         return false;
     }
 };
+
+}  // namespace
+
+NestedInputScope::NestedInputScope() : m_savedDepth(t_inputDepth), m_savedModifiers(t_eventModifiers) {
+    t_inputDepth = 0;
+    t_eventModifiers = -1;
+}
+
+NestedInputScope::~NestedInputScope() {
+    t_inputDepth = m_savedDepth;
+    t_eventModifiers = m_savedModifiers;
+}
+
+bool eventModifiers(int& modifiers) {
+    if (t_eventModifiers < 0) return false;
+    modifiers = t_eventModifiers;
+    return true;
+}
+
+namespace {
 
 void onAboutToBlock() {
     if (manualMode() || !g_activity) return;

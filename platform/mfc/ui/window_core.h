@@ -150,6 +150,14 @@ bool destroyWindow(HWND hwnd);
 void attach(HWND hwnd, CWnd* wnd);
 void detach(HWND hwnd);
 
+// The dialog manager's order: a dialog's controls in tab order, those of nested dialogs
+// and panels (WS_EX_CONTROLPARENT) in their place; and the next (or previous) enabled,
+// visible tab stop after `from`, wrapping round.
+std::vector<HWND> dialogControls(HWND dlg);
+// A top-level window of the dialog class ("#32770").
+bool isTopLevelDialog(HWND hwnd);
+HWND nextTabStop(HWND dlg, HWND from, bool previous);
+
 // Focus.
 HWND focusWindow();
 HWND setFocusWindow(HWND hwnd);
@@ -175,6 +183,22 @@ void runIdle();
 bool quitRequested();
 int quitCode();
 void clearQuit();
+
+// A nested message loop (a modal dialog run from a click or a key): input that arrives
+// while it runs passes pre-translation as the outer loop's input does.
+class NestedInputScope {
+public:
+    NestedInputScope();
+    ~NestedInputScope();
+    NestedInputScope(const NestedInputScope&) = delete;
+    NestedInputScope& operator=(const NestedInputScope&) = delete;
+
+private:
+    int m_savedDepth;
+    int m_savedModifiers;
+};
+// The Qt::KeyboardModifiers of the input event being handled; false when none is.
+bool eventModifiers(int& modifiers);
 
 // Modal loops in progress, innermost last.
 void pushModal(HWND hwnd);

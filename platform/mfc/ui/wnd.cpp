@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
@@ -449,10 +450,14 @@ LRESULT CWnd::Default() {
 const MSG* PASCAL CWnd::GetCurrentMessage() { return currentSentMessage(); }
 
 BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
+    const bool key = pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
     for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
         if (CWnd* w = FromHandlePermanent(h))
             if (w->PreTranslateMessage(pMsg)) return TRUE;
         if (h == hWndStop) break;
+        // A dialog's keys are its own (the dialog manager takes them all on Windows): they
+        // do not go on to its owner's accelerators, so Ctrl+C in a box copies.
+        if (key && isTopLevelDialog(h)) break;
     }
     return FALSE;
 }
@@ -558,27 +563,10 @@ CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, n
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
 
-namespace {
-bool tabbable(HWND h) {
-    const LONG st = ::GetWindowLong(h, GWL_STYLE);
-    return (st & WS_TABSTOP) && (st & WS_VISIBLE) && !(st & WS_DISABLED);
-}
-}  // namespace
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
-    WindowRecord* rec = record(m_hWnd);
-    if (!rec || rec->children.empty()) return nullptr;
-    const auto& kids = rec->children;
-    const int n = (int)kids.size();
-    int start = -1;
-    if (pWndCtl)
-        for (int i = 0; i < n; ++i)
-            if (kids[(size_t)i] == pWndCtl->m_hWnd) start = i;
-    for (int step = 1; step <= n; ++step) {
-        int i = start < 0 ? (bPrevious ? n - step : step - 1) : ((start + (bPrevious ? -step : step)) % n + n) % n;
-        if (tabbable(kids[(size_t)i])) return FromHandle(kids[(size_t)i]);
-    }
-    return nullptr;
+    HWND next = nextTabStop(m_hWnd, pWndCtl ? pWndCtl->m_hWnd : nullptr, bPrevious != FALSE);
+    return next ? FromHandle(next) : nullptr;
 }
 
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
@@ -721,8 +709,15 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     int x = area.left + (area.Width() - me.Width()) / 2;
     int y = area.top + (area.Height() - me.Height()) / 2;
     if (!rec || !rec->isChild()) {
+        // Kept inside the screen of what it is centred over.
         CRect work;
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        if (QGuiApplication::instance()) {
+            if (QScreen* screen = QGuiApplication::screenAt(QPoint(area.CenterPoint().x, area.CenterPoint().y))) {
+                const QRect a = screen->availableGeometry();
+                work = CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
+            }
+        }
         x = std::max<int>(work.left, std::min<int>(x, work.right - me.Width()));
         y = std::max<int>(work.top, std::min<int>(y, work.bottom - me.Height()));
     }

@@ -8,11 +8,18 @@
 #include "platform/xtp/images.h"
 
 #include "platform/mfc/ui/resources.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/ribbon_bar.h"
 #include "platform/xtp/status_bar.h"
 #include "platform/xtp/tests/ui_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidget>
 
 namespace {
 
@@ -257,6 +264,61 @@ TEST_F(CommandBarsTest, ImagesComeFromIconStripsByCommand) {
     EXPECT_EQ(large, xtp::drawGlyph(xtp::glyphFor(kLock), 32).convertToFormat(large.format()));
     EXPECT_EQ(images->GetImage(kLock, 16).size(), QSize(16, 16));  // scaled from the 32-pixel one
     EXPECT_TRUE(images->GetImage(kQuick, 16).isNull());
+}
+
+// A tab wider than its window folds groups from the right into group buttons that drop
+// their commands down; no caption is squeezed below its width.
+TEST_F(CommandBarsTest, ATabTooWideForItsWindowFoldsGroupsFromTheRight) {
+    CXTPRibbonTab* tab = frame->ribbon->GetTab(0);
+    for (const char* name : {"Receipts and Cheques", "Journals", "Bank Presentation"}) {
+        CXTPRibbonGroup* g = tab->AddGroup(name);
+        g->Add(xtpControlButton, kRun)->SetStyle(xtpButtonIconAndCaptionBelow);
+        g->Add(xtpControlButton, kLock)->SetStyle(xtpButtonIconAndCaptionBelow);
+    }
+    frame->allowed = true;
+    ui.RunPostedMessages();
+    ui.RunIdle();
+    QWidget* bar = mfc::ui::widgetOf(frame->ribbon->GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    auto groupButtons = [&] {
+        std::vector<QToolButton*> shown;
+        for (QToolButton* b : bar->findChildren<QToolButton*>("ribbonGroupButton"))
+            if (b->isVisibleTo(bar)) shown.push_back(b);
+        return shown;
+    };
+    auto noneCut = [&] {
+        for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(bar) || b->text().isEmpty()) continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            EXPECT_LE(b->mapTo(bar, QPoint(b->width(), 0)).x(), bar->width()) << b->text().toStdString();
+        }
+    };
+    EXPECT_TRUE(groupButtons().empty()) << "at 800 pixels every group shows whole";
+    noneCut();
+
+    frame->MoveWindow(0, 0, 460, 500);
+    ui.RunPostedMessages();
+    QCoreApplication::sendPostedEvents();
+    const std::vector<QToolButton*> folded = groupButtons();
+    ASSERT_FALSE(folded.empty());
+    EXPECT_EQ(folded.back()->text().replace(QChar('\n'), QChar(' ')), "Bank Presentation") << "the rightmost group folds first";
+    EXPECT_LT(folded.size(), 4u) << "only as many as needed";
+    noneCut();
+
+    // The folded group's menu runs its commands.
+    QMenu* menu = folded.back()->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_GE(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+    menu->actions()[0]->trigger();
+    ui.RunPostedMessages();
+    EXPECT_EQ(frame->runs, 1);
+
+    frame->MoveWindow(0, 0, 1400, 500);
+    ui.RunPostedMessages();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(groupButtons().empty()) << "a wider window unfolds them again";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 namespace {
 
 const int kBox = 1071;
@@ -89,6 +91,37 @@ TEST_F(EditTest, NumericBoxValueAndTextForNegativeAndDecimalInput) {
     EXPECT_DOUBLE_EQ(box.GetValue(), -1500.0);
 }
 
+// A click into an amount box that holds zero selects the zero, so that what is typed takes
+// its place; in a box that holds an amount the click places the caret as in any edit.
+TEST_F(EditTest, AClickIntoAZeroAmountSelectsItAndTypingReplacesIt) {
+    COXNumericEdit box, other;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 150, 25), &parent, kBox));
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 40, 150, 60), &parent, kBox + 1));
+    struct Case { const char* shown; const char* keys; const char* typed; const char* left; };
+    const Case cases[] = {
+        {"0.00", "150", "150", "150.00"},
+        {"0.00", "5000", "5000", "5,000.00"},
+        {"", "20000", "20000", "20,000.00"},
+        {"25.00", "1", "125.00", "125.00"},  // the caret goes where the click was (the left end)
+    };
+    for (const Case& c : cases) {
+        box.SetWindowText(c.shown);
+        other.SetFocus();
+        mfc::testing::mouseClick(box.m_hWnd);
+        EXPECT_EQ(::GetFocus(), box.m_hWnd);
+        mfc::testing::pressKeys(c.keys);
+        EXPECT_EQ(text(box), c.typed) << c.shown << " + " << c.keys;
+        mfc::testing::mouseClick(other.m_hWnd);
+        EXPECT_EQ(text(box), c.left) << c.shown << " + " << c.keys;
+    }
+    // Only the click that brings the focus selects: a second one places the caret.
+    box.SetWindowText("0.00");
+    mfc::testing::mouseClick(box.m_hWnd);
+    mfc::testing::mouseClick(box.m_hWnd, POINT{140, 10});
+    mfc::testing::pressKey(Qt::Key_Backspace);
+    EXPECT_EQ(text(box), "0.0") << "no longer selected: Backspace takes the digit before the caret";
+}
+
 TEST_F(EditTest, MaskedBoxAcceptsTimesAndRefusesOthers) {
     COXMaskedEdit box;
     ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 150, 25), &parent, kBox));
@@ -146,6 +179,11 @@ TEST_F(EditTest, MaskedBoxValidationCanKeepTheFocus) {
     box.GetSel(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 0);
+
+    // Its window closing with the focus in the box (Enter pressed OK) asks nothing.
+    parent.ShowWindow(SW_HIDE);
+    EXPECT_EQ(parent.validations, 2);
+    EXPECT_EQ(ui.RunPostedMessages(), 0);
 }
 
 // A box whose read-only text is black, as the program's amount boxes have it.

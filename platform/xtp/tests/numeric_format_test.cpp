@@ -75,7 +75,7 @@ TEST(NumericFormat, TypingKeepsToDecimalsDigitsAndSign) {
         {2, -1, "1.2.3", "1.32", 0, 1.32},           // the second point moves the caret behind the first
         {0, -1, "12.5", "125", 1, 125.0},            // no point without decimals
         {2, 4, "123456", "1234", 2, 1234.0},         // whole digits limited
-        {2, 4, "00012345", "0001234", 1, 1234.0},    // leading zeros are not counted
+        {2, 4, "00012345", "1234", 1, 1234.0},       // a lone zero gives way to the digit typed
         {2, -1, "5--", "5", 0, 5.0},                 // the minus switches the sign back
         {2, -1, "1a,x", "1", 3, 1.0},
     };
@@ -88,6 +88,26 @@ TEST(NumericFormat, TypingKeepsToDecimalsDigitsAndSign) {
         EXPECT_EQ(text, c.text) << c.keys;
         EXPECT_EQ(refused, c.refused) << c.keys;
         EXPECT_DOUBLE_EQ(f.parse(text), c.value) << c.keys;
+    }
+}
+
+// A zero amount is typed over, never typed into: the digits typed beside its lone 0 take
+// its place, so 150 typed at either side of the 0 of "0.00" makes 150.00, not 1,500.00.
+TEST(NumericFormat, ALoneZeroGivesWayToTheDigitsTyped) {
+    struct Case { const char* before; int caret; const char* keys; const char* after; };
+    const Case cases[] = {
+        {"0.00", 0, "150", "150.00"},
+        {"0.00", 1, "150", "150.00"},
+        {"-0.00", 1, "5", "-5.00"},
+        {"10.00", 0, "5", "510.00"},    // a real amount is edited where the caret is
+        {"0.00", 0, "0", "0.00"},
+    };
+    for (const Case& c : cases) {
+        NumericFormat f;
+        CString text = c.before;
+        int caret = c.caret;
+        for (const char* k = c.keys; *k; ++k) f.type(text, caret, *k);
+        EXPECT_EQ(f.reformat(text), c.after) << c.before << " at " << c.caret << ": " << c.keys;
     }
 }
 

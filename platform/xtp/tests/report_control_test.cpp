@@ -216,6 +216,34 @@ TEST_F(ReportWindowTest, ATooltipShowsAfterItsDelay) {
     EXPECT_EQ(grid.GetShownTooltip(), "");
 }
 
+// A header too narrow for its caption shows the whole caption as the pointer's tooltip, and
+// its right border is dragged to widen the column.
+TEST_F(ReportWindowTest, ACutHeaderShowsItsCaptionAndItsBorderWidensTheColumn) {
+    grid.SetTooltipDelay(100);
+    CXTPReportColumn* done = grid.GetColumns()->GetAt(2);
+    done->SetCaption("Settlement Completed");
+    grid.AdjustLayout();
+    const CRect header = grid.GetHeaderRect();
+    const CRect cell = grid.GetCellRect(grid.GetRows()->GetAt(0), done);
+    const int y = header.top + header.Height() / 2;
+    send(WM_MOUSEMOVE, CPoint(cell.left + 5, y));
+    ui.AdvanceTimers(150);
+    EXPECT_EQ(grid.GetShownTooltip(), "Settlement Completed");
+    send(WM_MOUSEMOVE, CPoint(cellPoint(0, 0).x, y));
+    ui.AdvanceTimers(150);
+    EXPECT_EQ(grid.GetShownTooltip(), "") << "a caption that fits needs none";
+
+    const int before = cell.Width();
+    send(WM_LBUTTONDOWN, CPoint(cell.right, y), MK_LBUTTON);
+    send(WM_MOUSEMOVE, CPoint(cell.right + 90, y), MK_LBUTTON);
+    send(WM_LBUTTONUP, CPoint(cell.right + 90, y));
+    // Auto-sized columns share the width in proportion, so the drag is not taken exactly.
+    EXPECT_GT(grid.GetCellRect(grid.GetRows()->GetAt(0), done).Width(), before + 45);
+    send(WM_MOUSEMOVE, CPoint(cell.left + 5, y));
+    ui.AdvanceTimers(150);
+    EXPECT_EQ(grid.GetShownTooltip(), "") << "widened, the caption shows whole";
+}
+
 TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
     send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON);
     EXPECT_EQ(count(NM_DBLCLK), 1);

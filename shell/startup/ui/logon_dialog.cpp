@@ -29,6 +29,30 @@ void RegisterLogOnDialog() {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CLogOnNameEdit, CEdit)
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+void CLogOnNameEdit::OnSetFocus(CWnd* pOldWnd) {
+    CEdit::OnSetFocus(pOldWnd);
+    SetSel(0, -1);
+    m_firstClick = true;
+}
+
+void CLogOnNameEdit::OnKillFocus(CWnd* pNewWnd) {
+    m_firstClick = false;
+    CEdit::OnKillFocus(pNewWnd);
+}
+
+void CLogOnNameEdit::OnLButtonUp(UINT nFlags, CPoint point) {
+    CEdit::OnLButtonUp(nFlags, point);
+    // The click that gave the focus placed the caret; the name is selected again.
+    if (m_firstClick && GetSafeHwnd() && ::GetFocus() == m_hWnd) SetSel(0, -1);
+    m_firstClick = false;
+}
+
 CUserPassword::CUserPassword(CWnd* pParent) : CDialog((RegisterLogOnDialog(), IDD_USER_PASSWORD), pParent) {}
 
 void CUserPassword::DoDataExchange(CDataExchange* pDX) {
@@ -42,6 +66,7 @@ void CUserPassword::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_LOGON_CONSOLE, m_console);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
     DDX_Control(pDX, IDOK, m_btnOk);
+    DDX_Control(pDX, IDC_LOGON_USERNAME, m_userNameBox);
 }
 
 BOOL CUserPassword::OnInitDialog() {

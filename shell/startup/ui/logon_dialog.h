@@ -18,6 +18,19 @@ enum : int {
     IDC_LOGON_CONSOLE = 1333,
 };
 
+// The user-name box selects the remembered name whenever it takes the focus, by a click
+// too, so that typing the name again replaces it.
+class CLogOnNameEdit : public CEdit {
+protected:
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_firstClick = false;
+};
+
 class CUserPassword : public CDialog {
 public:
     explicit CUserPassword(CWnd* pParent = nullptr);
@@ -31,6 +44,7 @@ public:
     BOOL m_console = FALSE;
     CXTPButton m_btnCancel;
     CXTPButton m_btnOk;
+    CLogOnNameEdit m_userNameBox;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

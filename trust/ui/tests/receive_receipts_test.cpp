@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 namespace {
 
 using namespace trust;
@@ -95,6 +97,42 @@ TEST_F(ReceiveReceipts, ACashReceiptIsPostedAndTheFormShowsTheNextNumber) {
     EXPECT_EQ(trust.Ledger("2024/0001")["CLOSINGBAL"], "1750.00");
     EXPECT_EQ(trust.Total(kNextReceipt), 1001);
     EXPECT_TRUE(trusttest::ConsistencyProblems(*doc).empty());
+}
+
+// The form by keyboard and mouse, with real input: Tab walks the boxes a user fills in, in
+// their order; a click into the amount box that shows 0.00 selects it, so 150 typed is
+// 150.00 in the box and in the receipt (never 1,500.00); Enter posts; Escape closes.
+TEST_F(ReceiveReceipts, ByKeyboardTabOrderAndAClickIntoTheZeroAmountTakesWhatIsTyped) {
+    Run([&](Dialog& d, CTrustReceiveReceipts&) {
+        d.Focus(kReference);
+        const int order[] = {kDate, kReceivedFrom, kFromAddress, kDetails, kAmount, kReceiptType, kChequeNumber,
+                             kBankCode, kBankBranch, kDrawerName, IDOK, IDCANCEL, kReference};
+        for (int next : order) {
+            d.PressKey(Qt::Key_Tab);
+            EXPECT_EQ(d.FocusedId(), next);
+        }
+        d.Select(kReceiptType, 0);
+        d.MouseClick(kReceivedFrom).PressKeys("john o'brien");
+        d.PressKey(Qt::Key_Tab).PressKey(Qt::Key_Tab).PressKeys("deposit on contract");
+        EXPECT_EQ(d.Text(kAmount), "0.00");
+        d.MouseClick(kAmount).PressKeys("150");
+        EXPECT_EQ(d.Text(kAmount), "150");
+        d.PressKey(Qt::Key_Return);
+        EXPECT_TRUE(d.IsOpen()) << "open for the next receipt";
+        EXPECT_EQ(d.Text(kReceiptNumber), "RE 001001");
+        EXPECT_EQ(d.Text(kBalance), "400.00");
+        d.PressKey(Qt::Key_Escape);
+        EXPECT_FALSE(d.IsOpen());
+    });
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    auto lreceipt = trust.Rows(kLreceiptTable);
+    ASSERT_EQ(lreceipt.size(), 1u);
+    EXPECT_EQ(lreceipt[0]["AMOUNT"], "150.00");
+    EXPECT_EQ(lreceipt[0]["NAME"], "John O'Brien");
+    auto transact = trust.Rows(kTransactTable);
+    ASSERT_EQ(transact.size(), 1u);
+    EXPECT_EQ(transact[0]["DETAILS"], "Deposit On Contract");
+    EXPECT_EQ(trust.Ledger("2024/0001")["CLOSINGBAL"], "400.00");
 }
 
 TEST_F(ReceiveReceipts, AChequeStoresItsDetailsAndFixesTodaysDate) {
