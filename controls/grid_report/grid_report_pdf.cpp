@@ -2,9 +2,9 @@
 // grid_report_pdf.h. Coordinates are PDF points from the top left corner, y downwards.
 #include "controls/grid_report/grid_report_pdf.h"
 
-#include "controls/grid_report/grid_report_services.h"
 #include "core/file_helpers.h"
 #include "core/settlement_doc.h"
+#include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_library.h"
 #include "platform/win/codepage.h"
 #include "platform/win/paths.h"
@@ -183,6 +183,7 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
     drawFurniture(lib, report, titleLine, productName, printed, outline);
 
     while (last < rows) {
+        if (bar && bar->Cancelled()) return false;
         lib.NewPage();
         lib.SetOrigin(pdf::kOriginTopLeft);
         lib.DrawTableRows(table, kMargin, 50, lib.PageHeight() - 100, last + 1, rows);
@@ -204,8 +205,13 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
                         pdf::kBoxTop);
     }
 
+    if (bar && bar->Cancelled()) return false;
     lib.CompressFonts(1);
     lib.CompressContent();
+    // The installation's protection, as the optimiser gives it (the key as user password, the
+    // owner password the same, every permission), written in the same pass; the fonts are
+    // subset and no named destinations are made, so nothing is left for a rewrite to do.
+    lib.Encrypt("", doc.GetEncryptKey(), 2, pdf::kPermitAll);
     const std::string nativeOutput = GridReportNativePath(outputPath);
     if (!lib.SaveToFile(nativeOutput.c_str())) return false;
 
@@ -218,7 +224,5 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
         lib.PrintDocument(printer.c_str(), 1, lib.PageCount(), options);
     }
     bar.reset();
-
-    GridReportOptimisePdf(doc, outputPath);
     return true;
 }

@@ -64,10 +64,10 @@ TEST_F(ReportDialog, DoModalRendersOpensTheViewerAndClosesAtOnce) {
         ran = true;
         // Rendered and handed to the viewer before the user could see the dialog.
         EXPECT_TRUE(std::filesystem::exists(folder.native("Fees.pdf")));
-        ASSERT_EQ(services.calls.size(), 2u);
-        EXPECT_EQ(services.calls[1].service, "viewer");
-        EXPECT_EQ(services.calls[1].path, folder.program("Fees.pdf").str());
-        EXPECT_TRUE(services.calls[1].protectedDocument);
+        ASSERT_EQ(services.calls.size(), 1u);
+        EXPECT_EQ(services.calls[0].service, "viewer");
+        EXPECT_EQ(services.calls[0].path, folder.program("Fees.pdf").str());
+        EXPECT_TRUE(services.calls[0].protectedDocument);
         EXPECT_EQ(d.Caption(), "Fees Report");
         EXPECT_EQ(d.Text(CPrintGridReport::IDC_HEADER_TEXT), "Period:\tJuly");
         EXPECT_EQ(dlg.Grid.GetRows()->GetCount(), 3);
@@ -195,6 +195,61 @@ TEST_F(ReportDialog, FiveHundredRowsShowTheProgressWindowOverTheMainWindow) {
         EXPECT_EQ(report.seen.back().position, 501);
         EXPECT_EQ(report.seen.back().caption, "Printing PDF Document... [100%]");
         // Gone with the rendering, the main window usable again.
+        EXPECT_TRUE(main.IsWindowEnabled());
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+// Presses Cancel on the real progress window once the rendering has moved it twice: by a
+// click, or by the click's message waiting in the queue as it does while the rendering runs.
+class CancelledReport : public CPrintGridReport {
+public:
+    CancelledReport(mfc::testing::UiDriver& driver, bool queued) : m_driver(driver), m_queued(queued) {}
+    int moves = 0;
+
+protected:
+    std::unique_ptr<GridReportProgress> OpenProgress(const CString& title, int lower, int upper,
+                                                     const CString& message) override {
+        return std::make_unique<Presser>(this, CPrintGridReport::OpenProgress(title, lower, upper, message));
+    }
+
+private:
+    struct Presser : GridReportProgress {
+        Presser(CancelledReport* owner, std::unique_ptr<GridReportProgress> real)
+            : m_owner(owner), m_real(std::move(real)) {}
+        void SetPos(int position) override {
+            m_real->SetPos(position);
+            if (++m_owner->moves != 2) return;
+            CXProgressWnd& w = static_cast<GridReportProgressWindow&>(*m_real).Window();
+            if (m_owner->m_queued)
+                w.PostMessage(WM_COMMAND, MAKEWPARAM(10, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(w.GetSafeHwnd(), 10)));
+            else
+                mfc::testing::Dialog(&w, m_owner->m_driver).Click(10);
+        }
+        bool Cancelled() override { return m_real->Cancelled(); }
+        CancelledReport* m_owner;
+        std::unique_ptr<GridReportProgress> m_real;
+    };
+    mfc::testing::UiDriver& m_driver;
+    bool m_queued;
+};
+
+TEST_F(ReportDialog, CancelOnTheProgressWindowStopsAtTheNextPageAndFilesNothing) {
+    CWinApp app("GridReportTest");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    for (bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued" : "clicked");
+        CancelledReport report(ui, queued);
+        fill(report, 800);
+        report.SaveToDocuments(false);
+        EXPECT_TRUE(report.WasCancelled());
+        EXPECT_EQ(report.moves, 2);
+        EXPECT_FALSE(std::filesystem::exists(folder.native("Fees.pdf")));
+        EXPECT_FALSE(std::filesystem::exists(folder.native("Data/Documents")));
+        EXPECT_TRUE(services.calls.empty());  // no viewer
         EXPECT_TRUE(main.IsWindowEnabled());
     }
     app.m_pMainWnd = nullptr;
