@@ -30,6 +30,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -47,7 +48,7 @@ using detail::FontFace;
 
 constexpr double kCellPadX = 3.0;  // inner spacing of table cells, points
 constexpr double kCellPadY = 2.0;
-constexpr int kDeflateLevel = 6;
+constexpr int kDeflateLevel = 1;  // the fastest: page content is repetitive, so it still shrinks well
 
 // Windows-1252 to UTF-16 through one table: report cells are converted by the hundred thousand.
 QString fromCp1252(const char* text) {
@@ -352,6 +353,105 @@ void putColour(std::string& out, const QColor& c) {
     putNumber(out, c.blueF(), 3);
 }
 
+// Writes drawing operators into one content stream, each state operator only when it
+// changes, and marks the glyphs drawn in the fonts given (the document's own, or a page job's
+// copy that is merged at save). Coordinates are page points from the top left.
+struct Stream {
+    std::string& out;
+    StreamState& state;
+    double pageHeight;
+    std::vector<detail::FontPart>& fonts;
+
+    void strokeColour(const QColor& c) {
+        const QRgba64 v = c.rgba64();
+        if (state.strokeSet && state.stroke == v) return;
+        putColour(out, c);
+        out += "RG\n";
+        state.stroke = v;
+        state.strokeSet = true;
+    }
+    void fillColour(const QColor& c) {
+        const QRgba64 v = c.rgba64();
+        if (state.fillSet && state.fill == v) return;
+        putColour(out, c);
+        out += "rg\n";
+        state.fill = v;
+        state.fillSet = true;
+    }
+    void penWidth(double w) {
+        if (state.width == w) return;
+        putNumber(out, w, 3);
+        out += "w\n";
+        state.width = w;
+    }
+
+    // Width 0 is the thinnest line the device can draw.
+    void line(QPointF a, QPointF b, const QColor& colour, double width) {
+        strokeColour(colour);
+        penWidth(width);
+        putNumber(out, a.x(), 2);
+        putNumber(out, pageHeight - a.y(), 2);
+        out += "m ";
+        putNumber(out, b.x(), 2);
+        putNumber(out, pageHeight - b.y(), 2);
+        out += "l S\n";
+    }
+
+    void rect(const QRectF& r, const std::optional<QColor>& fill, bool stroke, const QColor& colour, double width) {
+        auto path = [&] {
+            putNumber(out, r.x(), 2);
+            putNumber(out, pageHeight - r.y() - r.height(), 2);
+            putNumber(out, r.width(), 2);
+            putNumber(out, r.height(), 2);
+            out += "re ";
+        };
+        if (fill) {
+            fillColour(*fill);
+            path();
+            out += "f\n";
+        }
+        if (stroke) {
+            strokeColour(colour);
+            penWidth(width);
+            path();
+            out += "S\n";
+        }
+    }
+
+    // Text with its baseline at `at`, in font `index` (resource /F<index + 1>).
+    void text(int index, const FontFace& ff, double size, QPointF at, const QColor& colour, const QString& s) {
+        if (s.isEmpty()) return;
+        detail::FontPart& part = fonts[index];
+        fillColour(colour);
+        out += "BT ";
+        if (state.font != index || state.size != size) {
+            out += "/F";
+            out += std::to_string(index + 1);
+            out += ' ';
+            putNumber(out, size, 3);
+            out += "Tf ";
+            state.font = index;
+            state.size = size;
+        }
+        putNumber(out, at.x(), 2);
+        putNumber(out, pageHeight - at.y(), 2);
+        out += "Td <";
+        static const char digits[] = "0123456789ABCDEF";
+        for (QChar c : s) {
+            const uint16_t g = ff.glyph(c.unicode());
+            if (g < part.used.size()) {
+                part.used[g] = 1;
+                if (g != 0 && !part.unicodes[g]) part.unicodes[g] = c.unicode();
+            }
+            out += digits[g >> 12];
+            out += digits[(g >> 8) & 15];
+            out += digits[(g >> 4) & 15];
+            out += digits[g & 15];
+        }
+        out += "> Tj ET\n";
+    }
+};
+
 detail::WorkPool& workPool() {
     static detail::WorkPool pool;
     return pool;
@@ -398,6 +498,11 @@ struct PdfLibrary::Impl {
     }
 
     Table* table(int id) {
+        settle();
+        return tableForDrawing(id);
+    }
+    // Drawing only reads the cells, as the page jobs do, so it need not wait for them.
+    Table* tableForDrawing(int id) {
         auto it = tables.find(id);
         return it == tables.end() ? nullptr : &it->second;
     }
@@ -412,120 +517,57 @@ struct PdfLibrary::Impl {
         p.state = StreamState{};
     }
 
-    void strokeColour(Page& p, const QColor& c) {
-        const QRgba64 v = c.rgba64();
-        if (p.state.strokeSet && p.state.stroke == v) return;
-        putColour(p.content, c);
-        p.content += "RG\n";
-        p.state.stroke = v;
-        p.state.strokeSet = true;
-    }
-    void fillColour(Page& p, const QColor& c) {
-        const QRgba64 v = c.rgba64();
-        if (p.state.fillSet && p.state.fill == v) return;
-        putColour(p.content, c);
-        p.content += "rg\n";
-        p.state.fill = v;
-        p.state.fillSet = true;
-    }
-    void penWidth(Page& p, double w) {
-        if (p.state.width == w) return;
-        putNumber(p.content, w, 3);
-        p.content += "w\n";
-        p.state.width = w;
+    // The index of the face among the document's fonts, added at its first use.
+    int fontIndex(const FontFace& ff) {
+        auto known = docFontIndex.find(&ff);
+        if (known != docFontIndex.end()) return known->second;
+        const int index = static_cast<int>(docFonts.size());
+        docFontIndex.emplace(&ff, index);
+        detail::FontPart part;
+        part.face = &ff;
+        part.used.assign(ff.glyphCount(), 0);
+        part.unicodes.assign(ff.glyphCount(), 0);
+        docFonts.push_back(std::move(part));
+        return index;
     }
 
-    // Width 0 is the thinnest line the device can draw.
-    void line(Page& p, QPointF a, QPointF b, const QColor& colour, double width) {
+    Stream stream(Page& p) {
         p.drawn = true;
-        strokeColour(p, colour);
-        penWidth(p, width);
-        std::string& s = p.content;
-        putNumber(s, a.x(), 2);
-        putNumber(s, p.mediaHeight() - a.y(), 2);
-        s += "m ";
-        putNumber(s, b.x(), 2);
-        putNumber(s, p.mediaHeight() - b.y(), 2);
-        s += "l S\n";
+        return Stream{p.content, p.state, p.mediaHeight(), docFonts};
     }
-
+    void line(Page& p, QPointF a, QPointF b, const QColor& colour, double width) {
+        stream(p).line(a, b, colour, width);
+    }
     void rect(Page& p, const QRectF& r, const std::optional<QColor>& fill, bool stroke, const QColor& colour,
               double width) {
-        p.drawn = true;
-        auto path = [&] {
-            std::string& s = p.content;
-            putNumber(s, r.x(), 2);
-            putNumber(s, p.mediaHeight() - r.y() - r.height(), 2);
-            putNumber(s, r.width(), 2);
-            putNumber(s, r.height(), 2);
-            s += "re ";
-        };
-        if (fill) {
-            fillColour(p, *fill);
-            path();
-            p.content += "f\n";
-        }
-        if (stroke) {
-            strokeColour(p, colour);
-            penWidth(p, width);
-            path();
-            p.content += "S\n";
-        }
+        stream(p).rect(r, fill, stroke, colour, width);
     }
-
     // Text with its baseline at `at`.
     void text(Page& p, QPointF at, const FontSpec& f, const QColor& colour, const QString& s) {
         if (s.isEmpty()) return;
-        p.drawn = true;
         const FontFace& ff = face(f);
-        auto known = docFontIndex.find(&ff);
-        int index;
-        if (known == docFontIndex.end()) {
-            index = static_cast<int>(docFonts.size());
-            docFontIndex.emplace(&ff, index);
-            detail::FontPart part;
-            part.face = &ff;
-            part.used.assign(ff.glyphCount(), 0);
-            part.unicodes.assign(ff.glyphCount(), 0);
-            docFonts.push_back(std::move(part));
-        } else {
-            index = known->second;
-        }
-        detail::FontPart& part = docFonts[index];
-        fillColour(p, colour);
-        std::string& out = p.content;
-        out += "BT ";
-        if (p.state.font != index || p.state.size != f.size) {
-            out += "/F";
-            out += std::to_string(index + 1);
-            out += ' ';
-            putNumber(out, f.size, 3);
-            out += "Tf ";
-            p.state.font = index;
-            p.state.size = f.size;
-        }
-        putNumber(out, at.x(), 2);
-        putNumber(out, p.mediaHeight() - at.y(), 2);
-        out += "Td <";
-        static const char digits[] = "0123456789ABCDEF";
-        for (QChar c : s) {
-            const uint16_t g = ff.glyph(c.unicode());
-            if (g < part.used.size()) {
-                part.used[g] = 1;
-                if (g != 0 && !part.unicodes[g]) part.unicodes[g] = c.unicode();
-            }
-            out += digits[g >> 12];
-            out += digits[(g >> 8) & 15];
-            out += digits[(g >> 4) & 15];
-            out += digits[g & 15];
-        }
-        out += "> Tj ET\n";
+        const int index = fontIndex(ff);
+        stream(p).text(index, ff, f.size, at, colour, s);
     }
+
+    // Page jobs read the tables: a change to one waits until they are done.
+    std::atomic<int> pendingJobs{0};
+    void settle() {
+        if (pendingJobs.load()) workPool().Wait();
+    }
+    ~Impl() { settle(); }
 
     // The document with its pages joined in order; empty on failure.
     std::string write(bool withProtection) {
         for (Page& p : pages) closeContent(p);
         workPool().Wait();
+        for (const Page& p : pages)
+            for (const auto& chunk : p.chunks)
+                for (const detail::GlyphUse& use : chunk->glyphs) {
+                    detail::FontPart& part = docFonts[use.font];
+                    part.used[use.glyph] = 1;
+                    if (use.unicode && !part.unicodes[use.glyph]) part.unicodes[use.glyph] = use.unicode;
+                }
         detail::DocumentParts parts;
         parts.creator = "Norva Plus";
         for (const Page& p : pages) {
@@ -588,6 +630,7 @@ int PdfLibrary::LoadFromFile(const char* path, const char* password) {
         m_lastError = kErrFile;
         return 0;
     }
+    d.settle();
     workPool().Wait();
     d.pages = std::move(loaded);
     d.docFonts.clear();
@@ -1015,76 +1058,150 @@ int PdfLibrary::SetTableCellAlignment(int table, int r1, int c1, int r2, int c2,
 double PdfLibrary::DrawTableRows(int table, double left, double top, double height,
                                  int firstRow, int lastRow) {
     Impl& d = *m_impl;
-    Table* t = d.table(table);
+    Table* t = d.tableForDrawing(table);
     if (!t) return m_lastError = kErrArgument, 0;
     t->lastDrawn = firstRow - 1;
     int r1 = firstRow, r2 = lastRow;
     if (r1 > r2 || !clampRange(r1, r2, t->rows)) return 0;
     t->lastDrawn = r1 - 1;
     Page& p = d.page(m_page);
-    QPointF origin = d.boxToPage(p, left, top, 0, 0).topLeft();
+    const QPointF origin = d.boxToPage(p, left, top, 0, 0).topLeft();
     double tableWidth = 0;
     for (double w : t->widths) tableWidth += w;
 
-    std::vector<std::vector<RichLine>> laid(t->cols);
+    // Here: each row laid out (its height is that of its tallest cell) until the area is full.
+    struct RowPlan {
+        int row;
+        double y, height;
+        std::vector<std::vector<RichLine>> laid;  // per column
+    };
+    std::vector<RowPlan> plan;
+    bool anyBold = d.font.bold;
     double y = origin.y();
     for (int r = r1; r <= r2; ++r) {
-        // Lay the row out first: its height is that of its tallest cell.
-        double rowHeight = 0;
+        RowPlan row{r, y, 0, std::vector<std::vector<RichLine>>(t->cols)};
         for (int c = 1; c <= t->cols; ++c) {
             Cell& cell = t->at(r, c);
             FontSpec f = d.font;
             f.size = cell.textSize;
-            layCell(cell.html, f, t->widths[c - 1] - 2 * kCellPadX, laid[c - 1]);
-            double h = 2 * kCellPadY + std::max<size_t>(1, laid[c - 1].size()) * metrics(f).height();
-            rowHeight = std::max(rowHeight, h);
+            layCell(cell.html, f, t->widths[c - 1] - 2 * kCellPadX, row.laid[c - 1]);
+            double h = 2 * kCellPadY + std::max<size_t>(1, row.laid[c - 1].size()) * metrics(f).height();
+            row.height = std::max(row.height, h);
         }
-        bool first = r == r1;
-        if (!first && (y - origin.y()) + rowHeight > height + 0.01) break;
-        double x = origin.x();
-        for (int c = 1; c <= t->cols; ++c) {
-            Cell& cell = t->at(r, c);
-            double w = t->widths[c - 1];
-            QRectF rect(x, y, w, rowHeight);
-            if (cell.background) d.rect(p, rect, *cell.background, false, QColor(), 0);
-            FontSpec f = d.font;
-            f.size = cell.textSize;
-            Metrics m = metrics(f);
-            double ly = y + kCellPadY;
-            for (const RichLine& l : laid[c - 1]) {
-                double lw = lineWidth(l, f);
-                double lx = x + kCellPadX;
-                if (cell.align == kAlignRight) lx = x + w - kCellPadX - lw;
-                else if (cell.align == kAlignCentre) lx = x + (w - lw) / 2;
-                for (const Run& run : l) {
-                    FontSpec rf = withBold(f, run.bold);
-                    d.text(p, QPointF(lx, ly + m.ascent), rf, cell.textColor, run.text);
-                    lx += textWidth(rf, run.text);
-                }
-                ly += m.height();
-            }
-            const QPointF corners[4][2] = {{rect.topLeft(), rect.bottomLeft()},
-                                           {rect.topLeft(), rect.topRight()},
-                                           {rect.topRight(), rect.bottomRight()},
-                                           {rect.bottomLeft(), rect.bottomRight()}};
-            for (int e = 0; e < 4; ++e) {
-                // An edge the neighbour already drew, in the same colour and width, on a cell
-                // that paints no background over it, would only be drawn again on itself.
-                if (!cell.background && e == 0 && c > 1 && t->at(r, c - 1).edges[2] == cell.edges[0]) continue;
-                if (!cell.background && e == 1 && !first && t->at(r - 1, c).edges[3] == cell.edges[1]) continue;
-                d.line(p, corners[e][0], corners[e][1], cell.edges[e].color, cell.edges[e].width);
-            }
-            x += w;
-        }
-        y += rowHeight;
+        if (r != r1 && (y - origin.y()) + row.height > height + 0.01) break;
+        for (const auto& lines : row.laid)
+            for (const RichLine& l : lines)
+                for (const Run& run : l) anyBold = anyBold || run.bold;
+        y += row.height;
         t->lastDrawn = r;
+        plan.push_back(std::move(row));
     }
-    QRectF outer(origin.x(), origin.y(), tableWidth, y - origin.y());
-    const QPointF sides[4][2] = {{outer.topLeft(), outer.bottomLeft()},
-                                 {outer.topLeft(), outer.topRight()},
-                                 {outer.topRight(), outer.bottomRight()},
-                                 {outer.bottomLeft(), outer.bottomRight()}};
-    for (int e = 0; e < 4; ++e) d.line(p, sides[e][0], sides[e][1], t->border[e].color, t->border[e].width);
+
+    // On the pool: the rows' content, a stream of the page's own after what was drawn on it
+    // before, so pages are made on every core while the caller goes on.
+    FontSpec regularSpec = d.font;
+    regularSpec.bold = false;
+    const FontFace& regular = face(d.font.bold ? withBold(regularSpec, true) : regularSpec);
+    const FontFace& bold = face(withBold(d.font, true));
+    const int regularIndex = d.fontIndex(regular);
+    const int boldIndex = anyBold ? d.fontIndex(bold) : regularIndex;
+    std::vector<detail::FontPart> fonts(d.docFonts.size());
+    for (int index : {regularIndex, boldIndex}) {
+        fonts[index].face = d.docFonts[index].face;
+        fonts[index].used.assign(fonts[index].face->glyphCount(), 0);
+        fonts[index].unicodes.assign(fonts[index].face->glyphCount(), 0);
+    }
+    d.closeContent(p);
+    p.drawn = true;
+    auto chunk = std::make_shared<detail::ContentChunk>();
+    p.chunks.push_back(chunk);
+    const double pageHeight = p.mediaHeight();
+    const bool baseBold = d.font.bold;
+    ++d.pendingJobs;
+    workPool().Run([t, chunk, plan = std::move(plan), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
+                    &regular, &bold, regularIndex, boldIndex, baseBold, pending = &d.pendingJobs]() mutable {
+        std::string out;
+        StreamState state;
+        Stream s{out, state, pageHeight, fonts};
+        auto widthOf = [&](const Run& run, double size) {
+            return textWidth(run.bold || baseBold ? bold : regular, size, run.text);
+        };
+        // Cell edges all alike (the usual grid) are drawn as one line per row and column
+        // boundary after the cells: the same lines, on top of every fill as they end up when
+        // each cell draws its own, in a tenth of the content.
+        const Edge& like = t->at(plan.front().row, 1).edges[0];
+        bool alike = true;
+        for (const RowPlan& row : plan)
+            for (int c = 1; c <= t->cols && alike; ++c)
+                for (const Edge& e : t->at(row.row, c).edges) alike = alike && e == like;
+        for (const RowPlan& row : plan) {
+            double x = origin.x();
+            for (int c = 1; c <= t->cols; ++c) {
+                const Cell& cell = t->at(row.row, c);
+                const double w = t->widths[c - 1];
+                const QRectF rect(x, row.y, w, row.height);
+                if (cell.background) s.rect(rect, *cell.background, false, QColor(), 0);
+                const FontFace& lineFace = baseBold ? bold : regular;
+                const double size = cell.textSize;
+                const double k = size / lineFace.unitsPerEm();
+                const double ascent = lineFace.ascent() * k, lineHeight = (lineFace.ascent() + lineFace.descent()) * k;
+                double ly = row.y + kCellPadY;
+                for (const RichLine& l : row.laid[c - 1]) {
+                    double lw = 0;
+                    for (const Run& run : l) lw += widthOf(run, size);
+                    double lx = x + kCellPadX;
+                    if (cell.align == kAlignRight) lx = x + w - kCellPadX - lw;
+                    else if (cell.align == kAlignCentre) lx = x + (w - lw) / 2;
+                    for (const Run& run : l) {
+                        const bool b = run.bold || baseBold;
+                        s.text(b ? boldIndex : regularIndex, b ? bold : regular, size, QPointF(lx, ly + ascent),
+                               cell.textColor, run.text);
+                        lx += widthOf(run, size);
+                    }
+                    ly += lineHeight;
+                }
+                const QPointF corners[4][2] = {{rect.topLeft(), rect.bottomLeft()},
+                                               {rect.topLeft(), rect.topRight()},
+                                               {rect.topRight(), rect.bottomRight()},
+                                               {rect.bottomLeft(), rect.bottomRight()}};
+                for (int e = 0; e < 4 && !alike; ++e) {
+                    // An edge the neighbour already drew, in the same colour and width, on a cell
+                    // that paints no background over it, would only be drawn again on itself.
+                    if (!cell.background && e == 0 && c > 1 && t->at(row.row, c - 1).edges[2] == cell.edges[0]) continue;
+                    if (!cell.background && e == 1 && &row != &plan.front() && t->at(row.row - 1, c).edges[3] == cell.edges[1])
+                        continue;
+                    s.line(corners[e][0], corners[e][1], cell.edges[e].color, cell.edges[e].width);
+                }
+                x += w;
+            }
+        }
+        if (alike) {
+            const double bottom = plan.back().y + plan.back().height;
+            s.line(QPointF(origin.x(), plan.front().y), QPointF(origin.x() + tableWidth, plan.front().y), like.color,
+                   like.width);
+            for (const RowPlan& row : plan)
+                s.line(QPointF(origin.x(), row.y + row.height), QPointF(origin.x() + tableWidth, row.y + row.height),
+                       like.color, like.width);
+            double x = origin.x();
+            s.line(QPointF(x, plan.front().y), QPointF(x, bottom), like.color, like.width);
+            for (double w : t->widths) {
+                x += w;
+                s.line(QPointF(x, plan.front().y), QPointF(x, bottom), like.color, like.width);
+            }
+        }
+        const QRectF outer(origin.x(), origin.y(), tableWidth, y - origin.y());
+        const QPointF sides[4][2] = {{outer.topLeft(), outer.bottomLeft()},
+                                     {outer.topLeft(), outer.topRight()},
+                                     {outer.topRight(), outer.bottomRight()},
+                                     {outer.bottomLeft(), outer.bottomRight()}};
+        for (int e = 0; e < 4; ++e) s.line(sides[e][0], sides[e][1], t->border[e].color, t->border[e].width);
+        for (size_t f = 0; f < fonts.size(); ++f)
+            for (size_t g = 0; g < fonts[f].used.size(); ++g)
+                if (fonts[f].used[g])
+                    chunk->glyphs.push_back({static_cast<uint16_t>(f), static_cast<uint16_t>(g), fonts[f].unicodes[g]});
+        chunk->deflated = detail::deflateBytes(out, kDeflateLevel);
+        --*pending;
+    });
     return y - origin.y();
 }
 

@@ -15,6 +15,9 @@
 #include <charconv>
 #include <cstring>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace pdf::detail {
 
 std::string deflateBytes(const std::string& bytes, int level) {
@@ -30,8 +33,9 @@ std::string deflateBytes(const std::string& bytes, int level) {
 // ------------------------------------------------------------------------- pool
 
 WorkPool::WorkPool() {
+    // One core stays with the thread that lays the pages out and hands them over.
     const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned n = cores > 1 ? std::min(cores, 16u) : 0;
+    const unsigned n = cores > 1 ? std::min(cores - 1, 16u) : 0;
     for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { Work(); });
 }
 
@@ -62,6 +66,8 @@ void WorkPool::Wait() {
 }
 
 void WorkPool::Work() {
+    // Below the thread that lays pages out: on a busy machine the pool never holds it up.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
     std::unique_lock<std::mutex> g(m_lock);
     for (;;) {
         m_wake.wait(g, [this] { return m_stop || !m_jobs.empty(); });

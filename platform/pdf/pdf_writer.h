@@ -28,8 +28,8 @@ class FontFace;
 // zlib stream of the bytes.
 std::string deflateBytes(const std::string& bytes, int level);
 
-// A fixed pool of threads running queued jobs; Wait returns when every job queued so far has
-// run. With one core or none it runs jobs at once on the caller's thread.
+// A fixed pool of threads (one fewer than the cores) running queued jobs; Wait returns when
+// every job queued so far has run. With one core it runs jobs at once on the caller's thread.
 class WorkPool {
 public:
     WorkPool();
@@ -48,9 +48,17 @@ private:
     bool m_stop = false;
 };
 
-// A compressed content stream, filled by a worker.
+// A glyph a page job drew, for the font's subset and text map.
+struct GlyphUse {
+    uint16_t font, glyph;
+    char16_t unicode;
+};
+
+// A compressed content stream, filled by a worker, with the glyphs it drew when a page job
+// made it (the document's fonts know the others already).
 struct ContentChunk {
     std::string deflated;
+    std::vector<GlyphUse> glyphs;
 };
 
 struct PagePart {
