@@ -158,7 +158,7 @@ void FillRows(trusttest::TrustOffice& trust, int table, long rows, long firstNum
         SetFieldText(t, "DETAILS", "Settlement monies");
         SetFieldTrue(t, "PRESENTED", i % 2 == 0);
         SetFieldText(t, "MODEFLAG", i % 3 ? "Y" : "N");
-        SetFieldTrue(t, "PRINTED", true);
+        SetFieldTrue(t, "PRINTFLAG", true);
         d4append(t);
     }
     d4close(t);
@@ -199,7 +199,10 @@ void RunPeriod(benchmark::State& state, PeriodOffice& office, Body body) {
         shares.clear();
         state.ResumeTiming();
         const auto start = Clock::now();
-        if (!body(*doc, totals, shares)) state.SkipWithError("the period end did not run through");
+        if (!body(*doc, totals, shares)) {
+            state.SkipWithError("the period end did not run through");
+            break;
+        }
         shares["total"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.PauseTiming();
         for (const auto& [name, ms] : shares) total[name] += ms;
