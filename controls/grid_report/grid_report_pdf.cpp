@@ -2,6 +2,7 @@
 // grid_report_pdf.h. Coordinates are PDF points from the top left corner, y downwards.
 #include "controls/grid_report/grid_report_pdf.h"
 
+#include "controls/grid_report/grid_report_services.h"
 #include "core/file_helpers.h"
 #include "core/settlement_doc.h"
 #include "platform/pdf/pdf_file.h"
@@ -208,10 +209,10 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
     if (bar && bar->Cancelled()) return false;
     lib.CompressFonts(1);
     lib.CompressContent();
-    // The installation's protection, as the optimiser gives it (the key as user password, the
-    // owner password the same, every permission), written in the same pass; the fonts are
-    // subset and no named destinations are made, so nothing is left for a rewrite to do.
-    lib.Encrypt("", doc.GetEncryptKey(), 2, pdf::kPermitAll);
+    // The optimiser's protection (the key as user password, the owner password the same,
+    // every permission), written in the same pass when the installed services say so.
+    const bool protect = GetGridReportServices().ProtectWhileWriting;
+    if (protect) lib.Encrypt("", doc.GetEncryptKey(), 2, pdf::kPermitAll);
     const std::string nativeOutput = GridReportNativePath(outputPath);
     if (!lib.SaveToFile(nativeOutput.c_str())) return false;
 
@@ -224,5 +225,7 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
         lib.PrintDocument(printer.c_str(), 1, lib.PageCount(), options);
     }
     bar.reset();
+
+    if (!protect) GridReportOptimisePdf(doc, outputPath);
     return true;
 }

@@ -78,7 +78,8 @@ CString GridReportTitleLine(const CString& firmName, CString& title);
 CString GridReportCellMarkup(const CString& text, bool bold);
 
 // Renders the report to the session's report PDF path, protected with the installation's PDF
-// password in the same pass (what the PDF optimiser would do after), and prints it on the
+// password in the same pass when the services say so (else handed to the optimiser after
+// printing), and prints it on the
 // report printer when asked (every page). False when no PDF was written: it could not be, or
 // the user cancelled the progress window, when the path is left as it was.
 bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,

@@ -557,6 +557,22 @@ struct PdfLibrary::Impl {
     }
     ~Impl() { settle(); }
 
+    std::vector<detail::OutlinePart> outlineItems() const {
+        std::vector<detail::OutlinePart> items;
+        for (const Outline& o : outlines) {
+            detail::OutlinePart it;
+            it.parent = o.parent;
+            it.titleUtf8 = o.title.toStdString();
+            it.pageIndex = o.page - 1;
+            it.top = o.position;
+            it.red = o.color.redF();
+            it.green = o.color.greenF();
+            it.blue = o.color.blueF();
+            items.push_back(std::move(it));
+        }
+        return items;
+    }
+
     // The document with its pages joined in order; empty on failure.
     std::string write(bool withProtection) {
         for (Page& p : pages) closeContent(p);
@@ -578,17 +594,7 @@ struct PdfLibrary::Impl {
             parts.pages.push_back(std::move(part));
         }
         parts.fonts = docFonts;
-        for (const Outline& o : outlines) {
-            detail::OutlinePart it;
-            it.parent = o.parent;
-            it.titleUtf8 = o.title.toStdString();
-            it.pageIndex = o.page - 1;
-            it.top = o.position;
-            it.red = o.color.redF();
-            it.green = o.color.greenF();
-            it.blue = o.color.blueF();
-            parts.outlines.push_back(std::move(it));
-        }
+        parts.outlines = outlineItems();
         if (withProtection) parts.protection = protection;
         return detail::WriteDocument(parts, workPool());
     }
@@ -696,19 +702,7 @@ int PdfLibrary::SaveToFile(const char* path) {
                 outDoc.addPage(genPages[i], false);
             }
         }
-        std::vector<detail::NewOutlineItem> items;
-        for (const Outline& o : d.outlines) {
-            detail::NewOutlineItem it;
-            it.parent = o.parent;
-            it.titleUtf8 = o.title.toStdString();
-            it.pageIndex = o.page - 1;
-            it.top = o.position;
-            it.red = o.color.redF();
-            it.green = o.color.greenF();
-            it.blue = o.color.blueF();
-            items.push_back(it);
-        }
-        detail::appendOutlines(*out, items);
+        detail::appendOutlines(*out, d.outlineItems());
         if (!d.outlines.empty())
             out->getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
     } catch (std::exception&) {

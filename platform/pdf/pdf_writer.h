@@ -75,8 +75,8 @@ struct FontPart {
 struct OutlinePart {
     int parent = 0;  // 0 top level, else the 1-based index of an earlier entry
     std::string titleUtf8;
-    int pageIndex = 0;
-    double top = 0;  // measured up from the page bottom
+    int pageIndex = 0;  // 0-based
+    double top = 0;     // PDF user space, measured up from the page bottom
     double red = 0, green = 0, blue = 0;
 };
 

@@ -64,10 +64,10 @@ TEST_F(ReportDialog, DoModalRendersOpensTheViewerAndClosesAtOnce) {
         ran = true;
         // Rendered and handed to the viewer before the user could see the dialog.
         EXPECT_TRUE(std::filesystem::exists(folder.native("Fees.pdf")));
-        ASSERT_EQ(services.calls.size(), 1u);
-        EXPECT_EQ(services.calls[0].service, "viewer");
-        EXPECT_EQ(services.calls[0].path, folder.program("Fees.pdf").str());
-        EXPECT_TRUE(services.calls[0].protectedDocument);
+        ASSERT_EQ(services.calls.size(), 2u);
+        EXPECT_EQ(services.calls[1].service, "viewer");
+        EXPECT_EQ(services.calls[1].path, folder.program("Fees.pdf").str());
+        EXPECT_TRUE(services.calls[1].protectedDocument);
         EXPECT_EQ(d.Caption(), "Fees Report");
         EXPECT_EQ(d.Text(CPrintGridReport::IDC_HEADER_TEXT), "Period:\tJuly");
         EXPECT_EQ(dlg.Grid.GetRows()->GetCount(), 3);

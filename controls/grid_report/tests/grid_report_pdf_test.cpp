@@ -161,8 +161,9 @@ TEST_F(GridReportPdf, ThreePageLandscapeReportOfAProducerHasItsFurnitureOnEveryP
     // A rendering leaves its changes in the report itself.
     EXPECT_EQ(producer.HeaderText, "Account:   General\nPeriod July");
     EXPECT_EQ(producer.Title, "Trust Ledger");
-    // Protected as it was written: no optimiser rewrites it afterwards.
-    EXPECT_TRUE(services.calls.empty());
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].service, "optimise");
+    EXPECT_EQ(services.calls[0].path, doc.GetReportPdfPath().str());
 }
 
 // Lines of pdftotext's layout output with runs of blanks made one.
@@ -188,6 +189,10 @@ std::vector<std::string> layoutLines(const std::string& text) {
 }
 
 TEST_F(GridReportPdf, ManyPagesReadBackRowByRowWithFurnitureOutlineAndProtection) {
+    // As the program's services have it: the protection made while writing.
+    GridReportServices protecting = GetGridReportServices();
+    protecting.ProtectWhileWriting = true;
+    SetGridReportServices(protecting);
     doc.SetEncryptKey("s3cret");
     doc.SetReportOutlineTitle("Trust Ledger \x96 July");
     report.Title = "Trust Ledger";
@@ -249,6 +254,7 @@ TEST_F(GridReportPdf, ManyPagesReadBackRowByRowWithFurnitureOutlineAndProtection
     const std::string fonts = pdftest::run("pdffonts -upw s3cret '" + file + "'");
     EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos);
     EXPECT_EQ(fonts.find(" no "), std::string::npos);  // embedded, subset, with its text map
+    EXPECT_TRUE(services.calls.empty());  // no optimiser's rewrite after
 }
 
 TEST_F(GridReportPdf, CancelBetweenPagesWritesNothing) {

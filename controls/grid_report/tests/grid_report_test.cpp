@@ -181,10 +181,12 @@ TEST_F(GridReportFiling, FilesTheRenderedPdfUnderTheYearFolderAndOpensTheCopy) {
         ASSERT_TRUE(std::filesystem::exists(copy));
         EXPECT_EQ(readFile(copy), readFile(folder.native("FeesReport_20240701093004.pdf")));
         EXPECT_NE(pdftest::pdfText(copy).find("Acme Conveyancing - Fees Report"), std::string::npos);
-        ASSERT_EQ(services.calls.size(), 1u);
-        EXPECT_EQ(services.calls[0].service, "viewer");
-        EXPECT_EQ(services.calls[0].path, target.str());
-        EXPECT_TRUE(services.calls[0].protectedDocument);
+        ASSERT_EQ(services.calls.size(), 2u);
+        EXPECT_EQ(services.calls[0].service, "optimise");
+        EXPECT_EQ(services.calls[0].path, output.str());
+        EXPECT_EQ(services.calls[1].service, "viewer");
+        EXPECT_EQ(services.calls[1].path, target.str());
+        EXPECT_TRUE(services.calls[1].protectedDocument);
     }
 }
 
