@@ -5,6 +5,7 @@
 // 10^3 transactions (cheques, receipts and journals by turns, a third of the receipts
 // deposited and half the unpresented items presented). Each iteration starts from the same
 // files; the counters give each step's share in milliseconds.
+#include "controls/grid_report/grid_report_services.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -121,6 +122,10 @@ void InstallTimedReports(Shares& shares) {
         return Timed(shares, "joining", [&] { return MergeForBench(d, base, added, out, alone); });
     };
     SetTrustReportServices(s);
+    // As in the program: each report protected as it is written.
+    GridReportServices grid;
+    grid.ProtectWhileWriting = true;
+    SetGridReportServices(grid);
 }
 
 void FillLedgers(trusttest::TrustOffice& trust, long count) {
@@ -213,6 +218,7 @@ void RunPeriod(benchmark::State& state, PeriodOffice& office, Body body) {
     }
     Report(state, total, runs);
     SetTrustReportServices({});
+    SetGridReportServices({});
 }
 
 void BM_EndOfMonth(benchmark::State& state) {
