@@ -12,7 +12,10 @@
 namespace documents {
 
 void InstallServices() {
-    SetGridReportServices(GridReportServices{&OptimisePdf, &StartDocumentViewer});
+    GridReportServices gridReport{&OptimisePdf, &StartDocumentViewer};
+    // The grid report protects as it writes what OptimisePdf would protect after.
+    gridReport.ProtectWhileWriting = true;
+    SetGridReportServices(gridReport);
     SetNotepadPdfServices(NotepadPdfServices{&OverlayPdfHeader, &MergePdfFiles});
     trust::TrustReportServices trustReports = trust::GetTrustReportServices();
     trustReports.mergePdfFiles = &MergePdfFiles;

@@ -102,9 +102,25 @@ bool GridReport::PrintToPdf(bool print) {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return false;
     ReportGridSource source(ReportColumns(), ReportRecords());
+    // The window's answer is kept, so the caller can tell a cancelled report from a failed one.
+    class Watched : public GridReportProgress {
+    public:
+        Watched(std::unique_ptr<GridReportProgress> inner, bool& cancelled)
+            : m_inner(std::move(inner)), m_cancelled(cancelled) {}
+        void SetPos(int position) override { m_inner->SetPos(position); }
+        bool Cancelled() override { return m_cancelled = m_inner->Cancelled(); }
+
+    private:
+        std::unique_ptr<GridReportProgress> m_inner;
+        bool& m_cancelled;
+    };
+    m_cancelled = false;
     return PrintGridReportPdf(*doc, *this, source, print,
-                              [this](const CString& title, int lower, int upper, const CString& message) {
-                                  return OpenProgress(title, lower, upper, message);
+                              [this](const CString& title, int lower, int upper,
+                                     const CString& message) -> std::unique_ptr<GridReportProgress> {
+                                  auto window = OpenProgress(title, lower, upper, message);
+                                  if (!window) return nullptr;
+                                  return std::make_unique<Watched>(std::move(window), m_cancelled);
                               });
 }
 
@@ -114,7 +130,8 @@ void GridReport::SaveToDocuments(bool trust) {
     const CString path = EnsureReportPdfPath(*doc);
     // A PDF that cannot be written must not leave an older one to be filed in its place.
     if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) DeleteFile(path);
-    PrintToPdf(false);
+    // A report the user cancelled is not filed (one that could not be written fails the copy).
+    if (!PrintToPdf(false) && WasCancelled()) return;
     const CString target = FileReportCopy(*doc, trust, CTime::GetCurrentTime(), path);
     if (!target.IsEmpty()) GridReportStartViewer(*doc, target, true);
 }

@@ -74,8 +74,10 @@ public:
     // Writes the grid as CSV; the result is not looked at (0 written, 1 empty path, 2 the file
     // cannot be created).
     int ExportCsv(const CString& path);
-    // Renders the PDF to the session's report PDF path and prints it when asked.
+    // Renders the PDF to the session's report PDF path and prints it when asked; false when
+    // nothing was written (WasCancelled tells whether the user cancelled it).
     bool PrintToPdf(bool print);
+    bool WasCancelled() const { return m_cancelled; }
     // Renders the PDF, files a copy in the documents tree and opens that copy in the viewer.
     void SaveToDocuments(bool trust);
 
@@ -84,6 +86,7 @@ public:
     virtual CXTPReportRecords* ReportRecords() = 0;
 
 protected:
+    bool m_cancelled = false;
     // The progress window of a long rendering; none by default.
     virtual std::unique_ptr<GridReportProgress> OpenProgress(const CString& title, int lower, int upper,
                                                              const CString& message);

@@ -5,6 +5,7 @@
 #include "controls/grid_report/grid_report_services.h"
 #include "core/file_helpers.h"
 #include "core/settlement_doc.h"
+#include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_library.h"
 #include "platform/win/codepage.h"
 #include "platform/win/paths.h"
@@ -183,6 +184,7 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
     drawFurniture(lib, report, titleLine, productName, printed, outline);
 
     while (last < rows) {
+        if (bar && bar->Cancelled()) return false;
         lib.NewPage();
         lib.SetOrigin(pdf::kOriginTopLeft);
         lib.DrawTableRows(table, kMargin, 50, lib.PageHeight() - 100, last + 1, rows);
@@ -204,8 +206,13 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
                         pdf::kBoxTop);
     }
 
+    if (bar && bar->Cancelled()) return false;
     lib.CompressFonts(1);
     lib.CompressContent();
+    // The optimiser's protection (the key as user password, the owner password the same,
+    // every permission), written in the same pass when the installed services say so.
+    const bool protect = GetGridReportServices().ProtectWhileWriting;
+    if (protect) lib.Encrypt("", doc.GetEncryptKey(), 2, pdf::kPermitAll);
     const std::string nativeOutput = GridReportNativePath(outputPath);
     if (!lib.SaveToFile(nativeOutput.c_str())) return false;
 
@@ -219,6 +226,6 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
     }
     bar.reset();
 
-    GridReportOptimisePdf(doc, outputPath);
+    if (!protect) GridReportOptimisePdf(doc, outputPath);
     return true;
 }

@@ -55,6 +55,8 @@ class GridReportProgress {
 public:
     virtual ~GridReportProgress() = default;
     virtual void SetPos(int position) = 0;
+    // Asked between pages: true when the user asked to stop (Cancel).
+    virtual bool Cancelled() { return false; }
 };
 // Opens a modal progress window; nullptr when none can be shown.
 using GridReportProgressFactory = std::function<std::unique_ptr<GridReportProgress>(
@@ -75,8 +77,11 @@ CString GridReportTitleLine(const CString& firmName, CString& title);
 // is kept from reading as markup. `bold` is the weight the cell's own markup has there.
 CString GridReportCellMarkup(const CString& text, bool bold);
 
-// Renders the report to the session's report PDF path, prints it on the report printer when
-// asked (every page), then hands the file to the PDF optimiser. False when no PDF was written.
+// Renders the report to the session's report PDF path, protected with the installation's PDF
+// password in the same pass when the services say so (else handed to the optimiser after
+// printing), and prints it on the
+// report printer when asked (every page). False when no PDF was written: it could not be, or
+// the user cancelled the progress window, when the path is left as it was.
 bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
                         const GridReportSource& source, bool print,
                         const GridReportProgressFactory& progress);

@@ -13,6 +13,10 @@ struct GridReportServices {
     void (*OptimisePdf)(CSettlementDoc& doc, CString path) = nullptr;
     // Starts the viewer on the path (empty: the session's report PDF), returns at once.
     void (*StartDocumentViewer)(CSettlementDoc& doc, CString path, bool protectedDocument) = nullptr;
+    // The optimiser's work is the protection with the installation's PDF password alone (the
+    // writer subsets fonts and makes no named destinations): the rendering applies it as it
+    // writes, in the same pass, instead of handing the file to OptimisePdf for a rewrite.
+    bool ProtectWhileWriting = false;
 };
 
 // Replaces the services; returns the previous ones.

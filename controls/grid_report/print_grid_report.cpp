@@ -8,6 +8,9 @@
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/file_dialog.h"
 #include "platform/mfc/ui/msgbox.h"
+#include "platform/mfc/ui/window_core.h"
+
+#include <QCoreApplication>
 
 GridReportProgressWindow::GridReportProgressWindow(const CString& title, int lower, int upper,
                                                    const CString& message)
@@ -15,6 +18,24 @@ GridReportProgressWindow::GridReportProgressWindow(const CString& title, int low
     m_wnd.SetRange(lower, upper);
     m_wnd.SetText("%s", (LPCTSTR)message);
     m_wnd.GoModal();
+}
+
+BEGIN_MESSAGE_MAP(GridReportProgressWindow::Wnd, CXProgressWnd)
+    ON_BN_CLICKED(10, OnCancelRendering)
+END_MESSAGE_MAP()
+
+void GridReportProgressWindow::Wnd::OnCancelRendering() {
+    cancelled = true;
+    OnCancel();
+}
+
+bool GridReportProgressWindow::Cancelled() {
+    // The rendering runs on the window thread: a click on Cancel waits until it is let run.
+    if (mfc::ui::manualMode())
+        mfc::ui::runPostedMessages();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    return m_wnd.cancelled;
 }
 
 int GridReportReferenceHeight() { return GetSystemMetrics(SM_CYSCREEN); }
@@ -66,8 +87,9 @@ BOOL CPrintGridReport::OnInitDialog() {
     }
     Grid.Populate();
 
-    PrintToPdf(false);
-    if (CSettlementDoc* doc = GetSettlementDoc()) GridReportStartViewer(*doc, doc->GetReportPdfPath(), true);
+    // A report the user cancelled opens nothing.
+    if (PrintToPdf(false) || !WasCancelled())
+        if (CSettlementDoc* doc = GetSettlementDoc()) GridReportStartViewer(*doc, doc->GetReportPdfPath(), true);
     // Closes as soon as the dialog's messages run: the user never waits on it.
     PostMessage(WM_CLOSE);
     return TRUE;

@@ -56,10 +56,23 @@ class GridReportProgressWindow : public GridReportProgress {
 public:
     GridReportProgressWindow(const CString& title, int lower, int upper, const CString& message);
     void SetPos(int position) override { m_wnd.SetPos(position); }
+    // Runs the messages waiting (a click on Cancel among them), then tells whether Cancel was
+    // pressed since the window opened.
+    bool Cancelled() override;
     CXProgressWnd& Window() { return m_wnd; }
 
 private:
-    CXProgressWnd m_wnd;
+    // The progress window that remembers its Cancel.
+    class Wnd : public CXProgressWnd {
+    public:
+        Wnd(CWnd* owner, LPCTSTR title) : CXProgressWnd(owner, title) {}
+        bool cancelled = false;
+
+    protected:
+        afx_msg void OnCancelRendering();
+        DECLARE_MESSAGE_MAP()
+    };
+    Wnd m_wnd;
 };
 
 // The height below which the report dialog grows when it opens (the screen's height

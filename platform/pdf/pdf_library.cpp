@@ -1,50 +1,73 @@
-// PdfLibrary: every drawing call is recorded per page in page coordinates (points, origin at
-// the top left); saving paints the record with QPdfWriter, lays the painted pages over the
-// pages of a loaded file where there is one, adds the outline and writes through qpdf.
-// Recording first is what lets callers go back to earlier pages (page numbers "n of N").
+// PdfLibrary: every drawing call is written at once as PDF content of its page (page
+// coordinates are points from the top left; the content's are from the bottom left), text as
+// glyph numbers of the face's own font with widths from its metrics. A page's content is
+// compressed on the worker pool as soon as the drawing leaves the page; going back to a page
+// (page numbers "n of N") adds a further stream to it. Saving joins the pages in order with
+// the fonts subset once and the protection applied in the same pass; a loaded file keeps its
+// pages and gets the drawn pages laid over them through qpdf, which is how forms are filled in.
 #include "platform/pdf/pdf_library.h"
 
 #include "platform/pdf/barcode.h"
+#include "platform/pdf/font_face.h"
+#include "platform/pdf/pdf_file.h"
+#include "platform/pdf/pdf_writer.h"
 #include "platform/pdf/qpdf_util.h"
 #include "platform/print/print_system.h"
 #include "platform/print/text_codec.h"
 #include "platform/win/codepage.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
+#include <QColor>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QHash>
-#include <QImage>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPointF>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
-#include <tuple>
+#include <stdexcept>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace pdf {
 
-using print::fromCp1252;
-
 namespace {
 
-constexpr double kDpi = 1200.0;           // QPdfWriter's resolution; painting is in its pixels
-constexpr double kScale = kDpi / 72.0;    // points to device pixels
-constexpr double kCellPadX = 3.0;         // inner spacing of table cells, points
+using detail::FontFace;
+
+constexpr double kCellPadX = 3.0;  // inner spacing of table cells, points
 constexpr double kCellPadY = 2.0;
-// Text is laid out at this size and scaled, so widths stay proportional to the size instead
-// of picking up the rounding of small sizes to whole device pixels.
-constexpr double kRefSize = 100.0;
+constexpr int kDeflateLevel = 1;  // the fastest: page content is repetitive, so it still shrinks well
+
+// Windows-1252 to UTF-16 through one table: report cells are converted by the hundred thousand.
+QString fromCp1252(const char* text) {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(256);
+        for (int b = 0; b < 256; ++b) {
+            const char one[2] = {static_cast<char>(b), 0};
+            const QString s = QString::fromStdString(win::cp1252ToUtf8(one));
+            t[b] = b == 0 ? 0 : (s.isEmpty() ? u'?' : s.at(0).unicode());
+        }
+        return t;
+    }();
+    if (!text) return QString();
+    const size_t n = std::strlen(text);
+    QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (size_t i = 0; i < n; ++i) d[i] = QChar(table[static_cast<unsigned char>(text[i])]);
+    return out;
+}
 
 struct FontSpec {
     QString family = QStringLiteral("Liberation Sans");
@@ -53,24 +76,27 @@ struct FontSpec {
     double size = 12;
 };
 
-QFont qfont(const FontSpec& f) {
-    QFont q(f.family);
-    q.setPointSizeF(std::max(0.1, f.size));
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setHintingPreference(QFont::PreferNoHinting);
-    return q;
-}
-
-// Measuring on a device of the writer's resolution gives the metrics painting will use.
-const QImage& measureDevice() {
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(std::lround(kDpi / 0.0254));
-        i.setDotsPerMeterY(std::lround(kDpi / 0.0254));
-        return i;
-    }();
-    return img;
+const FontFace& face(const FontSpec& f) {
+    // A report asks for the same one or two faces millions of times: the last few found are
+    // kept without the shared table's lock.
+    struct Recent {
+        QString family;
+        bool bold, italic;
+        const FontFace* face;
+    };
+    thread_local std::vector<Recent> recent;
+    for (const Recent& r : recent)
+        if (r.bold == f.bold && r.italic == f.italic && r.family == f.family) return *r.face;
+    const FontFace* found = FontFace::get(f.family, f.bold, f.italic);
+    if (found) {
+        if (recent.size() >= 4) recent.erase(recent.begin());
+        recent.push_back({f.family, f.bold, f.italic, found});
+        return *found;
+    }
+    // A family without TrueType outlines is drawn in the default one.
+    const FontFace* fallback = FontFace::get(QStringLiteral("Liberation Sans"), f.bold, f.italic);
+    if (!fallback) throw std::runtime_error("no TrueType font for PDF text");
+    return *fallback;
 }
 
 struct Metrics {
@@ -78,64 +104,21 @@ struct Metrics {
     double height() const { return ascent + descent; }
 };
 
-FontSpec atReference(FontSpec f) {
-    f.size = kRefSize;
-    return f;
-}
-
-// The font at the reference size and its metrics, made once per face and application: making
-// them for every measured word and drawn text was most of the time of a long report. The
-// cache is never destroyed, since a font must not outlive the font database it came from.
-struct Face {
-    QFont font;
-    QFontMetricsF metrics;
-    // Widths at the reference size of the texts measured so far: a report measures the same
-    // words and figures again and again.
-    QHash<QString, double> widths;
-};
-
-Face& face(const FontSpec& f) {
-    struct Cache {
-        QCoreApplication* app = nullptr;
-        std::map<std::tuple<QString, bool, bool>, Face> faces;
-    };
-    thread_local Cache* cache = nullptr;
-    if (!cache || cache->app != QCoreApplication::instance()) {
-        cache = new Cache;
-        cache->app = QCoreApplication::instance();
-    }
-    const auto key = std::make_tuple(f.family, f.bold, f.italic);
-    auto it = cache->faces.find(key);
-    if (it == cache->faces.end()) {
-        QFont font = qfont(atReference(f));
-        QFontMetricsF fm(font, &measureDevice());
-        it = cache->faces.emplace(key, Face{font, fm, {}}).first;
-    }
-    return it->second;
-}
-
-const QFont& referenceFont(const FontSpec& f) { return face(f).font; }
-const QFontMetricsF& referenceMetrics(const FontSpec& f) { return face(f).metrics; }
-
 Metrics metrics(const FontSpec& f) {
-    const QFontMetricsF& fm = referenceMetrics(f);
-    double k = f.size / kRefSize / kScale;
-    return {fm.ascent() * k, fm.descent() * k};
+    const FontFace& ff = face(f);
+    const double k = f.size / ff.unitsPerEm();
+    return {ff.ascent() * k, ff.descent() * k};
+}
+
+double textWidth(const FontFace& ff, double size, const QString& s) {
+    long units = 0;
+    for (QChar c : s) units += ff.advance(ff.glyph(c.unicode()));
+    return units * size / ff.unitsPerEm();
 }
 
 double textWidth(const FontSpec& f, const QString& s) {
     if (s.isEmpty()) return 0;
-    Face& measured = face(f);
-    auto known = measured.widths.constFind(s);
-    double width;
-    if (known != measured.widths.constEnd()) {
-        width = *known;
-    } else {
-        width = measured.metrics.horizontalAdvance(s);
-        if (measured.widths.size() >= 200000) measured.widths.clear();
-        measured.widths.insert(s, width);
-    }
-    return width * f.size / kRefSize / kScale;
+    return textWidth(face(f), f.size, s);
 }
 
 QColor rgb(double r, double g, double b) {
@@ -143,26 +126,32 @@ QColor rgb(double r, double g, double b) {
     return QColor::fromRgbF(c(r), c(g), c(b));
 }
 
-struct Op {
-    enum Kind { Text, Line, Rect } kind;
-    QPointF a, b;
-    QRectF rect;
-    QString text;
-    FontSpec font;
-    QColor color;           // text colour, line colour or outline colour
-    std::optional<QColor> fill;
-    bool stroke = false;
-    double width = 1;
+// The drawing state a content stream is in, so that each state operator is written only
+// when it changes.
+struct StreamState {
+    QRgba64 stroke{}, fill{};
+    bool strokeSet = false, fillSet = false;
+    double width = -1;
+    int font = -1;
+    double size = -1;
 };
 
 struct Page {
     double w = 595.28, h = 841.89;
-    std::vector<Op> ops;
+    // The page box is in whole points, as the program's PDFs always had it; content is
+    // placed from its top.
+    double mediaWidth() const { return std::round(w); }
+    double mediaHeight() const { return std::round(h); }
+    std::string content;  // the stream being written
+    std::vector<std::shared_ptr<detail::ContentChunk>> chunks;
+    StreamState state;
+    bool drawn = false;
 };
 
 struct Edge {
     QColor color = Qt::black;
     double width = 1;
+    bool operator==(const Edge& o) const { return color == o.color && width == o.width; }
 };
 
 struct Cell {
@@ -308,6 +297,25 @@ std::vector<RichLine> wrap(const RichLine& line, const FontSpec& base, double wi
     return out;
 }
 
+// The lines of a cell. Most cells are one plain line that fits: they skip the markup and
+// the wrapping, which would give the same single run.
+void layCell(const QString& html, const FontSpec& f, double width, std::vector<RichLine>& out) {
+    out.clear();
+    bool plain = html.isEmpty() || html.at(0) != ' ';
+    for (QChar c : html)
+        if (c == '<' || c == '\n' || c == '\r') {
+            plain = false;
+            break;
+        }
+    if (plain && (width <= 0 || textWidth(f, html) <= width + 0.01)) {
+        out.emplace_back();
+        if (!html.isEmpty()) out.back().push_back({html, false});
+        return;
+    }
+    for (const RichLine& hard : parseMarkup(html))
+        for (RichLine& l : wrap(hard, f, width)) out.push_back(std::move(l));
+}
+
 double lineWidth(const RichLine& l, const FontSpec& base) {
     double w = 0;
     for (const Run& r : l) w += textWidth(withBold(base, r.bold), r.text);
@@ -319,6 +327,134 @@ const std::map<QString, QSizeF>& pageSizes() {
         {"A3", {841.89, 1190.55}}, {"A4", {595.28, 841.89}}, {"A5", {419.53, 595.28}},
         {"LETTER", {612, 792}},    {"LEGAL", {612, 1008}}};
     return sizes;
+}
+
+// Numbers of the content: at most `decimals` places, no trailing zeros.
+void putNumber(std::string& out, double v, int decimals) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    char* end = r.ptr;
+    char* dot = std::find(buf, end, '.');
+    if (dot != end) {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+    }
+    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+        out += '0';
+    } else {
+        out.append(buf, end);
+    }
+    out += ' ';
+}
+
+void putColour(std::string& out, const QColor& c) {
+    putNumber(out, c.redF(), 3);
+    putNumber(out, c.greenF(), 3);
+    putNumber(out, c.blueF(), 3);
+}
+
+// Writes drawing operators into one content stream, each state operator only when it
+// changes, and marks the glyphs drawn in the fonts given (the document's own, or a page job's
+// copy that is merged at save). Coordinates are page points from the top left.
+struct Stream {
+    std::string& out;
+    StreamState& state;
+    double pageHeight;
+    std::vector<detail::FontPart>& fonts;
+
+    void strokeColour(const QColor& c) {
+        const QRgba64 v = c.rgba64();
+        if (state.strokeSet && state.stroke == v) return;
+        putColour(out, c);
+        out += "RG\n";
+        state.stroke = v;
+        state.strokeSet = true;
+    }
+    void fillColour(const QColor& c) {
+        const QRgba64 v = c.rgba64();
+        if (state.fillSet && state.fill == v) return;
+        putColour(out, c);
+        out += "rg\n";
+        state.fill = v;
+        state.fillSet = true;
+    }
+    void penWidth(double w) {
+        if (state.width == w) return;
+        putNumber(out, w, 3);
+        out += "w\n";
+        state.width = w;
+    }
+
+    // Width 0 is the thinnest line the device can draw.
+    void line(QPointF a, QPointF b, const QColor& colour, double width) {
+        strokeColour(colour);
+        penWidth(width);
+        putNumber(out, a.x(), 2);
+        putNumber(out, pageHeight - a.y(), 2);
+        out += "m ";
+        putNumber(out, b.x(), 2);
+        putNumber(out, pageHeight - b.y(), 2);
+        out += "l S\n";
+    }
+
+    void rect(const QRectF& r, const std::optional<QColor>& fill, bool stroke, const QColor& colour, double width) {
+        auto path = [&] {
+            putNumber(out, r.x(), 2);
+            putNumber(out, pageHeight - r.y() - r.height(), 2);
+            putNumber(out, r.width(), 2);
+            putNumber(out, r.height(), 2);
+            out += "re ";
+        };
+        if (fill) {
+            fillColour(*fill);
+            path();
+            out += "f\n";
+        }
+        if (stroke) {
+            strokeColour(colour);
+            penWidth(width);
+            path();
+            out += "S\n";
+        }
+    }
+
+    // Text with its baseline at `at`, in font `index` (resource /F<index + 1>).
+    void text(int index, const FontFace& ff, double size, QPointF at, const QColor& colour, const QString& s) {
+        if (s.isEmpty()) return;
+        detail::FontPart& part = fonts[index];
+        fillColour(colour);
+        out += "BT ";
+        if (state.font != index || state.size != size) {
+            out += "/F";
+            out += std::to_string(index + 1);
+            out += ' ';
+            putNumber(out, size, 3);
+            out += "Tf ";
+            state.font = index;
+            state.size = size;
+        }
+        putNumber(out, at.x(), 2);
+        putNumber(out, pageHeight - at.y(), 2);
+        out += "Td <";
+        static const char digits[] = "0123456789ABCDEF";
+        for (QChar c : s) {
+            const uint16_t g = ff.glyph(c.unicode());
+            if (g < part.used.size()) {
+                part.used[g] = 1;
+                if (g != 0 && !part.unicodes[g]) part.unicodes[g] = c.unicode();
+            }
+            out += digits[g >> 12];
+            out += digits[(g >> 8) & 15];
+            out += digits[(g >> 4) & 15];
+            out += digits[g & 15];
+        }
+        out += "> Tj ET\n";
+    }
+};
+
+detail::WorkPool& workPool() {
+    static detail::WorkPool pool;
+    return pool;
 }
 
 }  // namespace
@@ -335,6 +471,10 @@ struct PdfLibrary::Impl {
     std::map<int, Table> tables;
     int nextTable = 1;
     std::vector<Outline> outlines;
+    // The faces the document draws with, in the order of their resource names.
+    std::vector<detail::FontPart> docFonts;
+    std::map<const FontFace*, int> docFontIndex;
+    std::optional<detail::Protection> protection;
     // A loaded file: its bytes, so every save starts again from the original pages.
     std::optional<std::string> baseBytes;
     std::string basePassword;
@@ -358,78 +498,107 @@ struct PdfLibrary::Impl {
     }
 
     Table* table(int id) {
+        settle();
+        return tableForDrawing(id);
+    }
+    // Drawing only reads the cells, as the page jobs do, so it need not wait for them.
+    Table* tableForDrawing(int id) {
         auto it = tables.find(id);
         return it == tables.end() ? nullptr : &it->second;
     }
 
-    QByteArray render() const;
+    // Hands the page's open stream to the pool to be compressed.
+    void closeContent(Page& p) {
+        if (p.content.empty()) return;
+        auto chunk = std::make_shared<detail::ContentChunk>();
+        workPool().Run([chunk, bytes = std::move(p.content)] { chunk->deflated = detail::deflateBytes(bytes, kDeflateLevel); });
+        p.content = std::string();
+        p.chunks.push_back(std::move(chunk));
+        p.state = StreamState{};
+    }
+
+    // The index of the face among the document's fonts, added at its first use.
+    int fontIndex(const FontFace& ff) {
+        auto known = docFontIndex.find(&ff);
+        if (known != docFontIndex.end()) return known->second;
+        const int index = static_cast<int>(docFonts.size());
+        docFontIndex.emplace(&ff, index);
+        detail::FontPart part;
+        part.face = &ff;
+        part.used.assign(ff.glyphCount(), 0);
+        part.unicodes.assign(ff.glyphCount(), 0);
+        docFonts.push_back(std::move(part));
+        return index;
+    }
+
+    Stream stream(Page& p) {
+        p.drawn = true;
+        return Stream{p.content, p.state, p.mediaHeight(), docFonts};
+    }
+    void line(Page& p, QPointF a, QPointF b, const QColor& colour, double width) {
+        stream(p).line(a, b, colour, width);
+    }
+    void rect(Page& p, const QRectF& r, const std::optional<QColor>& fill, bool stroke, const QColor& colour,
+              double width) {
+        stream(p).rect(r, fill, stroke, colour, width);
+    }
+    // Text with its baseline at `at`.
+    void text(Page& p, QPointF at, const FontSpec& f, const QColor& colour, const QString& s) {
+        if (s.isEmpty()) return;
+        const FontFace& ff = face(f);
+        const int index = fontIndex(ff);
+        stream(p).text(index, ff, f.size, at, colour, s);
+    }
+
+    // Page jobs read the tables: a change to one waits until they are done.
+    std::atomic<int> pendingJobs{0};
+    void settle() {
+        if (pendingJobs.load()) workPool().Wait();
+    }
+    ~Impl() { settle(); }
+
+    std::vector<detail::OutlinePart> outlineItems() const {
+        std::vector<detail::OutlinePart> items;
+        for (const Outline& o : outlines) {
+            detail::OutlinePart it;
+            it.parent = o.parent;
+            it.titleUtf8 = o.title.toStdString();
+            it.pageIndex = o.page - 1;
+            it.top = o.position;
+            it.red = o.color.redF();
+            it.green = o.color.greenF();
+            it.blue = o.color.blueF();
+            items.push_back(std::move(it));
+        }
+        return items;
+    }
+
+    // The document with its pages joined in order; empty on failure.
+    std::string write(bool withProtection) {
+        for (Page& p : pages) closeContent(p);
+        workPool().Wait();
+        for (const Page& p : pages)
+            for (const auto& chunk : p.chunks)
+                for (const detail::GlyphUse& use : chunk->glyphs) {
+                    detail::FontPart& part = docFonts[use.font];
+                    part.used[use.glyph] = 1;
+                    if (use.unicode && !part.unicodes[use.glyph]) part.unicodes[use.glyph] = use.unicode;
+                }
+        detail::DocumentParts parts;
+        parts.creator = "Norva Plus";
+        for (const Page& p : pages) {
+            detail::PagePart part;
+            part.width = p.mediaWidth();
+            part.height = p.mediaHeight();
+            part.contents = p.chunks;
+            parts.pages.push_back(std::move(part));
+        }
+        parts.fonts = docFonts;
+        parts.outlines = outlineItems();
+        if (withProtection) parts.protection = protection;
+        return detail::WriteDocument(parts, workPool());
+    }
 };
-
-namespace {
-
-void paint(QPainter& p, const Op& op) {
-    switch (op.kind) {
-    case Op::Text:
-        p.save();
-        p.translate(op.a.x() * kScale, op.a.y() * kScale);
-        p.scale(op.font.size / kRefSize, op.font.size / kRefSize);
-        p.setFont(referenceFont(op.font));
-        p.setPen(op.color);
-        p.drawText(QPointF(0, 0), op.text);
-        p.restore();
-        break;
-    case Op::Line:
-        // Width 0 is the thinnest line the device can draw.
-        p.setPen(QPen(op.color, op.width * kScale, Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(QPointF(op.a.x() * kScale, op.a.y() * kScale),
-                   QPointF(op.b.x() * kScale, op.b.y() * kScale));
-        break;
-    case Op::Rect: {
-        QRectF r(op.rect.x() * kScale, op.rect.y() * kScale, op.rect.width() * kScale,
-                 op.rect.height() * kScale);
-        if (op.fill) p.fillRect(r, *op.fill);
-        if (op.stroke) {
-            p.setPen(QPen(op.color, op.width * kScale, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r);
-        }
-        break;
-    }
-    }
-}
-
-QPageLayout layoutFor(const Page& pg) {
-    bool landscape = pg.w > pg.h;
-    QSizeF portrait = landscape ? QSizeF(pg.h, pg.w) : QSizeF(pg.w, pg.h);
-    return QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
-}  // namespace
-
-QByteArray PdfLibrary::Impl::render() const {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(static_cast<int>(kDpi));
-        writer.setCreator(QStringLiteral("Norva Plus"));
-        writer.setPageLayout(layoutFor(pages.front()));
-        QPainter painter;
-        if (!painter.begin(&writer)) return {};
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        for (size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(layoutFor(pages[i]));
-                writer.newPage();
-            }
-            for (const Op& op : pages[i].ops) paint(painter, op);
-        }
-        painter.end();
-    }
-    return bytes;
-}
 
 // ------------------------------------------------------------------------- document
 
@@ -452,7 +621,7 @@ int PdfLibrary::LoadFromFile(const char* path, const char* password) {
     }
     QByteArray all = f.readAll();
     Impl& d = *m_impl;
-    d.pages.clear();
+    std::vector<Page> loaded;
     for (auto& pg : QPDFPageDocumentHelper(*pdf).getAllPages()) {
         auto box = pg.getMediaBox().getArrayAsRectangle();
         Page p;
@@ -461,13 +630,17 @@ int PdfLibrary::LoadFromFile(const char* path, const char* password) {
         // Pages turned by /Rotate are drawn on as they are shown.
         QPDFObjectHandle rot = pg.getAttribute("/Rotate", false);
         if (rot.isInteger() && (rot.getIntValue() % 180) != 0) std::swap(p.w, p.h);
-        d.pages.push_back(p);
+        loaded.push_back(std::move(p));
     }
-    if (d.pages.empty()) {
-        d.pages.push_back(Page{});
+    if (loaded.empty()) {
         m_lastError = kErrFile;
         return 0;
     }
+    d.settle();
+    workPool().Wait();
+    d.pages = std::move(loaded);
+    d.docFonts.clear();
+    d.docFontIndex.clear();
     d.baseBytes = std::string(all.constData(), all.size());
     d.basePassword = pw;
     d.basePages = static_cast<int>(d.pages.size());
@@ -484,57 +657,86 @@ int PdfLibrary::SaveToFile(const char* path) {
         return 0;
     }
     Impl& d = *m_impl;
-    QByteArray painted = d.render();
-    std::shared_ptr<QPDF> gen;
-    if (painted.isEmpty() ||
-        detail::loadMemory(std::string(painted.constData(), painted.size()), "", gen) != detail::Load::Ok) {
+    const std::string target = win::cp1252ToUtf8(path);
+    if (!d.baseBytes) {
+        std::string bytes;
+        try {
+            bytes = d.write(true);
+        } catch (std::exception&) {
+            bytes.clear();
+        }
+        bool ok = !bytes.empty();
+        if (ok) {
+            // Written beside the target and renamed over it: a failed write loses nothing.
+            const std::string part = target + ".part" + std::to_string(::getpid());
+            FILE* f = std::fopen(part.c_str(), "wb");
+            ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+            if (f && std::fclose(f) != 0) ok = false;
+            if (ok && std::rename(part.c_str(), target.c_str()) != 0) ok = false;
+            if (!ok) std::remove(part.c_str());
+        }
+        m_lastError = ok ? kErrNone : kErrFile;
+        return ok ? 1 : 0;
+    }
+
+    std::string painted;
+    try {
+        painted = d.write(false);
+    } catch (std::exception&) {
+        painted.clear();
+    }
+    std::shared_ptr<QPDF> gen, out;
+    if (painted.empty() || detail::loadMemory(painted, "", gen) != detail::Load::Ok ||
+        detail::loadMemory(*d.baseBytes, d.basePassword, out) != detail::Load::Ok) {
         m_lastError = kErrFile;
         return 0;
     }
-    std::shared_ptr<QPDF> out = gen;
     try {
-        if (d.baseBytes) {
-            if (detail::loadMemory(*d.baseBytes, d.basePassword, out) != detail::Load::Ok) {
-                m_lastError = kErrFile;
-                return 0;
-            }
-            auto genPages = QPDFPageDocumentHelper(*gen).getAllPages();
-            QPDFPageDocumentHelper outDoc(*out);
-            auto basePages = outDoc.getAllPages();
-            for (size_t i = 0; i < d.pages.size() && i < genPages.size(); ++i) {
-                if (i < basePages.size()) {
-                    if (!d.pages[i].ops.empty()) detail::overlayPage(*out, basePages[i], genPages[i]);
-                } else {
-                    outDoc.addPage(genPages[i], false);
-                }
+        auto genPages = QPDFPageDocumentHelper(*gen).getAllPages();
+        QPDFPageDocumentHelper outDoc(*out);
+        auto basePages = outDoc.getAllPages();
+        for (size_t i = 0; i < d.pages.size() && i < genPages.size(); ++i) {
+            if (i < basePages.size()) {
+                if (d.pages[i].drawn) detail::overlayPage(*out, basePages[i], genPages[i]);
+            } else {
+                outDoc.addPage(genPages[i], false);
             }
         }
-        std::vector<detail::NewOutlineItem> items;
-        for (const Outline& o : d.outlines) {
-            detail::NewOutlineItem it;
-            it.parent = o.parent;
-            it.titleUtf8 = o.title.toStdString();
-            it.pageIndex = o.page - 1;
-            it.top = o.position;
-            it.red = o.color.redF();
-            it.green = o.color.greenF();
-            it.blue = o.color.blueF();
-            items.push_back(it);
-        }
-        detail::appendOutlines(*out, items);
+        detail::appendOutlines(*out, d.outlineItems());
         if (!d.outlines.empty())
             out->getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
     } catch (std::exception&) {
         m_lastError = kErrFile;
         return 0;
     }
-    bool ok = detail::writeAtomically(*out, win::cp1252ToUtf8(path), [](QPDFWriter&) {});
+    const std::optional<detail::Protection> protection = d.protection;
+    bool ok = detail::writeAtomically(*out, target, [&](QPDFWriter& w) {
+        if (!protection) return;
+        const int p = protection->permissions;
+        qpdf_r3_print_e print = !(p & kPermitPrint)            ? qpdf_r3p_none
+                                : (p & kPermitHighQualityPrint) ? qpdf_r3p_full
+                                                                : qpdf_r3p_low;
+        w.setR6EncryptionParameters(protection->userUtf8.c_str(), protection->ownerUtf8.c_str(),
+                                    p & kPermitAccessibility, p & kPermitCopy, p & kPermitAssemble,
+                                    p & kPermitAnnotate, p & kPermitFillForms, p & kPermitModify, print, true);
+    });
     m_lastError = ok ? kErrNone : kErrFile;
     return ok ? 1 : 0;
 }
 
+int PdfLibrary::Encrypt(const char* ownerPassword, const char* userPassword, int, int permissions) {
+    detail::Protection p;
+    p.userUtf8 = win::cp1252ToUtf8(userPassword ? userPassword : "");
+    p.ownerUtf8 = win::cp1252ToUtf8(ownerPassword ? ownerPassword : "");
+    if (p.ownerUtf8.empty()) p.ownerUtf8 = p.userUtf8;
+    p.permissions = permissions;
+    m_impl->protection = std::move(p);
+    return 1;
+}
+
 int PdfLibrary::NewPage() {
     Impl& d = *m_impl;
+    d.closeContent(d.page(m_page));
     Page p;
     p.w = d.pageSize.width();
     p.h = d.pageSize.height();
@@ -550,6 +752,7 @@ int PdfLibrary::SelectPage(int page) {
         m_lastError = kErrArgument;
         return 0;
     }
+    if (page - 1 != m_page) m_impl->closeContent(m_impl->page(m_page));
     m_page = page - 1;
     return 1;
 }
@@ -652,12 +855,7 @@ int PdfLibrary::SetTextAlign(int align) {
 int PdfLibrary::DrawText(double x, double y, const char* text) {
     Impl& d = *m_impl;
     Page& p = d.page(m_page);
-    Op op{Op::Text};
-    op.a = d.toPage(p, x, y);
-    op.text = fromCp1252(text);
-    op.font = d.font;
-    op.color = d.textColor;
-    if (!op.text.isEmpty()) p.ops.push_back(op);
+    d.text(p, d.toPage(p, x, y), d.font, d.textColor, fromCp1252(text));
     return 1;
 }
 
@@ -669,14 +867,8 @@ int PdfLibrary::DrawMultiLineText(double x, double y, const char* delimiter, con
     double h = metrics(d.font).height();
     Page& p = d.page(m_page);
     QPointF start = d.toPage(p, x, y);
-    for (int i = 0; i < lines.size(); ++i) {
-        Op op{Op::Text};
-        op.a = QPointF(start.x(), start.y() + i * h);
-        op.text = lines[i];
-        op.font = d.font;
-        op.color = d.textColor;
-        if (!op.text.isEmpty()) p.ops.push_back(op);
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        d.text(p, QPointF(start.x(), start.y() + i * h), d.font, d.textColor, lines[i]);
     return 1;
 }
 
@@ -702,14 +894,7 @@ int PdfLibrary::DrawTextBox(double left, double top, double width, double height
         double x = box.left();
         if (d.align == kAlignRight) x = box.right() - w;
         else if (d.align == kAlignCentre) x = box.left() + (width - w) / 2;
-        if (!s.isEmpty()) {
-            Op op{Op::Text};
-            op.a = QPointF(x, y + m.ascent);
-            op.text = s;
-            op.font = d.font;
-            op.color = d.textColor;
-            p.ops.push_back(op);
-        }
+        d.text(p, QPointF(x, y + m.ascent), d.font, d.textColor, s);
         y += m.height();
         ++drawn;
     }
@@ -742,25 +927,16 @@ int PdfLibrary::SetFillColor(double r, double g, double b) {
 int PdfLibrary::DrawLine(double x1, double y1, double x2, double y2) {
     Impl& d = *m_impl;
     Page& p = d.page(m_page);
-    Op op{Op::Line};
-    op.a = d.toPage(p, x1, y1);
-    op.b = d.toPage(p, x2, y2);
-    op.color = d.lineColor;
-    op.width = d.lineWidth;
-    p.ops.push_back(op);
+    d.line(p, d.toPage(p, x1, y1), d.toPage(p, x2, y2), d.lineColor, d.lineWidth);
     return 1;
 }
 
 int PdfLibrary::DrawBox(double left, double top, double width, double height, int drawMode) {
     Impl& d = *m_impl;
     Page& p = d.page(m_page);
-    Op op{Op::Rect};
-    op.rect = d.boxToPage(p, left, top, width, height);
-    op.stroke = drawMode != 1;
-    if (drawMode == 1 || drawMode == 2) op.fill = d.fillColor;
-    op.color = d.lineColor;
-    op.width = d.lineWidth;
-    p.ops.push_back(op);
+    std::optional<QColor> fill;
+    if (drawMode == 1 || drawMode == 2) fill = d.fillColor;
+    d.rect(p, d.boxToPage(p, left, top, width, height), fill, drawMode != 1, d.lineColor, d.lineWidth);
     return 1;
 }
 
@@ -876,96 +1052,150 @@ int PdfLibrary::SetTableCellAlignment(int table, int r1, int c1, int r2, int c2,
 double PdfLibrary::DrawTableRows(int table, double left, double top, double height,
                                  int firstRow, int lastRow) {
     Impl& d = *m_impl;
-    Table* t = d.table(table);
+    Table* t = d.tableForDrawing(table);
     if (!t) return m_lastError = kErrArgument, 0;
     t->lastDrawn = firstRow - 1;
     int r1 = firstRow, r2 = lastRow;
     if (r1 > r2 || !clampRange(r1, r2, t->rows)) return 0;
     t->lastDrawn = r1 - 1;
     Page& p = d.page(m_page);
-    QPointF origin = d.boxToPage(p, left, top, 0, 0).topLeft();
+    const QPointF origin = d.boxToPage(p, left, top, 0, 0).topLeft();
     double tableWidth = 0;
     for (double w : t->widths) tableWidth += w;
 
+    // Here: each row laid out (its height is that of its tallest cell) until the area is full.
+    struct RowPlan {
+        int row;
+        double y, height;
+        std::vector<std::vector<RichLine>> laid;  // per column
+    };
+    std::vector<RowPlan> plan;
+    bool anyBold = d.font.bold;
     double y = origin.y();
     for (int r = r1; r <= r2; ++r) {
-        // Lay the row out first: its height is that of its tallest cell.
-        std::vector<std::vector<RichLine>> laid(t->cols);
-        double rowHeight = 0;
+        RowPlan row{r, y, 0, std::vector<std::vector<RichLine>>(t->cols)};
         for (int c = 1; c <= t->cols; ++c) {
             Cell& cell = t->at(r, c);
             FontSpec f = d.font;
             f.size = cell.textSize;
-            for (const RichLine& hard : parseMarkup(cell.html))
-                for (RichLine& l : wrap(hard, f, t->widths[c - 1] - 2 * kCellPadX))
-                    laid[c - 1].push_back(std::move(l));
-            double h = 2 * kCellPadY + std::max<size_t>(1, laid[c - 1].size()) * metrics(f).height();
-            rowHeight = std::max(rowHeight, h);
+            layCell(cell.html, f, t->widths[c - 1] - 2 * kCellPadX, row.laid[c - 1]);
+            double h = 2 * kCellPadY + std::max<size_t>(1, row.laid[c - 1].size()) * metrics(f).height();
+            row.height = std::max(row.height, h);
         }
-        bool first = r == r1;
-        if (!first && (y - origin.y()) + rowHeight > height + 0.01) break;
-        double x = origin.x();
-        for (int c = 1; c <= t->cols; ++c) {
-            Cell& cell = t->at(r, c);
-            double w = t->widths[c - 1];
-            QRectF rect(x, y, w, rowHeight);
-            if (cell.background) {
-                Op bg{Op::Rect};
-                bg.rect = rect;
-                bg.fill = *cell.background;
-                p.ops.push_back(bg);
-            }
-            FontSpec f = d.font;
-            f.size = cell.textSize;
-            Metrics m = metrics(f);
-            double ly = y + kCellPadY;
-            for (const RichLine& l : laid[c - 1]) {
-                double lw = lineWidth(l, f);
-                double lx = x + kCellPadX;
-                if (cell.align == kAlignRight) lx = x + w - kCellPadX - lw;
-                else if (cell.align == kAlignCentre) lx = x + (w - lw) / 2;
-                for (const Run& run : l) {
-                    FontSpec rf = withBold(f, run.bold);
-                    Op op{Op::Text};
-                    op.a = QPointF(lx, ly + m.ascent);
-                    op.text = run.text;
-                    op.font = rf;
-                    op.color = cell.textColor;
-                    p.ops.push_back(op);
-                    lx += textWidth(rf, run.text);
-                }
-                ly += m.height();
-            }
-            const QPointF corners[4][2] = {{rect.topLeft(), rect.bottomLeft()},
-                                           {rect.topLeft(), rect.topRight()},
-                                           {rect.topRight(), rect.bottomRight()},
-                                           {rect.bottomLeft(), rect.bottomRight()}};
-            for (int e = 0; e < 4; ++e) {
-                Op line{Op::Line};
-                line.a = corners[e][0];
-                line.b = corners[e][1];
-                line.color = cell.edges[e].color;
-                line.width = cell.edges[e].width;
-                p.ops.push_back(line);
-            }
-            x += w;
-        }
-        y += rowHeight;
+        if (r != r1 && (y - origin.y()) + row.height > height + 0.01) break;
+        for (const auto& lines : row.laid)
+            for (const RichLine& l : lines)
+                for (const Run& run : l) anyBold = anyBold || run.bold;
+        y += row.height;
         t->lastDrawn = r;
+        plan.push_back(std::move(row));
     }
-    QRectF outer(origin.x(), origin.y(), tableWidth, y - origin.y());
-    const QPointF sides[4][2] = {{outer.topLeft(), outer.bottomLeft()},
-                                 {outer.topLeft(), outer.topRight()},
-                                 {outer.topRight(), outer.bottomRight()},
-                                 {outer.bottomLeft(), outer.bottomRight()}};
-    for (int e = 0; e < 4; ++e) {
-        Op line{Op::Line};
-        line.a = sides[e][0];
-        line.b = sides[e][1];
-        line.color = t->border[e].color;
-        line.width = t->border[e].width;
-        p.ops.push_back(line);
+
+    // On the pool: the rows' content, a stream of the page's own after what was drawn on it
+    // before, so pages are made on every core while the caller goes on.
+    FontSpec regularSpec = d.font;
+    regularSpec.bold = false;
+    const FontFace& regular = face(d.font.bold ? withBold(regularSpec, true) : regularSpec);
+    const FontFace& bold = face(withBold(d.font, true));
+    const int regularIndex = d.fontIndex(regular);
+    const int boldIndex = anyBold ? d.fontIndex(bold) : regularIndex;
+    std::vector<detail::FontPart> fonts(d.docFonts.size());
+    for (int index : {regularIndex, boldIndex}) {
+        fonts[index].face = d.docFonts[index].face;
+        fonts[index].used.assign(fonts[index].face->glyphCount(), 0);
+        fonts[index].unicodes.assign(fonts[index].face->glyphCount(), 0);
     }
+    d.closeContent(p);
+    p.drawn = true;
+    auto chunk = std::make_shared<detail::ContentChunk>();
+    p.chunks.push_back(chunk);
+    const double pageHeight = p.mediaHeight();
+    const bool baseBold = d.font.bold;
+    ++d.pendingJobs;
+    workPool().Run([t, chunk, plan = std::move(plan), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
+                    &regular, &bold, regularIndex, boldIndex, baseBold, pending = &d.pendingJobs]() mutable {
+        std::string out;
+        StreamState state;
+        Stream s{out, state, pageHeight, fonts};
+        auto widthOf = [&](const Run& run, double size) {
+            return textWidth(run.bold || baseBold ? bold : regular, size, run.text);
+        };
+        // Cell edges all alike (the usual grid) are drawn as one line per row and column
+        // boundary after the cells: the same lines, on top of every fill as they end up when
+        // each cell draws its own, in a tenth of the content.
+        const Edge& like = t->at(plan.front().row, 1).edges[0];
+        bool alike = true;
+        for (const RowPlan& row : plan)
+            for (int c = 1; c <= t->cols && alike; ++c)
+                for (const Edge& e : t->at(row.row, c).edges) alike = alike && e == like;
+        for (const RowPlan& row : plan) {
+            double x = origin.x();
+            for (int c = 1; c <= t->cols; ++c) {
+                const Cell& cell = t->at(row.row, c);
+                const double w = t->widths[c - 1];
+                const QRectF rect(x, row.y, w, row.height);
+                if (cell.background) s.rect(rect, *cell.background, false, QColor(), 0);
+                const FontFace& lineFace = baseBold ? bold : regular;
+                const double size = cell.textSize;
+                const double k = size / lineFace.unitsPerEm();
+                const double ascent = lineFace.ascent() * k, lineHeight = (lineFace.ascent() + lineFace.descent()) * k;
+                double ly = row.y + kCellPadY;
+                for (const RichLine& l : row.laid[c - 1]) {
+                    double lw = 0;
+                    for (const Run& run : l) lw += widthOf(run, size);
+                    double lx = x + kCellPadX;
+                    if (cell.align == kAlignRight) lx = x + w - kCellPadX - lw;
+                    else if (cell.align == kAlignCentre) lx = x + (w - lw) / 2;
+                    for (const Run& run : l) {
+                        const bool b = run.bold || baseBold;
+                        s.text(b ? boldIndex : regularIndex, b ? bold : regular, size, QPointF(lx, ly + ascent),
+                               cell.textColor, run.text);
+                        lx += widthOf(run, size);
+                    }
+                    ly += lineHeight;
+                }
+                const QPointF corners[4][2] = {{rect.topLeft(), rect.bottomLeft()},
+                                               {rect.topLeft(), rect.topRight()},
+                                               {rect.topRight(), rect.bottomRight()},
+                                               {rect.bottomLeft(), rect.bottomRight()}};
+                for (int e = 0; e < 4 && !alike; ++e) {
+                    // An edge the neighbour already drew, in the same colour and width, on a cell
+                    // that paints no background over it, would only be drawn again on itself.
+                    if (!cell.background && e == 0 && c > 1 && t->at(row.row, c - 1).edges[2] == cell.edges[0]) continue;
+                    if (!cell.background && e == 1 && &row != &plan.front() && t->at(row.row - 1, c).edges[3] == cell.edges[1])
+                        continue;
+                    s.line(corners[e][0], corners[e][1], cell.edges[e].color, cell.edges[e].width);
+                }
+                x += w;
+            }
+        }
+        if (alike) {
+            const double bottom = plan.back().y + plan.back().height;
+            s.line(QPointF(origin.x(), plan.front().y), QPointF(origin.x() + tableWidth, plan.front().y), like.color,
+                   like.width);
+            for (const RowPlan& row : plan)
+                s.line(QPointF(origin.x(), row.y + row.height), QPointF(origin.x() + tableWidth, row.y + row.height),
+                       like.color, like.width);
+            double x = origin.x();
+            s.line(QPointF(x, plan.front().y), QPointF(x, bottom), like.color, like.width);
+            for (double w : t->widths) {
+                x += w;
+                s.line(QPointF(x, plan.front().y), QPointF(x, bottom), like.color, like.width);
+            }
+        }
+        const QRectF outer(origin.x(), origin.y(), tableWidth, y - origin.y());
+        const QPointF sides[4][2] = {{outer.topLeft(), outer.bottomLeft()},
+                                     {outer.topLeft(), outer.topRight()},
+                                     {outer.topRight(), outer.bottomRight()},
+                                     {outer.bottomLeft(), outer.bottomRight()}};
+        for (int e = 0; e < 4; ++e) s.line(sides[e][0], sides[e][1], t->border[e].color, t->border[e].width);
+        for (size_t f = 0; f < fonts.size(); ++f)
+            for (size_t g = 0; g < fonts[f].used.size(); ++g)
+                if (fonts[f].used[g])
+                    chunk->glyphs.push_back({static_cast<uint16_t>(f), static_cast<uint16_t>(g), fonts[f].unicodes[g]});
+        chunk->deflated = detail::deflateBytes(out, kDeflateLevel);
+        --*pending;
+    });
     return y - origin.y();
 }
 
@@ -1020,6 +1250,7 @@ double PdfLibrary::GetBarcodeWidth(double nominalWidth, const char* text, int ba
     return shape.modules * nominalWidth;
 }
 
+
 int PdfLibrary::DrawBarcode(double left, double top, double width, double height,
                             const char* text, int barcodeType, int) {
     auto shape = detail::encodeBarcode(barcodeType, text ? text : "");
@@ -1028,11 +1259,8 @@ int PdfLibrary::DrawBarcode(double left, double top, double width, double height
     Page& p = d.page(m_page);
     QRectF box = d.boxToPage(p, left, top, width, height);
     for (const auto& bar : shape.bars) {
-        Op op{Op::Rect};
-        op.rect = QRectF(box.left() + bar.x * width, box.top() + bar.y * height,
-                         bar.width * width, bar.height * height);
-        op.fill = QColor(Qt::black);
-        p.ops.push_back(op);
+        QRectF r(box.left() + bar.x * width, box.top() + bar.y * height, bar.width * width, bar.height * height);
+        d.rect(p, r, QColor(Qt::black), false, QColor(), 0);
     }
     return 1;
 }
@@ -1093,7 +1321,8 @@ int PdfLibrary::PrintDocument(const char* printerName, int startPage, int endPag
         const Page& pg = d.pages[first - 1];
         job.orientation = pg.w > pg.h ? 2 : 1;
     }
-    bool ok = print::PrintPdfFile(tmp, win::utf8ToCp1252(d.basePassword), job, first, last, opts.fit, opts.rotate);
+    const std::string& password = d.protection && !d.baseBytes ? d.protection->userUtf8 : d.basePassword;
+    bool ok = print::PrintPdfFile(tmp, win::utf8ToCp1252(password), job, first, last, opts.fit, opts.rotate);
     m_lastError = ok ? kErrNone : kErrPrinter;
     return ok ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // The PDF library object that report and form code draws with: pages, fonts, text, lines,
-// tables, outlines, barcodes, saving and printing. New documents are drawn with Qt's PDF
-// writer; a document loaded from a file keeps its pages and gets what is drawn on them laid
-// over them (through qpdf), which is how forms are filled in.
+// tables, outlines, barcodes, protection, saving and printing. Drawing writes the pages' PDF
+// content directly; a document loaded from a file keeps its pages and gets what is drawn on
+// them laid over them (through qpdf), which is how forms are filled in.
 //
 // Calls keep the names report code uses. Text is Windows-1252. Integer results follow the
 // library convention: 1 (or an id > 0) for success, 0 for failure; LastErrorCode() tells why.
@@ -122,6 +122,11 @@ public:
     int NewOutline(int parent, const char* title, int destPage, double destPosition);
     int SetOutlineColor(int outline, double red, double green, double blue);
     int OutlineCount() const;
+
+    // ---- protection ----
+    // Protects the document at every later save: AES-256 whatever the strength asked, an
+    // empty owner password taking the user password; permissions are PdfFile's bits.
+    int Encrypt(const char* ownerPassword, const char* userPassword, int strength, int permissions);
 
     // ---- compression (streams are always compressed; kept for callers) ----
     int CompressFonts(int compress);

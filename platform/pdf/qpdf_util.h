@@ -3,6 +3,8 @@
 // Internal to platform/pdf.
 #pragma once
 
+#include "platform/pdf/pdf_writer.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -26,13 +28,8 @@ Load loadMemory(const std::string& bytes, const std::string& password, std::shar
 // Draws page `src` (of any file) over the whole of page `dest` of `destPdf`.
 void overlayPage(QPDF& destPdf, QPDFPageObjectHelper dest, QPDFPageObjectHelper src);
 
-struct NewOutlineItem {
-    int parent = 0;          // 0: top level, else the 1-based index of an earlier item here
-    std::string titleUtf8;
-    int pageIndex = 0;       // 0-based
-    double top = 0;          // PDF user space, measured up from the bottom
-    double red = 0, green = 0, blue = 0;
-};
+// An outline entry as the PDF writer takes it (pdf_writer.h).
+using NewOutlineItem = OutlinePart;
 // Appends the items after the document's existing entries at their level.
 void appendOutlines(QPDF& pdf, const std::vector<NewOutlineItem>& items);
 

@@ -201,4 +201,59 @@ TEST_F(ReportDialog, FiveHundredRowsShowTheProgressWindowOverTheMainWindow) {
     main.DestroyWindow();
 }
 
+// Presses Cancel on the real progress window once the rendering has moved it twice: by a
+// click, or by the click's message waiting in the queue as it does while the rendering runs.
+class CancelledReport : public CPrintGridReport {
+public:
+    CancelledReport(mfc::testing::UiDriver& driver, bool queued) : m_driver(driver), m_queued(queued) {}
+    int moves = 0;
+
+protected:
+    std::unique_ptr<GridReportProgress> OpenProgress(const CString& title, int lower, int upper,
+                                                     const CString& message) override {
+        return std::make_unique<Presser>(this, CPrintGridReport::OpenProgress(title, lower, upper, message));
+    }
+
+private:
+    struct Presser : GridReportProgress {
+        Presser(CancelledReport* owner, std::unique_ptr<GridReportProgress> real)
+            : m_owner(owner), m_real(std::move(real)) {}
+        void SetPos(int position) override {
+            m_real->SetPos(position);
+            if (++m_owner->moves != 2) return;
+            CXProgressWnd& w = static_cast<GridReportProgressWindow&>(*m_real).Window();
+            if (m_owner->m_queued)
+                w.PostMessage(WM_COMMAND, MAKEWPARAM(10, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(w.GetSafeHwnd(), 10)));
+            else
+                mfc::testing::Dialog(&w, m_owner->m_driver).Click(10);
+        }
+        bool Cancelled() override { return m_real->Cancelled(); }
+        CancelledReport* m_owner;
+        std::unique_ptr<GridReportProgress> m_real;
+    };
+    mfc::testing::UiDriver& m_driver;
+    bool m_queued;
+};
+
+TEST_F(ReportDialog, CancelOnTheProgressWindowStopsAtTheNextPageAndFilesNothing) {
+    CWinApp app("GridReportTest");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    for (bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued" : "clicked");
+        CancelledReport report(ui, queued);
+        fill(report, 800);
+        report.SaveToDocuments(false);
+        EXPECT_TRUE(report.WasCancelled());
+        EXPECT_EQ(report.moves, 2);
+        EXPECT_FALSE(std::filesystem::exists(folder.native("Fees.pdf")));
+        EXPECT_FALSE(std::filesystem::exists(folder.native("Data/Documents")));
+        EXPECT_TRUE(services.calls.empty());  // no viewer
+        EXPECT_TRUE(main.IsWindowEnabled());
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
 }  // namespace

@@ -8,11 +8,15 @@
 #include "platform/pdf/pdf_file.h"
 #include "platform/print/print_system.h"
 #include "platform/win/clock.h"
+#include "platform/win/codepage.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,114 @@ TEST_F(GridReportPdf, ThreePageLandscapeReportOfAProducerHasItsFurnitureOnEveryP
     ASSERT_EQ(services.calls.size(), 1u);
     EXPECT_EQ(services.calls[0].service, "optimise");
     EXPECT_EQ(services.calls[0].path, doc.GetReportPdfPath().str());
+}
+
+// Lines of pdftotext's layout output with runs of blanks made one.
+std::vector<std::string> layoutLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    auto flush = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+    };
+    for (char c : text) {
+        if (c == '\n') {
+            flush();
+        } else if (c == ' ') {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    flush();
+    return lines;
+}
+
+TEST_F(GridReportPdf, ManyPagesReadBackRowByRowWithFurnitureOutlineAndProtection) {
+    // As the program's services have it: the protection made while writing.
+    GridReportServices protecting = GetGridReportServices();
+    protecting.ProtectWhileWriting = true;
+    SetGridReportServices(protecting);
+    doc.SetEncryptKey("s3cret");
+    doc.SetReportOutlineTitle("Trust Ledger \x96 July");
+    report.Title = "Trust Ledger";
+    columns({"Date", "Reference", "Description", "Amount"}, {80, 90, 330, 80});
+    constexpr int kRows = 1200;
+    std::vector<std::string> expected;  // each row as pdftotext shows it, in UTF-8
+    for (int i = 1; i <= kRows; ++i) {
+        char reference[16], amount[16];
+        std::snprintf(reference, sizeof reference, "24/%04d", i);
+        std::snprintf(amount, sizeof amount, "%d.%02d", i * 7, i % 100);
+        // Windows-1252 beyond ASCII: the en dash, the degree sign, accented names.
+        const std::string description = std::string("S\xE9verin \x96 ") + std::to_string(i % 40) + "\xB0 " +
+                                        (i % 3 ? "Dupr\xE9" : "O'Brien & Co <b>");
+        source.addRow({"01/07/2024", reference, description.c_str(), amount});
+        source.rows.back()[3].alignment = pdf::kAlignRight;
+        expected.push_back(win::cp1252ToUtf8("01/07/2024 " + std::string(reference) + " " + description + " " + amount));
+    }
+    const std::string file = render();
+
+    // Protected with the installation's password: no reader opens it without.
+    EXPECT_FALSE(pdftest::qpdfCheckPasses(file));
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(file, "s3cret"));
+    EXPECT_EQ(pdftest::run("pdftotext '" + file + "' -"), "");
+    const int pages = std::atoi(pdftest::run("qpdf --password=s3cret --show-npages '" + file + "'").c_str());
+    ASSERT_GT(pages, 20);
+
+    std::vector<std::string> pageTexts;
+    std::string all = pdftest::run("pdftotext -layout -upw s3cret '" + file + "' -");
+    for (size_t at = 0, end; (end = all.find('\f', at)) != std::string::npos; at = end + 1)
+        pageTexts.push_back(all.substr(at, end - at));
+    ASSERT_EQ(static_cast<int>(pageTexts.size()), pages);
+    size_t next = 0;
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const std::vector<std::string> lines = layoutLines(pageTexts[page - 1]);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front(), "Acme Conveyancing - Trust Ledger Norva Plus");
+        EXPECT_EQ(lines.back(), "Printed: Mon, 01 Jul 2024 09:30:05 Page " + std::to_string(page) + " of " +
+                                    std::to_string(pages));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Date Reference Description Amount"), page == 1 ? 1 : 0);
+        // Every row on exactly one page, in the order given, each page carrying some.
+        const size_t first = next;
+        for (const std::string& line : lines) {
+            if (line.rfind("01/07/2024", 0) != 0) continue;
+            ASSERT_LT(next, expected.size());
+            EXPECT_EQ(line, expected[next]);
+            ++next;
+        }
+        EXPECT_GT(next, first);
+    }
+    EXPECT_EQ(next, expected.size());
+
+    pdf::PdfFile read;
+    ASSERT_TRUE(read.Open(file.c_str(), "s3cret"));
+    const auto outlines = read.GetOutlines();
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_EQ(outlines[0].title, "Trust Ledger \x96 July");
+    EXPECT_EQ(outlines[0].pageIndex, 0);
+    const std::string fonts = pdftest::run("pdffonts -upw s3cret '" + file + "'");
+    EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos);
+    EXPECT_EQ(fonts.find(" no "), std::string::npos);  // embedded, subset, with its text map
+    EXPECT_TRUE(services.calls.empty());  // no optimiser's rewrite after
+}
+
+TEST_F(GridReportPdf, CancelBetweenPagesWritesNothing) {
+    columns({"Date", "Reference", "Amount"}, {80, 300, 80});
+    addRows(600);
+    struct Cancelling : RecordingProgress {
+        using RecordingProgress::RecordingProgress;
+        bool Cancelled() override { return ++asked == 2; }
+        int asked = 0;
+    };
+    std::vector<int> positions;
+    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
+    EXPECT_FALSE(PrintGridReportPdf(doc, report, source, false, [&](const CString&, int, int, const CString&) {
+        return std::make_unique<Cancelling>(&positions);
+    }));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(positions.size(), 2u);  // the pages made before the answer
 }
 
 TEST(GridReportTitle, FirmNameJoinsOrLeavesTheTitle) {

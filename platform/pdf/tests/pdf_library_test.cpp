@@ -1,8 +1,10 @@
 // The PDF library object: table pagination, the sample report read back by independent
 // tools, text measurement, page sizes, and drawing over a loaded form with a barcode.
+#include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_library.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/print/print_system.h"
+#include "platform/win/codepage.h"
 
 #include <QImage>
 #include <QPdfDocument>
@@ -11,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -155,6 +158,40 @@ TEST(Text, MeasuresGrowWithSizeAndTextAndTheArialTwinIsUsed) {
     // Liberation Sans keeps Arial's widths: "Settlement" at 10 pt is about 47.8 pt wide.
     EXPECT_NEAR(w10, 47.8, 0.6);
     EXPECT_NEAR(h10, 11.2, 0.3);
+}
+
+// Every printable Windows-1252 character extracts as itself, the words end where the measured
+// widths say, and the protection asked for is applied as the file is written.
+TEST(Text, EveryWindows1252GlyphExtractsAndTheProtectionIsWrittenWithIt) {
+    pdftest::Scratch dir;
+    const std::string out = dir.path("glyphs.pdf");
+    pdf::PdfLibrary lib;
+    lib.SetOrigin(pdf::kOriginTopLeft);
+    lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
+    lib.SetTextSize(10);
+    std::string all;
+    for (int c = 0x21; c <= 0xFF; ++c)
+        if (c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D && c != 0xA0 && c != 0xAD)
+            all += static_cast<char>(c);
+    for (size_t i = 0; i < all.size(); i += 40) lib.DrawText(40, 100 + 20 * (i / 40), all.substr(i, 40).c_str());
+    const char* word = "S\xE9verin\x96Dupr\xE9\xB0";
+    lib.DrawText(100, 400, word);
+    const double width = lib.GetTextWidth(word);
+    ASSERT_EQ(lib.Encrypt("", "pass\xE9", 2, pdf::kPermitAll), 1);
+    ASSERT_EQ(lib.SaveToFile(out.c_str()), 1);
+
+    EXPECT_FALSE(pdftest::qpdfCheckPasses(out));
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(out, win::cp1252ToUtf8("pass\xE9")));
+    EXPECT_NE(pdftest::run("qpdf --password=pass\xC3\xA9 --show-encryption '" + out + "'").find("R = 6"), std::string::npos);
+    std::string text = pdftest::run("pdftotext -raw -upw pass\xC3\xA9 '" + out + "' -");
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    EXPECT_NE(text.find(win::cp1252ToUtf8(all)), std::string::npos);
+    const std::string boxes = pdftest::run("pdftotext -bbox -upw pass\xC3\xA9 '" + out + "' -");
+    const std::string utf8 = win::cp1252ToUtf8(word);
+    const size_t at = boxes.find(">" + utf8 + "<");
+    ASSERT_NE(at, std::string::npos);
+    const size_t xmax = boxes.rfind("xMax=\"", at);
+    EXPECT_NEAR(std::atof(boxes.c_str() + xmax + 6), 100 + width, 0.3);
 }
 
 TEST(Pages, SizesByNameAndSelection) {
