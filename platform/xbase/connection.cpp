@@ -92,8 +92,9 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
                     break;
                 }
                 if (rc != r4locked) break;
+                // No mark at all is a hand-over between heads: the queue is moving.
                 const int64_t now = headMark(*queue);
-                if (now == seen || elapsed() >= cap) break;
+                if ((now == seen && now >= 0) || elapsed() >= cap) break;
                 seen = now;
                 deadline = std::min(cap, elapsed() + budget.limit);
             }

@@ -18,6 +18,7 @@
 //   the caller has none, so a crash in the middle of them is rolled back like any other.
 #pragma once
 
+#include "platform/xbase/api_mutex.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/journal.h"
 #include "platform/xbase/lock.h"
@@ -44,7 +45,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     CODE4* c4;
-    std::recursive_mutex mutex;
+    ApiMutex mutex;
     IoContext io;
     std::vector<DATA4*> handles;
     bool connected = false;

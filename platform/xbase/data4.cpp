@@ -92,13 +92,13 @@ long d4recCount(DATA4* d) {
     return d->table->recordCount();
 }
 
-int d4deleted(DATA4* d) { return bad(d) ? 0 : (d->record[0] == '*' ? 1 : 0); }
+int d4deleted(DATA4* d) { return bad(d) ? 0 : (recordBytes(d)[0] == '*' ? 1 : 0); }
 
 int d4delete(DATA4* d) {
     if (bad(d)) return e4parmNull;
     ApiLock lock(d);
-    if (d->record[0] != '*') {
-        d->record[0] = '*';
+    if (recordBytes(d)[0] != '*') {
+        ownRecord(d)[0] = '*';
         d->changed = true;
     }
     return 0;
@@ -107,8 +107,8 @@ int d4delete(DATA4* d) {
 int d4recall(DATA4* d) {
     if (bad(d)) return e4parmNull;
     ApiLock lock(d);
-    if (d->record[0] != ' ') {
-        d->record[0] = ' ';
+    if (recordBytes(d)[0] != ' ') {
+        ownRecord(d)[0] = ' ';
         d->changed = true;
     }
     return 0;
@@ -118,6 +118,7 @@ int d4changed(DATA4* d, int flag) {
     if (bad(d)) return e4parmNull;
     ApiLock lock(d);
     int old = d->changed ? 1 : 0;
+    if (flag > 0) ownRecord(d);
     if (flag >= 0) d->changed = flag != 0;
     return old;
 }
@@ -173,7 +174,11 @@ int d4refresh(DATA4* d) {
     return 0;
 }
 
-char* d4record(DATA4* d) { return bad(d) ? nullptr : d->record.data(); }
+char* d4record(DATA4* d) {
+    if (bad(d)) return nullptr;
+    ApiLock lock(d);
+    return ownRecord(d);
+}
 unsigned d4recWidth(DATA4* d) { return bad(d) ? 0 : unsigned(d->table->layout().recordLen); }
 short d4numFields(DATA4* d) { return bad(d) ? 0 : short(d->fields.size()); }
 

@@ -6,6 +6,7 @@
 #include "platform/xbase/index_hooks.h"
 #include "platform/xbase/table_file.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct DATA4 {
     std::shared_ptr<xbase::TableFile> table;
     std::string alias;
     std::string record;       // record buffer, deletion byte first
+    // While a walk serves the current record in place: its bytes in the table's read-ahead,
+    // kept alive by viewHold (a refill reads into a fresh buffer while this one is held).
+    const char* view = nullptr;
+    std::shared_ptr<const std::vector<char>> viewHold;
     long recNo = 0;
     bool eof = true;
     bool bof = true;
@@ -41,6 +46,20 @@ struct DATA4 {
 namespace xbase {
 
 inline const FieldDesc& descOf(const FIELD4* f) { return *f->desc; }
+// The current record's bytes, for reading.
+inline const char* recordBytes(const DATA4* d) { return d->view ? d->view : d->record.data(); }
+// The handle's own record buffer, with a record served in place copied into it first. Every
+// change goes through here, and so does every pointer handed out that a caller may write
+// through.
+inline char* ownRecord(DATA4* d) {
+    if (d->view) {
+        std::memcpy(d->record.data(), d->view, d->record.size());
+        d->view = nullptr;
+    }
+    return d->record.data();
+}
+// The own buffer becomes the record again (before it is read into or replaced).
+inline void dropView(DATA4* d) { d->view = nullptr; }
 void resetMemos(DATA4* d);
 int loadMemo(FIELD4* f);
 void blankRecord(DATA4* d);

@@ -16,7 +16,10 @@ using namespace xbase;
 
 namespace {
 
-char* fieldBytes(FIELD4* f) { return f->data->record.data() + descOf(f).offset; }
+// For a change, or a pointer a caller may write through: the handle's own buffer.
+char* fieldBytes(FIELD4* f) { return ownRecord(f->data) + descOf(f).offset; }
+// For reading: wherever the record is, the read-ahead included.
+const char* fieldView(const FIELD4* f) { return recordBytes(f->data) + descOf(f).offset; }
 
 bool isNumeric(const FieldDesc& d) { return d.type == 'N' || d.type == 'F'; }
 
@@ -93,13 +96,17 @@ char* f4str(FIELD4* f) {
         (void)loadMemo(f);
         f->str = f->memo;
     } else {
-        f->str.assign(fieldBytes(f), size_t(d.len));
+        f->str.assign(fieldView(f), size_t(d.len));
     }
     return f->str.data();
 }
 
-char* f4ptr(FIELD4* f) { return f ? fieldBytes(f) : nullptr; }
-char f4char(FIELD4* f) { return f ? fieldBytes(f)[0] : '\0'; }
+char* f4ptr(FIELD4* f) {
+    if (!f) return nullptr;
+    ApiLock lock(f->data);
+    return fieldBytes(f);
+}
+char f4char(FIELD4* f) { return f ? fieldView(f)[0] : '\0'; }
 
 namespace {
 
@@ -152,8 +159,8 @@ bool quickDecimal(std::string_view t, double& out) {
 double f4double(FIELD4* f) {
     if (!f) return 0;
     const FieldDesc& d = descOf(f);
-    if (double v; quickDecimal(std::string_view(fieldBytes(f), size_t(d.len)), v)) return v;
-    std::string t = trimmed(std::string_view(fieldBytes(f), size_t(d.len)));
+    if (double v; quickDecimal(std::string_view(fieldView(f), size_t(d.len)), v)) return v;
+    std::string t = trimmed(std::string_view(fieldView(f), size_t(d.len)));
     if (t.empty()) return 0;
     char* end = nullptr;
     double v = std::strtod(t.c_str(), &end);
@@ -177,7 +184,7 @@ int f4int(FIELD4* f) {
 
 int f4true(FIELD4* f) {
     if (!f) return 0;
-    char c = fieldBytes(f)[0];
+    char c = fieldView(f)[0];
     return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? 1 : 0;
 }
 

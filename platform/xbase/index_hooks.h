@@ -23,6 +23,7 @@
 //    functions take it too, as every API function does.
 #pragma once
 
+#include "platform/xbase/api_mutex.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/xbase.h"
 
@@ -161,7 +162,7 @@ public:
     ApiLock& operator=(const ApiLock&) = delete;
 
 private:
-    std::recursive_mutex* m_mutex = nullptr;
+    ApiMutex* m_mutex = nullptr;
 };
 
 CODE4* codeOf(DATA4* d4);

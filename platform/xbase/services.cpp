@@ -59,7 +59,7 @@ int goBofState(DATA4* d4, long recNo) {
 }
 
 RecordView currentRecord(DATA4* d4) {
-    return RecordView(&d4->table->layout(), d4->record.data(), d4->recNo, d4->table.get());
+    return RecordView(&d4->table->layout(), recordBytes(d4), d4->recNo, d4->table.get());
 }
 
 long recordCount(DATA4* d4) { return d4->table->recordCount(); }

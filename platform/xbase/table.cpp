@@ -29,7 +29,7 @@ int writeMemos(DATA4* d) {
     for (auto& f : d->fields) {
         if (!f->memoChanged) continue;
         const FieldDesc& fd = layout.fields[size_t(f->index)];
-        char* field = d->record.data() + fd.offset;
+        char* field = ownRecord(d) + fd.offset;
         uint32_t block = 0;
         if (!f->memo.empty()) {
             int rc = d->table->appendMemo(f->memo, block);
@@ -59,6 +59,7 @@ struct WriteScope {
 
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
+    ownRecord(d);
     std::string before;
     bool indexed = !t.indexes.empty();
     if (indexed && t.readRecord(d->recNo, before) != 0) indexed = false;
@@ -107,7 +108,7 @@ int loadMemo(FIELD4* f) {
     if (f->memoLoaded) return 0;
     const FieldDesc& fd = descOf(f);
     DATA4* d = f->data;
-    int rc = d->table->readMemo(std::string_view(d->record.data() + fd.offset, size_t(fd.len)), f->memo);
+    int rc = d->table->readMemo(std::string_view(recordBytes(d) + fd.offset, size_t(fd.len)), f->memo);
     if (rc != 0) {
         f->memo.clear();
         return fail(d, rc, "reading a memo");
@@ -117,6 +118,7 @@ int loadMemo(FIELD4* f) {
 }
 
 void blankRecord(DATA4* d) {
+    dropView(d);
     d->record.assign(size_t(d->table->layout().recordLen), ' ');
     for (auto& f : d->fields) {
         f->memoLoaded = true;
@@ -160,7 +162,16 @@ int goData(DATA4* d, long recNo, bool sequential) {
     if (recNo < 1 || recNo > t.cachedCount()) return r4entry;
     // Only an unbroken walk forwards reads ahead; any other move reads the disk afresh.
     if (!sequential) t.dropReadAhead();
-    rc = sequential ? t.readSequential(recNo, d->record.data()) : t.readRecord(recNo, d->record.data());
+    dropView(d);
+    if (sequential) {
+        // In place from the read-ahead when it holds the record; a record this connection
+        // has changed and not yet written is copied from where it waits.
+        const char* at = t.viewSequential(recNo, d->viewHold, rc);
+        if (at) d->view = at;
+        else if (rc == 0) rc = t.readSequential(recNo, d->record.data());
+    } else {
+        rc = t.readRecord(recNo, d->record.data());
+    }
     if (rc != 0) return fail(d, rc, "reading a record");
     d->recNo = recNo;
     d->eof = false;
@@ -203,6 +214,17 @@ int topData(DATA4* d) { return endData(d, true); }
 int bottomData(DATA4* d) { return endData(d, false); }
 
 int skipData(DATA4* d, long n) {
+    // A walk forwards through unchanged records served in place moves along the buffer.
+    if (n == 1 && d->view && !d->changed && !d->appending && !d->selected && !d->eof &&
+        d->recNo < d->table->cachedCount()) {
+        if (const char* next = d->table->viewNext(d->recNo + 1, d->viewHold.get())) {
+            d->view = next;
+            ++d->recNo;
+            d->bof = false;
+            resetMemos(d);
+            return 0;
+        }
+    }
     int rc = flushData(d);
     if (rc != 0) return rc;
     if (d->appending) {
@@ -224,7 +246,7 @@ int skipData(DATA4* d, long n) {
         }
         if (d->recNo < 1) return topData(d);
         long r = 0;
-        rc = d->selected->skip(viewOf(d, d->record.data(), d->recNo), n, r);
+        rc = d->selected->skip(viewOf(d, recordBytes(d), d->recNo), n, r);
         if (rc == r4success) return goData(d, r);
         if (rc == r4eof) return eofData(d);
         if (rc == r4bof) {
@@ -255,6 +277,7 @@ int appendStartData(DATA4* d, int useMemoEntries) {
     int rc = flushData(d);
     if (rc != 0) return rc;
     bool copy = useMemoEntries && onRecord(d);
+    ownRecord(d);
     for (auto& f : d->fields) {
         if (!descOf(f.get()).isMemo()) continue;
         if (copy) {
@@ -281,6 +304,7 @@ int appendData(DATA4* d) {
     if (d->c4->errorCode < 0) return d->c4->errorCode;
     TableFile& t = *d->table;
     if (t.readOnly()) return fail(d, e4write, "the table is open read-only");
+    ownRecord(d);
     if (!d->appending) {
         // A copy of the record buffer as it stands, memo contents included.
         int rc = flushData(d);
@@ -546,6 +570,7 @@ void reloadData(DATA4* d) {
     d->appending = false;
     d->changed = false;
     resetMemos(d);
+    dropView(d);
     if (d->recNo >= 1 && d->recNo <= d->table->cachedCount() && !d->eof) {
         if (d->table->readRecord(d->recNo, d->record.data()) == 0) return;
     }

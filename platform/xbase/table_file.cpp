@@ -181,6 +181,22 @@ int TableFile::readRecord(long recNo, std::string& image) {
     return readRecord(recNo, image.data());
 }
 
+int TableFile::fillReadAhead(long recNo) {
+    if (recNo >= m_raFirst && recNo < m_raFirst + m_raCount) return 0;
+    const size_t len = size_t(m_layout.recordLen);
+    long n = std::max<long>(1, long(kReadAheadBytes / len));
+    n = std::min(n, (m_tail.empty() ? m_count : tailFirst() - 1) - recNo + 1);
+    // A handle still reading the old buffer in place keeps it as it was.
+    if (!m_ra || m_ra.use_count() > 1) m_ra = std::make_shared<std::vector<char>>();
+    m_raCount = 0;
+    m_ra->resize(size_t(n) * len);
+    size_t got = 0;
+    if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra->data(), m_ra->size(), got) != 0) return e4read;
+    m_raFirst = recNo;
+    m_raCount = long(got / len);
+    return m_raCount == 0 ? e4read : 0;
+}
+
 int TableFile::readSequential(long recNo, char* image) {
     if (recNo < 1 || recNo > m_count) return e4entry;
     const size_t len = size_t(m_layout.recordLen);
@@ -188,19 +204,23 @@ int TableFile::readSequential(long recNo, char* image) {
         std::memcpy(image, b, len);
         return 0;
     }
-    if (recNo < m_raFirst || recNo >= m_raFirst + m_raCount) {
-        long n = std::max<long>(1, long(kReadAheadBytes / len));
-        n = std::min(n, (m_tail.empty() ? m_count : tailFirst() - 1) - recNo + 1);
-        m_ra.resize(size_t(n) * len);
-        size_t got = 0;
-        if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra.data(), m_ra.size(), got) != 0)
-            return e4read;
-        m_raFirst = recNo;
-        m_raCount = long(got / len);
-        if (m_raCount == 0) return e4read;
-    }
-    std::memcpy(image, m_ra.data() + size_t(recNo - m_raFirst) * len, len);
+    if (int rc = fillReadAhead(recNo); rc != 0) return rc;
+    std::memcpy(image, m_ra->data() + size_t(recNo - m_raFirst) * len, len);
     return 0;
+}
+
+const char* TableFile::viewSequential(long recNo, std::shared_ptr<const std::vector<char>>& hold, int& rc) {
+    rc = 0;
+    if (recNo < 1 || recNo > m_count) {
+        rc = e4entry;
+        return nullptr;
+    }
+    if (buffered(recNo)) return nullptr;
+    // The caller has let its view go: its hold need not keep the old buffer from a refill.
+    if (hold == m_ra && (recNo < m_raFirst || recNo >= m_raFirst + m_raCount)) hold.reset();
+    if ((rc = fillReadAhead(recNo)) != 0) return nullptr;
+    if (hold != m_ra) hold = m_ra;
+    return m_ra->data() + size_t(recNo - m_raFirst) * size_t(m_layout.recordLen);
 }
 
 int TableFile::stampDate() {

@@ -50,6 +50,17 @@ public:
     int readRecord(long recNo, char* image);
     // The same through a read-ahead buffer, for walks in record order.
     int readSequential(long recNo, char* image);
+    // The same record in place: its bytes in the read-ahead, which `hold` keeps unchanged
+    // (a refill while it is held reads into a fresh buffer). Null with rc 0 for a record
+    // this connection has not written yet: readSequential copies it from where it waits.
+    const char* viewSequential(long recNo, std::shared_ptr<const std::vector<char>>& hold, int& rc);
+    // The next record of a walk when it stands in the buffer `held` already (no change of
+    // this connection waits anywhere in the table), else null: the walk's fast path.
+    const char* viewNext(long recNo, const std::vector<char>* held) const {
+        if (held != m_ra.get() || recNo < m_raFirst || recNo >= m_raFirst + m_raCount || !m_changes.empty())
+            return nullptr;
+        return m_ra->data() + size_t(recNo - m_raFirst) * size_t(m_layout.recordLen);
+    }
     void dropReadAhead() { m_raCount = 0; }
 
     int writeRecord(long recNo, const char* image);
@@ -130,7 +141,8 @@ private:
     bool m_dateStamped = false;
     bool m_memoLockHeld = false;
     bool m_indexHeld = false;
-    std::vector<char> m_ra;
+    int fillReadAhead(long recNo);
+    std::shared_ptr<std::vector<char>> m_ra;
     long m_raFirst = 0, m_raCount = 0;
 };
 

@@ -39,7 +39,16 @@ struct Result {
     long refused = 0;
     long lost = 0;
     double seconds = 0;
+    long longestHoldMs = 0;
+    long holdsOverBudget = 0;
+    long refusedBehindLongHold = 0;  // refusals during which one holder held longer than the budget
 };
+
+constexpr long kTrustBudgetMicros = 100000;  // 2 attempts, lockDelay 10: 100 ms
+
+long micros(Clock::time_point t) {
+    return long(std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count());
+}
 
 bool makeTables(const std::string& dir) {
     CODE4 cb{};
@@ -78,6 +87,7 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
     char go;
     if (::read(startFd, &go, 1) < 0) return 2;  // all start together: the pipe closes
     std::vector<long> waits;
+    std::vector<std::pair<long, long>> holds, refusals;  // from, to (the clock is system-wide)
     long refused = 0;
     for (int i = 0; i < kPosts;) {
         code4lockClear(&cb);
@@ -90,8 +100,10 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
         }
         auto t0 = Clock::now();
         int rc = code4lock(&cb);
-        waits.push_back(long(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count()));
+        const auto t1 = Clock::now();
+        waits.push_back(long(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
         if (rc != 0) {
+            refusals.emplace_back(micros(t0), micros(t1));
             ++refused;  // the user would see the lock message and post again
             cb.errorCode = 0;
             continue;
@@ -111,11 +123,15 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
         char letter = char('a' + who);
         if (::write(order, &letter, 1) != 1) return 9;
         if (code4unlock(&cb) != 0) return 10;
+        holds.emplace_back(micros(t1), micros(Clock::now()));
         ++i;
     }
     std::ofstream out(dir + "/waits" + std::to_string(who));
     out << refused << "\n";
     for (long w : waits) out << w << "\n";
+    std::ofstream spans(dir + "/spans" + std::to_string(who));
+    for (auto [from, to] : holds) spans << "H " << from << " " << to << "\n";
+    for (auto [from, to] : refusals) spans << "R " << from << " " << to << "\n";
     code4initUndo(&cb);
     return 0;
 }
@@ -157,6 +173,25 @@ Result run(bool trustSettings) {
         r.refused += refused;
         while (in >> w) waits.push_back(w);
     }
+    std::vector<std::pair<long, long>> holds, refusals;
+    for (int p = 0; p < kProcs; ++p) {
+        std::ifstream in(dir + "/spans" + std::to_string(p));
+        char kind;
+        long from, to;
+        while (in >> kind >> from >> to) (kind == 'H' ? holds : refusals).emplace_back(from, to);
+    }
+    for (auto [from, to] : holds) {
+        r.longestHoldMs = std::max(r.longestHoldMs, (to - from) / 1000);
+        if (to - from > kTrustBudgetMicros) ++r.holdsOverBudget;
+    }
+    // A refusal is the budget's when some holder kept the tables longer than one budget
+    // while the refused process waited; any other would be a fault of the queue.
+    for (auto [rf, rt] : refusals)
+        for (auto [hf, ht] : holds)
+            if (ht - hf > kTrustBudgetMicros && hf < rt && ht > rf) {
+                ++r.refusedBehindLongHold;
+                break;
+            }
     std::sort(waits.begin(), waits.end());
     if (!waits.empty()) {
         r.longestMs = waits.back() / 1000;
@@ -202,6 +237,8 @@ int main() {
         std::printf("%-44s longest wait %5ld ms, 99th percentile %7.2f ms, longest run %3zu, refused %ld, lost %ld, %.2f s\n",
                     trust ? "trust settings (2 attempts, tables whole, tx):" : "WAIT4EVER (record + append lock):",
                     r.longestMs, r.p99Ms, r.longestRun, r.refused, r.lost, r.seconds);
+        std::printf("%-44s longest hold %5ld ms, holds over 100 ms %ld, refusals behind such a hold %ld of %ld\n", "",
+                    r.longestHoldMs, r.holdsOverBudget, r.refusedBehindLongHold, r.refused);
     }
     return 0;
 }

@@ -128,6 +128,65 @@ TEST_F(TableTest, ChangedRecordIsWrittenWhenThePointerMoves) {
     d4close(d);
 }
 
+// A walk reads its records where the read-ahead holds them. Each handle's record stays as it
+// was read while another handle of the table walks on past several refills, and a change,
+// also one made through a pointer the API handed out, is written when the pointer moves.
+TEST_F(TableTest, AWalkReadsInPlaceAndEveryHandleKeepsItsRecord) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* a = create("walk.dbf", fields);
+    ASSERT_NE(a, nullptr);
+    constexpr long kRecords = 9000;  // past three read-ahead buffers
+    ASSERT_EQ(d4lockAll(a), 0);
+    for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(a, ("n" + std::to_string(r)).c_str(), double(r) / 4), 0);
+    ASSERT_EQ(d4unlock(a), 0);
+    DATA4* b = d4open(&m_e.cb, path("walk.dbf").c_str());
+    ASSERT_NE(b, nullptr);
+    FIELD4* name = d4field(a, "NAME");
+    FIELD4* amount = d4field(a, "AMOUNT");
+
+    ASSERT_EQ(d4top(a), 0);
+    for (long r = 1; r < 10; ++r) ASSERT_EQ(d4skip(a, 1), 0);
+    long seen = 0;
+    for (int rc = d4top(b); rc == 0; rc = d4skip(b, 1)) {
+        ++seen;
+        ASSERT_DOUBLE_EQ(f4double(d4field(b, "AMOUNT")), double(seen) / 4);
+    }
+    EXPECT_EQ(seen, kRecords);
+    EXPECT_EQ(std::string(f4str(name)), "n10       ");
+    EXPECT_DOUBLE_EQ(f4double(amount), 2.5);
+
+    // Changes on the way: by assignment, and through d4record and f4ptr with d4changed.
+    ASSERT_EQ(d4skip(a, 1), 0);  // 11
+    f4assign(name, "assigned");
+    ASSERT_EQ(d4skip(a, 1), 0);  // 12
+    std::memcpy(d4record(a) + (f4ptr(name) - d4record(a)), "byrecord  ", 10);
+    d4changed(a, 1);
+    ASSERT_EQ(d4skip(a, 1), 0);  // 13
+    std::memcpy(f4ptr(name), "byptr     ", 10);
+    d4changed(a, 1);
+    for (long r = 13; r < 5000; ++r) ASSERT_EQ(d4skip(a, 1), 0);
+    EXPECT_EQ(std::string(f4str(name)), "n5000     ");
+    d4delete(a);
+    ASSERT_EQ(d4skip(a, 1), 0);
+
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("walk.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    const std::pair<long, const char*> expect[] = {{10, "n10       "}, {11, "assigned  "}, {12, "byrecord  "},
+                                                   {13, "byptr     "}, {14, "n14       "}};
+    for (auto [rec, text] : expect) {
+        ASSERT_EQ(d4go(o, rec), 0);
+        EXPECT_EQ(fieldText(o, "NAME"), text) << rec;
+        ASSERT_EQ(d4go(b, rec), 0);
+        EXPECT_EQ(fieldText(b, "NAME"), text) << rec;
+    }
+    ASSERT_EQ(d4go(o, 5000), 0);
+    EXPECT_EQ(d4deleted(o), 1);
+    d4close(o);
+    d4close(b);
+    d4close(a);
+}
+
 TEST_F(TableTest, FieldAssignment) {
     static const FIELD4INFO fields[] = {{"C", 'C', 5, 0, 0}, {"N", 'N', 8, 2, 0}, {"I", 'N', 4, 0, 0},
                                         {"L", 'L', 1, 0, 0}, {"D", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
