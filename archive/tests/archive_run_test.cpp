@@ -1,0 +1,297 @@
+// The archive candidates and the archive run on a new office.
+#include "archive/archive_run.h"
+
+#include "core/date_text.h"
+#include "core/record_fields.h"
+#include "core/table_catalog.h"
+#include "core/tests/support/office_fixture.h"
+#include "platform/mfc/datetime.h"
+#include "core/user_message.h"
+#include "platform/win/paths.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/xbase.h"
+#include "documents/install.h"
+#include "platform/win/process.h"
+#include "trust/reports/install.h"
+#include "trust/tests/support/trust_office.h"
+#include "trust/trust_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using archive::CArchiveData;
+using Row = trusttest::TrustOffice::Row;
+
+struct DefaultDateCase {
+    int year, month, day;
+    const char* expected;
+};
+
+TEST(ArchiveDefaultDate, IsTheLastDayOfTheQuarterBefore) {
+    for (const DefaultDateCase& c : {DefaultDateCase{2026, 2, 10, "31/12/2025"}, {2026, 4, 1, "31/03/2026"},
+                                     {2026, 8, 31, "30/06/2026"}, {2026, 11, 15, "30/09/2026"},
+                                     {2026, 1, 1, "31/12/2025"}, {2026, 12, 31, "30/09/2026"}})
+        EXPECT_EQ(archive::DefaultArchiveDate(CTime(c.year, c.month, c.day, 9, 0, 0)), c.expected)
+            << c.year << "-" << c.month << "-" << c.day;
+}
+
+// A new office on 10/02/2026 with NOTES and DEVLOPER on props and its twin (the fields an
+// older office's props carries).
+class ArchiveOfficeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        office.office.clock.setLocal(2026, 2, 10, 9, 30, 0);
+        for (int table : {int(kPropsTable), 56}) AddFields(table, {{"NOTES", 'M', 10}, {"DEVLOPER", 'C', 30}});
+        trust::InstallReportServices();
+        documents::InstallServices();
+        setenv("APPDATA", office.office.home.path("appdata").c_str(), 1);
+    }
+
+    void AddFields(int table, const std::vector<coretest::TestField>& extra) {
+        CODE4* c4 = office.office.Builder();
+        const CString path = office.office.dataDir + "\\" + TableCatalog[table];
+        DATA4* d = d4open(c4, path);
+        ASSERT_NE(d, nullptr);
+        static std::vector<std::string> names;
+        std::vector<coretest::TestField> fields;
+        for (short j = 1; j <= d4numFields(d); ++j) {
+            FIELD4* f = d4fieldJ(d, j);
+            names.push_back(f4name(f));
+            fields.push_back({nullptr, char(f4type(f)), f4len(f), unsigned(f4decimals(f))});
+        }
+        d4close(d);
+        size_t first = names.size() - fields.size();
+        for (size_t i = 0; i < fields.size(); ++i) fields[i].name = names[first + i].c_str();
+        for (const coretest::TestField& e : extra) {
+            bool present = false;
+            for (const coretest::TestField& f : fields) present = present || CString(f.name).CompareNoCase(e.name) == 0;
+            if (!present) fields.push_back(e);
+        }
+        ASSERT_TRUE(office.office.MakeCatalogTable(table, fields));
+        for (const IndexCatalogEntry& row : IndexCatalog) {
+            if (CString(row.tableFile).CompareNoCase(CString("\\") + TableCatalog[table]) != 0) continue;
+            DATA4* t = d4open(c4, office.office.dataDir + row.tableFile);
+            ASSERT_NE(t, nullptr);
+            TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+            i4create(t, office.office.dataDir + row.indexFile, tags);
+            d4close(t);
+        }
+        error4set(c4, 0);
+    }
+
+    // Sets a field on the records of a reference through the builder.
+    void SetField(int table, const char* ref, const char* field, const CString& value) {
+        CODE4* c4 = office.office.Builder();
+        DATA4* d = d4open(c4, office.office.dataDir + "\\" + TableCatalog[table]);
+        ASSERT_NE(d, nullptr);
+        for (int rc = d4top(d); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) {
+            if (CString(FieldText(d, "REFNUM")).Trim() != ref) continue;
+            FIELD4* f = d4field(d, field);
+            if (f4type(f) == 'N') f4assignDouble(f, std::atof(value));
+            else f4assign(f, value);
+            d4flush(d);
+        }
+        d4close(d);
+        error4set(c4, 0);
+    }
+
+    struct FileSpec {
+        const char* ref;
+        const char* lastDate = "20251001";
+        const char* settled = "20251015";
+        const char* cancelled = "";
+        const char* status = "";
+        bool archFlag = false;
+    };
+    void AddFile(const FileSpec& f) {
+        const CString key = trust::ReferenceKey(f.ref);
+        office.AddLedger(f.ref, 0, "20250101", f.lastDate);
+        office.AddRow(kPropsTable, {{"REFNUM", key}, {"VENDOR", CString("Seller ") + f.ref},
+                                    {"PURCHASER", CString("Buyer ") + f.ref}, {"PROPADD", "1 Hay St"},
+                                    {"CONVEY", "JB"}, {"STATUS", f.status}, {"ARCHFLAG", f.archFlag ? "T" : "F"}});
+        office.AddRow(kCondsTable, {{"REFNUM", key}, {"DATEASET", f.settled}, {"DATECANC", f.cancelled}});
+    }
+    std::set<std::string> Listed(const char* chosen, std::vector<CArchiveData>* out = nullptr) {
+        auto doc = office.NewSession();
+        std::vector<CArchiveData> list;
+        EXPECT_TRUE(archive::CollectArchiveCandidates(*doc, chosen[0] ? TextDateToTime(chosen) : 0, list));
+        std::set<std::string> refs;
+        for (const CArchiveData& e : list) refs.insert(std::string(CString(e.m_reference).Trim()) + ":" +
+                                                       std::string(e.m_reason));
+        if (out) *out = list;
+        return refs;
+    }
+
+    trusttest::TrustOffice office;
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder viewer{[this](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    }};
+    coretest::MessageBoxRecorder boxes;
+    coretest::ProgressRecorder progress;
+};
+
+
+TEST_F(ArchiveOfficeTest, CollectsClosedLedgersAndDecidesTheirReasons) {
+    AddFile({"26/0001"});                                          // settled: 5
+    AddFile({"26/0002"});                                          // balance 0.01
+    office.AddRow(kLedgersTable, {});                              // a ledger without a file
+    AddFile({"26/0003"});                                          // a deleted unpresented cheque
+    AddFile({"26/0004"});                                          // a live one
+    AddFile({"26/0005"});                                          // deposits of 10 and -10
+    AddFile({"26/0006"});                                          // deposit 0.01
+    AddFile({"26/0007", "20260105"});                              // last movement after the date
+    AddFile({"26/0008", "20251001", "20260105"});                  // settled after the date
+    AddFile({"26/0009", "20251001", ""});                          // no dates, not fallen through
+    AddFile({"26/0010", "", "", "", "F"});                         // fallen through without a date
+    AddFile({"26/0011", "20251001", "20251015", "", "", true});    // not archivable
+    AddFile({"26/0012"});                                          // an open agenda task
+    AddFile({"26/0013", "20251001", "20251015", "", "", true});    // held, one search done
+    AddFile({"26/0014", "20251001", "20251015", "", "", true});    // held, both done
+    AddFile({"26/0015"});                                          // indexed, settled: 4
+    AddFile({"26/0016", "20251001", "", "20251101"});              // indexed, cancelled: 2
+    AddFile({"26/0017", "20251001", "", "20260102"});              // cancelled after the date
+    auto key = [](const char* r) { return trust::ReferenceKey(r); };
+    office.AddRow(52, {{"REFNUM", key("26/0003")}, {"PRESENTED", "F"}}, true);
+    office.AddRow(52, {{"REFNUM", key("26/0004")}, {"PRESENTED", "F"}});
+    office.AddRow(53, {{"REFNUM", key("26/0001")}, {"PRESENTED", "T"}});
+    office.AddRow(kNewIntBearTable, {{"REFNUM", key("26/0005")}, {"AMOUNT", "10.00"}});
+    office.AddRow(kNewIntBearTable, {{"REFNUM", key("26/0005")}, {"AMOUNT", "-10.00"}});
+    office.AddRow(kNewIntBearTable, {{"REFNUM", key("26/0006")}, {"AMOUNT", "0.01"}});
+    office.AddRow(kAgendaTable, {{"REFNUM", key("26/0012")}, {"MODE", "1"}, {"STATUS", "O"}});
+    office.AddRow(kAgendaTable, {{"REFNUM", key("26/0001")}, {"MODE", "1"}, {"STATUS", "O"}}, true);
+    office.AddRow(kAgendaTable, {{"REFNUM", key("26/0013")}, {"MODE", "6"}, {"STATUS", "C"}});
+    office.AddRow(kAgendaTable, {{"REFNUM", key("26/0013")}, {"MODE", "2"}, {"STATUS", "O"}});
+    office.AddRow(kAgendaTable, {{"REFNUM", key("26/0014")}, {"MODE", "6"}, {"STATUS", "C"}});
+    office.AddRow(kAgendaTable, {{"REFNUM", key("26/0014")}, {"MODE", "C"}, {"STATUS", "C"}});
+    for (const char* r : {"26/0015", "26/0016"}) office.AddRow(30, {{"REFNUM", key(r)}});
+    // The ledger of 26/0002 off nil by a cent.
+    SetField(kLedgersTable, "26/0002", "CLOSINGBAL", "0.01");
+    EXPECT_EQ(Listed("31/12/2025"),
+              (std::set<std::string>{"26/0001:5", "26/0003:5", "26/0005:5", "26/0010:3", "26/0013:5", "26/0015:4",
+                                     "26/0016:2"}));
+    // No date: only the fallen-through file without a cancellation date and without a last
+    // movement.
+    EXPECT_EQ(Listed(""), (std::set<std::string>{"26/0010:3"}));
+    std::vector<CArchiveData> list;
+    Listed("31/12/2025", &list);
+    EXPECT_EQ(list[0].m_names, "Seller 26/0001 - Buyer 26/0001");
+    EXPECT_EQ(list[0].m_reasonText, "Settled Files to be Archived");
+    EXPECT_EQ(list[0].m_address, "1 Hay St");
+    EXPECT_EQ(list[0].m_convey, "JB");
+}
+
+std::vector<Row> RowsOf(trusttest::TrustOffice& office, int table, const char* ref) {
+    std::vector<Row> out;
+    for (const Row& r : office.Rows(table))
+        if (r.count("REFNUM") && r.at("REFNUM") == ref) out.push_back(r);
+    return out;
+}
+
+TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
+    AddFile({"26/0001"});
+    AddFile({"26/0002", "20251001", "", "20251101"});
+    const CString a = trust::ReferenceKey("26/0001"), b = trust::ReferenceKey("26/0002");
+    for (const CString& k : {a, b}) {
+        office.AddRow(kTransactTable, {{"REFNUM", k}, {"TRANSNUM", "2"}, {"AMOUNT", "-100"}, {"BALANCE", "0"},
+                                       {"TRANSDATE", "20251001"}});
+        office.AddRow(kTransactTable, {{"REFNUM", k}, {"TRANSNUM", "1"}, {"AMOUNT", "100"}, {"BALANCE", "100"},
+                                       {"TRANSDATE", "20250901"}});
+        office.AddRow(kRatesTable, {{"REFNUM", k}, {"SALEPRICE", "500000"}, {"PSETTFEE", "800"}, {"VSETTFEE", "700"},
+                                    {"WAWAENQFEE", "10"}, {"WAWAENQGST", "1"}, {"TRANSFER", "300"},
+                                    {"DLICL42", "50"}, {"DLICL42GST", "5"}, {"CLAUS42YN", "F"}, {"NOMINFEE", "20"},
+                                    {"NOMINFLAG", k == a ? "T" : "F"}});
+    }
+    for (const char* ref : {"26/0001", "26/0002"}) SetField(kLedgersTable, ref, "TRANSTOT", "2");
+    // An earlier copy of 26/0001 in the twin, and a de-archived index record of 26/0002.
+    office.AddRow(61, {{"REFNUM", a}, {"TRANSNUM", "9"}});
+    office.AddRow(30, {{"REFNUM", b}, {"VENDOR", "old"}}, true);
+    {
+        // An 8-bit memo and a developer name on 26/0001's property record.
+        CODE4* c4 = office.office.Builder();
+        DATA4* d = d4open(c4, office.office.dataDir + "\\vededove\\props.dbf");
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4go(d, 1), 0);
+        const char memo[] = "caf\xe9 \x01\x7f notes";
+        f4memoAssignN(d4field(d, "NOTES"), memo, sizeof memo - 1);
+        f4assign(d4field(d, "DEVLOPER"), "Builder Pty");
+        d4flush(d);
+        d4close(d);
+    }
+    auto doc = office.NewSession();
+    doc->m_networkDrive = "T:\\";
+    doc->m_networkDatabaseDrive = "T:";
+    doc->m_serverAddress = "LOCALHOST";
+    doc->SetFirmCode("XY");
+    doc->SetEncryptKey("office-key");
+    std::vector<CArchiveData> list;
+    ASSERT_TRUE(archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list));
+    ASSERT_EQ(list.size(), 2u);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {[](const CString& s) { return s.GetLength() * 7; }});
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{archive::kArchiveWarning, archive::kProceedQuestion}));
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.archived, 2);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(doc->GetEncryptKey(), "office-key");
+    doc.reset();
+
+    for (int live : {kPropsTable, kCondsTable, kLedgersTable, kTransactTable, kRatesTable}) {
+        EXPECT_TRUE(RowsOf(office, live, "26/0001").empty()) << TableCatalog[live];
+        EXPECT_TRUE(RowsOf(office, live, "26/0002").empty()) << TableCatalog[live];
+    }
+    const std::vector<Row> moved = RowsOf(office, 61, "26/0001");
+    ASSERT_EQ(moved.size(), 2u);  // the earlier copy packed away
+    EXPECT_EQ(moved[0].at("TRANSNUM"), "1");
+    EXPECT_EQ(moved[1].at("TRANSNUM"), "2");
+    const std::vector<Row> props = RowsOf(office, 56, "26/0001");
+    ASSERT_EQ(props.size(), 1u);
+    EXPECT_EQ(props[0].at("DEVLOPER"), "");
+    EXPECT_EQ(props[0].at("NOTES").rfind("caf\xe9 \x01\x7f notes", 0), 0u);
+    EXPECT_NE(props[0].at("NOTES").find("File Archived"), std::string::npos);
+    for (const char* ref : {"26/0001", "26/0002"}) {
+        const std::vector<Row> index = RowsOf(office, 30, ref);
+        ASSERT_EQ(index.size(), 1u) << ref;
+        EXPECT_EQ(index[0].at("DISKNUM"), "0");
+        EXPECT_EQ(index[0].at("DATEARCH"), "20260210");
+        EXPECT_EQ(index[0].at("SETTFEES"), "1500.00");
+        EXPECT_EQ(index[0].at("SALEPRICE"), "500000.00");
+        EXPECT_EQ(index[0].at("DISBGST"), "1.00");
+        EXPECT_EQ(index[0].at("VENDOR"), std::string("Seller ") + ref);
+    }
+    EXPECT_EQ(RowsOf(office, 30, "26/0001")[0].at("DISBURSE"), "330.00");  // NOMINFEE with NOMINFLAG
+    EXPECT_EQ(RowsOf(office, 30, "26/0002")[0].at("DISBURSE"), "310.00");
+    EXPECT_EQ(RowsOf(office, 30, "26/0002")[0].at("DATECANC"), "20251101");
+}
+
+TEST_F(ArchiveOfficeTest, NoToTheConfirmationChangesNothing) {
+    AddFile({"26/0001"});
+    auto doc = office.NewSession();
+    doc->m_networkDrive = "T:\\";
+    doc->m_networkDatabaseDrive = "T:";
+    doc->m_serverAddress = "LOCALHOST";
+    doc->SetFirmCode("XY");
+    std::vector<CArchiveData> list;
+    ASSERT_TRUE(archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list));
+    ASSERT_EQ(list.size(), 1u);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    archive::RunArchive(*doc, list, {});
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(boxes.Texts().back(), archive::kNoReportsMessage);
+    doc.reset();
+    EXPECT_EQ(RowsOf(office, kPropsTable, "26/0001").size(), 1u);
+    EXPECT_TRUE(RowsOf(office, 30, "26/0001").empty());
+}
+
+}  // namespace
