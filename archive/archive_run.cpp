@@ -719,8 +719,9 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
     progress.Close();
     if (result.failed) ShowMessageBox(kCouldNotArchiveMessage, MB_OK);
     if (result.archived) {
-        // A file no longer among the live files is not left current.
-        if (currentArchived) doc.SetCurrentFile("");
+        // A file no longer among the live files is not left current. SetCurrentFile takes no
+        // empty reference, so the session's reference is cleared here.
+        if (currentArchived) doc.m_currentRefNum.Empty();
         UpdateMainTitle(doc);
         if (currentArchived) RefreshActiveView(doc);
     }
@@ -736,6 +737,7 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
     progress.Close();
     closing();
     result.reportCopy = StoreArchivingReport(doc, parts);
+    doc.SetReportOutlineTitle(savedOutline);
     return result;
 }
 

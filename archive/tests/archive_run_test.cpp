@@ -1,5 +1,6 @@
 // The archive candidates and the archive run on a new office.
 #include "archive/archive_run.h"
+#include "archive/backup.h"
 
 #include "core/date_text.h"
 #include "core/record_fields.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -130,6 +134,17 @@ protected:
         return refs;
     }
 
+    void AddTwoFiles();
+    void Reindex(int table) { AddFields(table, {}); }
+    static void WriteNative(const std::string& path, const std::string& bytes) {
+        std::filesystem::remove_all(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::unique_ptr<CSettlementDoc> Session();
+    std::vector<CArchiveData> Candidates(CSettlementDoc& doc);
+    // The files of the ten live tables, the ten twins and the index, by name.
+    std::map<std::string, std::string> DataFiles();
+
     trusttest::TrustOffice office;
     std::vector<win::LaunchRequest> launched;
     win::ScopedLaunchRecorder viewer{[this](const win::LaunchRequest& r) {
@@ -197,7 +212,9 @@ std::vector<Row> RowsOf(trusttest::TrustOffice& office, int table, const char* r
     return out;
 }
 
-TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
+// Two closed files with balanced ledgers of two movements each, rates and a transaction
+// order that differs from the record order.
+void ArchiveOfficeTest::AddTwoFiles() {
     AddFile({"26/0001"});
     AddFile({"26/0002", "20251001", "", "20251101"});
     const CString a = trust::ReferenceKey("26/0001"), b = trust::ReferenceKey("26/0002");
@@ -212,6 +229,33 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
                                     {"NOMINFLAG", k == a ? "T" : "F"}});
     }
     for (const char* ref : {"26/0001", "26/0002"}) SetField(kLedgersTable, ref, "TRANSTOT", "2");
+}
+
+std::unique_ptr<CSettlementDoc> ArchiveOfficeTest::Session() {
+    auto doc = office.NewSession();
+    doc->m_networkDrive = "T:\\";
+    doc->m_networkDatabaseDrive = "T:";
+    doc->m_serverAddress = "LOCALHOST";
+    doc->SetFirmCode("XY");
+    doc->SetEncryptKey("office-key");
+    // A viewer program to start (the launch itself is recorded).
+    const std::string programs = office.office.home.path("programs");
+    std::filesystem::create_directories(programs);
+    std::ofstream(programs + "/docviewer") << "#!/bin/sh\n";
+    std::filesystem::permissions(programs + "/docviewer", std::filesystem::perms::owner_all);
+    doc->m_programFolder = win::fromNativePath(programs).c_str();
+    return doc;
+}
+
+std::vector<CArchiveData> ArchiveOfficeTest::Candidates(CSettlementDoc& doc) {
+    std::vector<CArchiveData> list;
+    EXPECT_TRUE(archive::CollectArchiveCandidates(doc, TextDateToTime("31/12/2025"), list));
+    return list;
+}
+
+TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
+    AddTwoFiles();
+    const CString a = trust::ReferenceKey("26/0001"), b = trust::ReferenceKey("26/0002");
     // An earlier copy of 26/0001 in the twin, and a de-archived index record of 26/0002.
     office.AddRow(61, {{"REFNUM", a}, {"TRANSNUM", "9"}});
     office.AddRow(30, {{"REFNUM", b}, {"VENDOR", "old"}}, true);
@@ -227,14 +271,10 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
         d4flush(d);
         d4close(d);
     }
-    auto doc = office.NewSession();
-    doc->m_networkDrive = "T:\\";
-    doc->m_networkDatabaseDrive = "T:";
-    doc->m_serverAddress = "LOCALHOST";
-    doc->SetFirmCode("XY");
-    doc->SetEncryptKey("office-key");
-    std::vector<CArchiveData> list;
-    ASSERT_TRUE(archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list));
+    auto doc = Session();
+    doc->SetReportOutlineTitle("before");
+    doc->m_currentRefNum = trust::ReferenceKey("26/0002");
+    std::vector<CArchiveData> list = Candidates(*doc);
     ASSERT_EQ(list.size(), 2u);
     boxes.Answer(IDYES);
     boxes.Answer(IDYES);
@@ -244,6 +284,15 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
     EXPECT_EQ(result.archived, 2);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(doc->GetEncryptKey(), "office-key");
+    EXPECT_EQ(doc->GetReportOutlineTitle(), "before");
+    // The archived current file is no longer current.
+    EXPECT_EQ(CString(doc->GetCurrentRefNumKey()).Trim(), "");
+    // The stored copy is shown as a protected document.
+    ASSERT_FALSE(result.reportCopy.IsEmpty());
+    EXPECT_TRUE(std::filesystem::exists(win::toNativePath(std::string(result.reportCopy))));
+    EXPECT_NE(result.reportCopy.Find("\\Documents\\Settlement\\Reports\\2026\\"), -1);
+    EXPECT_EQ(result.reportCopy.Right(18), "-ArchiveReport.pdf");
+    ASSERT_EQ(launched.size(), 1u);
     doc.reset();
 
     for (int live : {kPropsTable, kCondsTable, kLedgersTable, kTransactTable, kRatesTable}) {
@@ -276,13 +325,8 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
 
 TEST_F(ArchiveOfficeTest, NoToTheConfirmationChangesNothing) {
     AddFile({"26/0001"});
-    auto doc = office.NewSession();
-    doc->m_networkDrive = "T:\\";
-    doc->m_networkDatabaseDrive = "T:";
-    doc->m_serverAddress = "LOCALHOST";
-    doc->SetFirmCode("XY");
-    std::vector<CArchiveData> list;
-    ASSERT_TRUE(archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list));
+    auto doc = Session();
+    std::vector<CArchiveData> list = Candidates(*doc);
     ASSERT_EQ(list.size(), 1u);
     boxes.Answer(IDYES);
     boxes.Answer(IDNO);
@@ -293,5 +337,193 @@ TEST_F(ArchiveOfficeTest, NoToTheConfirmationChangesNothing) {
     EXPECT_EQ(RowsOf(office, kPropsTable, "26/0001").size(), 1u);
     EXPECT_TRUE(RowsOf(office, 30, "26/0001").empty());
 }
+
+std::map<std::string, std::string> ArchiveOfficeTest::DataFiles() {
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"vededove", "trustadb", "archive"})
+        for (const auto& e : std::filesystem::directory_iterator(office.Native(office.office.dataDir + "\\" + folder))) {
+            if (!e.is_regular_file() || e.path().extension() == ".xbj") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[std::string(folder) + "/" + e.path().filename().string()] = bytes.str();
+        }
+    return files;
+}
+
+TEST_F(ArchiveOfficeTest, AnUnbalancedLedgerKeepsItsFileListedAndUntouched) {
+    AddTwoFiles();
+    SetField(kLedgersTable, "26/0002", "TRANSTOT", "3");  // a movement missing from its card
+    auto doc = Session();
+    std::vector<CArchiveData> list = Candidates(*doc);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+    EXPECT_EQ(result.archived, 1);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(CString(list[0].m_reference).Trim(), "26/0002");
+    EXPECT_EQ(list[0].m_failed, 1);
+    EXPECT_EQ(boxes.Texts()[2], archive::kCouldNotArchiveMessage);
+    doc.reset();
+    EXPECT_TRUE(RowsOf(office, kPropsTable, "26/0001").empty());
+    EXPECT_EQ(RowsOf(office, kPropsTable, "26/0002").size(), 1u);
+    EXPECT_EQ(RowsOf(office, kTransactTable, "26/0002").size(), 2u);
+    EXPECT_TRUE(RowsOf(office, 61, "26/0002").empty());
+    EXPECT_TRUE(RowsOf(office, 30, "26/0002").empty());
+}
+
+TEST_F(ArchiveOfficeTest, WithoutLedgerPrintingAndNotepadsTheRunEndsWithNoReport) {
+    AddTwoFiles();
+    trusttest::SetTrustAccountFlag(office, "BankArch", true);
+    trusttest::SetTrustAccountFlag(office, "PNotePad", true);
+    auto doc = Session();
+    std::vector<CArchiveData> list = Candidates(*doc);
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+    EXPECT_EQ(result.archived, 2);
+    EXPECT_EQ(boxes.Texts().back(), archive::kNoReportsMessage);
+    EXPECT_TRUE(result.reportCopy.IsEmpty());
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(ArchiveOfficeTest, ATableLockedElsewhereStopsTheRunBeforeAnythingMoves) {
+    AddTwoFiles();
+    const auto before = DataFiles();
+    auto doc = Session();
+    std::vector<CArchiveData> list = Candidates(*doc);
+    // A second process holds the conditions locked.
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        CODE4 c4{};
+        code4init(&c4);
+        c4.errOff = 1;
+        char byte;
+        (void)!read(release[0], &byte, 1);  // the backup is made
+        DATA4* d = d4open(&c4, office.Native(office.office.dataDir + "\\vededove\\conds.dbf").c_str());
+        const char ok = d && d4lockAll(d) == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        (void)!read(release[0], &byte, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    const archive::ArchiveWrittenHook previous = archive::SetArchiveWrittenHook([&](const std::string&) {
+        (void)!write(release[1], "x", 1);
+        (void)!read(ready[0], &ok, 1);
+    });
+    boxes.Answer(IDYES);
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+    archive::SetArchiveWrittenHook(previous);
+    EXPECT_EQ(ok, 'y');
+    (void)!write(release[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(list.size(), 2u);
+    const std::vector<CString> texts = boxes.Texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[2], archive::kArchiveLockMessage);
+    EXPECT_EQ(texts.back(), archive::kNoReportsMessage);
+    doc.reset();
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(ArchiveOfficeTest, ABackupThatCannotBeWrittenStopsTheRunUnchanged) {
+    AddTwoFiles();
+    const auto before = DataFiles();
+    auto doc = Session();
+    // The Backup folder is a plain file: no archive can be made in it.
+    WriteNative(office.office.Native("T:\\Backup"), "not a folder");
+    std::vector<CArchiveData> list = Candidates(*doc);
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(boxes.Texts().back(), archive::kBackupFailedMessage);
+    doc.reset();
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(ArchiveOfficeTest, ATwinWithoutAFieldOfItsLiveTableStopsTheRun) {
+    AddTwoFiles();
+    // An older office's atransact, without the transaction's amount.
+    ASSERT_TRUE(office.office.MakeCatalogTable(61, {{"REFNUM", 'C', 9}, {"TRANSNUM", 'N', 4}}));
+    Reindex(61);
+    const auto before = DataFiles();
+    auto doc = Session();
+    std::vector<CArchiveData> list = Candidates(*doc);
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+    EXPECT_FALSE(result.started);
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back().Find("The archive table archive\\atransact.dbf lacks the field "), 0);
+    EXPECT_NE(boxes.Texts().back().Find("of trustadb\\transact.dbf.\nNothing has been archived."), -1);
+    doc.reset();
+    EXPECT_EQ(DataFiles(), before);
+}
+
+// A run killed at an engine step inside a file's move: after recovery each file is wholly
+// live or wholly archived.
+struct CrashCase {
+    const char* name;
+    const char* step;
+    int occurrence;
+    bool firstArchived;
+};
+
+class ArchiveRunCrash : public ArchiveOfficeTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(ArchiveRunCrash, LeavesEachFileWhole) {
+    const CrashCase& c = GetParam();
+    AddTwoFiles();
+    static const char* step;
+    static int left;
+    step = c.step;
+    left = c.occurrence;
+    const std::vector<int> codes = trusttest::RunInProcesses(1, [&](int) {
+        coretest::MessageBoxRecorder childBoxes;
+        childBoxes.Answer(IDYES);
+        childBoxes.Answer(IDYES);
+        auto doc = Session();
+        std::vector<CArchiveData> list = Candidates(*doc);
+        xbase::setCrashHook([](const char* s) {
+            if (std::strcmp(s, step) == 0 && --left == 0) raise(SIGKILL);
+        });
+        archive::RunArchive(*doc, list, {});
+        return 0;
+    });
+    ASSERT_EQ(codes, std::vector<int>{128 + SIGKILL});
+    {
+        // The next connection rolls the unfinished move back.
+        auto doc = Session();
+        EXPECT_EQ(Candidates(*doc).size(), c.firstArchived ? 1u : 2u);
+    }
+    auto liveRows = [&](int table, const char* ref) {
+        int n = 0;
+        for (const Row& r : RowsOf(office, table, ref)) n += r.at("*DELETED") == "0";
+        return n;
+    };
+    for (const char* ref : {"26/0001", "26/0002"}) {
+        const bool archived = c.firstArchived && std::strcmp(ref, "26/0001") == 0;
+        EXPECT_EQ(liveRows(kPropsTable, ref), archived ? 0 : 1) << ref;
+        EXPECT_EQ(liveRows(kTransactTable, ref), archived ? 0 : 2) << ref;
+        EXPECT_EQ(liveRows(kLedgersTable, ref), archived ? 0 : 1) << ref;
+        EXPECT_EQ(liveRows(kRatesTable, ref), archived ? 0 : 1) << ref;
+        EXPECT_EQ(liveRows(61, ref), archived ? 2 : 0) << ref;
+        EXPECT_EQ(liveRows(56, ref), archived ? 1 : 0) << ref;
+        EXPECT_EQ(liveRows(30, ref), archived ? 1 : 0) << ref;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ArchiveRunCrash,
+                         ::testing::Values(CrashCase{"AtTheFirstFilesFirstWrite", "data.write", 1, false},
+                                           CrashCase{"InTheFirstFilesIndexWrites", "index.write", 3, false},
+                                           CrashCase{"WhileTheFirstCommitSyncs", "commit.synced", 1, false},
+                                           CrashCase{"AfterTheFirstCommit", "commit.unlinked", 1, true},
+                                           CrashCase{"WhileTheSecondCommitSyncs", "commit.synced", 2, true}),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
