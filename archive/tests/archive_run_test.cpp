@@ -1,6 +1,7 @@
 // The archive candidates and the archive run on a new office.
 #include "archive/archive_run.h"
 #include "archive/backup.h"
+#include "archive/tests/archive_fixture.h"
 
 #include "core/date_text.h"
 #include "core/record_fields.h"
@@ -293,6 +294,13 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
     EXPECT_NE(result.reportCopy.Find("\\Documents\\Settlement\\Reports\\2026\\"), -1);
     EXPECT_EQ(result.reportCopy.Right(18), "-ArchiveReport.pdf");
     ASSERT_EQ(launched.size(), 1u);
+    // Only the office's password opens it; a bookmark per ledger card and notepad.
+    const std::string copy = win::toNativePath(std::string(result.reportCopy));
+    EXPECT_EQ(archivetest::RunCommand("qpdf --requires-password '" + copy + "'"), 0);  // 0: a password is needed
+    std::string outline;
+    EXPECT_EQ(archivetest::RunCommand("qpdf --password=office-key --json --json-key=outlines '" + copy + "'", &outline), 0);
+    for (const char* title : {"26/0001 Ledger Card", "26/0001 Notepad", "26/0002 Ledger Card", "26/0002 Notepad"})
+        EXPECT_NE(outline.find(title), std::string::npos) << title << "\n" << outline;
     doc.reset();
 
     for (int live : {kPropsTable, kCondsTable, kLedgersTable, kTransactTable, kRatesTable}) {
