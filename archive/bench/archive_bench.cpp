@@ -7,12 +7,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <strings.h>
 
 namespace {
 
 constexpr int kFiles = 10000;
-constexpr int kArchived = 500;
+// ARCHIVE_BENCH_RUN_FILES sets a smaller run for a quick look.
+int ArchivedFiles() {
+    const char* n = std::getenv("ARCHIVE_BENCH_RUN_FILES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 500;
+}
 
 class BenchOffice : public archivetest::ArchiveOfficeTest {
 public:
@@ -87,18 +93,18 @@ void BM_ArchiveRun(benchmark::State& state) {
         auto doc = office->Session();
         std::vector<archive::CArchiveData> list;
         archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list);
-        list.resize(kArchived);
+        list.resize(std::min<size_t>(list.size(), size_t(ArchivedFiles())));
         office->Answer(IDYES);
         office->Answer(IDYES);
         state.ResumeTiming();
         const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
         state.PauseTiming();
-        if (result.archived != kArchived) state.SkipWithError("not every file was archived");
+        if (result.archived != ArchivedFiles()) state.SkipWithError("not every file was archived");
         doc.reset();
         office.reset();
         state.ResumeTiming();
     }
-    state.counters["files"] = kArchived;
+    state.counters["files"] = ArchivedFiles();
 }
 BENCHMARK(BM_ArchiveRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -9,24 +9,25 @@
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
-#include "platform/mfc/datetime.h"
 #include "core/user_message.h"
+#include "documents/install.h"
+#include "platform/mfc/datetime.h"
 #include "platform/win/paths.h"
+#include "platform/win/process.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
-#include "documents/install.h"
-#include "platform/win/process.h"
 #include "trust/reports/install.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
-#include <gtest/gtest.h>
+
 #include <csignal>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
