@@ -6,11 +6,16 @@ const StartingTables& AllStartingTables() {
         StartingTables tables;
         for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
                                             &TrustStartingTables(), &RatesStartingTables(),
-                                            &AgendaStartingTables()})
+                                            &AgendaStartingTables(), &ArchiveStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());
             }
+        // An archived file's records keep every field their live table starts with.
+        for (const auto& [live, twin] : ArchiveTwinTables()) {
+            auto it = tables.find(live);
+            if (it != tables.end()) tables[twin] = it->second;
+        }
         return tables;
     }();
     return all;

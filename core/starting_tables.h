@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 struct StartingField {
@@ -49,3 +50,7 @@ const StartingTables& PartiesStartingTables();
 const StartingTables& RatesStartingTables();   // settmisc, every rate scale, waterrates
 const StartingRecords& RatesStartingRecords();
 const StartingTables& AgendaStartingTables();  // the agenda, the settlement book
+const StartingTables& ArchiveStartingTables();  // the archive index (prarchiv)
+// The archive twins: (live table, its archive twin) by table number. A twin starts with
+// exactly its live table's fields.
+const std::vector<std::pair<int, int>>& ArchiveTwinTables();

@@ -11,14 +11,6 @@
 
 namespace {
 constexpr unsigned kMoney = 12;
-constexpr int kArchivedBalanceTable = 54;
-// The archive's twins of a file's tables, which the reports read with the live tables' fields.
-constexpr int kArchivedCondsTable = 55;
-constexpr int kArchivedPropsTable = 56;
-constexpr int kArchivedRatesTable = 58;
-constexpr int kArchivedLedgersTable = 60;
-// The archive index: one summary record per archived file.
-constexpr int kArchiveIndexTable = 30;
 
 // The balance record: the sheet's 10 receipt and 30 cheque lines with their totals and flags,
 // then the settlement instructions. Details reach 26 characters ("DLI Clause 42 Enquiry Fee.").
@@ -175,26 +167,13 @@ const StartingTables& FileStartingTables() {
          {{"POSTCODE", 'C', 4}, {"SUBURB", 'C', 50}, {"STATE", 'C', 3}, {"LATITUDE", 'C', 10},
           {"LONGITUDE", 'C', 10}}},
         };
-        // The balance record whole, live and archived alike (the listed fields keep their
-        // listed form: CheqFor26 to CheqFor30 stay C 10).
+        // The balance record whole (the listed fields keep their listed form: CheqFor26 to
+        // CheqFor30 stay C 10); its archive twin takes the same (starting_tables.cpp).
         t[kBalanceTable] = BalanceFields();
-        t[kArchivedBalanceTable] = BalanceFields();
         // The rates record's fields that the upgrade leaves alone; it adds the others.
         std::vector<StartingField>& rates = t[kRatesTable];
         for (const RatesRecordField& f : kRatesRecordFields)
             if (f.v79 == 0) rates.push_back({f.name, f.type, unsigned(f.width), unsigned(f.decimals)});
-        // An archived file keeps its live tables' fields.
-        t[kArchivedPropsTable] = t[kPropsTable];
-        t[kArchivedCondsTable] = t[kCondsTable];
-        t[kArchivedRatesTable] = t[kRatesTable];
-        t[kArchivedLedgersTable] = t[kLedgersTable];
-        // The fields the reports read of the archive index, as wide as the fields they are
-        // copied from; the amounts have room for the rates record's largest.
-        t[kArchiveIndexTable] = {{"REFNUM", 'C', 9},     {"CONVEY", 'C', 10},    {"FROMCOMP", 'C', 6},
-                                 {"P_SETTCOMP", 'C', 6}, {"V_SETTCOMP", 'C', 6}, {"DATECANC", 'D', 8},
-                                 {"DATESETT", 'D', 8},   {"SALEPRICE", 'N', 14, 2}, {"SETTFEES", 'N', 14, 2},
-                                 {"AGENTSFEE", 'N', 14, 2}, {"AGENTSGST", 'N', 14, 2}, {"PROPADD", 'C', 69},
-                                 {"PURCHASER", 'C', 69}, {"VENDOR", 'C', 69}};
         return t;
     }();
     return tables;

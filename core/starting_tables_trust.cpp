@@ -20,7 +20,6 @@ enum : int {
     kAutoJOpt = 78,
     kIbatrans = 88,
     kCleardays = 89,
-    kArchivedLedgersTable = 60,
 };
 
 }  // namespace
@@ -87,8 +86,6 @@ const StartingTables& TrustStartingTables() {
           {"TRANSNAME", 'C', 10}, {"NUMBER", 'C', 15}, {"NAME", 'C', 65}, {"DETAILS", 'C', 60},
           {"AMOUNT", 'N', kMoney, 2}, {"BALANCE", 'N', kMoney, 2}, {"REC_NUM", 'N', 6}, {"BEHALF_OF", 'C', 50}}},
         };
-        // An archived file's ledger keeps the live ledger's fields.
-        t[kArchivedLedgersTable] = t[kLedgersTable];
         return t;
     }();
     return tables;

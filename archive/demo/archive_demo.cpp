@@ -1,13 +1,17 @@
 // The archive folder's demo: a throw-away office with two backups in its Backup folder, the
 // Backup dialog, the Backup Failed dialog with two busy tables, and the Restore Files dialog
-// in its restore and e-mail modes. "--screenshot FOLDER" saves the four as PNG files there
-// and exits; otherwise the Restore Files dialog runs until closed.
+// in its restore and e-mail modes; and a second office of a few closed files for the Archive
+// Report's date dialog and list. "--screenshot FOLDER" saves the six as PNG files there and
+// exits; otherwise the Restore Files dialog runs until closed.
 #include "archive/backup.h"
 #include "archive/tests/archive_fixture.h"
+#include "archive/tests/archive_run_office.h"
+#include "archive/ui/archive_report.h"
 #include "archive/ui/backup_dialogs.h"
 #include "archive/ui/install.h"
 #include "archive/ui/restore_files.h"
 #include "core/window_routes.h"
+#include "platform/mfc/testing/ui_driver.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +36,40 @@ int Show(Dialog& dialog, const std::filesystem::path& folder, const char* name) 
     dialog.ShowWindow(SW_SHOW);
     int failed = Save(dialog, folder, name);
     dialog.DestroyWindow();
+    return failed;
+}
+
+// The archive tests' office of closed files, outside a test.
+class ClosedFilesOffice : public archivetest::ArchiveOfficeTest {
+public:
+    ClosedFilesOffice() {
+        SetUp();
+        AddFile({"25/0141"});
+        AddFile({"25/0188", "20251001", "", "20251101"});
+        AddFile({"25/0203", "20250930", "20250926"});
+        AddFile({"25/0250", "", "", "", "F"});
+        office.AddRow(30, {{"REFNUM", trust::ReferenceKey("25/0203")}});
+    }
+    void TestBody() override {}
+    using ArchiveOfficeTest::Session;
+};
+
+// The Archive Report with its date dialog answered, both saved.
+int ShowArchiveReport(const std::filesystem::path& out) {
+    ClosedFilesOffice office;
+    auto doc = office.Session();
+    int failed = 0;
+    mfc::testing::UiDriver ui;
+    ui.OnDialog<CArchiveReportDate>([&](mfc::testing::Dialog& d, CArchiveReportDate& date) {
+        failed += Save(date, out, "archive_report_date.png");
+        d.Ok();
+    });
+    ui.OnDialog<CArchiveReport>([&](mfc::testing::Dialog& d, CArchiveReport& report) {
+        failed += Save(report, out, "archive_report.png");
+        d.Cancel();
+    });
+    CArchiveReport report(*doc);
+    report.DoModal();
     return failed;
 }
 
@@ -75,6 +113,7 @@ public:
         email.m_emailMode = true;
         email.m_currentDirectory = "T:\\Backup";
         failed += Show(email, out, "email_files.png");
+        failed += ShowArchiveReport(out);
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

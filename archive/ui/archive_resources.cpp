@@ -1,5 +1,6 @@
 // The templates of the backup and restore dialogs. Positions are this program's own; ids,
 // labels and kinds are the dialogs'.
+#include "archive/ui/archive_report.h"
 #include "archive/ui/backup_dialogs.h"
 
 #include "platform/mfc/ui/dialog.h"
@@ -45,6 +46,36 @@ void RegisterArchiveResources() {
             .PushButton("Email Current Data Files", 1505, 181, 162, 92, 13, WS_TABSTOP)
             .DefPushButton("Restore", IDOK, 151, 190, 58, 16, WS_TABSTOP)
             .PushButton("Cancel", IDCANCEL, 215, 190, 58, 16, WS_TABSTOP)
+            .Register();
+        xtp::registerStandardBitmaps();
+    });
+}
+
+void RegisterArchiveReportResources() {
+    static std::once_flag once;
+    mfc::ui::registerOnce(once, [] {
+        using mfc::ui::DialogBuilder;
+        DialogBuilder(kArchiveReportDialog, "Archive Report", 0, 0, 560, 262)
+            .Font("MS Shell Dlg", 8)
+            .Control("", kArchiveGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 7, 546, 208)
+            .LText("Search for File", kArchiveSearchLabel, 7, 236, 80, 8)
+            .EditText(kArchiveSearch, 7, 222, 110, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .DefPushButton("Find", kArchiveFind, 122, 220, 50, 16, WS_TABSTOP)
+            .PushButton("&Reset", kArchiveReset, 176, 220, 50, 16, WS_TABSTOP)
+            .PushButton("Sa&ve CSV", kArchiveSaveCsv, 230, 220, 56, 16, WS_TABSTOP)
+            .PushButton("&Remove", kArchiveRemove, 290, 220, 56, 16, WS_TABSTOP)
+            .PushButton("&Print", kArchivePrint, 350, 220, 50, 16, WS_TABSTOP)
+            .PushButton("&Archive", kArchiveButton, 404, 220, 56, 16, WS_TABSTOP)
+            .PushButton("Close", IDCANCEL, 503, 220, 50, 16, WS_TABSTOP)
+            .Register();
+        DialogBuilder(kArchiveDateDialog, "Archive Report", 0, 0, 186, 92)
+            .Font("MS Shell Dlg", 8)
+            .GroupBox("Set Limits for Printing", IDC_STATIC, 7, 7, 172, 50)
+            .LText("Set Latest Date", IDC_STATIC, 16, 27, 60, 8)
+            .EditText(kArchiveDate, 80, 24, 80, 13, ES_AUTOHSCROLL | WS_TABSTOP)
+            .PushButton("Clear", kArchiveClear, 7, 66, 52, 18, WS_TABSTOP)
+            .DefPushButton("OK", IDOK, 67, 66, 52, 18, WS_TABSTOP)
+            .PushButton("Cancel", IDCANCEL, 127, 66, 52, 18, WS_TABSTOP)
             .Register();
         xtp::registerStandardBitmaps();
     });

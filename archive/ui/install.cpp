@@ -1,6 +1,7 @@
 // The archive folder's services: see install.h.
 #include "archive/ui/install.h"
 
+#include "archive/ui/archive_report.h"
 #include "archive/ui/backup_dialogs.h"
 #include "archive/ui/restore_files.h"
 
@@ -45,6 +46,7 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_BACKUP_DATABASE, &RunBackupCommand);
     shell::RegisterCommandHandler(ID_RESTORE_DATABASE, &RunRestoreCommandHandler);
     shell::RegisterCommandHandler(ID_EMAIL_DATABASE, &RunEmailCommandHandler);
+    shell::RegisterCommandHandler(ID_ARCHIVE_REPORT, &RunArchiveReportCommand);
 }
 
 }  // namespace archive

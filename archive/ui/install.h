@@ -1,5 +1,6 @@
 // The archive folder's services for the program: the dialogs' resources, the Backup Failed
-// dialog behind the backup run, and the handlers of the backup, restore and e-mail commands.
+// dialog behind the backup run, and the handlers of the backup, restore, e-mail and archive
+// report commands.
 #pragma once
 
 namespace archive {

@@ -1,0 +1,113 @@
+// The archive candidates and the archive run on an office of 10,000 closed files: the
+// collection and analysis of every ledger, and one run that archives 500 of them (backup,
+// ledger cards and notepads, one transaction per file, the packing of the 21 tables and the
+// archiving report).
+#include "archive/archive_run.h"
+#include "archive/tests/archive_run_office.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+constexpr int kFiles = 10000;
+// ARCHIVE_BENCH_RUN_FILES sets a smaller run for a quick look.
+int ArchivedFiles() {
+    const char* n = std::getenv("ARCHIVE_BENCH_RUN_FILES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 500;
+}
+
+class BenchOffice : public archivetest::ArchiveOfficeTest {
+public:
+    BenchOffice() {
+        SetUp();
+        // Appends through one open of each table with its indexes.
+        auto open = [&](int table) {
+            DATA4* t = d4open(office.office.Builder(), office.office.dataDir + "\\" + TableCatalog[table]);
+            for (const IndexCatalogEntry& row : IndexCatalog)
+                if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0 &&
+                    !d4index(t, office.office.dataDir + row.indexFile))
+                    i4open(t, office.office.dataDir + row.indexFile);
+            return t;
+        };
+        DATA4* ledgers = open(kLedgersTable);
+        DATA4* props = open(kPropsTable);
+        DATA4* conds = open(kCondsTable);
+        DATA4* transact = open(kTransactTable);
+        DATA4* rates = open(kRatesTable);
+        auto append = [](DATA4* t, std::initializer_list<std::pair<const char*, CString>> values) {
+            d4appendStart(t, 0);
+            d4blank(t);
+            for (const auto& [name, value] : values) {
+                FIELD4* f = d4field(t, name);
+                if (f4type(f) == 'N') f4assignDouble(f, std::atof(value));
+                else f4assign(f, value);
+            }
+            d4append(t);
+        };
+        for (int i = 1; i <= kFiles; ++i) {
+            CString ref;
+            ref.Format("24/%05d", i);
+            const CString key = trust::ReferenceKey(ref);
+            append(ledgers, {{"REFNUM", key}, {"CLOSINGBAL", "0"}, {"TRANSTOT", "2"}, {"OPENDATE", "20240101"},
+                             {"LASTDATE", "20250601"}, {"SYSTEMFLAG", "F"}});
+            append(props, {{"REFNUM", key}, {"VENDOR", "Seller " + ref}, {"PURCHASER", "Buyer " + ref},
+                           {"PROPADD", "1 Hay St"}, {"CONVEY", "JB"}, {"ARCHFLAG", "F"},
+                           {"NOTES", "A note of the file, kept in its property record."}});
+            append(conds, {{"REFNUM", key}, {"DATEASET", "20250615"}});
+            append(transact, {{"REFNUM", key}, {"TRANSNUM", "1"}, {"AMOUNT", "100"}, {"BALANCE", "100"},
+                              {"TRANSDATE", "20250501"}});
+            append(transact, {{"REFNUM", key}, {"TRANSNUM", "2"}, {"AMOUNT", "-100"}, {"BALANCE", "0"},
+                              {"TRANSDATE", "20250601"}});
+            append(rates, {{"REFNUM", key}, {"SALEPRICE", "500000"}, {"PSETTFEE", "800"}});
+        }
+        for (DATA4* t : {ledgers, props, conds, transact, rates}) d4close(t);
+        error4set(office.office.Builder(), 0);
+    }
+    void TestBody() override {}
+    void Answer(int button) { boxes.Answer(button); }
+    using ArchiveOfficeTest::Session;
+};
+
+void BM_CollectAndAnalyse(benchmark::State& state) {
+    BenchOffice office;
+    auto doc = office.Session();
+    size_t listed = 0;
+    for (auto _ : state) {
+        std::vector<archive::CArchiveData> list;
+        archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list);
+        listed = list.size();
+    }
+    state.counters["ledgers"] = kFiles;
+    state.counters["listed"] = double(listed);
+}
+BENCHMARK(BM_CollectAndAnalyse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ArchiveRun(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto office = std::make_unique<BenchOffice>();
+        auto doc = office->Session();
+        std::vector<archive::CArchiveData> list;
+        archive::CollectArchiveCandidates(*doc, TextDateToTime("31/12/2025"), list);
+        list.resize(std::min<size_t>(list.size(), size_t(ArchivedFiles())));
+        office->Answer(IDYES);
+        office->Answer(IDYES);
+        state.ResumeTiming();
+        const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+        state.PauseTiming();
+        if (result.archived != ArchivedFiles()) state.SkipWithError("not every file was archived");
+        doc.reset();
+        office.reset();
+        state.ResumeTiming();
+    }
+    state.counters["files"] = ArchivedFiles();
+}
+BENCHMARK(BM_ArchiveRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

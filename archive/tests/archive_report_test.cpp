@@ -1,0 +1,125 @@
+// The Archive Report dialogs as a user works them: the date dialog's default, Clear and the
+// date check; the list's Find, Reset, Remove and Print; the command from the command table.
+#include "archive/tests/archive_run_office.h"
+#include "archive/ui/archive_report.h"
+#include "archive/ui/install.h"
+
+#include "controls/date_completion.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/tests/recording_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace archivetest;
+
+class ArchiveReportDialogs : public ArchiveOfficeTest {
+protected:
+    void SetUp() override {
+        ArchiveOfficeTest::SetUp();
+        archive::InstallServices();
+    }
+    // Three listed files (two settled, one fallen through) and one held back.
+    void AddFiles() {
+        AddFile({"26/0001"});
+        AddFile({"26/0002"});
+        AddFile({"26/0003", "20251001", "", "20251101"});
+        AddFile({"26/0004", "20251001", "20251015", "", "", true});
+    }
+    static int Rows(CArchiveReport& r) { return r.m_grid.GetRows()->GetCount(); }
+    mfc::testing::UiDriver ui;
+};
+
+TEST_F(ArchiveReportDialogs, TheDateDialogOffersTheQuarterBeforeAndRejectsABadDate) {
+    ui.OnDialog<CArchiveReportDate>([&](mfc::testing::Dialog& d, CArchiveReportDate&) {
+        EXPECT_EQ(d.Caption(), "Archive Report");
+        EXPECT_EQ(d.Text(archive::kArchiveDate), "31/12/2025");
+        d.Click(archive::kArchiveClear);
+        EXPECT_EQ(d.Text(archive::kArchiveDate), "");
+        d.Type(archive::kArchiveDate, "45/19/2025");
+        d.Key(archive::kArchiveDate, VK_RETURN);
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Text(archive::kArchiveDate), "10/02/2026");
+        d.Type(archive::kArchiveDate, "30/06/2025");
+        d.Key(archive::kArchiveDate, VK_RETURN);
+    });
+    ui.ExpectMessageBox(datebox::kNotValidDateMessage, IDOK);
+    CArchiveReportDate dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_date, "30/06/2025");
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid date"});
+}
+
+TEST_F(ArchiveReportDialogs, TheListIsSearchedRemovedFromAndPrintedWhole) {
+    AddFiles();
+    auto doc = Session();
+    ui.OnDialog<CArchiveReportDate>([](mfc::testing::Dialog& d, CArchiveReportDate&) { d.Ok(); });
+    std::string printed;
+    ui.OnDialog<CArchiveReport>([&](mfc::testing::Dialog& d, CArchiveReport& r) {
+        EXPECT_EQ(Rows(r), 3);
+        EXPECT_EQ(r.m_grid.GetColumns()->GetCount(), 5);
+        // A click on the names column, then part of a name in lower case.
+        r.m_searchColumn = 1;
+        d.Type(archive::kArchiveSearch, "seller 26/0002");
+        d.Click(archive::kArchiveFind);
+        EXPECT_EQ(Rows(r), 1);
+        d.SetText(archive::kArchiveSearch, "");
+        d.Click(archive::kArchiveFind);  // an empty search keeps the filter
+        EXPECT_EQ(Rows(r), 1);
+        // The print lists every file, not only the rows shown, and counts them.
+        d.Click(archive::kArchivePrint);
+        const std::string pdf = win::toNativePath(std::string(doc->GetReportPdfPath()));
+        EXPECT_EQ(RunCommand("pdftotext -upw office-key -layout '" + pdf + "' - 2>&1", &printed), 0);
+        d.Click(archive::kArchiveReset);
+        EXPECT_EQ(d.Text(archive::kArchiveSearchLabel), "Searc&h For File");
+        EXPECT_EQ(Rows(r), 3);
+        r.m_grid.SetFocusedRow(r.m_grid.GetRows()->GetAt(0));
+        boxes.Answer(IDYES);
+        d.Click(archive::kArchiveRemove);
+        EXPECT_EQ(Rows(r), 2);
+        EXPECT_EQ(r.m_list.size(), 2u);
+        d.Cancel();
+    });
+    CArchiveReport report(*doc);
+    report.DoModal();
+    for (const char* ref : {"26/0001", "26/0002", "26/0003"}) EXPECT_NE(printed.find(ref), std::string::npos) << ref;
+    EXPECT_EQ(printed.find("26/0004"), std::string::npos);
+    EXPECT_NE(printed.find("Total Files to be Archived"), std::string::npos);
+    EXPECT_NE(printed.find("Settled Files to be Archived"), std::string::npos);
+    EXPECT_EQ(boxes.Texts().back(), "Are you sure you want to remove 26/0001   from the archive list\n");
+    // Removing from the list changes no table.
+    doc.reset();
+    EXPECT_EQ(RowsOf(office, kPropsTable, "26/0001").size(), 1u);
+}
+
+TEST_F(ArchiveReportDialogs, TheCommandNeedsTheReportRightAndOpensTheReport) {
+    shell::RuleInputs in;
+    in.rights.REP_FLAG = 0x0001;
+    EXPECT_TRUE(shell::QueryCommandState(ID_ARCHIVE_REPORT, in).enabled);
+    in.rights.REP_FLAG = 0;
+    EXPECT_FALSE(shell::QueryCommandState(ID_ARCHIVE_REPORT, in).enabled);
+
+    auto doc = Session();
+    shell::testing::RecordingContext ctx(ID_ARCHIVE_REPORT, doc.get());
+    bool opened = false;
+    // A cancelled date leaves the report open and empty: nothing to archive.
+    ui.OnDialog<CArchiveReportDate>([](mfc::testing::Dialog& d, CArchiveReportDate&) { d.Cancel(); });
+    ui.OnDialog<CArchiveReport>([&](mfc::testing::Dialog& d, CArchiveReport& r) {
+        opened = true;
+        EXPECT_EQ(r.m_grid.GetColumns()->GetCount(), 0);
+        d.Click(archive::kArchiveButton);
+        d.Click(archive::kArchivePrint);
+        d.Cancel();
+    });
+    in.rights.REP_FLAG = 0x0001;
+    EXPECT_TRUE(shell::RunCommand(ctx, in));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ctx.log, (std::vector<std::string>{"release"}));
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<CString>{archive::kNothingToArchiveMessage, archive::kNothingToPrintMessage}));
+}
+
+}  // namespace
