@@ -1,5 +1,5 @@
 // The archive candidates and the archive run on an office of 10,000 closed files: the
-// collection and analysis of every ledger, and one run that archives 500 of them (backup,
+// collection and analysis of every ledger, and one run that archives 50 of them (backup,
 // ledger cards and notepads, one transaction per file, the packing of the 21 tables and the
 // archiving report).
 #include "archive/archive_run.h"
@@ -14,10 +14,11 @@
 namespace {
 
 constexpr int kFiles = 10000;
-// ARCHIVE_BENCH_RUN_FILES sets a smaller run for a quick look.
+// ARCHIVE_BENCH_RUN_FILES sets another size; 50 by default, since the report's join grows with
+// the run and 500 files take many minutes.
 int ArchivedFiles() {
     const char* n = std::getenv("ARCHIVE_BENCH_RUN_FILES");
-    return n && std::atoi(n) > 0 ? std::atoi(n) : 500;
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 50;
 }
 
 class BenchOffice : public archivetest::ArchiveOfficeTest {
