@@ -251,6 +251,38 @@ int SharePercentUp(int count, int total) {
     return int((int64_t(count) * 100 + total - 1) / total);
 }
 
+int CentsSharePercentUp(int64_t part, int64_t total) {
+    if (total <= 0) return 0;
+    return int((part * 100 + total - 1) / total);
+}
+
+int64_t DiscountHundredths(int64_t feeCents, int64_t beforeCents) {
+    if (beforeCents <= 0) return 0;
+    const int64_t scaled = (beforeCents - feeCents) * 10000;
+    const int64_t half = beforeCents / 2;
+    return scaled >= 0 ? (scaled + half) / beforeCents : -((-scaled + half) / beforeCents);
+}
+
+int DiscountWhole(int64_t feeCents, int64_t beforeCents) {
+    if (beforeCents <= 0) return 0;
+    return int((beforeCents - feeCents) * 100 / beforeCents);
+}
+
+CString DiscountText(int64_t hundredths) {
+    CString text;
+    const long long magnitude = std::llabs(hundredths);
+    text.Format("%s%lld.%02lld", hundredths < 0 ? "-" : "", magnitude / 100, magnitude % 100);
+    return text;
+}
+
+bool CompanyPatternPasses(const CString& choice, const CString& fromComp) {
+    if (choice.IsEmpty() || choice[0] == '*') return true;
+    const CString code = TrimBoth(fromComp).MakeUpper();
+    const int star = choice.Find('*');
+    if (star > 0) return code.Left(star) == choice.Left(star);
+    return code == choice;
+}
+
 int64_t ToCents(double amount) { return int64_t(std::llround(RoundAmount(amount, 2) * 100.0)); }
 
 CString CentsFieldText(int64_t cents) {

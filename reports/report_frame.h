@@ -126,6 +126,19 @@ char ActingMark(const CString& firmCode, const CString& buyerAgent, const CStrin
 
 // count * 100 / total rounded up to a whole number; 0 when total is 0.
 int SharePercentUp(int count, int total);
+// The same for sums of cents.
+int CentsSharePercentUp(int64_t part, int64_t total);
+// A side's discount in hundredths of a per cent, worked in cents: (before - fee) * 10,000 /
+// before rounded half away from zero; 0 when nothing is recorded before discount.
+int64_t DiscountHundredths(int64_t feeCents, int64_t beforeCents);
+// The same cut to a whole per cent towards zero.
+int DiscountWhole(int64_t feeCents, int64_t beforeCents);
+// "%2.2f" of a discount in hundredths.
+CString DiscountText(int64_t hundredths);
+// The read-back company choice (trimmed, upper-cased): blank or a code starting with "*"
+// passes every file; "AB*" passes the agencies whose code (trimmed, upper-cased) begins with
+// AB; any other code must equal it.
+bool CompanyPatternPasses(const CString& choice, const CString& fromComp);
 // An amount as whole cents, rounded half away from zero.
 int64_t ToCents(double amount);
 // Cents as the plain text a numeric field takes ("-1234.50").

@@ -13,6 +13,7 @@
 #include "reports/managers_report.h"
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
+#include "reports/settlement_date_report.h"
 #include "reports/settlement_prices_report.h"
 #include "reports/yearly_report.h"
 
@@ -36,7 +37,7 @@ public:
     CPrintNewFilesReport m_newFilesReport;
     CPrintFileStatus m_fileStatus;
     CPrintDelaySettlementReport m_delaySettlementReport;
-    CEmptyReportPage m_settlementDate;
+    CPrintSettlementDate m_settlementDate;
     CEmptyReportPage m_settlementFees;
     CEmptyReportPage m_repSettlementReport;
     CEmptyReportPage m_salesCommissionReport;
