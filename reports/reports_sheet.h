@@ -14,6 +14,7 @@
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
 #include "reports/settlement_date_report.h"
+#include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
 #include "reports/yearly_report.h"
 
@@ -38,7 +39,7 @@ public:
     CPrintFileStatus m_fileStatus;
     CPrintDelaySettlementReport m_delaySettlementReport;
     CPrintSettlementDate m_settlementDate;
-    CEmptyReportPage m_settlementFees;
+    CPrintSettlementFees m_settlementFees;
     CEmptyReportPage m_repSettlementReport;
     CEmptyReportPage m_salesCommissionReport;
     CEmptyReportPage m_depositLessCommissionReport;
