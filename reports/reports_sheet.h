@@ -9,6 +9,7 @@
 #include "core/settlement_doc.h"
 #include "platform/xtp/xtp_button.h"
 #include "reports/delay_settlement_report.h"
+#include "reports/disbursements_report.h"
 #include "reports/file_status_report.h"
 #include "reports/managers_report.h"
 #include "reports/new_files_report.h"
@@ -43,7 +44,7 @@ public:
     CEmptyReportPage m_repSettlementReport;
     CEmptyReportPage m_salesCommissionReport;
     CEmptyReportPage m_depositLessCommissionReport;
-    CEmptyReportPage m_settlementsDisbursements;
+    CPrintSettlementsDisbursements m_settlementsDisbursements;
     CArchiveYearlyReport m_yearlyReport;
     CEmptyReportPage m_refbyReport;
     CEmptyReportPage m_repAgendaReport;
