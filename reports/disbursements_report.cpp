@@ -13,6 +13,7 @@
 #include "reports/resources.h"
 
 #include <array>
+#include <string>
 
 namespace reports {
 
@@ -31,19 +32,28 @@ struct Pair {
     }
 };
 
-int64_t Cents(DATA4* table, const char* field) { return ToCents(FieldDouble(table, field)); }
-
-Pair Sum(DATA4* rates, std::initializer_list<const char*> amounts, std::initializer_list<const char*> gst) {
+Pair Sum(const FieldMap& rates, std::initializer_list<const char*> amounts, std::initializer_list<const char*> gst) {
     Pair p;
-    for (const char* field : amounts) p.amount += Cents(rates, field);
-    for (const char* field : gst) p.gst += Cents(rates, field);
+    for (const char* field : amounts) p.amount += rates.Cents(field);
+    for (const char* field : gst) p.gst += rates.Cents(field);
     return p;
 }
+
+// "MISCCODE%d", "MISCMODE%d", "MISC%d" and "MISCGST%d" of each item.
+struct MiscNames {
+    std::array<std::array<std::string, 4>, kMiscItems> items;
+    MiscNames() {
+        for (int n = 1; n <= kMiscItems; ++n) {
+            const std::string number = std::to_string(n);
+            items[n - 1] = {"MISCCODE" + number, "MISCMODE" + number, "MISC" + number, "MISCGST" + number};
+        }
+    }
+};
 
 // The file's groups in the order of the columns 4 to 12.
 enum Group { kSettlement, kSearches, kPostage, kPhone, kPhoto, kBank, kEnquiry, kMisc, kCompany, kGroups };
 
-std::array<Pair, kGroups> FileAmounts(DATA4* r, char mark) {
+std::array<Pair, kGroups> FileAmounts(const FieldMap& r, char mark) {
     std::array<Pair, kGroups> g;
     g[kSettlement] = Sum(r, {"VSETTFEE", "PSETTFEE"}, {"VSETTGST", "PSETTGST"});
     g[kSearches] = Sum(r, {"VPETTIES", "PPETTIES"}, {"VPETTGST", "PPETTGST"});
@@ -62,12 +72,12 @@ std::array<Pair, kGroups> FileAmounts(DATA4* r, char mark) {
             {"BUSSMETGST", "DOLAENQGST", "WAWAENQGST", "BUSSENQGST", "SHIRENQGST", "LTAXENQGST", "EXTRENQGST",
              "EXT1ENQGST", "EXT2ENQGST", "EXT3ENQGST", "EXT4ENQGST", "EXT5ENQGST", "EXT6ENQGST", "EXT7ENQGST",
              "EXT8ENQGST"});
-    if (FieldTrue(r, "CLAUS42YN")) e += Sum(r, {"CLAUS42", "DLICL42"}, {"CLAUS42GST", "DLICL42GST"});
-    const bool sellerEnquiries = FieldTrue(r, "VENQFEE"), buyerEnquiries = FieldTrue(r, "PENQFEE");
-    const CString strata = FieldTextTrimmed(r, "STRAENQVP");
+    if (r.True("CLAUS42YN")) e += Sum(r, {"CLAUS42", "DLICL42"}, {"CLAUS42GST", "DLICL42GST"});
+    const bool sellerEnquiries = r.True("VENQFEE"), buyerEnquiries = r.True("PENQFEE");
+    const CString strata = r.Trimmed("STRAENQVP");
     const Pair shire = Sum(r, {"SHIRREQFEE"}, {"SHIRREQGST"});
     const Pair strataFee = Sum(r, {"STRAENQFEE"}, {"STRAENQGST"});
-    const bool shireCharged = FieldTrue(r, "SHIRREQYN");
+    const bool shireCharged = r.True("SHIRREQYN");
     bool transfer = false;
     if (mark == 'B') {
         if (!sellerEnquiries && !buyerEnquiries) e = Pair();
@@ -85,18 +95,14 @@ std::array<Pair, kGroups> FileAmounts(DATA4* r, char mark) {
     }
 
     Pair& m = g[kMisc];
-    if (transfer && Cents(r, "TRANSFER") != 0 && Cents(r, "TRANSFGST") != 0) m.amount = Cents(r, "TRANSFER");
-    for (int n = 1; n <= kMiscItems; ++n) {
-        CString code, mode, amount, gst;
-        code.Format("MISCCODE%d", n);
-        mode.Format("MISCMODE%d", n);
-        amount.Format("MISC%d", n);
-        gst.Format("MISCGST%d", n);
-        if (FieldTextTrimmed(r, code).IsEmpty()) continue;
-        const CString itemMode = FieldTextTrimmed(r, mode);
+    if (transfer && r.Cents("TRANSFER") != 0 && r.Cents("TRANSFGST") != 0) m.amount = r.Cents("TRANSFER");
+    static const MiscNames names;
+    for (const auto& [code, mode, amount, gst] : names.items) {
+        if (r.Trimmed(code.c_str()).IsEmpty()) continue;
+        const CString itemMode = r.Trimmed(mode.c_str());
         if (mark == 'B' || (mark == 'V' && itemMode == "V") || (mark == 'P' && itemMode == "P")) {
-            m.amount += Cents(r, amount);
-            m.gst += Cents(r, gst);
+            m.amount += r.Cents(amount.c_str());
+            m.gst += r.Cents(gst.c_str());
         }
     }
     return g;
@@ -127,6 +133,7 @@ RunOutcome FillDisbursementsReport(CSettlementDoc& doc, const DisbursementsValue
     DATA4* p = props.get();
     DATA4* r = rates.get();
     DATA4* c = conds.get();
+    const FieldMap pf(p), rf(r), cf(c);
 
     UserExtractTable extract(doc);
     if (!extract.Create(kFields)) return RunOutcome::Stopped;
@@ -136,9 +143,9 @@ RunOutcome FillDisbursementsReport(CSettlementDoc& doc, const DisbursementsValue
         for (int rc = d4top(c); rc == r4success && !d4eof(c); rc = d4skip(c, 1)) {
             progress.Step();
             if (d4deleted(c)) continue;
-            if (DbfDateToTime(FieldText(c, "DATECANC")) != 0) continue;
-            const int64_t proposed = DbfDateToTime(FieldText(c, "DATESETT"));
-            const int64_t actual = DbfDateToTime(FieldText(c, "DATEASET"));
+            if (DbfDateToTime(cf.Text("DATECANC")) != 0) continue;
+            const int64_t proposed = DbfDateToTime(cf.Text("DATESETT"));
+            const int64_t actual = DbfDateToTime(cf.Text("DATEASET"));
             int64_t date = 0;
             const char* type = "P";
             if (values.dateType == 1) {
@@ -154,7 +161,7 @@ RunOutcome FillDisbursementsReport(CSettlementDoc& doc, const DisbursementsValue
             }
             if (f.end != 0 && (date > f.end || (f.start != 0 && date < f.start))) continue;
             const CString dbfDate = TimeToDbfDate(date);
-            if (!extract.Append({{"KEY", dbfDate}, {"DATE", dbfDate}, {"TYPE", type}, {"REFNUM", FieldText(c, "REFNUM")}}))
+            if (!extract.Append({{"KEY", dbfDate}, {"DATE", dbfDate}, {"TYPE", type}, {"REFNUM", cf.Text("REFNUM")}}))
                 return RunOutcome::Stopped;
         }
     }
@@ -177,24 +184,24 @@ RunOutcome FillDisbursementsReport(CSettlementDoc& doc, const DisbursementsValue
         progress.Step();
         const CString key = RefKey(FieldText(t, "REFNUM"));
         if (!SeekLive(p, key)) continue;
-        const CString convey = FieldText(p, "CONVEY");
+        const CString convey = pf.Text("CONVEY");
         if (!SeekLive(c, key) || !SeekLive(r, key)) continue;
         if (!conveyancer.Passes(convey)) continue;
-        const char mark = ActingMark(firm, FieldText(p, "P_SETTCOMP"), FieldText(p, "V_SETTCOMP"));
-        const std::array<Pair, kGroups> g = FileAmounts(r, mark);
+        const char mark = ActingMark(firm, pf.Text("P_SETTCOMP"), pf.Text("V_SETTCOMP"));
+        const std::array<Pair, kGroups> g = FileAmounts(rf, mark);
         Pair file;
         for (const Pair& group : g) file += group;
         report.AddRow();
         report.SetCell(1, DbfDateToText(FieldText(t, "DATE")));
         report.SetCell(2, FieldTextTrimmed(t, "REFNUM"));
-        report.SetCell(3, FieldTextTrimmed(p, "VENDOR"));
-        report.SetCell(4, fee(Dollars(Cents(r, "VSETTFEE")) + "/" + Dollars(Cents(r, "VSETTGST"))), 1);
+        report.SetCell(3, pf.Trimmed("VENDOR"));
+        report.SetCell(4, fee(Dollars(rf.Cents("VSETTFEE")) + "/" + Dollars(rf.Cents("VSETTGST"))), 1);
         for (int group = kSearches; group < kGroups; ++group) report.SetCell(4 + group, PairText(g[group]), 1);
         report.SetCell(13, Dollars(file.amount), 1);
         report.SetCell(14, Dollars(file.gst), 1);
         report.AddRow();
-        report.SetCell(3, FieldTextTrimmed(p, "PURCHASER"));
-        report.SetCell(4, fee(Dollars(Cents(r, "PSETTFEE")) + "/" + Dollars(Cents(r, "PSETTGST"))), 1);
+        report.SetCell(3, pf.Trimmed("PURCHASER"));
+        report.SetCell(4, fee(Dollars(rf.Cents("PSETTFEE")) + "/" + Dollars(rf.Cents("PSETTGST"))), 1);
         for (int group = 0; group < kGroups; ++group) totals[group] += g[group];
         grand += file;
         ++listed;
@@ -241,7 +248,7 @@ void CPrintSettlementsDisbursements::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, kIdcCompanyCode, m_strCompanyCode);
     DDX_Text(pDX, kIdcStartDate, m_strStartDate);
     DDX_Text(pDX, kIdcEndDate, m_strEndDate);
-    DDX_CBString(pDX, kIdcFeesConveyancer, m_strConveyancer);
+    DDX_Text(pDX, kIdcFeesConveyancer, m_strConveyancer);
     DDX_Radio(pDX, kIdcDateAll, m_nDateType);
     DDX_Check(pDX, kIdcSaveCsv, m_bSaveCsv);
 }

@@ -283,6 +283,44 @@ bool CompanyPatternPasses(const CString& choice, const CString& fromComp) {
     return code == choice;
 }
 
+namespace {
+
+std::string UpperName(const char* name) {
+    std::string upper(name ? name : "");
+    for (char& c : upper) c = char(toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+}  // namespace
+
+FieldMap::FieldMap(DATA4* table) {
+    if (!table) return;
+    for (short j = 1; j <= d4numFields(table); ++j)
+        if (FIELD4* field = d4fieldJ(table, j)) m_fields.emplace(UpperName(f4name(field)), field);
+}
+
+FIELD4* FieldMap::Find(const char* name) const {
+    const auto it = m_fields.find(UpperName(name));
+    return it == m_fields.end() ? nullptr : it->second;
+}
+
+CString FieldMap::Text(const char* name) const {
+    FIELD4* field = Find(name);
+    return field ? CString(f4str(field)) : CString();
+}
+
+CString FieldMap::Trimmed(const char* name) const { return TrimTrailing(Text(name)); }
+
+int64_t FieldMap::Cents(const char* name) const {
+    FIELD4* field = Find(name);
+    return field ? ToCents(f4double(field)) : 0;
+}
+
+bool FieldMap::True(const char* name) const {
+    FIELD4* field = Find(name);
+    return field && f4true(field);
+}
+
 int64_t ToCents(double amount) { return int64_t(std::llround(RoundAmount(amount, 2) * 100.0)); }
 
 CString CentsFieldText(int64_t cents) {
@@ -320,6 +358,7 @@ UserExtractTable::~UserExtractTable() { Close(); }
 void UserExtractTable::Close() {
     if (m_table) d4close(m_table);
     m_table = nullptr;
+    m_fields.reset();
 }
 
 CString UserExtractTable::TablePath() const {
@@ -363,8 +402,9 @@ bool UserExtractTable::Create(const std::vector<ExtractField>& fields) {
 bool UserExtractTable::Append(const std::vector<std::pair<const char*, CString>>& values) {
     if (!m_table || AppendStartChecked(m_table, 0) != 0) return false;
     d4blank(m_table);
+    if (!m_fields) m_fields = std::make_unique<FieldMap>(m_table);
     for (const auto& [name, text] : values)
-        if (FIELD4* f = d4field(m_table, name)) AssignFieldText(f, text);
+        if (FIELD4* f = m_fields->Find(name)) AssignFieldText(f, text);
     return AppendRecordChecked(m_table) == 0;
 }
 

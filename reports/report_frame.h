@@ -23,12 +23,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class CPrintGridReport;
 class GridReport;
 struct DATA4;
+struct FIELD4;
 
 namespace reports {
 
@@ -175,6 +178,22 @@ struct ExtractField {
     unsigned dec = 0;
 };
 
+// The fields of one open table by name (case ignored), found once: a wide table such as
+// rates is otherwise searched field by field for every name read from every record. A name
+// the table lacks reads as "", 0 or false.
+class FieldMap {
+public:
+    explicit FieldMap(DATA4* table);
+    FIELD4* Find(const char* name) const;
+    CString Text(const char* name) const;
+    CString Trimmed(const char* name) const;
+    int64_t Cents(const char* name) const;  // the value as whole cents (ToCents)
+    bool True(const char* name) const;
+
+private:
+    std::unordered_map<std::string, FIELD4*> m_fields;
+};
+
 class UserExtractTable {
 public:
     explicit UserExtractTable(CSettlementDoc& doc);
@@ -203,6 +222,7 @@ public:
 private:
     CSettlementDoc& m_doc;
     DATA4* m_table = nullptr;
+    std::unique_ptr<FieldMap> m_fields;  // of the table being filled
 };
 
 // CSV when asked, then the PDF named by `nameFormat` (scratch folder and the file-name stamp

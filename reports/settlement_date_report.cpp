@@ -33,7 +33,6 @@ const std::vector<ExtractField> kFields{
     {"REFEREDBY", 'C', 5},   {"REFEREDBY2", 'C', 5},   {"FROMCODE", 'C', 6},     {"PURCHFHB", 'L', 1},
     {"DEVELOPNAM", 'C', 50}, {"DATECONT", 'D', 8}};
 
-CString Amount(DATA4* table, const char* field) { return CentsFieldText(ToCents(FieldDouble(table, field))); }
 int64_t Cents(DATA4* table, const char* field) { return ToCents(FieldDouble(table, field)); }
 
 bool Grouping(const SettlementDateValues& values) {
@@ -42,13 +41,13 @@ bool Grouping(const SettlementDateValues& values) {
 }
 
 // The referrer and rep rules: false when the file is left out, else its group code.
-bool ReferralPasses(const SettlementDateValues& values, DATA4* p, CString& group) {
+bool ReferralPasses(const SettlementDateValues& values, const FieldMap& p, CString& group) {
     group.Empty();
     if (!Grouping(values)) return true;
     const FrameValues& f = values.frame;
-    if (FieldTrue(p, "INACTIVE") && !f.archived) return false;
-    if (!f.repCode.IsEmpty() && FieldTextTrimmed(p, "FROMCODE") != f.repCode) return false;
-    const CString refer1 = TrimTrailing(FieldText(p, "REFEREDBY")), refer2 = TrimTrailing(FieldText(p, "REFEREDBY2"));
+    if (p.True("INACTIVE") && !f.archived) return false;
+    if (!f.repCode.IsEmpty() && p.Trimmed("FROMCODE") != f.repCode) return false;
+    const CString refer1 = p.Trimmed("REFEREDBY"), refer2 = p.Trimmed("REFEREDBY2");
     if (values.allReferrers) {
         if (TrimBoth(refer1).IsEmpty()) return false;
         group = refer1;
@@ -75,24 +74,25 @@ bool Extract(CSettlementDoc& doc, const Tables& tables, const SettlementDateValu
     DATA4* r = rates.get();
     DATA4* c = conds.get();
     const FrameValues& f = values.frame;
+    const FieldMap pf(p), rf(r), cf(c);
     ReportProgress progress("Extracting records...");
     progress.Start(d4recCount(p), "Please wait while records are extracted.......");
     for (int rc = d4top(c); rc == r4success && !d4eof(c); rc = d4skip(c, 1)) {
         progress.Step();
-        if (DbfDateToTime(FieldText(c, "DATECANC")) != 0) continue;
-        const int64_t proposed = DbfDateToTime(FieldText(c, "DATESETT"));
+        if (DbfDateToTime(cf.Text("DATECANC")) != 0) continue;
+        const int64_t proposed = DbfDateToTime(cf.Text("DATESETT"));
         if (proposed == 0) continue;
-        const int64_t actual = DbfDateToTime(FieldText(c, "DATEASET"));
+        const int64_t actual = DbfDateToTime(cf.Text("DATEASET"));
         if (values.dateType == 1 && actual != 0) continue;
         if (values.dateType == 2 && actual == 0) continue;
         const int64_t listed = actual != 0 ? actual : proposed;
         if (f.start != 0 && listed < f.start) continue;
         if (f.end != 0 && listed > f.end) continue;
-        const CString key = RefKey(FieldText(c, "REFNUM"));
+        const CString key = RefKey(cf.Text("REFNUM"));
         if (!SeekLive(p, key) || !SeekLive(r, key)) continue;
         CString group;
-        if (!ReferralPasses(values, p, group)) continue;
-        const int64_t contract = DbfDateToTime(FieldText(c, "DATECONT"));
+        if (!ReferralPasses(values, pf, group)) continue;
+        const int64_t contract = DbfDateToTime(cf.Text("DATECONT"));
         if (values.contractFrom != 0 && contract < values.contractFrom) continue;
         CString sortKey;
         sortKey.Format("%-5s", (LPCTSTR)group);
@@ -100,27 +100,27 @@ bool Extract(CSettlementDoc& doc, const Tables& tables, const SettlementDateValu
         if (!extract.Append({{"KEY", sortKey.Left(5) + date},
                              {"DATE", date},
                              {"TYPE", actual != 0 ? "A" : "P"},
-                             {"REFNUM", FieldText(c, "REFNUM")},
-                             {"P_SETTCOMP", FieldText(p, "P_SETTCOMP")},
-                             {"V_SETTCOMP", FieldText(p, "V_SETTCOMP")},
-                             {"SALEPRICE", Amount(r, "SALEPRICE")},
-                             {"PSETTFEEB", Amount(r, "PSETTFEEB")},
-                             {"VSETTFEEB", Amount(r, "VSETTFEEB")},
-                             {"PSETTFEE", Amount(r, "PSETTFEE")},
-                             {"VSETTFEE", Amount(r, "VSETTFEE")},
-                             {"AGENTSFEE", Amount(r, "AGENTSFEE")},
-                             {"AGENTSGST", Amount(r, "AGENTSGST")},
-                             {"ADVERTISE", Amount(r, "ADVERTISE")},
-                             {"FROMCOMP", FieldText(p, "FROMCOMP")},
-                             {"FROMNAME", FieldText(p, "FROMNAME")},
-                             {"CONVEY", FieldText(p, "CONVEY")},
-                             {"VENDOR", FieldText(p, "VENDOR")},
-                             {"PURCHASER", FieldText(p, "PURCHASER")},
-                             {"PROPADD", FieldText(p, "PROPADD")},
-                             {"REFEREDBY", FieldText(p, "REFEREDBY")},
-                             {"REFEREDBY2", FieldText(p, "REFEREDBY2")},
-                             {"PURCHFHB", FieldTrue(p, "PURCHFHB") ? "T" : "F"},
-                             {"DEVELOPNAM", FieldText(p, "DEVELOPNAM")},
+                             {"REFNUM", cf.Text("REFNUM")},
+                             {"P_SETTCOMP", pf.Text("P_SETTCOMP")},
+                             {"V_SETTCOMP", pf.Text("V_SETTCOMP")},
+                             {"SALEPRICE", CentsFieldText(rf.Cents("SALEPRICE"))},
+                             {"PSETTFEEB", CentsFieldText(rf.Cents("PSETTFEEB"))},
+                             {"VSETTFEEB", CentsFieldText(rf.Cents("VSETTFEEB"))},
+                             {"PSETTFEE", CentsFieldText(rf.Cents("PSETTFEE"))},
+                             {"VSETTFEE", CentsFieldText(rf.Cents("VSETTFEE"))},
+                             {"AGENTSFEE", CentsFieldText(rf.Cents("AGENTSFEE"))},
+                             {"AGENTSGST", CentsFieldText(rf.Cents("AGENTSGST"))},
+                             {"ADVERTISE", CentsFieldText(rf.Cents("ADVERTISE"))},
+                             {"FROMCOMP", pf.Text("FROMCOMP")},
+                             {"FROMNAME", pf.Text("FROMNAME")},
+                             {"CONVEY", pf.Text("CONVEY")},
+                             {"VENDOR", pf.Text("VENDOR")},
+                             {"PURCHASER", pf.Text("PURCHASER")},
+                             {"PROPADD", pf.Text("PROPADD")},
+                             {"REFEREDBY", pf.Text("REFEREDBY")},
+                             {"REFEREDBY2", pf.Text("REFEREDBY2")},
+                             {"PURCHFHB", pf.True("PURCHFHB") ? "T" : "F"},
+                             {"DEVELOPNAM", pf.Text("DEVELOPNAM")},
                              {"DATECONT", contract != 0 ? TimeToDbfDate(contract) : CString()}}))
             return false;
     }
@@ -354,8 +354,8 @@ void CPrintSettlementDate::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, kIdcStartDate, m_strStartDate);
     DDX_Text(pDX, kIdcEndDate, m_strEndDate);
     DDX_Text(pDX, kIdcContractFrom, m_strContractDate);
-    DDX_CBString(pDX, kIdcDateConveyancer, m_strConveyancer);
-    DDX_CBString(pDX, kIdcDateDevelopment, m_strDevelopment);
+    DDX_Text(pDX, kIdcDateConveyancer, m_strConveyancer);
+    DDX_Text(pDX, kIdcDateDevelopment, m_strDevelopment);
     DDX_Text(pDX, kIdcRepCode, m_strRepCode);
     DDX_Text(pDX, kIdcReferBy1Box, m_strReferBy1);
     DDX_Text(pDX, kIdcReferBy2Box, m_strReferBy2);

@@ -81,22 +81,20 @@ const ExtractLayout& Layout() {
     return layout;
 }
 
-int64_t Cents(DATA4* table, const char* field) { return ToCents(FieldDouble(table, field)); }
-
 bool Grouping(const SettlementFeesValues& values) {
     return values.allReferrers || !values.frame.refer1.IsEmpty() || !values.frame.refer2.IsEmpty() ||
            !values.frame.repCode.IsEmpty();
 }
 
 // The referral rules in their order: false when the file is left out, else its group code.
-bool ReferralPasses(const SettlementFeesValues& values, DATA4* p, bool hasProps, CString& group) {
+bool ReferralPasses(const SettlementFeesValues& values, const FieldMap& p, bool hasProps, CString& group) {
     group.Empty();
     if (!Grouping(values)) return true;
     const FrameValues& f = values.frame;
-    const CString refer1 = hasProps ? TrimTrailing(FieldText(p, "REFEREDBY")) : CString();
-    const CString refer2 = hasProps ? TrimTrailing(FieldText(p, "REFEREDBY2")) : CString();
-    const CString rep = hasProps ? FieldTextTrimmed(p, "FROMCODE") : CString();
-    if (hasProps && FieldTrue(p, "INACTIVE") && !f.archived) return false;
+    const CString refer1 = hasProps ? p.Trimmed("REFEREDBY") : CString();
+    const CString refer2 = hasProps ? p.Trimmed("REFEREDBY2") : CString();
+    const CString rep = hasProps ? p.Trimmed("FROMCODE") : CString();
+    if (hasProps && p.True("INACTIVE") && !f.archived) return false;
     if (!f.repCode.IsEmpty() && rep != f.repCode) return false;
     if (values.allReferrers) {
         if (TrimBoth(refer1).IsEmpty()) return false;
@@ -146,41 +144,42 @@ bool Extract(CSettlementDoc& doc, const Tables& tables, const SettlementFeesValu
     DATA4* r = rates.get();
     DATA4* c = conds.get();
     const FrameValues& f = values.frame;
+    const FieldMap pf(p), rf(r), cf(c);
     ReportProgress progress("Extracting records...");
     progress.Start(d4recCount(p), "Please wait while records are extracted.......");
     for (int rc = d4top(c); rc == r4success && !d4eof(c); rc = d4skip(c, 1)) {
         if (d4deleted(c)) continue;
         progress.Step();
-        const CString key = RefKey(FieldText(c, "REFNUM"));
+        const CString key = RefKey(cf.Text("REFNUM"));
         const bool hasProps = SeekLive(p, key);
-        if (DbfDateToTime(FieldText(c, "DATECANC")) != 0) continue;
-        const int64_t opening = hasProps ? DbfDateToTime(FieldText(p, "OPENDATE")) : 0;
+        if (DbfDateToTime(cf.Text("DATECANC")) != 0) continue;
+        const int64_t opening = hasProps ? DbfDateToTime(pf.Text("OPENDATE")) : 0;
         int64_t date = 0;
         const char* type = "";
-        if (!ReportDate(values.dateType, DbfDateToTime(FieldText(c, "DATESETT")),
-                        DbfDateToTime(FieldText(c, "DATEASET")), opening, date, type))
+        if (!ReportDate(values.dateType, DbfDateToTime(cf.Text("DATESETT")), DbfDateToTime(cf.Text("DATEASET")),
+                        opening, date, type))
             continue;
         if (f.end != 0 && (date > f.end || (f.start != 0 && date < f.start))) continue;
         CString group;
-        if (!ReferralPasses(values, p, hasProps, group)) continue;
+        if (!ReferralPasses(values, pf, hasProps, group)) continue;
         if (!SeekLive(r, key)) continue;
         CString sortKey;
         sortKey.Format("%-5s", (LPCTSTR)group);
         const CString dbfDate = date != 0 ? TimeToDbfDate(date) : CString();
         std::vector<std::pair<const char*, CString>> row{
-            {"KEY", sortKey.Left(5) + dbfDate}, {"DATE", dbfDate}, {"TYPE", type}, {"REFNUM", FieldText(c, "REFNUM")}};
+            {"KEY", sortKey.Left(5) + dbfDate}, {"DATE", dbfDate}, {"TYPE", type}, {"REFNUM", cf.Text("REFNUM")}};
         const ExtractLayout& layout = Layout();
         for (const ExtractField& field : layout.fields) {
             const CString name(field.name);
             if (name == "KEY" || name == "DATE" || name == "TYPE" || name == "REFNUM") continue;
-            if (name == "PROPUSAGE") row.push_back({field.name, FieldText(c, "PROPUSAGE")});
+            if (name == "PROPUSAGE") row.push_back({field.name, cf.Text("PROPUSAGE")});
             else if (name == "CONVEY" || name == "FROMCOMP" || name == "FROMNAME" || name == "P_SETTCOMP" ||
                      name == "V_SETTCOMP" || name == "VENDOR" || name == "PURCHASER" || name == "REFEREDBY" ||
                      name == "DEVELOPNAM")
-                row.push_back({field.name, hasProps ? FieldText(p, field.name) : CString()});
-            else if (field.type == 'L') row.push_back({field.name, FieldTrue(r, field.name) ? "T" : "F"});
-            else if (field.type == 'N') row.push_back({field.name, CentsFieldText(Cents(r, field.name))});
-            else row.push_back({field.name, FieldText(r, field.name)});
+                row.push_back({field.name, hasProps ? pf.Text(field.name) : CString()});
+            else if (field.type == 'L') row.push_back({field.name, rf.True(field.name) ? "T" : "F"});
+            else if (field.type == 'N') row.push_back({field.name, CentsFieldText(rf.Cents(field.name))});
+            else row.push_back({field.name, rf.Text(field.name)});
         }
         if (!extract.Append(row)) return false;
     }
@@ -194,48 +193,49 @@ struct RowAmounts {
     int64_t Total() const { return fees + disbursements + enquiry + reimburse + gst; }
 };
 
-RowAmounts Amounts(DATA4* t, char mark) {
+RowAmounts Amounts(const FieldMap& t, char mark) {
     RowAmounts a;
     if (!mark) return a;
-    int64_t enquiries = FieldTrue(t, "SHIRREQYN") ? Cents(t, "SHIRREQFEE") : 0;
-    for (const char* fee : kEnquiryFees) enquiries += Cents(t, fee);
-    const int64_t sellerEnquiries = FieldTrue(t, "VENQFEE") ? enquiries : 0;
-    const int64_t buyerEnquiries = FieldTrue(t, "PENQFEE") ? enquiries : 0;
-    const int64_t clause42 = FieldTrue(t, "CLAUS42YN") ? Cents(t, "CLAUS42") + Cents(t, "DLICL42") : 0;
-    const CString strataSide = FieldTextTrimmed(t, "STRAENQVP");
+    int64_t enquiries = t.True("SHIRREQYN") ? t.Cents("SHIRREQFEE") : 0;
+    for (const char* fee : kEnquiryFees) enquiries += t.Cents(fee);
+    const int64_t sellerEnquiries = t.True("VENQFEE") ? enquiries : 0;
+    const int64_t buyerEnquiries = t.True("PENQFEE") ? enquiries : 0;
+    const int64_t clause42 = t.True("CLAUS42YN") ? t.Cents("CLAUS42") + t.Cents("DLICL42") : 0;
+    const CString strataSide = t.Trimmed("STRAENQVP");
     auto strata = [&](const char* sides) {
-        if (Cents(t, "STRAENQGST") <= 0 || strataSide.GetLength() != 1) return int64_t(0);
-        return CString(sides).Find(strataSide) >= 0 ? Cents(t, "STRAENQFEE") : int64_t(0);
+        if (t.Cents("STRAENQGST") <= 0 || strataSide.GetLength() != 1) return int64_t(0);
+        return CString(sides).Find(strataSide) >= 0 ? t.Cents("STRAENQFEE") : int64_t(0);
     };
-    const int64_t transfer = Cents(t, "TRANSFER") != 0 && Cents(t, "TRANSFGST") != 0 ? Cents(t, "TRANSFER") : 0;
+    const int64_t transfer = t.Cents("TRANSFER") != 0 && t.Cents("TRANSFGST") != 0 ? t.Cents("TRANSFER") : 0;
     int64_t misc = 0;
-    for (int n = 1; n <= kMiscItems; ++n) {
-        const CString mode = TrimTrailing(FieldText(t, Numbered("MISCMODE", n)));
+    const std::vector<std::string>& names = Layout().names;
+    for (size_t i = 0; i < names.size(); i += 4) {
+        const CString mode = t.Trimmed(names[i + 2].c_str());
         if (mode != "V" && mode != "P" && mode != "B") continue;
-        if (FieldTrue(t, Numbered("MISCHELD", n))) continue;
+        if (t.True(names[i + 3].c_str())) continue;
         if ((mode == "V" && mark == 'P') || (mode == "P" && mark == 'V') || (mode == "B" && mark == 'B')) continue;
-        const int64_t amount = Cents(t, Numbered("MISC", n));
-        if (amount > 0 && Cents(t, Numbered("MISCGST", n)) != 0) misc += amount;
+        const int64_t amount = t.Cents(names[i].c_str());
+        if (amount > 0 && t.Cents(names[i + 1].c_str()) != 0) misc += amount;
     }
-    const int64_t sellerFee = Cents(t, "VSETTFEE"), buyerFee = Cents(t, "PSETTFEE");
-    const CString sellerDiscount = DiscountText(DiscountHundredths(sellerFee, Cents(t, "VSETTFEEB")));
-    const CString buyerDiscount = DiscountText(DiscountHundredths(buyerFee, Cents(t, "PSETTFEEB")));
-    const int64_t sellerTaxes = Cents(t, "VFIDTAXF") + Cents(t, "VBADTAXF");
-    const int64_t buyerTaxes = Cents(t, "PFIDTAXF") + Cents(t, "PBADTAXF");
+    const int64_t sellerFee = t.Cents("VSETTFEE"), buyerFee = t.Cents("PSETTFEE");
+    const CString sellerDiscount = DiscountText(DiscountHundredths(sellerFee, t.Cents("VSETTFEEB")));
+    const CString buyerDiscount = DiscountText(DiscountHundredths(buyerFee, t.Cents("PSETTFEEB")));
+    const int64_t sellerTaxes = t.Cents("VFIDTAXF") + t.Cents("VBADTAXF");
+    const int64_t buyerTaxes = t.Cents("PFIDTAXF") + t.Cents("PBADTAXF");
     const bool seller = mark == 'B' || mark == 'V', buyer = mark == 'B' || mark == 'P';
     if (seller) {
         a.fees += sellerFee;
-        a.disbursements += Cents(t, "VDISBURSEF") - sellerTaxes;
+        a.disbursements += t.Cents("VDISBURSEF") - sellerTaxes;
         a.enquiry += sellerEnquiries;
         a.reimburse += sellerTaxes;
-        a.gst += Cents(t, "DISBVGSTF");
+        a.gst += t.Cents("DISBVGSTF");
     }
     if (buyer) {
         a.fees += buyerFee;
-        a.disbursements += Cents(t, "PDISBURSEF") - buyerTaxes;
+        a.disbursements += t.Cents("PDISBURSEF") - buyerTaxes;
         a.enquiry += buyerEnquiries + clause42;
         a.reimburse += buyerTaxes + transfer;
-        a.gst += Cents(t, "DISBPGSTF");
+        a.gst += t.Cents("DISBPGSTF");
     }
     a.enquiry += strata(mark == 'B' ? "VP" : mark == 'V' ? "V" : "P");
     a.reimburse += misc;
@@ -312,6 +312,7 @@ RunOutcome FillSettlementFeesReport(CSettlementDoc& doc, const SettlementFeesVal
     };
 
     DATA4* t = extract.get();
+    const FieldMap tf(t);
     ReportProgress progress("Creating Report...");
     progress.Start(d4recCount(t), "Please wait while we generate report.......");
     const CString firm = doc.GetFirmCode(false);
@@ -321,36 +322,36 @@ RunOutcome FillSettlementFeesReport(CSettlementDoc& doc, const SettlementFeesVal
     bool any = false;
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
         progress.Step();
-        if (!CompanyPatternPasses(company, FieldText(t, "FROMCOMP"))) continue;
-        if (!conveyancer.Passes(FieldText(t, "CONVEY"))) continue;
-        if (!DevelopmentPasses(f.development, FieldText(t, "DEVELOPNAM"))) continue;
-        if (!ReportOnlyPasses(f.reportOnly, FieldText(t, "PROPUSAGE"))) continue;
-        const char mark = ActingMark(firm, FieldText(t, "P_SETTCOMP"), FieldText(t, "V_SETTCOMP"));
+        if (!CompanyPatternPasses(company, tf.Text("FROMCOMP"))) continue;
+        if (!conveyancer.Passes(tf.Text("CONVEY"))) continue;
+        if (!DevelopmentPasses(f.development, tf.Text("DEVELOPNAM"))) continue;
+        if (!ReportOnlyPasses(f.reportOnly, tf.Text("PROPUSAGE"))) continue;
+        const char mark = ActingMark(firm, tf.Text("P_SETTCOMP"), tf.Text("V_SETTCOMP"));
         if (!mark && options.actingFilesOnly) continue;
-        const CString code = FieldText(t, "KEY").Left(5);
+        const CString code = tf.Text("KEY").Left(5);
         if (grouping && any && code != previous) subtotal(previous);
         previous = code;
         any = true;
-        const RowAmounts a = Amounts(t, mark);
+        const RowAmounts a = Amounts(tf, mark);
         report.AddRow();
-        report.SetCell(1, DbfDateToText(FieldText(t, "DATE")));
-        report.SetCell(2, FieldTextTrimmed(t, "TYPE"));
-        report.SetCell(3, FieldTextTrimmed(t, "REFNUM"));
+        report.SetCell(1, DbfDateToText(tf.Text("DATE")));
+        report.SetCell(2, tf.Trimmed("TYPE"));
+        report.SetCell(3, tf.Trimmed("REFNUM"));
         report.SetCell(4, mark ? CString(mark) : CString(" "));
         if (referBy) {
-            report.SetCell(5, FieldTextTrimmed(t, "REFEREDBY"));
+            report.SetCell(5, tf.Trimmed("REFEREDBY"));
         } else {
-            report.SetCell(5, FieldTextTrimmed(t, "FROMCOMP"));
-            report.SetCell(6, ProperCaseName(FieldTextTrimmed(t, "FROMNAME"), true));
+            report.SetCell(5, tf.Trimmed("FROMCOMP"));
+            report.SetCell(6, ProperCaseName(tf.Trimmed("FROMNAME"), true));
         }
-        report.SetCell(7, ProperCaseName(FieldTextTrimmed(t, "CONVEY"), true));
-        report.SetCell(8, ProperCaseName(FieldTextTrimmed(t, "VENDOR"), true));
-        report.SetCell(9, ProperCaseName(FieldTextTrimmed(t, "PURCHASER"), true));
+        report.SetCell(7, ProperCaseName(tf.Trimmed("CONVEY"), true));
+        report.SetCell(8, ProperCaseName(tf.Trimmed("VENDOR"), true));
+        report.SetCell(9, ProperCaseName(tf.Trimmed("PURCHASER"), true));
         amountCells(a);
         report.SetCell(11, a.discount, 1);
         add(group, a);
         add(totals, a);
-        const int64_t sellerFee = Cents(t, "VSETTFEE"), buyerFee = Cents(t, "PSETTFEE");
+        const int64_t sellerFee = tf.Cents("VSETTFEE"), buyerFee = tf.Cents("PSETTFEE");
         if (mark == 'B') ++both, bothFees += a.fees;
         if (mark == 'V') ++seller, sellerFees += a.fees;
         if (mark == 'P') ++buyer, buyerFees += a.fees;
@@ -422,8 +423,8 @@ void CPrintSettlementFees::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, kIdcCompanyCode, m_strCompanyCode);
     DDX_Text(pDX, kIdcStartDate, m_strStartDate);
     DDX_Text(pDX, kIdcEndDate, m_strEndDate);
-    DDX_CBString(pDX, kIdcFeesConveyancer, m_strConveyancer);
-    DDX_CBString(pDX, kIdcDevelopment, m_strDevelopment);
+    DDX_Text(pDX, kIdcFeesConveyancer, m_strConveyancer);
+    DDX_Text(pDX, kIdcDevelopment, m_strDevelopment);
     DDX_Text(pDX, kIdcRepCode, m_strRepCode);
     DDX_Text(pDX, kIdcReferBy1Box, m_strReferBy1);
     DDX_Text(pDX, kIdcReferBy2Box, m_strReferBy2);

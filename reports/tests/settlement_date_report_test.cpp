@@ -228,6 +228,7 @@ TEST_F(SettlementDateReport, FeesAllZeroGiveNoTotalsAndOtherFirmsOnlyNothing) {
 }
 
 TEST_F(SettlementDateReport, ThePageChecksItsDatesAndPrintsItsPdf) {
+    ASSERT_TRUE(o.Development("HARBOUR VIEW"));
     InstallWindowRoutes();
     {
         mfc::testing::UiDriver ui;
@@ -239,6 +240,8 @@ TEST_F(SettlementDateReport, ThePageChecksItsDatesAndPrintsItsPdf) {
             EXPECT_EQ(page.Text(kIdcStartDate), "01/05/2025");
             EXPECT_EQ(page.Text(kIdcEndDate), "31/05/2025");
             EXPECT_EQ(page.Text(kIdcContractFrom), "");
+            EXPECT_EQ(page.Text(kIdcDateDevelopment), "");  // listed, not chosen
+            EXPECT_EQ(page.ItemCount(kIdcDateDevelopment), 1);
             EXPECT_TRUE(page.Checked(kIdcDateAll));
             page.Type(kIdcEndDate, "30/04/2025");
             ui.ExpectMessageBox(kEndBeforeStart);

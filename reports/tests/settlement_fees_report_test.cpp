@@ -164,6 +164,7 @@ TEST_F(SettlementFeesReport, ReferrerGroupsEndInTheirSubtotals) {
 }
 
 TEST_F(SettlementFeesReport, ThePagePrintsItsPdf) {
+    ASSERT_TRUE(o.Development("HARBOUR VIEW"));
     InstallWindowRoutes();
     {
         mfc::testing::UiDriver ui;
@@ -174,6 +175,7 @@ TEST_F(SettlementFeesReport, ThePagePrintsItsPdf) {
             mfc::testing::Dialog page(s.GetActivePage(), ui);
             EXPECT_EQ(page.Text(kIdcStartDate), "01/05/2025");
             EXPECT_TRUE(page.Checked(kIdcDateAll));
+            EXPECT_EQ(page.Text(kIdcDevelopment), "");
             ui.ExpectMessageBox(kNothingToPrint);
             page.Click(kIdcPrint);
             page.Click(kIdcClear);
