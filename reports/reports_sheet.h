@@ -8,6 +8,7 @@
 #include "controls/property_bases.h"
 #include "core/settlement_doc.h"
 #include "platform/xtp/xtp_button.h"
+#include "reports/commission_reports.h"
 #include "reports/delay_settlement_report.h"
 #include "reports/disbursements_report.h"
 #include "reports/file_status_report.h"
@@ -42,8 +43,8 @@ public:
     CPrintSettlementDate m_settlementDate;
     CPrintSettlementFees m_settlementFees;
     CEmptyReportPage m_repSettlementReport;
-    CEmptyReportPage m_salesCommissionReport;
-    CEmptyReportPage m_depositLessCommissionReport;
+    CPrintSalesCommissionReport m_salesCommissionReport;
+    CPrintDepositLessCommissionReport m_depositLessCommissionReport;
     CPrintSettlementsDisbursements m_settlementsDisbursements;
     CArchiveYearlyReport m_yearlyReport;
     CEmptyReportPage m_refbyReport;

@@ -227,6 +227,17 @@ void RegisterDisbursements() {
     d.Register();
 }
 
+void RegisterCommission(unsigned id, const char* caption) {
+    DialogBuilder d = Form(id, caption);
+    DateBoxes(d, 10);
+    DateTypes(d, 46, false);
+    CodeBox(d, "Enter Company Code", kIdcCompanyCode, 104);
+    Combo(d, "Enter Conveyancer/Team", kIdcConveyancer, 122, CBS_DROPDOWNLIST);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 146, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
 // The pages still to come: their empty forms with their captions.
 void RegisterEmptyForms() {
     const std::pair<unsigned, const char*> forms[] = {
@@ -262,6 +273,8 @@ void RegisterResources() {
         RegisterSettlementDate();
         RegisterSettlementFees();
         RegisterDisbursements();
+        RegisterCommission(kFormSalesCommission, "Sale Commission Report");
+        RegisterCommission(kFormDepositLessCommission, "Deposit Less Commission");
         RegisterEmptyForms();
         xtp::registerStandardBitmaps();  // 29 and 32 among them
     });

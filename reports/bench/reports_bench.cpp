@@ -4,6 +4,7 @@
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
+#include "reports/commission_reports.h"
 #include "reports/delay_settlement_report.h"
 #include "reports/disbursements_report.h"
 #include "reports/file_status_report.h"
@@ -230,6 +231,30 @@ void BM_Disbursements(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+void BM_SalesCommission(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillSalesCommissionReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_DepositLessCommission(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillDepositLessCommissionReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_PropertiesBySeller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewFilesWithArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelayedSettlements)->Unit(benchmark::kMillisecond);
@@ -240,6 +265,8 @@ BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettlementDates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettlementFees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Disbursements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesCommission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepositLessCommission)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
