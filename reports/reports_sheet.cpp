@@ -19,7 +19,7 @@ CPropertiesReports::CPropertiesReports(CSettlementDoc& doc, CWnd* pParent)
       m_fileStatus(doc), m_delaySettlementReport(doc), m_settlementDate(doc),
       m_settlementFees(doc), m_repSettlementReport(kFormRepSettlement),
       m_salesCommissionReport(doc), m_depositLessCommissionReport(doc),
-      m_settlementsDisbursements(doc), m_yearlyReport(doc), m_refbyReport(kFormReferBy),
+      m_settlementsDisbursements(doc), m_yearlyReport(doc), m_refbyReport(doc),
       m_repAgendaReport(kFormRepAgenda), m_managersReport(doc), m_settlementPrices(doc) {
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(2);

@@ -15,6 +15,7 @@
 #include "reports/managers_report.h"
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
+#include "reports/refby_report.h"
 #include "reports/settlement_date_report.h"
 #include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
@@ -47,7 +48,7 @@ public:
     CPrintDepositLessCommissionReport m_depositLessCommissionReport;
     CPrintSettlementsDisbursements m_settlementsDisbursements;
     CArchiveYearlyReport m_yearlyReport;
-    CEmptyReportPage m_refbyReport;
+    CPrintRefbyReport m_refbyReport;
     CEmptyReportPage m_repAgendaReport;
     CPrintManagersReport m_managersReport;
     CReportSettlementPrices m_settlementPrices;

@@ -238,6 +238,18 @@ void RegisterCommission(unsigned id, const char* caption) {
     d.Register();
 }
 
+void RegisterRefby() {
+    DialogBuilder d = Form(kFormReferBy, "Refer By Sett Report");
+    DateBoxes(d, 10);
+    CodeBox(d, "Refered By Code 1", kIdcCompanyCode, 46);
+    CodeBox(d, "Refered By Code 2", kIdcRefbyCode2, 64);
+    Labelled(d, "Minimum Referrals", 82);
+    d.EditText(kIdcMinimumReferrals, kBoxX, 82, 30, 14, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 106, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
 // The pages still to come: their empty forms with their captions.
 void RegisterEmptyForms() {
     const std::pair<unsigned, const char*> forms[] = {
@@ -273,6 +285,7 @@ void RegisterResources() {
         RegisterSettlementDate();
         RegisterSettlementFees();
         RegisterDisbursements();
+        RegisterRefby();
         RegisterCommission(kFormSalesCommission, "Sale Commission Report");
         RegisterCommission(kFormDepositLessCommission, "Deposit Less Commission");
         RegisterEmptyForms();

@@ -85,6 +85,10 @@ constexpr int kIdcFeesConveyancer = 1342;
 constexpr int kIdcReferBy1Box = 2369;
 constexpr int kIdcReferBy2Box = 2370;
 
+// Form 129.
+constexpr int kIdcRefbyCode2 = 1331;
+constexpr int kIdcMinimumReferrals = 2004;
+
 // String 252 ("Cancel") and the bitmaps of the pages' buttons.
 constexpr unsigned kBitmapPrint = 29;
 constexpr unsigned kBitmapClear = 32;

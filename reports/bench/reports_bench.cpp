@@ -11,6 +11,7 @@
 #include "reports/managers_report.h"
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
+#include "reports/refby_report.h"
 #include "reports/settlement_date_report.h"
 #include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
@@ -255,6 +256,17 @@ void BM_DepositLessCommission(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+void BM_Referrals(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        reports::FillRefbyReport(*TheOffice().doc, {}, report);
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_PropertiesBySeller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewFilesWithArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelayedSettlements)->Unit(benchmark::kMillisecond);
@@ -267,6 +279,7 @@ BENCHMARK(BM_SettlementFees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Disbursements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesCommission)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DepositLessCommission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Referrals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

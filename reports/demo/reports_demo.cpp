@@ -55,7 +55,8 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         {&sheet.m_settlementFees, "reports_settlement_fees.png"},
         {&sheet.m_settlementsDisbursements, "reports_disbursements.png"},
         {&sheet.m_salesCommissionReport, "reports_sales_commission.png"},
-        {&sheet.m_depositLessCommissionReport, "reports_deposit_less_commission.png"}};
+        {&sheet.m_depositLessCommissionReport, "reports_deposit_less_commission.png"},
+        {&sheet.m_refbyReport, "reports_refer_by.png"}};
     for (const auto& [page, name] : pages) {
         sheet.SetActivePage(page);
         failed += Save(sheet, folder, name);
