@@ -180,3 +180,7 @@ bool FirmSelectsActingFilesOnly(const CString& firmCode) {
 bool FirmSelectsReferrerColumn(const CString& firmCode) {
     return FirmCodeInList(firmCode, NORVA_REFERRER_COLUMN_FIRMS);
 }
+
+bool FirmSelectsDiscountAndPrice(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_DISCOUNT_AND_PRICE_FIRMS);
+}

@@ -59,6 +59,9 @@ bool FirmSelectsBankChequeListReference(const CString& firmCode);
 // files the firm acts on for neither party; the file status report has a referrer column.
 bool FirmSelectsActingFilesOnly(const CString& firmCode);
 bool FirmSelectsReferrerColumn(const CString& firmCode);
+// The settlement date report's layout of three rows a file with discounts, price and
+// contract date.
+bool FirmSelectsDiscountAndPrice(const CString& firmCode);
 
 // True when the firm code (trimmed, any case) is one of the codes of `list`, separated by
 // commas or semicolons: how every folder's variant list is read.

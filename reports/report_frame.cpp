@@ -251,6 +251,76 @@ int SharePercentUp(int count, int total) {
     return int((int64_t(count) * 100 + total - 1) / total);
 }
 
+int CentsSharePercentUp(int64_t part, int64_t total) {
+    if (total <= 0) return 0;
+    return int((part * 100 + total - 1) / total);
+}
+
+int64_t DiscountHundredths(int64_t feeCents, int64_t beforeCents) {
+    if (beforeCents <= 0) return 0;
+    const int64_t scaled = (beforeCents - feeCents) * 10000;
+    const int64_t half = beforeCents / 2;
+    return scaled >= 0 ? (scaled + half) / beforeCents : -((-scaled + half) / beforeCents);
+}
+
+int DiscountWhole(int64_t feeCents, int64_t beforeCents) {
+    if (beforeCents <= 0) return 0;
+    return int((beforeCents - feeCents) * 100 / beforeCents);
+}
+
+CString DiscountText(int64_t hundredths) {
+    CString text;
+    const long long magnitude = std::llabs(hundredths);
+    text.Format("%s%lld.%02lld", hundredths < 0 ? "-" : "", magnitude / 100, magnitude % 100);
+    return text;
+}
+
+bool CompanyPatternPasses(const CString& choice, const CString& fromComp) {
+    if (choice.IsEmpty() || choice[0] == '*') return true;
+    const CString code = TrimBoth(fromComp).MakeUpper();
+    const int star = choice.Find('*');
+    if (star > 0) return code.Left(star) == choice.Left(star);
+    return code == choice;
+}
+
+namespace {
+
+std::string UpperName(const char* name) {
+    std::string upper(name ? name : "");
+    for (char& c : upper) c = char(toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+}  // namespace
+
+FieldMap::FieldMap(DATA4* table) {
+    if (!table) return;
+    for (short j = 1; j <= d4numFields(table); ++j)
+        if (FIELD4* field = d4fieldJ(table, j)) m_fields.emplace(UpperName(f4name(field)), field);
+}
+
+FIELD4* FieldMap::Find(const char* name) const {
+    const auto it = m_fields.find(UpperName(name));
+    return it == m_fields.end() ? nullptr : it->second;
+}
+
+CString FieldMap::Text(const char* name) const {
+    FIELD4* field = Find(name);
+    return field ? CString(f4str(field)) : CString();
+}
+
+CString FieldMap::Trimmed(const char* name) const { return TrimTrailing(Text(name)); }
+
+int64_t FieldMap::Cents(const char* name) const {
+    FIELD4* field = Find(name);
+    return field ? ToCents(f4double(field)) : 0;
+}
+
+bool FieldMap::True(const char* name) const {
+    FIELD4* field = Find(name);
+    return field && f4true(field);
+}
+
 int64_t ToCents(double amount) { return int64_t(std::llround(RoundAmount(amount, 2) * 100.0)); }
 
 CString CentsFieldText(int64_t cents) {
@@ -288,6 +358,7 @@ UserExtractTable::~UserExtractTable() { Close(); }
 void UserExtractTable::Close() {
     if (m_table) d4close(m_table);
     m_table = nullptr;
+    m_fields.reset();
 }
 
 CString UserExtractTable::TablePath() const {
@@ -331,8 +402,9 @@ bool UserExtractTable::Create(const std::vector<ExtractField>& fields) {
 bool UserExtractTable::Append(const std::vector<std::pair<const char*, CString>>& values) {
     if (!m_table || AppendStartChecked(m_table, 0) != 0) return false;
     d4blank(m_table);
+    if (!m_fields) m_fields = std::make_unique<FieldMap>(m_table);
     for (const auto& [name, text] : values)
-        if (FIELD4* f = d4field(m_table, name)) AssignFieldText(f, text);
+        if (FIELD4* f = m_fields->Find(name)) AssignFieldText(f, text);
     return AppendRecordChecked(m_table) == 0;
 }
 

@@ -23,12 +23,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class CPrintGridReport;
 class GridReport;
 struct DATA4;
+struct FIELD4;
 
 namespace reports {
 
@@ -126,6 +129,19 @@ char ActingMark(const CString& firmCode, const CString& buyerAgent, const CStrin
 
 // count * 100 / total rounded up to a whole number; 0 when total is 0.
 int SharePercentUp(int count, int total);
+// The same for sums of cents.
+int CentsSharePercentUp(int64_t part, int64_t total);
+// A side's discount in hundredths of a per cent, worked in cents: (before - fee) * 10,000 /
+// before rounded half away from zero; 0 when nothing is recorded before discount.
+int64_t DiscountHundredths(int64_t feeCents, int64_t beforeCents);
+// The same cut to a whole per cent towards zero.
+int DiscountWhole(int64_t feeCents, int64_t beforeCents);
+// "%2.2f" of a discount in hundredths.
+CString DiscountText(int64_t hundredths);
+// The read-back company choice (trimmed, upper-cased): blank or a code starting with "*"
+// passes every file; "AB*" passes the agencies whose code (trimmed, upper-cased) begins with
+// AB; any other code must equal it.
+bool CompanyPatternPasses(const CString& choice, const CString& fromComp);
 // An amount as whole cents, rounded half away from zero.
 int64_t ToCents(double amount);
 // Cents as the plain text a numeric field takes ("-1234.50").
@@ -162,6 +178,22 @@ struct ExtractField {
     unsigned dec = 0;
 };
 
+// The fields of one open table by name (case ignored), found once: a wide table such as
+// rates is otherwise searched field by field for every name read from every record. A name
+// the table lacks reads as "", 0 or false.
+class FieldMap {
+public:
+    explicit FieldMap(DATA4* table);
+    FIELD4* Find(const char* name) const;
+    CString Text(const char* name) const;
+    CString Trimmed(const char* name) const;
+    int64_t Cents(const char* name) const;  // the value as whole cents (ToCents)
+    bool True(const char* name) const;
+
+private:
+    std::unordered_map<std::string, FIELD4*> m_fields;
+};
+
 class UserExtractTable {
 public:
     explicit UserExtractTable(CSettlementDoc& doc);
@@ -190,6 +222,7 @@ public:
 private:
     CSettlementDoc& m_doc;
     DATA4* m_table = nullptr;
+    std::unique_ptr<FieldMap> m_fields;  // of the table being filled
 };
 
 // CSV when asked, then the PDF named by `nameFormat` (scratch folder and the file-name stamp

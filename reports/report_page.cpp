@@ -24,6 +24,14 @@ void CReportPage::SetUpDateBoxes(int startId, int endId) {
     }
 }
 
+void CReportPage::InitDatesAndConveyancerPage(CString& start, CString& end, int conveyancerId) {
+    SetUpDateBoxes();
+    CurrentMonthTexts(start, end);
+    FillConveyancerBox(conveyancerId);
+    UpdateData(FALSE);
+    SetButtonPictures();
+}
+
 void CReportPage::FillConveyancerBox(int id) {
     auto* box = static_cast<CComboBox*>(GetDlgItem(id));
     if (!box) return;

@@ -31,6 +31,10 @@ protected:
     void FillConveyancerBox(int id);
     void FillDevelopmentBox(int id);
     void FillReportOnlyBox(int id);
+    // The set-up the disbursement, sales commission and deposit less commission pages share:
+    // the two date boxes preset to the current month, the conveyancer/team list and the
+    // buttons' pictures.
+    void InitDatesAndConveyancerPage(CString& start, CString& end, int conveyancerId);
     // Pictures on "Print" and, when the page has it, "Clear".
     void SetButtonPictures();
     // The two boxes' values; false after "End Date must be after Start Date" with the focus

@@ -16,10 +16,10 @@ IMPLEMENT_DYNAMIC(CPropertiesReports, CNewPropertySheet)
 
 CPropertiesReports::CPropertiesReports(CSettlementDoc& doc, CWnd* pParent)
     : CNewPropertySheet("Reports", pParent, 0), m_propertiesReport(doc), m_newFilesReport(doc),
-      m_fileStatus(doc), m_delaySettlementReport(doc), m_settlementDate(kFormSettlementDate),
-      m_settlementFees(kFormSettlementFees), m_repSettlementReport(kFormRepSettlement),
-      m_salesCommissionReport(kFormSalesCommission), m_depositLessCommissionReport(kFormDepositLessCommission),
-      m_settlementsDisbursements(kFormDisbursements), m_yearlyReport(doc), m_refbyReport(kFormReferBy),
+      m_fileStatus(doc), m_delaySettlementReport(doc), m_settlementDate(doc),
+      m_settlementFees(doc), m_repSettlementReport(kFormRepSettlement),
+      m_salesCommissionReport(doc), m_depositLessCommissionReport(doc),
+      m_settlementsDisbursements(doc), m_yearlyReport(doc), m_refbyReport(doc),
       m_repAgendaReport(kFormRepAgenda), m_managersReport(doc), m_settlementPrices(doc) {
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(2);

@@ -8,11 +8,16 @@
 #include "controls/property_bases.h"
 #include "core/settlement_doc.h"
 #include "platform/xtp/xtp_button.h"
+#include "reports/commission_reports.h"
 #include "reports/delay_settlement_report.h"
+#include "reports/disbursements_report.h"
 #include "reports/file_status_report.h"
 #include "reports/managers_report.h"
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
+#include "reports/refby_report.h"
+#include "reports/settlement_date_report.h"
+#include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
 #include "reports/yearly_report.h"
 
@@ -36,14 +41,14 @@ public:
     CPrintNewFilesReport m_newFilesReport;
     CPrintFileStatus m_fileStatus;
     CPrintDelaySettlementReport m_delaySettlementReport;
-    CEmptyReportPage m_settlementDate;
-    CEmptyReportPage m_settlementFees;
+    CPrintSettlementDate m_settlementDate;
+    CPrintSettlementFees m_settlementFees;
     CEmptyReportPage m_repSettlementReport;
-    CEmptyReportPage m_salesCommissionReport;
-    CEmptyReportPage m_depositLessCommissionReport;
-    CEmptyReportPage m_settlementsDisbursements;
+    CPrintSalesCommissionReport m_salesCommissionReport;
+    CPrintDepositLessCommissionReport m_depositLessCommissionReport;
+    CPrintSettlementsDisbursements m_settlementsDisbursements;
     CArchiveYearlyReport m_yearlyReport;
-    CEmptyReportPage m_refbyReport;
+    CPrintRefbyReport m_refbyReport;
     CEmptyReportPage m_repAgendaReport;
     CPrintManagersReport m_managersReport;
     CReportSettlementPrices m_settlementPrices;

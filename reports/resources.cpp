@@ -167,6 +167,89 @@ void RegisterSettlementPrices() {
     d.Register();
 }
 
+void DateTypes(DialogBuilder& d, int y, bool opened) {
+    d.GroupBox("Set Date Type", IDC_STATIC, 7, y, 236, opened ? 62 : 50);
+    d.AutoRadioButton("All Settlement Dates", kIdcDateAll, 14, y + 12, 200, 10, WS_GROUP | WS_TABSTOP);
+    d.AutoRadioButton("Proposed Settlement Dates Only", kIdcDateProposed, 14, y + 24, 200, 10);
+    d.AutoRadioButton("Actual Settlement Dates Only", kIdcDateActual, 14, y + 36, 200, 10);
+    if (opened) d.AutoRadioButton("All files Excluding Cancelled", kIdcDateOpened, 14, y + 48, 200, 10);
+}
+
+// The referrer boxes with "All" beside code 1.
+void ReferrerBoxes(DialogBuilder& d, int y) {
+    CodeBox(d, "Enter Refer By Code 1", kIdcReferBy1Box, y);
+    d.AutoCheckBox("All", kIdcAllReferrers, kBoxX + 56, y + 2, 40, 10, WS_TABSTOP);
+    CodeBox(d, "Enter Refer By Code 2", kIdcReferBy2Box, y + 18);
+}
+
+void RegisterSettlementDate() {
+    DialogBuilder d = Form(kFormSettlementDate, "Settlement Date Report");
+    DateBoxes(d, 6);
+    Labelled(d, "Contract Date (from)", 42);
+    d.EditText(kIdcContractFrom, kBoxX, 42, 70, 14, ES_AUTOHSCROLL | WS_TABSTOP);
+    DateTypes(d, 60, false);
+    d.AutoCheckBox("Also Scan Archived Files", kIdcArchived, kLabelX, 114, 120, 10, WS_TABSTOP);
+    CodeBox(d, "Enter Company Code", kIdcCompanyCode, 128);
+    Combo(d, "Enter Conveyancer/Team", kIdcDateConveyancer, 146, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    Combo(d, "Enter Development Name", kIdcDateDevelopment, 164, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    CodeBox(d, "Rep Code", kIdcRepCode, 182);
+    ReferrerBoxes(d, 200);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 238, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
+void RegisterSettlementFees() {
+    DialogBuilder d = Form(kFormSettlementFees, "Settlement Fees Report");
+    DateBoxes(d, 6);
+    DateTypes(d, 42, true);
+    d.AutoCheckBox("Also Scan Archived Files", kIdcArchived, kLabelX, 108, 120, 10, WS_TABSTOP);
+    CodeBox(d, "Enter Company Code", kIdcCompanyCode, 122);
+    Combo(d, "Enter Conveyancer/Team", kIdcFeesConveyancer, 140, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    Combo(d, "Enter Development Name", kIdcDevelopment, 158, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    CodeBox(d, "Rep Code", kIdcRepCode, 176);
+    ReferrerBoxes(d, 194);
+    Labelled(d, "Report Only ", 230);
+    d.ComboBox(kIdcReportOnly, kBoxX, 230, 135, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 252, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
+void RegisterDisbursements() {
+    DialogBuilder d = Form(kFormDisbursements, "Sett Fees Disbursements");
+    DateBoxes(d, 10);
+    DateTypes(d, 46, false);
+    d.EditText(kIdcCompanyCode, kBoxX, 104, 50, 14, ES_AUTOHSCROLL);
+    Combo(d, "Enter Conveyancer/Team", kIdcFeesConveyancer, 104, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 128, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
+void RegisterCommission(unsigned id, const char* caption) {
+    DialogBuilder d = Form(id, caption);
+    DateBoxes(d, 10);
+    DateTypes(d, 46, false);
+    CodeBox(d, "Enter Company Code", kIdcCompanyCode, 104);
+    Combo(d, "Enter Conveyancer/Team", kIdcConveyancer, 122, CBS_DROPDOWNLIST);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 146, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
+void RegisterRefby() {
+    DialogBuilder d = Form(kFormReferBy, "Refer By Sett Report");
+    DateBoxes(d, 10);
+    CodeBox(d, "Refered By Code 1", kIdcCompanyCode, 46);
+    CodeBox(d, "Refered By Code 2", kIdcRefbyCode2, 64);
+    Labelled(d, "Minimum Referrals", 82);
+    d.EditText(kIdcMinimumReferrals, kBoxX, 82, 30, 14, ES_AUTOHSCROLL | ES_NUMBER | WS_TABSTOP);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 106, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
 // The pages still to come: their empty forms with their captions.
 void RegisterEmptyForms() {
     const std::pair<unsigned, const char*> forms[] = {
@@ -199,6 +282,12 @@ void RegisterResources() {
         RegisterManagers();
         RegisterYearly();
         RegisterSettlementPrices();
+        RegisterSettlementDate();
+        RegisterSettlementFees();
+        RegisterDisbursements();
+        RegisterRefby();
+        RegisterCommission(kFormSalesCommission, "Sale Commission Report");
+        RegisterCommission(kFormDepositLessCommission, "Deposit Less Commission");
         RegisterEmptyForms();
         xtp::registerStandardBitmaps();  // 29 and 32 among them
     });

@@ -72,6 +72,23 @@ constexpr int kIdcRangeEndFirst = 1560;
 constexpr int kIdcPricesStart = 2545;
 constexpr int kIdcPricesEnd = 2711;
 
+// Forms 133, 135 and 134.
+constexpr int kIdcContractFrom = 1336;
+constexpr int kIdcDateAll = 1067;
+constexpr int kIdcDateProposed = 2169;
+constexpr int kIdcDateActual = 1014;
+constexpr int kIdcDateOpened = 1015;
+constexpr int kIdcAllReferrers = 1068;
+constexpr int kIdcDateConveyancer = 1339;
+constexpr int kIdcDateDevelopment = 1439;
+constexpr int kIdcFeesConveyancer = 1342;
+constexpr int kIdcReferBy1Box = 2369;
+constexpr int kIdcReferBy2Box = 2370;
+
+// Form 129.
+constexpr int kIdcRefbyCode2 = 1331;
+constexpr int kIdcMinimumReferrals = 2004;
+
 // String 252 ("Cancel") and the bitmaps of the pages' buttons.
 constexpr unsigned kBitmapPrint = 29;
 constexpr unsigned kBitmapClear = 32;

@@ -4,11 +4,16 @@
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
+#include "reports/commission_reports.h"
 #include "reports/delay_settlement_report.h"
+#include "reports/disbursements_report.h"
 #include "reports/file_status_report.h"
 #include "reports/managers_report.h"
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
+#include "reports/refby_report.h"
+#include "reports/settlement_date_report.h"
+#include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
 #include "reports/yearly_report.h"
 #include "reports/tests/reports_office.h"
@@ -183,6 +188,85 @@ void BM_PriceRanges(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The year's settlements of the three fee pages, archived files included where a page reads
+// them.
+void BM_SettlementDates(benchmark::State& state) {
+    Prepare();
+    reports::SettlementDateValues values;
+    values.frame.archived = true;
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillSettlementDateReport(*TheOffice().doc, values, {false, true}, report) !=
+            reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_SettlementFees(benchmark::State& state) {
+    Prepare();
+    reports::SettlementFeesValues values;
+    values.frame.archived = true;
+    values.frame.reportOnly = 1;
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillSettlementFeesReport(*TheOffice().doc, values, {}, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_Disbursements(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillDisbursementsReport(*TheOffice().doc, {}, true, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_SalesCommission(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillSalesCommissionReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_DepositLessCommission(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillDepositLessCommissionReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_Referrals(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        reports::FillRefbyReport(*TheOffice().doc, {}, report);
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_PropertiesBySeller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewFilesWithArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelayedSettlements)->Unit(benchmark::kMillisecond);
@@ -190,6 +274,12 @@ BENCHMARK(BM_FileStatusWithArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Managers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yearly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettlementDates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettlementFees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Disbursements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesCommission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepositLessCommission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Referrals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -50,7 +50,13 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         {&sheet.m_fileStatus, "reports_file_status.png"},
         {&sheet.m_managersReport, "reports_managers.png"},
         {&sheet.m_yearlyReport, "reports_yearly.png"},
-        {&sheet.m_settlementPrices, "reports_settlement_prices.png"}};
+        {&sheet.m_settlementPrices, "reports_settlement_prices.png"},
+        {&sheet.m_settlementDate, "reports_settlement_date.png"},
+        {&sheet.m_settlementFees, "reports_settlement_fees.png"},
+        {&sheet.m_settlementsDisbursements, "reports_disbursements.png"},
+        {&sheet.m_salesCommissionReport, "reports_sales_commission.png"},
+        {&sheet.m_depositLessCommissionReport, "reports_deposit_less_commission.png"},
+        {&sheet.m_refbyReport, "reports_refer_by.png"}};
     for (const auto& [page, name] : pages) {
         sheet.SetActivePage(page);
         failed += Save(sheet, folder, name);

@@ -1,0 +1,55 @@
+// "Refer By Sett Report" (form 129): per referrer, the files it sent that were opened in a
+// period, with for whom the firm acts, the parties and the settlement fees; a file naming two
+// referrers is listed under each. Only referrers with at least the minimum number of
+// referrals are listed; the report ends with the count and the fee total.
+//
+// Design note.
+//   1. One extract row per file and referrer role, keyed on the referrer code as stored and
+//      the opening date, so a file naming one code twice counts twice.
+//   2. Fees are PSETTFEE + VSETTFEE + PSETTGST + VSETTGST, summed in cents, whatever the
+//      firm acts for; a file without rates shows 0.00.
+#pragma once
+
+#include "reports/report_page.h"
+
+class GridReport;
+
+namespace reports {
+
+struct RefbyValues {
+    FrameValues frame;  // start, end, refer1 (trimmed, upper-cased), refer2 (as typed)
+    int minimum = 1;
+};
+
+// Nothing when props did not open or no referrer qualified; Stopped when the extract could
+// not be made.
+RunOutcome FillRefbyReport(CSettlementDoc& doc, const RefbyValues& values, GridReport& report);
+
+}  // namespace reports
+
+class CPrintRefbyReport : public CReportPage {
+    DECLARE_DYNAMIC(CPrintRefbyReport)
+public:
+    enum { IDD = 129 };
+    explicit CPrintRefbyReport(CSettlementDoc& doc);
+    ~CPrintRefbyReport() override;
+
+    CString m_strReferBy1;
+    CString m_strReferBy2;
+    CString m_strStartDate;
+    CString m_strEndDate;
+    int m_nMinimum = 1;
+    int m_bSaveCsv = 0;
+    CMyEditBoxRep m_referBy1Box;
+    CMyEditBoxRep m_referBy2Box;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnPrint();
+    afx_msg void OnClear();
+    afx_msg void OnKillFocusCompanyCode();
+    afx_msg void OnKillFocusStartDate();
+    afx_msg void OnKillFocusEndDate();
+    DECLARE_MESSAGE_MAP()
+};
