@@ -262,3 +262,19 @@ TEST_F(ClauseFiles, PartiesTextAndRtfEscaping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClauseFiles, BirthDateAndOfficeHoursVariantsChangeThePersonClause) {
+    LetterVariantFirms firms;
+    firms.BirthDateClause = "BIRTH";
+    firms.OfficeHoursPhone = "BIRTH";
+    SetVariantFirmsForTesting(&firms);
+    WriteAll({{0, false, "Ann Lee", "A Lee", false, "0", "", 1}}, -1, "birth");
+    EXPECT_EQ(rtf, Crlf(kHeader + PersonRtf("Ann Lee") + "\\par \n\\par Date of Birth  ____/____/____}\n"));
+    std::string text = PersonText("Ann Lee");
+    text.replace(text.find("(B/H)"), 5, "(9.00am-5.00pm)");
+    EXPECT_EQ(clauses, Crlf(text));
+}
+
+}  // namespace
