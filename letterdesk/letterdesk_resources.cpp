@@ -1,6 +1,8 @@
 // The letters library's templates, strings and bitmaps, registered in its own module.
 #include "letterdesk/letterdesk_resources.h"
 
+#include "letterdesk/party_pickers.h"
+
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
@@ -9,6 +11,7 @@ namespace letterdesk {
 namespace {
 
 void registerAll() {
+    RegisterPartyPickerDialogs();
     // The list page's controls come with the letter lists.
     mfc::ui::DialogBuilder(kIddLetterList, "Display Letters", 0, 0, 463, 307)
         .Style(WS_CHILD | DS_CONTROL)

@@ -1,10 +1,12 @@
-// The letters library's demo: the letter browser on a throw-away office with a template
-// folder. "--screenshot FOLDER" saves the browser as a PNG file there and exits; otherwise it
-// runs until closed.
+// The letters library's demo: the company details, the company list, the choice of a seller
+// and the letter browser on a throw-away office with a template folder. "--screenshot FOLDER"
+// saves each as a PNG file there and exits; otherwise they run one after the other.
 #include "file/tests/support/file_office.h"
 #include "letterdesk/letter_settings.h"
 #include "letterdesk/letterdesk_calls.h"
 #include "letterdesk/letterdesk_sheet.h"
+#include "letterdesk/party_pickers.h"
+#include "core/table_catalog.h"
 #include "platform/mfc/ui/afxwin.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,7 +25,7 @@ public:
     CLetterdeskDemoApp() : CWinApp("letterdesk_demo") {}
     BOOL InitInstance() override {
         m_office = std::make_unique<filetest::FileOffice>();
-        if (!m_office->ready || !m_office->AddFile("2025/0012")) {
+        if (!m_office->ready || !m_office->AddFile("2025/0012") || !AddParties()) {
             std::fprintf(stderr, "letterdesk_demo: the demo office could not be made\n");
             m_exit = 1;
             return FALSE;
@@ -52,14 +55,24 @@ public:
         for (size_t i = 0; i + 1 < m_args.size(); ++i)
             if (m_args[i] == "--screenshot") out = m_args[i + 1];
         if (out.IsEmpty()) {
+            letterdesk::CGetCompanyCode company;
+            company.m_engine = r.Engine;
+            company.m_dataFolder = r.DatabaseFolder;
+            company.m_code = "SMI001";
+            company.DoModal();
+            company.CloseTables();
+            letterdesk::CViewVendorPurchaser choice;
+            choice.m_list = SellerChoices();
+            choice.DoModal();
             letterdesk::OpenLetterBrowser(r);
             return FALSE;
         }
         std::filesystem::create_directories(out.GetString());
+        m_exit = 1;
+        if (!SavePickers(r, out)) return FALSE;
         CLetterdeskSheet sheet(letterdesk::LetterBrowserCaption(r.TemplateFolder));
         sheet.m_request = r;
         sheet.PrepareSystemValues();
-        m_exit = 1;
         if (sheet.Create()) {
             sheet.ShowWindow(SW_SHOW);
             QCoreApplication::processEvents();
@@ -78,6 +91,53 @@ public:
     }
 
 private:
+    bool AddParties() {
+        return m_office->Add(kCompanyTable, {{"CODE", "SMI001"}, {"NAME", "Smith Pty Ltd"}, {"ACN", "009 123 456"},
+                                             {"ADD1", "PO Box 12"}, {"ADD2", "PERTH WA 6000"},
+                                             {"O_ADD1", "12 Hay Street"}, {"O_ADD2", "PERTH WA 6000"},
+                                             {"TEL", "08 9321 0000"}, {"FAX", "08 9321 0001"}}) &&
+               m_office->Add(kCompanyTable, {{"CODE", "SJ1"}, {"NAME", "Smith-Jones Pty"}}) &&
+               m_office->Add(kVendorTable, {{"REFNUM", "2025/0012"}, {"NAME", "SMITH, JOHN"}}) &&
+               m_office->Add(kVendorTable, {{"REFNUM", "2025/0012"}, {"NAME", "SMITH, ANNE"}, {"ORDERNUM", "1"}});
+    }
+    // The packed choice of the demo file's two sellers: the names padded to their field and
+    // the record numbers.
+    static CString SellerChoices() {
+        CString packed = "000002";
+        for (const auto& [name, record] : {std::pair<const char*, int>{"SMITH, JOHN", 1}, {"SMITH, ANNE", 2}}) {
+            CString entry;
+            entry.Format("%-100s%08X", name, unsigned(record));
+            packed += entry;
+        }
+        return packed;
+    }
+    static bool Save(CWnd& wnd, const CString& out, const char* file) {
+        wnd.ShowWindow(SW_SHOW);
+        QCoreApplication::processEvents();
+        const std::string path = (std::filesystem::path(out.GetString()) / file).string();
+        if (wnd.SaveScreenshot(path.c_str())) return true;
+        std::fprintf(stderr, "letterdesk_demo: cannot save %s\n", path.c_str());
+        return false;
+    }
+    static bool SavePickers(const letterdesk::LetterRequest& r, const CString& out) {
+        letterdesk::CGetCompanyCode company;
+        company.m_engine = r.Engine;
+        company.m_dataFolder = r.DatabaseFolder;
+        company.m_code = "SMI001";
+        if (!company.Create(letterdesk::kIddGetCompanyCode)) return false;
+        bool saved = Save(company, out, "company_details.png");
+        letterdesk::CCompanyList list(company.m_tables);
+        saved = saved && list.Create(letterdesk::kIddCompanyList) && Save(list, out, "company_list.png");
+        if (list.GetSafeHwnd()) list.DestroyWindow();
+        company.DestroyWindow();
+        company.CloseTables();
+        letterdesk::CViewVendorPurchaser choice;
+        choice.m_list = SellerChoices();
+        saved = saved && choice.Create(letterdesk::kIddViewVendorPurchaser) && Save(choice, out, "party_choice.png");
+        if (choice.GetSafeHwnd()) choice.DestroyWindow();
+        return saved;
+    }
+
     std::unique_ptr<filetest::FileOffice> m_office;
     int m_exit = 0;
 };
