@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct ReadBack {
     bool opened = false;
     int pages = -1;
@@ -173,7 +166,7 @@ TEST_F(PdfMerge, AWriteThatFailsReportsTrueAndLeavesTheTargetAsItWas) {
     fs::copy_file(path("five.pdf"), path("locked/base.pdf"));
     fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const std::string before = bytesOf(path("locked/base.pdf"));
+    const std::string before = pdftest::bytesOf(path("locked/base.pdf"));
 
     // Each tool once where it may write, once into "locked" (onto the base there, or a new
     // file), and once to a target whose folder is a file, which nobody can write.
@@ -207,7 +200,7 @@ TEST_F(PdfMerge, AWriteThatFailsReportsTrueAndLeavesTheTargetAsItWas) {
         fs::permissions(path("open/base.pdf"), fs::perms::all);
         EXPECT_EQ(InLockedFolder([&] { return c.call(open); }), 0) << c.what;
         EXPECT_EQ(InLockedFolder([&] { return c.call(locked); }), 1) << c.what;
-        EXPECT_EQ(bytesOf(path("locked/base.pdf")), before) << c.what;
+        EXPECT_EQ(pdftest::bytesOf(path("locked/base.pdf")), before) << c.what;
         EXPECT_FALSE(fs::exists(path("locked/new.pdf"))) << c.what;
         EXPECT_TRUE(c.call(noFolder)) << c.what;
     }

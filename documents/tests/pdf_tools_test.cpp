@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string bytesOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Optimise : public ::testing::Test {
 protected:
     void SetUp() override { doc.SetEncryptKey("s3cret"); }
@@ -57,9 +50,9 @@ TEST_F(Optimise, LeavesFilesItCannotOpenAsTheyAre) {
     std::ofstream(notPdf) << "not a PDF";
 
     for (const std::string& file : {other, notPdf}) {
-        const std::string before = bytesOf(file);
+        const std::string before = pdftest::bytesOf(file);
         OptimisePdf(doc, program(file));
-        EXPECT_EQ(bytesOf(file), before) << file;
+        EXPECT_EQ(pdftest::bytesOf(file), before) << file;
     }
     OptimisePdf(doc, program(scratch.path("missing.pdf")));
 }

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,14 @@ inline std::string run(const std::string& cmd, int* status = nullptr) {
     int rc = pclose(p);
     if (status) *status = rc;
     return out;
+}
+
+// A file's bytes, empty when it cannot be read.
+inline std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // Text of one page (1-based) or, with page 0, of the whole file.
