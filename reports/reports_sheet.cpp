@@ -6,21 +6,15 @@
 
 using namespace reports;
 
-IMPLEMENT_DYNAMIC(CEmptyReportPage, CNewPropertyPage)
-
-CEmptyReportPage::CEmptyReportPage(UINT form) : CNewPropertyPage((RegisterResources(), form)) {}
-
-CEmptyReportPage::~CEmptyReportPage() = default;
-
 IMPLEMENT_DYNAMIC(CPropertiesReports, CNewPropertySheet)
 
 CPropertiesReports::CPropertiesReports(CSettlementDoc& doc, CWnd* pParent)
     : CNewPropertySheet("Reports", pParent, 0), m_propertiesReport(doc), m_newFilesReport(doc),
       m_fileStatus(doc), m_delaySettlementReport(doc), m_settlementDate(doc),
-      m_settlementFees(doc), m_repSettlementReport(kFormRepSettlement),
+      m_settlementFees(doc), m_repSettlementReport(doc),
       m_salesCommissionReport(doc), m_depositLessCommissionReport(doc),
       m_settlementsDisbursements(doc), m_yearlyReport(doc), m_refbyReport(doc),
-      m_repAgendaReport(kFormRepAgenda), m_managersReport(doc), m_settlementPrices(doc) {
+      m_repAgendaReport(doc), m_managersReport(doc), m_settlementPrices(doc) {
     auto* navigator = new CXTPPropertyPageListNavigator;
     navigator->SetListStyle(2);
     SetNavigator(navigator);

@@ -1,8 +1,7 @@
 // "Reports" (command 32896): the fifteen management report pages in one sheet, a list of
 // their captions beside them (the toolkit's list style 2) and a single Cancel button. The
 // sheet itself reports nothing; each page prints its own report, as often as asked, and
-// keeps its choices until the sheet closes. The pages still to come stand as their empty
-// forms with their captions.
+// keeps its choices until the sheet closes.
 #pragma once
 
 #include "controls/property_bases.h"
@@ -16,18 +15,12 @@
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
 #include "reports/refby_report.h"
+#include "reports/rep_agenda_report.h"
+#include "reports/rep_settlement_report.h"
 #include "reports/settlement_date_report.h"
 #include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
 #include "reports/yearly_report.h"
-
-// A page whose report is not built yet: its form and caption only.
-class CEmptyReportPage : public CNewPropertyPage {
-    DECLARE_DYNAMIC(CEmptyReportPage)
-public:
-    explicit CEmptyReportPage(UINT form);
-    ~CEmptyReportPage() override;
-};
 
 class CPropertiesReports : public CNewPropertySheet {
     DECLARE_DYNAMIC(CPropertiesReports)
@@ -43,13 +36,13 @@ public:
     CPrintDelaySettlementReport m_delaySettlementReport;
     CPrintSettlementDate m_settlementDate;
     CPrintSettlementFees m_settlementFees;
-    CEmptyReportPage m_repSettlementReport;
+    CPrintRepSettlementReport m_repSettlementReport;
     CPrintSalesCommissionReport m_salesCommissionReport;
     CPrintDepositLessCommissionReport m_depositLessCommissionReport;
     CPrintSettlementsDisbursements m_settlementsDisbursements;
     CArchiveYearlyReport m_yearlyReport;
     CPrintRefbyReport m_refbyReport;
-    CEmptyReportPage m_repAgendaReport;
+    CPrintRepAgendaReport m_repAgendaReport;
     CPrintManagersReport m_managersReport;
     CReportSettlementPrices m_settlementPrices;
 };

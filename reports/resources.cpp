@@ -250,24 +250,27 @@ void RegisterRefby() {
     d.Register();
 }
 
-// The pages still to come: their empty forms with their captions.
-void RegisterEmptyForms() {
-    const std::pair<unsigned, const char*> forms[] = {
-        {kFormFileStatus, "File Status Report"},
-        {kFormSettlementDate, "Settlement Date Report"},
-        {kFormSettlementFees, "Settlement Fees Report"},
-        {kFormRepSettlement, "Rep's Settlement Report"},
-        {kFormSalesCommission, "Sale Commission Report"},
-        {kFormDepositLessCommission, "Deposit Less Commission"},
-        {kFormDisbursements, "Sett Fees Disbursements"},
-        {kFormYearly, "Archive Yearly Report"},
-        {kFormReferBy, "Refer By Sett Report"},
-        {kFormRepAgenda, "Rep's Agenda Report"},
-        {kFormManagers, "Manager's Report"},
-        {kFormSettlementPrices, "Settlement Total Report"},
-    };
-    for (const auto& [id, caption] : forms)
-        if (!mfc::ui::findDialogTemplate(id)) Form(id, caption).Register();
+void RegisterRepSettlement() {
+    DialogBuilder d = Form(kFormRepSettlement, "Rep's Settlement Report");
+    DateBoxes(d, 10);
+    CodeBox(d, "Enter Company Code", kIdcCompanyCode, 46);
+    Labelled(d, "Rep Code", 64);
+    d.EditText(kIdcRepCode, kBoxX, 64, 50, 14, ES_AUTOHSCROLL | ES_UPPERCASE | WS_TABSTOP);
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 88, 70, 10, WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
+}
+
+void RegisterRepAgenda() {
+    DialogBuilder d = Form(kFormRepAgenda, "Rep's Agenda Report");
+    Labelled(d, "Set Start Date", 10);
+    d.EditText(kIdcStartDate, kBoxX, 10, 70, 14, ES_AUTOHSCROLL | WS_TABSTOP);
+    CodeBox(d, "Rep Code", kIdcRepCode, 28);
+    CodeBox(d, "Company Code", kIdcCompanyCode, 46);
+    // No CSV is made of the joined company reports.
+    d.AutoCheckBox("Save CSV File", kIdcSaveCsv, kLabelX, 70, 70, 10, WS_DISABLED | WS_TABSTOP);
+    Buttons(d, true);
+    d.Register();
 }
 
 }  // namespace
@@ -288,7 +291,8 @@ void RegisterResources() {
         RegisterRefby();
         RegisterCommission(kFormSalesCommission, "Sale Commission Report");
         RegisterCommission(kFormDepositLessCommission, "Deposit Less Commission");
-        RegisterEmptyForms();
+        RegisterRepSettlement();
+        RegisterRepAgenda();
         xtp::registerStandardBitmaps();  // 29 and 32 among them
     });
     trust::reports::RegisterResources();  // the sheet's "Cancel" (string 252)

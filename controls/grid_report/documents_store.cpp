@@ -24,17 +24,20 @@ CString DocumentsStoreTarget(const CSettlementDoc& doc, bool trust, const CTime&
     return CollapseBackslashes(target);
 }
 
+CString ReportCopyFailureText(DWORD error) {
+    CString message;
+    message.Format("Failed to save the Generated Report (%d %s).\nPlease generate it again and "
+                   "contact Ferrowin if the problem persists",
+                   static_cast<int>(error), win::errorText(error).c_str());
+    return message;
+}
+
 CString FileReportCopy(const CSettlementDoc& doc, bool trust, const CTime& when,
                        const CString& reportPath) {
     const CString target = DocumentsStoreTarget(doc, trust, when, reportPath);
     // A folder that cannot be made shows up as the copy's own failure below.
     CreateFolderPath(target);
     if (CopyFile(reportPath, target, FALSE)) return target;
-    const DWORD error = GetLastError();
-    CString message;
-    message.Format("Failed to save the Generated Report (%d %s).\nPlease generate it again and "
-                   "contact Ferrowin if the problem persists",
-                   static_cast<int>(error), win::errorText(error).c_str());
-    ShowMessageBox(message, MB_OK);
+    ShowMessageBox(ReportCopyFailureText(GetLastError()), MB_OK);
     return CString();
 }

@@ -14,6 +14,9 @@ CString DocumentsStoreFolder(const CSettlementDoc& doc, bool trust, const CTime&
 CString DocumentsStoreTarget(const CSettlementDoc& doc, bool trust, const CTime& when,
                              const CString& reportPath);
 
+// "Failed to save the Generated Report (%d %s)..." with the system's error and its text.
+CString ReportCopyFailureText(DWORD error);
+
 // Files a copy of the report PDF, replacing a copy of the same name; missing folders are
 // made. On failure the user is told (with the system's error) and "" comes back.
 CString FileReportCopy(const CSettlementDoc& doc, bool trust, const CTime& when,

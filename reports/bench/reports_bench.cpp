@@ -1,6 +1,7 @@
 // The report pages' runs over an office of 10^4 files (a tenth of them archived, with their
-// archive index records), built once on the builder's connection: each run fills its report
-// without output.
+// archive index records) and an agenda of 5 x 10^4 tasks, built once on the builder's
+// connection: each run fills its report without output, except the reps' agenda, whose run
+// renders its agencies' PDFs.
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
@@ -12,6 +13,8 @@
 #include "reports/new_files_report.h"
 #include "reports/properties_report.h"
 #include "reports/refby_report.h"
+#include "reports/rep_agenda_report.h"
+#include "reports/rep_settlement_report.h"
 #include "reports/settlement_date_report.h"
 #include "reports/settlement_fees_report.h"
 #include "reports/settlement_prices_report.h"
@@ -60,7 +63,9 @@ void Prepare() {
         Appender props(o, kPropsTable), conds(o, kCondsTable), rates(o, kRatesTable);
         Appender aprops(o, reportstest::kArchivedProps), aconds(o, reportstest::kArchivedConds),
             arates(o, reportstest::kArchivedRates), ledgers(o, kLedgersTable), aledgers(o, reportstest::kArchivedLedgers),
-            archive(o, reportstest::kArchiveIndex);
+            archive(o, reportstest::kArchiveIndex), agenda(o, kAgendaTable);
+        const char* agencies[] = {"ACME", "BEST", "CITY", "DOME"};
+        const char* modes[] = {"2", "5", "8", "1", "A"};
         const char* firms[] = {"TEST", "TEST", "OTHR"};
         for (int i = 0; i < kFiles; ++i) {
             CString ref, opened, proposed, name, price;
@@ -73,14 +78,25 @@ void Prepare() {
             Appender& p = archived ? aprops : props;
             p.Add({{"REFNUM", ref}, {"OPENDATE", opened}, {"CONVEY", i % 2 ? "MARY" : "JOHN2"}, {"VENDOR", name},
                    {"PURCHASER", "BUYER " + ref}, {"PROPADD", "1 Hay Street, PERTH"}, {"FROMCOMP", "ACME"},
-                   {"P_SETTCOMP", firms[i % 3]}, {"V_SETTCOMP", firms[(i + 1) % 3]}});
+                   {"P_SETTCOMP", firms[i % 3]}, {"V_SETTCOMP", firms[(i + 1) % 3]},
+                   {"V_REALCOMP", agencies[i % 4]}, {"V_REALNAME", i % 7 ? "RAY AGENT" : "ANN AGENT"},
+                   {"V_REALCODE", "RA"}, {"V_REALPERC", "60"}, {"P_REALCOMP", agencies[(i + 1) % 4]},
+                   {"P_REALNAME", "SUE SMITH"}, {"P_REALCODE", "SS"}, {"P_REALPERC", "40"}});
+            for (int t = 0; t < 5; ++t) {
+                CString due;
+                due.Format("2025%02d%02d", 1 + (i + t) % 12, 1 + (i * 5 + t) % 28);
+                agenda.Add({{"REFNUM", ref}, {"DATE", due}, {"MODE", modes[t]}, {"MODENOTE", "Task for " + ref},
+                            {"SPECNUMBER", t == 2 ? "1" : ""}});
+            }
             CString booked;
             booked.Format("2024%02d%02d", 1 + i % 12, 1 + (i * 3) % 28);
             const bool settled = i % 4 == 0;
             (archived ? aconds : conds)
                 .Add({{"REFNUM", ref}, {"DATESETT", proposed}, {"DATEASET", settled ? booked : CString()},
                       {"SALEPRICE", price}, {"SUBFINANCE", i % 3 ? "T" : "F"}, {"FINDATE", proposed},
-                      {"DATECANC", i % 50 == 7 ? opened : CString()}, {"PROPUSAGE", i % 5 ? "S" : "B"}});
+                      {"DATECANC", i % 50 == 7 ? opened : CString()}, {"PROPUSAGE", i % 5 ? "S" : "B"},
+                      {"SUBSPECIAL", i % 2 ? "T" : "F"}, {"SUBREP1", i % 3 ? "Seller" : "SUE SMITH"},
+                      {"LINE1", "Subject to finance"}});
             (archived ? aledgers : ledgers).Add({{"REFNUM", ref}, {"CLOSINGBAL", i % 2 ? "0" : "125.50"},
                                                  {"LASTDATE", opened}});
             if (archived)
@@ -267,6 +283,32 @@ void BM_Referrals(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+void BM_RepSettlements(benchmark::State& state) {
+    Prepare();
+    int rows = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        if (reports::FillRepSettlementReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
+            std::abort();
+        rows = report.ReportRecords()->GetCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+// Every day of the agenda, one PDF per agency.
+void BM_RepAgenda(benchmark::State& state) {
+    Prepare();
+    int reports = 0;
+    for (auto _ : state) {
+        gridtest::ModelReport report;
+        reports::RepAgendaRun run;
+        if (reports::MakeRepAgendaReports(*TheOffice().doc, {}, report, run) != reports::RunOutcome::Listed)
+            std::abort();
+        reports = int(run.reports.size());
+    }
+    state.counters["reports"] = reports;
+}
+
 BENCHMARK(BM_PropertiesBySeller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewFilesWithArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelayedSettlements)->Unit(benchmark::kMillisecond);
@@ -280,6 +322,8 @@ BENCHMARK(BM_Disbursements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesCommission)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DepositLessCommission)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Referrals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepSettlements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepAgenda)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -56,7 +56,9 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         {&sheet.m_settlementsDisbursements, "reports_disbursements.png"},
         {&sheet.m_salesCommissionReport, "reports_sales_commission.png"},
         {&sheet.m_depositLessCommissionReport, "reports_deposit_less_commission.png"},
-        {&sheet.m_refbyReport, "reports_refer_by.png"}};
+        {&sheet.m_refbyReport, "reports_refer_by.png"},
+        {&sheet.m_repSettlementReport, "reports_rep_settlements.png"},
+        {&sheet.m_repAgendaReport, "reports_rep_agenda.png"}};
     for (const auto& [page, name] : pages) {
         sheet.SetActivePage(page);
         failed += Save(sheet, folder, name);
