@@ -5,7 +5,11 @@
 #include "platform/mfc/afx.h"
 #include "platform/win/clock.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -18,7 +22,7 @@ int NumberOf(const CString& text) { return static_cast<int>(LeadingNumber(text.G
 
 // Local midnight of a day, built with daylight saving not in effect; mktime normalises a
 // day past the month's end into the next month.
-int64_t LocalMidnight(int year, int month, int day) {
+int64_t ComputeLocalMidnight(int year, int month, int day) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -26,6 +30,28 @@ int64_t LocalMidnight(int year, int month, int day) {
     tm.tm_isdst = 0;
     std::time_t t = std::mktime(&tm);
     return t == static_cast<std::time_t>(-1) ? 0 : static_cast<int64_t>(t);
+}
+
+// mktime reads the zone again on every call (a stat of the zone file at least), which a
+// report converting every row's date pays 10^5 times. The answers are kept per thread for
+// the zone they were made in; a change of TZ starts afresh.
+int64_t LocalMidnight(int year, int month, int day) {
+    struct Cache {
+        std::string zone;
+        std::unordered_map<int32_t, int64_t> days;
+    };
+    thread_local Cache cache;
+    const char* tz = std::getenv("TZ");
+    const std::string_view zone = tz ? std::string_view(tz) : std::string_view("\x01");
+    if (cache.zone != zone || cache.days.size() > 8192) {
+        cache.zone = std::string(zone);
+        cache.days.clear();
+    }
+    const int32_t key = (year * 13 + month) * 32 + day;
+    if (auto found = cache.days.find(key); found != cache.days.end()) return found->second;
+    const int64_t value = ComputeLocalMidnight(year, month, day);
+    cache.days.emplace(key, value);
+    return value;
 }
 
 CString FormatLocal(int64_t time, const char* format) {

@@ -133,3 +133,18 @@ TEST_F(DateText, OleDateToDbf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The day values are remembered per zone: a change of TZ gives that zone's midnight.
+TEST_F(DateText, AChangeOfZoneGivesThatZonesMidnight) {
+    const int64_t perth = DbfDateToTime("20250514");
+    EXPECT_EQ(perth, 1747152000);  // 2025-05-13 16:00:00 UTC
+    zone.Set("TZ", "Australia/Sydney");
+    EXPECT_EQ(DbfDateToTime("20250514"), perth - 2 * 3600);
+    EXPECT_EQ(TextDateToTime("14/05/2025"), perth - 2 * 3600);
+    zone.Set("TZ", "Australia/Perth");
+    EXPECT_EQ(DbfDateToTime("20250514"), perth);
+}
+
+}  // namespace

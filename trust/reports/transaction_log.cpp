@@ -19,6 +19,8 @@
 #include "trust/trust_tables.h"
 
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -137,6 +139,7 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
 
     double credits = 0, debits = 0, net = 0;
     int count = 0;
+    std::unordered_map<std::string, CString> parties;
     CString query;
     query.Format("TRANSDATE >= STOD(\"%s\") .AND. TRANSDATE <= STOD(\"%s\")", (LPCTSTR)TimeToDbfDate(start),
                  (LPCTSTR)TimeToDbfDate(end));
@@ -172,7 +175,11 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
                 debits -= amount;
             }
             net += amount;
-            report.SetCell(10, SellerBuyer(ledgers.get(), Text(t, "REFNUM")));
+            // Thousands of a month's transactions share a ledger: each is looked up once.
+            const CString reference = Text(t, "REFNUM");
+            auto [party, added] = parties.try_emplace(reference.str());
+            if (added) party->second = SellerBuyer(ledgers.get(), reference);
+            report.SetCell(10, party->second);
         }
         relate4free(relation, 0);
     }
