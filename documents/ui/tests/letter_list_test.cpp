@@ -15,6 +15,8 @@
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
+#include <Qt>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -210,6 +212,24 @@ TEST_F(LetterList, AnEmptyListTakesAnyNumberAndNamesAreStoredAsTypedOrCut) {
                                                                 {CString(sixty.substr(0, 50).c_str()), "30", "12"}}));
     });
     EXPECT_EQ(Table(), (std::vector<Stored>{{"", 7, 0, false}, {sixty.substr(0, 50), 12, 30, false}}));
+}
+
+// By keyboard alone: Alt+A adds, the entry is typed with Tab between its boxes and Enter
+// presses OK, and Escape closes the list.
+TEST_F(LetterList, ByKeyboardAltAddsEnterSavesAndEscapeCloses) {
+    Run([&](Dialog& d, CLetterList& self) {
+        entryScripts.push_back([](Dialog& e, CLetterInformation&) {
+            EXPECT_EQ(e.FocusedId(), kIdcLetterName);
+            e.PressKeys("Settlement reminder").PressKey(Qt::Key_Tab).PressKeys("10");
+            e.PressKey(Qt::Key_Tab).PressKeys("4").PressKey(Qt::Key_Return);
+            EXPECT_FALSE(e.IsOpen());
+        });
+        d.PressKey(Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(Rows(self), (std::vector<std::vector<CString>>{{"Settlement reminder", "10", "4"}}));
+        d.PressKey(Qt::Key_Escape);
+        EXPECT_FALSE(d.IsOpen());
+    });
+    EXPECT_EQ(Table(), (std::vector<Stored>{{"Settlement reminder", 4, 10, false}}));
 }
 
 TEST_F(LetterList, EditKeepsTheNameAndWritesDaysAndNumber) {
