@@ -1,0 +1,111 @@
+// The documents folder's demo on a throw-away office: the Letter List with three letters and
+// the letter-details dialog as the list's Add shows it. "--screenshot FOLDER" saves both as
+// PNG files there ("letter_list.png", "letter_information.png") and exits; otherwise the
+// list runs until closed.
+#include "core/table_catalog.h"
+#include "core/tests/support/office_fixture.h"
+#include "core/window_routes.h"
+#include "documents/ui/letter_information.h"
+#include "documents/ui/letter_list.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
+    QCoreApplication::processEvents();
+    const std::string path = (folder / name).string();
+    if (wnd.SaveScreenshot(path.c_str())) return 0;
+    std::fprintf(stderr, "documents_demo: cannot save %s\n", path.c_str());
+    return 1;
+}
+
+int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int failed = 0;
+    {
+        CLetterList list(doc);
+        if (list.Create(CLetterList::IDD)) {
+            list.ShowWindow(SW_SHOW);
+            list.m_list.SetFocusedRow(list.m_list.GetRows()->GetAt(1));
+            failed += Save(list, folder, "letter_list.png");
+            list.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    CLetterInformation info;
+    info.m_lettersMode = 1;
+    info.m_adding = 1;
+    info.m_name = "Request for discharge of mortgage";
+    info.m_days = 10;
+    info.m_number = 8;
+    if (info.Create(CLetterInformation::IDD)) {
+        info.ShowWindow(SW_SHOW);
+        failed += Save(info, folder, "letter_information.png");
+        info.DestroyWindow();
+    } else {
+        ++failed;
+    }
+    return failed;
+}
+
+class CDocumentsDemoApp : public CWinApp {
+public:
+    CDocumentsDemoApp() : CWinApp("documents_demo") {}
+    BOOL InitInstance() override {
+        InstallWindowRoutes();
+        m_office = std::make_unique<coretest::OfficeFixture>();
+        coretest::OfficeFixture& o = *m_office;
+        const CString letters = o.dataDir + "\\" + TableCatalog[documents::kLettersTable];
+        const bool filled =
+            o.MakeCatalogTable(documents::kLettersTable, {{"NAME", 'C', 50}, {"TYPE", 'N', 4}, {"DAYS", 'N', 4}}) &&
+            o.AppendRow(letters, {{"NAME", "Letter to buyer's bank"}, {"TYPE", "1"}, {"DAYS", "5"}}) &&
+            o.AppendRow(letters, {{"NAME", "Reminder of settlement date"}, {"TYPE", "2"}, {"DAYS", "14"}}) &&
+            o.AppendRow(letters, {{"NAME", "Request for rates and taxes figures"}, {"TYPE", "7"}, {"DAYS", "7"}});
+        if (!filled) {
+            std::fprintf(stderr, "documents_demo: the demo office could not be made\n");
+            m_exit = 1;
+            return FALSE;
+        }
+        m_doc = o.NewSession();
+        CString folder;
+        for (size_t i = 0; i + 1 < m_args.size(); ++i)
+            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
+        if (!folder.IsEmpty()) {
+            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
+            return FALSE;
+        }
+        CLetterList list(*m_doc);
+        list.DoModal();
+        return FALSE;
+    }
+    int ExitInstance() override {
+        m_doc.reset();
+        m_office.reset();
+        RemoveWindowRoutes();
+        return m_exit ? m_exit : CWinApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<coretest::OfficeFixture> m_office;
+    std::unique_ptr<CSettlementDoc> m_doc;
+    int m_exit = 0;
+};
+
+CDocumentsDemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "documents_demo: no display. Run it with xvfb-run, or save the dialogs with\n"
+                                             "  documents_demo --screenshot FOLDER\n"))
+        return rc;
+    return AfxWinMain(argc, argv);
+}
