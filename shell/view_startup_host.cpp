@@ -9,6 +9,7 @@
 #include "shell/startup/logon_steps.h"
 #include "shell/startup/ui/logon_dialog.h"
 #include "shell/summary_seam.h"
+#include "shell/template_updates_seam.h"
 
 namespace shell {
 
@@ -33,6 +34,8 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
     day.startPrintServer = [this] { return m_view.m_printProcessServer.StartPrintServer(m_doc) == 0; };
     return shell::LogOnAndPrepareDay(m_doc, prompt, startOfDayRequest, startTime, logOn, day);
 }
+
+void ViewStartUpHost::DownloadTemplateUpdates(int build) { RunTemplateUpdateDownload(m_doc, build); }
 
 bool RunStartUp(CSettlementView& view) {
     CSettlementDoc* doc = view.GetSession();

@@ -17,6 +17,7 @@ public:
     CSettlementDoc& Session() override { return m_doc; }
     void SetWallpaper(const CString& path) override;
     bool LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) override;
+    void DownloadTemplateUpdates(int build) override;
 
 protected:
     CSettlementView& m_view;
