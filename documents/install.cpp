@@ -7,6 +7,7 @@
 #include "documents/document_viewer.h"
 #include "documents/pdf_tools.h"
 #include "documents/template_updates.h"
+#include "documents/word_options.h"
 #include "file/notepad_mail.h"
 #include "trust/report_services.h"
 
@@ -27,6 +28,7 @@ void InstallServices() {
     };
     trust::SetTrustPdfServices(trustPdf);
     InstallTemplateUpdates();
+    InstallTemplateProtection();
 }
 
 }  // namespace documents

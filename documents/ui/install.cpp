@@ -3,6 +3,7 @@
 #include "documents/ui/install.h"
 
 #include "documents/ui/letter_information.h"
+#include "documents/ui/word_options_ui.h"
 #include "trust/ui/clearance_type_dialog.h"
 
 namespace documents {
@@ -21,6 +22,7 @@ void InstallDialogServices() {
         entry.bank = dlg.m_bankDetailsShown != 0;
         return true;
     });
+    InstallWordOptionsCommands();
 }
 
 }  // namespace documents

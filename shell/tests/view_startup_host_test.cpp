@@ -1,5 +1,6 @@
 // The main view's start-up host hands the start-up the calls that later folders install
-// through the seams: the template update download of the version sync.
+// through the seams: the template update download of the version sync and the server's
+// quiet template protection at the start of day.
 #include "shell/view_startup_host.h"
 
 #include "core/settings.h"
@@ -8,6 +9,8 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/settlement_view.h"
 #include "shell/startup/version_sync.h"
+#include "shell/startup/logon.h"
+#include "shell/template_protection_seam.h"
 #include "shell/template_updates_seam.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +42,10 @@ protected:
         doc = office.NewSession();
         doc->m_serverAddress = "LOCALHOST";
     }
-    void TearDown() override { shell::SetTemplateUpdateDownload(nullptr); }
+    void TearDown() override {
+        shell::SetTemplateUpdateDownload(nullptr);
+        shell::SetTemplateProtection(nullptr);
+    }
 
     mfc::testing::UiDriver ui;
     coretest::OfficeFixture office;
@@ -61,6 +67,28 @@ TEST_F(ViewStartUpHostTest, TheVersionSyncDownloadsTheTemplatesOfTheServersBuild
     shell::SetTemplateUpdateDownload(&RecordDownload);
     EXPECT_TRUE(shell::SyncProgramVersion(host, 79, 70, 0));
     EXPECT_EQ(Downloads(), (std::vector<int>{79}));
+}
+
+int& Protections() {
+    static int count = 0;
+    return count;
+}
+
+TEST_F(ViewStartUpHostTest, TheServersStartOfDayProtectsTheTemplates) {
+    ASSERT_TRUE(office.MakeCatalogTable(kSetupTable, {{"LICENSENUM", 'N', 6}, {"SERVERSBS", 'C', 1}}));
+    ASSERT_TRUE(office.AppendRow(office.dataDir + "\\setup.dbf", {{"LICENSENUM", "70"}}));
+    TestView view;
+    shell::ViewStartUpHost host(view, *doc);
+    Protections() = 0;
+    EXPECT_TRUE(shell::StartOfDayCheck(*doc, 1, host.MakeLogOnServices()));
+    EXPECT_EQ(Protections(), 0) << "nothing installed";
+
+    shell::SetTemplateProtection([](CSettlementDoc&) { ++Protections(); });
+    EXPECT_TRUE(shell::StartOfDayCheck(*doc, 1, host.MakeLogOnServices()));
+    EXPECT_EQ(Protections(), 1);
+    doc->m_serverAddress = "10.0.0.5";
+    shell::StartOfDayCheck(*doc, 1, host.MakeLogOnServices());
+    EXPECT_EQ(Protections(), 1) << "a workstation's start of day does not protect";
 }
 
 }  // namespace
