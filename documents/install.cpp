@@ -7,6 +7,8 @@
 #include "documents/document_viewer.h"
 #include "documents/letters_commands.h"
 #include "documents/pdf_tools.h"
+#include "documents/template_updates.h"
+#include "documents/word_options.h"
 #include "file/notepad_mail.h"
 #include "trust/report_services.h"
 
@@ -27,6 +29,8 @@ void InstallServices() {
     };
     trust::SetTrustPdfServices(trustPdf);
     InstallLettersCommands();
+    InstallTemplateUpdates();
+    InstallTemplateProtection();
 }
 
 }  // namespace documents

@@ -167,6 +167,7 @@ enum : unsigned {
     ID_PRINT_DOCUMENT_LIST = 32997,
     ID_CHECK_FOR_UPDATES = 32996,
     ID_RESET_WORD_TEMPLATE = 32998,
+    ID_PRINT_TEMPLATE_LIST = 32999,  // Print Document List outside the Word Options menu
 
     // Application button, quick access and the toolkit
     ID_EXIT_PROGRAM = 32786,

@@ -196,6 +196,7 @@ CommandEntry g_commands[] = {
     {ID_PRINT_DIARY, "Print Users Diary\nPrint Diary", Always(), nullptr, -1},
     {ID_TITLE_REGISTER, "Title Register\nT&itle Register", Always(), nullptr, -1},
     {ID_PRINT_DAILY_LOGS, "Print Daily Logs\nDaily Logs", Bit(TREP, 0x0010), nullptr, -1},
+    {ID_PRINT_TEMPLATE_LIST, "Print &Document List", Bit(NORVA, 0x0040), nullptr, -1},
 };
 
 CommandEntry* FindMutable(unsigned id) {

@@ -9,18 +9,26 @@
 #include "shell/startup/logon_steps.h"
 #include "shell/startup/ui/logon_dialog.h"
 #include "shell/summary_seam.h"
+#include "shell/template_protection_seam.h"
+#include "shell/template_updates_seam.h"
 
 namespace shell {
 
 void ViewStartUpHost::SetWallpaper(const CString& path) { m_view.SetWallpaperFile(path); }
 
-bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) {
-    CWnd* frame = AfxGetMainWnd();
-    DialogLogOnPrompt prompt(frame);
+LogOnServices ViewStartUpHost::MakeLogOnServices() {
     LogOnServices logOn;
     logOn.reindexAll = [this] { ReindexAllTables(m_doc); };
     logOn.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
     logOn.setWallpaper = [this](const CString& path) { m_view.SetWallpaperFile(path); };
+    logOn.protectTemplates = TemplateProtectionFor(m_doc);
+    return logOn;
+}
+
+bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) {
+    CWnd* frame = AfxGetMainWnd();
+    DialogLogOnPrompt prompt(frame);
+    LogOnServices logOn = MakeLogOnServices();
     DayServices day;
     day.processDailyAgenda = DailyAgendaRollOverFor(m_doc);
     day.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
@@ -33,6 +41,8 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
     day.startPrintServer = [this] { return m_view.m_printProcessServer.StartPrintServer(m_doc) == 0; };
     return shell::LogOnAndPrepareDay(m_doc, prompt, startOfDayRequest, startTime, logOn, day);
 }
+
+void ViewStartUpHost::DownloadTemplateUpdates(int build) { RunTemplateUpdateDownload(m_doc, build); }
 
 bool RunStartUp(CSettlementView& view) {
     CSettlementDoc* doc = view.GetSession();

@@ -4,6 +4,7 @@
 // first timer tick runs the start-up with it.
 #pragma once
 
+#include "shell/startup/logon.h"
 #include "shell/startup/startup.h"
 
 class CSettlementView;
@@ -17,6 +18,9 @@ public:
     CSettlementDoc& Session() override { return m_doc; }
     void SetWallpaper(const CString& path) override;
     bool LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) override;
+    void DownloadTemplateUpdates(int build) override;
+    // What the log-on and the start of day call on the view and on later folders' seams.
+    LogOnServices MakeLogOnServices();
 
 protected:
     CSettlementView& m_view;

@@ -1,17 +1,21 @@
-// The documents folder's demo on a throw-away office: the Letter List with three letters and
-// the letter-details dialog as the list's Add shows it. "--screenshot FOLDER" saves both as
-// PNG files there ("letter_list.png", "letter_information.png") and exits; otherwise the
-// list runs until closed.
+// The documents folder's demo on a throw-away office: the Letter List with three letters, the
+// letter-details dialog as the list's Add shows it, and "Amended Letters" over a backup folder
+// holding two backups of one letter and a text template's. "--screenshot FOLDER" saves them as
+// PNG files there ("letter_list.png", "letter_information.png", "amended_letters.png") and
+// exits; otherwise the list runs until closed.
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "core/window_routes.h"
 #include "documents/ui/letter_information.h"
 #include "documents/ui/letter_list.h"
+#include "documents/ui/word_options_ui.h"
+#include "platform/win/paths.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -38,6 +42,26 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
         } else {
             ++failed;
         }
+    }
+    {
+        const std::filesystem::path backups = folder / "backups";
+        std::filesystem::create_directories(backups);
+        for (const char* name : {"201403031405_(ABC) Letter To Bank.dot", "201402281630_(ABC) Letter To Bank.dot",
+                                 "201403041010_(ABC) Notes.txt"})
+            std::ofstream(backups / name) << "template";
+        CBackedupLetters dlg;
+        dlg.m_backupFolder = win::fromNativePath(backups.string()).c_str();
+        if (dlg.Create(CBackedupLetters::IDD)) {
+            if (CXTPReportRows* rows = dlg.m_list.GetRows(); rows && rows->GetCount() > 0)
+                dlg.m_list.SetFocusedRow(rows->GetAt(0));
+            dlg.ShowWindow(SW_SHOW);
+            failed += Save(dlg, folder, "amended_letters.png");
+            dlg.DestroyWindow();
+        } else {
+            ++failed;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(backups, ignored);
     }
     CLetterInformation info;
     info.m_lettersMode = 1;

@@ -4,6 +4,7 @@
 
 #include "documents/ui/letter_information.h"
 #include "documents/ui/letter_list.h"
+#include "documents/ui/word_options_ui.h"
 #include "trust/ui/clearance_type_dialog.h"
 
 namespace documents {
@@ -23,6 +24,7 @@ void InstallDialogServices() {
         return true;
     });
     InstallLetterListCommand();
+    InstallWordOptionsCommands();
 }
 
 }  // namespace documents

@@ -45,6 +45,20 @@ TEST_F(RunGuard, FindsAChildByItsFirstArgumentInAnyCaseWithOrWithoutExe) {
     EXPECT_EQ(check("winword"), 0);
 }
 
+TEST_F(RunGuard, AProgramStartedWithItsExeNameCountsWithout) {
+    char name[] = "WINWORD.EXE";
+    char seconds[] = "60";
+    char* argv[] = {name, seconds, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    EXPECT_NE(check("winword"), 0);
+    EXPECT_NE(check("WinWord.exe"), 0);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(check("winword"), 0);
+}
+
 TEST_F(RunGuard, ACommandNameCountsAndAnEmptyNameNever) {
     // The test program itself runs under its command name.
     EXPECT_NE(check("runguard_tests"), 0);

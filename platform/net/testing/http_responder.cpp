@@ -148,6 +148,11 @@ void HttpResponder::setReply(HttpReply reply) {
     m_reply = std::move(reply);
 }
 
+void HttpResponder::setAnswer(Answer answer) {
+    std::lock_guard lock(m_mutex);
+    m_answer = std::move(answer);
+}
+
 void HttpResponder::refuse() {
     char stop = 0;
     (void)!::write(m_wake[1], &stop, 1);
@@ -260,14 +265,19 @@ void HttpResponder::answer(int client) {
         request.body = buffer.substr(bodyStart, length);
     }
     HttpReply reply;
+    Answer answer;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
         reply = m_reply;
+        answer = m_answer;
     }
+    if (answer) reply = answer(request);
     std::string text = "HTTP/1.1 " + std::to_string(reply.status) + (reply.status == 200 ? " OK" : " Error") +
                        "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
-                       std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+                       std::to_string(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
+    text += "Connection: close\r\n\r\n" + reply.body;
     for (size_t sent = 0; sent < text.size();) {
         ssize_t n = link.write(text.data() + sent, text.size() - sent);
         if (n < 0 && errno == EINTR && !link.ssl) continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,8 @@ struct HttpReply {
     int status = 200;
     std::string contentType = "application/soap+xml; charset=utf-8";
     std::string body;
+    // Further headers of the answer ("Location", "WWW-Authenticate", ...), in this order.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // A certificate chain and its private key, PEM files.
@@ -67,7 +70,12 @@ public:
 
     // The reply to every later request.
     void setReply(HttpReply reply);
-    void setReply(const std::string& body) { setReply(HttpReply{200, HttpReply{}.contentType, body}); }
+    void setReply(const std::string& body) { setReply(HttpReply{200, HttpReply{}.contentType, body, {}}); }
+    // The answer to every later request made from the request itself (one responder serving
+    // several paths, or a proxy's 407 before its 200); an empty function goes back to the
+    // reply of setReply.
+    using Answer = std::function<HttpReply(const HttpRequest&)>;
+    void setAnswer(Answer answer);
     // Stops listening: later connections to the port are refused.
     void refuse();
 
@@ -86,6 +94,7 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     HttpReply m_reply;
+    Answer m_answer;
     std::vector<HttpRequest> m_requests;
     std::thread m_thread;
     ::ssl_ctx_st* m_tls = nullptr;
