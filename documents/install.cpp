@@ -6,6 +6,7 @@
 #include "controls/grid_report/grid_report_services.h"
 #include "documents/document_viewer.h"
 #include "documents/pdf_tools.h"
+#include "documents/send_sms.h"
 #include "file/notepad_mail.h"
 #include "trust/report_services.h"
 
@@ -25,6 +26,7 @@ void InstallServices() {
         StartDocumentViewer(doc, path, protectedDocument);
     };
     trust::SetTrustPdfServices(trustPdf);
+    InstallSendSmsCommand();
 }
 
 }  // namespace documents
