@@ -2,8 +2,8 @@
 // the normalised numbers, agents, referrers, the other side's agent, outside clerks, the
 // additional contacts, the exact seeks), then whole runs over stub libraries: retries, refused
 // orders, failed addresses, the shared counter under another process's lock, Cancel, nothing
-// ticked, the precondition, missing libraries and exports; one run through the real send
-// dialog; the command's state once installed.
+// ticked, the precondition, missing libraries and exports; the command's state once
+// installed. messaging/tests/send_sms_dialog_test.cpp runs it through the real send dialog.
 #include "documents/send_sms.h"
 
 #include "core/notes_memo.h"
@@ -13,13 +13,9 @@
 #include "documents/install.h"
 #include "file/tests/support/file_office.h"
 #include "messaging/smslink.h"
-#include "platform/mfc/testing/ui_driver.h"
-#include "platform/mfc/ui/afxwin.h"
 #include "platform/win/module.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
-#include "platform/xtp/images.h"
-#include "platform/xtp/report_control.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
@@ -483,47 +479,6 @@ TEST_F(SendSmsTest, TheLibraryPathIsTheProgramsFolder) {
 TEST_F(SendSmsTest, TheCommandIsEnabledOnceInstalled) {
     documents::InstallServices();
     EXPECT_TRUE(shell::QueryCommandState(kSendSmsCommand, shell::RuleInputs{}).enabled);
-}
-
-// ---- the real send dialog ---------------------------------------------------------------------
-
-TEST_F(SendSmsTest, ThroughTheRealSendDialog) {
-    AddParties();
-    xtp::registerStandardBitmaps();
-    CWinApp program("NorvaPlus");
-    mfc::testing::UiDriver ui;
-    bool shown = false;
-    ui.OnDialog(10002, [&](mfc::testing::Dialog& d) {
-        shown = true;
-        auto* grid = dynamic_cast<CXTPReportControl*>(CWnd::FromHandle(d.Item(1096)));
-        ASSERT_NE(grid, nullptr);
-        for (int i = 0; i < grid->GetRows()->GetCount(); ++i) {
-            CXTPReportRow* row = grid->GetRows()->GetAt(i);
-            if (row->GetRecord()->GetItem(1)->GetCaption(nullptr) != "SMS: 0412345678") continue;
-            const CRect cell = grid->GetCellRect(row, grid->GetColumns()->GetAt(2));
-            const CPoint centre(cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
-            grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
-            grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
-        }
-        d.Type(1009, "Keys ready").Ok();
-    });
-    SendSmsServices services = StubServices();
-    const SendSmsServices real = DefaultSendSmsServices();
-    services.loadLibrary = [&](const CString& name) {
-        return name == "smsdialog.dll" ? real.loadLibrary(name) : kLinkModule;
-    };
-    services.getProcAddress = [&, stub = services.getProcAddress](HMODULE module, const char* name) {
-        return module == kLinkModule ? stub(module, name) : real.getProcAddress(module, name);
-    };
-    services.freeLibrary = [&](HMODULE module) {
-        if (module != kLinkModule) real.freeLibrary(module);
-    };
-    shell::testing::RecordingContext ctx(kSendSmsCommand, o.doc.get());
-    RunSendSmsCommand(ctx, services);
-    EXPECT_TRUE(shown);
-    ASSERT_EQ(stubs.smsCalls.size(), 1u);
-    EXPECT_NE(stubs.smsCalls[0].message.find("SMS_PHONE:0412345678\xF6SMS_MSG:Keys ready Regards"), std::string::npos);
-    EXPECT_EQ(ctx.messages, std::vector<CString>{"Only SMS was sent."});
 }
 
 // A new office has the counter and the users' kind.
