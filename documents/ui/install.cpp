@@ -3,12 +3,14 @@
 #include "documents/ui/install.h"
 
 #include "documents/ui/letter_information.h"
+#include "documents/ui/stored_pdf_commands.h"
 #include "trust/ui/clearance_type_dialog.h"
 
 namespace documents {
 
 void InstallDialogServices() {
     RegisterLetterInformationResources();
+    InstallStoredPdfDialogs();
     trust::SetClearanceTypeDialog([](CWnd* parent, trust::ClearanceTypeEntry& entry) {
         CLetterInformation dlg(parent);
         dlg.m_lettersMode = 0;
