@@ -181,6 +181,10 @@ bool FirmSelectsReferrerColumn(const CString& firmCode) {
     return FirmCodeInList(firmCode, NORVA_REFERRER_COLUMN_FIRMS);
 }
 
+bool FirmSelectsTeamConveyancerList(const CString& firmCode) {
+    return FirmCodeInList(firmCode, NORVA_TEAM_CONVEYANCER_LIST_FIRMS);
+}
+
 bool FirmSelectsDiscountAndPrice(const CString& firmCode) {
     return FirmCodeInList(firmCode, NORVA_DISCOUNT_AND_PRICE_FIRMS);
 }

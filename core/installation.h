@@ -59,6 +59,8 @@ bool FirmSelectsBankChequeListReference(const CString& firmCode);
 // files the firm acts on for neither party; the file status report has a referrer column.
 bool FirmSelectsActingFilesOnly(const CString& firmCode);
 bool FirmSelectsReferrerColumn(const CString& firmCode);
+// The scan dialog's conveyancer list holds only the users of the logged-on user's team.
+bool FirmSelectsTeamConveyancerList(const CString& firmCode);
 // The settlement date report's layout of three rows a file with discounts, price and
 // contract date.
 bool FirmSelectsDiscountAndPrice(const CString& firmCode);

@@ -9,6 +9,7 @@
 #include "documents/pdf_tools.h"
 #include "documents/template_updates.h"
 #include "documents/word_options.h"
+#include "documents/send_sms.h"
 #include "file/notepad_mail.h"
 #include "trust/report_services.h"
 
@@ -31,6 +32,7 @@ void InstallServices() {
     InstallLettersCommands();
     InstallTemplateUpdates();
     InstallTemplateProtection();
+    InstallSendSmsCommand();
 }
 
 }  // namespace documents

@@ -1,12 +1,19 @@
-// The documents folder's demo on a throw-away office: the Letter List with three letters, the
-// letter-details dialog as the list's Add shows it, and "Amended Letters" over a backup folder
-// holding two backups of one letter and a text template's. "--screenshot FOLDER" saves them as
-// PNG files there ("letter_list.png", "letter_information.png", "amended_letters.png") and
-// exits; otherwise the list runs until closed.
+// The documents folder's demo on throw-away offices: the Letter List with three letters, the
+// letter-details dialog as the list's Add shows it, "Amended Letters" over a backup folder
+// holding two backups of one letter and a text template's, the PDF Reports browser on a
+// documents tree holding one file's stored PDFs, and the scan dialog after a scan by the
+// stand-in scanner library. "--screenshot FOLDER" saves them as PNG files there and exits;
+// otherwise the list runs until closed.
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "core/window_routes.h"
 #include "documents/ui/letter_information.h"
+#include "documents/ui/load_pdf.h"
+#include "documents/ui/scan_dialog.h"
+#include "file/tests/support/file_office.h"
+#include "platform/pdf/tests/pdf_test_support.h"
+#include "platform/win/testing/temp_dir.h"
+#include "platform/xtp/images.h"
 #include "documents/ui/letter_list.h"
 #include "documents/ui/word_options_ui.h"
 #include "platform/win/paths.h"
@@ -14,6 +21,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -79,6 +87,65 @@ int SaveAll(CSettlementDoc& doc, const std::filesystem::path& folder) {
     return failed;
 }
 
+// The stored PDFs' browser and the scan, on an office of their own with a drive S: of stored
+// PDFs and the stand-in scanner in the program folder.
+int SaveStoredPdfs(const std::filesystem::path& out) {
+    xtp::registerStandardBitmaps();
+    win::testing::TempDir drive("norva-demo-drive");
+    int failed = 0;
+    {
+        filetest::FileOffice o;
+        win::setDriveFolder('S', drive.path());
+        CSettlementDoc& doc = *o.doc;
+        doc.m_networkDrive = "S:";
+        doc.m_networkDatabaseDrive = "S:";
+        doc.m_documentsFolder = "S:\\Data\\Documents";
+        doc.m_programFolder = win::fromNativePath(SCANNER_STANDIN_DIR).c_str();
+        const std::string pdfs = "Data/Documents/Settlement/2014/1234_567A/pdf/";
+        for (const char* folder : {"Data/Documents/Settlement/2014/1234_567A/doc",
+                                   "Data/Documents/Settlement/2014/1234_568B/pdf",
+                                   "Data/Documents/Settlement/2013/0457/email", "Data/Documents/Trust/2014/03"})
+            drive.mkdir(folder);
+        for (const char* name : {"20140315093000-a-b-c-Contract of Sale.pdf", "20140320141500-a-b-c-Letter to Buyer.pdf",
+                                 "20140402080000-a-b-c-Settlement Statement with a long name that wraps in its column.pdf"})
+            drive.write(pdfs + name, "%PDF-1.4\n");
+        const bool ready = o.ready && o.AddFile("1234/567A", {{"OPENDATE", "20140315"}}) &&
+                           o.Add(90, {{"TEXTLINE", "Contract"}}) && o.Add(90, {{"TEXTLINE", "Transfer"}}) &&
+                           pdftest::makeDocument(drive.file("scan.pdf"), "Scanned", 1);
+        if (!ready) {
+            std::fprintf(stderr, "documents_demo: the stored PDFs' office could not be made\n");
+            return 1;
+        }
+        doc.SetCurrentFile("1234/567A");
+        setenv("APPDATA", "S:\\AppData", 1);
+        setenv("NORVA_SCAN_STANDIN_PDF", "S:\\scan.pdf", 1);
+        setenv("NORVA_SCAN_STANDIN_RESULT", "0", 1);
+        {
+            CLoadPDF browser(doc);
+            if (browser.Create(CLoadPDF::IDD)) {
+                browser.ShowWindow(SW_SHOW);
+                failed += Save(browser, out, "pdf_reports.png");
+                browser.DestroyWindow();
+            } else {
+                ++failed;
+            }
+        }
+        {
+            CScanDialog scan(doc);
+            if (scan.Create(CScanDialog::IDD)) {
+                scan.ShowWindow(SW_SHOW);
+                scan.SendMessage(WM_COMMAND, MAKEWPARAM(documents::kIdcStartScanning, BN_CLICKED), 0);
+                failed += Save(scan, out, "scan_document.png");
+                scan.DestroyWindow();
+            } else {
+                ++failed;
+            }
+        }
+    }
+    win::setDriveFolder('S', "");
+    return failed;
+}
+
 class CDocumentsDemoApp : public CWinApp {
 public:
     CDocumentsDemoApp() : CWinApp("documents_demo") {}
@@ -102,7 +169,10 @@ public:
         for (size_t i = 0; i + 1 < m_args.size(); ++i)
             if (m_args[i] == "--screenshot") folder = m_args[i + 1];
         if (!folder.IsEmpty()) {
-            m_exit = SaveAll(*m_doc, std::string(folder)) ? 1 : 0;
+            const int failed = SaveAll(*m_doc, std::string(folder));
+            m_doc.reset();
+            m_office.reset();
+            m_exit = failed + SaveStoredPdfs(std::string(folder)) ? 1 : 0;
             return FALSE;
         }
         CLetterList list(*m_doc);

@@ -5,12 +5,14 @@
 #include "documents/ui/letter_information.h"
 #include "documents/ui/letter_list.h"
 #include "documents/ui/word_options_ui.h"
+#include "documents/ui/stored_pdf_commands.h"
 #include "trust/ui/clearance_type_dialog.h"
 
 namespace documents {
 
 void InstallDialogServices() {
     RegisterLetterInformationResources();
+    InstallStoredPdfDialogs();
     trust::SetClearanceTypeDialog([](CWnd* parent, trust::ClearanceTypeEntry& entry) {
         CLetterInformation dlg(parent);
         dlg.m_lettersMode = 0;

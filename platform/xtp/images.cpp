@@ -601,6 +601,19 @@ void registerStandardBitmaps() {
             p.drawImage(16, 0, drawGlyph(Glyph::House, 16));
             return strip;
         });
+        // The stored-PDF folder tree: its folders show image 3, an open folder.
+        mfc::ui::registerBitmap(25, [] {
+            QImage strip(64, 16, QImage::Format_RGB32);
+            strip.fill(QColor(0, 255, 0));
+            QPainter p(&strip);
+            p.drawImage(0, 0, drawGlyph(Glyph::Folder, 16));
+            p.drawImage(16, 0, drawGlyph(Glyph::Document, 16));
+            p.drawImage(32, 0, drawGlyph(Glyph::Pdf, 16));
+            p.drawImage(48, 0, drawGlyph(Glyph::FolderOpen, 16));
+            return strip;
+        });
+        // The scan dialog's Start Scanning button.
+        mfc::ui::registerBitmap(33, [] { return drawGlyph(Glyph::Scanner, 16); });
     });
 }
 
