@@ -109,27 +109,6 @@ void IncludeAt(std::string_view bytes, size_t& at, const CString& templateDir, c
     scan.WorkList += (hasFolder ? folder + "\\" + tail : tail) + ",";
 }
 
-bool ReadWhole(const CString& path, std::string& bytes) {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
-    try {
-        bytes.resize(size_t(file.GetLength()));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const UINT read = file.Read(bytes.data() + got, UINT(bytes.size() - got));
-            if (read == 0) break;
-            got += read;
-        }
-        bytes.resize(got);
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        return false;
-    }
-    return true;
-}
-
 CString Quoted(const CString& text) { return "\"" + text + "\""; }
 
 }  // namespace
@@ -174,7 +153,7 @@ bool ScanWordTemplate(const CString& templatePath, const CString& templateDir, c
         if (item.IsEmpty() || scan.ScannedList.Find(item + " ") >= 0) continue;
         std::string bytes;
         const int dot = item.ReverseFind('.');
-        const bool read = (dot > 0 && ReadWhole(item.Left(dot) + ".fld", bytes)) || ReadWhole(item, bytes);
+        const bool read = (dot > 0 && ReadFileBytes(item.Left(dot) + ".fld", bytes)) || ReadFileBytes(item, bytes);
         if (!read) {
             if (item.Find("SCRATCH") >= 0) continue;
             scan.Unopened = item;

@@ -54,17 +54,8 @@ protected:
         ASSERT_GT(AddParty(kVendorTable, {{"NAME", "Sam Seller"}}), 0);
         ASSERT_GT(AddParty(kPurchTable, {{"NAME", "Bea Buyer"}}), 0);
     }
-    long AddParty(int table, const filetest::Values& values) {
-        filetest::Values all{{"REFNUM", kReference}};
-        all.insert(all.end(), values.begin(), values.end());
-        return o.office.Add(table, all);
-    }
-    // Writes fields of the file's first record of a table.
-    void Write(int table, const filetest::Values& values) {
-        const std::vector<long> records = o.office.Find(table, "REFNUM", kReference);
-        ASSERT_FALSE(records.empty());
-        for (const auto& [field, text] : values) ASSERT_TRUE(o.office.Write(table, records[0], field, text)) << field;
-    }
+    long AddParty(int table, const filetest::Values& values) { return o.AddParty(table, kReference, values); }
+    void Write(int table, const filetest::Values& values) { ASSERT_TRUE(o.WriteRecord(table, kReference, values)); }
     // A text-route gather: every database record in use; the tables closed first.
     bool Run(int mode = 1, const char* firm = "TEST") {
         CloseMergeTables(catalogue);

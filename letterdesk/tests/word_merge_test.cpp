@@ -61,16 +61,8 @@ protected:
         CloseMergeTables(catalogue);
         CloseMergeTables(full);
     }
-    long AddParty(int table, const filetest::Values& values) {
-        filetest::Values all{{"REFNUM", kReference}};
-        all.insert(all.end(), values.begin(), values.end());
-        return o.office.Add(table, all);
-    }
-    void Write(int table, const filetest::Values& values) {
-        const std::vector<long> records = o.office.Find(table, "REFNUM", kReference);
-        ASSERT_FALSE(records.empty());
-        for (const auto& [field, text] : values) ASSERT_TRUE(o.office.Write(table, records[0], field, text)) << field;
-    }
+    long AddParty(int table, const filetest::Values& values) { return o.AddParty(table, kReference, values); }
+    void Write(int table, const filetest::Values& values) { ASSERT_TRUE(o.WriteRecord(table, kReference, values)); }
     bool Run(MergeCatalogue& c, const CString& path = kTemplate, int copies = 1) {
         const letterdesk::LetterRequest r = o.Request();
         const int date = c.FindField(MergeArray::General, "SYSTEM_DATE");
