@@ -3,6 +3,8 @@
 
 #include "platform/mfc/cstring.h"
 
+#include <string>
+
 namespace letterdesk {
 
 // Every pair of backslashes becomes one, in one pass from the left (three become two, four
@@ -12,5 +14,7 @@ CString NormalisePath(const CString& path);
 // The data folder and a MergeTables file name ("\vededove\rates.dbf") joined with a
 // backslash, normalised.
 CString MergeTablePath(const CString& dataFolder, const CString& file);
+// The whole file at a program path, read shared; false when it cannot be opened or read.
+bool ReadFileBytes(const CString& path, std::string& bytes);
 
 }  // namespace letterdesk

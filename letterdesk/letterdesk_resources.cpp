@@ -1,6 +1,7 @@
 // The letters library's templates, strings and bitmaps, registered in its own module.
 #include "letterdesk/letterdesk_resources.h"
 
+#include "letterdesk/letter_questions.h"
 #include "letterdesk/party_pickers.h"
 
 #include "platform/mfc/ui/afxwin.h"
@@ -12,6 +13,7 @@ namespace {
 
 void registerAll() {
     RegisterPartyPickerDialogs();
+    RegisterQuillonLetterDialog();
     // The list page's controls come with the letter lists.
     mfc::ui::DialogBuilder(kIddLetterList, "Display Letters", 0, 0, 463, 307)
         .Style(WS_CHILD | DS_CONTROL)

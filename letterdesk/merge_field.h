@@ -130,6 +130,9 @@ public:
     // opens them and the letters library closes and clears them.
     DATA4* MergeTableHandles[kMergeTableCount] = {};
     TAG4* MergeTagHandles[kMergeTableCount] = {};
+    // Per open table: the gather that opened it found the file's record (or the table's one
+    // record) and reads its fields; false leaves the table's values empty.
+    bool MergeTableOnFile[kMergeTableCount] = {};
 
     // Derived from the general and party keys by BeginMerge (and at construction).
     int GeneralFieldCount = 0;

@@ -242,6 +242,8 @@ bool CGetCompanyCode::Take(DATA4* table, const CString& key) {
     m_noMailFlag = FieldFlag(table, "NOMAILFLAG");
     m_individualFlag = FieldFlag(table, "INDIVIFLAG");
     m_class = FieldText(table, "CLASS");
+    m_email = FieldText(table, "EMAIL");
+    m_mobile = FieldText(table, "TELMOBI");
     return true;
 }
 

@@ -62,6 +62,8 @@ public:
     CString m_dataFolder;
     CString m_code, m_acn, m_name, m_sendName, m_postal[3], m_office[3], m_greeting, m_phone, m_fax;
     CString m_clientFlag, m_noMailFlag, m_individualFlag, m_class;
+    // Not shown: the company's EMAIL and TELMOBI, for the merge's company question.
+    CString m_email, m_mobile;
     CompanyTables m_tables;
 
 protected:

@@ -1,13 +1,16 @@
-// The letters library's demo: the company details, the company list, the choice of a seller
-// and the letter browser on a throw-away office with a template folder. "--screenshot FOLDER"
-// saves each as a PNG file there and exits; otherwise they run one after the other.
+// The letters library's demo: the company details, the company list, the choice of a seller,
+// the questions wizard of a text template with 16 questions and the letter browser on a
+// throw-away office with a template folder. "--screenshot FOLDER" saves each (both pages of
+// the wizard) as a PNG file there and exits; otherwise they run one after the other.
 #include "file/tests/support/file_office.h"
+#include "letterdesk/letter_questions.h"
 #include "letterdesk/letter_settings.h"
 #include "letterdesk/letterdesk_calls.h"
 #include "letterdesk/letterdesk_sheet.h"
 #include "letterdesk/party_pickers.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/win/system.h"
 
 #include <QCoreApplication>
 
@@ -33,8 +36,22 @@ public:
         const CString templates = "T:\\Letters\\Templates";
         const std::filesystem::path folder = m_office->office.Native(templates);
         std::filesystem::create_directories(folder);
-        for (const char* name : {"(BLANK) Blank Letter.dot", "(SELL) Seller Statement.dot", "(Q) Quote.txt"})
+        for (const char* name : {"(BLANK) Blank Letter.dot", "(SELL) Seller Statement.dot"})
             std::ofstream(folder / name) << "template";
+        {
+            std::ofstream quote(folder / "(Q) Quote.txt", std::ios::binary);
+            const char* questions[] = {"Purchase price", "Deposit", "Settlement date", "Finance approved (y/n)",
+                                       "Lender", "Loan amount", "Special conditions", "Building inspection (y/n)",
+                                       "Pest inspection (y/n)", "Strata report (y/n)", "Water rates", "Council rates",
+                                       "Land tax", "Agent's commission", "Our fee", "Reply by"};
+            for (int i = 0; i < 16; ++i)
+                quote << (i < 2 || i == 5 || (i >= 10 && i <= 14) ? ".ASKMONEY \"" : ".ASK \"") << questions[i]
+                      << "?\"Q" << i + 1 << "\r\n";
+            quote << "Dear ~VSAL~,\r\n";
+        }
+        // The questions' work file goes to the demo office, not the user's own folder.
+        SetEnvironmentVariableA("APPDATA", "T:\\AppData");
+        std::filesystem::create_directories(m_office->office.Native("T:\\AppData\\Settlement"));
         letterdesk::WriteSettingString("Settings", "DocumentLocation", templates);
 
         letterdesk::LetterRequest r;
@@ -64,12 +81,16 @@ public:
             letterdesk::CViewVendorPurchaser choice;
             choice.m_list = SellerChoices();
             choice.DoModal();
+            CQuillonLetterSheet wizard("(Q) Quote.txt", templates);
+            wizard.SetWizardMode();
+            wizard.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+            wizard.DoModal();
             letterdesk::OpenLetterBrowser(r);
             return FALSE;
         }
         std::filesystem::create_directories(out.GetString());
         m_exit = 1;
-        if (!SavePickers(r, out)) return FALSE;
+        if (!SavePickers(r, out) || !SaveWizard(templates, out)) return FALSE;
         CLetterdeskSheet sheet(letterdesk::LetterBrowserCaption(r.TemplateFolder));
         sheet.m_request = r;
         sheet.PrepareSystemValues();
@@ -135,6 +156,19 @@ private:
         choice.m_list = SellerChoices();
         saved = saved && choice.Create(letterdesk::kIddViewVendorPurchaser) && Save(choice, out, "party_choice.png");
         if (choice.GetSafeHwnd()) choice.DestroyWindow();
+        return saved;
+    }
+
+    // Both pages of the questions wizard.
+    static bool SaveWizard(const CString& templates, const CString& out) {
+        CQuillonLetterSheet wizard("(Q) Quote.txt", templates);
+        wizard.SetWizardMode();
+        wizard.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        if (!wizard.Create()) return false;
+        bool saved = Save(wizard, out, "questions_page1.png");
+        saved = saved && wizard.PressButton(PSBTN_NEXT) && wizard.GetActiveIndex() == 1 &&
+                Save(wizard, out, "questions_page2.png");
+        wizard.DestroyWindow();
         return saved;
     }
 

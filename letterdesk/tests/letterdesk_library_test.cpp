@@ -96,8 +96,11 @@ TEST_F(LetterdeskLibrary, CallLetterMakesTheTemplateReadOnly) {
     CFile::SetStatus(o.templateFolder + "\\(A) c.TXT", status);
     ASSERT_FALSE(ReadOnly("(A) b.DoT"));
 
-    for (int i = 0; i < 3; ++i)
+    // Both templates are generated; the file has no buyer.
+    for (int i = 0; i < 3; ++i) {
         for (const CString& text : DiskMessages()) o.ui.ExpectMessageBox(text, IDOK);
+        if (i < 2) o.ui.ExpectMessageBox("There are No Purchaser Records for this file", IDOK);
+    }
     EXPECT_TRUE(Call("(A) b.DoT"));
     EXPECT_TRUE(ReadOnly("(A) b.DoT"));
     EXPECT_TRUE(Call("(A) c.TXT"));

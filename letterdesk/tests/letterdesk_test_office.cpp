@@ -38,6 +38,20 @@ std::vector<CString> LetterOffice::Texts() const {
     return texts;
 }
 
+long LetterOffice::AddParty(int table, const CString& reference, const filetest::Values& values) {
+    filetest::Values all{{"REFNUM", reference}};
+    all.insert(all.end(), values.begin(), values.end());
+    return office.Add(table, all);
+}
+
+bool LetterOffice::WriteRecord(int table, const CString& reference, const filetest::Values& values) {
+    const std::vector<long> records = office.Find(table, "REFNUM", CString(reference).TrimRight(' '));
+    if (records.empty()) return false;
+    for (const auto& [field, text] : values)
+        if (!office.Write(table, records[0], field, text)) return false;
+    return true;
+}
+
 bool LetterOffice::WriteFile(const CString& path, const std::string& bytes) {
     std::ofstream out(office.office.Native(path), std::ios::binary | std::ios::trunc);
     out << bytes;

@@ -22,6 +22,10 @@ public:
     std::vector<CString> Texts() const;
     CString templateFolder = "T:\\Letters\\Templates";
     letterdesk::LetterRequest Request() const;
+    // A party record (vendor or purch) of the file; its number, 0 on failure.
+    long AddParty(int table, const CString& reference, const filetest::Values& values);
+    // Writes fields of the file's first live record of a table; false without one or on failure.
+    bool WriteRecord(int table, const CString& reference, const filetest::Values& values);
     // Writes a file at a program path; false on failure.
     bool WriteFile(const CString& path, const std::string& bytes);
     std::string ReadFile(const CString& path);

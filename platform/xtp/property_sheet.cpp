@@ -126,6 +126,12 @@ BOOL CXTPPropertyPage::OnKillActive() { return UpdateData(TRUE); }
 
 void CXTPPropertyPage::OnOK() {}
 
+LRESULT CXTPPropertyPage::OnWizardBack() { return 0; }
+
+LRESULT CXTPPropertyPage::OnWizardNext() { return 0; }
+
+BOOL CXTPPropertyPage::OnWizardFinish() { return TRUE; }
+
 void CXTPPropertyPage::OnCancel() {}
 
 BOOL CXTPPropertyPage::OnApply() {
@@ -315,6 +321,9 @@ IMPLEMENT_DYNAMIC(CXTPPropertySheet, CDialog)
 
 BEGIN_MESSAGE_MAP(CXTPPropertySheet, CDialog)
     ON_BN_CLICKED(ID_APPLY_NOW, OnApplyButton)
+    ON_BN_CLICKED(ID_WIZBACK, OnWizardBackButton)
+    ON_BN_CLICKED(ID_WIZNEXT, OnWizardNextButton)
+    ON_BN_CLICKED(ID_WIZFINISH, OnWizardFinishButton)
     ON_WM_SIZE()
     ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
@@ -426,6 +435,13 @@ const mfc::ui::DialogTemplate& CXTPPropertySheet::buildTemplate() {
         m_template.items.push_back(b);
     };
     if (m_buttonsRemoved) return m_template;
+    if (IsWizardMode()) {
+        button(_T("< &Back"), ID_WIZBACK, BS_PUSHBUTTON);
+        button(_T("&Next >"), ID_WIZNEXT, BS_DEFPUSHBUTTON);
+        button(_T("&Finish"), ID_WIZFINISH, BS_PUSHBUTTON);
+        button(_T("Cancel"), IDCANCEL, BS_PUSHBUTTON);
+        return m_template;
+    }
     button(_T("OK"), IDOK, BS_DEFPUSHBUTTON);
     button(_T("Cancel"), IDCANCEL, BS_PUSHBUTTON);
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) button(_T("&Apply"), ID_APPLY_NOW, BS_PUSHBUTTON | WS_DISABLED);
@@ -496,12 +512,14 @@ BOOL CXTPPropertySheet::OnInitDialog() {
     if (GetDlgItem(ID_APPLY_NOW)) m_btnApply.SubclassDlgItem(ID_APPLY_NOW, this);
     if (GetDlgItem(IDHELP)) m_btnHelp.SubclassDlgItem(IDHELP, this);
     SetTitle(m_strCaption);
-    if (!m_pNavigator) SetNavigator(new CXTPPropertyPageTabNavigator);
+    // A wizard's pages are chosen by its buttons alone.
+    if (IsWizardMode()) m_pNavigator.reset();
+    else if (!m_pNavigator) SetNavigator(new CXTPPropertyPageTabNavigator);
 
     // Size the window for the navigator, the largest page and the buttons.
     const CSize page = GetPageSize();
-    const CSize nav = m_pNavigator->GetNavigatorSize();
-    const bool beside = m_pNavigator->IsBeside();
+    const CSize nav = m_pNavigator ? m_pNavigator->GetNavigatorSize() : CSize(0, 0);
+    const bool beside = m_pNavigator && m_pNavigator->IsBeside();
     const int cx = kMargin * 2 + (beside ? nav.cx + kGap : 0) + page.cx;
     const int cy = kMargin * 2 + (beside ? 0 : nav.cy) + page.cy + kGap + kButtonHeight;
     CRect window, client;
@@ -510,17 +528,19 @@ BOOL CXTPPropertySheet::OnInitDialog() {
     const int frameX = window.Width() - client.Width(), frameY = window.Height() - client.Height();
     SetWindowPos(nullptr, 0, 0, cx + frameX, cy + frameY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_minSize = CSize(cx + frameX, cy + frameY);
-    m_pNavigator->Create();
+    if (m_pNavigator) m_pNavigator->Create();
 
     const int start = std::clamp(static_cast<int>(m_psh.nStartPage), 0, std::max(GetPageCount() - 1, 0));
     m_nActive = -1;
+    if (IsWizardMode()) showWizardButtons();
     if (createPage(start)) {
         CXTPPropertyPage* p = GetPage(start);
         m_nActive = start;
+        if (IsWizardMode()) p->OnSetActive();
         p->ShowWindow(SW_SHOW);
     }
     RecalcLayout();
-    m_pNavigator->OnPageChanged();
+    if (m_pNavigator) m_pNavigator->OnPageChanged();
     updateApply();
     CenterWindow();
     return TRUE;
@@ -538,8 +558,9 @@ BOOL CXTPPropertySheet::SetActivePage(int nPage) {
     const bool fresh = !GetPage(nPage)->GetSafeHwnd();
     if (!createPage(nPage)) return FALSE;
     CXTPPropertyPage* page = GetPage(nPage);
-    // A page made just now showed its members in its own initialisation.
-    if (!fresh && !page->OnSetActive()) return FALSE;
+    // A page made just now showed its members in its own initialisation; a wizard's page
+    // sets the buttons each time.
+    if ((!fresh || IsWizardMode()) && !page->OnSetActive()) return FALSE;
     if (old && old->GetSafeHwnd()) old->ShowWindow(SW_HIDE);
     m_nActive = nPage;
     const CRect r = pageRect();
@@ -556,7 +577,10 @@ void CXTPPropertySheet::RecalcLayout() {
     // Buttons along the bottom, right-aligned: the added ones in their order, then OK,
     // Cancel, Apply, Help.
     std::vector<int> row(m_addedButtons.begin(), m_addedButtons.end());
-    for (int id : {IDOK, IDCANCEL, static_cast<int>(ID_APPLY_NOW), IDHELP})
+    const std::vector<int> standard = IsWizardMode()
+        ? std::vector<int>{ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL}
+        : std::vector<int>{IDOK, IDCANCEL, static_cast<int>(ID_APPLY_NOW), IDHELP};
+    for (int id : standard)
         if (std::find(row.begin(), row.end(), id) == row.end()) row.push_back(id);
     int x = client.right - kMargin;
     const int y = client.bottom - kMargin - kButtonHeight;
@@ -627,8 +651,18 @@ void CXTPPropertySheet::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
 BOOL CXTPPropertySheet::PressButton(int nButton) {
     if (!GetSafeHwnd()) return FALSE;
     switch (nButton) {
-        case PSBTN_OK:
-        case PSBTN_FINISH: SendMessage(WM_COMMAND, IDOK, 0); return TRUE;
+        case PSBTN_BACK:
+        case PSBTN_NEXT:
+            if (!IsWizardMode()) return FALSE;
+            SendMessage(WM_COMMAND, MAKEWPARAM(nButton == PSBTN_BACK ? ID_WIZBACK : ID_WIZNEXT, BN_CLICKED), 0);
+            return TRUE;
+        case PSBTN_FINISH:
+            if (IsWizardMode()) {
+                SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZFINISH, BN_CLICKED), 0);
+                return TRUE;
+            }
+            [[fallthrough]];
+        case PSBTN_OK: SendMessage(WM_COMMAND, IDOK, 0); return TRUE;
         case PSBTN_CANCEL: SendMessage(WM_COMMAND, IDCANCEL, 0); return TRUE;
         case PSBTN_APPLYNOW:
             if (!GetDlgItem(ID_APPLY_NOW)) return FALSE;
@@ -656,7 +690,57 @@ bool CXTPPropertySheet::applyPages() {
 }
 
 void CXTPPropertySheet::OnOK() {
+    if (IsWizardMode()) {
+        // Enter: the button in front of the user.
+        if (CWnd* finish = GetDlgItem(ID_WIZFINISH); finish && finish->IsWindowVisible()) {
+            if (finish->IsWindowEnabled()) OnWizardFinishButton();
+        } else if (CWnd* next = GetDlgItem(ID_WIZNEXT); next && next->IsWindowEnabled()) {
+            OnWizardNextButton();
+        }
+        return;
+    }
     if (applyPages()) EndDialog(IDOK);
+}
+
+void CXTPPropertySheet::SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
+
+void CXTPPropertySheet::SetWizardButtons(DWORD dwFlags) {
+    m_wizardButtons = dwFlags;
+    showWizardButtons();
+}
+
+void CXTPPropertySheet::showWizardButtons() {
+    if (!GetSafeHwnd() || !IsWizardMode()) return;
+    const bool finish = (m_wizardButtons & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    if (CWnd* back = GetDlgItem(ID_WIZBACK)) back->EnableWindow((m_wizardButtons & PSWIZB_BACK) != 0);
+    if (CWnd* next = GetDlgItem(ID_WIZNEXT)) {
+        next->ShowWindow(finish ? SW_HIDE : SW_SHOW);
+        next->EnableWindow((m_wizardButtons & PSWIZB_NEXT) != 0);
+    }
+    if (CWnd* end = GetDlgItem(ID_WIZFINISH)) {
+        end->ShowWindow(finish ? SW_SHOW : SW_HIDE);
+        end->EnableWindow((m_wizardButtons & PSWIZB_FINISH) != 0);
+    }
+    SetDefID(finish ? ID_WIZFINISH : ID_WIZNEXT);
+    RecalcLayout();
+}
+
+void CXTPPropertySheet::OnWizardBackButton() {
+    CXTPPropertyPage* page = GetPage(m_nActive);
+    if (!page || m_nActive == 0 || page->OnWizardBack() == -1) return;
+    SetActivePage(m_nActive - 1);
+}
+
+void CXTPPropertySheet::OnWizardNextButton() {
+    CXTPPropertyPage* page = GetPage(m_nActive);
+    if (!page || m_nActive + 1 >= GetPageCount() || page->OnWizardNext() == -1) return;
+    SetActivePage(m_nActive + 1);
+}
+
+void CXTPPropertySheet::OnWizardFinishButton() {
+    CXTPPropertyPage* page = GetPage(m_nActive);
+    if (page && !page->OnWizardFinish()) return;
+    if (applyPages()) EndDialog(ID_WIZFINISH);
 }
 
 void CXTPPropertySheet::OnCancel() {

@@ -9,6 +9,7 @@
 // buttons are CXTPButton objects, so GetDlgItem(IDOK) etc. give the toolkit's buttons; a
 // sheet shown with PSH_NOAPPLYNOW has no Apply button at all. A sheet may instead take the
 // standard buttons away and add its own (RemoveButtons, AddButton), commands of the sheet.
+// In wizard mode (SetWizardMode) the pages follow one another through Back and Next.
 #pragma once
 
 #include "platform/mfc/ui/dialog.h"
@@ -21,12 +22,20 @@
 #define PSH_DEFAULT 0x00000000
 #define PSH_PROPTITLE 0x00000001
 #define PSH_USEHICON 0x00000002
+#define PSH_WIZARD 0x00000020
 #define PSH_NOAPPLYNOW 0x00000080
 #define PSH_HASHELP 0x00000200
 #define PSH_MODELESS 0x00000400
 #define PSP_DEFAULT 0x00000000
 #define PSP_USETITLE 0x00000008
 #define PSP_HASHELP 0x00000020
+
+// The buttons a wizard shows (SetWizardButtons): Back and Next enabled, Finish in Next's
+// place, or Finish shown greyed.
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+#define PSWIZB_DISABLEDFINISH 0x00000008
 
 // Buttons for PressButton.
 #define PSBTN_BACK 0
@@ -98,6 +107,11 @@ public:
     virtual BOOL OnApply();
     virtual void OnReset();
     virtual BOOL OnQueryCancel();
+    // A wizard's buttons: 0 goes on to the page before or after, -1 stays. Finish ends the
+    // wizard when OnWizardFinish gives TRUE.
+    virtual LRESULT OnWizardBack();
+    virtual LRESULT OnWizardNext();
+    virtual BOOL OnWizardFinish();
 
     // Resize support: the control's corners move by the fractions of the page's growth.
     BOOL SetResize(int nID, const XTP_RESIZEPOINT& rpTopLeft, const XTP_RESIZEPOINT& rpBottomRight);
@@ -230,6 +244,13 @@ public:
     // window or already has a control with that id.
     CXTPButton* AddButton(UINT nID, LPCTSTR lpszCaption);
 
+    // A wizard: no navigator, and Back, Next, Finish and Cancel in place of the standard
+    // buttons; every page shown gets OnSetActive, where it sets the buttons. Finish takes the
+    // pages' entries (as OK) and ends the sheet with ID_WIZFINISH. Call before DoModal.
+    void SetWizardMode();
+    BOOL IsWizardMode() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
+    void SetWizardButtons(DWORD dwFlags);
+
     INT_PTR DoModal() override;
     // A modeless sheet.
     BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0);
@@ -250,6 +271,9 @@ public:
 
 protected:
     afx_msg void OnApplyButton();
+    afx_msg void OnWizardBackButton();
+    afx_msg void OnWizardNextButton();
+    afx_msg void OnWizardFinishButton();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     DECLARE_MESSAGE_MAP()
@@ -274,6 +298,8 @@ private:
     CSize m_minSize{0, 0};
     bool m_closeOnly = false;
     bool m_buttonsRemoved = false;
+    DWORD m_wizardButtons = PSWIZB_NEXT;
+    void showWizardButtons();
     std::vector<UINT> m_addedButtons;                     // in the order added
     std::vector<std::unique_ptr<CXTPButton>> m_ownButtons;  // added buttons of other ids
 };

@@ -236,3 +236,80 @@ TEST_F(PropertySheetTest, ResizableSheetMovesAnchoredControls) {
 }
 
 }  // namespace
+
+// --- wizard mode --------------------------------------------------------------------------------
+
+// A wizard page that sets the buttons for its place, as wizards' pages do.
+template <class Page>
+class WizardPage : public Page {
+public:
+    int shown = 0;
+    BOOL OnSetActive() override {
+        ++shown;
+        auto* s = this->GetPropertySheet();
+        const int at = s->GetPageIndex(this);
+        s->SetWizardButtons((at > 0 ? PSWIZB_BACK : 0) | (at + 1 < s->GetPageCount() ? PSWIZB_NEXT : PSWIZB_FINISH));
+        return Page::OnSetActive();
+    }
+};
+
+TEST_F(PropertySheetTest, WizardGoesBackAndNextAndEndsWithFinish) {
+    WizardPage<BuyerPage> first;
+    WizardPage<SellerPage> second;
+    sheet.SetWizardMode();
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ui.ExpectMessageBox("Please enter an integer between 0 and 100.");
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        EXPECT_EQ(s.GetNavigator(), nullptr);
+        EXPECT_FALSE(d.Exists(IDOK));
+        EXPECT_FALSE(d.Exists(ID_APPLY_NOW));
+        EXPECT_EQ(first.shown, 1);
+        EXPECT_FALSE(d.Enabled(ID_WIZBACK));
+        EXPECT_TRUE(d.Visible(ID_WIZNEXT));
+        EXPECT_TRUE(d.Enabled(ID_WIZNEXT));
+        EXPECT_FALSE(d.Visible(ID_WIZFINISH));
+        Dialog(&first, d.driver()).Type(kName, "Ann");
+        d.Click(ID_WIZNEXT);
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        EXPECT_EQ(first.m_name, "Ann");
+        EXPECT_TRUE(d.Enabled(ID_WIZBACK));
+        EXPECT_FALSE(d.Visible(ID_WIZNEXT));
+        EXPECT_TRUE(d.Visible(ID_WIZFINISH));
+        EXPECT_TRUE(d.Enabled(ID_WIZFINISH));
+        d.Click(ID_WIZBACK);
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_EQ(first.shown, 2);
+        EXPECT_FALSE(d.Visible(ID_WIZFINISH));
+        ASSERT_TRUE(s.PressButton(PSBTN_NEXT));
+        // A refused entry keeps the wizard open on its page.
+        Dialog(&second, d.driver()).Type(kShare, "250");
+        d.Click(ID_WIZFINISH);
+        ASSERT_TRUE(d.IsOpen());
+        Dialog(&second, d.driver()).Type(kShare, "25");
+        // Enter presses Finish, the button in front.
+        Dialog(&second, d.driver()).Key(kShare, VK_RETURN);
+    });
+    EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
+    EXPECT_EQ(second.m_share, 25);
+    EXPECT_EQ(first.oks, 1);
+    EXPECT_EQ(second.oks, 1);
+}
+
+TEST_F(PropertySheetTest, WizardFinishGreyedAndCancel) {
+    WizardPage<BuyerPage> only;
+    sheet.SetWizardMode();
+    sheet.AddPage(&only);
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        EXPECT_TRUE(d.Visible(ID_WIZFINISH));
+        s.SetWizardButtons(PSWIZB_DISABLEDFINISH);
+        EXPECT_TRUE(d.Visible(ID_WIZFINISH));
+        EXPECT_FALSE(d.Enabled(ID_WIZFINISH));
+        EXPECT_FALSE(d.Enabled(ID_WIZBACK));
+        Dialog(&only, d.driver()).Key(kName, VK_RETURN);
+        ASSERT_TRUE(d.IsOpen());
+        d.Cancel();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(only.oks, 0);
+}

@@ -1,0 +1,274 @@
+// The file-derived merge values. See file_merge_values.h.
+#include "letterdesk/file_merge_values.h"
+
+#include "letterdesk/letter_text.h"
+#include "letterdesk/letter_variants.h"
+#include "platform/xbase/xbase.h"
+
+#include <charconv>
+
+namespace letterdesk {
+
+namespace {
+
+// A field's text without trailing blanks; "" when the table lacks it.
+CString Text(DATA4* table, const char* name) {
+    FIELD4* f = table ? d4field(table, name) : nullptr;
+    CString text = f ? CString(f4str(f)) : CString();
+    return text.TrimRight(' ');
+}
+
+CString Trimmed(DATA4* table, const char* name) { return Text(table, name).Trim(' '); }
+
+double Number(DATA4* table, const char* name) {
+    FIELD4* f = table ? d4field(table, name) : nullptr;
+    return f ? f4double(f) : 0.0;
+}
+
+// "%.2f", written by hand: the program's C locale may not use a point.
+CString Money(double value) {
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return ec == std::errc() ? CString(buffer, int(end - buffer)) : CString();
+}
+
+CString Upper(CString text) {
+    text.MakeUpper();
+    return text;
+}
+
+void Set(MergeCatalogue& catalogue, const char* key, const CString& value, bool amount = false) {
+    const int at = catalogue.FindField(MergeArray::General, key);
+    if (at < 0) return;
+    MergeField& record = catalogue.GeneralMergeFields[size_t(at)];
+    record.Value = value;
+    if (amount) record.IsAmount = 1;
+}
+
+struct CodeSource {
+    const char* field;
+    int group;
+};
+
+// In the order the codes are read.
+constexpr CodeSource kRatesCodes[] = {{"STRATACOMP", 15}};
+constexpr CodeSource kPropsCodes[] = {
+    {"FROMCOMP", 6},    {"FROMCODE", 7},    {"V_REALCOMP", 8},  {"V_REALCODE", 9}, {"V_SETTCOMP", 10},
+    {"P_REALCOMP", 11}, {"P_REALCODE", 12}, {"P_SETTCOMP", 13}, {"REFEREDBY", 17}, {"REFEREDBY2", 18},
+};
+constexpr CodeSource kPropsNumbers[] = {
+    {"V_REALREFN", 8}, {"V_SETTREFN", 10}, {"P_REALREFN", 11}, {"P_SETTREFN", 13}};
+constexpr CodeSource kSubAgentCode = {"SUB_COMP", 16};
+constexpr CodeSource kCondsCodes[] = {
+    {"FINCODE", 20},   {"SELLBROKER", 21}, {"LOCALAUTH", 4},  {"MORT1CODE", 22},
+    {"MORT2CODE", 23}, {"MORT3CODE", 24},  {"MORT4CODE", 25},
+};
+
+template <size_t N>
+void SetEntries(CString (&entries)[kRoleGroupEntries], DATA4* table, const CodeSource (&sources)[N]) {
+    for (const CodeSource& s : sources) entries[s.group] = Text(table, s.field);
+}
+
+CString ModeText(const CString& mode) {
+    if (mode == "S") return "Strata Plan";
+    if (mode == "P") return "Plan";
+    if (mode == "D") return "Diagram";
+    if (mode == "E") return "Deposited Plan";
+    if (mode == "Y") return "Survey-Strata Plan";
+    return "";
+}
+
+CString PropertyType(const CString& usage) {
+    static const struct {
+        const char* code;
+        const char* text;
+    } kTypes[] = {
+        {"S", "Residential Established"},
+        {"V", "Residential Vacant Land"},
+        {"C", "Residential Vacant Land with Building Contract"},
+        {"P", "Primary Production Land"},
+        {"E", "Industrial/Commerical Established"},
+        {"I", "Industrial/Commercial Land"},
+        {"O", "Other"},
+        {"D", "Sub Division"},
+        {"B", "Business"},
+    };
+    for (const auto& t : kTypes)
+        if (usage == t.code) return t.text;
+    return "Unknown";
+}
+
+void VolumeAndFolio(DATA4* props, MergeCatalogue& catalogue) {
+    Set(catalogue, "PROPS_VOLNO", "");
+    Set(catalogue, "PROPS_FOLNO", "");
+    const CString text = Trimmed(props, "VOLFOLNUM");
+    if (text.IsEmpty()) return;
+    const int slash = text.ReverseFind('/');
+    if (slash <= 0) {
+        Set(catalogue, "PROPS_VOLNO", text);
+        return;
+    }
+    CString volume = text.Left(slash), folio = text.Mid(slash + 1);
+    if (!volume.Trim(' ').IsEmpty()) Set(catalogue, "PROPS_VOLNO", volume);
+    if (!folio.Trim(' ').IsEmpty()) Set(catalogue, "PROPS_FOLNO", folio);
+}
+
+void ActingFor(DATA4* props, const CString& firmCode, GatherState& state, MergeCatalogue& catalogue) {
+    const bool seller = Text(props, "V_SETTCOMP") == firmCode;
+    const bool buyer = Text(props, "P_SETTCOMP") == firmCode;
+    const char* letter = seller ? (buyer ? "B" : "V") : (buyer ? "P" : "N");
+    const char* forThe = seller ? (buyer ? "Vendor and the Purchaser" : "Vendor") : (buyer ? "Purchaser" : "Nobody");
+    const char* pact = seller ? (buyer ? "SB" : "S") : (buyer ? "B" : "");
+    state.ActingSide = letter;
+    Set(catalogue, "PROPS_ACTING", letter);
+    Set(catalogue, "PROPS_ACTING_FOR_THE", forThe);
+    Set(catalogue, "PACT", pact);
+}
+
+void PropertyAddress(DATA4* props, MergeCatalogue& catalogue) {
+    for (const char* key : {"PROPERTY_ADDRESS1", "BUSINESS_ADDRESS1", "PROPERTY_ADDRESS3", "BUSINESS_ADDRESS3",
+                            "PROPERTY_ADDRESS4", "BUSINESS_ADDRESS4"})
+        Set(catalogue, key, "");
+    const CString unit = Text(props, "UNITNUM"), number = Text(props, "STREETNUM"), type = Text(props, "STREETTYPE"),
+                  postcode = Text(props, "NEWPOST"), category = Text(props, "UCATEGORY"),
+                  suburb = Text(props, "SUBURB"), street = Text(props, "STREETNAME");
+    CString line;
+    if (!category.IsEmpty())
+        line.Format("%s %s, %s %s %s", category.GetString(), unit.GetString(), number.GetString(), street.GetString(),
+                    type.GetString());
+    else
+        line.Format("%s %s %s", number.GetString(), street.GetString(), type.GetString());
+    line.MakeUpper();
+    CString bare = line;
+    if (bare.Trim(' ').IsEmpty()) {
+        const CString whole = Upper(Text(props, "PROPADD"));
+        Set(catalogue, "PROPERTY_ADDRESS1", whole);
+        Set(catalogue, "BUSINESS_ADDRESS1", whole);
+        return;
+    }
+    CString state;
+    state.Format("WA %s", postcode.GetString());
+    for (const char* prefix : {"PROPERTY", "BUSINESS"}) {
+        const CString p(prefix);
+        Set(catalogue, p + "_ADDRESS1", line);
+        Set(catalogue, p + "_ADDRESS2", Upper(suburb));
+        Set(catalogue, p + "_ADDRESS3", state);
+    }
+}
+
+CString Numbered(const char* format, int n) {
+    CString name;
+    name.Format(format, n);
+    return name;
+}
+
+}  // namespace
+
+void DeriveRatesValues(DATA4* rates, MergeCatalogue& catalogue, RoleGroupTexts& groups) {
+    SetEntries(groups.RoleGroupCodes, rates, kRatesCodes);
+    if (!rates) return;
+    Set(catalogue, "BUYER_FEE_TOTAL", Money(Number(rates, "PSETTFEE") + Number(rates, "PSETTGST")), true);
+    Set(catalogue, "SELLER_FEE_TOTAL", Money(Number(rates, "VSETTFEE") + Number(rates, "VSETTGST")), true);
+    Set(catalogue, "AGENTS_COMMISSION", Money(Number(rates, "AGENTSFEE") + Number(rates, "AGENTSGST")), true);
+}
+
+void DerivePropsValues(DATA4* props, int mode, const CString& firmCode, GatherState& state,
+                       MergeCatalogue& catalogue, RoleGroupTexts& groups) {
+    FIELD4* convey = props ? d4field(props, "CONVEY") : nullptr;
+    state.ConveyancerName = convey ? CString(f4str(convey)) : CString();
+    SetEntries(groups.RoleGroupCodes, props, kPropsCodes);
+    SetEntries(groups.RoleGroupNumbers, props, kPropsNumbers);
+    if (mode & 1) {
+        groups.RoleGroupCodes[kSubAgentCode.group] = Text(props, kSubAgentCode.field);
+        const int contact = catalogue.SubAgentGroupStart + 13;
+        if (props && contact < int(catalogue.GeneralMergeFields.size()))
+            catalogue.GeneralMergeFields[size_t(contact)].Value = ReorderCommaName(Text(props, "SUB_CONTAC"));
+    }
+    if (!props) return;
+
+    const CString modeText = ModeText(Text(props, "MODE"));
+    const CString number = Text(props, "NUMBER");
+    Set(catalogue, "PROPS_MODETEXT", modeText);
+    Set(catalogue, "PROPS_NUMBER", number);
+    Set(catalogue, "STRATAMODE", modeText + " " + number);
+    VolumeAndFolio(props, catalogue);
+    ActingFor(props, firmCode, state, catalogue);
+    PropertyAddress(props, catalogue);
+}
+
+void DeriveCondsValues(DATA4* conds, MergeCatalogue& catalogue, RoleGroupTexts& groups) {
+    SetEntries(groups.RoleGroupCodes, conds, kCondsCodes);
+    if (!conds) return;
+
+    CString special = Text(conds, "SUBSPECIAL");
+    for (int n = 2; n <= 10; ++n)
+        if (Text(conds, Numbered("SUBSPEC%d", n)) == "T") special = "T";
+    const bool unconditional = Text(conds, "SUBSALE") == "F" && special == "F" && Text(conds, "SUBFINANCE") == "F";
+    Set(catalogue, "PROPS_UNCOND", unconditional ? "Y" : "N");
+    Set(catalogue, "PROPS_SPECIAL_COND", Trimmed(conds, "LINE1"));
+
+    int encumbrances = 0;
+    for (int n = 1; n <= 20; ++n) {
+        const CString text = Upper(Trimmed(conds, Numbered("ADDENCUM%d", n)));
+        if (!text.IsEmpty() && text != "NIL" && text != "INTERESTS NOTIFIED ON STRATA PLAN") ++encumbrances;
+    }
+    Set(catalogue, "ADDENCUMCOUNT", Numbered("%d", encumbrances));
+
+    const CString usage = Text(conds, "PROPUSAGE");
+    const bool vacant = usage == "V" || usage == "C" || usage == "P" || usage == "I" || usage == "D";
+    Set(catalogue, "VACANTLAND", vacant ? "Y" : "N");
+    Set(catalogue, "PROPERTY_TYPE", PropertyType(usage));
+}
+
+void FillFileOwnerValues(DATA4* user, const CString& firmCode, MergeCatalogue& catalogue) {
+    if (!user) {
+        Set(catalogue, "FILE_OWNER_NAME", "*** USERNAME UNKNOWN ***");
+        Set(catalogue, "FILE_OWNER_INITIAL", "*** USERINIT UNKNOWN ***");
+        Set(catalogue, "FILE_OWNER_EMAIL", "*** USEREMAIL UNKNOWN ***");
+        Set(catalogue, "FILE_OWNER_TITLE", "*** USERETITLE UNKNOWN ***");
+        Set(catalogue, "FILE_OWNER_PHONE", "*** USERPHONE UNKNOWN ***");
+        return;
+    }
+    const CString initials = Text(user, "USERINIT");
+    Set(catalogue, "FILE_OWNER_NAME", Text(user, "USERFULL"));
+    Set(catalogue, "FILE_OWNER_INITIAL", initials);
+    Set(catalogue, "FILE_OWNER_EMAIL", Text(user, "USEREMAIL"));
+    Set(catalogue, "FILE_OWNER_TITLE", Text(user, "USERTITLE"));
+    Set(catalogue, "FILE_OWNER_PHONE", Text(user, "USERPHONE"));
+    if (ReferenceSlashVariant(firmCode) || initials.IsEmpty()) return;
+    const int at = catalogue.FindField(MergeArray::General, "REFNUM");
+    if (at >= 0) {
+        CString& reference = catalogue.GeneralMergeFields[size_t(at)].Value;
+        reference = reference + " " + initials;
+    }
+}
+
+void FillSideValues(PartySide side, DATA4* party, int partyCount, const CString& partyType,
+                    const CString& partiesText, MergeCatalogue& catalogue) {
+    const bool seller = side == PartySide::Vendor;
+    Set(catalogue, seller ? "NOOFSELLERS" : "NOOFBUYERS", Numbered("%d", partyCount));
+    auto address = [&](const char* a, const char* b, const char* c) {
+        CString line;
+        line.Format("%s %s %s", Trimmed(party, a).GetString(), Trimmed(party, b).GetString(),
+                    Trimmed(party, c).GetString());
+        return line.Trim(' ');
+    };
+    Set(catalogue, seller ? "VEND_B_ADDRESS" : "PURCH_B_ADDRESS", address("B_ADD1", "B_ADD2", "B_ADD3"));
+    Set(catalogue, seller ? "VEND_A_ADDRESS" : "PURCH_A_ADDRESS", address("A_ADD1", "A_ADD2", "A_ADD3"));
+    catalogue.FillPartyMergeValues(side, party, partyType, partiesText);
+}
+
+void CopyOtherSideGroups(const CString& actingSide, MergeCatalogue& catalogue) {
+    const bool seller = actingSide == "V";
+    const int from[3] = {seller ? 11 : 8, seller ? 13 : 10, seller ? 8 : 11};
+    for (int i = 0; i < 3; ++i) {
+        const int source = catalogue.RoleGroupStart + from[i] * catalogue.RoleGroupSize;
+        const int target = catalogue.RoleGroupStart + (26 + i) * catalogue.RoleGroupSize;
+        for (int p = 0; p < catalogue.RoleGroupSize; ++p)
+            if (target + p < int(catalogue.GeneralMergeFields.size()))
+                catalogue.GeneralMergeFields[size_t(target + p)].Value =
+                    catalogue.GeneralMergeFields[size_t(source + p)].Value;
+    }
+}
+
+}  // namespace letterdesk
