@@ -5,12 +5,15 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/dialog.h"
+#include "platform/mfc/ui/gdi.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "platform/xtp/customize.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
 #include "settings/select_settlement_database.h"
+
+#include <QImage>
 
 #include <vector>
 
@@ -124,6 +127,80 @@ void CUserAdminDoc::ChooseCompany() {
     }
 }
 
+// ---- the "Standard" toolbar ----------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CStandardBar, CXTPToolBar)
+
+BEGIN_MESSAGE_MAP(CStandardBar, CXTPToolBar)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+namespace {
+constexpr int kBarHeight = 28, kButtonSize = 24, kGroupGap = 8, kCaptionWidth = 76;
+}  // namespace
+
+CSize CStandardBar::CalcFixedLayout(BOOL, BOOL) {
+    CRect client(0, 0, 0, 0);
+    if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
+    return CSize(client.Width(), kBarHeight);
+}
+
+std::vector<CRect> CStandardBar::ControlRects() const {
+    std::vector<CRect> rects;
+    int x = 4;
+    CXTPControls* controls = GetControls();
+    for (int i = 0; i < controls->GetCount(); ++i) {
+        CXTPControl* c = controls->GetAt(i);
+        if (c->GetBeginGroup()) x += kGroupGap;
+        const int width = c->GetStyle() == xtpButtonCaption ? kCaptionWidth : kButtonSize;
+        rects.emplace_back(x, 2, x + width, 2 + kButtonSize);
+        x += width;
+    }
+    return rects;
+}
+
+CXTPControl* CStandardBar::HitTest(CPoint point) const {
+    const std::vector<CRect> rects = ControlRects();
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].PtInRect(point)) return GetControls()->GetAt(static_cast<int>(i));
+    return nullptr;
+}
+
+void CStandardBar::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.GradientFillRect(&client, RGB(246, 248, 251), RGB(226, 231, 238), TRUE);
+    dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, RGB(185, 193, 204));
+    CXTPImageManager* images = GetCommandBars() ? GetCommandBars()->GetImageManager() : nullptr;
+    const std::vector<CRect> rects = ControlRects();
+    dc.SetBkMode(TRANSPARENT);
+    if (CFont* font = GetParent() ? GetParent()->GetFont() : nullptr) dc.SelectObject(font);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        CXTPControl* c = GetControls()->GetAt(static_cast<int>(i));
+        const CRect& r = rects[i];
+        if (c->GetBeginGroup()) dc.FillSolidRect(r.left - kGroupGap / 2, r.top + 2, 1, r.Height() - 4, RGB(170, 178, 190));
+        if (c->GetStyle() == xtpButtonCaption) {
+            CRect text = r;
+            dc.SetTextColor(c->GetEnabled() ? RGB(30, 40, 55) : RGB(150, 155, 165));
+            dc.DrawText(xtp::stripAccelerator(c->GetCaption()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            continue;
+        }
+        QImage image = images ? images->GetImage(static_cast<UINT>(c->GetIconId()), 16) : QImage();
+        if (image.isNull()) continue;
+        if (!c->GetEnabled()) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+        if (HBITMAP bitmap = mfc::ui::createBitmapFromImage(image)) {
+            dc.DrawState(CPoint(r.left + 4, r.top + 4), CSize(16, 16), bitmap, 0);
+            ::DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+        }
+    }
+}
+
+void CStandardBar::OnLButtonUp(UINT, CPoint point) {
+    if (CXTPControl* c = HitTest(point); c && c->GetEnabled()) c->Execute();
+}
+
 // ---- frame ---------------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CUserAdminFrame, CXTPFrameWnd)
@@ -154,7 +231,7 @@ int CUserAdminFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return -1;
     if (!InitCommandBars()) return -1;
     CXTPCommandBars* bars = GetCommandBars();
-    m_standardBar = DYNAMIC_DOWNCAST(CXTPToolBar, bars->Add("Standard", xtpBarTop, RUNTIME_CLASS(CXTPToolBar)));
+    m_standardBar = DYNAMIC_DOWNCAST(CXTPToolBar, bars->Add("Standard", xtpBarTop, RUNTIME_CLASS(CStandardBar)));
     if (!m_standardBar) return -1;
     static const UINT kButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY,
                                     ID_EDIT_PASTE, ID_APP_ABOUT};

@@ -12,6 +12,8 @@
 #include "platform/xtp/status_bar.h"
 #include "programs/useradmin/admin_data.h"
 
+#include <vector>
+
 namespace useradmin {
 
 enum : UINT {
@@ -61,6 +63,23 @@ private:
     void ChooseCompany();
     CODE4 m_engine{};
     bool m_connected = false;
+};
+
+// The "Standard" toolbar: its buttons' pictures in a row, greyed while their command is off, and
+// "Customize..." at its end; a click runs the command.
+class CStandardBar : public CXTPToolBar {
+    DECLARE_DYNCREATE(CStandardBar)
+public:
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The control at a point of the bar (client pixels), null for none.
+    CXTPControl* HitTest(CPoint point) const;
+    // Each control's place on the bar, in the order of its controls.
+    std::vector<CRect> ControlRects() const;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CUserAdminFrame : public CXTPFrameWnd {

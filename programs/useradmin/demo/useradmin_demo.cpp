@@ -123,6 +123,7 @@ public:
         }
         const std::filesystem::path out(folder.GetString());
         std::filesystem::create_directories(out);
+        OnIdle(0);  // the commands' states, as the first idle moment shows them
         int failed = Save(*m_pMainWnd, out, "main_form.png");
         {
             CPasswordDlg creating(true);

@@ -5,6 +5,7 @@
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
 #include "programs/useradmin/tests/useradmin_fixture.h"
+#include "platform/xtp/customize.h"
 #include "settings/select_settlement_database.h"
 
 #include <Qt>
@@ -136,8 +137,26 @@ TEST_F(ProgramStart, TheMainFormsButtonsOpenTheirDialogsAndTheMenuGreysTheFileCo
     for (UINT id : {UINT(ID_FILE_NEW), UINT(ID_FILE_OPEN), UINT(ID_FILE_SAVE), UINT(ID_FILE_SAVE_AS)})
         EXPECT_TRUE(file->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) << id;
     EXPECT_FALSE(file->GetMenuState(ID_APP_EXIT, MF_BYCOMMAND) & MF_GRAYED);
-    ASSERT_NE(frame->StandardBar(), nullptr);
-    EXPECT_EQ(frame->StandardBar()->GetTitle(), "Standard");
+    // The toolbar: the file buttons greyed, "Customize..." opening the toolkit's sheet.
+    CStandardBar* bar = dynamic_cast<CStandardBar*>(frame->StandardBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetTitle(), "Standard");
+    frame->GetCommandBars()->UpdateCommandBars();
+    CXTPControls* controls = bar->GetControls();
+    EXPECT_FALSE(controls->GetAt(0)->GetEnabled());  // New
+    EXPECT_TRUE(controls->GetAt(6)->GetEnabled());   // About
+    const std::vector<CRect> rects = bar->ControlRects();
+    ASSERT_EQ(rects.size(), 8u);
+    bool customized = false;
+    ui.OnDialog<CXTPCustomizeSheet>([&](Dialog& d, CXTPCustomizeSheet&) {
+        customized = true;
+        d.Cancel();
+    });
+    mfc::testing::mouseClick(bar->GetSafeHwnd(), rects[7].CenterPoint());
+    ui.RunPostedMessages();
+    EXPECT_TRUE(customized);
+    mfc::testing::mouseClick(bar->GetSafeHwnd(), rects[0].CenterPoint());  // greyed: nothing runs
+    ui.RunPostedMessages();
 }
 
 }  // namespace
