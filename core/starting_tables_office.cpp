@@ -12,7 +12,8 @@ const StartingTables& OfficeStartingTables() {
           {"USERPROGID", 'C', 8}, {"USERTEAM", 'C', 10},  {"REP_FLAG", 'N', 5},   {"TRUST_FLAG", 'N', 5},
           {"NORVA_FLAG", 'N', 5}, {"SETUP_FLAG", 'N', 5}, {"MISC_FLAG", 'N', 5},  {"TREP_FLAG", 'N', 5},
           {"USERDAOFF", 'C', 8},  {"USERTIOFF", 'C', 8},  {"USEREMAIL", 'C', 60}, {"USERINIT", 'C', 4},
-          {"USERPHONE", 'C', 20}, {"USERTITLE", 'C', 40}, {"USERCONSNO", 'N', 5}}},
+          {"USERPHONE", 'C', 20}, {"USERTITLE", 'C', 40}, {"USERCONSNO", 'N', 5},
+          {"USERTOFLAG", 'C', 1}}},
     };
     return tables;
 }
