@@ -1,7 +1,8 @@
 // The administration program's demo on a throw-away office: the program starts as usual, the
 // administrator password is typed in for the user, and with "--screenshot FOLDER" the main
-// form, the password entry in both modes, the setup screen, the flags and the fonts dialogs
-// are saved as PNG files there; otherwise the program runs until closed.
+// form, the password entry in both modes, the setup screen, the flags and the fonts dialogs,
+// the user list, a user's details, the "Trust Flags" page and the transfer dialog are saved as
+// PNG files there; otherwise the program runs until closed.
 #include "core/tests/support/office_fixture.h"
 #include "platform/mfc/ui/ui_hooks.h"
 #include "platform/win/registry.h"
@@ -11,6 +12,8 @@
 #include "programs/useradmin/flags_fonts.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
+#include "programs/useradmin/transfer.h"
+#include "programs/useradmin/user_list.h"
 #include "programs/useradmin/useradmin.h"
 
 #include <QApplication>
@@ -58,8 +61,24 @@ bool MakeOffice(coretest::OfficeFixture& office) {
     RegSetValueEx(key, "NetworkDrive", 0, REG_SZ, reinterpret_cast<const BYTE*>("T:"), 3);
     RegCloseKey(key);
     const CString users = office.dataDir + "\\users.dbf", setup = office.dataDir + "\\setup.dbf";
-    return office.MakeTable(users, {{"USERNAME", 'C', 10}, {"USERPASS", 'C', 128}, {"USEREMAIL", 'C', 100}}) &&
+    return office.MakeTable(users, {{"USERNAME", 'C', 10},  {"USERPASS", 'C', 128},  {"USEREMAIL", 'C', 100},
+                                    {"USERFULL", 'C', 60},  {"USERLOG", 'L', 1},     {"USERINIT", 'C', 3},
+                                    {"USERTITLE", 'C', 100}, {"USERIP", 'C', 20},    {"USERTEAM", 'C', 10},
+                                    {"USERPHONE", 'C', 50}, {"USERMOBILE", 'C', 50}, {"USERGREET", 'C', 40},
+                                    {"USERSTATUS", 'C', 10}, {"USERTOFLAG", 'C', 1}, {"VL_LOGON", 'C', 32},
+                                    {"TRUST_FLAG", 'N', 5}, {"TREP_FLAG", 'N', 5}}) &&
            office.AppendRow(users, {{"USERNAME", "**********"}, {"USEREMAIL", *win::hashPassword(kDemoPassword)}}) &&
+           office.AppendRow(users, {{"USERNAME", "ADMIN"}, {"USERFULL", "Office Administrator"}, {"USERLOG", "T"},
+                                    {"USEREMAIL", "admin@demo.example"}, {"USERINIT", "OA"}, {"USERTITLE", "Manager"},
+                                    {"USERIP", "192.0.2.10"}, {"USERPHONE", "08 9000 0000"}}) &&
+           office.AppendRow(users, {{"USERNAME", "MARY"}, {"USERFULL", "Mary Smith"}, {"USEREMAIL", "mary@demo.example"},
+                                    {"USERINIT", "MS"}, {"USERTITLE", "Settlement Agent"}, {"USERTEAM", "TEAMA"},
+                                    {"USERPHONE", "08 9000 0001"}, {"USERMOBILE", "0400 000 001"},
+                                    {"USERGREET", "Welcome to Norva +Plus"}, {"USERSTATUS", "U"},
+                                    {"USERTOFLAG", "C"}, {"VL_LOGON", "msmith"}, {"TRUST_FLAG", "728"},
+                                    {"TREP_FLAG", "1"}}) &&
+           office.AppendRow(users, {{"USERNAME", "JOHN"}, {"USERFULL", "John Brown"}, {"USEREMAIL", "john@demo.example"},
+                                    {"USERINIT", "JB"}, {"USERTITLE", "Clerk"}, {"USERTEAM", "TEAMA"}}) &&
            office.MakeTable(setup, {{"COMPANY", 'C', 6},      {"NEXTREFNUM", 'C', 9},   {"FTPADDRESS", 'C', 100},
                                     {"FTPUSER", 'C', 100},    {"FTPPASS", 'C', 160},    {"FTPDIR", 'C', 100},
                                     {"FTPPORT", 'N', 5},      {"FTPTIME", 'N', 5},      {"UPLOADTYPE", 'N', 2},
@@ -97,6 +116,55 @@ int SaveDialog(D& dialog, const std::filesystem::path& folder, const char* name)
     dialog.ShowWindow(SW_SHOW);
     const int failed = Save(dialog, folder, name);
     dialog.DestroyWindow();
+    return failed;
+}
+
+// The user list, one user's details, the "Trust Flags" page and the transfer dialog.
+int SaveUsers(const AdminData& data, const std::filesystem::path& out) {
+    int failed = 0;
+    CUserSetupBox list(data);
+    if (list.Create(CUserSetupBox::IDD)) {
+        list.ShowWindow(SW_SHOW);
+        failed += Save(list, out, "user_list.png");
+        list.DestroyWindow();
+    } else {
+        ++failed;
+    }
+    const std::vector<UserRow> rows = ReadUserRows(data);
+    UserDetailsValues mary;
+    if (rows.size() > 2) {
+        const UserRow& r = rows[2];
+        mary.name = r.name;
+        mary.fullName = r.fullName;
+        mary.email = r.email;
+        mary.initials = r.initials;
+        mary.title = r.title;
+        mary.team = r.team;
+        mary.phone = r.phone;
+        mary.mobile = r.mobile;
+        mary.greeting = kNewUserGreeting;
+        mary.vlLogon = "msmith";
+        mary.status = 5;
+    }
+    CUserDetails details(mary, rows, rows.size() > 2 ? rows[2].record : 0);
+    failed += SaveDialog(details, out, "user_details.png");
+    {
+        CFlagsPropertySheet sheet(RightsWords{0x1092, 0x0ED8, 0x0280, 0, 0x000F, 0x0007});
+        sheet.m_psh.nStartPage = 1;
+        if (sheet.Create(nullptr)) {
+            sheet.SetActivePage(&sheet.m_trust);
+            sheet.ShowWindow(SW_SHOW);
+            failed += Save(sheet, out, "trust_flags.png");
+            sheet.DestroyWindow();
+        } else {
+            ++failed;
+        }
+    }
+    std::vector<std::pair<CString, long>> users;
+    for (const UserRow& r : rows)
+        if (!r.name.IsEmpty() && r.name != kSystemUserName) users.emplace_back(r.name, r.record);
+    CTransferConveyancerBox transfer("MARY", users);
+    failed += SaveDialog(transfer, out, "transfer_conveyancer.png");
     return failed;
 }
 
@@ -140,6 +208,7 @@ public:
         failed += SaveDialog(flags, out, "program_flags.png");
         CLetterFontBox fonts("FONTSIZE=11@FONTNAME=Arial@");
         failed += SaveDialog(fonts, out, "letter_fonts.png");
+        failed += SaveUsers(data, out);
         m_pMainWnd->DestroyWindow();
         m_exit = failed ? 1 : 0;
         return FALSE;

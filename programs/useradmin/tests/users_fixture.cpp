@@ -2,6 +2,7 @@
 #include "programs/useradmin/tests/users_fixture.h"
 
 #include "platform/xbase/xbase.h"
+#include "programs/useradmin/tests/settlement_tables.h"
 
 namespace useradmintest {
 
@@ -31,53 +32,12 @@ void UsersFixture::MakeFullUsers(unsigned passWidth) {
     error4set(office.Builder(), 0);
 }
 
-void UsersFixture::MakeSettlementTables() {
-    CODE4* c4 = office.Builder();
-    auto make = [&](const char* file, std::vector<FIELD4INFO> fields, const TAG4INFO* production) {
-        fields.push_back({nullptr, 0, 0, 0, 0});
-        DATA4* t = d4create(c4, office.dataDir + "\\vededove\\" + file, fields.data(), production);
-        ASSERT_NE(t, nullptr) << file;
-        d4close(t);
-    };
-    const TAG4INFO refTag[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    make("props.dbf", {{"REFNUM", 'C', 9, 0, 0}, {"CONVEY", 'C', 10, 0, 0}}, refTag);
-    make("conds.dbf", {{"REFNUM", 'C', 9, 0, 0}, {"DATECANC", 'C', 8, 0, 0}, {"DATEASET", 'C', 8, 0, 0}}, refTag);
-    make("settbook.dbf", {{"REFNUM", 'C', 9, 0, 0}, {"CONVEY", 'C', 10, 0, 0}, {"DATESETT", 'C', 8, 0, 0}}, refTag);
-    make("agenda.dbf", {{"REFNUM", 'C', 9, 0, 0}, {"CONVEY", 'C', 10, 0, 0}, {"TAGNAME", 'C', 10, 0, 0},
-                        {"DATE", 'C', 8, 0, 0}},
-         nullptr);
-    DATA4* agenda = d4open(c4, office.dataDir + "\\vededove\\agenda.dbf");
-    ASSERT_NE(agenda, nullptr);
-    const struct {
-        const char* file;
-        TAG4INFO tag;
-    } indexes[] = {{"agendadate.mdx", {"DATE_TAG", "DATE", nullptr, 0, 0}},
-                   {"agendaref.mdx", {"REF_TAG", "REFNUM", nullptr, 0, 0}},
-                   {"agendaconvey.mdx", {"CONVEY_TAG", "CONVEY", nullptr, 0, 0}}};
-    for (const auto& index : indexes) {
-        const TAG4INFO tags[] = {index.tag, {nullptr, nullptr, nullptr, 0, 0}};
-        ASSERT_NE(i4create(agenda, office.dataDir + "\\vededove\\" + index.file, tags), nullptr) << index.file;
-    }
-    d4close(agenda);
-    error4set(c4, 0);
-}
+void UsersFixture::MakeSettlementTables() { ASSERT_TRUE(useradmintest::MakeSettlementTables(office.Builder(), office.dataDir)); }
 
 void UsersFixture::AddRecord(const char* table, const Values& values) {
-    CODE4* c4 = office.Builder();
-    DATA4* t = d4open(c4, office.dataDir + "\\" + table);
-    ASSERT_NE(t, nullptr) << table;
-    if (std::string(table) == "vededove\\agenda.dbf")
-        for (const char* file : {"agendadate.mdx", "agendaref.mdx", "agendaconvey.mdx"})
-            ASSERT_NE(i4open(t, office.dataDir + "\\vededove\\" + file), nullptr);
-    ASSERT_EQ(d4appendStart(t, 0), 0);
-    d4blank(t);
-    for (const auto& [name, value] : values) {
-        FIELD4* f = d4field(t, name);
-        ASSERT_NE(f, nullptr) << name;
-        f4assign(f, value);
-    }
-    ASSERT_EQ(d4append(t), 0);
-    d4close(t);
+    TableAppender appender(office.Builder(), office.dataDir, table);
+    ASSERT_TRUE(appender.ok()) << table;
+    ASSERT_TRUE(appender.Add(values)) << table;
 }
 
 std::vector<long> UsersFixture::AgendaByConveyancer(const char* name) {
