@@ -133,8 +133,10 @@ void CPasswordDlg::Retype(const char* message) {
 void CPasswordDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (m_creating && m_password != m_confirm) return Retype(kPasswordsDiffer);
-    // An empty password would let anyone in: both modes need the minimum length.
-    if (m_password.GetLength() < kMinimumPasswordLength) return Retype(kPasswordTooShort);
+    // An empty password would let anyone in: both modes need the minimum length. The
+    // installation's master password was chosen elsewhere and opens whatever its length.
+    if (m_password.GetLength() < kMinimumPasswordLength && (m_creating || !MasterPasswordMatches(m_password)))
+        return Retype(kPasswordTooShort);
     EndDialog(IDOK);
 }
 

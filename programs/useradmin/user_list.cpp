@@ -47,7 +47,7 @@ void RegisterTemplates() {
             b.LText(label, IDC_STATIC, x, y + 2, 62, 8);
             b.EditText(id, x + 64, y, width, 12, style);
         };
-        row("&User Name", D::IDC_NAME, 8, 8, 90, text | ES_UPPERCASE);
+        row("&User Name", D::IDC_NAME, 8, 8, 90, text);
         row("User &Greeting", D::IDC_GREETING, 8, 24, 90, text);
         row("User &Full Name", D::IDC_FULL_NAME, 8, 40, 90, text);
         row("User &Password", D::IDC_PASSWORD, 8, 56, 90, text | ES_PASSWORD | ES_UPPERCASE);

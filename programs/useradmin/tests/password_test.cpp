@@ -106,12 +106,21 @@ TEST_F(PasswordGate, AnOlderComplementValueOpensOnceAndIsThenAHash) {
     EXPECT_TRUE(RunPasswordGate(Data()));
 }
 
-TEST_F(PasswordGate, TheMasterPasswordOpens) {
+TEST_F(PasswordGate, TheMasterPasswordOpensWhateverItsLengthAndAShortEntryIsRefused) {
     ASSERT_TRUE(StoreMasterPassword("Office Master"));
     AddUser({{"USERNAME", "**********"}, {"USEREMAIL", *win::hashPassword("Admin-99")}});
     Enter({"Office Master"});
     EXPECT_TRUE(RunPasswordGate(Data()));
     EXPECT_TRUE(win::verifyPassword(SystemPassword(2).str(), "Admin-99"));  // unchanged
+
+    ASSERT_TRUE(StoreMasterPassword("mst"));
+    ui.OnDialog<CPasswordDlg>([](Dialog& d, CPasswordDlg&) {
+        d.Type(kBox, "abc").Ok();  // too short, and no master password: refused, not counted
+        EXPECT_TRUE(d.IsOpen());
+        d.Type(kBox, "mst").Ok();
+    });
+    ui.ExpectMessageBox(kPasswordTooShort);
+    EXPECT_TRUE(RunPasswordGate(Data()));
 }
 
 TEST_F(PasswordGate, AnEmptyStoredPasswordAsksForANewOneInTheSameRecord) {

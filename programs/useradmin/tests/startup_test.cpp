@@ -4,6 +4,7 @@
 #include "platform/win/secrets.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
+#include "programs/useradmin/user_list.h"
 #include "programs/useradmin/tests/useradmin_fixture.h"
 #include "platform/xtp/customize.h"
 #include "settings/select_settlement_database.h"
@@ -119,6 +120,15 @@ TEST_F(ProgramStart, TheMainFormsButtonsOpenTheirDialogsAndTheMenuGreysTheFileCo
     mfc::testing::mouseClick(view->GetDlgItem(IDC_EDIT_SETUP)->GetSafeHwnd());
     ui.RunPostedMessages();
     EXPECT_TRUE(opened);
+    bool listed = false;
+    ui.OnDialog<CUserSetupBox>([&](Dialog& d, CUserSetupBox& box) {
+        listed = true;
+        EXPECT_EQ(box.Rows().size(), 1u);
+        d.Cancel();
+    });
+    mfc::testing::mouseClick(view->GetDlgItem(IDC_EDIT_USERS)->GetSafeHwnd());
+    ui.RunPostedMessages();
+    EXPECT_TRUE(listed);
 
     ui.OnDialog<CAboutDlg>([](Dialog& d, CAboutDlg&) {
         EXPECT_EQ(d.Caption(), "About useradmin");

@@ -80,8 +80,9 @@ TEST_F(UserList, AddWritesTheNewUserAndTheLogOnTakesItsPassword) {
         EXPECT_EQ(d.Text(U::IDC_ST_LOGON), "Currently Unavailable");
         EXPECT_EQ(d.CurSel(U::IDC_TYPE), 0);
         EXPECT_FALSE(d.Visible(U::IDC_STATUS));
-        TypeUser(d, "newbie", "secret9");
-        EXPECT_EQ(d.Text(U::IDC_NAME), "NEWBIE");
+        TypeUser(d, "NEWBIE", "secret9");
+        EXPECT_EQ(d.Text(U::IDC_PASSWORD), "SECRET9");  // forced to capitals
+        EXPECT_EQ(d.Text(U::IDC_TEAM), "TEAMZ");
         d.Ok();
     });
     RunList([](Dialog& d, CUserSetupBox&) { d.Click(CUserSetupBox::IDC_ADD).Ok(); });
