@@ -437,18 +437,25 @@ void CUserSetupBox::AddUser() {
     Refill();
 }
 
-void CUserSetupBox::EditUser() {
+bool CUserSetupBox::OpenFocusedUser(TableHandle& users, long& record, const char* systemRefusal) const {
     const UserRow* focused = FocusedRow();
-    if (!focused) return;
-    const long record = focused->record;
-    TableHandle users(m_data.Open("users.dbf"));
-    if (!users) return;
-    DATA4* t = users.get();
-    if (GoRecordChecked(t, record) != 0) return;
-    if (IsSystemName(Text(t, "USERNAME"))) {
-        AfxMessageBox(kCannotEditSystem);
-        return;
+    if (!focused) return false;
+    record = focused->record;
+    users.Close();
+    *users.Slot() = m_data.Open("users.dbf");
+    if (!users || GoRecordChecked(users.get(), record) != 0) return false;
+    if (IsSystemName(Text(users.get(), "USERNAME"))) {
+        AfxMessageBox(systemRefusal);
+        return false;
     }
+    return true;
+}
+
+void CUserSetupBox::EditUser() {
+    TableHandle users;
+    long record = 0;
+    if (!OpenFocusedUser(users, record, kCannotEditSystem)) return;
+    DATA4* t = users.get();
     const CString oldName = Text(t, "USERNAME");
     CUserDetails dlg(LoadDetails(m_data, t), m_rows, record, this);
     if (dlg.DoModal() != IDOK) return;
@@ -488,17 +495,10 @@ void CUserSetupBox::EditUser() {
 }
 
 void CUserSetupBox::DeleteUser() {
-    const UserRow* focused = FocusedRow();
-    if (!focused) return;
-    const long record = focused->record;
-    TableHandle users(m_data.Open("users.dbf"));
-    if (!users) return;
+    TableHandle users;
+    long record = 0;
+    if (!OpenFocusedUser(users, record, kCannotDeleteSystem)) return;
     DATA4* t = users.get();
-    if (GoRecordChecked(t, record) != 0) return;
-    if (IsSystemName(Text(t, "USERNAME"))) {
-        AfxMessageBox(kCannotDeleteSystem);
-        return;
-    }
     if (AfxMessageBox(kConfirmDelete, MB_YESNO) != IDYES) return;
     {
         LockAttempts attempts(m_data.engine, kLockAttempts);

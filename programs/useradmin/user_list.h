@@ -5,6 +5,7 @@
 // password in the office-key protected form.
 #pragma once
 
+#include "core/record_fields.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/report_record.h"
@@ -117,6 +118,9 @@ protected:
 private:
     void Refill();
     const UserRow* FocusedRow() const;
+    // The focused row's users record opened and current; false (the system record refused
+    // with its message) when there is none to work on.
+    bool OpenFocusedUser(TableHandle& users, long& record, const char* systemRefusal) const;
     AdminData m_data;
     std::vector<UserRow> m_rows;
     CXTPButton m_add, m_edit, m_delete, m_transfer, m_ok, m_cancel;
