@@ -4,6 +4,7 @@
 #include "core/file_helpers.h"
 #include "core/logon_password.h"
 #include "core/record_fields.h"
+#include "core/record_helpers.h"
 #include "core/schema.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -21,21 +22,32 @@ bool CatalogTableExists(const CSettlementDoc& doc, int number) {
     return FileExists(CollapseBackslashes(path));
 }
 
+// True when every listed field is there at least as wide as listed. Asked on a plain open, so
+// that the usual start takes no table lock: workstations logged on hold their users records.
+bool HasWideEnoughFields(CSettlementDoc& doc, int number, const SchemaField* fields) {
+    TableHandle table;
+    if (OpenTable(doc, table.Slot(), number, 1) != 1) return true;  // nothing to widen now
+    for (const SchemaField* f = fields; f->type != 0; ++f) {
+        FIELD4* field = TableHasField(table.get(), f->name) == 1 ? FindField(table.get(), f->name) : nullptr;
+        if (!field || int32_t(f4len(field)) < f->width) return false;
+    }
+    return true;
+}
+
+void Widen(CSettlementDoc& doc, int number, SchemaField* fields, const char* shownName) {
+    // EnsureTableFields would create a missing table with only these fields.
+    if (!CatalogTableExists(doc, number) || HasWideEnoughFields(doc, number, fields)) return;
+    EnsureTableFields(doc, number, fields, shownName, "", nullptr);
+}
+
 }  // namespace
 
 void WidenPasswordFields(CSettlementDoc& doc) {
-    // EnsureTableFields would create a missing table with only these fields.
-    if (CatalogTableExists(doc, kUsersTable)) {
-        SchemaField users[] = {{"USERPASS", 'C', int32_t(kUserPassWidth), 0, 0}, {"", 0, 0, 0, 0}};
-        EnsureTableFields(doc, kUsersTable, users, "users", "", nullptr);
-    }
-    if (CatalogTableExists(doc, kSetupTable)) {
-        SchemaField setup[] = {{"SEC2BIN", 'C', 10, 0, 0},
-                               {"SEC2DRAFT", 'C', 100, 0, 0},
-                               {"SEC3DRAFT", 'C', 160, 0, 0},
-                               {"", 0, 0, 0, 0}};
-        EnsureTableFields(doc, kSetupTable, setup, "setup", "", nullptr);
-    }
+    SchemaField users[] = {{"USERPASS", 'C', int32_t(kUserPassWidth), 0, 0}, {"", 0, 0, 0, 0}};
+    Widen(doc, kUsersTable, users, "users");
+    SchemaField setup[] = {
+        {"SEC2BIN", 'C', 10, 0, 0}, {"SEC2DRAFT", 'C', 100, 0, 0}, {"SEC3DRAFT", 'C', 160, 0, 0}, {"", 0, 0, 0, 0}};
+    Widen(doc, kSetupTable, setup, "setup");
 }
 
 int ConvertOlderLogOnPasswords(CSettlementDoc& doc) {

@@ -130,6 +130,17 @@ TEST_F(PasswordUpgrade, ARecordAnotherProgramHoldsIsConvertedAtTheNextStart) {
     EXPECT_EQ(shell::ConvertOlderLogOnPasswords(*doc), 0);
 }
 
+TEST_F(PasswordUpgrade, AStartWithNothingToWidenWaitsForNoLockOfALoggedOnWorkstation) {
+    shell::UpgradeStoredPasswords(*doc);
+    xbase_test::Peer peer;
+    ASSERT_EQ(peer.run("open " + office.Native(office.dataDir + "\\users.dbf")), 0);
+    ASSERT_EQ(peer.run("lock 1"), 0);  // a user logged on holds the record
+    const int64_t before = office.clock.nowMicros();
+    shell::UpgradeStoredPasswords(*doc);
+    EXPECT_LT(office.clock.nowMicros() - before, 1000000);
+    EXPECT_TRUE(LogOnPasswordMatches(Password(1), "secret"));
+}
+
 TEST_F(PasswordUpgrade, MissingTablesAreNotCreated) {
     ASSERT_TRUE(std::filesystem::remove(office.Native(office.dataDir + "\\setup.dbf")));
     shell::UpgradeStoredPasswords(*doc);
