@@ -5,14 +5,22 @@
 #include "platform/win/paths.h"
 #include "platform/win/secrets.h"
 
-CString OfficeSecretKeyFile(const CSettlementDoc& doc) {
-    return CollapseBackslashes(doc.m_dataBaseDir + "\\norva.key");
-}
+CString OfficeSecretKeyFile(const CString& dataFolder) { return CollapseBackslashes(dataFolder + "\\norva.key"); }
+
+CString OfficeSecretKeyFile(const CSettlementDoc& doc) { return OfficeSecretKeyFile(doc.m_dataBaseDir); }
 
 bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CString& stored) {
+    return ProtectStoredSecret(doc.m_dataBaseDir, plain, stored);
+}
+
+bool RevealStoredSecret(const CSettlementDoc& doc, const CString& stored, CString& plain) {
+    return RevealStoredSecret(doc.m_dataBaseDir, stored, plain);
+}
+
+bool ProtectStoredSecret(const CString& dataFolder, const CString& plain, CString& stored) {
     stored.Empty();
     if (plain.IsEmpty()) return true;
-    std::string key = win::toNativePath(OfficeSecretKeyFile(doc).str());
+    std::string key = win::toNativePath(OfficeSecretKeyFile(dataFolder).str());
     if (key.empty()) return false;
     auto protectedText = win::protectSecretWithKey(plain.str(), key);
     if (!protectedText) return false;
@@ -20,12 +28,12 @@ bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CStrin
     return true;
 }
 
-bool RevealStoredSecret(const CSettlementDoc& doc, const CString& storedIn, CString& plain) {
+bool RevealStoredSecret(const CString& dataFolder, const CString& storedIn, CString& plain) {
     plain.Empty();
     CString stored = storedIn;
     stored.TrimRight();  // fields come back blank-padded
     if (stored.IsEmpty()) return true;
-    std::string key = win::toNativePath(OfficeSecretKeyFile(doc).str());
+    std::string key = win::toNativePath(OfficeSecretKeyFile(dataFolder).str());
     if (key.empty()) return false;
     auto clear = win::unprotectSecretWithKey(stored.str(), key);
     if (!clear) return false;

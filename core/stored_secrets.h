@@ -8,13 +8,18 @@
 
 #include <optional>
 
-// The office's key file: "<database folder>\norva.key" (made on first use).
+// The office's key file: "<database folder>\norva.key" (made on first use). Every program of
+// the office that works on a data folder uses that folder's key: the forms that take a session
+// pass its database folder.
+CString OfficeSecretKeyFile(const CString& dataFolder);
 CString OfficeSecretKeyFile(const CSettlementDoc& doc);
 
 // The protected form of `plain` ("" stays ""); false when the key cannot be read or made.
+bool ProtectStoredSecret(const CString& dataFolder, const CString& plain, CString& stored);
 bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CString& stored);
 // The plain text of a stored value ("" stays ""). False for a value that is not in
 // protected form, was changed, or was made under another key.
+bool RevealStoredSecret(const CString& dataFolder, const CString& stored, CString& plain);
 bool RevealStoredSecret(const CSettlementDoc& doc, const CString& stored, CString& plain);
 
 // The access code of the trust account's protected changes for a key from 0 to 32767: a

@@ -1,6 +1,7 @@
 // The folder's main-window commands: see commands.h.
 #include "settings/commands.h"
 
+#include "core/logon_password.h"
 #include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
@@ -14,7 +15,6 @@
 #include "shell/command_context.h"
 #include "shell/frame_commands.h"
 #include "shell/handler_pattern.h"
-#include "shell/startup/user_rights.h"
 
 namespace settings {
 
@@ -59,7 +59,7 @@ void EditUserRecord(shell::CommandContext& ctx) {
     SetFieldText(t, "USERFULL", dlg.m_fullName);
     // Only the one-way hash the log-on checks is stored; empty boxes keep the password.
     if (!dlg.m_password.IsEmpty()) {
-        const CString hash = shell::HashLogOnPassword(dlg.m_password);
+        const CString hash = HashLogOnPassword(dlg.m_password);
         if (!hash.IsEmpty()) SetFieldText(t, "USERPASS", hash);
     }
     SetFieldText(t, "USEREMAIL", dlg.m_email);

@@ -6,11 +6,11 @@
 #include "settings/ftp_setup_details.h"
 #include "settings/user_data.h"
 
+#include "core/logon_password.h"
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
 #include "shell/command_ids.h"
 #include "shell/server_request.h"
-#include "shell/startup/user_rights.h"
 #include "shell/tests/loopback_listener.h"
 
 #include "settings_window_test.h"
@@ -147,7 +147,7 @@ protected:
                                                  {"USERTITLE", 'C', 40}, {"USERPHONE", 'C', 20},
                                                  {"MISC_FLAG", 'N', 5}}));
         const CString users = office.dataDir + "\\users.dbf";
-        oldHash = shell::HashLogOnPassword("old");
+        oldHash = HashLogOnPassword("old");
         EXPECT_TRUE(office.AppendRow(users, {{"USERNAME", "ANNE"}, {"USERSTATUS", "u"}, {"MISC_FLAG", "0"}}));
         EXPECT_TRUE(office.AppendRow(users, {{"USERNAME", "BOB1"},
                                              {"USERPASS", oldHash},
@@ -216,8 +216,8 @@ TEST_F(OwnDetails, ANewPasswordIsStoredAsTheHashTheLogOnChecks) {
     });
     const CString stored = Field("USERPASS");
     EXPECT_EQ(stored.Find("NewPass"), -1);
-    EXPECT_TRUE(shell::LogOnPasswordMatches(stored, "newpass123"));
-    EXPECT_FALSE(shell::LogOnPasswordMatches(stored, "old"));
+    EXPECT_TRUE(LogOnPasswordMatches(stored, "newpass123"));
+    EXPECT_FALSE(LogOnPasswordMatches(stored, "old"));
 }
 
 TEST_F(OwnDetails, OnlyTheTwoDocumentBitsFollowTheBoxes) {

@@ -29,8 +29,9 @@ bool AddSetupStartFields(CSettlementDoc& doc) {
     SchemaField fields[] = {{"PAPERLENG", 'N', 4, 0, 0},  {"WORDPATH", 'C', 128, 0, 0}, {"CRSPATH", 'C', 128, 0, 0},
                             {"SEC3BIN", 'C', 10, 0, 0},   {"SEC1BIN", 'C', 10, 0, 0},   {"LASTDATE", 'C', 8, 0, 0},   {"SEC3DRBIN", 'C', 8, 0, 0},
                             {"SEC1DRAFT", 'C', 100, 0, 0}, {"SECTION3", 'C', 10, 0, 0}, {"LICENSENUM", 'N', 6, 0, 0},
-                            {"SEC2DRAFT", 'C', 100, 0, 0}, {"SEC3DRAFT", 'C', 100, 0, 0}, {"SECTION1", 'C', 100, 0, 0},
-                            {"SECTION2", 'C', 100, 0, 0}, {"BACKUP_DIR", 'C', 128, 0, 0}, {"", 0, 0, 0, 0}};
+                            {"SEC2DRAFT", 'C', 100, 0, 0}, {"SEC3DRAFT", 'C', 160, 0, 0}, {"SECTION1", 'C', 100, 0, 0},
+                            {"SECTION2", 'C', 100, 0, 0}, {"BACKUP_DIR", 'C', 128, 0, 0}, {"SEC2BIN", 'C', 10, 0, 0},
+                            {"", 0, 0, 0, 0}};
     return EnsureTableFields(doc, kSetupTable, fields, "setup", "", nullptr) >= 0;
 }
 

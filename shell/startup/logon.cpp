@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
+#include "core/logon_password.h"
 #include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"

@@ -17,6 +17,7 @@
 
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
+#include "core/logon_password.h"
 #include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/settlement_doc.h"
@@ -31,7 +32,6 @@
 #include "shell/startup/demo_office.h"
 #include "shell/startup/new_office.h"
 #include "shell/startup/startup_checks.h"
-#include "shell/startup/user_rights.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +71,7 @@ std::string ReadHidden(const char* prompt) {
 }
 
 bool ChooseMasterPassword() {
-    if (shell::HasMasterPassword()) return true;
+    if (HasMasterPassword()) return true;
     std::fprintf(stderr, "This installation needs a master password. It logs on as any user with every right,\n"
                          "so keep it safe; it is stored only as a one-way hash.\n");
     const std::string password = ReadHidden("Master password: ");
@@ -83,7 +83,7 @@ bool ChooseMasterPassword() {
         std::fprintf(stderr, "NorvaSetup: the two passwords differ\n");
         return false;
     }
-    if (!shell::StoreMasterPassword(password.c_str())) {
+    if (!StoreMasterPassword(password.c_str())) {
         std::fprintf(stderr, "NorvaSetup: the master password could not be stored\n");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "shell/startup/housekeeping.h"
 #include "shell/startup/logon.h"
 #include "shell/startup/logon_steps.h"
+#include "shell/startup/password_upgrade.h"
 #include "shell/startup/startup_checks.h"
 #include "shell/startup/version_sync.h"
 
@@ -71,6 +72,7 @@ bool StartUp(StartUpHost& host, int programBuild) {
             if (values.newOffice && !LoadSetupSettings(host, values)) return false;
         }
         WriteSettingInt("Settings", "DataBaseVersion", kDatabaseVersion);
+        UpgradeStoredPasswords(doc);
     }
 
     doc.m_businessSettlements = 1;

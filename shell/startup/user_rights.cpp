@@ -1,31 +1,13 @@
-// The user's rights and the master password: see user_rights.h.
+// The user's rights: see user_rights.h.
 #include "shell/startup/user_rights.h"
 
 #include "core/record_fields.h"
 #include "core/settings.h"
-#include "platform/win/registry.h"
-#include "platform/win/secrets.h"
-#include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
-
-#include <cstring>
 
 namespace shell {
 
 namespace {
-
-const char kInstallationKey[] = "SOFTWARE\\Norva Plus\\Installation";
-
-CString StoredMasterHash() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kInstallationKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return CString();
-    char buffer[512] = {};
-    DWORD size = sizeof buffer - 1;
-    DWORD type = 0;
-    LSTATUS status = RegQueryValueExA(key, "MasterPassword", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_SZ ? CString(buffer) : CString();
-}
 
 WORD Word(DATA4* users, const char* name) { return static_cast<WORD>(FieldInt(users, name) & 0xFFFF); }
 
@@ -57,37 +39,5 @@ void LoadUserRights(CSettlementDoc& doc, DATA4* users, bool masterPassword) {
     WriteSettingInt("Settings", "UserConfiguration", configuration);
     r.UserConfiguration = configuration;
 }
-
-CString HashLogOnPassword(const CString& password) {
-    CString upper = password;
-    upper.MakeUpper();
-    auto hash = win::hashPassword(upper.GetString());
-    return hash ? CString(hash->c_str()) : CString();
-}
-
-bool LogOnPasswordMatches(const CString& storedHash, const CString& typed) {
-    CString hash = storedHash;
-    hash.Trim();
-    if (hash.IsEmpty()) return false;
-    CString upper = typed;
-    upper.MakeUpper();
-    return win::verifyPassword(hash.GetString(), upper.GetString());
-}
-
-bool HasMasterPassword() { return !StoredMasterHash().IsEmpty(); }
-
-bool StoreMasterPassword(const CString& password) {
-    if (password.IsEmpty()) return false;
-    CString hash = HashLogOnPassword(password);
-    if (hash.IsEmpty()) return false;
-    HKEY key = nullptr;
-    if (RegCreateKeyA(HKEY_LOCAL_MACHINE, kInstallationKey, &key) != ERROR_SUCCESS) return false;
-    LSTATUS status = RegSetValueExA(key, "MasterPassword", 0, REG_SZ, reinterpret_cast<const BYTE*>(hash.GetString()),
-                                    DWORD(hash.GetLength() + 1));
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
-}
-
-bool MasterPasswordMatches(const CString& typed) { return LogOnPasswordMatches(StoredMasterHash(), typed); }
 
 }  // namespace shell

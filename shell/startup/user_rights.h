@@ -1,6 +1,6 @@
 // The logged-on user's rights: the six rights words of the users record, all rights for a
 // master-password log-on, the configuration word (the office's value with the rights part of
-// SETUP_FLAG), and the installation's master password, kept only as a salted one-way hash.
+// SETUP_FLAG). The password functions are core's (core/logon_password.h).
 #pragma once
 
 #include "core/settlement_doc.h"
@@ -21,17 +21,5 @@ WORD ConfigurationWord(int officeValue, WORD setupFlag, bool server, bool master
 // MISC_FLAG bit 0 with the master password), the three MISC_FLAG settings and the
 // configuration word, which is also written to "UserConfiguration".
 void LoadUserRights(CSettlementDoc& doc, DATA4* users, bool masterPassword);
-
-// The stored form of a log-on password: a salted one-way hash of the password in capitals,
-// as the administration program writes it into USERPASS. Empty when it cannot be made.
-CString HashLogOnPassword(const CString& password);
-// True when `typed` (compared in capitals) matches a stored hash.
-bool LogOnPasswordMatches(const CString& storedHash, const CString& typed);
-
-// The installation's master password: its hash in the machine-wide settings, chosen once at
-// installation. Nothing is built in: without one, no master password is accepted.
-bool HasMasterPassword();
-bool StoreMasterPassword(const CString& password);
-bool MasterPasswordMatches(const CString& typed);
 
 }  // namespace shell

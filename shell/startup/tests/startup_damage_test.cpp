@@ -2,6 +2,7 @@
 // reported as such, naming its table, the start-up stops before the log-on dialog and the
 // damaged files are left exactly as they were. And the installation's settings stores are
 // tightened to their owner when the start-up finds them readable by others.
+#include "core/logon_password.h"
 #include "core/settings.h"
 #include "core/user_message.h"
 #include "platform/win/registry.h"
@@ -9,7 +10,6 @@
 #include "shell/startup/logon.h"
 #include "shell/startup/new_office.h"
 #include "shell/startup/tests/startup_support.h"
-#include "shell/startup/user_rights.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ protected:
         auto doc = office.NewSession();
         ASSERT_TRUE(shell::BuildNewOffice(*doc));
         ASSERT_TRUE(office.AppendRow(office.dataDir + "\\users.dbf",
-                                     {{"USERNAME", "ADMIN"}, {"USERPASS", shell::HashLogOnPassword("secret")},
+                                     {{"USERNAME", "ADMIN"}, {"USERPASS", HashLogOnPassword("secret")},
                                       {"USERFULL", "Office Administrator"}}));
         ASSERT_TRUE(office.AppendRow(office.dataDir + "\\users.dbf", {{"USERNAME", "CLERK"}}));
         ASSERT_TRUE(shell::IndexNewOffice(*doc));

@@ -2,6 +2,7 @@
 // account, refused record lock, wrong password, base records, typed options, the master
 // password, a forced log-on), the rights and configuration words, typed options, and the
 // start-of-day gate on server and workstation.
+#include "core/logon_password.h"
 #include "core/settings.h"
 #include "core/user_message.h"
 #include "shell/startup/logon.h"
@@ -54,8 +55,8 @@ const char* const kInUse = "The user record for this login name is already in us
 class LogOn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_hash = shell::HashLogOnPassword("secret");
-        s_hash2 = shell::HashLogOnPassword("other");
+        s_hash = HashLogOnPassword("secret");
+        s_hash2 = HashLogOnPassword("other");
     }
     void SetUp() override {
         ASSERT_TRUE(office.MakeCatalogTable(kUsersTable, {{"USERNAME", 'C', 10},   {"USERPASS", 'C', 128},
@@ -247,8 +248,8 @@ TEST_F(LogOn, OwnPasswordGivesTheRecordsRights) {
 }
 
 TEST_F(LogOn, MasterPasswordGivesEveryRightAndStatusX) {
-    ASSERT_TRUE(shell::StoreMasterPassword("Office Master"));
-    EXPECT_TRUE(shell::HasMasterPassword());
+    ASSERT_TRUE(StoreMasterPassword("Office Master"));
+    EXPECT_TRUE(HasMasterPassword());
     ScriptedPrompt prompt({{"JONES", "office master"}});
     ASSERT_TRUE(Run(prompt));
     const UserRightsWords& r = doc->UserRights;
@@ -260,7 +261,7 @@ TEST_F(LogOn, MasterPasswordGivesEveryRightAndStatusX) {
 
 TEST_F(LogOn, NoPasswordSettingIsNoBypass) {
     WriteSettingString("Settings", "NoPassword", "Y");
-    ASSERT_TRUE(shell::StoreMasterPassword("Office Master"));
+    ASSERT_TRUE(StoreMasterPassword("Office Master"));
     ScriptedPrompt prompt({{"SMITH", "anything"}});
     EXPECT_FALSE(Run(prompt));
     EXPECT_EQ(texts, std::vector<CString>{kWrongPassword});

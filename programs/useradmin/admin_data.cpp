@@ -1,0 +1,32 @@
+// The administration program's tables: see admin_data.h.
+#include "programs/useradmin/admin_data.h"
+
+#include "core/file_helpers.h"
+#include "platform/xbase/xbase.h"
+
+namespace useradmin {
+
+CString AdminData::PathOf(const char* file) const {
+    CString path;
+    path.Format("%s\\%s", dataFolder.GetString(), file);
+    return CollapseBackslashes(path);
+}
+
+DATA4* AdminData::Open(const char* file) const {
+    if (!engine || !engine->impl) return nullptr;
+    const int errOff = engine->errOff;
+    engine->errOff = 1;
+    DATA4* table = d4open(engine, PathOf(file));
+    int code = engine->errorCode;
+    if (engine->errOpen && code >= 0) code = 0;
+    engine->errOff = errOff;
+    if (code != 0 || !table) {
+        error4set(engine, 0);
+        if (table) d4close(table);
+        return nullptr;
+    }
+    d4top(table);
+    return table;
+}
+
+}  // namespace useradmin
