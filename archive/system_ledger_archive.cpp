@@ -2,6 +2,7 @@
 #include "archive/system_ledger_archive.h"
 
 #include "archive/archive_run.h"
+#include "archive/open_tables.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"
@@ -73,31 +74,6 @@ struct UnpresentedEft {
     long number;
     CString payee;
     CString amount;
-};
-
-// Closes the tables it holds, last opened first.
-class Tables {
-public:
-    explicit Tables(CSettlementDoc& doc) : m_doc(doc) {}
-    ~Tables() { CloseAll(); }
-    DATA4* Open(int number) {
-        DATA4* table = nullptr;
-        if (OpenTable(m_doc, &table, number, 0) != 1) return nullptr;
-        m_tables.push_back(table);
-        return table;
-    }
-    bool Index(DATA4* table, int number) {
-        INDEX4* index = nullptr;
-        return OpenIndex(m_doc, table, &index, number) == 1;
-    }
-    void CloseAll() {
-        for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it) d4close(*it);
-        m_tables.clear();
-    }
-
-private:
-    CSettlementDoc& m_doc;
-    std::vector<DATA4*> m_tables;
 };
 
 }  // namespace
@@ -242,13 +218,13 @@ SystemLedgerArchiveResult ArchiveSystemLedgers(CSettlementDoc& doc, const std::v
     const int savedAutoUnlock = code4unlockAuto(c4);
     c4->lockAttempts = 2;
 
-    Tables t(doc);
-    DATA4* ledgers = t.Open(kLedgersTable);
-    DATA4* aledgers = ledgers ? t.Open(kAledgersTable) : nullptr;
-    DATA4* transact = aledgers ? t.Open(kTransactTable) : nullptr;
-    DATA4* atransact = transact ? t.Open(kAtransactTable) : nullptr;
-    DATA4* ucheque = atransact ? t.Open(trust::kUchequeTable) : nullptr;
-    DATA4* ureceipt = ucheque ? t.Open(trust::kUreceiptTable) : nullptr;
+    OpenTables t(doc);
+    DATA4* ledgers = t.Open(kLedgersTable, {});
+    DATA4* aledgers = ledgers ? t.Open(kAledgersTable, {}) : nullptr;
+    DATA4* transact = aledgers ? t.Open(kTransactTable, {}) : nullptr;
+    DATA4* atransact = transact ? t.Open(kAtransactTable, {}) : nullptr;
+    DATA4* ucheque = atransact ? t.Open(trust::kUchequeTable, {}) : nullptr;
+    DATA4* ureceipt = ucheque ? t.Open(trust::kUreceiptTable, {}) : nullptr;
     // transact's REFNUM index last, so that it is the order the work reads in.
     bool opened = ureceipt && t.Index(ledgers, trust::kLedgersRefIndex) && t.Index(aledgers, 41) &&
                   t.Index(transact, trust::kTransactNumIndex) && t.Index(transact, trust::kTransactRefIndex) &&
@@ -364,12 +340,12 @@ void PrintSystemLedger(CSettlementDoc& doc, const CString& reference, DATA4* led
 
 void PrintSystemLedgers(CSettlementDoc& doc, const std::vector<CString>& references, const CString& date) {
     std::unique_ptr<ProgressSink> progress = OpenProgress("Processing System Ledgers");
-    Tables t(doc);
-    DATA4* ledgers = t.Open(kLedgersTable);
+    OpenTables t(doc);
+    DATA4* ledgers = t.Open(kLedgersTable, {});
     bool opened = ledgers && t.Index(ledgers, trust::kLedgersRefIndex);
-    DATA4* transact = opened ? t.Open(kTransactTable) : nullptr;
+    DATA4* transact = opened ? t.Open(kTransactTable, {}) : nullptr;
     opened = transact && t.Index(transact, trust::kTransactNumIndex) && t.Index(transact, trust::kTransactRefIndex);
-    DATA4* atransact = opened ? t.Open(kAtransactTable) : nullptr;
+    DATA4* atransact = opened ? t.Open(kAtransactTable, {}) : nullptr;
     opened = atransact && t.Index(atransact, 42);
     if (opened)
         for (const CString& reference : references)

@@ -3,7 +3,9 @@
 
 #include "archive/ui/list_grid.h"
 
+#include "archive/de_archive.h"
 #include "controls/grid_report/list_dialogs.h"
+#include "controls/wiz_browse_directory.h"
 #include "core/db_connection.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
@@ -86,6 +88,7 @@ void CArchiveEntrySheet::LoadEntry(const CString& reference) {
 BEGIN_MESSAGE_MAP(CArchiveList, CDialog)
     ON_BN_CLICKED(kListFind, OnFind)
     ON_BN_CLICKED(kListDisplay, OnDisplay)
+    ON_BN_CLICKED(kListDeArchive, OnDeArchive)
     ON_BN_CLICKED(kListSaveCsv, OnSaveCsv)
     ON_CBN_SELCHANGE(kListSearchOn, OnSearchFieldChange)
     ON_NOTIFY(NM_DBLCLK, kListGrid, OnRowDoubleClick)
@@ -174,6 +177,23 @@ void CArchiveList::OnDisplay() {
     CArchiveEntrySheet sheet(m_doc, this);
     sheet.LoadEntry(reference);
     sheet.DoModal();
+}
+
+void CArchiveList::OnDeArchive() {
+    DeArchiveRequest request;
+    request.reference = FocusedReference(m_grid, &request.diskNumber);
+    if (request.reference.IsEmpty()) return;
+    request.index = m_index.get();
+    request.structuresCollected = &m_structuresCollected;
+    // Old notes wrap as the dialog's parent would show them.
+    CClientDC dc(this);
+    CWnd* parent = GetParent();
+    CFont* font = parent ? parent->GetFont() : nullptr;
+    CFont* previous = font ? dc.SelectObject(font) : nullptr;
+    request.width = [&dc](const CString& text) { return int(dc.GetTextExtent(text).cx); };
+    request.chooseFolder = [] { return CWizBrowseDirectory().GetDirectory(); };
+    DeArchive(m_doc, request);
+    if (previous) dc.SelectObject(previous);
 }
 
 void CArchiveList::OnRowDoubleClick(NMHDR* notify, LRESULT* result) {

@@ -1,6 +1,7 @@
 // The Archive Search command's windows: the archive list (dialog 44), which searches the
-// archive index and lists the hits, and the archive entry sheet (pages 45 and 46), which
-// shows one entry read-only. The table work is window-free (archive/archive_index.h).
+// archive index, lists the hits and de-archives the focused one, and the archive entry sheet
+// (pages 45 and 46), which shows one entry read-only. The table work is window-free
+// (archive/archive_index.h, archive/de_archive.h).
 #pragma once
 
 #include "archive/archive_index.h"
@@ -95,6 +96,7 @@ public:
     void OnFind();
     void FillList();
     void OnDisplay();
+    void OnDeArchive();
     void OnSaveCsv();
     void OnSearchFieldChange();
 
