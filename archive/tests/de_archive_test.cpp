@@ -406,6 +406,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Could not locate the archive file A:\\elsewhere\\S03_1234."}, false}),
     [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DiskDeArchive, TheListsButtonAsksForTheDiskThroughTheFolderChooser) {
+    mfc::testing::UiDriver ui;
+    int asked = 0;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
+        ++asked;
+        EXPECT_TRUE(r.folders);
+        EXPECT_EQ(r.title, "Select a Directory");
+        r.result = {"A:\\"};
+        return true;
+    });
+    auto doc = Session();
+    ui.OnDialog<CArchiveList>([&](mfc::testing::Dialog& d, CArchiveList& list) {
+        d.Click(archive::kListFind);
+        ASSERT_EQ(list.m_grid.GetRows()->GetCount(), 1);
+        list.m_grid.SetFocusedRow(list.m_grid.GetRows()->GetAt(0));
+        d.Click(archive::kListDeArchive);
+        EXPECT_TRUE(list.m_structuresCollected);
+        d.Cancel();
+    });
+    CArchiveList list(*doc);
+    list.DoModal();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(boxes.Texts(), Messages(archive::kDeArchiveCompleted));
+    EXPECT_EQ(Live(kPropsTable, "2003/1234").size(), 1u);
+}
+
 TEST_F(DiskDeArchive, AFailedCommitIsSaidInPlaceOfTheCompletion) {
     const auto before = DataFiles();
     const archive::CommitFunction previous = archive::SetDeArchiveCommit([](CODE4*) { return -1; });
