@@ -3,6 +3,7 @@
 
 #include "archive/archive_notepad.h"
 #include "archive/backup.h"
+#include "archive/open_tables.h"
 #include "controls/grid_report/documents_store.h"
 #include "core/current_file.h"
 #include "core/date_text.h"
@@ -53,41 +54,6 @@ constexpr int kArchiveIndexIndex = 12;
 constexpr int kUchequeTable = 52;
 constexpr int kUreceiptTable = 53;
 constexpr int kIbatransTable = 88;
-
-// Closes the tables it holds, last opened first.
-class OpenTables {
-public:
-    explicit OpenTables(CSettlementDoc& doc) : m_doc(doc) {}
-    ~OpenTables() { CloseAll(); }
-    OpenTables(const OpenTables&) = delete;
-    OpenTables& operator=(const OpenTables&) = delete;
-
-    DATA4* Open(int number, std::initializer_list<int> indexes) {
-        DATA4* table = nullptr;
-        if (OpenTable(m_doc, &table, number, 0) != 1) return nullptr;
-        m_tables.emplace_back(number, table);
-        for (int index : indexes) {
-            INDEX4* opened = nullptr;
-            if (OpenIndex(m_doc, table, &opened, index) != 1) return nullptr;
-        }
-        return table;
-    }
-    DATA4* Table(int number) const {
-        for (const auto& [n, t] : m_tables)
-            if (n == number) return t;
-        return nullptr;
-    }
-    const std::vector<std::pair<int, DATA4*>>& All() const { return m_tables; }
-    void Add(int number, DATA4* table) { m_tables.emplace_back(number, table); }
-    void CloseAll() {
-        for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it) d4close(it->second);
-        m_tables.clear();
-    }
-
-private:
-    CSettlementDoc& m_doc;
-    std::vector<std::pair<int, DATA4*>> m_tables;
-};
 
 // A key's records on the selected tag: calls `each` for every record of the key.
 template <class Each>
@@ -265,6 +231,11 @@ void CopyRecordFields(DATA4* from, DATA4* to, const char* skip) {
 }
 
 int CopyRecordsToArchive(const CString& reference, DATA4* twin, DATA4* live, long* firstLive, long* firstTwin) {
+    return MoveFileRecords(reference, live, twin, nullptr, firstLive, firstTwin);
+}
+
+int MoveFileRecords(const CString& reference, DATA4* live, DATA4* twin, const std::function<void(DATA4*)>& adjust,
+                    long* firstLive, long* firstTwin) {
     if (firstLive) *firstLive = 0;
     if (firstTwin) *firstTwin = 0;
     const CString key = trust::ReferenceKey(reference);
@@ -292,6 +263,7 @@ int CopyRecordsToArchive(const CString& reference, DATA4* twin, DATA4* live, lon
         if ((failure = AppendStartChecked(twin, 0)) != 0) break;
         d4blank(twin);
         CopyRecordFields(live, twin, "DEVLOPER");
+        if (adjust) adjust(twin);
         if ((failure = AppendRecordChecked(twin)) != 0) break;
         if (liveFirst == 0) {
             liveFirst = record;
@@ -440,13 +412,6 @@ void FillIndexRecord(DATA4* index, const CString& key, DATA4* props, bool hasPro
     SetFieldDouble(index, "DISBGST", gst);
     SetFieldText(index, "DATEARCH", today);
     SetFieldDouble(index, "DISKNUM", 0);
-}
-
-CString UserWithoutDigit(CSettlementDoc& doc) {
-    CString user = doc.GetUserName(true);
-    if (!user.IsEmpty() && user[user.GetLength() - 1] >= '0' && user[user.GetLength() - 1] <= '9')
-        user = user.Left(user.GetLength() - 1);
-    return user;
 }
 
 // One file's move inside one transaction. True when committed.

@@ -57,6 +57,12 @@ bool CollectArchiveCandidates(CSettlementDoc& doc, int64_t chosenDate, std::vect
 int CopyRecordsToArchive(const CString& reference, DATA4* twin, DATA4* live, long* firstLive = nullptr,
                          long* firstTwin = nullptr);
 
+// The same move in either direction: `from`'s records of the reference into `to`, after
+// `to`'s earlier records of it are deleted; `adjust` (when given) changes each new record
+// before it is appended. Both tables end on the first records moved.
+int MoveFileRecords(const CString& reference, DATA4* from, DATA4* to, const std::function<void(DATA4*)>& adjust,
+                    long* firstFrom = nullptr, long* firstTo = nullptr);
+
 // The record copy itself: each field of `from` into the field of the same name of `to`'s
 // current record, stored text as stored, memos whole; `skip` names a field left alone.
 void CopyRecordFields(DATA4* from, DATA4* to, const char* skip);

@@ -173,7 +173,7 @@ CommandEntry g_commands[] = {
     {ID_EDIT_CURRENT_LEDGER, "Edit Current", Bit(TRUST, 0x0800), nullptr, -1},
     {ID_DELETE_CURRENT_LEDGER, "Delete Current", Bit(TRUST, 0x0800), nullptr, -1},
     {ID_CLEAR_LEDGER, "Clear Ledger", Bit(TRUST, 0x0800), nullptr, -1},
-    {ID_ARCHIVE_SYSTEM_LEDGER, "Archive System Ledger", Never(), nullptr, -1},
+    {ID_ARCHIVE_SYSTEM_LEDGER, "Archive System Ledger", Bit(TRUST, 0x0800), nullptr, -1},
     {ID_CHEQUE_RECEIPT_DETAILS, "Cheque/Receipt Details", Bit(SETUP, 0x0004), nullptr, -1},
 
     // ---- Menu 32995 "&Word Options" ----

@@ -1,15 +1,18 @@
 // The archive folder's demo: a throw-away office with two backups in its Backup folder, the
 // Backup dialog, the Backup Failed dialog with two busy tables, and the Restore Files dialog
 // in its restore and e-mail modes; and a second office of a few closed files for the Archive
-// Report's date dialog and list. "--screenshot FOLDER" saves the six as PNG files there and
+// Report's date dialog and list, the Archive List with both pages of its entry sheet, and the
+// Archive System Ledgers dialog. "--screenshot FOLDER" saves the ten as PNG files there and
 // exits; otherwise the Restore Files dialog runs until closed.
 #include "archive/backup.h"
 #include "archive/tests/archive_fixture.h"
 #include "archive/tests/archive_run_office.h"
+#include "archive/ui/archive_list.h"
 #include "archive/ui/archive_report.h"
 #include "archive/ui/backup_dialogs.h"
 #include "archive/ui/install.h"
 #include "archive/ui/restore_files.h"
+#include "archive/ui/system_ledgers.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 
@@ -73,6 +76,82 @@ int ShowArchiveReport(const std::filesystem::path& out) {
     return failed;
 }
 
+// An archive index of a few files, two system ledgers with their transactions, and the
+// agents' companies.
+class ArchivedFilesOffice : public archivetest::ArchiveOfficeTest {
+public:
+    ArchivedFilesOffice() {
+        SetUp();
+        office.AddRow(0, {{"CODE", "HARC"}, {"NAME", "Harcourt Realty"}});
+        office.AddRow(0, {{"CODE", "WSET"}, {"NAME", "Westside Settlements"}});
+        struct Entry {
+            const char* ref;
+            const char* vendor;
+            const char* purchaser;
+            const char* address;
+        };
+        const Entry entries[] = {{"24/0033", "SMITH, John", "NGUYEN, Anh", "12 Hay St, Subiaco"},
+                                 {"24/0107", "BROWN, Mary", "JONES, Peter & Kate", "3/40 Murray St, Perth"},
+                                 {"25/0012", "", "", "Lot 9 Forrest Rd, Armadale"},
+                                 {"25/0140", "LEE, David", "SMITH, Alice", "88 Canning Hwy, Como"}};
+        for (const Entry& e : entries)
+            office.AddRow(30, {{"REFNUM", trust::ReferenceKey(e.ref)}, {"VENDOR", e.vendor},
+                               {"PURCHASER", e.purchaser}, {"PROPADD", e.address}, {"CONVEY", "JB"},
+                               {"OPENDATE", "20240212"}, {"DATESETT", "20240415"}, {"DATEARCH", "20250701"},
+                               {"SALEPRICE", "645000"}, {"SETTFEES", "1200"}, {"SETTFEESB", "1250"},
+                               {"SETTGST", "120"}, {"AGENTSFEE", "15000"}, {"AGENTSGST", "1500"},
+                               {"DISBURSE", "310.5"}, {"DISBGST", "31.05"}, {"V_REALNAME", "Sam Reid"},
+                               {"V_REALCOMP", "HARC"}, {"P_SETTNAME", "Dana Wu"}, {"P_SETTCOMP", "WSET"},
+                               {"FROMNAME", "Sam Reid"}, {"FROMCOMP", "HARC"}});
+        for (const char* ref : {"INTEREST", "UNCLAIMED"}) {
+            office.AddLedger(ref, 0, "20240101", "20251020");
+            SetField(kLedgersTable, ref, "SYSTEMFLAG", "T");
+            SetField(kLedgersTable, ref, "PROPADD", CString(ref) == "INTEREST" ? "Interest on trust money" : "Unclaimed moneys");
+            SetField(kLedgersTable, ref, "TRANSTOT", "42");
+            SetField(kLedgersTable, ref, "CLOSINGBAL", "1834.55");
+        }
+        // The last end of month, which the date box offers.
+        DATA4* totals = d4open(office.office.Builder(), office.office.dataDir + "\\trustadb\\totals.dbf");
+        if (totals && d4go(totals, 21) == 0) {
+            f4assign(d4field(totals, "DATE"), "20251031");
+            d4flush(totals);
+        }
+        if (totals) d4close(totals);
+    }
+    void TestBody() override {}
+    using ArchiveOfficeTest::Session;
+};
+
+int ShowArchiveList(const std::filesystem::path& out) {
+    ArchivedFilesOffice office;
+    auto doc = office.Session();
+    int failed = 0;
+    mfc::testing::UiDriver ui;
+    ui.OnDialog<CArchiveEntrySheet>([&](mfc::testing::Dialog& d, CArchiveEntrySheet& sheet) {
+        failed += Save(sheet, out, "archive_entry_1.png");
+        sheet.SetActivePage(1);
+        failed += Save(sheet, out, "archive_entry_2.png");
+        d.Cancel();
+    });
+    ui.OnDialog<CArchiveList>([&](mfc::testing::Dialog& d, CArchiveList& list) {
+        d.Click(archive::kListFind);
+        list.m_grid.SetFocusedRow(list.m_grid.GetRows()->GetAt(1));
+        failed += Save(list, out, "archive_list.png");
+        d.Click(archive::kListDisplay);
+        d.Cancel();
+    });
+    CArchiveList list(*doc);
+    list.DoModal();
+    ui.OnDialog<CArchiveSystemLedgers>([&](mfc::testing::Dialog& d, CArchiveSystemLedgers& dialog) {
+        dialog.m_grid.GetRecords()->GetAt(0)->GetItem(6)->SetChecked(TRUE);
+        failed += Save(dialog, out, "archive_system_ledgers.png");
+        d.Cancel();
+    });
+    CArchiveSystemLedgers ledgers(*doc);
+    ledgers.DoModal();
+    return failed;
+}
+
 class CArchiveDemoApp : public CWinApp {
 public:
     CArchiveDemoApp() : CWinApp("archive_demo") {}
@@ -114,6 +193,7 @@ public:
         email.m_currentDirectory = "T:\\Backup";
         failed += Show(email, out, "email_files.png");
         failed += ShowArchiveReport(out);
+        failed += ShowArchiveList(out);
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

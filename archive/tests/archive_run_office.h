@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -143,6 +144,28 @@ protected:
     coretest::MessageBoxRecorder boxes;
     coretest::ProgressRecorder progress;
 };
+
+// Runs `body` in a child process that is killed at the `occurrence`-th engine crash point
+// named `step` after `body` has called its `arm` (xbase::setCrashHook); the child's exit
+// codes (128 + SIGKILL when killed).
+inline std::vector<int> RunKilledAt(const char* step, int occurrence,
+                                    const std::function<void(const std::function<void()>& arm)>& body) {
+    static const char* s_step;
+    static int s_left;
+    s_step = step;
+    s_left = occurrence;
+    return trusttest::RunInProcesses(1, [&](int) {
+        coretest::MessageBoxRecorder childBoxes;
+        childBoxes.Answer(IDYES);
+        childBoxes.Answer(IDYES);
+        body([] {
+            xbase::setCrashHook([](const char* at) {
+                if (std::strcmp(at, s_step) == 0 && --s_left == 0) raise(SIGKILL);
+            });
+        });
+        return 0;
+    });
+}
 
 inline std::vector<Row> RowsOf(trusttest::TrustOffice& office, int table, const char* ref) {
     std::vector<Row> out;

@@ -1,6 +1,8 @@
 // The Archive Report command's dialogs: see archive_report.h.
 #include "archive/ui/archive_report.h"
 
+#include "archive/ui/list_grid.h"
+
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
@@ -21,18 +23,8 @@ namespace {
 
 using namespace archive;
 
-constexpr UINT kImageCancel = 13;
-constexpr UINT kImageSaveCsv = 16;
-constexpr UINT kImageFind = 20;
-constexpr UINT kImageOk = 28;
-constexpr UINT kImagePrint = 29;
-constexpr UINT kImageClear = 32;
-constexpr UINT kImageReset = 32;
-constexpr UINT kImageRemove = 37;
-
-void SetImage(CXTPButton& button, UINT image) {
-    if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
-}
+using namespace archive::ui;
+constexpr UINT kImageReset = kImageClear;
 
 const char* const kSearchLabels[] = {"Searc&h File", "Searc&h Name", "Searc&h Address", "Searc&h Conveyor",
                                      "Searc&h Reason"};
@@ -161,21 +153,7 @@ BOOL CArchiveReport::OnInitDialog() {
     SetImage(m_btnReset, kImageReset);
     SetImage(m_btnRemove, kImageRemove);
     if (!CollectArchiveCandidates(m_doc, chosen, m_list)) return TRUE;
-    struct Column {
-        const char* caption;
-        int width;
-    };
-    const Column columns[] = {{"Ref #", 60}, {"Name", 100}, {"Property Address", 200}, {"Convey", 60}, {"Reason", 150}};
-    for (int i = 0; i < 5; ++i) {
-        auto* column = m_grid.AddColumn(new CXTPReportColumn(i, columns[i].caption, columns[i].width, TRUE));
-        column->SetSortable(TRUE);
-        column->SetVisible(TRUE);
-    }
-    m_grid.SetGridStyle(FALSE, xtpReportGridSolid);
-    m_grid.SetGridStyle(TRUE, xtpReportGridSolid);
-    m_grid.ModifyStyleEx(0, WS_EX_STATICEDGE);
-    m_grid.GetPaintManager()->m_clrAlternativeBackground = RGB(255, 255, 234);
-    m_grid.GetPaintManager()->m_bUseAlternativeBackground = TRUE;
+    SetUpListGrid(m_grid, {{"Ref #", 60}, {"Name", 100}, {"Property Address", 200}, {"Convey", 60}, {"Reason", 150}});
     GrowListDialog(*this, &m_grid,
                    {&m_btnClose, &m_btnArchive, &m_btnPrint, &m_btnRemove, &m_btnSaveCsv, &m_btnReset, &m_btnFind,
                     &m_search, &m_searchLabel});

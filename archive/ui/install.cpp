@@ -1,9 +1,11 @@
 // The archive folder's services: see install.h.
 #include "archive/ui/install.h"
 
+#include "archive/ui/archive_list.h"
 #include "archive/ui/archive_report.h"
 #include "archive/ui/backup_dialogs.h"
 #include "archive/ui/restore_files.h"
+#include "archive/ui/system_ledgers.h"
 
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
@@ -47,6 +49,8 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_RESTORE_DATABASE, &RunRestoreCommandHandler);
     shell::RegisterCommandHandler(ID_EMAIL_DATABASE, &RunEmailCommandHandler);
     shell::RegisterCommandHandler(ID_ARCHIVE_REPORT, &RunArchiveReportCommand);
+    shell::RegisterCommandHandler(ID_ARCHIVE_SEARCH, &RunArchiveSearchCommand);
+    shell::RegisterCommandHandler(ID_ARCHIVE_SYSTEM_LEDGER, &RunArchiveSystemLedgerCommand);
 }
 
 }  // namespace archive

@@ -214,10 +214,17 @@ TEST(CommandTable, ImportPropertiesFollowsTheSetting) {
 TEST(CommandTable, AlwaysGreyCommandsStayGreyForTheMasterRights) {
     RuleInputs all;
     all.rights = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFE, 0xFFFF, 0x0700};
-    for (unsigned id : {ID_ARCHIVE_SYSTEM_LEDGER, ID_TAX_CODES}) {
-        EXPECT_FALSE(RuleState(id, all).enabled) << id;
-        EXPECT_FALSE(QueryCommandState(id, all).enabled) << id;
-    }
+    EXPECT_FALSE(RuleState(ID_TAX_CODES, all).enabled);
+    EXPECT_FALSE(QueryCommandState(ID_TAX_CODES, all).enabled);
+}
+
+TEST(CommandTable, ArchiveSystemLedgerFollowsTheTrustSetupRight) {
+    RuleInputs in;
+    in.rights = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFE, 0xFFFF, 0x0700};
+    in.rights.TRUST_FLAG = 0x0800;
+    EXPECT_TRUE(RuleState(ID_ARCHIVE_SYSTEM_LEDGER, in).enabled);
+    in.rights.TRUST_FLAG = 0xFFFF & ~0x0800;
+    EXPECT_FALSE(RuleState(ID_ARCHIVE_SYSTEM_LEDGER, in).enabled);
 }
 
 TEST(CommandTable, CommandsWithoutHandlerAreGreyedAndRefused) {
