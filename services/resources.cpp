@@ -193,6 +193,24 @@ void RegisterRegistration() {
         .Register();
 }
 
+void RegisterAustPostConfirmation() {
+    DialogBuilder(kAustPostDialog, "Australia Post Confirmation", 0, 0, 240, 112)
+        .Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        .Font("MS Shell Dlg", 8)
+        .LText("Please confirm the address below is the Property Address being sold", IDC_STATIC, 7, 7, 226, 18)
+        .LText("Address", IDC_STATIC, 7, 30, 50, 8)
+        .EditText(kIdcAustPostAddress, 60, 28, 173, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+        .LText("Suburb", IDC_STATIC, 7, 46, 50, 8)
+        .EditText(kIdcAustPostSuburb, 60, 44, 173, 12, ES_AUTOHSCROLL | ES_UPPERCASE | WS_TABSTOP)
+        .LText("State", IDC_STATIC, 7, 62, 50, 8)
+        .EditText(kIdcAustPostState, 60, 60, 40, 12, ES_AUTOHSCROLL | ES_READONLY)
+        .LText("Postcode", IDC_STATIC, 120, 62, 40, 8)
+        .EditText(kIdcAustPostPostcode, 163, 60, 40, 12, ES_AUTOHSCROLL | WS_TABSTOP)
+        .DefPushButton("OK", IDOK, 124, 88, 52, 16, WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, 181, 88, 52, 16, WS_TABSTOP)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterResources() {
@@ -202,6 +220,7 @@ void RegisterResources() {
         RegisterEmailChoice();
         RegisterSalutations();
         RegisterRegistration();
+        RegisterAustPostConfirmation();
         xtp::registerStandardBitmaps();
         mfc::ui::registerBitmap(kImageOrderForm, DrawOrderForm);
     });

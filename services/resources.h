@@ -11,6 +11,7 @@ namespace services {
 void RegisterResources();
 
 // Dialog numbers.
+inline constexpr UINT kAustPostDialog = 51;
 inline constexpr UINT kVellamyNamesDialog = 86;
 inline constexpr UINT kVellamyRegisterDialog = 87;
 inline constexpr UINT kVellamyBoxDialog = 88;
@@ -54,6 +55,12 @@ inline constexpr int kIdcFirstName0 = 1635;
 inline constexpr int kIdcRegister = 2382;
 inline constexpr int kIdcVellamyLogon = 1640;
 inline constexpr int kIdcVellamyPassword = 1641;
+
+// The Australia Post confirmation (51).
+inline constexpr int kIdcAustPostAddress = 1028;
+inline constexpr int kIdcAustPostSuburb = 2739;
+inline constexpr int kIdcAustPostState = 2559;
+inline constexpr int kIdcAustPostPostcode = 2121;
 
 // The order form's layout in dialog units: the picture covers the form from its top-left
 // corner to three units beyond the bottom-right corner of the risk text box.

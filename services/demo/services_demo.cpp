@@ -1,8 +1,10 @@
 // The outside services' demo: a throw-away office whose current file has a Main entry with
 // two buyers and a company, the title-insurance order form on it, the registration, the
-// e-mail choice and the salutations. "--screenshot FOLDER" saves the four as PNG files there
+// e-mail choice, the salutations and the Australia Post address confirmation.
+// "--screenshot FOLDER" saves the five as PNG files there
 // and exits; otherwise the order form runs until closed.
 #include "core/window_routes.h"
+#include "services/aus_post_box.h"
 #include "services/install.h"
 #include "services/tests/services_office.h"
 #include "services/vellamy_box.h"
@@ -75,6 +77,11 @@ public:
         names.m_rows[0] = {"Anne", "BUYER", "", 0};
         names.m_rows[1] = {"Robert", "BUYER", "", 1};
         failed += Show(names, out, "title_insurance_salutations.png");
+        CAustPostBox confirmation;
+        confirmation.m_address = "12 Hill Road";
+        confirmation.m_suburb = "Subiaco";
+        confirmation.m_postcode = "6008";
+        failed += Show(confirmation, out, "aus_post_confirmation.png");
         m_exit = failed ? 1 : 0;
         return FALSE;
     }
