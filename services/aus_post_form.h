@@ -6,14 +6,13 @@
 
 #include "core/settlement_doc.h"
 #include "parties/party_services.h"
+#include "services/civ_documents.h"
 
 namespace pdf {
 class PdfLibrary;
 }
 
 namespace services {
-
-inline constexpr int kVerificationFormType = 17;
 
 // The agency's Australia Post identification (setup AUSTPOST), blanks removed at both ends:
 // valid only when exactly three characters that read as a number other than 0.
