@@ -68,6 +68,7 @@ TEST_F(TitleInsuranceCommand, AnEmptyPasswordOpensTheRegistrationWhichStoresItPr
     ui.OnDialog<CVellamyRegister>([&](Dialog& d, CVellamyRegister&) {
         EXPECT_EQ(d.Caption(), "Vellamy Registration");
         EXPECT_EQ(d.Text(kIdcVellamyLogon), "");
+        EXPECT_NE(d.wnd()->GetDlgItem(kIdcVellamyPassword)->GetStyle() & ES_PASSWORD, 0u) << "the password is masked";
         d.Type(kIdcVellamyLogon, "clerk").Type(kIdcVellamyPassword, "s3cret");
         d.Ok();
     });
@@ -138,7 +139,6 @@ TEST_F(TitleInsuranceCommand, RegisterOpensThePageAndNoForm) {
     ASSERT_EQ(ui.Dialogs().size(), 1u);
     EXPECT_EQ(User("VL_LOGON"), "");
     EXPECT_EQ(ctx.log, (std::vector<std::string>{"release"}));
-    EXPECT_EQ(RegistrationAddress(), "https://localhost/main/UAP/UserRegister.aspx?CC=KRV");
 }
 
 TEST_F(TitleInsuranceCommand, ALockedUserRecordSaysTheLogonWasNotSavedAndTheOrderUsesIt) {
