@@ -18,6 +18,7 @@
 #include "file/ui/install.h"
 #include "parties/install.h"
 #include "reports/install.h"
+#include "services/install.h"
 #include "settings/install.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
@@ -67,6 +68,7 @@ void InstallFolders() {
     agenda::InstallDailyAgenda();
     agenda::InstallDiary();
     reports::InstallServices();
+    services::InstallServices();
     archive::InstallServices();
 }
 

@@ -910,8 +910,9 @@ const SchemaField kNewIntBearFields[] = {
     {"", 0, 0, 0, 0},
 };
 
-// clientciv: 4 fields.
+// clientciv: 5 fields.
 const SchemaField kClientcivFields[] = {
+    {"Doc_Num", 'C', 254, 0, 0},  // holds the protected form of a document's number or name
     {"ID_BY", 'C', 64, 0, 0},
     {"ID_LOC", 'C', 64, 0, 0},
     {"USE", 'L', 1, 0, 0},
@@ -965,5 +966,5 @@ const SchemaStep DatabaseSchema[kSchemaSteps] = {
     {104, kClientsFields, 24, "client", ""},  // 41 clients
     {108, kNewIntBearFields, 1, "newintbear", "trustadb"},  // 42 newIntBear
     {109, kNewIntBearFields, 1, "anewintbear", "archive"},  // 43 anewintbear
-    {110, kClientcivFields, 4, "clientciv", ""},  // 44 clientciv
+    {110, kClientcivFields, 5, "clientciv", ""},  // 44 clientciv
 };

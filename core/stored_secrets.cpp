@@ -41,6 +41,21 @@ bool RevealStoredSecret(const CString& dataFolder, const CString& storedIn, CStr
     return true;
 }
 
+CString RevealDocumentName(const CSettlementDoc& doc, const CString& stored) {
+    CString text = stored;
+    text.Trim();
+    if (win::isProtectedSecret(text.str())) {
+        CString plain;
+        return RevealStoredSecret(doc, text, plain) ? plain : CString();
+    }
+    bool complemented = !text.IsEmpty();
+    for (int i = 0; i < text.GetLength() && complemented; ++i) complemented = (static_cast<unsigned char>(text[i]) & 0x80) != 0;
+    if (!complemented) return text;
+    CString plain;
+    for (int i = 0; i < text.GetLength(); ++i) plain += static_cast<char>(~static_cast<unsigned char>(text[i]));
+    return plain;
+}
+
 std::optional<unsigned> TrustAccessCode(const CSettlementDoc& doc, unsigned key) {
     std::string keyFile = win::toNativePath(OfficeSecretKeyFile(doc).str());
     if (keyFile.empty()) return std::nullopt;

@@ -22,6 +22,12 @@ bool ProtectStoredSecret(const CSettlementDoc& doc, const CString& plain, CStrin
 bool RevealStoredSecret(const CString& dataFolder, const CString& stored, CString& plain);
 bool RevealStoredSecret(const CSettlementDoc& doc, const CString& stored, CString& plain);
 
+// clientciv's Doc_Num as the program reads it: a protected value revealed ("" when it does
+// not reveal); any other value is an older office's, trimmed and, when every byte has its
+// high bit set (the old program's complement of plain text), complemented back, else taken
+// as clear text.
+CString RevealDocumentName(const CSettlementDoc& doc, const CString& stored);
+
 // The access code of the trust account's protected changes for a key from 0 to 32767: a
 // number of at most five digits that only someone holding the office key file can compute
 // (the support answers with NorvaSetup --access-code). Empty when the key cannot be read.

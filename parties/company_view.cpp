@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kClientsTable = 104;
 constexpr int kAuthorityTable = 103;
-constexpr int kPropsRefRow = 11;
 constexpr int64_t kIdentityLifetime = 730LL * 86400;  // 63,072,000 seconds
 
 void SetImage(CXTPButton& button, UINT image) {
@@ -381,36 +380,7 @@ void COtherCompanyView::AustPostAfterSave(const parties::ThirdPartyRecord& clien
     person.phone.Remove(' ');
     if (person.phone.IsEmpty()) person.phone = client.tel;
 
-    parties::AustPostAddress address;
-    bool fromProps = false;
-    TableHandle props;
-    const CString key = doc->GetCurrentRefNumKey();
-    if (!CString(key).Trim().IsEmpty() && OpenIndexedTable(*doc, props, kPropsTable, {kPropsRefRow}) &&
-        d4seek(props.get(), key) == r4success) {
-        DATA4* p = props.get();
-        const CString postcode = FieldTextTrimmed(p, "NEWPOST"), suburb = FieldTextTrimmed(p, "SUBURB");
-        if (!postcode.IsEmpty() && !suburb.IsEmpty()) {
-            const CString category = FieldTextTrimmed(p, "UCATEGORY"), unit = FieldTextTrimmed(p, "UNITNUM");
-            if (!category.IsEmpty()) address.address += category + " ";
-            if (!unit.IsEmpty()) address.address += unit + ", ";
-            address.address += FieldTextTrimmed(p, "STREETNUM") + " " + FieldTextTrimmed(p, "STREETNAME") + " " +
-                               FieldTextTrimmed(p, "STREETTYPE");
-            address.suburb = suburb;
-            address.postcode = postcode;
-            fromProps = true;
-        }
-    }
-    error4set(doc->m_engine, 0);
-    props.Close();
-    if (!fromProps) {
-        CString summary = TrimTrailing(doc->GetPropertyAddress());
-        const int blank = summary.ReverseFind(' ');
-        address.suburb = blank >= 0 ? summary.Mid(blank + 1) : summary;
-        // The text before the suburb, less the blank before it.
-        address.address = blank > 0 ? summary.Left(blank) : CString();
-        address.address.Replace("Prop : ", "");
-        address.postcode = doc->GetPropertyPostcode();
-    }
+    parties::AustPostAddress address = parties::ProposeAustPostAddress(*doc);
     if (services.confirmAustPostAddress(this, address)) services.createAustPostForm(person, address);
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CSettlementDoc;
 class CWnd;
 class COtherCompanyViewEdit;
 
@@ -41,6 +42,9 @@ struct AustPostAddress {
 };
 // The confirmation dialog: true, with the address as confirmed, for OK.
 using AustPostConfirmation = std::function<bool(CWnd* owner, AustPostAddress& address)>;
+// The address the form is proposed for: the current file's property record when it has a
+// suburb and postcode, else the session's property summary split at its last blank.
+AustPostAddress ProposeAustPostAddress(CSettlementDoc& doc);
 // The client's Australia Post identity form.
 struct AustPostClient {
     CString code, title, surname, givenNames;

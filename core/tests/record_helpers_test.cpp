@@ -184,6 +184,16 @@ TEST_F(RecordHelpers, SecretsRoundTripOnlyInProtectedForm) {
     EXPECT_TRUE(plain.IsEmpty());
     ASSERT_TRUE(ProtectStoredSecret(*doc, "", stored));
     EXPECT_TRUE(stored.IsEmpty());
+
+    // Identity document names: protected, an older office's complement, or clear text.
+    ASSERT_TRUE(ProtectStoredSecret(*doc, "AB-scan.pdf", stored));
+    EXPECT_EQ(RevealDocumentName(*doc, stored + "  "), "AB-scan.pdf");
+    EXPECT_EQ(RevealDocumentName(*doc, tampered), "");
+    CString complemented;
+    for (char c : std::string("OLD.PDF")) complemented += static_cast<char>(~static_cast<unsigned char>(c));
+    EXPECT_EQ(RevealDocumentName(*doc, complemented + "   "), "OLD.PDF");
+    EXPECT_EQ(RevealDocumentName(*doc, " A1234567  "), "A1234567");
+    EXPECT_EQ(RevealDocumentName(*doc, ""), "");
 }
 
 }  // namespace

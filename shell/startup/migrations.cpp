@@ -288,7 +288,7 @@ const FIELD4INFO kMarginsFields[] = {{"DOCUMENT", 'C', 64, 0, 0}, {"LEFTMARG", '
                                      {"RIGHTMARG", 'N', 5, 2, 0}, {"TOPMARG", 'N', 5, 2, 0},
                                      {"BOTMARG", 'N', 5, 2, 0},   {"PAPERSIZE", 'C', 25, 0, 0},
                                      {nullptr, 0, 0, 0, 0}};
-const FIELD4INFO kClientCivFields[] = {{"CODE", 'C', 9, 0, 0},    {"DOC_TYPE", 'N', 4, 0, 0}, {"Doc_Num", 'C', 128, 0, 0},
+const FIELD4INFO kClientCivFields[] = {{"CODE", 'C', 9, 0, 0},    {"DOC_TYPE", 'N', 4, 0, 0}, {"Doc_Num", 'C', 254, 0, 0},
                                        {"Entered", 'D', 8, 0, 0}, {"ID_CODE", 'N', 10, 0, 0}, {"CRC", 'C', 4, 0, 0},
                                        {"ID_BY", 'C', 48, 0, 0},  {"ID_LOC", 'C', 48, 0, 0},  {nullptr, 0, 0, 0, 0}};
 const FIELD4INFO kStreetFields[] = {{"STREET", 'C', 100, 0, 0}, {"ABBR", 'C', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
@@ -453,9 +453,7 @@ void ConvertOldVersion(CSettlementDoc& doc) {
     DATA4* t = civ.get();
     ForEachRecord(t, [&] {
         if (FieldInt(t, "DOC_TYPE") != 18) return true;
-        CString stored = FieldTextTrimmed(t, "Doc_Num");
-        CString number;
-        if (!RevealStoredSecret(doc, stored, number)) number = stored;  // kept in clear before
+        CString number = RevealDocumentName(doc, FieldText(t, "Doc_Num"));
         number.MakeUpper();
         if (number.GetLength() >= 4 && number.Right(4) == ".PDF" && d4lock(t, d4recNo(t)) == 0) {
             SetFieldInt(t, "DOC_TYPE", 17);

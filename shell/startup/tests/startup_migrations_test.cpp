@@ -204,6 +204,10 @@ TEST_F(Migrations, OldVersionConvertsIdentityDocumentsAndRefreshesPostcodesOnlyF
     ASSERT_TRUE(office.AppendRow(Path(110), {{"DOC_TYPE", "18"}, {"Doc_Num", scan}}));
     ASSERT_TRUE(office.AppendRow(Path(110), {{"DOC_TYPE", "18"}, {"Doc_Num", number}}));
     ASSERT_TRUE(office.AppendRow(Path(110), {{"DOC_TYPE", "18"}, {"Doc_Num", "old.pdf"}}));
+    // The old program's complement of the name, as an older office holds it.
+    CString complemented;
+    for (char c : std::string("OLDSCAN.PDF")) complemented += static_cast<char>(~static_cast<unsigned char>(c));
+    ASSERT_TRUE(office.AppendRow(Path(110), {{"DOC_TYPE", "18"}, {"Doc_Num", complemented}}));
     const CString source = office.scratchDir + "\\files\\postcode.dbf";
     std::filesystem::create_directories(office.Native(office.scratchDir + "\\files"));
 
@@ -216,6 +220,7 @@ TEST_F(Migrations, OldVersionConvertsIdentityDocumentsAndRefreshesPostcodesOnlyF
     EXPECT_EQ(ReadField(office, "clientciv.dbf", "DOC_TYPE", 1), CString("17"));
     EXPECT_EQ(ReadField(office, "clientciv.dbf", "DOC_TYPE", 2), CString("18"));
     EXPECT_EQ(ReadField(office, "clientciv.dbf", "DOC_TYPE", 3), CString("17"));  // kept in clear before
+    EXPECT_EQ(ReadField(office, "clientciv.dbf", "DOC_TYPE", 4), CString("17"));
     EXPECT_EQ(ReadField(office, "setup.dbf", "SELL_STAT"), CString("(STATV1) Statement To Vendor.dot"));
 
     // A good source replaces them.

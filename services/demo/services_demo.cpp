@@ -1,0 +1,109 @@
+// The outside services' demo: a throw-away office whose current file has a Main entry with
+// two buyers and a company, the title-insurance order form on it, the registration, the
+// e-mail choice, the salutations and the Australia Post address confirmation.
+// "--screenshot FOLDER" saves the five as PNG files there
+// and exits; otherwise the order form runs until closed.
+#include "core/window_routes.h"
+#include "services/aus_post_box.h"
+#include "services/install.h"
+#include "services/tests/services_office.h"
+#include "services/vellamy_box.h"
+#include "services/vellamy_register.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
+    QCoreApplication::processEvents();
+    const std::string path = (folder / name).string();
+    if (wnd.SaveScreenshot(path.c_str())) return 0;
+    std::fprintf(stderr, "services_demo: cannot save %s\n", path.c_str());
+    return 1;
+}
+
+template <class Dialog>
+int Show(Dialog& dialog, const std::filesystem::path& folder, const char* name) {
+    if (!dialog.Create(Dialog::IDD)) return 1;
+    dialog.ShowWindow(SW_SHOW);
+    int failed = Save(dialog, folder, name);
+    dialog.DestroyWindow();
+    return failed;
+}
+
+class CServicesDemoApp : public CWinApp {
+public:
+    CServicesDemoApp() : CWinApp("services_demo") {}
+    BOOL InitInstance() override {
+        InstallWindowRoutes();
+        services::InstallServices();
+        m_office = std::make_unique<servicestest::ServicesOffice>();
+        servicestest::ServicesOffice& o = *m_office;
+        o.Purchaser("Anne Buyer & Robert Buyer", true,
+                    {{"B_ADD1", "3 Oak Street"}, {"B_ADD2", "Claremont WA 6010"}, {"A_ADD1", "12 Hill Road"},
+                     {"A_ADD2", "Subiaco WA 6008"}, {"EMAIL", "anne@buyer.au rob@buyer.au"},
+                     {"TELMOBI", "0412 345 678"}});
+        o.Purchaser("Anne Buyer", false, {{"CLIENTCODE", "BUYERA"}});
+        o.Purchaser("Robert Buyer", false, {{"CLIENTCODE", "BUYERR"}});
+        o.Purchaser("Acme Holdings Pty Ltd", false, {{"COMPACN", "123 456 789"}, {"CAPACITY", "as trustee"}});
+        o.boxes.Clear();
+
+        CString folder;
+        for (size_t i = 0; i + 1 < m_args.size(); ++i)
+            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
+        if (folder.IsEmpty()) {
+            CVellamyBox form(*o.doc);
+            form.DoModal();
+            return FALSE;
+        }
+        const std::filesystem::path out(folder.GetString());
+        std::filesystem::create_directories(out);
+        int failed = 0;
+        CVellamyBox form(*o.doc);
+        failed += Show(form, out, "title_insurance_order.png");
+        CVellamyRegister registration;
+        failed += Show(registration, out, "title_insurance_registration.png");
+        CVellamyEmail email;
+        email.m_email = "anne@buyer.au rob@buyer.au";
+        email.m_surname = "BUYER";
+        email.m_givenNames = "Anne";
+        failed += Show(email, out, "title_insurance_email.png");
+        CVellamyNames names;
+        names.m_rows[0] = {"Anne", "BUYER", "", 0};
+        names.m_rows[1] = {"Robert", "BUYER", "", 1};
+        failed += Show(names, out, "title_insurance_salutations.png");
+        CAustPostBox confirmation;
+        confirmation.m_address = "12 Hill Road";
+        confirmation.m_suburb = "Subiaco";
+        confirmation.m_postcode = "6008";
+        failed += Show(confirmation, out, "aus_post_confirmation.png");
+        m_exit = failed ? 1 : 0;
+        return FALSE;
+    }
+    int ExitInstance() override {
+        m_office.reset();
+        RemoveWindowRoutes();
+        return m_exit ? m_exit : CWinApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<servicestest::ServicesOffice> m_office;
+    int m_exit = 0;
+};
+
+CServicesDemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "services_demo: no display. Run it with xvfb-run, or save the windows with\n"
+                                             "  services_demo --screenshot FOLDER\n"))
+        return rc;
+    return AfxWinMain(argc, argv);
+}

@@ -1,0 +1,40 @@
+// The outside services' installation: see install.h.
+#include "services/install.h"
+
+#include "parties/party_services.h"
+#include "services/aus_post_box.h"
+#include "services/aus_post_button.h"
+#include "services/aus_post_form.h"
+#include "services/resources.h"
+#include "services/title_insurance_command.h"
+#include "shell/command_context.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+
+namespace services {
+
+void InstallServices() {
+    RegisterResources();
+    shell::RegisterCommandHandler(ID_TITLE_INSURANCE, [](shell::CommandContext& ctx) { OnTitleInsurance(ctx); });
+    parties::PartyServices party = parties::GetPartyServices();
+    party.confirmAustPostAddress = [](CWnd* owner, parties::AustPostAddress& address) {
+        CAustPostBox box(owner);
+        box.m_address = address.address;
+        box.m_suburb = address.suburb;
+        box.m_state = address.state;
+        box.m_postcode = address.postcode;
+        if (box.DoModal() != IDOK) return false;
+        address.address = box.m_address;
+        address.suburb = box.m_suburb;
+        address.state = box.m_state;
+        address.postcode = box.m_postcode;
+        return true;
+    };
+    party.createAustPostForm = [](const parties::AustPostClient& client, const parties::AustPostAddress& address) {
+        if (CSettlementDoc* doc = GetSettlementDoc()) CreateAusPostIdForm(*doc, client, address);
+    };
+    party.austPostButton = [](COtherCompanyViewEdit& editor) { OnAustPostButton(editor); };
+    parties::SetPartyServices(party);
+}
+
+}  // namespace services
