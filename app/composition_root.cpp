@@ -17,6 +17,7 @@
 #include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
+#include "quotes/ui/install.h"
 #include "reports/install.h"
 #include "settings/install.h"
 #include "shell/command_context.h"
@@ -66,6 +67,7 @@ void InstallFolders() {
     agenda::InstallFileAgenda();
     agenda::InstallDailyAgenda();
     agenda::InstallDiary();
+    quotes::InstallServices();
     reports::InstallServices();
     archive::InstallServices();
 }

@@ -6,7 +6,8 @@ const StartingTables& AllStartingTables() {
         StartingTables tables;
         for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
                                             &TrustStartingTables(), &RatesStartingTables(),
-                                            &AgendaStartingTables(), &ArchiveStartingTables()})
+                                            &AgendaStartingTables(), &ArchiveStartingTables(),
+                                            &QuotesStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());

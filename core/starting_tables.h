@@ -51,6 +51,7 @@ const StartingTables& RatesStartingTables();   // settmisc, every rate scale, wa
 const StartingRecords& RatesStartingRecords();
 const StartingTables& AgendaStartingTables();  // the agenda, the settlement book
 const StartingTables& ArchiveStartingTables();  // the archive index (prarchiv)
+const StartingTables& QuotesStartingTables();   // the quotes' fields beyond the version list
 // The archive twins: (live table, its archive twin) by table number. A twin starts with
 // exactly its live table's fields.
 const std::vector<std::pair<int, int>>& ArchiveTwinTables();

@@ -30,7 +30,7 @@ Glyph glyphFor(UINT id);
 QImage iconStrip(const std::vector<UINT>& ids, int size);
 // Registers an icon strip under a bitmap number.
 void registerIconStrip(UINT bitmapId, std::vector<UINT> ids, int size);
-// Registers the button bitmaps (3, 4, 10, 13, 15, 16, 17, 18, 20, 24, 28, 29, 32, 36, 37, 16 x 16), the
+// Registers the button bitmaps (3, 4, 10, 13, 15, 16, 17, 18, 20, 24, 28, 29, 31, 32, 34, 36, 37, 16 x 16), the
 // application button's bitmap 8, the quick-access strip 249 and the tree's bitmap 9.
 // Registering again changes nothing.
 void registerStandardBitmaps();

@@ -1,0 +1,98 @@
+// The quotes folder's demo: a throw-away office of a few quotes, the quotes list and the
+// quote report's dialog. "--screenshot FOLDER" saves both as PNG files there and exits;
+// otherwise the list runs until closed.
+#include "core/window_routes.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "quotes/tests/support/quote_office.h"
+#include "quotes/ui/install.h"
+#include "quotes/ui/quotes_view.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+int Save(CWnd& wnd, const std::filesystem::path& folder, const char* name) {
+    QCoreApplication::processEvents();
+    const std::string path = (folder / name).string();
+    if (wnd.SaveScreenshot(path.c_str())) return 0;
+    std::fprintf(stderr, "quotes_demo: cannot save %s\n", path.c_str());
+    return 1;
+}
+
+void AddQuotes(quotestest::QuoteOffice& o) {
+    for (const char* user : {"MARY", "JB", "ADMIN"}) o.AddUser(user);
+    o.Add(36, {{"NAMECODE", "RF1"}, {"NAME", "Perth Realty"}});
+    using quotestest::DaysAgo;
+    o.AddQuote({"1", DaysAgo(20), "SMITH, John", "MARY", "MARY", "1 Hay St PERTH", "", 0, "RF1"});
+    o.AddQuote({"2", DaysAgo(12), "BROWN, Ann", "JB", "MARY", "", "14 Kings Park Rd WEST PERTH", 1});
+    o.AddQuote({"3", DaysAgo(6), "GREEN, Alan & Sue", "JB", "JB", "7 Beach Rd SCARBOROUGH",
+                "22 Ocean Dr CITY BEACH", 4});
+    o.AddQuote({"4", DaysAgo(1), "WHITE PTY LTD", "MARY", "ADMIN", "3/18 Murray St PERTH", "", 2});
+}
+
+class CQuotesDemoApp : public CWinApp {
+public:
+    CQuotesDemoApp() : CWinApp("quotes_demo") {}
+    BOOL InitInstance() override {
+        InstallWindowRoutes();
+        quotes::InstallServices();
+        m_office = std::make_unique<quotestest::QuoteOffice>();
+        if (!m_office->ready) {
+            m_exit = 1;
+            return FALSE;
+        }
+        AddQuotes(*m_office);
+        CSettlementDoc& doc = *m_office->doc;
+        CString folder;
+        for (size_t i = 0; i + 1 < m_args.size(); ++i)
+            if (m_args[i] == "--screenshot") folder = m_args[i + 1];
+        if (folder.IsEmpty()) {
+            CQuotesView view(doc);
+            view.DoModal();
+            return FALSE;
+        }
+        const std::filesystem::path out(folder.GetString());
+        std::filesystem::create_directories(out);
+        int failed = 0;
+        mfc::testing::UiDriver ui;
+        ui.OnDialog<CQuoteReports>([&](mfc::testing::Dialog& d, CQuoteReports& reports) {
+            failed += Save(reports, out, "quote_reports.png");
+            d.Cancel();
+        });
+        ui.OnDialog<CQuotesView>([&](mfc::testing::Dialog& d, CQuotesView& view) {
+            failed += Save(view, out, "quotes_view.png");
+            d.Click(quotes::kIdcReports);
+            d.Cancel();
+        });
+        CQuotesView view(doc);
+        view.DoModal();
+        m_exit = failed ? 1 : 0;
+        return FALSE;
+    }
+    int ExitInstance() override {
+        m_office.reset();
+        RemoveWindowRoutes();
+        return m_exit ? m_exit : CWinApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<quotestest::QuoteOffice> m_office;
+    int m_exit = 0;
+};
+
+CQuotesDemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int rc = AfxCheckDisplayOrScreenshot(argc, argv,
+                                             "quotes_demo: no display. Run it with xvfb-run, or save the windows with\n"
+                                             "  quotes_demo --screenshot FOLDER\n"))
+        return rc;
+    return AfxWinMain(argc, argv);
+}
