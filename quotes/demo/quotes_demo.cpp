@@ -1,10 +1,11 @@
-// The quotes folder's demo: a throw-away office of a few quotes, the quotes list and the
-// quote report's dialog. "--screenshot FOLDER" saves both as PNG files there and exits;
-// otherwise the list runs until closed.
+// The quotes folder's demo: a throw-away office of a few quotes, the quotes list, the quote
+// report's dialog and the quote details sheet on its client page. "--screenshot FOLDER" saves
+// the three as PNG files there and exits; otherwise the list runs until closed.
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "quotes/tests/support/quote_office.h"
 #include "quotes/ui/install.h"
+#include "quotes/ui/quote_details_sheet.h"
 #include "quotes/ui/quotes_view.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,27 @@ public:
         });
         CQuotesView view(doc);
         view.DoModal();
+        ui.OnDialog<CQuoteDetailsSheet>([&](mfc::testing::Dialog& d, CQuoteDetailsSheet& sheet) {
+            failed += Save(sheet, out, "quote_sheet_client.png");
+            d.Cancel();
+        });
+        CQuoteDetailsSheet sheet(doc);
+        CQuoteDetails1& client = sheet.m_client;
+        client.m_quoteNumber = "5";
+        client.m_quoteDate = "16/03/2026";
+        client.m_fileOwner = "MARY";
+        client.m_quotedBy = "JB";
+        client.m_name = "SMITH, John";
+        client.m_greeting = "John";
+        client.m_sendName = "Mr J Smith";
+        client.m_add1 = "1 Hay St";
+        client.m_add2 = "PERTH WA 6000";
+        client.m_telMobi = "0400 000 004";
+        client.m_email = "john@example.com";
+        client.m_referrerCode = "RF1";
+        client.m_clientKind = 0;
+        client.m_mode = 2;
+        sheet.DoModal();
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

@@ -20,14 +20,16 @@ using Values = std::vector<std::pair<const char*, CString>>;
 
 // One quote as a test wants it; fields not named stay blank.
 struct QuoteSpec {
+    QuoteSpec(CString number, CString date, CString name = "SMITH, John", CString convey = "MARY",
+              CString quotedBy = "MARY", CString sellerAddress = "1 Hay St PERTH", CString buyerAddress = "",
+              int status = 0, CString referrer = "")
+        : number(std::move(number)), date(std::move(date)), name(std::move(name)), convey(std::move(convey)),
+          quotedBy(std::move(quotedBy)), sellerAddress(std::move(sellerAddress)),
+          buyerAddress(std::move(buyerAddress)), status(status), referrer(std::move(referrer)) {}
     CString number;
     CString date;  // "YYYYMMDD"
-    CString name = "SMITH, John";
-    CString convey = "MARY";
-    CString quotedBy = "MARY";
-    CString sellerAddress = "1 Hay St PERTH";
-    CString buyerAddress;
-    int status = 0;
+    CString name, convey, quotedBy, sellerAddress, buyerAddress;
+    int status;
     CString referrer;
     Values more;  // further fields
 };

@@ -1,0 +1,138 @@
+// The quote details sheet and its client page as a user works them: the user lists, the name
+// tidying, the quote date check, the agent and referrer lookups, "Gen. Quote" and "Edit"
+// from the sheet's buttons, and the apply command that saves nothing.
+#include "quotes/tests/support/quote_office.h"
+#include "quotes/ui/quote_details_sheet.h"
+
+#include "controls/date_completion.h"
+#include "core/table_catalog.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quotes;
+using mfc::testing::Dialog;
+using quotestest::QuoteOffice;
+
+class QuoteSheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(q.ready);
+        for (const char* user : {"MARY", "JB", "TEMP2", "AUDIT*"}) q.AddUser(user);
+        q.AddUser("OLD", true);
+        q.Add(kCompanyTable, {{"CODE", "RE1"}, {"NAME", "HARCOURTS, peter"}, {"TEL", "9321 0000"}, {"CLASS", "R"}});
+        q.Add(36, {{"NAMECODE", "RF1"}, {"NAME", "BLOGGS, joe"}, {"TELHOME", "9444 1111"}});
+    }
+    void RunSheet(const std::function<void(Dialog&, Dialog&, CQuoteDetailsSheet&)>& script,
+                  const std::function<void(CQuoteDetailsSheet&)>& prepare = {}) {
+        ui.OnDialog<CQuoteDetailsSheet>([&](Dialog& d, CQuoteDetailsSheet& sheet) {
+            Dialog page(&sheet.m_client, ui);
+            script(d, page, sheet);
+            if (d.IsOpen()) d.Cancel();
+        });
+        CQuoteDetailsSheet sheet(*q.doc);
+        sheet.m_client.m_fileOwner = "OLD";
+        sheet.m_client.m_quotedBy = "MARY";
+        sheet.m_client.m_quoteDate = "16/03/2026";
+        sheet.m_client.m_quoteNumber = "17";
+        sheet.m_values.QuoteNumberText = "17";
+        if (prepare) prepare(sheet);
+        sheet.DoModal();
+    }
+    QuoteOffice q;
+    mfc::testing::UiDriver ui;
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder recorder{[this](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    }};
+};
+
+TEST_F(QuoteSheet, TheClientPageListsUsersAndTidiesNames) {
+    RunSheet([&](Dialog& d, Dialog& page, CQuoteDetailsSheet&) {
+        EXPECT_EQ(d.Caption(), "Quote Details");
+        for (int list : {kIdcFileOwner, kIdcQuotedBy}) {
+            for (int i = 0; i < page.ItemCount(list); ++i) {
+                CString item;
+                static_cast<CComboBox*>(CWnd::FromHandle(page.Item(list)))->GetLBText(i, item);
+                EXPECT_NE(item, "TEMP2");
+                EXPECT_NE(item, "AUDIT*");
+            }
+        }
+        EXPECT_EQ(page.ItemCount(kIdcFileOwner), 3);  // JB, MARY, OLD (InActive)
+        EXPECT_EQ(page.Text(kIdcFileOwner), "OLD (InActive)");
+        EXPECT_EQ(page.ItemCount(kIdcQuotedBy), 2);
+        EXPECT_EQ(page.Text(kIdcQuotedBy), "MARY");
+        page.Type(kIdcName, "smith, john").Focus(kIdcGreeting);
+        EXPECT_EQ(page.Text(kIdcName), "SMITH, John");
+        page.Check(kIdcIsCompany);
+        EXPECT_EQ(page.Text(kIdcNameLabel), "Company Name");
+        page.Type(kIdcName, "acme holdings").Focus(kIdcGreeting);
+        EXPECT_EQ(page.Text(kIdcName), "Acme Holdings");
+        page.Type(kIdcGreeting, "john").Focus(kIdcSendName);
+        EXPECT_EQ(page.Text(kIdcGreeting), "John");
+    });
+}
+
+TEST_F(QuoteSheet, AnImpossibleQuoteDateKeepsThePage) {
+    RunSheet([&](Dialog&, Dialog& page, CQuoteDetailsSheet& sheet) {
+        // Typed into the box, which still has the focus when the page is to be left.
+        ui.ExpectMessageBox(datebox::kNotValidDateMessage, IDOK);
+        page.Type(kIdcQuoteDate, "31/02/2026");
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(page.Text(kIdcQuoteDate), "16/03/2026");
+        EXPECT_EQ(page.FocusedId(), kIdcQuoteDate);
+        page.Type(kIdcQuoteDate, "01/03/2026");
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        EXPECT_EQ(sheet.m_values.QuoteDateText, "01/03/2026");
+        EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    });
+    EXPECT_EQ(q.boxes.Texts(), (std::vector<CString>{"Invalid date"}));
+}
+
+TEST_F(QuoteSheet, TheLookupsShowTheNameAndTelephone) {
+    RunSheet([&](Dialog&, Dialog& page, CQuoteDetailsSheet&) {
+        EXPECT_EQ(page.Text(kIdcReferrerName), "Joe Bloggs") << "looked up when the page shows";
+        EXPECT_EQ(page.Text(kIdcAgentName), "Peter Harcourts");
+    }, [](CQuoteDetailsSheet& sheet) {
+        sheet.m_client.m_referrerCode = "RF1";
+        sheet.m_client.m_agentCode = "RE1";
+    });
+    RunSheet([&](Dialog&, Dialog& page, CQuoteDetailsSheet&) {
+        page.SetText(kIdcAgentName, "as before");
+        page.Type(kIdcAgentCode, "NOPE").Focus(kIdcReferrerCode);
+        EXPECT_EQ(page.Text(kIdcAgentName), "as before");
+        page.Type(kIdcAgentCode, "RE1").Focus(kIdcReferrerCode);
+        EXPECT_EQ(page.Text(kIdcAgentName), "Peter Harcourts");
+        EXPECT_EQ(page.Text(kIdcAgentTel), "9321 0000");
+        page.Type(kIdcReferrerCode, "RF1").Focus(kIdcComments);
+        EXPECT_EQ(page.Text(kIdcReferrerName), "Joe Bloggs");
+        EXPECT_EQ(page.Text(kIdcReferrerTel), "9444 1111");
+    });
+}
+
+TEST_F(QuoteSheet, TheButtonsRunTheDocumentCommandsAndApplySavesNothing) {
+    RunSheet([&](Dialog& d, Dialog& page, CQuoteDetailsSheet& sheet) {
+        for (int id : {kIdcGenQuote, kIdcSheetPrint, kIdcEditQuote, kIdcQuotePdfs, IDOK, IDCANCEL})
+            EXPECT_TRUE(d.Exists(id)) << id;
+        EXPECT_EQ(d.Text(kIdcGenQuote), "Gen. Quote");
+        EXPECT_EQ(d.Text(kIdcQuotePdfs), "PDF's");
+        d.Click(kIdcGenQuote);
+        sheet.m_values.QuoteTemplateCode = "QUO";
+        d.Click(kIdcEditQuote);
+        d.Click(kIdcQuotePdfs);
+        page.Type(kIdcName, "brown, ann");
+        sheet.SendMessage(WM_COMMAND, kIdApplyNow, 0);
+        EXPECT_EQ(sheet.m_client.m_name, "brown, ann");
+    });
+    EXPECT_EQ(q.boxes.Texts(), (std::vector<CString>{"Name of the quote document has not been setup\n",
+                                                     "There is no saved quote", "There is no saved PDF quote"}));
+    EXPECT_EQ(q.Count(kQuotesTable), 0);
+    EXPECT_TRUE(launched.empty());
+}
+
+}  // namespace

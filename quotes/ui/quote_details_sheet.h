@@ -1,0 +1,128 @@
+// The quote details sheet ("Quote Details") with its client page (dialog 161) and the seller
+// and buyer pages (162, 163), and the sheet's document commands. What the sheet keeps for its
+// pages is one plain struct (quotes::QuoteSheetValues) the pages point to; the document
+// commands' work is window-free (quotes/quote_document.h).
+#pragma once
+
+#include "controls/date_time_ctrl.h"
+#include "controls/property_bases.h"
+#include "core/settlement_doc.h"
+#include "parties/lookup_boxes.h"
+#include "platform/mfc/ui/afxwin.h"
+#include "quotes/quote_document.h"
+
+namespace quotes {
+constexpr UINT kQuoteClientPage = 161;
+constexpr UINT kQuoteSellerPage = 162;
+constexpr UINT kQuoteBuyerPage = 163;
+// The client page's controls.
+constexpr int kIdcQuoteNumber = 2265;
+constexpr int kIdcQuoteStatus = 2266;
+constexpr int kIdcQuotedBy = 2267;
+constexpr int kIdcFileOwner = 1340;
+constexpr int kIdcQuoteDate = 1371;
+constexpr int kIdcIsCompany = 1713;
+constexpr int kIdcNameLabel = 2646;
+constexpr int kIdcName = 1985;
+constexpr int kIdcClientKind = 2922;
+constexpr int kIdcMode = 1702;
+constexpr int kIdcGreeting = 1399;
+constexpr int kIdcSendName = 2120;
+constexpr int kIdcAdd1 = 2114;
+constexpr int kIdcAdd2 = 2115;
+constexpr int kIdcAdd3 = 2116;
+constexpr int kIdcTelHome = 1687;
+constexpr int kIdcTelFax = 1602;
+constexpr int kIdcTelBusi = 1204;
+constexpr int kIdcEmail = 1503;
+constexpr int kIdcTelMobi = 1926;
+constexpr int kIdcAgentCode = 2392;
+constexpr int kIdcAgentName = 2294;
+constexpr int kIdcAgentTel = 2295;
+constexpr int kIdcReferrerCode = 2378;
+constexpr int kIdcReferrerName = 2371;
+constexpr int kIdcReferrerTel = 2372;
+constexpr int kIdcComments = 1301;
+// The sheet's buttons.
+constexpr int kIdcGenQuote = 1300;
+constexpr int kIdcSheetPrint = 2405;
+constexpr int kIdcEditQuote = 1498;
+constexpr int kIdcQuotePdfs = 2081;
+void RegisterQuoteSheetResources();
+}  // namespace quotes
+
+class CQuoteDetails1 : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CQuoteDetails1)
+public:
+    enum { IDD = quotes::kQuoteClientPage };
+    CQuoteDetails1(CSettlementDoc& doc, quotes::QuoteSheetValues& sheet);
+
+    // Exchanges the controls into the texts, reads the company tick, builds the merge data
+    // and copies it to the sheet.
+    void RefreshMergeData();
+    void BuildMergeData();
+    void LookupAgent();
+    void LookupReferrer();
+
+    CString m_quoteNumber, m_quoteDate, m_name, m_greeting, m_sendName, m_add1, m_add2, m_add3;
+    CString m_telHome, m_telFax, m_telBusi, m_email, m_telMobi, m_comments;
+    CString m_agentCode, m_agentName, m_agentTel, m_referrerCode, m_referrerName, m_referrerTel;
+    int m_status = 0, m_clientKind = -1, m_mode = 0;
+    int m_company = 0;
+    CString m_fileOwner, m_quotedBy;  // as loaded
+    quotes::MergeData m_merge;
+    int m_lookupFocus = 0;  // 1 the agent's box, 2 the referrer's
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    afx_msg void OnNameLeft();
+    afx_msg void OnCompanyClicked();
+    afx_msg void OnProperCaseLeft(UINT id);
+    afx_msg void OnRefreshLeft(UINT id);
+    afx_msg void OnFileOwnerLeft();
+    afx_msg void OnQuotedByLeft();
+    afx_msg void OnAgentFocus();
+    afx_msg void OnReferrerFocus();
+    afx_msg void OnAgentLeft();
+    afx_msg void OnReferrerLeft();
+    afx_msg LRESULT OnLookupPicked(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // "Invalid date" and today for a text that is no date; true when it is one.
+    bool CheckQuoteDate();
+    void FillUserLists();
+    CSettlementDoc& m_doc;
+    quotes::QuoteSheetValues& m_sheet;
+    CFPSDateTimeCtrl m_dateBox;
+    CComboBox m_statusList, m_quotedByList, m_fileOwnerList, m_clientKindList, m_modeList;
+    CMyEditBoxPC m_add2Box, m_add3Box;
+    CMyEditBoxComp m_agentBox;
+    CMyEditBoxRep m_referrerBox;
+};
+
+class CQuoteDetailsSheet : public CNewPropertySheet {
+    DECLARE_DYNAMIC(CQuoteDetailsSheet)
+public:
+    explicit CQuoteDetailsSheet(CSettlementDoc& doc, CWnd* pParent = nullptr);
+    ~CQuoteDetailsSheet() override;
+
+    quotes::QuoteSheetValues m_values;
+    CQuoteDetails1 m_client;
+    CNewPropertyPage m_seller, m_buyer;
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnGenQuote();
+    afx_msg void OnPrintDetails();
+    afx_msg void OnEditQuote();
+    afx_msg void OnQuotePdfs();
+    afx_msg void OnApplyNow();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSettlementDoc& m_doc;
+};
