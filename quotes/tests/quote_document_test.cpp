@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/file.h"
+#include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 
@@ -300,6 +301,104 @@ TEST_F(QuoteDocument, EditOpensTheSavedDocumentAndPdfsTakeTheLatestStamp) {
     Touch(pdfs + "Quote.pdf");
     Touch(pdfs + "-20270101000000.pdf");
     EXPECT_EQ(LatestQuotePdf(*q.doc, "17"), pdfs + "20260301101501-Quote.pdf");
+}
+
+// A row of quoted entries as a merge reads it: each entry between quotes, "" for one quote.
+std::vector<std::string> MergeRow(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = line.find('"');
+    while (i != std::string::npos && i < line.size()) {
+        std::string entry;
+        for (++i; i < line.size(); ++i) {
+            if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                entry += '"';
+                ++i;
+            } else if (line[i] == '"') {
+                break;
+            } else {
+                entry += line[i];
+            }
+        }
+        out.push_back(entry);
+        i = line.find('"', i + 1);
+    }
+    return out;
+}
+
+TEST_F(QuoteDocument, AWordProcessorReadsTheNameAndEveryLaterValueInItsColumn) {
+    Touch("T:\\letters\\templates\\(QUO) Quote.dot");
+    QuoteSheetValues sheet = Sheet();
+    QuoteClientMergeInput client;
+    client.name = "SMITH \"JR\" {X}\\Y";
+    client.sendName = "Mr {J} Smith";
+    client.email = "a\\b@example.com";
+    sheet.clientMerge = BuildClientMergeData(*q.doc, client, CTime::GetCurrentTime().GetTime());
+    ASSERT_TRUE(GenerateQuoteDocument(*q.doc, sheet));
+    const std::string folder = Native("T:\\scratch");
+    int rc = -1;
+    pdftest::run("cd '" + folder + "' && HOME='" + folder + "' timeout 120 soffice --headless -env:UserInstallation=file://" +
+                     folder + "/lo --convert-to txt:Text --outdir '" + folder + "' '" + folder + "/datasrc1.rtf' 2>&1",
+                 &rc);
+    ASSERT_EQ(rc, 0);
+    std::istringstream text(ReadNative(folder + "/datasrc1.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        if (line.find('"') != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> names = MergeRow(lines[0]), values = MergeRow(lines[1]);
+    ASSERT_EQ(names.size(), 146u);
+    ASSERT_EQ(values.size(), 146u);
+    auto valueOf = [&](const std::string& name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return values[i];
+        return std::string("<none>");
+    };
+    EXPECT_EQ(valueOf("QUOTE__NAME"), "SMITH \"JR\" {X}\\Y");
+    EXPECT_EQ(valueOf("QUOTE__SENDNAME"), "Mr {J} Smith");
+    EXPECT_EQ(valueOf("QUOTE__EMAIL"), "a\\b@example.com");
+    EXPECT_EQ(valueOf("QUOTE__GSTFLAG"), "T");
+    EXPECT_EQ(valueOf("QUOTE__AGENTSGST"), "0.00");
+    EXPECT_EQ(values.back(), "");
+}
+
+TEST_F(QuoteDocument, PdfsLaysTheLetterheadOnTheLatestAndShowsItProtected) {
+    const CString pdfs = "T:\\Data\\Documents\\Settlement\\Quote\\17\\pdf\\";
+    CreateFolderPath(pdfs + "x.pdf");
+    ASSERT_TRUE(pdftest::makeDocument(Native(pdfs + "20260301101500-Quote.pdf"), "Earlier", 1));
+    ASSERT_TRUE(pdftest::makeDocument(Native(pdfs + "20260301101501-Quote.pdf"), "Later", 2));
+    ASSERT_TRUE(pdftest::makeDocument(Native("T:\\letterhead.pdf"), "Letterhead", 1, "", 40));
+    q.doc->SetLetterHeaderPdf("T:\\letterhead.pdf");
+    q.doc->SetEncryptKey("office-key");
+    const std::string programs = q.office.home.path("programs");
+    std::filesystem::create_directories(programs);
+    std::ofstream(programs + "/docviewer") << "#!/bin/sh\n";
+    std::filesystem::permissions(programs + "/docviewer", std::filesystem::perms::owner_all);
+    q.doc->m_programFolder = win::fromNativePath(programs).c_str();
+    setenv("APPDATA", q.office.home.path("appdata").c_str(), 1);
+
+    QuoteSheetValues sheet = Sheet();
+    ASSERT_TRUE(ShowQuotePdf(*q.doc, sheet));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_FALSE(launched[0].secret.empty()) << "a protected document's password goes over the pipe";
+    std::string shown;
+    for (const std::string& arg : launched[0].argv)
+        if (arg.rfind("-open:", 0) == 0) shown = arg.substr(6);
+    if (!shown.empty() && shown.front() == '"') shown = shown.substr(1, shown.size() - 2);
+    ASSERT_NE(shown, "");
+    const std::string file = win::toNativePath(shown);
+    EXPECT_NE(file.find("-Scratch.pdf"), std::string::npos);
+    EXPECT_FALSE(pdftest::qpdfCheckPasses(file)) << "protected";
+    const std::string text = pdftest::run("pdftotext -upw office-key '" + file + "' - 2>&1");
+    EXPECT_NE(text.find("Later page 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Letterhead"), std::string::npos);
+    EXPECT_EQ(text.find("Earlier"), std::string::npos);
+
+    // A latest PDF that cannot be read shows nothing.
+    launched.clear();
+    std::ofstream(Native(pdfs + "20260301101502-Quote.pdf")) << "not a pdf";
+    EXPECT_FALSE(ShowQuotePdf(*q.doc, sheet));
+    EXPECT_TRUE(launched.empty());
+    EXPECT_TRUE(q.boxes.Texts().empty());
 }
 
 }  // namespace
