@@ -10,6 +10,7 @@
 
 #include "core/settlement_doc.h"
 #include "platform/mfc/cstring.h"
+#include "quotes/seller_estimate.h"
 
 #include <cstdint>
 
@@ -75,6 +76,7 @@ struct QuoteSheetValues {
     CString QuoteTemplateCode, QuoteNumberText, QuoteDateText;
     MergeData clientMerge, sellerMerge, buyerMerge;
     CString FileOwnerChoice, QuotedByName;
+    QuoteRates rates;
 };
 
 // The scratch folder of the merge files: the setting "scratch" trimmed, "c:" when empty.

@@ -74,9 +74,20 @@ public:
         view.DoModal();
         ui.OnDialog<CQuoteDetailsSheet>([&](mfc::testing::Dialog& d, CQuoteDetailsSheet& sheet) {
             failed += Save(sheet, out, "quote_sheet_client.png");
+            // The seller's statement of a sale with two disbursements.
+            sheet.SetActivePage(1);
+            mfc::testing::Dialog seller(&sheet.m_seller, ui);
+            seller.Type(quotes::kIdcSellerAddress, "1 hay st perth");
+            seller.Type(quotes::kSellerLineIds[quotes::kTitle][0], "33").Type(quotes::kSellerLineIds[quotes::kTitle][1], "G");
+            seller.Type(quotes::kSellerLineIds[quotes::kPostage][0], "11").Type(quotes::kSellerLineIds[quotes::kPostage][1], "I");
+            seller.Type(quotes::kIdcAgentsFee, "12000").Type(quotes::kIdcSalePrice, "650000").Focus(quotes::kIdcSaleGst);
+            failed += Save(sheet, out, "quote_sheet_seller.png");
             d.Cancel();
         });
+
         CQuoteDetailsSheet sheet(doc);
+        sheet.m_values.QuoteDateText = "16/03/2026";
+        sheet.m_seller.m_scale = [](const CString&, double amount) { return amount * 0.0025; };
         CQuoteDetails1& client = sheet.m_client;
         client.m_quoteNumber = "5";
         client.m_quoteDate = "16/03/2026";

@@ -135,4 +135,47 @@ TEST_F(QuoteSheet, TheButtonsRunTheDocumentCommandsAndApplySavesNothing) {
     EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(QuoteSheet, TheSellerPageEstimatesWhenAnAmountIsLeft) {
+    std::vector<CString> asked;
+    RunSheet([&](Dialog&, Dialog&, CQuoteDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog seller(&sheet.m_seller, ui);
+        EXPECT_FALSE(seller.Visible(kIdcEnquiryFee));
+        EXPECT_FALSE(seller.Enabled(kIdcEnquiryGst));
+        seller.Type(kIdcSalePrice, "500000").Focus(kIdcSaleGst);
+        EXPECT_EQ(asked, std::vector<CString>{"SettVSe5"});
+        EXPECT_EQ(seller.Text(kIdcSalePrice), "500000.00");
+        EXPECT_EQ(seller.Text(kIdcScaledFee), "1000.00");
+        EXPECT_EQ(seller.Text(kIdcScaleWithGst), "1100.00");
+        EXPECT_EQ(seller.Text(kIdcSettFee), "1000.00");
+        EXPECT_EQ(seller.Text(kIdcSettGst), "100.00");
+        EXPECT_EQ(seller.Text(kIdcTotalSettFee), "1100.00");
+        EXPECT_EQ(seller.Text(kIdcCosts), "1100.00");
+        EXPECT_EQ(seller.Text(kIdcProceeds), "498900.00");
+        // A line's GST box leaves the page as it is; its amount runs the estimate.
+        seller.Type(kSellerLineIds[kPostage][1], "I").Focus(kSellerLineIds[kPostage][2]);
+        seller.SetText(kSellerLineIds[kPostage][0], "11").Focus(kIdcRego);
+        EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][0]), "11");
+        seller.Focus(kSellerLineIds[kPostage][0]).Focus(kIdcRego);
+        EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][0]), "10.00");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][1]), "G");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][2]), "1.00");
+        EXPECT_EQ(seller.Text(kIdcPetties), "10.00");
+        EXPECT_EQ(seller.Text(kIdcRego), "0.00");
+        EXPECT_EQ(asked.size(), 1u);
+        // Selling Business clears the other ticks and rescales.
+        seller.Click(kIdcStrata).Click(kIdcBusiness);
+        EXPECT_FALSE(seller.Checked(kIdcStrata));
+        EXPECT_EQ(asked.back(), "settVse2B");
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        EXPECT_NE(sheet.m_values.sellerMerge.names.Find("QUOTE__VPROPADD"), -1);
+    }, [&](CQuoteDetailsSheet& sheet) {
+        sheet.m_values.QuoteDateText = "01/03/2026";
+        sheet.m_seller.m_scale = [&](const CString& table, double) {
+            asked.push_back(table);
+            return table == "SettVSe5" ? 1000.0 : 2000.0;
+        };
+    });
+}
+
 }  // namespace

@@ -43,6 +43,38 @@ constexpr int kIdcReferrerCode = 2378;
 constexpr int kIdcReferrerName = 2371;
 constexpr int kIdcReferrerTel = 2372;
 constexpr int kIdcComments = 1301;
+// The seller page's controls.
+constexpr int kIdcSellerAddress = 1028;
+constexpr int kIdcSalePrice = 2429;
+constexpr int kIdcSaleGst = 1676;
+constexpr int kIdcVacant = 2466;
+constexpr int kIdcStrata = 2465;
+constexpr int kIdcBusiness = 2464;
+constexpr int kIdcSellerDiscount = 1460;
+constexpr int kIdcScaledFee = 2441;
+constexpr int kIdcScaleWithGst = 2440;
+constexpr int kIdcSettFee = 2505;
+constexpr int kIdcSettGst = 1679;
+constexpr int kIdcTotalSettFee = 2826;
+constexpr int kIdcAgentsFee = 1061;
+constexpr int kIdcAdvertise = 1044;
+constexpr int kIdcRego = 2384;
+constexpr int kIdcEnquiryFee = 1578;
+constexpr int kIdcEnquiryGst = 1579;
+constexpr int kIdcOther = 2049;
+constexpr int kIdcOtherGst = 2050;
+constexpr int kIdcPetties = 1452;
+constexpr int kIdcPettGst = 1453;
+constexpr int kIdcPrice = 2128;
+constexpr int kIdcCosts = 1344;
+constexpr int kIdcProceeds = 2156;
+constexpr int kIdcTotalDb = 2813;
+constexpr int kIdcTotalCr = 2820;
+// The seven coded lines in the estimate's order (title, bank cheque, postage, courier,
+// company search, telephone, copying): amount, code, GST.
+constexpr int kSellerLineIds[7][3] = {{2802, 2804, 2803}, {1164, 1166, 1165}, {2107, 2109, 2108},
+                                      {1348, 1350, 1349}, {1324, 1325, 1299}, {2776, 2778, 2777},
+                                      {2097, 2099, 2098}};
 // The sheet's buttons.
 constexpr int kIdcGenQuote = 1300;
 constexpr int kIdcSheetPrint = 2405;
@@ -104,6 +136,39 @@ private:
     CMyEditBoxRep m_referrerBox;
 };
 
+// The seller's statement: every amount, code and tick runs the seller estimate when it is
+// left; the disbursements' GST boxes and "Settlement Fees GST" run nothing.
+class CQuoteDetails2 : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CQuoteDetails2)
+public:
+    enum { IDD = quotes::kQuoteSellerPage };
+    CQuoteDetails2(CSettlementDoc& doc, quotes::QuoteSheetValues& sheet);
+
+    // Reads the boxes into the state, runs the estimate, shows the result and rebuilds the
+    // merge data.
+    void EstimateSellerCosts();
+    void BuildMergeData();
+
+    quotes::SellerPageState m_state;
+    double m_fidTax = 0;
+    quotes::MergeData m_merge;
+    quotes::ScaleLookup m_scale;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    afx_msg void OnBoxLeft(UINT id);
+    afx_msg void OnTick(UINT id);
+    afx_msg void OnAddressLeft();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    double Amount(int id) const;
+    CSettlementDoc& m_doc;
+    quotes::QuoteSheetValues& m_sheet;
+};
+
 class CQuoteDetailsSheet : public CNewPropertySheet {
     DECLARE_DYNAMIC(CQuoteDetailsSheet)
 public:
@@ -112,7 +177,8 @@ public:
 
     quotes::QuoteSheetValues m_values;
     CQuoteDetails1 m_client;
-    CNewPropertyPage m_seller, m_buyer;
+    CQuoteDetails2 m_seller;
+    CNewPropertyPage m_buyer;
 
 protected:
     BOOL OnInitDialog() override;

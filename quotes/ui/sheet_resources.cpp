@@ -66,11 +66,68 @@ void RegisterQuoteSheetResources() {
             .LText("Comments", IDC_STATIC, 7, 229, 72, 8)
             .EditText(kIdcComments, 80, 227, 292, 36, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP)
             .Register();
-        DialogBuilder(kQuoteSellerPage, "Seller", 0, 0, 380, 270)
-            .Style(kPage)
-            .Font("MS Shell Dlg", 8)
-            .GroupBox("Seller's Statement", IDC_STATIC, 7, 7, 366, 256)
-            .Register();
+        {
+            constexpr DWORD kMoney = ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP;
+            constexpr DWORD kShown = ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY;
+            DialogBuilder seller(kQuoteSellerPage, "Seller", 0, 0, 380, 270);
+            seller.Style(kPage)
+                .Font("MS Shell Dlg", 8)
+                .GroupBox("Seller's Statement", IDC_STATIC, 4, 2, 372, 264)
+                .LText("Property Address", IDC_STATIC, 10, 14, 60, 8)
+                .EditText(kIdcSellerAddress, 76, 12, 292, 13, kEdit)
+                .LText("Sale Price $", IDC_STATIC, 10, 31, 60, 8)
+                .EditText(kIdcSalePrice, 76, 29, 64, 13, kMoney)
+                .LText("GST on Sale Price", IDC_STATIC, 150, 31, 64, 8)
+                .EditText(kIdcSaleGst, 216, 29, 60, 13, kMoney)
+                .AutoCheckBox("Selling Vacant Lot", kIdcVacant, 10, 47, 80, 10, WS_TABSTOP)
+                .AutoCheckBox("Selling Strata Lot", kIdcStrata, 96, 47, 80, 10, WS_TABSTOP)
+                .AutoCheckBox("Selling Business", kIdcBusiness, 182, 47, 80, 10, WS_TABSTOP)
+                .LText("Discount on Settlement Fee", IDC_STATIC, 10, 63, 96, 8)
+                .EditText(kIdcSellerDiscount, 110, 61, 40, 13, kMoney)
+                .LText("%", IDC_STATIC, 153, 63, 8, 8)
+                .LText("Scaled Fee ex GST", IDC_STATIC, 170, 63, 64, 8)
+                .EditText(kIdcScaledFee, 236, 61, 60, 13, kShown)
+                .EditText(kIdcScaleWithGst, 300, 61, 68, 13, kShown)
+                .LText("Settlement Fees", IDC_STATIC, 10, 80, 60, 8)
+                .EditText(kIdcSettFee, 76, 78, 64, 13, kMoney)
+                .LText("Settlement Fees GST", IDC_STATIC, 150, 80, 70, 8)
+                .EditText(kIdcSettGst, 222, 78, 54, 13, kShown)
+                .LText("Total Settlement Fee", IDC_STATIC, 10, 97, 70, 8)
+                .EditText(kIdcTotalSettFee, 82, 95, 58, 13, kMoney)
+                .LText("Agent's Selling Fee", IDC_STATIC, 150, 97, 70, 8)
+                .EditText(kIdcAgentsFee, 222, 95, 54, 13, kMoney)
+                .LText("Advertising Fee", IDC_STATIC, 10, 114, 60, 8)
+                .EditText(kIdcAdvertise, 82, 112, 58, 13, kMoney)
+                .LText("Registration Fee", IDC_STATIC, 150, 114, 70, 8)
+                .EditText(kIdcRego, 222, 112, 54, 13, kMoney);
+            const char* const lines[] = {"Title && Document Searches", "Bank Cheque Fees", "Postage", "Courier",
+                                         "Company Search", "Telephone && Facsimile", "Misc. Expenses && Copying"};
+            int y = 131;
+            for (int i = 0; i < 7; ++i, y += 15) {
+                seller.LText(lines[i], IDC_STATIC, 10, y + 2, 100, 8)
+                    .EditText(kSellerLineIds[i][0], 112, y, 54, 13, kMoney)
+                    .EditText(kSellerLineIds[i][1], 170, y, 16, 13, ES_UPPERCASE | WS_TABSTOP)
+                    .EditText(kSellerLineIds[i][2], 190, y, 50, 13, kShown);
+            }
+            // The enquiry fee boxes are hidden; a new quote may put a default in them.
+            seller.EditText(kIdcEnquiryFee, 250, 143, 54, 13, kMoney)
+                .EditText(kIdcEnquiryGst, 308, 143, 50, 13, kMoney)
+                .LText("Other Fees", IDC_STATIC, 10, y + 2, 100, 8)
+                .EditText(kIdcOther, 112, y, 54, 13, kMoney)
+                .EditText(kIdcOtherGst, 190, y, 50, 13, kMoney)
+                .EditText(kIdcPetties, 112, y + 16, 54, 13, kShown)
+                .EditText(kIdcPettGst, 190, y + 16, 50, 13, kShown)
+                .LText("Price", IDC_STATIC, 250, 180, 40, 8)
+                .EditText(kIdcPrice, 296, 178, 72, 13, kShown)
+                .LText("Costs", IDC_STATIC, 250, 197, 40, 8)
+                .EditText(kIdcCosts, 296, 195, 72, 13, kShown)
+                .LText("Proceeds", IDC_STATIC, 250, 214, 40, 8)
+                .EditText(kIdcProceeds, 296, 212, 72, 13, kShown)
+                .LText("------------------------------------------", IDC_STATIC, 250, 230, 118, 8)
+                .EditText(kIdcTotalDb, 250, 240, 56, 13, kShown)
+                .EditText(kIdcTotalCr, 312, 240, 56, 13, kShown)
+                .Register();
+        }
         DialogBuilder(kQuoteBuyerPage, "Buyer", 0, 0, 380, 270)
             .Style(kPage)
             .Font("MS Shell Dlg", 8)
