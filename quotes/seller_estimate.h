@@ -24,6 +24,10 @@ struct QuoteRates {
     double RATEVSFEE = 0;    // the seller's strata fee before 01/10/2013
     double RATEVSFE2 = 0;    // from that day
     char SettVse5Code = ' '; // the RATECODE letter of SettVse5, the strata fee's tax code
+    double RATEPSFEE = 0;    // the buyer's strata fee before 01/10/2013
+    double RATEPSFE2 = 0;    // from that day
+    double RATESTRAD = 0;    // the strata enquiry fee
+    char SettPse5Code = ' '; // the RATECODE letter of SettPse5
 };
 
 // The seven coded disbursements in the order the estimate takes them.
