@@ -1,6 +1,6 @@
 // The quotes folder's demo: a throw-away office of a few quotes, the quotes list, the quote
-// report's dialog and the quote details sheet on its client page. "--screenshot FOLDER" saves
-// the three as PNG files there and exits; otherwise the list runs until closed.
+// report's dialog and the quote details sheet on each of its pages. "--screenshot FOLDER"
+// saves them as PNG files there and exits; otherwise the list runs until closed.
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "quotes/tests/support/quote_office.h"
@@ -82,12 +82,28 @@ public:
             seller.Type(quotes::kSellerLineIds[quotes::kPostage][0], "11").Type(quotes::kSellerLineIds[quotes::kPostage][1], "I");
             seller.Type(quotes::kIdcAgentsFee, "12000").Type(quotes::kIdcSalePrice, "650000").Focus(quotes::kIdcSaleGst);
             failed += Save(sheet, out, "quote_sheet_seller.png");
+            // The buyer's statement of a purchase to occupy.
+            sheet.SetActivePage(2);
+            mfc::testing::Dialog buyer(&sheet.m_buyer, ui);
+            buyer.Type(quotes::kIdcBuyerAddress, "22 ocean dr city beach").Check(quotes::kIdcOccupier);
+            buyer.Type(quotes::kBuyerLineIds[quotes::kShireEnquiry][0], "66").Type(quotes::kBuyerLineIds[quotes::kShireEnquiry][1], "G");
+            buyer.Type(quotes::kIdcPurchPrice, "480000").Focus(quotes::kIdcPurchGst);
+            failed += Save(sheet, out, "quote_sheet_buyer.png");
             d.Cancel();
         });
 
         CQuoteDetailsSheet sheet(doc);
         sheet.m_values.QuoteDateText = "16/03/2026";
         sheet.m_seller.m_scale = [](const CString&, double amount) { return amount * 0.0025; };
+        sheet.m_buyer.m_scale = [](const CString& table, double amount) {
+            return table == "SettTra4" ? 183.0 : amount * 0.002;
+        };
+        // A demo office has no duty scales: a flat figure stands in for the duty.
+        sheet.m_buyer.m_duty = [](int64_t, char, double*, double*, double*, double* duty, int* kind, double*, int, int,
+                                  double price, double, double, double, int) {
+            *duty = price * 0.04;
+            *kind = 1;
+        };
         CQuoteDetails1& client = sheet.m_client;
         client.m_quoteNumber = "5";
         client.m_quoteDate = "16/03/2026";

@@ -178,4 +178,48 @@ TEST_F(QuoteSheet, TheSellerPageEstimatesWhenAnAmountIsLeft) {
     });
 }
 
+TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
+    int durations = 0;
+    RunSheet([&](Dialog&, Dialog&, CQuoteDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog buyer(&sheet.m_buyer, ui);
+        EXPECT_FALSE(buyer.Visible(kIdcBuyerVacant));
+        EXPECT_EQ(buyer.ItemCount(kIdcUsage), 9);
+        buyer.Type(kIdcPurchPrice, "450000").Focus(kIdcPurchGst);
+        EXPECT_EQ(buyer.Text(kIdcPurchPrice), "450000.00");
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1000.00");
+        EXPECT_EQ(buyer.Text(kIdcTransfer), "190.00");
+        EXPECT_EQ(buyer.Text(kIdcDutyLabel), "General Rate");
+        EXPECT_EQ(durations, 1);
+        // The shire line's GST box runs nothing; Aqwest's does.
+        const auto& shire = kBuyerLineIds[kShireEnquiry];
+        const auto& aqwest = kBuyerLineIds[kAqwest];
+        buyer.Focus(shire[2]);
+        buyer.SetText(shire[0], "22").Focus(kIdcOther);
+        EXPECT_EQ(buyer.Text(shire[0]), "22");
+        buyer.Focus(aqwest[2]).Focus(kIdcOther);
+        EXPECT_EQ(buyer.Text(shire[0]), "22.00");
+        // Business without business settlements: the message, the focus back, the choice kept.
+        buyer.Focus(kIdcUsage).Select(kIdcUsage, 8).Focus(kIdcPurchGst);
+        EXPECT_EQ(buyer.FocusedId(), kIdcUsage);
+        EXPECT_EQ(buyer.CurSel(kIdcUsage), 8);
+        EXPECT_EQ(durations, 1) << "the estimate did not run";
+        EXPECT_EQ(q.boxes.Texts(), std::vector<CString>{kBusinessNotEnabledMessage});
+        // With business settlements enabled the choice is taken.
+        q.doc->UserRights.UserConfiguration |= 0x4;
+        buyer.Focus(kIdcPurchGst);
+        EXPECT_EQ(durations, 2);
+        EXPECT_EQ(q.boxes.Texts().size(), 1u);
+    }, [&](CQuoteDetailsSheet& sheet) {
+        sheet.m_values.QuoteDateText = "01/03/2026";
+        sheet.m_buyer.m_scale = [](const CString& table, double) { return table == "SettTra4" ? 190.0 : 1000.0; };
+        sheet.m_buyer.m_duty = [&](int64_t, char, double*, double*, double*, double* duty, int* kind, double*, int, int,
+                                   double, double, double, double, int) {
+            ++durations;
+            *duty = 1000;
+            *kind = 0;
+        };
+    });
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/settlement_doc.h"
 #include "parties/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "quotes/buyer_estimate.h"
 #include "quotes/quote_document.h"
 
 namespace quotes {
@@ -75,6 +76,39 @@ constexpr int kIdcTotalCr = 2820;
 constexpr int kSellerLineIds[7][3] = {{2802, 2804, 2803}, {1164, 1166, 1165}, {2107, 2109, 2108},
                                       {1348, 1350, 1349}, {1324, 1325, 1299}, {2776, 2778, 2777},
                                       {2097, 2099, 2098}};
+// The buyer page's controls.
+constexpr int kIdcBuyerAddress = 1028;
+constexpr int kIdcPurchPrice = 2232;
+constexpr int kIdcPurchGst = 1675;
+constexpr int kIdcBuyerVacant = 2235;
+constexpr int kIdcAbove26 = 1002;
+constexpr int kIdcBuyerStrata = 2234;
+constexpr int kIdcOccupier = 2251;
+constexpr int kIdcFirstHomeBuyer = 2247;
+constexpr int kIdcNominee = 1994;
+constexpr int kIdcUsage = 2161;
+constexpr int kIdcBuyerDiscount = 1460;
+constexpr int kIdcBuyerScaledFee = 2439;
+constexpr int kIdcBuyerScaleWithGst = 2440;
+constexpr int kIdcBuyerSettFee = 2220;
+constexpr int kIdcBuyerSettGst = 1674;
+constexpr int kIdcBuyerTotalSettFee = 2825;
+constexpr int kIdcStampDuty = 2538;
+constexpr int kIdcDutyLabel = 2541;
+constexpr int kIdcTransfer = 2837;
+constexpr int kIdcBuyerPetties = 2187;
+constexpr int kIdcBuyerPettGst = 2188;
+constexpr int kIdcBuyerPrice = 2214;
+constexpr int kIdcBuyerCosts = 2183;
+constexpr int kIdcBalance = 2176;
+constexpr int kIdcBuyerTotalDb = 2226;
+constexpr int kIdcBuyerTotalCr = 2228;
+// The fourteen coded lines in the estimate's order: amount, code, GST.
+constexpr int kBuyerLineIds[14][3] = {{2802, 2804, 2803}, {1164, 1166, 1165}, {2107, 2109, 2108}, {1348, 1350, 1349},
+                                      {1324, 1325, 1299}, {2776, 2778, 2777}, {2097, 2099, 2098}, {1278, 1284, 1282},
+                                      {2516, 2518, 2517}, {2946, 2948, 2947}, {1736, 1738, 1737}, {2714, 2716, 2715},
+                                      {1212, 1214, 1213}, {1099, 1101, 1100}};
+extern const char kBusinessNotEnabledMessage[];
 // The sheet's buttons.
 constexpr int kIdcGenQuote = 1300;
 constexpr int kIdcSheetPrint = 2405;
@@ -169,6 +203,43 @@ private:
     quotes::QuoteSheetValues& m_sheet;
 };
 
+// The buyer's statement: amounts, codes, ticks and the usage run the buyer estimate; the
+// first twelve lines' GST boxes run nothing, Busselton's and Aqwest's do.
+class CQuoteDetails3 : public CNewPropertyPage {
+    DECLARE_DYNAMIC(CQuoteDetails3)
+public:
+    enum { IDD = quotes::kQuoteBuyerPage };
+    CQuoteDetails3(CSettlementDoc& doc, quotes::QuoteSheetValues& sheet);
+
+    void EstimateBuyerCosts();
+    // "Business" without business settlements enabled: the message and the focus back.
+    void CheckUsage();
+    void BuildMergeData();
+
+    quotes::BuyerPageState m_state;
+    double m_fidTax = 0, m_stampNorm = 0, m_stampOccu = 0, m_stampFhos = 0, m_stampConc = 0;
+    quotes::MergeData m_merge;
+    quotes::ScaleLookup m_scale;
+    quotes::DutyCalculation m_duty;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    afx_msg void OnBoxLeft(UINT id);
+    afx_msg void OnTick(UINT id);
+    afx_msg void OnAddressLeft();
+    afx_msg void OnUsageLeft();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    double Amount(int id) const;
+    void ShowDutyLabel();
+    bool m_refusingUsage = false;
+    CSettlementDoc& m_doc;
+    quotes::QuoteSheetValues& m_sheet;
+};
+
 class CQuoteDetailsSheet : public CNewPropertySheet {
     DECLARE_DYNAMIC(CQuoteDetailsSheet)
 public:
@@ -178,7 +249,7 @@ public:
     quotes::QuoteSheetValues m_values;
     CQuoteDetails1 m_client;
     CQuoteDetails2 m_seller;
-    CNewPropertyPage m_buyer;
+    CQuoteDetails3 m_buyer;
 
 protected:
     BOOL OnInitDialog() override;

@@ -128,11 +128,70 @@ void RegisterQuoteSheetResources() {
                 .EditText(kIdcTotalCr, 312, 240, 56, 13, kShown)
                 .Register();
         }
-        DialogBuilder(kQuoteBuyerPage, "Buyer", 0, 0, 380, 270)
-            .Style(kPage)
-            .Font("MS Shell Dlg", 8)
-            .GroupBox("Buyer's Statement", IDC_STATIC, 7, 7, 366, 256)
-            .Register();
+        {
+            constexpr DWORD kMoney = ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP;
+            constexpr DWORD kShown = ES_RIGHT | ES_AUTOHSCROLL | ES_READONLY;
+            DialogBuilder buyer(kQuoteBuyerPage, "Buyer", 0, 0, 380, 270);
+            buyer.Style(kPage)
+                .Font("MS Shell Dlg", 8)
+                .GroupBox("Buyer's Statement", IDC_STATIC, 4, 2, 372, 264)
+                .LText("Property Address", IDC_STATIC, 10, 14, 60, 8)
+                .EditText(kIdcBuyerAddress, 76, 12, 292, 13, kEdit)
+                .LText("Purchase Price $", IDC_STATIC, 10, 30, 62, 8)
+                .EditText(kIdcPurchPrice, 76, 28, 64, 13, kMoney)
+                .LText("GST on Purchase Price", IDC_STATIC, 146, 30, 84, 8)
+                .EditText(kIdcPurchGst, 230, 28, 50, 13, kMoney)
+                .AutoCheckBox("Purchasing Vacant Lot", kIdcBuyerVacant, 290, 30, 80, 10, WS_TABSTOP)
+                .LText("Prop Usage", IDC_STATIC, 10, 46, 60, 8)
+                .ComboBox(kIdcUsage, 76, 44, 204, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+                .AutoCheckBox("Strata Lot", kIdcBuyerStrata, 10, 61, 56, 10, WS_TABSTOP)
+                .AutoCheckBox("Buyer to Occupy", kIdcOccupier, 70, 61, 70, 10, WS_TABSTOP)
+                .AutoCheckBox("Buyer F.H.B.", kIdcFirstHomeBuyer, 144, 61, 60, 10, WS_TABSTOP)
+                .AutoCheckBox("Above 26", kIdcAbove26, 208, 61, 50, 10, WS_TABSTOP)
+                .AutoCheckBox("Nominee", kIdcNominee, 262, 61, 50, 10, WS_TABSTOP)
+                .LText("Discount on Settlement Fee", IDC_STATIC, 10, 77, 96, 8)
+                .EditText(kIdcBuyerDiscount, 106, 75, 36, 13, kMoney)
+                .LText("%", IDC_STATIC, 145, 77, 8, 8)
+                .LText("Scaled Fee ex GST", IDC_STATIC, 160, 77, 64, 8)
+                .EditText(kIdcBuyerScaledFee, 226, 75, 66, 13, kShown)
+                .EditText(kIdcBuyerScaleWithGst, 298, 75, 70, 13, kShown)
+                .LText("Settlement Fees", IDC_STATIC, 10, 93, 60, 8)
+                .EditText(kIdcBuyerSettFee, 76, 91, 64, 13, kMoney)
+                .LText("Settlement Fees GST", IDC_STATIC, 146, 93, 70, 8)
+                .EditText(kIdcBuyerSettGst, 224, 91, 56, 13, kShown)
+                .LText("Total Settlement Fee", IDC_STATIC, 10, 109, 70, 8)
+                .EditText(kIdcBuyerTotalSettFee, 82, 107, 58, 13, kMoney)
+                .LText("Transfer Fee", IDC_STATIC, 146, 109, 60, 8)
+                .EditText(kIdcTransfer, 224, 107, 56, 13, kMoney)
+                .LText("Stamp Duty", IDC_STATIC, 10, 125, 60, 8)
+                .EditText(kIdcStampDuty, 82, 123, 58, 13, kMoney)
+                .LText("", kIdcDutyLabel, 146, 125, 134, 8);
+            const char* const lines[] = {"Title && Document Searches", "Bank Cheque Fees", "Postage", "Courier",
+                                         "Company Search", "Telephone && Facsimile", "Misc. Expenses && Copying",
+                                         "Clause 42", "Shire Enq Fee", "Water Enq Fee", "Land Tax Enq Fee",
+                                         "Strata Enq Fee", "Busselton Waterboard Fees", "Aqwest Fees"};
+            for (int i = 0; i < 14; ++i) {
+                const int x = i < 7 ? 10 : 194, y = 141 + (i % 7) * 14;
+                buyer.LText(lines[i], IDC_STATIC, x, y + 2, 78, 8)
+                    .EditText(kBuyerLineIds[i][0], x + 80, y, 42, 12, kMoney)
+                    .EditText(kBuyerLineIds[i][1], x + 124, y, 12, 12, ES_UPPERCASE | WS_TABSTOP)
+                    .EditText(kBuyerLineIds[i][2], x + 138, y, 36, 12, kShown);
+            }
+            buyer.LText("Other Fees", IDC_STATIC, 10, 241, 60, 8)
+                .EditText(kIdcOther, 90, 239, 42, 12, kMoney)
+                .EditText(kIdcOtherGst, 148, 239, 36, 12, kMoney)
+                .EditText(kIdcBuyerPetties, 90, 252, 42, 12, kShown)
+                .EditText(kIdcBuyerPettGst, 148, 252, 36, 12, kShown)
+                .LText("Price", IDC_STATIC, 194, 241, 22, 8)
+                .EditText(kIdcBuyerPrice, 216, 239, 50, 12, kShown)
+                .LText("Costs", IDC_STATIC, 270, 241, 22, 8)
+                .EditText(kIdcBuyerCosts, 294, 239, 74, 12, kShown)
+                .LText("Balance", IDC_STATIC, 194, 254, 26, 8)
+                .EditText(kIdcBalance, 222, 252, 44, 12, kShown)
+                .EditText(kIdcBuyerTotalDb, 270, 252, 48, 12, kShown)
+                .EditText(kIdcBuyerTotalCr, 320, 252, 48, 12, kShown)
+                .Register();
+        }
         mfc::registerString(16501, "Gen. Quote");
         mfc::registerString(16502, "Print");
         mfc::registerString(16503, "Edit");
