@@ -7,9 +7,13 @@
 #include "controls/date_completion.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/paths.h"
 #include "platform/win/process.h"
+#include "platform/pdf/tests/pdf_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -220,6 +224,42 @@ TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
             *kind = 0;
         };
     });
+}
+
+TEST_F(QuoteSheet, PrintListsThePartsInformationRequiredAsksFor) {
+    std::map<int, std::string> printed;
+    RunSheet([&](Dialog& d, Dialog& page, CQuoteDetailsSheet& sheet) {
+        page.Type(kIdcName, "GREEN, Al");
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog seller(&sheet.m_seller, ui);
+        seller.Type(kIdcSellerDiscount, "12.5").Focus(kIdcSettFee);
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog buyer(&sheet.m_buyer, ui);
+        buyer.Type(kIdcBuyerAddress, "4 Hay St").Focus(kIdcPurchPrice);
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        for (int mode : {0, 1, 2}) {
+            page.Select(kIdcMode, mode);
+            d.Click(kIdcSheetPrint);
+            printed[mode] = pdftest::run("pdftotext -layout '" + win::toNativePath(q.doc->GetReportPdfPath().str()) +
+                                         "' - 2>&1");
+        }
+        static_cast<CComboBox*>(CWnd::FromHandle(page.Item(kIdcQuoteStatus)))->SetCurSel(-1);
+        d.Click(kIdcSheetPrint);
+        printed[3] = pdftest::run("pdftotext -layout '" + win::toNativePath(q.doc->GetReportPdfPath().str()) + "' - 2>&1");
+    });
+    auto has = [&](int mode, const char* text) { return printed[mode].find(text) != std::string::npos; };
+    EXPECT_TRUE(has(0, "Quote Number 17")) << printed[0];
+    EXPECT_TRUE(has(0, "Quoted By: MARY"));
+    EXPECT_TRUE(has(0, "Seller Information"));
+    EXPECT_FALSE(has(0, "Buyer Information"));
+    EXPECT_TRUE(has(0, "Discount On Sett Fee: 12.50%"));
+    EXPECT_TRUE(has(1, "Buyer Information"));
+    EXPECT_FALSE(has(1, "Seller Information"));
+    EXPECT_TRUE(has(1, "Clause 43"));
+    EXPECT_TRUE(has(2, "Seller Information") && has(2, "Buyer Information"));
+    EXPECT_LT(printed[2].find("Seller Information"), printed[2].find("Buyer Information"));
+    EXPECT_TRUE(has(2, "Total Disbursments"));
+    EXPECT_TRUE(has(3, "Pending"));
 }
 
 }  // namespace

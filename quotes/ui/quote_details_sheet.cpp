@@ -11,7 +11,10 @@
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/xbase/xbase.h"
+#include "quotes/quote_print.h"
 #include "quotes/quote_record.h"
+#include "controls/grid_report/grid_report_services.h"
+#include "controls/grid_report/print_grid_report.h"
 
 namespace {
 
@@ -764,8 +767,119 @@ BOOL CQuoteDetailsSheet::OnInitDialog() {
 
 void CQuoteDetailsSheet::OnGenQuote() { GenerateQuoteDocument(m_doc, m_values); }
 
-// The details print is made with the opening and adding of quotes.
-void CQuoteDetailsSheet::OnPrintDetails() {}
+void CQuoteDetailsSheet::OnPrintDetails() {
+    // The texts as each page's boxes hold them; a page never shown has none.
+    auto text = [](CWnd& page, int id) {
+        CString value;
+        if (page.GetSafeHwnd()) page.GetDlgItemText(id, value);
+        return value;
+    };
+    auto ticked = [](CWnd& page, int id) { return page.GetSafeHwnd() && page.IsDlgButtonChecked(id) == BST_CHECKED; };
+    auto selection = [](CWnd& page, int id) {
+        auto* list = page.GetSafeHwnd() ? static_cast<CComboBox*>(page.GetDlgItem(id)) : nullptr;
+        return list ? list->GetCurSel() : -1;
+    };
+    CWnd& one = m_client;
+    QuotePrintClient c;
+    c.number = text(one, kIdcQuoteNumber);
+    c.quotedBy = text(one, kIdcQuotedBy);
+    c.fileOwner = text(one, kIdcFileOwner);
+    c.date = text(one, kIdcQuoteDate);
+    c.name = text(one, kIdcName);
+    c.greeting = text(one, kIdcGreeting);
+    c.sendName = text(one, kIdcSendName);
+    c.add1 = text(one, kIdcAdd1);
+    c.add2 = text(one, kIdcAdd2);
+    c.add3 = text(one, kIdcAdd3);
+    c.telHome = text(one, kIdcTelHome);
+    c.telFax = text(one, kIdcTelFax);
+    c.telBusi = text(one, kIdcTelBusi);
+    c.email = text(one, kIdcEmail);
+    c.telMobi = text(one, kIdcTelMobi);
+    c.agentName = text(one, kIdcAgentName);
+    c.agentTel = text(one, kIdcAgentTel);
+    c.referrerName = text(one, kIdcReferrerName);
+    c.referrerTel = text(one, kIdcReferrerTel);
+    c.comments = text(one, kIdcComments);
+    c.status = selection(one, kIdcQuoteStatus);
+    c.clientKind = selection(one, kIdcClientKind);
+    c.mode = selection(one, kIdcMode);
+    c.company = ticked(one, kIdcIsCompany);
+    CWnd& two = m_seller;
+    auto sellerLine = [&](int line) { return PrintLine{text(two, kSellerLineIds[line][0]), text(two, kSellerLineIds[line][2])}; };
+    QuotePrintSeller sp;
+    sp.address = text(two, kIdcSellerAddress);
+    sp.salePrice = text(two, kIdcSalePrice);
+    sp.saleGst = text(two, kIdcSaleGst);
+    sp.discount = text(two, kIdcSellerDiscount);
+    sp.scaledFee = text(two, kIdcScaledFee);
+    sp.settFee = text(two, kIdcSettFee);
+    sp.settGst = text(two, kIdcSettGst);
+    sp.totalSettFee = text(two, kIdcTotalSettFee);
+    sp.agentsFee = text(two, kIdcAgentsFee);
+    sp.advertise = text(two, kIdcAdvertise);
+    sp.rego = text(two, kIdcRego);
+    sp.title = sellerLine(kTitle);
+    sp.bankCheque = sellerLine(kBankCheque);
+    sp.postage = sellerLine(kPostage);
+    sp.courier = sellerLine(kCourier);
+    sp.phone = sellerLine(kPhone);
+    sp.companySearch = sellerLine(kCompanySearch);
+    sp.photo = sellerLine(kPhoto);
+    sp.other = {text(two, kIdcOther), text(two, kIdcOtherGst)};
+    sp.price = text(two, kIdcPrice);
+    sp.petties = text(two, kIdcPetties);
+    sp.pettGst = text(two, kIdcPettGst);
+    sp.costs = text(two, kIdcCosts);
+    sp.proceeds = text(two, kIdcProceeds);
+    sp.vacant = ticked(two, kIdcVacant);
+    sp.strata = ticked(two, kIdcStrata);
+    sp.business = ticked(two, kIdcBusiness);
+    CWnd& three = m_buyer;
+    auto buyerLine = [&](int line) { return PrintLine{text(three, kBuyerLineIds[line][0]), text(three, kBuyerLineIds[line][2])}; };
+    QuotePrintBuyer bp;
+    bp.address = text(three, kIdcBuyerAddress);
+    bp.price = text(three, kIdcBuyerPrice);
+    bp.purchGst = text(three, kIdcPurchGst);
+    bp.discount = text(three, kIdcBuyerDiscount);
+    bp.scaledFee = text(three, kIdcBuyerScaledFee);
+    bp.settFee = text(three, kIdcBuyerSettFee);
+    bp.settGst = text(three, kIdcBuyerSettGst);
+    bp.totalSettFee = text(three, kIdcBuyerTotalSettFee);
+    bp.stampDuty = text(three, kIdcStampDuty);
+    bp.dutyLabel = text(three, kIdcDutyLabel);
+    bp.transfer = text(three, kIdcTransfer);
+    bp.title = buyerLine(kBuyerTitle);
+    bp.bankCheque = buyerLine(kBuyerBankCheque);
+    bp.postage = buyerLine(kBuyerPostage);
+    bp.courier = buyerLine(kBuyerCourier);
+    bp.phone = buyerLine(kBuyerPhone);
+    bp.companySearch = buyerLine(kBuyerCompanySearch);
+    bp.photo = buyerLine(kBuyerPhoto);
+    bp.water = buyerLine(kWaterEnquiry);
+    bp.shire = buyerLine(kShireEnquiry);
+    bp.landTax = buyerLine(kLandTaxEnquiry);
+    bp.strata = buyerLine(kStrataEnquiry);
+    bp.clause42 = buyerLine(kClause42);
+    bp.other = {text(three, kIdcOther), text(three, kIdcOtherGst)};
+    bp.petties = text(three, kIdcBuyerPetties);
+    bp.pettGst = text(three, kIdcBuyerPettGst);
+    bp.costs = text(three, kIdcBuyerCosts);
+    bp.balance = text(three, kIdcBalance);
+    bp.above26 = ticked(three, kIdcAbove26);
+    bp.strataLot = ticked(three, kIdcBuyerStrata);
+    bp.occupier = ticked(three, kIdcOccupier);
+    bp.firstHomeBuyer = ticked(three, kIdcFirstHomeBuyer);
+    bp.nominee = ticked(three, kIdcNominee);
+
+    CPrintGridReport report;
+    FillQuoteDetailsPrint(report, c, sp, bp);
+    CString path;
+    path.Format("%s\\QuoteDetails_%s.pdf", static_cast<const char*>(m_doc.GetScratchFolder()),
+                static_cast<const char*>(CTime::GetCurrentTime().Format("%Y%m%d%H%M%S")));
+    m_doc.SetReportPdfPath(path);
+    if (report.PrintToPdf(false)) GridReportStartViewer(m_doc, path, true);
+}
 
 void CQuoteDetailsSheet::OnEditQuote() { EditQuoteDocument(m_doc, m_values); }
 
