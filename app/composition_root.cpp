@@ -17,6 +17,7 @@
 #include "file/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/install.h"
+#include "quotes/ui/install.h"
 #include "reports/install.h"
 #include "services/install.h"
 #include "settings/install.h"
@@ -67,6 +68,7 @@ void InstallFolders() {
     agenda::InstallFileAgenda();
     agenda::InstallDailyAgenda();
     agenda::InstallDiary();
+    quotes::InstallServices();
     reports::InstallServices();
     services::InstallServices();
     archive::InstallServices();

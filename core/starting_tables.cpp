@@ -7,7 +7,7 @@ const StartingTables& AllStartingTables() {
         for (const StartingTables* part : {&OfficeStartingTables(), &PartiesStartingTables(), &FileStartingTables(),
                                             &TrustStartingTables(), &RatesStartingTables(),
                                             &AgendaStartingTables(), &ArchiveStartingTables(),
-                                            &ServicesStartingTables()})
+                                            &ServicesStartingTables(), &QuotesStartingTables()})
             for (const auto& [table, fields] : *part) {
                 std::vector<StartingField>& into = tables[table];
                 into.insert(into.end(), fields.begin(), fields.end());

@@ -52,6 +52,7 @@ const StartingRecords& RatesStartingRecords();
 const StartingTables& AgendaStartingTables();  // the agenda, the settlement book
 const StartingTables& ArchiveStartingTables();  // the archive index (prarchiv)
 const StartingTables& ServicesStartingTables();  // clientciv, the search requests' own fields
+const StartingTables& QuotesStartingTables();   // the quotes' fields beyond the version list
 // The archive twins: (live table, its archive twin) by table number. A twin starts with
 // exactly its live table's fields.
 const std::vector<std::pair<int, int>>& ArchiveTwinTables();

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -87,9 +88,16 @@ CString GridReportCellMarkup(const CString& text, bool bold) {
     const char* neutral = bold ? "<b>" : "</b>";
     std::string out;
     out.reserve(static_cast<size_t>(text.GetLength()) + 8);
-    for (char c : text.str()) {
+    const std::string& in = text.str();
+    static constexpr std::string_view kBlank = "&nbsp;";
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
         if (c == '\n') {
             out += "<br>";
+        } else if (c == '&' && std::string_view(in).substr(i, kBlank.size()) == kBlank) {
+            // The one entity reports write to space out a line; every other "&" is text.
+            out += ' ';
+            i += kBlank.size() - 1;
         } else if (c == '<') {
             out += '<';
             out += neutral;

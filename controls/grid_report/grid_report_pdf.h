@@ -73,8 +73,8 @@ CString EnsureReportPdfPath(CSettlementDoc& doc);
 // that then lead it) when it holds it.
 CString GridReportTitleLine(const CString& firmName, CString& title);
 
-// Cell text for the table markup: line breaks become "<br>", and tag-like text of the data
-// is kept from reading as markup. `bold` is the weight the cell's own markup has there.
+// Cell text for the table markup: line breaks become "<br>", each "&nbsp;" one blank (any
+// other "&" stays text), and tag-like text of the data is kept from reading as markup. `bold` is the weight the cell's own markup has there.
 CString GridReportCellMarkup(const CString& text, bool bold);
 
 // Renders the report to the session's report PDF path, protected with the installation's PDF

@@ -30,9 +30,9 @@ Glyph glyphFor(UINT id);
 QImage iconStrip(const std::vector<UINT>& ids, int size);
 // Registers an icon strip under a bitmap number.
 void registerIconStrip(UINT bitmapId, std::vector<UINT> ids, int size);
-// Registers the button bitmaps (3, 4, 10, 13, 15, 16, 17, 18, 20, 21, 24, 28, 29, 32, 34, 36, 37, 16 x 16), the
-// application button's bitmap 8, the quick-access strip 249, the trees' bitmaps 9 and 25 and the
-// scanner button's 33.
+// Registers the button bitmaps (3, 4, 10, 13, 15, 16, 17, 18, 20, 21, 24, 28, 29, 31, 32, 34, 36, 37, 16 x 16),
+// the application button's bitmap 8, the quick-access strip 249, the trees' bitmaps 9 and 25 and
+// the scanner button's 33.
 // Registering again changes nothing.
 void registerStandardBitmaps();
 

@@ -413,6 +413,8 @@ TEST_F(GridReportPdf, DataTextThatLooksLikeMarkupIsPrintedAsItStands) {
     EXPECT_NE(text.find("second line"), std::string::npos);
     EXPECT_EQ(GridReportCellMarkup("a<b>\nc", false), "a<</b>b><br>c");
     EXPECT_EQ(GridReportCellMarkup("<x", true), "<<b>x");
+    // "&nbsp;" alone is a blank; "&" elsewhere, and a cut entity, stay as typed.
+    EXPECT_EQ(GridReportCellMarkup("1&nbsp;&nbsp;2 &amp; &nbsp &", false), "1  2 &amp; &nbsp &");
 }
 
 // The colour of the rendered page at a point (points from the top left).

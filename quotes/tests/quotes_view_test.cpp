@@ -1,0 +1,321 @@
+// The quotes list and the quote report's dialog as a user works them: the columns and the
+// header labels, Find and Reset, Delete, Print, Save CSV, the report's checks and its PDF,
+// and the View Quotes command from the command table.
+#include "quotes/tests/support/quote_office.h"
+#include "quotes/quote_report.h"
+#include "quotes/ui/install.h"
+#include "quotes/ui/quotes_view.h"
+
+#include "controls/date_completion.h"
+#include "controls/grid_report/grid_report_services.h"
+#include "core/table_catalog.h"
+#include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/paths.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/tests/recording_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace quotes;
+using mfc::testing::Dialog;
+using quotestest::DaysAgo;
+using quotestest::QuoteOffice;
+using quotestest::QuoteSpec;
+
+// The viewer's calls while it lives.
+class ViewerRecorder {
+public:
+    struct Call {
+        CString path;
+        bool protectedDocument;
+    };
+    ViewerRecorder() {
+        s_current = this;
+        m_previous = SetGridReportServices(GridReportServices{
+            nullptr, [](CSettlementDoc&, CString path, bool p) { s_current->calls.push_back({path, p}); }});
+    }
+    ~ViewerRecorder() {
+        SetGridReportServices(m_previous);
+        s_current = nullptr;
+    }
+    std::vector<Call> calls;
+
+private:
+    static inline ViewerRecorder* s_current = nullptr;
+    GridReportServices m_previous;
+};
+
+std::string RunShell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+class QuotesView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(q.ready);
+        quotes::InstallServices();
+    }
+    void AddFour() {
+        q.AddQuote({"1", DaysAgo(2), "SMITH, John", "MARY", "JB", "1 Hay St", "", 0});
+        q.AddQuote({"2", DaysAgo(3), "BROWN, Ann", "JB", "MARY", "", "2 Hay St", 4});
+        q.AddQuote({"3", DaysAgo(40), "ADAMS, Sue", "JB", "JB", "3 Hay St", "4 Hay St", 9});
+        q.AddQuote({"4", DaysAgo(1), "ZED, Jo", "MARY", "MARY", "5 Hay St", "", 1});
+    }
+    static std::vector<CString> Column(CXTPReportControl& grid, int column) {
+        std::vector<CString> texts;
+        for (int r = 0; r < grid.GetRows()->GetCount(); ++r) {
+            auto* item = dynamic_cast<CXTPReportRecordItemText*>(grid.GetRows()->GetAt(r)->GetRecord()->GetItem(column));
+            texts.push_back(item ? item->GetValue() : CString());
+        }
+        return texts;
+    }
+    static void ClickHeader(CXTPReportControl& grid, int column) {
+        grid.GetModel()->sortByHeader(grid.GetColumns()->Find(column));
+        grid.SendNotifyMessage(XTP_NM_REPORT_SORTORDERCHANGED, nullptr);
+    }
+    void RunView(const std::function<void(Dialog&, CQuotesView&)>& script) {
+        ui.OnDialog<CQuotesView>([&](Dialog& d, CQuotesView& v) {
+            script(d, v);
+            if (d.IsOpen()) d.Cancel();
+        });
+        CQuotesView view(*q.doc);
+        view.DoModal();
+    }
+    std::string PdfText(const CString& path) {
+        return RunShell("pdftotext -layout '" + win::toNativePath(path.str()) + "' - 2>&1");
+    }
+    QuoteOffice q;
+    mfc::testing::UiDriver ui;
+    ViewerRecorder viewer;
+    using Texts = std::vector<CString>;
+};
+
+TEST_F(QuotesView, ListsTheLastThirtyDaysLastRecordFirstWithTheHeaderLabels) {
+    AddFour();
+    RunView([&](Dialog& d, CQuotesView& v) {
+        EXPECT_EQ(d.Caption(), "View Quotes");
+        ASSERT_EQ(v.m_grid.GetColumns()->GetCount(), 7);
+        Texts captions;
+        for (int i = 0; i < 7; ++i) captions.push_back(v.m_grid.GetColumns()->GetAt(i)->GetCaption());
+        EXPECT_EQ(captions, (Texts{"#", "Date", "Name", "Property Address", "Quoted By", "Assigned To", "Status"}));
+        EXPECT_EQ(v.m_grid.GetColumns()->GetAt(3)->GetWidth(), 220);
+        EXPECT_EQ(d.Text(kIdcDays), "30");
+        EXPECT_EQ(Column(v.m_grid, 0), (Texts{"4", "2", "1"}));
+        // The separator stays when only the seller's address is given.
+        EXPECT_EQ(Column(v.m_grid, 3), (Texts{"5 Hay St -", "2 Hay St", "1 Hay St -"}));
+        EXPECT_EQ(Column(v.m_grid, 6), (Texts{"Accepted", "Not Sold Yet", "Pending"}));
+        struct Header {
+            int column;
+            const char* label;
+        };
+        for (const Header& h : {Header{0, "Searc&h Quote #"}, Header{2, "Searc&h Name"},
+                                Header{3, "Searc&h Sale Address"}, Header{4, "Searc&h File Owner"}}) {
+            ClickHeader(v.m_grid, h.column);
+            EXPECT_EQ(d.Text(kIdcSearchLabel), h.label);
+            EXPECT_EQ(v.m_searchColumn, h.column);
+        }
+        ClickHeader(v.m_grid, 6);
+        EXPECT_EQ(v.m_searchColumn, 0);
+        EXPECT_EQ(d.Text(kIdcSearchLabel), "Searc&h File Owner") << "another header keeps the label";
+        // Every quote with 0 days, once the list is refreshed.
+        d.Type(kIdcDays, "0");
+        d.Type(kIdcSearch, "");
+        d.Click(kIdcFind);
+        EXPECT_EQ(v.m_grid.GetRows()->GetCount(), 4);
+    });
+}
+
+TEST_F(QuotesView, FindKeepsMatchesAndResetShowsAllAgain) {
+    AddFour();
+    q.AddQuote({"14", DaysAgo(1), "JONES, Tim", "SMITHERS", "MARY", "7 Hay St"});
+    RunView([&](Dialog& d, CQuotesView& v) {
+        d.Focus(kIdcSearch).PressKeys("smi").Key(kIdcSearch, VK_RETURN);  // Find is the default button
+        EXPECT_EQ(v.m_searchText, "SMI");
+        EXPECT_EQ(Column(v.m_grid, 0), (Texts{"14", "1"}));
+        d.Type(kIdcSearch, "4").Click(kIdcFind);
+        EXPECT_EQ(Column(v.m_grid, 0), (Texts{"4"})) << "14 holds it but does not begin with it";
+        d.Type(kIdcSearch, "2 HAY").Click(kIdcFind);
+        EXPECT_EQ(Column(v.m_grid, 0), (Texts{"2"})) << "the property text";
+        d.Click(kIdcReset);
+        EXPECT_EQ(d.Text(kIdcSearchLabel), "Searc&h Code");
+        EXPECT_EQ(v.m_searchColumn, 255);
+        EXPECT_EQ(v.m_grid.GetRows()->GetCount(), 4);
+    });
+}
+
+TEST_F(QuotesView, DeleteMarksTheSelectedQuotesAndDropsTheirRows) {
+    AddFour();
+    q.AddQuote({"5", DaysAgo(1), "LAST, One"});
+    RunView([&](Dialog& d, CQuotesView& v) {
+        // Nothing focused: no question, nothing deleted.
+        d.Click(kIdcDelete);
+        EXPECT_TRUE(q.boxes.Texts().empty());
+        ASSERT_EQ(v.m_grid.GetRows()->GetCount(), 4);
+        v.m_grid.SetFocusedRow(v.m_grid.GetRows()->GetAt(1));
+        for (int r : {0, 1, 3}) v.m_grid.GetRows()->GetAt(r)->SetSelected(TRUE);
+        q.boxes.Answer(IDNO);
+        d.Click(kIdcDelete);
+        EXPECT_EQ(v.m_grid.GetRows()->GetCount(), 4);
+        q.boxes.Answer(IDYES);
+        d.Click(kIdcDelete);
+        EXPECT_EQ(Column(v.m_grid, 0), (Texts{"2"}));
+        EXPECT_EQ(v.m_quotes.size(), 2u);
+    });
+    EXPECT_EQ(q.boxes.Texts(), (Texts{kDeleteQuestion, kDeleteQuestion}));
+    for (long r : {1L, 4L, 5L}) EXPECT_TRUE(q.Deleted(kQuotesTable, r)) << r;
+    for (long r : {2L, 3L}) EXPECT_FALSE(q.Deleted(kQuotesTable, r)) << r;
+}
+
+TEST_F(QuotesView, PrintListsTheRowsInTheOrderTheyWereAdded) {
+    RunView([&](Dialog& d, CQuotesView&) { d.Click(kIdcPrint); });
+    EXPECT_EQ(q.boxes.Texts(), (Texts{kNothingToPrintMessage}));
+    EXPECT_TRUE(viewer.calls.empty());
+    q.boxes.Clear();
+
+    AddFour();
+    RunView([&](Dialog& d, CQuotesView& v) {
+        ClickHeader(v.m_grid, 2);  // by Name: ADAMS would come first
+        EXPECT_EQ(Column(v.m_grid, 2), (Texts{"BROWN, Ann", "SMITH, John", "ZED, Jo"}));
+        d.Click(kIdcPrint);
+    });
+    ASSERT_EQ(viewer.calls.size(), 1u);
+    EXPECT_TRUE(viewer.calls[0].protectedDocument);
+    EXPECT_EQ(viewer.calls[0].path, q.doc->GetReportPdfPath());
+    EXPECT_EQ(viewer.calls[0].path, "T:\\scratch\\QuoteDetails_20260316093000.pdf");
+    const std::string text = PdfText(viewer.calls[0].path);
+    const size_t zed = text.find("ZED, Jo"), brown = text.find("BROWN, Ann"), smith = text.find("SMITH, John");
+    ASSERT_NE(zed, std::string::npos) << text;
+    EXPECT_LT(zed, brown);
+    EXPECT_LT(brown, smith);
+    EXPECT_EQ(text.find("ADAMS"), std::string::npos);
+    EXPECT_NE(text.find("Quote List"), std::string::npos);
+    EXPECT_NE(text.find("Conveyancer"), std::string::npos);
+    const size_t end = text.rfind("End Report");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_GT(end, smith);
+}
+
+TEST_F(QuotesView, SaveCsvWritesTheGridsCaptionsAndRows) {
+    AddFour();
+    const CString path = q.office.dataDir + "\\quotes.csv";
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
+        r.result = {path};
+        return true;
+    });
+    ui.ExpectMessageBox("Saved Grid to CSV File", IDOK);
+    RunView([&](Dialog& d, CQuotesView&) { d.Click(kIdcSaveCsv); });
+    std::ifstream in(q.office.Native(path));
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, "\"#\",\"Date\",\"Name\",\"Property Address\",\"Quoted By\",\"Assigned To\",\"Status\",\r");
+    EXPECT_EQ(second.substr(0, 4), "\"4\",");
+}
+
+class QuoteReportsDialog : public QuotesView {
+protected:
+    void RunReports(const std::function<void(Dialog&, CQuoteReports&)>& script) {
+        ui.OnDialog<CQuoteReports>([&](Dialog& d, CQuoteReports& r) {
+            script(d, r);
+            if (d.IsOpen()) d.Cancel();
+        });
+        CQuoteReports reports(*q.doc);
+        reports.DoModal();
+    }
+};
+
+TEST_F(QuoteReportsDialog, StartsWithItsDefaultsAndKeepsBadDates) {
+    for (const char* user : {"MARY", "JB", "TEMP2"}) q.AddUser(user);
+    RunReports([&](Dialog& d, CQuoteReports&) {
+        EXPECT_EQ(d.Caption(), "Quote Reports");
+        EXPECT_EQ(d.Text(kIdcStartDate), "01/01/2000");
+        EXPECT_EQ(d.Text(kIdcEndDate), "16/03/2026");
+        EXPECT_EQ(d.CurSel(kIdcStatus), kAnyStatus);
+        EXPECT_EQ(d.ItemCount(kIdcStatus), 6);
+        EXPECT_EQ(d.ItemCount(kIdcConveyancer), 4);
+        EXPECT_EQ(d.CurSel(kIdcConveyancer), 0);
+        EXPECT_EQ(d.Text(kIdcConveyancer), "");
+        ui.ExpectMessageBox(datebox::kNotValidDateMessage, IDOK);
+        d.Type(kIdcStartDate, "45/19/2025").Ok();
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Text(kIdcStartDate), "01/01/2000");
+        EXPECT_EQ(d.FocusedId(), kIdcStartDate);
+        ui.ExpectMessageBox(datebox::kNotValidDateMessage, IDOK);
+        d.Type(kIdcEndDate, "xx").Ok();
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Text(kIdcEndDate), "16/03/2026");
+        d.Type(kIdcStartDate, "02/03/2026").Type(kIdcEndDate, "01/03/2026").Ok();
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.FocusedId(), kIdcEndDate);
+    });
+    EXPECT_EQ(q.boxes.Texts(), (Texts{"Invalid Start date", "Invalid End date", "End Date must be after Start Date"}));
+}
+
+TEST_F(QuoteReportsDialog, ThePdfListsTheSelectionWithBlanksForTheSpacing) {
+    q.AddUser("MARY");
+    q.AddQuote({"1", "20260310", "SMITH, John", "MARY", "MARY", "1 Hay St"});
+    q.AddQuote({"2", "20260311", "BROWN, Ann", "JB", "JB", "2 Hay St", "", 1});
+    RunReports([&](Dialog& d, CQuoteReports&) {
+        d.SelectString(kIdcConveyancer, "MARY");
+        d.Type(kIdcStartDate, "10/03/2026").Type(kIdcEndDate, "10/03/2026").Ok();
+        EXPECT_FALSE(d.IsOpen());
+    });
+    ASSERT_EQ(viewer.calls.size(), 1u);
+    const CString filed = viewer.calls[0].path;
+    EXPECT_EQ(filed, "T:\\Data\\Documents\\Settlement\\Reports\\2026\\20260316093000-Quote_20260316093000.pdf");
+    const std::string text = PdfText(filed);
+    EXPECT_NE(text.find("SMITH, John"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BROWN, Ann"), std::string::npos);
+    EXPECT_NE(text.find("Total records:"), std::string::npos);
+    EXPECT_EQ(text.find("&nbsp;"), std::string::npos);
+    EXPECT_NE(text.find("Pending"), std::string::npos);
+    EXPECT_NE(text.find("Not Yet Sold"), std::string::npos);
+    // Nothing in the range: the message, and the dialog closes.
+    RunReports([&](Dialog& d, CQuoteReports&) {
+        d.Type(kIdcStartDate, "01/01/2001").Type(kIdcEndDate, "02/01/2001").Ok();
+        EXPECT_FALSE(d.IsOpen());
+    });
+    EXPECT_EQ(q.boxes.Texts(), (Texts{kNothingToPrintMessage}));
+}
+
+TEST_F(QuotesView, TheCommandNeedsItsRightAndGivesTheConnectionBack) {
+    shell::RuleInputs in;
+    in.rights.NORVA_FLAG = 0x0100;
+    EXPECT_TRUE(shell::QueryCommandState(ID_VIEW_QUOTES, in).enabled);
+    in.rights.NORVA_FLAG = 0x00FF;
+    EXPECT_FALSE(shell::QueryCommandState(ID_VIEW_QUOTES, in).enabled);
+
+    AddFour();
+    shell::testing::RecordingContext ctx(ID_VIEW_QUOTES, q.doc.get());
+    bool opened = false;
+    ui.OnDialog<CQuoteReports>([](Dialog& d, CQuoteReports&) { d.Cancel(); });
+    ui.OnDialog<CQuotesView>([&](Dialog& d, CQuotesView& v) {
+        opened = true;
+        EXPECT_EQ(v.m_grid.GetRows()->GetCount(), 3);
+        EXPECT_TRUE(ctx.log.empty());
+        d.Click(kIdcReports);
+        EXPECT_TRUE(d.IsOpen());
+        d.Cancel();
+    });
+    in.rights.NORVA_FLAG = 0x0100;
+    EXPECT_TRUE(shell::RunCommand(ctx, in));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ctx.log, (std::vector<std::string>{"release"}));
+}
+
+}  // namespace
