@@ -8,6 +8,31 @@ namespace letterdesk {
 
 constexpr UINT kIddLetterList = 15;  // "Display Letters", one page of the letter browser
 constexpr UINT kIdsCancel = 22;      // "Cancel"
+constexpr UINT kIddNewDocument = 100; // "New Document"
+
+// The letter list page's controls.
+constexpr int kIdcLetterGrid = 1009;
+constexpr int kIdcLetterSearch = 1035;
+constexpr int kIdcLetterFind = 1007;
+constexpr int kIdcLetterHide = 1034;
+constexpr int kIdcLetterAmend = 3;
+constexpr int kIdcLetterGenerate = 1008;
+constexpr int kIdcLetterCopies = 1010;
+constexpr int kIdcLetterNew = 12;
+constexpr int kIdcLetterDelete = 21;
+
+// The new document dialog's controls.
+constexpr int kIdcShortName = 1054;
+constexpr int kIdcLongName = 1055;
+constexpr int kIdcFormatWord = 1063;
+constexpr int kIdcFormatText = 1064;
+constexpr int kIdcKindDraft = 1056;
+constexpr int kIdcKindLetter = 1057;
+constexpr int kIdcKindFax = 1058;
+constexpr int kIdcMerge = 1059;
+constexpr int kIdcNoCopies = 1060;
+constexpr int kIdcLeaveFontSize = 1061;
+constexpr int kIdcLeaveFontType = 1062;
 
 // Button pictures, 16 x 16.
 constexpr UINT kIdbNewTemplate = 4;

@@ -1,15 +1,17 @@
 // The letters library's demo: the company details, the company list, the choice of a seller,
 // the questions wizard of a text template with 16 questions and the letter browser on a
 // throw-away office with a template folder. "--screenshot FOLDER" saves each (both pages of
-// the wizard) as a PNG file there and exits; otherwise they run one after the other.
+// the wizard, each page of the browser and the New Document dialog) as a PNG file there and exits; otherwise they run one after the other.
 #include "file/tests/support/file_office.h"
 #include "letterdesk/letter_questions.h"
 #include "letterdesk/letter_settings.h"
 #include "letterdesk/letterdesk_calls.h"
 #include "letterdesk/letterdesk_sheet.h"
+#include "letterdesk/new_document_box.h"
 #include "letterdesk/party_pickers.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/win/files.h"
 #include "platform/win/system.h"
 
 #include <QCoreApplication>
@@ -36,8 +38,18 @@ public:
         const CString templates = "T:\\Letters\\Templates";
         const std::filesystem::path folder = m_office->office.Native(templates);
         std::filesystem::create_directories(folder);
-        for (const char* name : {"(BLANK) Blank Letter.dot", "(SELL) Seller Statement.dot"})
+        for (const char* name : {"(BLANK) Blank Letter.dot", "(SELL) Seller Statement.dot", "(BUY) Buyer Welcome.dot",
+                                 "(BANK) Letter to Bank.dot", "(OLD) Retired Letter.dot", "Notes.doc"})
             std::ofstream(folder / name) << "template";
+        // A retired template, hidden where the file system keeps the mark.
+        SetFileAttributes(templates + "\\(OLD) Retired Letter.dot", FILE_ATTRIBUTE_HIDDEN);
+        // Saved documents of the demo file.
+        const std::filesystem::path saved = m_office->office.Native("T:\\Settlement\\2025\\2025_0012\\doc");
+        std::filesystem::create_directories(saved);
+        for (const char* name : {"(SELL) Seller Statement 20250310.doc", "(BUY) Buyer Welcome 20250311.doc"})
+            std::ofstream(saved / name) << "document";
+        letterdesk::WriteSettingString("Settings", "SaveDocs", "Y");
+        letterdesk::WriteSettingString("Settings", "DocumentStorage", "T:");
         {
             std::ofstream quote(folder / "(Q) Quote.txt", std::ios::binary);
             const char* questions[] = {"Purchase price", "Deposit", "Settlement date", "Finance approved (y/n)",
@@ -95,13 +107,18 @@ public:
         sheet.m_request = r;
         sheet.PrepareSystemValues();
         if (sheet.Create()) {
-            sheet.ShowWindow(SW_SHOW);
-            QCoreApplication::processEvents();
-            const std::string path = (std::filesystem::path(out.GetString()) / "letter_browser.png").string();
-            if (sheet.SaveScreenshot(path.c_str()))
-                m_exit = 0;
-            else
-                std::fprintf(stderr, "letterdesk_demo: cannot save %s\n", path.c_str());
+            bool saved = true;
+            const char* const files[] = {"letters_templates.png", "letters_saved.png", "letters_hidden.png",
+                                         "letters_all.png"};
+            for (int i = 0; i < CLetterdeskSheet::kPageCount && saved; ++i) {
+                sheet.SetActivePage(i);
+                saved = Save(sheet, out, files[i]);
+            }
+            sheet.SetActivePage(0);
+            CNewDocumentBox box(&sheet);
+            saved = saved && box.Create(letterdesk::kIddNewDocument, &sheet) && Save(box, out, "new_document.png");
+            if (box.GetSafeHwnd()) box.DestroyWindow();
+            if (saved) m_exit = 0;
             sheet.DestroyWindow();
         }
         return FALSE;

@@ -117,7 +117,7 @@ BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD) {
         const bool dir = S_ISDIR(sx.stx_mode);
         entry.attributes = dir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
         if (!(sx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) entry.attributes |= FILE_ATTRIBUTE_READONLY;
-        if (!dots && nativeName[0] == '.') entry.attributes |= FILE_ATTRIBUTE_HIDDEN;
+        if (!dots && (nativeName[0] == '.' || win::hasHiddenMark(full))) entry.attributes |= FILE_ATTRIBUTE_HIDDEN;
         entry.size = dir ? 0 : sx.stx_size;
         entry.accessed = micros(sx.stx_atime);
         entry.written = micros(sx.stx_mtime);

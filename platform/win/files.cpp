@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -217,6 +218,11 @@ BOOL setFileTimes(LPCSTR path, const FILETIME* lastAccess, const FILETIME* lastW
     return TRUE;
 }
 
+bool hasHiddenMark(const std::string& native) {
+    char value[4];
+    return !native.empty() && getxattr(native.c_str(), kHiddenMarkName, value, sizeof value) > 0;
+}
+
 std::string nativeTempFolder() {
     std::call_once(g_tempOnce, chooseTempFolder);
     return g_tempFolder;
@@ -241,6 +247,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
     if (isReadOnly(st)) a |= FILE_ATTRIBUTE_READONLY;
     std::string leaf = native.substr(native.find_last_of('/') + 1);
     if (leaf.size() > 1 && leaf[0] == '.' && leaf != "..") a |= FILE_ATTRIBUTE_HIDDEN;
+    if (win::hasHiddenMark(native)) a |= FILE_ATTRIBUTE_HIDDEN;
     return a;
 }
 
@@ -268,6 +275,23 @@ BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
     std::string native = toNativePath(path);
     struct stat st;
     if (!statPath(native, st)) return failErrno(native.empty() ? ENOENT : errno, native);
+    const bool wantHidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    const bool marked = hasHiddenMark(native);
+    const std::string leaf = native.substr(native.find_last_of('/') + 1);
+    const bool dotName = leaf.size() > 1 && leaf[0] == '.' && leaf != "..";
+    if (wantHidden ? !(marked || dotName) : marked) {
+        // A user attribute needs write permission even for the owner: lend it for the change.
+        const bool lend = isReadOnly(st);
+        if (lend && chmod(native.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return failErrno(errno, native);
+        const int rc = wantHidden ? setxattr(native.c_str(), kHiddenMarkName, "1", 1, 0)
+                                  : removexattr(native.c_str(), kHiddenMarkName);
+        const int err = rc == 0 ? 0 : errno;
+        if (lend) chmod(native.c_str(), st.st_mode & 07777);
+        if (rc != 0 && !(err == ENODATA && !wantHidden)) {
+            if (err == ENOTSUP || err == EOPNOTSUPP) return failWith(ERROR_NOT_SUPPORTED);
+            return failErrno(err, native);
+        }
+    }
     bool wantReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (wantReadOnly == isReadOnly(st)) return TRUE;
     mode_t mode = st.st_mode & 07777;

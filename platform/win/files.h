@@ -33,12 +33,14 @@ struct WIN32_FILE_ATTRIBUTE_DATA {
 };
 
 // Attributes: DIRECTORY for folders; READONLY when nobody has write permission; HIDDEN for a
-// name starting with a dot; ARCHIVE for every plain file, as Windows reports new files.
+// name starting with a dot or a file carrying the hidden mark (below); ARCHIVE for every plain
+// file, as Windows reports new files.
 DWORD GetFileAttributesA(LPCSTR path);
 BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info);
-// Only READONLY changes anything: set, it removes every write permission; cleared, it gives
-// back the write permissions the umask allows. HIDDEN cannot be set without renaming and is
-// ignored, as are the others.
+// READONLY: set, it removes every write permission; cleared, it gives back the write
+// permissions the umask allows. HIDDEN sets or removes the hidden mark; on a file system
+// without user attributes that fails with ERROR_NOT_SUPPORTED (a dot name stays hidden
+// whatever is asked). The others are ignored.
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
 // Copies contents, permissions and the modification time. The copy is written beside the
 // target and renamed over it, so a reader never sees half a file. A read-only or folder
@@ -88,5 +90,9 @@ BOOL setFileTimes(LPCSTR path, const FILETIME* lastAccess, const FILETIME* lastW
 
 // The native temporary folder GetTempPath names.
 std::string nativeTempFolder();
+// The hidden attribute of a file whose name has no leading dot: the user extended attribute
+// "user.norva.hidden" holding "1", kept by the file through renames and reopenings.
+inline constexpr const char* kHiddenMarkName = "user.norva.hidden";
+bool hasHiddenMark(const std::string& nativePath);
 
 }  // namespace win

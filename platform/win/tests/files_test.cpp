@@ -86,6 +86,35 @@ TEST_F(Files, ReadOnlyFilesAreNeitherDeletedNorOverwritten) {
     EXPECT_TRUE(DeleteFileA(file));
 }
 
+// The hidden attribute is the file's own mark: it stays across a rename and beside read-only,
+// and a dot name is hidden whatever is asked.
+TEST_F(Files, HiddenAttributeIsKeptByTheFile) {
+    const char* file = "C:\\Docs\\Letter.txt";
+    const DWORD plain = FILE_ATTRIBUTE_ARCHIVE;
+    if (!SetFileAttributesA(file, plain | FILE_ATTRIBUTE_HIDDEN)) {
+        ASSERT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+        EXPECT_EQ(GetFileAttributesA(file), plain);
+        GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
+    }
+    EXPECT_EQ(GetFileAttributesA(file), plain | FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(SetFileAttributesA(file, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA(file), plain | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+    // Cleared on a read-only file, which stays read-only.
+    ASSERT_TRUE(SetFileAttributesA(file, FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA(file), plain | FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(SetFileAttributesA(file, FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(MoveFileA(file, "C:\\Docs\\Moved.txt"));
+    EXPECT_EQ(GetFileAttributesA("C:\\Docs\\Moved.txt"), plain | FILE_ATTRIBUTE_HIDDEN);
+    // Clearing twice is no error.
+    ASSERT_TRUE(SetFileAttributesA("C:\\Docs\\Moved.txt", FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(SetFileAttributesA("C:\\Docs\\Moved.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA("C:\\Docs\\Moved.txt"), plain);
+    EXPECT_TRUE(SetFileAttributesA("C:\\Docs\\.hidden", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA("C:\\Docs\\.hidden"), plain | FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(SetFileAttributesA("C:\\Docs\\none.txt", FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
 TEST_F(Files, CopyKeepsContentModeAndTimeAndReplacesInPlace) {
     std::string src = home.touch("src.bin", std::string("a\0b\xFF", 4));
     chmod(src.c_str(), 0640);
