@@ -4,6 +4,11 @@
 
 #include "platform/win/paths.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -13,6 +18,25 @@ namespace xbase {
 
 namespace {
 IndexProvider* g_provider = nullptr;
+}
+
+bool ApiMutex::biasAvailable() {
+    static const bool ok = ::syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    return ok;
+}
+
+void ApiMutex::revoke() {
+    const uintptr_t biased = m_bias.exchange(kOff, std::memory_order_acq_rel);
+    if (biased == 0 || biased == kOff) return;
+    m_revoked.store(true, std::memory_order_seq_cst);
+    // Registered: a bias is only ever given after biasAvailable() said so.
+    (void)::syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    // Once per connection at most, so a short sleep rather than a wake-up protocol on the
+    // biased thread's way out.
+    while (m_inside.load(std::memory_order_acquire) != 0) {
+        timespec pause{0, 50000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 void setIndexProvider(IndexProvider* provider) { g_provider = provider; }
