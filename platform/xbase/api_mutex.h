@@ -29,12 +29,7 @@ public:
             ++m_depth;
             return;
         }
-        uintptr_t bias = m_bias.load(std::memory_order_acquire);
-        if (bias == 0 && biasAvailable()) {
-            m_bias.compare_exchange_strong(bias, self, std::memory_order_acq_rel);
-            bias = m_bias.load(std::memory_order_acquire);
-        }
-        if (bias == self) {
+        if (m_bias.load(std::memory_order_relaxed) == self) {
             m_inside.store(1, std::memory_order_relaxed);
             std::atomic_signal_fence(std::memory_order_seq_cst);
             if (!m_revoked.load(std::memory_order_acquire)) {
@@ -45,15 +40,7 @@ public:
             }
             m_inside.store(0, std::memory_order_release);
         }
-        uint32_t free = 0;
-        if (!m_state.compare_exchange_strong(free, 1, std::memory_order_acquire)) {
-            // 2: held, with waiters that the unlock must wake.
-            while (m_state.exchange(2, std::memory_order_acquire) != 0) m_state.wait(2, std::memory_order_relaxed);
-        }
-        if (m_bias.load(std::memory_order_relaxed) != kOff) revoke();
-        m_owner.store(self, std::memory_order_relaxed);
-        m_depth = 1;
-        m_viaBias = false;
+        lockSlow(self);
     }
     void unlock() {
         if (--m_depth > 0) return;
@@ -70,6 +57,8 @@ private:
     // The thread pointer: one per thread, read without a call (a thread_local of this
     // shared library would cost a __tls_get_addr on every lock).
     static uintptr_t selfId() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
+    // The bias given to the first thread, or the futex word.
+    void lockSlow(uintptr_t self);
     // Whether this process may use membarrier (registered once).
     static bool biasAvailable();
     // Called with the futex word held: ends the bias and waits until its thread is outside.

@@ -25,6 +25,26 @@ bool ApiMutex::biasAvailable() {
     return ok;
 }
 
+void ApiMutex::lockSlow(uintptr_t self) {
+    uintptr_t bias = m_bias.load(std::memory_order_acquire);
+    if (bias == 0 && biasAvailable()) {
+        m_bias.compare_exchange_strong(bias, self, std::memory_order_acq_rel);
+        if (m_bias.load(std::memory_order_acquire) == self) {
+            lock();  // now biased: the inline path
+            return;
+        }
+    }
+    uint32_t free = 0;
+    if (!m_state.compare_exchange_strong(free, 1, std::memory_order_acquire)) {
+        // 2: held, with waiters that the unlock must wake.
+        while (m_state.exchange(2, std::memory_order_acquire) != 0) m_state.wait(2, std::memory_order_relaxed);
+    }
+    if (m_bias.load(std::memory_order_relaxed) != kOff) revoke();
+    m_owner.store(self, std::memory_order_relaxed);
+    m_depth = 1;
+    m_viaBias = false;
+}
+
 void ApiMutex::revoke() {
     const uintptr_t biased = m_bias.exchange(kOff, std::memory_order_acq_rel);
     if (biased == 0 || biased == kOff) return;
