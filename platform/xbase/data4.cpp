@@ -57,7 +57,12 @@ int d4bottom(DATA4* d) {
 
 int d4skip(DATA4* d, long n) {
     if (bad(d)) return e4parmNull;
-    ApiLock lock(d);
+    // The connection's mutex taken inline: a walk calls this once a record.
+    struct Hold {
+        ApiMutex& m;
+        explicit Hold(ApiMutex& mutex) : m(mutex) { m.lock(); }
+        ~Hold() { m.unlock(); }
+    } hold(d->conn->mutex);
     return skipData(d, n);
 }
 

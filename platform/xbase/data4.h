@@ -60,7 +60,11 @@ inline char* ownRecord(DATA4* d) {
 }
 // The own buffer becomes the record again (before it is read into or replaced).
 inline void dropView(DATA4* d) { d->view = nullptr; }
-void resetMemos(DATA4* d);
+void clearMemos(DATA4* d);
+// The memo state of other fields is never read.
+inline void resetMemos(DATA4* d) {
+    if (d->hasMemoFields) clearMemos(d);
+}
 int loadMemo(FIELD4* f);
 void blankRecord(DATA4* d);
 

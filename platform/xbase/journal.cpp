@@ -15,6 +15,8 @@
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -473,12 +475,26 @@ int Journal::beforeTruncate(File& file, uint64_t newSize) {
     return syncJournal();
 }
 
+// All at once: the disk takes the files' syncs together in about the time of one, while one
+// after another costs a wait each, and the commit holds its tables' locks meanwhile.
 int Journal::syncAll() {
+    std::vector<std::unique_ptr<File>> files;
     for (const Entry* e : m_order) {
-        File f;
-        if (f.open(nullptr, e->absPath, true) != 0) return e4write;
-        if (f.sync() != 0) return e4write;
+        files.push_back(std::make_unique<File>());
+        if (files.back()->open(nullptr, e->absPath, true) != 0) return e4write;
     }
+    std::vector<int> results(files.size(), 0);
+    std::vector<std::thread> helpers;
+    try {
+        for (size_t i = 1; i < files.size(); ++i) helpers.emplace_back([&files, &results, i] { results[i] = files[i]->sync(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rest are synced here.
+    }
+    for (size_t i = helpers.size() + 1; i < files.size(); ++i) results[i] = files[i]->sync();
+    if (!files.empty()) results[0] = files[0]->sync();
+    for (std::thread& t : helpers) t.join();
+    for (int rc : results)
+        if (rc != 0) return e4write;
     return 0;
 }
 

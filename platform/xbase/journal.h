@@ -18,8 +18,9 @@
 //      A "<name>.new" whose lock can be taken while it still has its name is a dead writer's
 //      and recovery removes it; a writer that loses its scratch file that way in the instant
 //      before its lock makes it again.
-//   3. Commit: every written file is synced, then the master is unlinked (the commit point:
-//      afterwards the changes stand), then the children are unlinked.
+//   3. Commit: every written file is synced (all at once, every sync ended before the next
+//      step), then the master is unlinked (the commit point: afterwards the changes stand),
+//      then the children are unlinked.
 //   4. Rollback (by the owner or by recovery): images are written back, files truncated to
 //      their original sizes and synced, then the master is unlinked, then the children.
 //      A child whose master is gone is left over from a commit and is simply removed.

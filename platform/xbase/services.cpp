@@ -4,6 +4,11 @@
 
 #include "platform/win/paths.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -13,6 +18,45 @@ namespace xbase {
 
 namespace {
 IndexProvider* g_provider = nullptr;
+}
+
+bool ApiMutex::biasAvailable() {
+    static const bool ok = ::syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    return ok;
+}
+
+void ApiMutex::lockSlow(uintptr_t self) {
+    uintptr_t bias = m_bias.load(std::memory_order_acquire);
+    if (bias == 0 && biasAvailable()) {
+        m_bias.compare_exchange_strong(bias, self, std::memory_order_acq_rel);
+        if (m_bias.load(std::memory_order_acquire) == self) {
+            lock();  // now biased: the inline path
+            return;
+        }
+    }
+    uint32_t free = 0;
+    if (!m_state.compare_exchange_strong(free, 1, std::memory_order_acquire)) {
+        // 2: held, with waiters that the unlock must wake.
+        while (m_state.exchange(2, std::memory_order_acquire) != 0) m_state.wait(2, std::memory_order_relaxed);
+    }
+    if (m_bias.load(std::memory_order_relaxed) != kOff) revoke();
+    m_owner.store(self, std::memory_order_relaxed);
+    m_depth = 1;
+    m_viaBias = false;
+}
+
+void ApiMutex::revoke() {
+    const uintptr_t biased = m_bias.exchange(kOff, std::memory_order_acq_rel);
+    if (biased == 0 || biased == kOff) return;
+    m_revoked.store(true, std::memory_order_seq_cst);
+    // Registered: a bias is only ever given after biasAvailable() said so.
+    (void)::syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    // Once per connection at most, so a short sleep rather than a wake-up protocol on the
+    // biased thread's way out.
+    while (m_inside.load(std::memory_order_acquire) != 0) {
+        timespec pause{0, 50000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 void setIndexProvider(IndexProvider* provider) { g_provider = provider; }

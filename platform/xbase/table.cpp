@@ -95,8 +95,7 @@ bool onRecord(const DATA4* d) { return d->recNo >= 1 && !d->eof && !d->appending
 
 }  // namespace
 
-void resetMemos(DATA4* d) {
-    if (!d->hasMemoFields) return;  // the memo state of other fields is never read
+void clearMemos(DATA4* d) {
     for (auto& f : d->fields) {
         f->memoLoaded = false;
         f->memoChanged = false;

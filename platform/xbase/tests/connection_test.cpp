@@ -2,6 +2,10 @@
 // and their clearing, calls from two threads, and a second writer's changes seen by a walk.
 #include "xbase_engine.h"
 
+#include "platform/xbase/api_mutex.h"
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -90,6 +94,81 @@ TEST_F(ConnectionTest, TwoThreadsShareOneConnection) {
     EXPECT_EQ(first, 300);
     EXPECT_EQ(second, 300);
     d4close(d);
+}
+
+// The API mutex enters without an atomic operation on the first thread that takes it; a
+// second thread must still wait while that thread is inside, and every hold of either
+// excludes the other's from then on.
+TEST(ApiMutexTest, TheFirstThreadsCheapHoldStillExcludesAnother) {
+    xbase::ApiMutex m;
+    long counter = 0;  // plain: only the mutex keeps the threads' increments apart
+    std::atomic<bool> otherInside{false};
+    m.lock();
+    m.lock();  // recursive
+    std::thread other([&] {
+        m.lock();
+        otherInside = true;
+        ++counter;
+        m.unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(otherInside.load());
+    ++counter;
+    m.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(otherInside.load());  // still held once
+    m.unlock();
+    other.join();
+    EXPECT_TRUE(otherInside.load());
+    EXPECT_EQ(counter, 2);
+
+    auto work = [&] {
+        for (int i = 0; i < 100000; ++i) {
+            m.lock();
+            m.lock();
+            ++counter;
+            m.unlock();
+            m.unlock();
+        }
+    };
+    std::thread a(work), b(work);
+    work();
+    a.join();
+    b.join();
+    EXPECT_EQ(counter, 300002);
+}
+
+// The bias is given to the first thread that comes and taken back when a second one asks,
+// even while the first is inside.
+TEST(ApiMutexTest, ASecondThreadTakesOverFromAThreadThatLeavesOnlyLater) {
+    xbase::ApiMutex m;
+    long counter = 0;
+    std::atomic<int> stage{0};
+    std::thread first([&] {
+        m.lock();
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++counter;
+        m.unlock();
+        for (int i = 0; i < 50000; ++i) {
+            m.lock();
+            ++counter;
+            m.unlock();
+        }
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    stage = 2;
+    m.lock();
+    EXPECT_EQ(counter, 1);  // the first thread's hold ended before this one began
+    m.unlock();
+    for (int i = 0; i < 50000; ++i) {
+        m.lock();
+        ++counter;
+        m.unlock();
+    }
+    first.join();
+    EXPECT_EQ(counter, 100001);
 }
 
 TEST_F(ConnectionTest, AWalkSeesAnotherWritersChanges) {
