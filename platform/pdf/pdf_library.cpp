@@ -1011,8 +1011,9 @@ int PdfLibrary::SetTableBorderWidth(int table, int border, double width) {
 
 int PdfLibrary::SetTableCellBorderColor(int table, int r1, int c1, int r2, int c2, int border,
                                         double r, double g, double b) {
+    const QColor colour = rgb(r, g, b);
     return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) {
-        forEdges(cell.edges, border, [&](Edge& e) { e.color = rgb(r, g, b); });
+        forEdges(cell.edges, border, [&](Edge& e) { e.color = colour; });
     });
 }
 
@@ -1025,8 +1026,8 @@ int PdfLibrary::SetTableCellBorderWidth(int table, int r1, int c1, int r2, int c
 
 int PdfLibrary::SetTableCellBackgroundColor(int table, int r1, int c1, int r2, int c2, double r,
                                             double g, double b) {
-    return forCells(m_impl->table(table), r1, c1, r2, c2,
-                    [&](Cell& cell) { cell.background = rgb(r, g, b); });
+    const QColor colour = rgb(r, g, b);
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.background = colour; });
 }
 
 int PdfLibrary::SetTableCellTextSize(int table, int r1, int c1, int r2, int c2, double size) {
@@ -1036,8 +1037,8 @@ int PdfLibrary::SetTableCellTextSize(int table, int r1, int c1, int r2, int c2, 
 
 int PdfLibrary::SetTableCellTextColor(int table, int r1, int c1, int r2, int c2, double r,
                                       double g, double b) {
-    return forCells(m_impl->table(table), r1, c1, r2, c2,
-                    [&](Cell& cell) { cell.textColor = rgb(r, g, b); });
+    const QColor colour = rgb(r, g, b);
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.textColor = colour; });
 }
 
 int PdfLibrary::SetTableCellContent(int table, int row, int column, const char* html) {
