@@ -12,6 +12,7 @@
 IMPLEMENT_SERIAL(CPrintGridReportRecord, CXTPReportRecord, 1)
 
 CPrintGridReportRecord::CPrintGridReportRecord(int columnCount) {
+    ReserveItems(columnCount);
     for (int i = 0; i < columnCount; ++i) AddItem(new CXTPReportRecordItemText());
 }
 
@@ -53,7 +54,8 @@ int ReportGridSource::HeaderAlignment(int column) const {
 bool ReportGridSource::Cell(int row, int column, GridReportCell& cell) const {
     CXTPReportRecordItem* item = m_records->GetAt(row)->GetItem(column);
     if (!item) return false;
-    cell.text = itemText(item, m_columns);
+    if (auto* text = dynamic_cast<CXTPReportRecordItemText*>(item)) cell.text = text->GetValue();
+    else cell.text = itemText(item, m_columns);
     cell.alignment = pdfAlignment(item->GetAlignment());
     cell.background = item->GetBackgroundColor();
     return true;
@@ -88,7 +90,7 @@ void GridReport::SetCell(int column, CString text, int alignment, COLORREF backg
     auto* cell = dynamic_cast<CXTPReportRecordItemText*>(item);
     if (!cell) return;
     text.TrimRight();
-    cell->SetValue(text);
+    cell->SetValue(std::move(text));
     if (background != 0) cell->SetBackgroundColor(background);
     if (alignment == 1) cell->SetAlignment(xtpColumnTextRight);
     else if (alignment == 2) cell->SetAlignment(xtpColumnTextCenter);

@@ -174,9 +174,16 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
     GridReportCell cell;
     for (int i = 2; i <= rows; ++i) {
         for (int j = 1; j <= columns; ++j) {
-            cell = GridReportCell();
+            // Field by field, so the text keeps its buffer from cell to cell.
+            cell.text.Empty();
+            cell.alignment = GridReportCell().alignment;
+            cell.background = kGridReportNoColour;
             if (!source.Cell(i - 2, j - 1, cell)) continue;
-            lib.SetTableCellContent(table, i, j, GridReportCellMarkup(cell.text, false));
+            // Most cells have neither a line break nor a "<", and their markup is the text itself.
+            if (cell.text.FindOneOf("\n<") < 0)
+                lib.SetTableCellContent(table, i, j, cell.text);
+            else
+                lib.SetTableCellContent(table, i, j, GridReportCellMarkup(cell.text, false));
             lib.SetTableCellAlignment(table, i, j, i, j, cell.alignment);
             if (cell.background != kGridReportNoColour) {
                 const DWORD c = cell.background;

@@ -299,15 +299,17 @@ std::vector<RichLine> wrap(const RichLine& line, const FontSpec& base, double wi
 
 // The lines of a cell. Most cells are one plain line that fits: they skip the markup and
 // the wrapping, which would give the same single run.
+// Text the markup and the wrap would give back as one run (no tag, break or leading blank).
+bool plainLine(const QString& html) {
+    if (!html.isEmpty() && html.at(0) == ' ') return false;
+    for (QChar c : html)
+        if (c == '<' || c == '\n' || c == '\r') return false;
+    return true;
+}
+
 void layCell(const QString& html, const FontSpec& f, double width, std::vector<RichLine>& out) {
     out.clear();
-    bool plain = html.isEmpty() || html.at(0) != ' ';
-    for (QChar c : html)
-        if (c == '<' || c == '\n' || c == '\r') {
-            plain = false;
-            break;
-        }
-    if (plain && (width <= 0 || textWidth(f, html) <= width + 0.01)) {
+    if (plainLine(html) && (width <= 0 || textWidth(f, html) <= width + 0.01)) {
         out.emplace_back();
         if (!html.isEmpty()) out.back().push_back({html, false});
         return;
@@ -1009,8 +1011,9 @@ int PdfLibrary::SetTableBorderWidth(int table, int border, double width) {
 
 int PdfLibrary::SetTableCellBorderColor(int table, int r1, int c1, int r2, int c2, int border,
                                         double r, double g, double b) {
+    const QColor colour = rgb(r, g, b);
     return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) {
-        forEdges(cell.edges, border, [&](Edge& e) { e.color = rgb(r, g, b); });
+        forEdges(cell.edges, border, [&](Edge& e) { e.color = colour; });
     });
 }
 
@@ -1023,8 +1026,8 @@ int PdfLibrary::SetTableCellBorderWidth(int table, int r1, int c1, int r2, int c
 
 int PdfLibrary::SetTableCellBackgroundColor(int table, int r1, int c1, int r2, int c2, double r,
                                             double g, double b) {
-    return forCells(m_impl->table(table), r1, c1, r2, c2,
-                    [&](Cell& cell) { cell.background = rgb(r, g, b); });
+    const QColor colour = rgb(r, g, b);
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.background = colour; });
 }
 
 int PdfLibrary::SetTableCellTextSize(int table, int r1, int c1, int r2, int c2, double size) {
@@ -1034,8 +1037,8 @@ int PdfLibrary::SetTableCellTextSize(int table, int r1, int c1, int r2, int c2, 
 
 int PdfLibrary::SetTableCellTextColor(int table, int r1, int c1, int r2, int c2, double r,
                                       double g, double b) {
-    return forCells(m_impl->table(table), r1, c1, r2, c2,
-                    [&](Cell& cell) { cell.textColor = rgb(r, g, b); });
+    const QColor colour = rgb(r, g, b);
+    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.textColor = colour; });
 }
 
 int PdfLibrary::SetTableCellContent(int table, int row, int column, const char* html) {
@@ -1064,31 +1067,53 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
     for (double w : t->widths) tableWidth += w;
 
     // Here: each row laid out (its height is that of its tallest cell) until the area is full.
+    // A plain cell of one line that fits keeps no lines of its own (the job draws its text as
+    // one run), so a page of such rows costs no allocation per cell.
     struct RowPlan {
         int row;
         double y, height;
-        std::vector<std::vector<RichLine>> laid;  // per column
+    };
+    struct CellPlan {
+        bool plain = false;
+        std::vector<RichLine> lines;
     };
     std::vector<RowPlan> plan;
+    std::vector<CellPlan> laid;  // per row of the plan, per column
     bool anyBold = d.font.bold;
+    const FontFace& layFace = face(d.font);
     double y = origin.y();
     for (int r = r1; r <= r2; ++r) {
-        RowPlan row{r, y, 0, std::vector<std::vector<RichLine>>(t->cols)};
+        RowPlan row{r, y, 0};
+        const size_t first = laid.size();
+        laid.resize(first + static_cast<size_t>(t->cols));
         for (int c = 1; c <= t->cols; ++c) {
-            Cell& cell = t->at(r, c);
-            FontSpec f = d.font;
-            f.size = cell.textSize;
-            layCell(cell.html, f, t->widths[c - 1] - 2 * kCellPadX, row.laid[c - 1]);
-            double h = 2 * kCellPadY + std::max<size_t>(1, row.laid[c - 1].size()) * metrics(f).height();
+            const Cell& cell = t->at(r, c);
+            CellPlan& cp = laid[first + static_cast<size_t>(c - 1)];
+            const double inner = t->widths[c - 1] - 2 * kCellPadX;
+            size_t lines = 1;
+            if (plainLine(cell.html) && (inner <= 0 || textWidth(layFace, cell.textSize, cell.html) <= inner + 0.01)) {
+                cp.plain = true;
+            } else {
+                FontSpec f = d.font;
+                f.size = cell.textSize;
+                layCell(cell.html, f, inner, cp.lines);
+                lines = std::max<size_t>(1, cp.lines.size());
+            }
+            // As metrics() gives it, so row heights (and so the pages) stay exactly as they were.
+            const double k = cell.textSize / layFace.unitsPerEm();
+            const double h = 2 * kCellPadY + static_cast<double>(lines) * (layFace.ascent() * k + layFace.descent() * k);
             row.height = std::max(row.height, h);
         }
-        if (r != r1 && (y - origin.y()) + row.height > height + 0.01) break;
-        for (const auto& lines : row.laid)
-            for (const RichLine& l : lines)
+        if (r != r1 && (y - origin.y()) + row.height > height + 0.01) {
+            laid.resize(first);
+            break;
+        }
+        for (size_t i = first; i < laid.size(); ++i)
+            for (const RichLine& l : laid[i].lines)
                 for (const Run& run : l) anyBold = anyBold || run.bold;
         y += row.height;
         t->lastDrawn = r;
-        plan.push_back(std::move(row));
+        plan.push_back(row);
     }
 
     // On the pool: the rows' content, a stream of the page's own after what was drawn on it
@@ -1112,7 +1137,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
     const double pageHeight = p.mediaHeight();
     const bool baseBold = d.font.bold;
     ++d.pendingJobs;
-    workPool().Run([t, chunk, plan = std::move(plan), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
+    workPool().Run([t, chunk, plan = std::move(plan), laid = std::move(laid), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
                     &regular, &bold, regularIndex, boldIndex, baseBold, pending = &d.pendingJobs]() mutable {
         std::string out;
         StreamState state;
@@ -1128,10 +1153,23 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
         for (const RowPlan& row : plan)
             for (int c = 1; c <= t->cols && alike; ++c)
                 for (const Edge& e : t->at(row.row, c).edges) alike = alike && e == like;
-        for (const RowPlan& row : plan) {
+        const std::vector<RichLine> noLines;
+        std::vector<RichLine> plainLines(1);
+        for (size_t n = 0; n < plan.size(); ++n) {
+            const RowPlan& row = plan[n];
             double x = origin.x();
             for (int c = 1; c <= t->cols; ++c) {
                 const Cell& cell = t->at(row.row, c);
+                const CellPlan& cp = laid[n * static_cast<size_t>(t->cols) + static_cast<size_t>(c - 1)];
+                const std::vector<RichLine>* cellLines = &cp.lines;
+                if (cp.plain) {
+                    if (cell.html.isEmpty()) {
+                        cellLines = &noLines;
+                    } else {
+                        plainLines[0].assign(1, Run{cell.html, false});
+                        cellLines = &plainLines;
+                    }
+                }
                 const double w = t->widths[c - 1];
                 const QRectF rect(x, row.y, w, row.height);
                 if (cell.background) s.rect(rect, *cell.background, false, QColor(), 0);
@@ -1140,7 +1178,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
                 const double k = size / lineFace.unitsPerEm();
                 const double ascent = lineFace.ascent() * k, lineHeight = (lineFace.ascent() + lineFace.descent()) * k;
                 double ly = row.y + kCellPadY;
-                for (const RichLine& l : row.laid[c - 1]) {
+                for (const RichLine& l : *cellLines) {
                     double lw = 0;
                     for (const Run& run : l) lw += widthOf(run, size);
                     double lx = x + kCellPadX;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CXTPReportColumn;
@@ -132,7 +133,8 @@ public:
     void OnEditChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs, LPCTSTR szText) override;
 
     void SetValue(LPCTSTR szText) { m_strText = szText; }
-    CString GetValue() const { return m_strText; }
+    void SetValue(CString&& text) { m_strText = std::move(text); }
+    const CString& GetValue() const { return m_strText; }
 
 protected:
     CString m_strText;
@@ -166,6 +168,10 @@ public:
 
     // Takes ownership; returns the item.
     CXTPReportRecordItem* AddItem(CXTPReportRecordItem* pItem);
+    // Room for `count` items, for a record that knows how many it will hold.
+    void ReserveItems(int count) {
+        if (count > 0) m_items.reserve(static_cast<size_t>(count));
+    }
     // nullptr when out of range.
     CXTPReportRecordItem* GetItem(int nIndex) const;
     CXTPReportRecordItem* GetItem(CXTPReportColumn* pColumn) const;

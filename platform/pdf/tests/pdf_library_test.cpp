@@ -94,6 +94,41 @@ TEST(TableRows, LongCellTextWrapsToTheColumnWidth) {
     EXPECT_GT(two, 3 * (one - 4));  // at least four lines against one
 }
 
+TEST(TableRows, PlainEmptyMarkedAndWrappedCellsShareARowAndReadBackInOrder) {
+    pdftest::Scratch dir;
+    const char* wrapped = "a long description that cannot fit sixty points";
+    double alone = 0;
+    {
+        pdf::PdfLibrary lib;
+        lib.SetTextSize(10);
+        int t = lib.CreateTable(1, 1);
+        lib.SetTableColumnWidth(t, 1, 1, 60);
+        lib.SetTableCellContent(t, 1, 1, wrapped);
+        alone = lib.DrawTableRows(t, 0, 800, 500, 1, 1);
+    }
+    pdf::PdfLibrary lib;
+    lib.SetOrigin(pdf::kOriginTopLeft);
+    lib.SetTextSize(10);
+    int t = lib.CreateTable(2, 5);
+    lib.SetTableColumnWidth(t, 1, 5, 60);
+    const char* cells[] = {"plain", "", "<b>bold</b> tail", " indented", wrapped};
+    for (int c = 1; c <= 5; ++c) lib.SetTableCellContent(t, 1, c, cells[c - 1]);
+    lib.SetTableCellAlignment(t, 1, 1, 1, 1, pdf::kAlignRight);
+    lib.SetTableCellContent(t, 2, 1, "next");
+    const double first = lib.DrawTableRows(t, 20, 20, 700, 1, 1);
+    EXPECT_DOUBLE_EQ(first, alone);  // the row is as tall as its wrapped cell
+    lib.DrawTableRows(t, 20, 20 + first, 700, 2, 2);
+    const std::string out = dir.path("cells.pdf");
+    ASSERT_EQ(lib.SaveToFile(out.c_str()), 1);
+    std::string text = pdfText(out);
+    size_t at = 0;
+    for (const char* word : {"plain", "bold", "tail", "indented", "long", "sixty", "next"}) {
+        const size_t found = text.find(word, at);
+        ASSERT_NE(found, std::string::npos) << word << " in\n" << text;
+        at = found;
+    }
+}
+
 TEST(SampleReport, ReadsBackInOrderAndPassesTheChecker) {
     pdftest::Scratch dir;
     std::string out = dir.path("report.pdf");
