@@ -179,8 +179,8 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
             cell.alignment = GridReportCell().alignment;
             cell.background = kGridReportNoColour;
             if (!source.Cell(i - 2, j - 1, cell)) continue;
-            // Most cells have neither a line break nor a "<", and their markup is the text itself.
-            if (cell.text.FindOneOf("\n<") < 0)
+            // Most cells have no line break, "<" or "&", and their markup is the text itself.
+            if (cell.text.FindOneOf("\n<&") < 0)
                 lib.SetTableCellContent(table, i, j, cell.text);
             else
                 lib.SetTableCellContent(table, i, j, GridReportCellMarkup(cell.text, false));
