@@ -211,6 +211,19 @@ void RegisterAustPostConfirmation() {
         .Register();
 }
 
+void RegisterSearchPrintOptions() {
+    DialogBuilder(kSearchPrintDialog, "Search Print", 0, 0, 186, 92)
+        .Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        .Font("MS Shell Dlg", 8)
+        .GroupBox("Report Type", IDC_STATIC, 7, 7, 172, 44)
+        .AutoRadioButton("Unordered Searches", kIdcPrintUnordered, 15, 19, 150, 10, WS_GROUP | WS_TABSTOP)
+        .AutoRadioButton("Ordered Searches", kIdcPrintOrdered, 15, 33, 150, 10)
+        .AutoCheckBox("Mark Searches as Ordered", kIdcPrintMark, 15, 56, 150, 10, WS_GROUP | WS_TABSTOP)
+        .DefPushButton("Print", IDOK, 69, 70, 52, 16, WS_GROUP | WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, 127, 70, 52, 16, WS_TABSTOP)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterResources() {
@@ -221,6 +234,7 @@ void RegisterResources() {
         RegisterSalutations();
         RegisterRegistration();
         RegisterAustPostConfirmation();
+        RegisterSearchPrintOptions();
         xtp::registerStandardBitmaps();
         mfc::ui::registerBitmap(kImageOrderForm, DrawOrderForm);
     });

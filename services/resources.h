@@ -16,6 +16,7 @@ inline constexpr UINT kVellamyNamesDialog = 86;
 inline constexpr UINT kVellamyRegisterDialog = 87;
 inline constexpr UINT kVellamyBoxDialog = 88;
 inline constexpr UINT kVellamyEmailDialog = 266;
+inline constexpr UINT kSearchPrintDialog = 174;
 
 // Pictures.
 inline constexpr UINT kImageCancel = 13;
@@ -61,6 +62,11 @@ inline constexpr int kIdcAustPostAddress = 1028;
 inline constexpr int kIdcAustPostSuburb = 2739;
 inline constexpr int kIdcAustPostState = 2559;
 inline constexpr int kIdcAustPostPostcode = 2121;
+
+// The Search List's print options (174).
+inline constexpr int kIdcPrintUnordered = 2850;
+inline constexpr int kIdcPrintOrdered = 2044;
+inline constexpr int kIdcPrintMark = 1241;
 
 // The order form's layout in dialog units: the picture covers the form from its top-left
 // corner to three units beyond the bottom-right corner of the risk text box.

@@ -495,7 +495,7 @@ const std::map<UINT, Glyph>& table() {
         {18, Glyph::Pencil}, {20, Glyph::Magnifier}, {28, Glyph::Tick}, {29, Glyph::Printer},
         {32, Glyph::Refresh}, {36, Glyph::House}, {37, Glyph::Trash}, {8, Glyph::House},
         {4, Glyph::Envelope}, {10, Glyph::Person}, {17, Glyph::NewDocument}, {24, Glyph::List},
-        {34, Glyph::Calendar}, {21, Glyph::Globe}, {31, Glyph::Chart},
+        {34, Glyph::Calendar}, {21, Glyph::Globe}, {31, Glyph::Chart}, {35, Glyph::Download},
         // Home.
         {32854, Glyph::FolderOpen}, {32853, Glyph::NewDocument}, {32860, Glyph::House},
         {32856, Glyph::Person}, {32858, Glyph::People}, {32861, Glyph::Document},
@@ -587,7 +587,7 @@ void registerIconStrip(UINT bitmapId, std::vector<UINT> ids, int size) {
 void registerStandardBitmaps() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (UINT id : {3u, 4u, 10u, 13u, 15u, 16u, 17u, 18u, 20u, 21u, 24u, 28u, 29u, 31u, 32u, 34u, 36u, 37u}) {
+        for (UINT id : {3u, 4u, 10u, 13u, 15u, 16u, 17u, 18u, 20u, 21u, 24u, 28u, 29u, 31u, 32u, 34u, 35u, 36u, 37u}) {
             mfc::ui::registerBitmap(id, [id] { return drawGlyph(glyphFor(id), 16); });
         }
         mfc::ui::registerBitmap(8, [] { return drawGlyph(Glyph::House, 16); });

@@ -1,11 +1,12 @@
 // The outside services' demo: a throw-away office whose current file has a Main entry with
 // two buyers and a company, the title-insurance order form on it, the registration, the
-// e-mail choice, the salutations and the Australia Post address confirmation.
-// "--screenshot FOLDER" saves the five as PNG files there
+// e-mail choice, the salutations, the Australia Post address confirmation and the Search
+// List's print options. "--screenshot FOLDER" saves the six as PNG files there
 // and exits; otherwise the order form runs until closed.
 #include "core/window_routes.h"
 #include "services/aus_post_box.h"
 #include "services/install.h"
+#include "services/search_print_options.h"
 #include "services/tests/services_office.h"
 #include "services/vellamy_box.h"
 #include "services/vellamy_register.h"
@@ -82,6 +83,8 @@ public:
         confirmation.m_suburb = "Subiaco";
         confirmation.m_postcode = "6008";
         failed += Show(confirmation, out, "aus_post_confirmation.png");
+        CSearchPrintOptions printOptions;
+        failed += Show(printOptions, out, "search_print_options.png");
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

@@ -17,9 +17,12 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
 #include <QToolButton>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -319,6 +322,20 @@ TEST_F(CommandBarsTest, ATabTooWideForItsWindowFoldsGroupsFromTheRight) {
     ui.RunPostedMessages();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(groupButtons().empty()) << "a wider window unfolds them again";
+}
+
+// The search view's buttons (Close 13, Edit 18, Cancel Search 37, Received 35, Order 16) each
+// get a drawn picture of their own.
+TEST(StandardBitmaps, SearchViewButtonsHaveDistinctPictures) {
+    xtp::registerStandardBitmaps();
+    std::vector<QImage> images;
+    for (UINT id : {13u, 16u, 18u, 35u, 37u}) {
+        QImage image = mfc::ui::loadBitmapImage(id).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << id;
+        EXPECT_EQ(image.size(), QSize(16, 16)) << id;
+        for (const QImage& other : images) EXPECT_NE(image, other) << id;
+        images.push_back(image);
+    }
 }
 
 }  // namespace
