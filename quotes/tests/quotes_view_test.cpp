@@ -491,4 +491,47 @@ TEST_F(QuotesOpen, DisplayThenCancelChangesNothingAndOkRefreshesTheEntry) {
     EXPECT_EQ(q.Count(kQuotesTable), 1);
 }
 
+TEST_F(QuotesOpen, ANewQuoteShowsTheOfficeDefaultsOnBothPages) {
+    DATA4* t = d4open(q.office.Builder(), q.TablePath(10));
+    ASSERT_NE(t, nullptr);
+    if (d4recCount(t) == 0) {
+        ASSERT_EQ(d4appendStart(t, 0), 0);
+        d4blank(t);
+        ASSERT_EQ(d4append(t), 0);
+    }
+    ASSERT_EQ(d4go(t, 1), 0);
+    for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"RATEDISC", "12.5"}, {"RATEVPETT", "110"}, {"RATEVPETTC", "I"}, {"RATEGSTC", ""}, {"RATEVENQ", "T"},
+             {"RATEPENQ", "F"}, {"RATEDOLAE", "33"}, {"RATEDOLAC", "G"}}) {
+        FIELD4* f = d4field(t, name);
+        ASSERT_NE(f, nullptr) << name;
+        if (f4type(f) == 'N') f4assignDouble(f, std::atof(text));
+        else f4assign(f, text);
+    }
+    d4flush(t);
+    d4close(t);
+    Open(Add, [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog seller(&sheet.m_seller, ui);
+        EXPECT_EQ(seller.Text(kIdcSellerDiscount), "12.50");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kTitle][0]), "100.00");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kTitle][1]), "G");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kTitle][2]), "10.00");
+        EXPECT_EQ(seller.Text(kIdcOther), "33.00");
+        EXPECT_EQ(seller.Text(kIdcEnquiryFee), "0.00");
+        EXPECT_EQ(seller.Text(kIdcEnquiryGst), "0.00");
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog buyer(&sheet.m_buyer, ui);
+        EXPECT_EQ(buyer.Text(kIdcBuyerDiscount), "12.50");
+        EXPECT_EQ(buyer.Text(kIdcOther), "");
+        EXPECT_EQ(buyer.Text(kBuyerLineIds[kStrataEnquiry][0]), "0.00");
+        EXPECT_EQ(buyer.Text(kBuyerLineIds[kStrataEnquiry][1]), "G");
+        s.Ok();
+    });
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VTITLE"), "100.00");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VOTHER"), "33.00");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VDISCOUNT"), "12.50");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "ROUNDUP"), "T");
+}
+
 }  // namespace
