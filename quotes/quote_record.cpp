@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace quotes {
 
@@ -197,6 +198,66 @@ void WriteQuoteRecord(QuoteRecordValues& v, DATA4* t) {
     SetFieldTrue(t, "NOMINFLAG", v.nominee);
     SetFieldTrue(t, "FEEWITHGST", v.feeWithGst);
     SetFieldTrue(t, "ROUNDUP", v.roundUp);
+}
+
+namespace {
+CString Digits(DATA4* t, const char* field) {
+    CString text = FieldText(t, field);
+    text.Trim();
+    return text;
+}
+CString FirstLetter(DATA4* t, const char* field) {
+    const CString text = FieldText(t, field);
+    return text.IsEmpty() || text[0] == 0 ? CString(" ") : CString(text[0]);
+}
+}  // namespace
+
+void ReadQuoteRecord(DATA4* t, QuoteRecordValues& v) {
+    for (auto [field, member] : {std::pair{"QUOTENUM", &V::quoteNumber}, {"CONVEY", &V::fileOwner},
+                                 {"QUOTEBY", &V::quotedBy}, {"NAME", &V::name}, {"GREETING", &V::greeting},
+                                 {"SENDNAME", &V::sendName}, {"ADD1", &V::add1}, {"ADD2", &V::add2},
+                                 {"ADD3", &V::add3}, {"TELHOME", &V::telHome}, {"TELFAX", &V::telFax},
+                                 {"TELBUSI", &V::telBusi}, {"TELMOBI", &V::telMobi}, {"EMAIL", &V::email},
+                                 {"REPSCODE", &V::repsCode}, {"REFFCODE", &V::reffCode},
+                                 {"COMMENTS", &V::comments}, {"GSTFLAG", &V::gstFlag},
+                                 {"VPROPADD", &V::vPropAdd}, {"VDISCOUNT", &V::vDiscount},
+                                 {"PPROPADD", &V::pPropAdd}})
+        v.*member = FieldTextTrimmed(t, field);
+    v.quoteNumber.Trim();
+    for (const TextAmount& a : kSellerAmounts) v.*a.member = Digits(t, a.field);
+    for (const TextAmount& a : kBuyerAmounts) v.*a.member = Digits(t, a.field);
+    auto line = [t](const LineFields& f, QuoteLine& l) {
+        l.amount = Digits(t, f.amount);
+        l.code = FirstLetter(t, f.code);
+        l.gst = Digits(t, f.gst);
+    };
+    for (const LineFields& f : kLines) line(f, v.*f.member);
+    for (const LineFields& f : kEnquiries) line(f, v.*f.member);
+    v.vOther = Digits(t, "VOTHER");
+    v.vOtherGst = Digits(t, "VOTHERGST");
+    v.pOther = Digits(t, "POTHER");
+    v.pOtherGst = Digits(t, "POTHERGST");
+    v.vSettFeeB = FieldDouble(t, "VSETTFEEB");
+    v.vFidTax = FieldDouble(t, "VFIDTAX");
+    v.pSettFeeB = FieldDouble(t, "PSETTFEEB");
+    v.pFidTax = FieldDouble(t, "PFIDTAX");
+    v.stampNorm = FieldDouble(t, "STAMPNORM");
+    v.stampOccu = FieldDouble(t, "STAMPOCCU");
+    v.stampFhos = FieldDouble(t, "STAMPFHOS");
+    v.stampConc = FieldDouble(t, "STAMPCONC");
+    v.stampForms = FieldInt(t, "STAMPFORMS");
+    v.status = FieldInt(t, "STATUS");
+    v.company = FieldTrue(t, "COMPFLAG");
+    v.vVacant = FieldTrue(t, "VVACANT");
+    v.vStrata = FieldTrue(t, "VSTRATA");
+    v.vBusiness = FieldTrue(t, "VBUSINESS");
+    v.pStrata = FieldTrue(t, "PSTRATA");
+    v.firstHomeBuyer = FieldTrue(t, "PURCHFHB");
+    v.buyerOccupies = FieldTrue(t, "PURCHOCCUP");
+    v.above26 = FieldTrue(t, "PARA26FLAG");
+    v.nominee = FieldTrue(t, "NOMINFLAG");
+    v.feeWithGst = FieldTrue(t, "FEEWITHGST");
+    v.roundUp = FieldTrue(t, "ROUNDUP");
 }
 
 CString QuotePropertyText(const CString& sellerAddress, const CString& buyerAddress) {

@@ -88,6 +88,10 @@ struct QuoteRecordValues {
 // in `values` too. Amounts typed as text are read by ParseAmount; a text longer than its
 // field is cut.
 void WriteQuoteRecord(QuoteRecordValues& values, DATA4* table);
+// The reverse for the fields the writer writes as they are (AGENTSGST aside): texts trimmed
+// at the right, amounts as their stored digits, the flags, the status and the codes' first
+// letters. The date, the party codes and the usage are read by LoadQuoteRecord.
+void ReadQuoteRecord(DATA4* table, QuoteRecordValues& values);
 
 // One entry of the quotes list.
 struct CQuoteData {

@@ -1,5 +1,5 @@
 // The quotes folder's demo: a throw-away office of a few quotes, the quotes list, the quote
-// report's dialog and the quote details sheet on each of its pages. "--screenshot FOLDER"
+// report's dialog, a displayed quote and the quote details sheet on each of its pages. "--screenshot FOLDER"
 // saves them as PNG files there and exits; otherwise the list runs until closed.
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -65,9 +65,24 @@ public:
             failed += Save(reports, out, "quote_reports.png");
             d.Cancel();
         });
+        // A stored quote as Display opens it, each page.
+        ui.OnDialog<CQuoteDetailsSheet>([&](mfc::testing::Dialog& d, CQuoteDetailsSheet& sheet) {
+            failed += Save(sheet, out, "quote_displayed_client.png");
+            sheet.SetActivePage(1);
+            failed += Save(sheet, out, "quote_displayed_seller.png");
+            sheet.SetActivePage(2);
+            failed += Save(sheet, out, "quote_displayed_buyer.png");
+            d.Cancel();
+        });
         ui.OnDialog<CQuotesView>([&](mfc::testing::Dialog& d, CQuotesView& view) {
             failed += Save(view, out, "quotes_view.png");
             d.Click(quotes::kIdcReports);
+            if (view.m_grid.GetRows()->GetCount() > 0) {
+                view.m_grid.SetFocusedRow(view.m_grid.GetRows()->GetAt(0));
+                d.Click(quotes::kIdcDisplay);
+            } else {
+                ++failed;
+            }
             d.Cancel();
         });
         CQuotesView view(doc);

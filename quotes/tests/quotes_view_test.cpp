@@ -4,12 +4,18 @@
 #include "quotes/tests/support/quote_office.h"
 #include "quotes/quote_report.h"
 #include "quotes/ui/install.h"
+#include "quotes/ui/quote_details_sheet.h"
 #include "quotes/ui/quotes_view.h"
+#include "quotes/quote_open.h"
 
 #include "controls/date_completion.h"
 #include "controls/grid_report/grid_report_services.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/user_message.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/xbase/xbase.h"
 #include "platform/win/paths.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -316,6 +322,216 @@ TEST_F(QuotesView, TheCommandNeedsItsRightAndGivesTheConnectionBack) {
     EXPECT_TRUE(shell::RunCommand(ctx, in));
     EXPECT_TRUE(opened);
     EXPECT_EQ(ctx.log, (std::vector<std::string>{"release"}));
+}
+
+// ---- Display and Add ------------------------------------------------------------------------
+
+class QuotesOpen : public QuotesView {
+protected:
+    // Runs the view; `onSheet` works the sheet that `open` brings up from the view.
+    void Open(const std::function<void(Dialog&, CQuotesView&)>& open,
+              const std::function<void(Dialog&, CQuoteDetailsSheet&)>& onSheet) {
+        RunView([&](Dialog& d, CQuotesView& v) {
+            ui.OnDialog<CQuoteDetailsSheet>([&](Dialog& s, CQuoteDetailsSheet& sheet) {
+                onSheet(s, sheet);
+                if (s.IsOpen()) s.Cancel();
+            });
+            open(d, v);
+        });
+    }
+    static void Add(Dialog& d, CQuotesView&) { d.Click(kIdcAdd); }
+    static std::function<void(Dialog&, CQuotesView&)> DisplayRow(int row) {
+        return [row](Dialog& d, CQuotesView& v) {
+            v.m_grid.SetFocusedRow(v.m_grid.GetRows()->GetAt(row));
+            d.Click(kIdcDisplay);
+        };
+    }
+};
+
+TEST_F(QuotesOpen, AddStoresTheNextNumberAndCancelStoresNothing) {
+    Open(Add, [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        Dialog client(&sheet.m_client, ui);
+        EXPECT_EQ(client.Text(kIdcQuoteNumber), "1");
+        EXPECT_EQ(client.CurSel(kIdcQuoteStatus), 0);
+        s.Cancel();
+    });
+    EXPECT_EQ(q.Count(kQuotesTable), 0);
+    CQuotesView* seen = nullptr;
+    Open([&](Dialog& d, CQuotesView& v) { seen = &v; Add(d, v); EXPECT_EQ(v.m_quotes.size(), 1u); },
+         [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+             Dialog(&sheet.m_client, ui).Type(kIdcName, "SMITH, John");
+             s.Ok();
+         });
+    ASSERT_EQ(q.Count(kQuotesTable), 1);
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "QUOTENUM"), "1");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "NAME"), "SMITH, John");
+    for (const auto& [field, value] : std::vector<std::pair<const char*, CString>>{
+             {"ROUNDUP", "T"}, {"GSTFLAG", "T"}, {"STATUS", "0"}, {"CONVEY", "MARY"}, {"QUOTEBY", "MARY"}})
+        EXPECT_EQ(q.Read(kQuotesTable, 1, field), value) << field;
+
+    // 1, 2 and 7 stored, 1 and 2 deleted: 8 is proposed and stored.
+    q.AddQuote({"2", DaysAgo(1)});
+    q.AddQuote({"7", DaysAgo(1)});
+    q.MarkDeleted(kQuotesTable, 1);
+    q.MarkDeleted(kQuotesTable, 2);
+    Open(Add, [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        EXPECT_EQ(Dialog(&sheet.m_client, ui).Text(kIdcQuoteNumber), "8");
+        s.Ok();
+    });
+    EXPECT_EQ(q.Read(kQuotesTable, 4, "QUOTENUM"), "8");
+    EXPECT_TRUE(q.boxes.Texts().empty());
+}
+
+TEST_F(QuotesOpen, ALockedTableAsksAndRetryStoresWithAFreshNumber) {
+    DATA4* other = d4open(q.office.Builder(), q.TablePath(kQuotesTable));
+    ASSERT_NE(other, nullptr);
+    // Cancel: the edits go, nothing stored.
+    ASSERT_EQ(d4lockAll(other), 0);
+    q.boxes.Answer(IDCANCEL);
+    Open(Add, [&](Dialog& s, CQuoteDetailsSheet&) { s.Ok(); });
+    EXPECT_EQ(q.boxes.Texts(), (Texts{InUseMessage("quotes")}));
+    EXPECT_EQ(q.boxes.Texts()[0], "The following could not be saved as they are in use by another user:\nquotes");
+    EXPECT_EQ(q.Count(kQuotesTable), 0);
+    // Retry once the other user let go; meanwhile that user stored quote 1.
+    std::vector<CString> asked;
+    SetMessageBoxHandler([&](const CString& text, const CString&, UINT type) {
+        asked.push_back(text);
+        EXPECT_EQ(type & MB_TYPEMASK, UINT(MB_RETRYCANCEL));
+        d4unlock(other);
+        return IDRETRY;
+    });
+    Open(Add, [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        EXPECT_EQ(Dialog(&sheet.m_client, ui).Text(kIdcQuoteNumber), "1");
+        q.AddQuote({"1", DaysAgo(1)});
+        ASSERT_EQ(d4lockAll(other), 0);
+        s.Ok();
+    });
+    d4close(other);
+    EXPECT_EQ(asked.size(), 1u);
+    ASSERT_EQ(q.Count(kQuotesTable), 2);
+    EXPECT_EQ(q.Read(kQuotesTable, 2, "QUOTENUM"), "2");
+}
+
+TEST_F(QuotesOpen, AFailedAppendStartLeavesEveryRecordAsItWas) {
+    q.AddQuote({"3", DaysAgo(1)});
+    const std::string before = q.RecordBytes(kQuotesTable, 1);
+    RunView([&](Dialog& d, CQuotesView& v) {
+        v.m_appendSteps.start = [](DATA4*) { return ShowEngineError(-60, "appendStart"); };
+        ui.OnDialog<CQuoteDetailsSheet>([&](Dialog& s, CQuoteDetailsSheet&) { s.Ok(); });
+        d.Click(kIdcAdd);
+        EXPECT_EQ(v.m_quotes.size(), 1u);
+        EXPECT_EQ(v.m_grid.GetRows()->GetCount(), 1);
+    });
+    EXPECT_EQ(q.Count(kQuotesTable), 1);
+    EXPECT_EQ(q.RecordBytes(kQuotesTable, 1), before);
+    ASSERT_EQ(q.boxes.Texts().size(), 1u);
+    EXPECT_NE(q.boxes.Texts()[0].Find("appendStart"), -1);
+}
+
+TEST_F(QuotesOpen, DisplayShowsTheStoredQuote) {
+    QuoteSpec spec{"5", DaysAgo(1), "SMITH, John", "MARY", "MARY", "", "9 Murray St"};
+    spec.more = {{"PVACANT", "T"}, {"PROPUSAGE", "S"}, {"STAMPFORMS", "2"}, {"NOMINFLAG", "T"}, {"NOMINFEE", "999"},
+                 {"SALEEXCL", "500000"}, {"VSETTFEEB", "1000"}};
+    q.AddQuote(spec);
+    Open(DisplayRow(0), [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        EXPECT_EQ(Dialog(&sheet.m_client, ui).Text(kIdcQuoteNumber), "5");
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog seller(&sheet.m_seller, ui);
+        EXPECT_EQ(seller.Text(kIdcSalePrice), "500000.00");
+        EXPECT_EQ(seller.Text(kIdcScaleWithGst), "1100.00");
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog buyer(&sheet.m_buyer, ui);
+        EXPECT_EQ(buyer.Text(kIdcUsage), "Residential Vacant Land ");
+        EXPECT_FALSE(buyer.Checked(kIdcBuyerVacant));
+        EXPECT_TRUE(buyer.Checked(kIdcNominee));
+        EXPECT_NE(sheet.m_buyer.m_state.nomineeFee, 999.0) << "the rate library's fee, not the record's";
+        EXPECT_EQ(buyer.Text(kIdcBuyerAddress), "9 Murray St");
+        s.Cancel();
+    });
+}
+
+TEST_F(QuotesOpen, TheDutyLabelFollowsTheQuoteDate) {
+    for (const auto& [date, label] : std::vector<std::pair<const char*, const char*>>{
+             {"20090315", "First Home Owner Rate"}, {"20080315", "Concessional && FHB"}}) {
+        QuoteSpec spec{"1", date};
+        spec.more = {{"STAMPFORMS", "2"}};
+        const long r = q.AddQuote(spec);
+        CQuoteDetailsSheet sheet(*q.doc);
+        TableHandle t;
+        ASSERT_EQ(OpenTable(*q.doc, t.Slot(), kQuotesTable, 0), 1);
+        ASSERT_EQ(GoRecordChecked(t.get(), r), 0);
+        sheet.LoadQuote(LoadQuoteRecord(t.get(), 0));
+        sheet.CopyMergeData();
+        ui.OnDialog<CQuoteDetailsSheet>([&](Dialog& s, CQuoteDetailsSheet& shown) {
+            ASSERT_TRUE(shown.SetActivePage(2));
+            EXPECT_EQ(Dialog(&shown.m_buyer, ui).Text(kIdcDutyLabel), label) << date;
+            s.Cancel();
+        });
+        sheet.DoModal();
+    }
+}
+
+TEST_F(QuotesOpen, DisplayThenCancelChangesNothingAndOkRefreshesTheEntry) {
+    q.AddQuote({"5", DaysAgo(1), "SMITH, John", "MARY", "MARY", "", "9 Murray St"});
+    const std::string before = q.RecordBytes(kQuotesTable, 1);
+    Open(DisplayRow(0), [&](Dialog& s, CQuoteDetailsSheet&) { s.Cancel(); });
+    EXPECT_EQ(q.RecordBytes(kQuotesTable, 1), before);
+    RunView([&](Dialog& d, CQuotesView& v) {
+        ui.OnDialog<CQuoteDetailsSheet>([&](Dialog& s, CQuoteDetailsSheet& sheet) {
+            Dialog(&sheet.m_client, ui).Type(kIdcName, "BROWN, Ann");
+            s.Ok();
+        });
+        DisplayRow(0)(d, v);
+        ASSERT_EQ(v.m_quotes.size(), 1u);
+        EXPECT_EQ(v.m_quotes[0].name, "BROWN, Ann");
+        EXPECT_EQ(v.m_quotes[0].property, "9 Murray St");
+        EXPECT_EQ(Column(v.m_grid, 2), (Texts{"BROWN, Ann"}));
+    });
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "NAME"), "BROWN, Ann");
+    EXPECT_EQ(q.Count(kQuotesTable), 1);
+}
+
+TEST_F(QuotesOpen, ANewQuoteShowsTheOfficeDefaultsOnBothPages) {
+    DATA4* t = d4open(q.office.Builder(), q.TablePath(10));
+    ASSERT_NE(t, nullptr);
+    if (d4recCount(t) == 0) {
+        ASSERT_EQ(d4appendStart(t, 0), 0);
+        d4blank(t);
+        ASSERT_EQ(d4append(t), 0);
+    }
+    ASSERT_EQ(d4go(t, 1), 0);
+    for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"RATEDISC", "12.5"}, {"RATEVPETT", "110"}, {"RATEVPETTC", "I"}, {"RATEGSTC", ""}, {"RATEVENQ", "T"},
+             {"RATEPENQ", "F"}, {"RATEDOLAE", "33"}, {"RATEDOLAC", "G"}}) {
+        FIELD4* f = d4field(t, name);
+        ASSERT_NE(f, nullptr) << name;
+        if (f4type(f) == 'N') f4assignDouble(f, std::atof(text));
+        else f4assign(f, text);
+    }
+    d4flush(t);
+    d4close(t);
+    Open(Add, [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        Dialog seller(&sheet.m_seller, ui);
+        EXPECT_EQ(seller.Text(kIdcSellerDiscount), "12.50");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kTitle][0]), "100.00");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kTitle][1]), "G");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kTitle][2]), "10.00");
+        EXPECT_EQ(seller.Text(kIdcOther), "33.00");
+        EXPECT_EQ(seller.Text(kIdcEnquiryFee), "0.00");
+        EXPECT_EQ(seller.Text(kIdcEnquiryGst), "0.00");
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog buyer(&sheet.m_buyer, ui);
+        EXPECT_EQ(buyer.Text(kIdcBuyerDiscount), "12.50");
+        EXPECT_EQ(buyer.Text(kIdcOther), "");
+        EXPECT_EQ(buyer.Text(kBuyerLineIds[kStrataEnquiry][0]), "0.00");
+        EXPECT_EQ(buyer.Text(kBuyerLineIds[kStrataEnquiry][1]), "G");
+        s.Ok();
+    });
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VTITLE"), "100.00");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VOTHER"), "33.00");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VDISCOUNT"), "12.50");
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "ROUNDUP"), "T");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "quotes/buyer_estimate.h"
 #include "quotes/quote_document.h"
+#include "quotes/quote_open.h"
+#include "quotes/quote_rates.h"
 
 namespace quotes {
 constexpr UINT kQuoteClientPage = 161;
@@ -115,6 +117,16 @@ constexpr int kIdcSheetPrint = 2405;
 constexpr int kIdcEditQuote = 1498;
 constexpr int kIdcQuotePdfs = 2081;
 void RegisterQuoteSheetResources();
+
+// How the seller or buyer page's boxes start: from a stored quote's values (the sheet's
+// record), or empty with a new quote's lines.
+struct QuotePageStart {
+    bool loaded = false;
+    CString totalSettFee, scaledFee, scaledWithGst;
+    bool vacantTick = false;  // the buyer page's hidden tick
+    bool newQuote = false;
+    NewQuotePage lines;
+};
 }  // namespace quotes
 
 class CQuoteDetails1 : public CNewPropertyPage {
@@ -138,12 +150,14 @@ public:
     CString m_fileOwner, m_quotedBy;  // as loaded
     quotes::MergeData m_merge;
     int m_lookupFocus = 0;  // 1 the agent's box, 2 the referrer's
+    quotes::QuoteRecordValues* m_record = nullptr;  // the sheet's, filled at OK
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    void OnOK() override;
     afx_msg void OnNameLeft();
     afx_msg void OnCompanyClicked();
     afx_msg void OnProperCaseLeft(UINT id);
@@ -187,11 +201,14 @@ public:
     double m_fidTax = 0;
     quotes::MergeData m_merge;
     quotes::ScaleLookup m_scale;
+    quotes::QuoteRecordValues* m_record = nullptr;  // the sheet's: the boxes start from it, OK fills it
+    const quotes::QuotePageStart* m_start = nullptr;
 
 protected:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    void OnOK() override;
     afx_msg void OnBoxLeft(UINT id);
     afx_msg void OnTick(UINT id);
     afx_msg void OnAddressLeft();
@@ -199,6 +216,10 @@ protected:
 
 private:
     double Amount(int id) const;
+    // A box's text and a tick as shown; before the page has its window, as it will start.
+    CString BoxText(int id) const;
+    bool Ticked(int id) const;
+    void StartBoxes();
     CSettlementDoc& m_doc;
     quotes::QuoteSheetValues& m_sheet;
 };
@@ -221,11 +242,14 @@ public:
     quotes::MergeData m_merge;
     quotes::ScaleLookup m_scale;
     quotes::DutyCalculation m_duty;
+    quotes::QuoteRecordValues* m_record = nullptr;
+    const quotes::QuotePageStart* m_start = nullptr;
 
 protected:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;
+    void OnOK() override;
     afx_msg void OnBoxLeft(UINT id);
     afx_msg void OnTick(UINT id);
     afx_msg void OnAddressLeft();
@@ -234,6 +258,9 @@ protected:
 
 private:
     double Amount(int id) const;
+    CString BoxText(int id) const;
+    bool Ticked(int id) const;
+    void StartBoxes();
     void ShowDutyLabel();
     bool m_refusingUsage = false;
     CSettlementDoc& m_doc;
@@ -246,7 +273,17 @@ public:
     explicit CQuoteDetailsSheet(CSettlementDoc& doc, CWnd* pParent = nullptr);
     ~CQuoteDetailsSheet() override;
 
+    // A stored quote, or a new quote's values and lines, into the pages; before DoModal.
+    void LoadQuote(const quotes::LoadedQuote& quote);
+    void StartNewQuote(const quotes::QuoteRecordValues& values, const quotes::NewQuotePage& seller,
+                       const quotes::NewQuotePage& buyer);
+    // The pages' merge data copied into the sheet's pairs.
+    void CopyMergeData();
+
     quotes::QuoteSheetValues m_values;
+    // What OK stores: as loaded or started, then each shown page's boxes at OK.
+    quotes::QuoteRecordValues m_record;
+    quotes::QuotePageStart m_sellerStart, m_buyerStart;
     CQuoteDetails1 m_client;
     CQuoteDetails2 m_seller;
     CQuoteDetails3 m_buyer;

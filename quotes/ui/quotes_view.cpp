@@ -1,13 +1,20 @@
 // The quotes list, the quote report's dialog and the View Quotes command: see quotes_view.h.
 #include "quotes/ui/quotes_view.h"
 
+#include "calc/calc_state.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/user_message.h"
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ui/ddx.h"
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
+#include "quotes/quote_open.h"
+#include "quotes/quote_rates.h"
 #include "quotes/quote_report.h"
+#include "quotes/ui/quote_details_sheet.h"
 #include "shell/command_context.h"
 #include "shell/handler_pattern.h"
 
@@ -260,9 +267,84 @@ void CQuotesView::OnReports() {
     reports.DoModal();
 }
 
-void CQuotesView::OnDisplay() {}
+namespace {
 
-void CQuotesView::OnAdd() {}
+// A refused lock asks before the user's edits are dropped.
+template <typename Store>
+StoreResult StoreAsking(Store store) {
+    for (;;) {
+        const StoreResult result = store();
+        if (result != StoreResult::LockRefused) return result;
+        if (ShowMessageBox(InUseMessage("quotes"), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return result;
+    }
+}
+
+void PrepareSheet(CSettlementDoc& doc, CQuoteDetailsSheet& sheet, QuoteRateDefaults& defaults) {
+    FillQuoteRates(doc, sheet.m_values.rates, defaults, sheet.m_values.QuoteTemplateCode);
+}
+
+}  // namespace
+
+void CQuotesView::OnDisplay() {
+    CXTPReportRow* focused = m_grid.GetFocusedRow();
+    if (!focused || !dynamic_cast<CQuotesViewRecord*>(focused->GetRecord())) return;
+    const long record = RecordNumberOf(focused->GetRecord());
+    CQuoteDetailsSheet sheet(m_doc, this);
+    QuoteRateDefaults defaults;
+    PrepareSheet(m_doc, sheet, defaults);
+    TableHandle table;
+    if (OpenTable(m_doc, table.Slot(), kQuotesTable, 0) != 1) return;
+    if (GoRecordChecked(table.get(), record) != 0) return;
+    const LoadedQuote loaded = LoadQuoteRecord(table.get(), defaults.RATENOM);
+    sheet.LoadQuote(loaded);
+    sheet.CopyMergeData();
+    CalcState().REGOINCGST = loaded.roundUp ? 1 : 0;
+    if (sheet.DoModal() != IDOK) return;
+    sheet.m_record.roundUp = CalcState().REGOINCGST != 0;
+    const StoreResult stored = StoreAsking([&] { return StoreDisplayedQuote(table.get(), record, sheet.m_record); });
+    if (stored == StoreResult::Stored) {
+        const CString number = sheet.m_values.QuoteNumberText;
+        for (CQuoteData& e : m_quotes) {
+            CString upper = e.number;
+            upper.MakeUpper();
+            if (upper != number) continue;
+            e = QuoteDataFromRecord(table.get());
+            break;
+        }
+    }
+    RefreshQuoteList();
+}
+
+void CQuotesView::OnAdd() {
+    CQuoteDetailsSheet sheet(m_doc, this);
+    QuoteRateDefaults defaults;
+    PrepareSheet(m_doc, sheet, defaults);
+    TableHandle table;
+    if (OpenTable(m_doc, table.Slot(), kQuotesTable, 0) != 1) return;
+    INDEX4* index = nullptr;
+    if (OpenIndex(m_doc, table.get(), &index, kQuotesIndexRow) != 1) {
+        RefreshQuoteList();
+        return;
+    }
+    const long proposed = NextQuoteNumber(table.get());
+    const CString today = CTime::GetCurrentTime().Format("%d/%m/%Y");
+    const QuoteRecordValues start =
+        NewQuoteValues(proposed, today, m_doc.GetUserName(false), defaults.RATEDISC, defaults.RATENOM);
+    sheet.StartNewQuote(start, NewQuoteSellerLines(sheet.m_values.rates, defaults),
+                        NewQuoteBuyerLines(sheet.m_values.rates, defaults));
+    sheet.CopyMergeData();
+    CalcState().REGOINCGST = 1;
+    if (sheet.DoModal() != IDOK) {
+        RefreshQuoteList();
+        return;
+    }
+    sheet.m_record.roundUp = CalcState().REGOINCGST != 0;
+    CQuoteData entry;
+    if (StoreAsking([&] { return StoreNewQuote(table.get(), sheet.m_record, entry, m_appendSteps); }) ==
+        StoreResult::Stored)
+        m_quotes.insert(m_quotes.begin(), entry);
+    RefreshQuoteList();
+}
 
 // ---- CQuoteReports ----------------------------------------------------------------------------
 

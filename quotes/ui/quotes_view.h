@@ -8,6 +8,7 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/xtp_button.h"
+#include "quotes/quote_open.h"
 #include "quotes/quote_record.h"
 #include "quotes/quote_report.h"
 
@@ -70,6 +71,7 @@ public:
     CString m_searchText;    // upper case
     int m_searchColumn = 0;  // the last header clicked; no filter reads it
     CString m_days = "30";
+    quotes::AppendSteps m_appendSteps;  // the new quote's append
 
     CXTPReportControl m_grid;
     CStatic m_searchLabel;
