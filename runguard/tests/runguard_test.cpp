@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <string>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -29,34 +32,45 @@ protected:
     PFN_CheckProcessRunning check = nullptr;
 };
 
+// Each case names its child after its own process: ctest runs the cases at once, and a
+// child of one must not answer for the other.
+std::string Unique(const char* stem) { return stem + std::to_string(getpid()); }
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 TEST_F(RunGuard, FindsAChildByItsFirstArgumentInAnyCaseWithOrWithoutExe) {
-    char name[] = "winword";
+    const std::string word = Unique("winword");
+    std::string name = word;
     char seconds[] = "60";
-    char* argv[] = {name, seconds, nullptr};
+    char* argv[] = {name.data(), seconds, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
-    EXPECT_NE(check("winword"), 0);
-    EXPECT_NE(check("WINWORD.EXE"), 0);
-    EXPECT_NE(check("WinWord"), 0);
-    EXPECT_EQ(check("winwor"), 0) << "the whole name, not a part of it";
+    EXPECT_NE(check(word.c_str()), 0);
+    EXPECT_NE(check((Upper(word) + ".EXE").c_str()), 0);
+    EXPECT_NE(check(("Win" + word.substr(3)).c_str()), 0);
+    EXPECT_EQ(check(word.substr(0, word.size() - 1).c_str()), 0) << "the whole name, not a part of it";
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(check("winword"), 0);
+    EXPECT_EQ(check(word.c_str()), 0);
 }
 
 TEST_F(RunGuard, AProgramStartedWithItsExeNameCountsWithout) {
-    char name[] = "WINWORD.EXE";
+    const std::string word = Unique("winword");
+    std::string name = Upper(word) + ".EXE";
     char seconds[] = "60";
-    char* argv[] = {name, seconds, nullptr};
+    char* argv[] = {name.data(), seconds, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
-    EXPECT_NE(check("winword"), 0);
-    EXPECT_NE(check("WinWord.exe"), 0);
+    EXPECT_NE(check(word.c_str()), 0);
+    EXPECT_NE(check(("Win" + word.substr(3) + ".exe").c_str()), 0);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(check("winword"), 0);
+    EXPECT_EQ(check(word.c_str()), 0);
 }
 
 TEST_F(RunGuard, ACommandNameCountsAndAnEmptyNameNever) {
