@@ -2,6 +2,9 @@
 // Delete with its question and the in-use retry, Save CSV, and the View Searches command.
 #include "services/search_list_box.h"
 
+#include "controls/grid_report/print_grid_report.h"
+#include "services/search_print_options.h"
+
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/csv_reader.h"
@@ -186,6 +189,31 @@ TEST_F(SearchListBox, DeleteOnAHeldTableOffersRetryAndCancel) {
         d.Click(kIdcSearchDelete);
     });
     EXPECT_TRUE(Deleted(unorderedLand));
+}
+
+TEST_F(SearchListBox, PrintMarksTheUnorderedOnesAndASecondPrintListsNothing) {
+    std::vector<int> rows;
+    std::vector<CString> headers;
+    ui.OnDialog<CSearchPrintOptions>([](Dialog& d, CSearchPrintOptions&) {
+        d.Focus(kIdcPrintMark).PressKey(Qt::Key_Space);
+        d.Ok();
+    });
+    ui.OnDialog<CPrintGridReport>([&](Dialog& d, CPrintGridReport& report) {
+        rows.push_back(report.Grid.GetRows()->GetCount());
+        headers.push_back(report.HeaderText);
+        d.Cancel();
+    });
+    std::vector<long> shown = Run([&](Dialog& d, CSearchListBox&) {
+        d.Click(kIdcSearchPrint);
+        d.Click(kIdcSearchPrint);
+        d.Click(kIdcSearchFind);
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], 8) << "two searches of four rows";
+    EXPECT_EQ(rows[1], 0) << "the header alone";
+    EXPECT_EQ(headers[0].Left(31), "Searches to be Ordered as at 14");
+    EXPECT_EQ(o.Read(kSearchTable, unorderedLand, "DATE_ORD"), "20250514");
+    EXPECT_TRUE(shown.empty()) << "no unordered search is left";
 }
 
 TEST_F(SearchListBox, SaveCsvWritesTheGrid) {
