@@ -6,6 +6,7 @@
 #include "services/aus_post_button.h"
 #include "services/aus_post_form.h"
 #include "services/resources.h"
+#include "services/search_list_box.h"
 #include "services/title_insurance_command.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
@@ -16,6 +17,13 @@ namespace services {
 void InstallServices() {
     RegisterResources();
     shell::RegisterCommandHandler(ID_TITLE_INSURANCE, [](shell::CommandContext& ctx) { OnTitleInsurance(ctx); });
+    shell::RegisterCommandHandler(ID_VIEW_SEARCHES, [](shell::CommandContext& ctx) {
+        {
+            CSearchListBox box(ctx.Session());
+            box.DoModal();
+        }
+        ctx.ReleaseConnection();
+    });
     parties::PartyServices party = parties::GetPartyServices();
     party.confirmAustPostAddress = [](CWnd* owner, parties::AustPostAddress& address) {
         CAustPostBox box(owner);

@@ -6,6 +6,7 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
+#include "platform/xtp/report_control.h"
 
 #include <QFont>
 #include <QImage>
@@ -224,6 +225,29 @@ void RegisterSearchPrintOptions() {
         .Register();
 }
 
+void RegisterSearchList() {
+    constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    DialogBuilder(kSearchListDialog, "Search List", 0, 0, 440, 230)
+        .Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        .Font("MS Shell Dlg", 8)
+        .LText("Search for", IDC_STATIC, 7, 9, 36, 8)
+        .ComboBox(kIdcSearchStates, 45, 7, 90, 80, kDropList)
+        .AutoCheckBox("Show Deleted?", kIdcSearchShowDeleted, 142, 8, 64, 10, WS_TABSTOP)
+        .LText("Column", IDC_STATIC, 212, 9, 26, 8)
+        .ComboBox(kIdcSearchColumn, 240, 7, 70, 80, kDropList)
+        .EditText(kIdcSearchText, 316, 7, 70, 12, ES_AUTOHSCROLL | ES_UPPERCASE | WS_TABSTOP)
+        .DefPushButton("Find", kIdcSearchFind, 390, 5, 43, 16, WS_TABSTOP)
+        .Control("", kIdcSearchGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, 426, 176)
+        .PushButton("Sa&ve CSV", kIdcSearchSaveCsv, 7, 208, 52, 16, WS_TABSTOP)
+        .PushButton("&View", kIdcSearchView, 89, 208, 52, 16, WS_TABSTOP | WS_DISABLED)
+        .PushButton("&Add", kIdcSearchAdd, 147, 208, 52, 16, WS_TABSTOP | WS_DISABLED)
+        .PushButton("&Edit", kIdcSearchEdit, 205, 208, 52, 16, WS_TABSTOP | WS_DISABLED)
+        .PushButton("&Print", kIdcSearchPrint, 263, 208, 52, 16, WS_TABSTOP)
+        .PushButton("&Delete", kIdcSearchDelete, 321, 208, 52, 16, WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, 381, 208, 52, 16, WS_TABSTOP)
+        .Register();
+}
+
 }  // namespace
 
 void RegisterResources() {
@@ -235,6 +259,7 @@ void RegisterResources() {
         RegisterRegistration();
         RegisterAustPostConfirmation();
         RegisterSearchPrintOptions();
+        RegisterSearchList();
         xtp::registerStandardBitmaps();
         mfc::ui::registerBitmap(kImageOrderForm, DrawOrderForm);
     });

@@ -17,6 +17,21 @@ inline constexpr UINT kVellamyRegisterDialog = 87;
 inline constexpr UINT kVellamyBoxDialog = 88;
 inline constexpr UINT kVellamyEmailDialog = 266;
 inline constexpr UINT kSearchPrintDialog = 174;
+inline constexpr UINT kSearchListDialog = 173;
+
+// The Search List (173).
+inline constexpr int kIdcSearchStates = 2452;
+inline constexpr int kIdcSearchShowDeleted = 2519;
+inline constexpr int kIdcSearchColumn = 2449;
+inline constexpr int kIdcSearchText = 2450;
+inline constexpr int kIdcSearchFind = 1628;
+inline constexpr int kIdcSearchGrid = 1618;
+inline constexpr int kIdcSearchSaveCsv = 2437;
+inline constexpr int kIdcSearchView = 2941;
+inline constexpr int kIdcSearchAdd = 1020;
+inline constexpr int kIdcSearchEdit = 1496;
+inline constexpr int kIdcSearchPrint = 2142;
+inline constexpr int kIdcSearchDelete = 1410;
 
 // Pictures.
 inline constexpr UINT kImageCancel = 13;

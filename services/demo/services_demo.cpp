@@ -1,11 +1,12 @@
 // The outside services' demo: a throw-away office whose current file has a Main entry with
 // two buyers and a company, the title-insurance order form on it, the registration, the
 // e-mail choice, the salutations, the Australia Post address confirmation and the Search
-// List's print options. "--screenshot FOLDER" saves the six as PNG files there
+// List with its print options. "--screenshot FOLDER" saves the seven as PNG files there
 // and exits; otherwise the order form runs until closed.
 #include "core/window_routes.h"
 #include "services/aus_post_box.h"
 #include "services/install.h"
+#include "services/search_list_box.h"
 #include "services/search_print_options.h"
 #include "services/tests/services_office.h"
 #include "services/vellamy_box.h"
@@ -85,6 +86,12 @@ public:
         failed += Show(confirmation, out, "aus_post_confirmation.png");
         CSearchPrintOptions printOptions;
         failed += Show(printOptions, out, "search_print_options.png");
+        o.Add(kSearchTable, {{"CODE", "DEMO"}, {"MODE", "L"}, {"ADDRESS", "12 Hill Road, Subiaco"},
+                             {"OWNER", "Sam Seller"}, {"NUMBER", "1234/567"}, {"DATE_REQ", "20250514"}});
+        o.Add(kSearchTable, {{"CODE", "DEMO"}, {"MODE", "S"}, {"ADDRESS", "4/7 Bay View, Perth"},
+                             {"OWNER", "Jo Owner"}, {"NUMBER", "3456"}, {"DATE_REQ", "20250514"}});
+        CSearchListBox list(*o.doc);
+        failed += Show(list, out, "search_list.png");
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

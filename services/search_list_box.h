@@ -1,0 +1,42 @@
+// "Search List": the title search requests filtered by state and a text, with Delete, the
+// request print and Save CSV. The rows come from SelectSearches; the first item of each row
+// carries the search's record number.
+#pragma once
+
+#include "core/settlement_doc.h"
+#include "platform/mfc/ui/afxwin.h"
+#include "platform/xtp/report_control.h"
+#include "platform/xtp/xtp_button.h"
+
+#include <vector>
+
+class CSearchListBoxRecord : public CXTPReportRecord {
+    DECLARE_SERIAL(CSearchListBoxRecord)
+public:
+    void CreateItems() override;
+};
+
+class CSearchListBox : public CDialog {
+public:
+    enum { IDD = 173 };
+    explicit CSearchListBox(CSettlementDoc& doc, CWnd* pParent = nullptr);
+
+    void FillList();
+    // The record numbers of the rows shown, in grid order.
+    std::vector<long> ShownRecords() const;
+    CXTPReportControl& Grid() { return m_grid; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnFind();
+    afx_msg void OnDelete();
+    afx_msg void OnPrint();
+    afx_msg void OnSaveCsv();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSettlementDoc& m_doc;
+    CXTPReportControl m_grid;
+    CXTPButton m_btnFind, m_btnSaveCsv, m_btnView, m_btnAdd, m_btnEdit, m_btnPrint, m_btnDelete, m_btnCancel;
+};
