@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace reports;
 using reportstest::Cells;
 using reportstest::ReadCells;
+using reportstest::With;
 using Strings = std::vector<std::string>;
 
 class RepAgendaReport : public ::testing::Test {
@@ -82,10 +83,6 @@ protected:
         values.startText = "14/05/2025";
         values.start = CTime(2025, 5, 14, 0, 0, 0).GetTime();
         folder = trust::reports::ReportWorkFolder();
-    }
-    static filetest::Values With(filetest::Values base, const filetest::Values& more) {
-        base.insert(base.end(), more.begin(), more.end());
-        return base;
     }
     void Task(const char* ref, const char* date, const char* mode, const char* note, const char* spec = "") {
         ASSERT_TRUE(o.Add(kAgendaTable, {{"REFNUM", ref}, {"DATE", date}, {"MODE", mode}, {"MODENOTE", note},

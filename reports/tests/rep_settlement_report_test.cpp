@@ -20,6 +20,7 @@ using namespace reports;
 using reportstest::Cells;
 using reportstest::Column;
 using reportstest::ReadCells;
+using reportstest::With;
 using Strings = std::vector<std::string>;
 
 class RepSettlementReport : public ::testing::Test {
@@ -61,10 +62,6 @@ protected:
         f.endText = "31/05/2025";
         f.start = CTime(2025, 5, 1, 0, 0, 0).GetTime();
         f.end = CTime(2025, 5, 31, 0, 0, 0).GetTime();
-    }
-    static filetest::Values With(filetest::Values base, const filetest::Values& more) {
-        base.insert(base.end(), more.begin(), more.end());
-        return base;
     }
     Cells Run(RunOutcome expected = RunOutcome::Listed) {
         gridtest::ModelReport report;

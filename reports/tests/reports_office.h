@@ -41,6 +41,12 @@ inline std::vector<std::string> Column(const Cells& rows, int column) {
     return out;
 }
 
+// The values of `base` followed by those of `more`: a shared file set with one file's own.
+inline filetest::Values With(filetest::Values base, const filetest::Values& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
 constexpr int kArchivedProps = 56;
 constexpr int kArchivedConds = 55;
 constexpr int kArchivedRates = 58;
