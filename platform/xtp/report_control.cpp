@@ -350,7 +350,9 @@ BOOL CXTPReportControl::EditItem(XTP_REPORTRECORDITEM_ARGS* pItemArgs) {
     m_editArgs = *pItemArgs;
     m_editArgs.pControl = this;
     m_editArgs.pItem = item;
+    const unsigned rows = m_model->rowsStamp();
     SendMessageToParent(m_editArgs.pRow, item, m_editArgs.pColumn, XTP_NM_REPORT_BEGINEDIT);
+    if (m_model->rowsStamp() != rows) return FALSE;
     const int align = (item->GetAlignment() >= 0 ? item->GetAlignment() : pItemArgs->pColumn->GetAlignment()) & xtpColumnTextMask;
     DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
     if (align == xtpColumnTextRight) style |= ES_RIGHT;
@@ -462,8 +464,9 @@ void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
         const bool focusChanged = m_model->clickRow(row, false, false);
         m_focusedColumn = column;
         RedrawControl();
+        const unsigned rows = m_model->rowsStamp();
         notifySelection(focusChanged, row, column, point);
-        SendMessageToParent(row, item, column, XTP_NM_REPORT_INPLACEBUTTONDOWN, &point);
+        if (m_model->rowsStamp() == rows) SendMessageToParent(row, item, column, XTP_NM_REPORT_INPLACEBUTTONDOWN, &point);
         return;
     }
     if (item && item->GetHasCheckbox()) {
@@ -475,8 +478,11 @@ void CXTPReportControl::OnLButtonDown(UINT nFlags, CPoint point) {
     m_focusedColumn = column;
     EnsureVisible(row);
     RedrawControl();
+    const unsigned rows = m_model->rowsStamp();
     notifySelection(changed, row, column, point);
+    if (m_model->rowsStamp() != rows) return;
     SendMessageToParent(row, item, column, NM_CLICK, &point);
+    if (m_model->rowsStamp() != rows) return;
     if (wasFocused && m_bEditOnClick && item && !item->GetHasCheckbox()) {
         XTP_REPORTRECORDITEM_ARGS args{this, row, column, item};
         EditItem(&args);
@@ -550,7 +556,10 @@ void CXTPReportControl::OnLButtonDblClk(UINT nFlags, CPoint point) {
         return;
     }
     CXTPReportRecordItem* item = column ? row->GetRecord()->GetItem(column) : nullptr;
+    const unsigned rows = m_model->rowsStamp();
     SendMessageToParent(row, item, column, NM_DBLCLK, &point);
+    // A parent that refilled the grid has deleted the row and item we hold.
+    if (m_model->rowsStamp() != rows) return;
     if (item && !item->GetHasCheckbox() && m_bAllowEdit && !m_edit) {
         XTP_REPORTRECORDITEM_ARGS args{this, row, column, item};
         EditItem(&args);
@@ -571,7 +580,9 @@ void CXTPReportControl::OnRButtonDown(UINT nFlags, CPoint point) {
         if (!row->IsSelected()) changed = m_model->clickRow(row, false, false);
         m_model->setFocusedRow(row);
         RedrawControl();
+        const unsigned rows = m_model->rowsStamp();
         notifySelection(changed, row, column, point);
+        if (m_model->rowsStamp() != rows) return;
         SendMessageToParent(row, row->GetRecord()->GetItem(column), column, NM_RCLICK, &point);
     }
     (void)nFlags;

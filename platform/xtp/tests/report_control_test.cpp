@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class Parent : public CWnd {
 public:
     std::vector<UINT> codes;
     std::vector<CXTPReportRecordItem*> items;
+    std::function<void(UINT)> after;  // what the parent does on a notification
 
 protected:
     BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override {
@@ -38,6 +40,7 @@ protected:
             hdr->code == XTP_NM_REPORT_VALUECHANGED) {
             items.push_back(reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(hdr)->pItem);
         }
+        if (after) after(hdr->code);
         *pResult = 0;
         return TRUE;
     }
@@ -242,6 +245,49 @@ TEST_F(ReportWindowTest, ACutHeaderShowsItsCaptionAndItsBorderWidensTheColumn) {
     send(WM_MOUSEMOVE, CPoint(cell.left + 5, y));
     ui.AdvanceTimers(150);
     EXPECT_EQ(grid.GetShownTooltip(), "") << "widened, the caption shows whole";
+}
+
+// A list dialog refills its grid from a click or double click (after a delete or an edit):
+// the grid must not go on with the row and item it held before.
+TEST_F(ReportWindowTest, AParentThatRefillsOnAClickLeavesTheGridSound) {
+    auto refill = [this] {
+        grid.ResetContent(FALSE);
+        for (const char* name : {"one", "two"}) {
+            auto* r = new CXTPReportRecord;
+            r->AddItem(new CXTPReportRecordItemText(name));
+            r->AddItem(new CXTPReportRecordItemNumber(1, "%.2f"));
+            r->AddItem(new CXTPReportRecordItem)->HasCheckbox(TRUE);
+            grid.AddRecord(r);
+        }
+        grid.Populate();
+    };
+    grid.AllowEdit(TRUE);
+    grid.EditOnClick(TRUE);
+    struct Case {
+        UINT refillOn;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {NM_DBLCLK, [&] { send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON); }},
+        {NM_CLICK, [&] { click(cellPoint(0, 0)); click(cellPoint(0, 0)); }},
+        {XTP_NM_REPORT_SELCHANGED, [&] { click(cellPoint(1, 0)); }},
+        {XTP_NM_REPORT_BEGINEDIT, [&] { send(WM_LBUTTONDBLCLK, cellPoint(0, 0), MK_LBUTTON); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refillOn);
+        bool refilled = false;
+        parent.after = [&](UINT code) {
+            if (code == c.refillOn && !refilled) {
+                refilled = true;
+                refill();
+            }
+        };
+        c.act();
+        EXPECT_TRUE(refilled);
+        EXPECT_FALSE(grid.IsEditMode()) << "no editing of a deleted item";
+        EXPECT_EQ(shownNames(grid), (std::vector<std::string>{"one", "two"}));
+        parent.after = nullptr;
+    }
 }
 
 TEST_F(ReportWindowTest, DoubleClickNotifiesAndEditsWhereAllowed) {
