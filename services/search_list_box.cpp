@@ -16,7 +16,9 @@
 #include "services/search_list.h"
 #include "services/search_print.h"
 #include "services/search_print_options.h"
+#include "services/search_request_box.h"
 #include "services/search_requests.h"
+#include "services/search_view_box.h"
 
 using namespace services;
 
@@ -35,6 +37,16 @@ void SetImage(CXTPButton& button, UINT image) {
     if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
 }
 
+// Runs the write until it is not refused by another user's lock or the user gives up; true
+// when the write went through. `write` answers whether the lock was refused.
+template <class Write>
+bool RetryWhileInUse(Write write) {
+    for (;;) {
+        if (!write()) return true;
+        if (AfxMessageBox(kSearchInUseMessage, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return false;
+    }
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSearchListBox, CDialog)
@@ -42,6 +54,10 @@ BEGIN_MESSAGE_MAP(CSearchListBox, CDialog)
     ON_BN_CLICKED(kIdcSearchDelete, OnDelete)
     ON_BN_CLICKED(kIdcSearchPrint, OnPrint)
     ON_BN_CLICKED(kIdcSearchSaveCsv, OnSaveCsv)
+    ON_BN_CLICKED(kIdcSearchAdd, OnAdd)
+    ON_BN_CLICKED(kIdcSearchEdit, OnEdit)
+    ON_BN_CLICKED(kIdcSearchView, OnView)
+    ON_NOTIFY(NM_DBLCLK, kIdcSearchGrid, OnRowDblClick)
 END_MESSAGE_MAP()
 
 CSearchListBox::CSearchListBox(CSettlementDoc& doc, CWnd* pParent) : CDialog(IDD, pParent), m_doc(doc) {
@@ -154,9 +170,7 @@ void CSearchListBox::OnDelete() {
         for (int i = 0; i < selected->GetCount(); ++i)
             if (CXTPReportRecord* r = selected->GetAt(i)->GetRecord())
                 records.push_back(long(r->GetItem(0)->GetItemData()));
-        while (DeleteSearches(*doc, records) == SearchDelete::Locked &&
-               AfxMessageBox(kSearchInUseMessage, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
-        }
+        RetryWhileInUse([&] { return DeleteSearches(*doc, records) == SearchDelete::Locked; });
     }
     FillList();
 }
@@ -193,3 +207,51 @@ void CSearchListBox::OnPrint() {
 }
 
 void CSearchListBox::OnSaveCsv() { SaveGridCsv(this, m_grid); }
+
+long CSearchListBox::FocusedRecord() const {
+    CXTPReportRow* focused = m_grid.GetFocusedRow();
+    CXTPReportRecord* record = focused ? focused->GetRecord() : nullptr;
+    return record ? long(record->GetItem(0)->GetItemData()) : 0;
+}
+
+void CSearchListBox::OnAdd() {
+    CSearchInformation form(m_doc, this);
+    form.m_request = NewSearchRequest(m_doc, form.m_file);
+    form.m_newRequest = true;
+    if (form.DoModal() != IDOK) return;
+    RetryWhileInUse([&] { return AppendSearch(m_doc, form.m_request) == SearchWrite::Locked; });
+    FillList();
+}
+
+void CSearchListBox::OnEdit() {
+    const long record = FocusedRecord();
+    if (record <= 0) return;
+    CSearchInformation form(m_doc, this);
+    if (!ReadSearch(m_doc, record, form.m_request)) return;
+    LookupSearchCompany(m_doc, form.m_request.code, form.m_company);
+    form.m_numberLabel = SearchNumberLabel(form.m_request.mode);
+    form.m_newRequest = false;
+    if (form.DoModal() != IDOK) return;
+    SearchWrite written = SearchWrite::Failed;
+    RetryWhileInUse([&] { return (written = WriteSearchEdit(m_doc, record, form.m_request)) == SearchWrite::Locked; });
+    if (written == SearchWrite::Written) FillList();
+}
+
+void CSearchListBox::OnView() {
+    const long record = FocusedRecord();
+    if (record <= 0) return;
+    CSearchView view(m_doc, this);
+    if (!ReadSearch(m_doc, record, view.m_request)) return;
+    LookupSearchCompany(m_doc, view.m_request.code, view.m_company);
+    view.m_numberLabel = SearchNumberLabel(view.m_request.mode);
+    view.DoModal();
+    if (!view.m_changed) return;
+    SearchWrite written = SearchWrite::Failed;
+    RetryWhileInUse([&] { return (written = WriteSearchView(m_doc, record, view.m_request)) == SearchWrite::Locked; });
+    if (written == SearchWrite::Written) FillList();
+}
+
+void CSearchListBox::OnRowDblClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    OnEdit();
+}
