@@ -21,7 +21,7 @@ using mfc::ui::DialogBuilder;
 
 constexpr DWORD kTyped = ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr DWORD kShown = ES_AUTOHSCROLL | ES_READONLY;
-constexpr int kLabelX = 7, kBoxX = 82, kWide = 251, kFormWidth = 340;
+constexpr int kLabelX = 7, kBoxX = 90, kWide = 243, kFormWidth = 340;
 
 // The fields both dialogs show, from the type list down to the owner's name; `shown` makes
 // them read-only, as the view has them.
@@ -56,22 +56,22 @@ void AddNotes(DialogBuilder& d, int y, bool shown) {
 }
 
 void RegisterInformation() {
-    DialogBuilder d(kSearchInformationDialog, "Search Information", 0, 0, kFormWidth, 232);
+    DialogBuilder d(kSearchInformationDialog, "Search Information", 0, 0, kFormWidth, 241);
     d.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU).Font("MS Shell Dlg", 8);
     AddRequestFields(d, false);
-    d.AutoCheckBox("Want Fax Sent", kIdcWantFax, kBoxX, 167, 66, 10, WS_TABSTOP)
-        .AutoCheckBox("Search Urgent", kIdcUrgent, kBoxX + 70, 167, 66, 10, WS_TABSTOP)
-        .LText("(Re)Order Search On", IDC_STATIC, kBoxX + 142, 168, 70, 8)
-        .EditText(kIdcReorderDate, kBoxX + 212, 165, kWide - 212, 12, kTyped);
+    d.LText("(Re)Order Search On", IDC_STATIC, kLabelX, 167, 80, 8)
+        .EditText(kIdcReorderDate, kBoxX, 165, 60, 12, kTyped)
+        .AutoCheckBox("Want Fax Sent", kIdcWantFax, kBoxX + 90, 166, 66, 10, WS_TABSTOP)
+        .AutoCheckBox("Search Urgent", kIdcUrgent, kBoxX + 170, 166, 66, 10, WS_TABSTOP);
     AddNotes(d, 183, false);
-    d.PushButton("Clear", kIdcClear, kLabelX, 210, 56, 16, WS_TABSTOP)
-        .DefPushButton("OK", IDOK, kFormWidth - 126, 210, 56, 16, WS_TABSTOP)
-        .PushButton("Cancel", IDCANCEL, kFormWidth - 63, 210, 56, 16, WS_TABSTOP)
+    d.PushButton("Clear", kIdcClear, kLabelX, 218, 56, 16, WS_TABSTOP)
+        .DefPushButton("OK", IDOK, kFormWidth - 126, 218, 56, 16, WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, kFormWidth - 63, 218, 56, 16, WS_TABSTOP)
         .Register();
 }
 
 void RegisterView() {
-    DialogBuilder d(kSearchViewDialog, "Search View", 0, 0, kFormWidth, 262);
+    DialogBuilder d(kSearchViewDialog, "Search View", 0, 0, kFormWidth, 270);
     d.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU).Font("MS Shell Dlg", 8);
     AddRequestFields(d, true);
     AddNotes(d, 165, true);
@@ -85,9 +85,9 @@ void RegisterView() {
         .PushButton("Order", kIdcOrder, kBoxX + 116, datesY + 12, 56, 16, WS_TABSTOP)
         .PushButton("Received", kIdcReceived, kBoxX + 116, datesY + 26, 56, 16, WS_TABSTOP)
         .CText("", kIdcSearchStatus, kBoxX + 178, datesY + 2, kWide - 178, 8)
-        .PushButton("Cancel Search", kIdcCancelSearch, kLabelX, 240, 70, 16, WS_TABSTOP)
-        .PushButton("Edit", kIdcViewEdit, kFormWidth - 126, 240, 56, 16, WS_TABSTOP)
-        .DefPushButton("Close", IDCANCEL, kFormWidth - 63, 240, 56, 16, WS_TABSTOP)
+        .PushButton("Cancel Search", kIdcCancelSearch, kLabelX, 247, 70, 16, WS_TABSTOP)
+        .PushButton("Edit", kIdcViewEdit, kFormWidth - 126, 247, 56, 16, WS_TABSTOP)
+        .DefPushButton("Close", IDCANCEL, kFormWidth - 63, 247, 56, 16, WS_TABSTOP)
         .Register();
 }
 

@@ -83,7 +83,9 @@ BOOL CSearchView::OnInitDialog() {
     }
     ShowCancelled();
     CenterWindow();
-    return TRUE;
+    // The fields are read-only: the focus starts on Close.
+    GotoDlgCtrl(GetDlgItem(IDCANCEL));
+    return FALSE;
 }
 
 void CSearchView::Show(int id, bool shown) {
