@@ -47,6 +47,23 @@ bool RetryWhileInUse(Write write) {
     }
 }
 
+// A request's write through the retry; true when it was stored.
+template <class Write>
+bool Stored(Write write) {
+    SearchWrite written = SearchWrite::Failed;
+    RetryWhileInUse([&] { return (written = write()) == SearchWrite::Locked; });
+    return written == SearchWrite::Written;
+}
+
+// The record, its firm and its number label into the form or the view.
+template <class Box>
+bool LoadSearch(CSettlementDoc& doc, long record, Box& box) {
+    if (!ReadSearch(doc, record, box.m_request)) return false;
+    LookupSearchCompany(doc, box.m_request.code, box.m_company);
+    box.m_numberLabel = SearchNumberLabel(box.m_request.mode);
+    return true;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSearchListBox, CDialog)
@@ -219,36 +236,24 @@ void CSearchListBox::OnAdd() {
     form.m_request = NewSearchRequest(m_doc, form.m_file);
     form.m_newRequest = true;
     if (form.DoModal() != IDOK) return;
-    RetryWhileInUse([&] { return AppendSearch(m_doc, form.m_request) == SearchWrite::Locked; });
+    Stored([&] { return AppendSearch(m_doc, form.m_request); });
     FillList();
 }
 
 void CSearchListBox::OnEdit() {
     const long record = FocusedRecord();
-    if (record <= 0) return;
     CSearchInformation form(m_doc, this);
-    if (!ReadSearch(m_doc, record, form.m_request)) return;
-    LookupSearchCompany(m_doc, form.m_request.code, form.m_company);
-    form.m_numberLabel = SearchNumberLabel(form.m_request.mode);
+    if (record <= 0 || !LoadSearch(m_doc, record, form)) return;
     form.m_newRequest = false;
-    if (form.DoModal() != IDOK) return;
-    SearchWrite written = SearchWrite::Failed;
-    RetryWhileInUse([&] { return (written = WriteSearchEdit(m_doc, record, form.m_request)) == SearchWrite::Locked; });
-    if (written == SearchWrite::Written) FillList();
+    if (form.DoModal() == IDOK && Stored([&] { return WriteSearchEdit(m_doc, record, form.m_request); })) FillList();
 }
 
 void CSearchListBox::OnView() {
     const long record = FocusedRecord();
-    if (record <= 0) return;
     CSearchView view(m_doc, this);
-    if (!ReadSearch(m_doc, record, view.m_request)) return;
-    LookupSearchCompany(m_doc, view.m_request.code, view.m_company);
-    view.m_numberLabel = SearchNumberLabel(view.m_request.mode);
+    if (record <= 0 || !LoadSearch(m_doc, record, view)) return;
     view.DoModal();
-    if (!view.m_changed) return;
-    SearchWrite written = SearchWrite::Failed;
-    RetryWhileInUse([&] { return (written = WriteSearchView(m_doc, record, view.m_request)) == SearchWrite::Locked; });
-    if (written == SearchWrite::Written) FillList();
+    if (view.m_changed && Stored([&] { return WriteSearchView(m_doc, record, view.m_request); })) FillList();
 }
 
 void CSearchListBox::OnRowDblClick(NMHDR*, LRESULT* result) {

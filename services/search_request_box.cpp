@@ -84,7 +84,7 @@ void RegisterView() {
         .EditText(kIdcDateReceived, kBoxX, datesY + 28, 110, 12, kShown)
         .PushButton("Order", kIdcOrder, kBoxX + 116, datesY + 12, 56, 16, WS_TABSTOP)
         .PushButton("Received", kIdcReceived, kBoxX + 116, datesY + 26, 56, 16, WS_TABSTOP)
-        .CText("", kIdcSearchStatus, kBoxX + 178, datesY + 2, kWide - 178, 8)
+        .CText("", kIdcSearchStatus, kBoxX + 116, datesY + 1, kWide - 116, 9)
         .PushButton("Cancel Search", kIdcCancelSearch, kLabelX, 247, 70, 16, WS_TABSTOP)
         .PushButton("Edit", kIdcViewEdit, kFormWidth - 126, 247, 56, 16, WS_TABSTOP)
         .DefPushButton("Close", IDCANCEL, kFormWidth - 63, 247, 56, 16, WS_TABSTOP)
@@ -92,6 +92,13 @@ void RegisterView() {
 }
 
 }  // namespace
+
+void DDX_SearchCompany(CDataExchange* pDX, SearchCompany& company) {
+    DDX_Text(pDX, kIdcCompanyName, company.name);
+    DDX_Text(pDX, kIdcCompanyAddress1, company.address1);
+    DDX_Text(pDX, kIdcCompanyAddress2, company.address2);
+    DDX_Text(pDX, kIdcCompanyAddress3, company.address3);
+}
 
 void RegisterSearchForms() {
     static std::once_flag once;
@@ -140,10 +147,7 @@ void CSearchInformation::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, kIdcSearchType, r.type);
     Limit(pDX, kIdcOrderedBy, r.orderedBy, kOrderedByLimit);
     Limit(pDX, kIdcCompanyCode, r.code, kCompanyCodeLimit);
-    DDX_Text(pDX, kIdcCompanyName, m_company.name);
-    DDX_Text(pDX, kIdcCompanyAddress1, m_company.address1);
-    DDX_Text(pDX, kIdcCompanyAddress2, m_company.address2);
-    DDX_Text(pDX, kIdcCompanyAddress3, m_company.address3);
+    DDX_SearchCompany(pDX, m_company);
     DDX_Text(pDX, kIdcNumberLabel, m_numberLabel);
     Limit(pDX, kIdcNumber, r.number, kNumberLimit);
     int information = r.informationSupplied, fax = r.wantFax, urgent = r.urgent;

@@ -19,6 +19,8 @@
 namespace services {
 // Registers the templates of dialogs 172 and 175 (once).
 void RegisterSearchForms();
+// The firm's name and address lines, which both dialogs show read-only.
+void DDX_SearchCompany(CDataExchange* pDX, SearchCompany& company);
 }  // namespace services
 
 class CSearchInformation : public CDialog {

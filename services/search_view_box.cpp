@@ -42,10 +42,7 @@ void CSearchView::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, kIdcSearchType, r.type);
     DDX_Text(pDX, kIdcOrderedBy, r.orderedBy);
     DDX_Text(pDX, kIdcCompanyCode, r.code);
-    DDX_Text(pDX, kIdcCompanyName, m_company.name);
-    DDX_Text(pDX, kIdcCompanyAddress1, m_company.address1);
-    DDX_Text(pDX, kIdcCompanyAddress2, m_company.address2);
-    DDX_Text(pDX, kIdcCompanyAddress3, m_company.address3);
+    DDX_SearchCompany(pDX, m_company);
     DDX_Text(pDX, kIdcNumberLabel, m_numberLabel);
     DDX_Text(pDX, kIdcNumber, r.number);
     int information = r.informationSupplied ? BST_CHECKED : BST_UNCHECKED;

@@ -107,6 +107,7 @@ public:
         view.m_request.line1 = "on Lot 12 Strata Plan 3456";
         view.m_request.orderedBy = "MARY       2025/01";
         view.m_request.timeRequested = "10:30:00";
+        view.m_request.cancelled = true;
         services::LookupSearchCompany(*o.doc, view.m_request.code, view.m_company);
         view.m_numberLabel = services::SearchNumberLabel(view.m_request.mode);
         failed += Show(view, out, "search_view.png");
