@@ -31,14 +31,15 @@ protected:
     // Runs Add from the list with the form's script; the records shown afterwards.
     std::vector<long> Add(std::function<void(Dialog&, CSearchInformation&)> form) {
         ui.OnDialog<CSearchInformation>(form);
-        return servicestest::RunSearchList(ui, o, [](Dialog& d, CSearchListBox&) { d.Click(kIdcSearchAdd); });
+        // Alt+A, the button's mnemonic.
+        return servicestest::RunSearchList(ui, o, [](Dialog& d, CSearchListBox&) { d.PressKey(Qt::Key_A, Qt::AltModifier); });
     }
     // Runs Edit on the list's first row.
     void Edit(std::function<void(Dialog&, CSearchInformation&)> form) {
         ui.OnDialog<CSearchInformation>(form);
         servicestest::RunSearchList(ui, o, [](Dialog& d, CSearchListBox& box) {
             servicestest::FocusRow(box, 0);
-            d.Click(kIdcSearchEdit);
+            d.PressKey(Qt::Key_E, Qt::AltModifier);
         });
     }
     CString Field(long record, const char* name) { return o.Read(kSearchTable, record, name); }
