@@ -7,6 +7,7 @@
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
 #include "platform/xtp/report_control.h"
+#include "services/search_request_box.h"
 
 #include <QFont>
 #include <QImage>
@@ -239,9 +240,9 @@ void RegisterSearchList() {
         .DefPushButton("Find", kIdcSearchFind, 390, 5, 43, 16, WS_TABSTOP)
         .Control("", kIdcSearchGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, 426, 176)
         .PushButton("Sa&ve CSV", kIdcSearchSaveCsv, 7, 208, 52, 16, WS_TABSTOP)
-        .PushButton("&View", kIdcSearchView, 89, 208, 52, 16, WS_TABSTOP | WS_DISABLED)
-        .PushButton("&Add", kIdcSearchAdd, 147, 208, 52, 16, WS_TABSTOP | WS_DISABLED)
-        .PushButton("&Edit", kIdcSearchEdit, 205, 208, 52, 16, WS_TABSTOP | WS_DISABLED)
+        .PushButton("&View", kIdcSearchView, 89, 208, 52, 16, WS_TABSTOP)
+        .PushButton("&Add", kIdcSearchAdd, 147, 208, 52, 16, WS_TABSTOP)
+        .PushButton("&Edit", kIdcSearchEdit, 205, 208, 52, 16, WS_TABSTOP)
         .PushButton("&Print", kIdcSearchPrint, 263, 208, 52, 16, WS_TABSTOP)
         .PushButton("&Delete", kIdcSearchDelete, 321, 208, 52, 16, WS_TABSTOP)
         .PushButton("Cancel", IDCANCEL, 381, 208, 52, 16, WS_TABSTOP)
@@ -260,6 +261,7 @@ void RegisterResources() {
         RegisterAustPostConfirmation();
         RegisterSearchPrintOptions();
         RegisterSearchList();
+        RegisterSearchForms();
         xtp::registerStandardBitmaps();
         mfc::ui::registerBitmap(kImageOrderForm, DrawOrderForm);
     });

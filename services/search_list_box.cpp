@@ -16,7 +16,9 @@
 #include "services/search_list.h"
 #include "services/search_print.h"
 #include "services/search_print_options.h"
+#include "services/search_request_box.h"
 #include "services/search_requests.h"
+#include "services/search_view_box.h"
 
 using namespace services;
 
@@ -35,6 +37,33 @@ void SetImage(CXTPButton& button, UINT image) {
     if (button.GetSafeHwnd()) button.SetBitmap(CSize(0, 0), image);
 }
 
+// Runs the write until it is not refused by another user's lock or the user gives up; true
+// when the write went through. `write` answers whether the lock was refused.
+template <class Write>
+bool RetryWhileInUse(Write write) {
+    for (;;) {
+        if (!write()) return true;
+        if (AfxMessageBox(kSearchInUseMessage, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return false;
+    }
+}
+
+// A request's write through the retry; true when it was stored.
+template <class Write>
+bool Stored(Write write) {
+    SearchWrite written = SearchWrite::Failed;
+    RetryWhileInUse([&] { return (written = write()) == SearchWrite::Locked; });
+    return written == SearchWrite::Written;
+}
+
+// The record, its firm and its number label into the form or the view.
+template <class Box>
+bool LoadSearch(CSettlementDoc& doc, long record, Box& box) {
+    if (!ReadSearch(doc, record, box.m_request)) return false;
+    LookupSearchCompany(doc, box.m_request.code, box.m_company);
+    box.m_numberLabel = SearchNumberLabel(box.m_request.mode);
+    return true;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSearchListBox, CDialog)
@@ -42,6 +71,10 @@ BEGIN_MESSAGE_MAP(CSearchListBox, CDialog)
     ON_BN_CLICKED(kIdcSearchDelete, OnDelete)
     ON_BN_CLICKED(kIdcSearchPrint, OnPrint)
     ON_BN_CLICKED(kIdcSearchSaveCsv, OnSaveCsv)
+    ON_BN_CLICKED(kIdcSearchAdd, OnAdd)
+    ON_BN_CLICKED(kIdcSearchEdit, OnEdit)
+    ON_BN_CLICKED(kIdcSearchView, OnView)
+    ON_NOTIFY(NM_DBLCLK, kIdcSearchGrid, OnRowDblClick)
 END_MESSAGE_MAP()
 
 CSearchListBox::CSearchListBox(CSettlementDoc& doc, CWnd* pParent) : CDialog(IDD, pParent), m_doc(doc) {
@@ -154,9 +187,7 @@ void CSearchListBox::OnDelete() {
         for (int i = 0; i < selected->GetCount(); ++i)
             if (CXTPReportRecord* r = selected->GetAt(i)->GetRecord())
                 records.push_back(long(r->GetItem(0)->GetItemData()));
-        while (DeleteSearches(*doc, records) == SearchDelete::Locked &&
-               AfxMessageBox(kSearchInUseMessage, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
-        }
+        RetryWhileInUse([&] { return DeleteSearches(*doc, records) == SearchDelete::Locked; });
     }
     FillList();
 }
@@ -193,3 +224,39 @@ void CSearchListBox::OnPrint() {
 }
 
 void CSearchListBox::OnSaveCsv() { SaveGridCsv(this, m_grid); }
+
+long CSearchListBox::FocusedRecord() const {
+    CXTPReportRow* focused = m_grid.GetFocusedRow();
+    CXTPReportRecord* record = focused ? focused->GetRecord() : nullptr;
+    return record ? long(record->GetItem(0)->GetItemData()) : 0;
+}
+
+void CSearchListBox::OnAdd() {
+    CSearchInformation form(m_doc, this);
+    form.m_request = NewSearchRequest(m_doc, form.m_file);
+    form.m_newRequest = true;
+    if (form.DoModal() != IDOK) return;
+    Stored([&] { return AppendSearch(m_doc, form.m_request); });
+    FillList();
+}
+
+void CSearchListBox::OnEdit() {
+    const long record = FocusedRecord();
+    CSearchInformation form(m_doc, this);
+    if (record <= 0 || !LoadSearch(m_doc, record, form)) return;
+    form.m_newRequest = false;
+    if (form.DoModal() == IDOK && Stored([&] { return WriteSearchEdit(m_doc, record, form.m_request); })) FillList();
+}
+
+void CSearchListBox::OnView() {
+    const long record = FocusedRecord();
+    CSearchView view(m_doc, this);
+    if (record <= 0 || !LoadSearch(m_doc, record, view)) return;
+    view.DoModal();
+    if (view.m_changed && Stored([&] { return WriteSearchView(m_doc, record, view.m_request); })) FillList();
+}
+
+void CSearchListBox::OnRowDblClick(NMHDR*, LRESULT* result) {
+    *result = 0;
+    OnEdit();
+}

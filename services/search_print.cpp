@@ -3,6 +3,7 @@
 
 #include "core/file_helpers.h"
 #include "core/office_settings.h"
+#include "core/progress.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/ole_datetime.h"
 #include "platform/xbase/xbase.h"
 #include "services/search_list.h"
+#include "services/search_requests.h"
 
 namespace services {
 
@@ -18,12 +20,6 @@ namespace {
 constexpr int kPropsIndex = 11;
 constexpr int kSearchCodeIndex = 7;
 constexpr int kSearchNumberIndex = 8;
-
-CString NumberLabel(const CString& mode) {
-    const int type = SearchTypePosition(mode);
-    if (type < 0) return CString();
-    return type == 0 ? CString("Volume/Folio #") : CString(kSearchTypes[type].label);
-}
 
 // Who ordered, with the side the office acts for on the file named by the last nine
 // characters of ORDERED_BY.
@@ -79,7 +75,14 @@ bool BuildSearchPrint(CSettlementDoc& doc, const SearchPrintOptions& options, st
     if (OpenTable(doc, search.Slot(), kSearchTable, 0) != 1) return false;
     DATA4* t = search.get();
     const bool mark = options.mark && !options.ordered;
+    std::unique_ptr<ProgressSink> progress = OpenProgress("Searching Ordered Searches");
+    if (progress) {
+        progress->SetText("Please wait while Searches are processed.......");
+        progress->SetRange(0, int(d4recCount(t)));
+        progress->SetStep(1);
+    }
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
+        if (progress) progress->StepIt();
         if (d4deleted(t)) continue;
         const bool isOrdered = !FieldTextTrimmed(t, "DATE_ORD").IsEmpty();
         const bool isReceived = !FieldTextTrimmed(t, "DATE_REC").IsEmpty();
@@ -87,7 +90,7 @@ bool BuildSearchPrint(CSettlementDoc& doc, const SearchPrintOptions& options, st
         CString urgency;
         // The number without the padding of a wider field, so that the urgency lines up.
         urgency.Format("%-15s %-8s", (LPCTSTR)FieldTextTrimmed(t, "NUMBER"), FieldTrue(t, "URGENT") ? "*URGENT*" : " ");
-        rows.push_back({NumberLabel(FieldText(t, "MODE")), urgency,
+        rows.push_back({SearchNumberLabel(FieldText(t, "MODE")), urgency,
                         OrderedByText(doc, props.get(), FieldTextTrimmed(t, "CODE"), FieldText(t, "ORDERED_BY"))});
         rows.push_back({"Property Addr", FieldTextTrimmed(t, "ADDRESS"), ""});
         rows.push_back({"Owner's Name", FieldTextTrimmed(t, "OWNER"), ""});
@@ -110,6 +113,7 @@ bool BuildSearchPrint(CSettlementDoc& doc, const SearchPrintOptions& options, st
             }
         }
     }
+    if (progress) progress->Hide();
     return true;
 }
 

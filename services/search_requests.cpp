@@ -15,6 +15,7 @@ namespace services {
 namespace {
 
 constexpr int kPropsIndex = 11;
+constexpr int kCompanyCodeIndex = 1;
 constexpr int kSearchCodeIndex = 7;
 constexpr int kSearchNumberIndex = 8;
 
@@ -53,7 +54,9 @@ const char* const kSearchInUseMessage = "The search file is in use by another us
 SearchRequest NewSearchRequest(CSettlementDoc& doc, SearchFileDefaults& defaults) {
     SearchRequest r;
     const CString key = doc.GetCurrentRefNumKey();
-    r.orderedBy.Format("%-11s%s", (LPCTSTR)doc.GetUserName(false), (LPCTSTR)key);
+    // Without a current file the user's name stands alone, padded to its 11 places.
+    const CString fileKey = TrimBoth(key).IsEmpty() ? CString() : key;
+    r.orderedBy.Format("%-11s%s", (LPCTSTR)doc.GetUserName(false), (LPCTSTR)fileKey);
     r.code = doc.GetFirmCode(false);
     defaults = SearchFileDefaults{};
     if (!TrimBoth(key).IsEmpty()) {
@@ -134,7 +137,8 @@ bool ReadSearch(CSettlementDoc& doc, long record, SearchRequest& r) {
     DATA4* t = search.get();
     if (GoRecordChecked(t, record) != 0) return false;
     r = SearchRequest{};
-    r.type = std::max(0, SearchTypePosition(FieldText(t, "MODE")));
+    r.mode = FieldText(t, "MODE");
+    r.type = std::max(0, SearchTypePosition(r.mode));
     r.orderedBy = FieldTextTrimmed(t, "ORDERED_BY");
     r.code = FieldTextTrimmed(t, "CODE");
     r.number = FieldText(t, "NUMBER");
@@ -155,6 +159,30 @@ bool ReadSearch(CSettlementDoc& doc, long record, SearchRequest& r) {
     r.timeReceived = FieldTextTrimmed(t, "TIME_REC");
     r.cancelled = d4deleted(t) != 0;
     return true;
+}
+
+CompanyLookup LookupSearchCompany(CSettlementDoc& doc, const CString& code, SearchCompany& company) {
+    if (code.IsEmpty()) {
+        company = SearchCompany{};
+        return CompanyLookup::Missing;
+    }
+    TableHandle companies;
+    if (!OpenIndexedTable(doc, companies, kCompanyTable, kCompanyCodeIndex)) return CompanyLookup::Unavailable;
+    company = SearchCompany{};
+    CString key;
+    key.Format("%-6s", (LPCTSTR)code);
+    DATA4* c = companies.get();
+    if (!SeekLive(c, key)) return CompanyLookup::Missing;
+    company.name = FieldTextTrimmed(c, "NAME");
+    company.address1 = FieldTextTrimmed(c, "ADD1");
+    company.address2 = FieldTextTrimmed(c, "ADD2");
+    company.address3 = FieldTextTrimmed(c, "ADD3");
+    return CompanyLookup::Found;
+}
+
+CString SearchNumberLabel(const CString& mode) {
+    const int position = SearchTypePosition(mode);
+    return position >= 0 ? CString(kSearchTypes[position].label) : CString();
 }
 
 SearchWrite WriteSearchEdit(CSettlementDoc& doc, long record, const SearchRequest& r) {

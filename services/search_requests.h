@@ -15,6 +15,7 @@ struct SearchFileDefaults {
 
 struct SearchRequest {
     int type = 0;  // position in kSearchTypes
+    CString mode;  // MODE as stored (read only; a write takes the letter of `type`)
     CString orderedBy, code, number, address, owner, line1, line2;
     CString reorderDate;  // dd/mm/yyyy or ""
     bool wantFax = false, urgent = false, informationSupplied = false;
@@ -45,6 +46,20 @@ SearchWrite WriteSearchEdit(CSettlementDoc& doc, long record, const SearchReques
 // The view's write: the form's fields with the order and receipt, then the deleted mark as
 // the view left it; the request date and time stay.
 SearchWrite WriteSearchView(CSettlementDoc& doc, long record, const SearchRequest& request);
+
+// The firm a request names: its company record's name and address lines, trimmed.
+struct SearchCompany {
+    CString name, address1, address2, address3;
+};
+enum class CompanyLookup { Found, Missing, Unavailable };
+// Seeks the code ("%-6s") in the company table: Found with a live record's details; Missing
+// (details empty) for an empty code, no record or a deleted one; Unavailable when the table
+// could not be opened (its opener has said so).
+CompanyLookup LookupSearchCompany(CSettlementDoc& doc, const CString& code, SearchCompany& company);
+
+// The number label of a stored MODE ("Volume/Folio #" for Land Title); empty for a letter
+// outside the table.
+CString SearchNumberLabel(const CString& mode);
 
 extern const char* const kSearchInUseMessage;
 

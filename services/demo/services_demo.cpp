@@ -1,13 +1,15 @@
 // The outside services' demo: a throw-away office whose current file has a Main entry with
 // two buyers and a company, the title-insurance order form on it, the registration, the
 // e-mail choice, the salutations, the Australia Post address confirmation and the Search
-// List with its print options. "--screenshot FOLDER" saves the seven as PNG files there
-// and exits; otherwise the order form runs until closed.
+// List with its print options, the request form and the view. "--screenshot FOLDER" saves
+// the nine as PNG files there and exits; otherwise the order form runs until closed.
 #include "core/window_routes.h"
 #include "services/aus_post_box.h"
 #include "services/install.h"
 #include "services/search_list_box.h"
 #include "services/search_print_options.h"
+#include "services/search_request_box.h"
+#include "services/search_view_box.h"
 #include "services/tests/services_office.h"
 #include "services/vellamy_box.h"
 #include "services/vellamy_register.h"
@@ -92,6 +94,23 @@ public:
                              {"OWNER", "Jo Owner"}, {"NUMBER", "3456"}, {"DATE_REQ", "20250514"}});
         CSearchListBox list(*o.doc);
         failed += Show(list, out, "search_list.png");
+        o.Add(0, {{"CODE", "DEMO"}, {"NAME", "Demo Settlements"}, {"ADD1", "1 Hay Street"}, {"ADD2", "Perth WA 6000"}});
+        CSearchInformation request(*o.doc);
+        request.m_request = services::NewSearchRequest(*o.doc, request.m_file);
+        request.m_request.owner = "Sam Seller";
+        request.m_newRequest = true;
+        failed += Show(request, out, "search_information.png");
+        CSearchView view(*o.doc);
+        services::ReadSearch(*o.doc, 1, view.m_request);
+        view.m_request.dateOrdered = "15/05/2025";
+        view.m_request.timeOrdered = "09:12:40";
+        view.m_request.line1 = "on Lot 12 Strata Plan 3456";
+        view.m_request.orderedBy = "MARY       2025/01";
+        view.m_request.timeRequested = "10:30:00";
+        view.m_request.cancelled = true;
+        services::LookupSearchCompany(*o.doc, view.m_request.code, view.m_company);
+        view.m_numberLabel = services::SearchNumberLabel(view.m_request.mode);
+        failed += Show(view, out, "search_view.png");
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

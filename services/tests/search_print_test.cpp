@@ -70,6 +70,26 @@ TEST_F(SearchPrint, UnorderedSearchesPrintTheirRowsAndAreMarkedOnce) {
     EXPECT_TRUE(Print(false, true).empty());
 }
 
+TEST_F(SearchPrint, TheProgressWindowStepsOncePerRecordAndCloses) {
+    o.Add(kSearchTable, {{"CODE", "DEMO"}, {"MODE", "L"}});
+    {
+        DATA4* t = d4open(o.Builder(), o.TablePath(kSearchTable));
+        d4go(t, 4);
+        d4delete(t);
+        d4close(t);
+    }
+    coretest::ProgressRecorder recorder;
+    Print(false, false);
+    ASSERT_EQ(recorder.log.windows.size(), 1u);
+    const coretest::ProgressLog::Window& w = recorder.log.windows[0];
+    EXPECT_EQ(w.title, "Searching Ordered Searches");
+    EXPECT_EQ(w.texts, (std::vector<CString>{"Please wait while Searches are processed......."}));
+    EXPECT_EQ(w.lower, 0);
+    EXPECT_EQ(w.upper, 4);
+    EXPECT_EQ(w.steps, 4) << "a cancelled record is a step too";
+    EXPECT_TRUE(w.hidden);
+}
+
 TEST_F(SearchPrint, TheOrderedReportMarksNothingAndNamesTheSide) {
     std::vector<SearchPrintRow> rows = Print(true, true);
     ASSERT_EQ(rows.size(), 4u);
