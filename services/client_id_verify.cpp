@@ -609,9 +609,17 @@ void CClientIdVerify::OnRefresh() {
 
 // ---- documents -------------------------------------------------------------------------------
 
-void CClientIdVerify::OnGridDoubleClick(NMHDR*, LRESULT* pResult) {
+void CClientIdVerify::OnGridDoubleClick(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
-    CCIVObject* entry = FocusedEntry();
+    // The row under the pointer, which a double-click need not have focused.
+    auto* notice = reinterpret_cast<XTP_NM_REPORTRECORDITEM*>(pNMHDR);
+    CCIVObject* entry = nullptr;
+    if (notice && notice->pRow && notice->pRow->GetRecord()) {
+        const int index = int(notice->pRow->GetRecord()->GetItem(0)->GetItemData());
+        if (index >= 0 && index < int(m_entries.size())) entry = m_entries[size_t(index)].get();
+    } else {
+        entry = FocusedEntry();
+    }
     if (!entry) return;
     if (entry->m_type != kScannedDocumentType && entry->m_type != kVerificationFormType && !entry->m_use) return;
     const CString path = entry->m_storedPath.IsEmpty() ? CivPath(m_doc, entry->m_number) : entry->m_storedPath;

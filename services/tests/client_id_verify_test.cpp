@@ -339,6 +339,34 @@ TEST_F(ClientIdVerify, AMissingScannerLibraryIsSaidWithItsPath) {
     EXPECT_EQ(ui.MessageBoxes().back().icon(), UINT(MB_ICONWARNING));
 }
 
+TEST_F(ClientIdVerify, ADoubleClickOpensStoredDocumentsOnly) {
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder launches([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    std::filesystem::create_directories(o.office.Native("T:\\program"));
+    std::fclose(std::fopen(o.office.Native("T:\\program\\docviewer.exe").c_str(), "w"));
+    std::filesystem::permissions(o.office.Native("T:\\program\\docviewer.exe"), std::filesystem::perms::owner_all);
+    o.doc->m_programFolder = "T:\\program";
+    Stored("AB", 0, "PA1234567", 5);
+    Stored("AB", 17, "DEMO_AB-20250101000000.pdf", 1, true);
+    RunFixed([&](Dialog&, CClientIdVerify& dlg) {
+        auto doubleClick = [&](int row) {
+            const CRect cell = dlg.m_grid.GetCellRect(dlg.m_grid.GetRows()->GetAt(row), dlg.m_grid.GetColumns()->GetAt(1));
+            ::SendMessage(dlg.m_grid.GetSafeHwnd(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+        };
+        doubleClick(0);
+        EXPECT_TRUE(launched.empty()) << "a passport entry has no document";
+        doubleClick(1);
+    });
+    ASSERT_EQ(launched.size(), 1u);
+    std::string line;
+    for (const std::string& a : launched[0].argv) line += a + " ";
+    EXPECT_NE(line.find("-open:T:\\office\\Documents\\CIV\\DEMO_AB-20250101000000.pdf "), std::string::npos) << line;
+    EXPECT_EQ(launched[0].secret, "install-pass");
+}
+
 class ClientIdChooser : public ClientIdVerify {
 protected:
     ClientIdChooser() {
