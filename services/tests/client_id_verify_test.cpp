@@ -235,6 +235,23 @@ TEST_F(ClientIdVerify, AnEntryTypedInIsSavedProtectedAndShownBackAsTyped) {
     EXPECT_EQ(Number(rows[0]), CString('9', kMaxDocumentNumber));
 }
 
+TEST_F(ClientIdVerify, CancelWithChangesAsksAndYesSaves) {
+    for (int answer : {IDNO, IDYES}) {
+        RunFixed([&](Dialog& d, CClientIdVerify&) {
+            d.Click(kIdcCivAddEntry);
+            d.Focus(kIdcCivDocumentNumber).PressKeys("MC-1");
+            // Escape while editing leaves the dialog open: its Cancel is greyed.
+            d.PressKey(Qt::Key_Escape);
+            ASSERT_TRUE(d.IsOpen());
+            d.Click(kIdcCivSaveEntry);
+            ui.ExpectMessageBox(kCivExitQuestion, answer);
+            d.Cancel();
+            EXPECT_FALSE(d.IsOpen());
+        });
+        EXPECT_EQ(Entries("AB").size(), answer == IDYES ? 1u : 0u);
+    }
+}
+
 TEST_F(ClientIdVerify, ALockedTableIsSaidTheEntriesKeptAndCivDateLeft) {
     DATA4* other = d4open(o.Builder(), o.TablePath(kCivTable));
     ASSERT_NE(other, nullptr);
