@@ -21,6 +21,8 @@
 #include "platform/win/clock.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
+#include "platform/win/module.h"
+#include "platform/win/win_error.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/xbase/xbase.h"
@@ -657,6 +659,17 @@ void CClientIdVerify::OnGridDrop(NMHDR*, LRESULT* pResult) {
 }
 
 void CClientIdVerify::OnScanDocs() {
+    // The loader's own words say why an outside library did not load.
+    const CString library = documents::ScannerLibraryPath(m_doc);
+    if (HMODULE probe = LoadLibraryEx(library, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
+        FreeLibrary(probe);
+    } else {
+        const DWORD code = GetLastError();
+        CString text;
+        text.Format("Unable to load %s\n Error: %d: %s", (LPCTSTR)library, int(code), win::lastLoadError().c_str());
+        MessageBox(text, "Error", MB_OK | MB_ICONWARNING);
+        return;
+    }
     const documents::ScanOutcome outcome = documents::RunScanner(m_doc);
     switch (outcome.kind) {
         case documents::ScanOutcome::Kind::NotLoaded:

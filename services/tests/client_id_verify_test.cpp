@@ -353,6 +353,8 @@ TEST_F(ClientIdVerify, AMissingScannerLibraryIsSaidWithItsPath) {
     });
     ASSERT_FALSE(ui.MessageBoxes().empty());
     EXPECT_EQ(ui.MessageBoxes().back().caption, "Error");
+    // The loader's own reason.
+    EXPECT_NE(ui.MessageBoxes().back().text.Find("no library file"), -1) << ui.MessageBoxes().back().text.GetString();
     EXPECT_EQ(ui.MessageBoxes().back().icon(), UINT(MB_ICONWARNING));
 }
 
