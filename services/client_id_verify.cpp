@@ -113,11 +113,11 @@ void RegisterDialog() {
     d.Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU).Font("MS Shell Dlg", 8);
     d.LText("Client Name", IDC_STATIC, 7, 9, 48, 8)
         .EditText(kIdcCivName, 58, 7, 190, 12, kShown)
-        .ComboBox(kIdcCivNames, 58, 7, 190, 160, kDropList)
+        .ComboBox(kIdcCivNames, 58, 7, 190, 160, kDropList | CBS_SORT)
         .Not(WS_VISIBLE)
         .LText("Client Code", IDC_STATIC, 256, 9, 40, 8)
         .EditText(kIdcCivCode, 298, 7, 60, 12, kShown)
-        .ComboBox(kIdcCivCodes, 298, 7, 60, 160, kDropList)
+        .ComboBox(kIdcCivCodes, 298, 7, 60, 160, kDropList | CBS_SORT)
         .Not(WS_VISIBLE)
         .PushButton("", kIdcCivRefresh, 364, 5, 18, 16, WS_TABSTOP)
         .Not(WS_VISIBLE)
@@ -320,10 +320,13 @@ void CClientIdVerify::ReadClients() {
         CString address = FieldTextTrimmed(clients, "ADD1");
         const CString add2 = FieldTextTrimmed(clients, "ADD2");
         if (!add2.IsEmpty()) address += ", " + add2;
+        {
+            // Before the posts, so that a name the user picks at once has its address.
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_addresses.push_back(address);
+        }
         PostText(kWmCivClientName, record, FieldTextTrimmed(clients, "NAME"));
         PostText(kWmCivClientCode, record, FieldTextTrimmed(clients, "CODE"));
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_addresses.push_back(address);
     }
     d4close(clients);
 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -165,7 +166,7 @@ private:
     HWND m_target = nullptr;  // where the worker posts
     std::mutex m_lock;        // the addresses and the texts in flight
     std::vector<CString> m_addresses;  // n: the address of client record n + 1
-    std::vector<std::unique_ptr<CString>> m_pending;
+    std::list<std::unique_ptr<CString>> m_pending;
 };
 
 namespace services {

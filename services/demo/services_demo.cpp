@@ -87,7 +87,7 @@ int ShowIdentification(servicestest::ServicesOffice& o, const std::filesystem::p
     while (!chooser.WorkerStarted() && waited.elapsed() < 5000) QCoreApplication::processEvents();
     chooser.WaitForWorker();
     QCoreApplication::processEvents();
-    chooser.m_names.SetCurSel(0);
+    chooser.m_names.SetCurSel(chooser.m_names.FindStringExact(-1, "SAMPLE, Pat"));
     chooser.SendMessage(WM_COMMAND, MAKEWPARAM(services::kIdcCivNames, CBN_SELCHANGE), LPARAM(chooser.m_names.GetSafeHwnd()));
     chooser.SendMessage(WM_COMMAND, MAKEWPARAM(services::kIdcCivRefresh, BN_CLICKED), 0);
     failed += Save(chooser, folder, "client_identification_chooser.png");

@@ -441,9 +441,9 @@ TEST_F(ClientIdChooser, TheWorkerFillsBothListsOnItsOwnConnection) {
         d.Ok();
         ASSERT_TRUE(d.IsOpen());
         FillLists(dlg);
-        EXPECT_EQ(Items(dlg.m_names), (std::vector<CString>{"SAMPLE, Pat", "OTHER, Sam", "THIRD, Jo"}));
+        EXPECT_EQ(Items(dlg.m_names), (std::vector<CString>{"OTHER, Sam", "SAMPLE, Pat", "THIRD, Jo"}));
         EXPECT_EQ(Items(dlg.m_codes), (std::vector<CString>{"AB", "ABC", "CD"}));
-        // The third name by keys; the code and address follow, the entries load on leaving.
+        // The last name by keys; the code and address follow, the entries load on leaving.
         d.Focus(kIdcCivNames).PressKey(Qt::Key_Down).PressKey(Qt::Key_Down).PressKey(Qt::Key_Down);
         EXPECT_EQ(d.Text(kIdcCivCodes), "CD");
         EXPECT_EQ(d.Text(kIdcCivAddress), "3 Hill Way");
