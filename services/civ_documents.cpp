@@ -53,7 +53,10 @@ bool ShowsUseMark(const CCIVObject& entry, int64_t now) {
 
 bool ValidDateOfId(const CString& text) {
     const CString trimmed = TrimBoth(text);
-    return trimmed.IsEmpty() || (trimmed.GetLength() == 10 && TextDateToTime(trimmed) != 0);
+    if (trimmed.IsEmpty()) return true;
+    // A day that does not exist ("31/02/2025") reads as another one; it must read back as typed.
+    const int64_t time = trimmed.GetLength() == 10 ? TextDateToTime(trimmed) : 0;
+    return time != 0 && TimeToText(time) == trimmed;
 }
 
 CString ShortenedDocumentName(const CString& name) {

@@ -5,6 +5,7 @@
 #include "services/aus_post_box.h"
 #include "services/aus_post_button.h"
 #include "services/aus_post_form.h"
+#include "services/client_id_verify.h"
 #include "services/resources.h"
 #include "services/search_list_box.h"
 #include "services/title_insurance_command.h"
@@ -24,7 +25,9 @@ void InstallServices() {
         }
         ctx.ReleaseConnection();
     });
+    shell::RegisterCommandHandler(ID_ADD_VOI, [](shell::CommandContext& ctx) { OnAddVoiDetails(ctx); });
     parties::PartyServices party = parties::GetPartyServices();
+    party.identifyClient = IdentifyClient;
     party.confirmAustPostAddress = [](CWnd* owner, parties::AustPostAddress& address) {
         CAustPostBox box(owner);
         box.m_address = address.address;

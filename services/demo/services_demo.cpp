@@ -1,10 +1,14 @@
 // The outside services' demo: a throw-away office whose current file has a Main entry with
 // two buyers and a company, the title-insurance order form on it, the registration, the
 // e-mail choice, the salutations, the Australia Post address confirmation and the Search
-// List with its print options, the request form and the view. "--screenshot FOLDER" saves
-// the nine as PNG files there and exits; otherwise the order form runs until closed.
+// List with its print options, the request form and the view, and the client identification
+// dialog, fixed on a client and in its chooser mode with the worker's lists filled.
+// "--screenshot FOLDER" saves them as PNG files there and exits; otherwise the order form
+// runs until closed.
 #include "core/window_routes.h"
+#include "platform/win/clock.h"
 #include "services/aus_post_box.h"
+#include "services/client_id_verify.h"
 #include "services/install.h"
 #include "services/search_list_box.h"
 #include "services/search_print_options.h"
@@ -15,6 +19,7 @@
 #include "services/vellamy_register.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +42,58 @@ int Show(Dialog& dialog, const std::filesystem::path& folder, const char* name) 
     dialog.ShowWindow(SW_SHOW);
     int failed = Save(dialog, folder, name);
     dialog.DestroyWindow();
+    return failed;
+}
+
+// The identification dialog on client "AB" with three entries, and in chooser mode with the
+// client lists filled by its worker and "AB" picked.
+int ShowIdentification(servicestest::ServicesOffice& o, const std::filesystem::path& folder) {
+    o.Client("AB", "Ms", "SAMPLE", "Pat", {{"NAME", "SAMPLE, Pat"}, {"ADD1", "1 Hay Street"}, {"ADD2", "Perth WA 6000"}});
+    o.Client("BR", "Mr", "BUYER", "Robert", {{"NAME", "BUYER, Robert"}, {"ADD1", "3 Oak Street"}});
+    o.Client("ST", "Dr", "SELLER", "Sam", {{"NAME", "SELLER, Sam"}, {"ADD1", "12 Hill Road"}});
+    services::CivEntries entries;
+    const struct {
+        int type;
+        const char *number, *location;
+        int daysAgo;
+    } rows[] = {{0, "PA1234567", "Australia Post - Perth", 800},
+                {1, "WA-998877", "Demo Settlements - Front desk", 20},
+                {17, "DEMO_AB-20250514103000.pdf", "", 0}};
+    for (const auto& r : rows) {
+        auto e = std::make_unique<services::CCIVObject>();
+        e->m_type = r.type;
+        e->m_number = r.number;
+        e->m_location = r.location;
+        e->m_entered = win::nowSeconds() - r.daysAgo * 86400LL;
+        e->m_dateOfId = r.type == 17 ? "" : "14/05/2025";
+        e->m_performedBy = r.type == 17 ? "" : "MARY";
+        e->m_use = r.type == 17;
+        entries.push_back(std::move(e));
+    }
+    services::SaveClientDocuments(*o.doc, "AB", entries);
+    int failed = 0;
+    {
+        CClientIdVerify fixed(*o.doc);
+        fixed.m_code = "AB";
+        fixed.m_name = "SAMPLE, Pat";
+        fixed.m_address = "1 Hay Street, Perth WA 6000";
+        fixed.LoadDocuments();
+        failed += Show(fixed, folder, "client_identification.png");
+    }
+    CClientIdVerify chooser(*o.doc);
+    chooser.m_chooser = true;
+    if (!chooser.Create(CClientIdVerify::IDD)) return failed + 1;
+    chooser.ShowWindow(SW_SHOW);
+    QElapsedTimer waited;
+    waited.start();
+    while (!chooser.WorkerStarted() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    chooser.WaitForWorker();
+    QCoreApplication::processEvents();
+    chooser.m_names.SetCurSel(chooser.m_names.FindStringExact(-1, "SAMPLE, Pat"));
+    chooser.SendMessage(WM_COMMAND, MAKEWPARAM(services::kIdcCivNames, CBN_SELCHANGE), LPARAM(chooser.m_names.GetSafeHwnd()));
+    chooser.SendMessage(WM_COMMAND, MAKEWPARAM(services::kIdcCivRefresh, BN_CLICKED), 0);
+    failed += Save(chooser, folder, "client_identification_chooser.png");
+    chooser.DestroyWindow();
     return failed;
 }
 
@@ -111,6 +168,7 @@ public:
         services::LookupSearchCompany(*o.doc, view.m_request.code, view.m_company);
         view.m_numberLabel = services::SearchNumberLabel(view.m_request.mode);
         failed += Show(view, out, "search_view.png");
+        failed += ShowIdentification(o, out);
         m_exit = failed ? 1 : 0;
         return FALSE;
     }

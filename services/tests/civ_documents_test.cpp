@@ -35,7 +35,7 @@ TEST(CivEntries, TypesUseMarksDatesAndNames) {
     EXPECT_FALSE(ShowsUseMark(e, now));
 
     for (const char* good : {"", "05/03/2025", " 31/12/1999 "}) EXPECT_TRUE(ValidDateOfId(good)) << good;
-    for (const char* bad : {"5/3/25", "31/02/2025x", "yesterday", "00/00/0000"}) EXPECT_FALSE(ValidDateOfId(bad)) << bad;
+    for (const char* bad : {"5/3/25", "31/02/2025x", "31/02/2025", "yesterday", "00/00/0000"}) EXPECT_FALSE(ValidDateOfId(bad)) << bad;
 
     const CString longName = CString('x', 200) + ".pdf";
     const CString shortened = ShortenedDocumentName(longName);
