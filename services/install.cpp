@@ -5,6 +5,7 @@
 #include "services/aus_post_box.h"
 #include "services/aus_post_button.h"
 #include "services/aus_post_form.h"
+#include "services/bill_searches_box.h"
 #include "services/resources.h"
 #include "services/search_list_box.h"
 #include "services/title_insurance_command.h"
@@ -20,6 +21,13 @@ void InstallServices() {
     shell::RegisterCommandHandler(ID_VIEW_SEARCHES, [](shell::CommandContext& ctx) {
         {
             CSearchListBox box(ctx.Session());
+            box.DoModal();
+        }
+        ctx.ReleaseConnection();
+    });
+    shell::RegisterCommandHandler(ID_BILL_SEARCHES, [](shell::CommandContext& ctx) {
+        {
+            CBillSearches box(ctx.Session());
             box.DoModal();
         }
         ctx.ReleaseConnection();
