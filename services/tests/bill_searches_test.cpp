@@ -206,6 +206,19 @@ TEST_F(BillSearches, WithNothingReceivedAndUnbilledOnlyTheClosingRowsShow) {
     });
 }
 
+TEST_F(BillSearches, ATableThatDoesNotOpenLeavesTheListEmpty) {
+    FourOf("AB");
+    std::filesystem::remove(o.office.Native(o.TablePath(kSettings)));
+    ui.ExpectMessageBoxContaining("");
+    Run([&](Dialog& d, CBillSearches& box) {
+        Find(d, "");
+        EXPECT_EQ(box.Grid().GetRecords()->GetCount(), 0) << "not even the closing rows";
+        EXPECT_TRUE(box.Searches().empty());
+        ui.ExpectMessageBox(kBillSearchesNoneSelected);
+        d.Click(kIdcBillFlag);
+    });
+}
+
 TEST_F(BillSearches, FindListsEachCompanyWithItsSubtotalAndTheGrandTotal) {
     const std::vector<long> ab = FourOf("AB");
     // ABC's searches are cancelled, not yet received or already billed: no rows, no subtotal.
