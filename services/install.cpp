@@ -6,6 +6,7 @@
 #include "services/aus_post_button.h"
 #include "services/aus_post_form.h"
 #include "services/client_id_verify.h"
+#include "services/bill_searches_box.h"
 #include "services/resources.h"
 #include "services/search_list_box.h"
 #include "services/title_insurance_command.h"
@@ -26,6 +27,13 @@ void InstallServices() {
         ctx.ReleaseConnection();
     });
     shell::RegisterCommandHandler(ID_ADD_VOI, [](shell::CommandContext& ctx) { OnAddVoiDetails(ctx); });
+    shell::RegisterCommandHandler(ID_BILL_SEARCHES, [](shell::CommandContext& ctx) {
+        {
+            CBillSearches box(ctx.Session());
+            box.DoModal();
+        }
+        ctx.ReleaseConnection();
+    });
     parties::PartyServices party = parties::GetPartyServices();
     party.identifyClient = IdentifyClient;
     party.confirmAustPostAddress = [](CWnd* owner, parties::AustPostAddress& address) {

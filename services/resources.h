@@ -18,6 +18,7 @@ inline constexpr UINT kVellamyBoxDialog = 88;
 inline constexpr UINT kVellamyEmailDialog = 266;
 inline constexpr UINT kSearchPrintDialog = 174;
 inline constexpr UINT kSearchListDialog = 173;
+inline constexpr UINT kBillSearchesDialog = 57;
 
 // The Search List (173).
 inline constexpr int kIdcSearchStates = 2452;
@@ -32,6 +33,14 @@ inline constexpr int kIdcSearchAdd = 1020;
 inline constexpr int kIdcSearchEdit = 1496;
 inline constexpr int kIdcSearchPrint = 2142;
 inline constexpr int kIdcSearchDelete = 1410;
+
+// Bill Searches (57).
+inline constexpr int kIdcBillCompany = 1306;
+inline constexpr int kIdcBillFind = 1628;
+inline constexpr int kIdcBillGrid = 1618;
+inline constexpr int kIdcBillSaveCsv = 2437;
+inline constexpr int kIdcBillFlag = 1643;
+inline constexpr int kIdcBillPrint = 2142;
 
 // Pictures.
 inline constexpr UINT kImageCancel = 13;

@@ -3,6 +3,7 @@
 // print with marking over an office of 10^4 requested searches, unmarked again between runs.
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
+#include "services/bill_searches.h"
 #include "services/search_list.h"
 #include "services/search_print.h"
 #include "services/tests/services_office.h"
@@ -87,9 +88,40 @@ void BM_UnorderedPrintWithMarking(benchmark::State& state) {
     state.counters["rows"] = double(rows.size());
 }
 
+// Bill Searches' Find over an office of 10^4 received, unbilled searches of 100 companies.
+servicestest::ServicesOffice& BillOffice() {
+    static auto office = [] {
+        auto o = SearchOffice(10000, true);
+        DATA4* t = d4open(o->Builder(), o->TablePath(kSearchTable));
+        if (!t) std::abort();
+        d4lockAll(t);
+        for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
+            f4assign(d4field(t, "DATE_ORD"), "20250402");
+            f4assign(d4field(t, "DATE_REC"), "20250403");
+            f4assign(d4field(t, "WANT_FAX"), d4recNo(t) % 3 == 0 ? "T" : "F");
+        }
+        d4close(t);
+        return o;
+    }();
+    return *office;
+}
+
+void BM_BillSearchesFind(benchmark::State& state) {
+    servicestest::ServicesOffice& o = BillOffice();
+    std::vector<CSearchData> searches;
+    size_t groups = 0;
+    for (auto _ : state) {
+        if (!LoadBillSearches(*o.doc, "", searches)) state.SkipWithError("not found");
+        groups = GroupByCompany(searches).size();
+    }
+    state.counters["searches"] = double(searches.size());
+    state.counters["companies"] = double(groups);
+}
+
 BENCHMARK(BM_ListAllSearches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListOwnerText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedPrintWithMarking)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BillSearchesFind)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

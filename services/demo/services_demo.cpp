@@ -1,14 +1,15 @@
 // The outside services' demo: a throw-away office whose current file has a Main entry with
 // two buyers and a company, the title-insurance order form on it, the registration, the
 // e-mail choice, the salutations, the Australia Post address confirmation and the Search
-// List with its print options, the request form and the view, and the client identification
-// dialog, fixed on a client and in its chooser mode with the worker's lists filled.
-// "--screenshot FOLDER" saves them as PNG files there and exits; otherwise the order form
-// runs until closed.
+// List with its print options, the request form and the view, Bill Searches after a Find,
+// and the client identification dialog, fixed on a client and in its chooser mode with the
+// worker's lists filled. "--screenshot FOLDER" saves them as PNG files there and exits;
+// otherwise the order form runs until closed.
 #include "core/window_routes.h"
 #include "platform/win/clock.h"
 #include "services/aus_post_box.h"
 #include "services/client_id_verify.h"
+#include "services/bill_searches_box.h"
 #include "services/install.h"
 #include "services/search_list_box.h"
 #include "services/search_print_options.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,39 @@ int ShowIdentification(servicestest::ServicesOffice& o, const std::filesystem::p
     chooser.SendMessage(WM_COMMAND, MAKEWPARAM(services::kIdcCivRefresh, BN_CLICKED), 0);
     failed += Save(chooser, folder, "client_identification_chooser.png");
     chooser.DestroyWindow();
+// Bill Searches after Find over received searches of two firms, priced from demo fees.
+int ShowBillSearches(servicestest::ServicesOffice& o, const std::filesystem::path& folder) {
+    for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
+             {"RateSeaN", "20.00"}, {"RateSeaNC", "G"}, {"RateSeaE", "16.50"}, {"RateSeaEC", "I"},
+             {"RateSeaP", "12.00"}, {"RateSeaPC", "F"}, {"RateSeaC", "8.00"}, {"RateSeaCC", "G"},
+             {"RateSeaF", "5.50"}, {"RateSeaFC", "G"}})
+        o.Write(10, 1, field, value);
+    o.Add(kCompanyTable, {{"CODE", "HILLS"}, {"NAME", "Hills Conveyancing"}});
+    const struct {
+        const char* code;
+        const char* mode;
+        const char* number;
+        const char* address;
+        const char* fax;
+        const char* urgent;
+    } searches[] = {
+        {"DEMO", "L", "1234/567", "12 Hill Road, Subiaco", "F", "F"},
+        {"DEMO", "S", "3456", "4/7 Bay View, Perth", "T", "F"},
+        {"HILLS", "L", "/", "8 Lake Street, Northbridge", "T", "T"},
+        {"HILLS", "T", "N123456", "22 Mill Point Road, South Perth", "F", "F"},
+        {"HILLS", "H", "2001/88", "5 King Street, Perth", "F", "F"},
+    };
+    for (const auto& s : searches)
+        o.Add(kSearchTable, {{"CODE", s.code}, {"MODE", s.mode}, {"NUMBER", s.number}, {"ADDRESS", s.address},
+                             {"WANT_FAX", s.fax}, {"URGENT", s.urgent}, {"DATE_REQ", "20250505"},
+                             {"DATE_ORD", "20250506"}, {"DATE_REC", "20250512"},
+                             {"ORDERED_BY", "MARY       2025/01"}});
+    CBillSearches bill(*o.doc);
+    if (!bill.Create(CBillSearches::IDD)) return 1;
+    bill.ShowWindow(SW_SHOW);
+    bill.LoadUnbilledSearches();
+    const int failed = Save(bill, folder, "bill_searches.png");
+    bill.DestroyWindow();
     return failed;
 }
 
@@ -169,6 +205,7 @@ public:
         view.m_numberLabel = services::SearchNumberLabel(view.m_request.mode);
         failed += Show(view, out, "search_view.png");
         failed += ShowIdentification(o, out);
+        failed += ShowBillSearches(o, out);
         m_exit = failed ? 1 : 0;
         return FALSE;
     }
