@@ -97,6 +97,9 @@ int ShowIdentification(servicestest::ServicesOffice& o, const std::filesystem::p
     chooser.SendMessage(WM_COMMAND, MAKEWPARAM(services::kIdcCivRefresh, BN_CLICKED), 0);
     failed += Save(chooser, folder, "client_identification_chooser.png");
     chooser.DestroyWindow();
+    return failed;
+}
+
 // Bill Searches after Find over received searches of two firms, priced from demo fees.
 int ShowBillSearches(servicestest::ServicesOffice& o, const std::filesystem::path& folder) {
     for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{
