@@ -146,9 +146,17 @@ TEST_F(ClientExport, SidesActedForGiveTheBuyerThenTheSeller) {
 }
 
 TEST_F(ClientExport, HeaderNamesSellerFileAndClientFieldsInTableOrder) {
+    File("2025/02", "OTHER", "OTHER");
+    coretest::ProgressRecorder progress;
     int lines = 0;
     ASSERT_EQ(Export(lines), ClientExportResult::Written);
     EXPECT_EQ(lines, 0);
+    ASSERT_EQ(progress.log.windows.size(), 1u);
+    const coretest::ProgressLog::Window& window = progress.log.windows[0];
+    EXPECT_EQ(window.title, "Processing Buyer/Seller File");
+    EXPECT_EQ(window.texts, (std::vector<CString>{"Please wait while the Buyer/Seller files are processed......."}));
+    EXPECT_EQ(window.upper, 2) << "one step per settlement file";
+    EXPECT_EQ(window.steps, 2);
     ClientList list = Read();
     std::vector<std::string> names;
     for (int table : {int(kVendorTable), int(kPropsTable), kClientsTable}) {
