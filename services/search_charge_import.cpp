@@ -12,6 +12,7 @@
 #include "platform/xtp/report_column.h"
 #include "shell/command_context.h"
 
+#include <iterator>
 #include <string>
 #include <unordered_map>
 

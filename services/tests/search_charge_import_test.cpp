@@ -87,6 +87,7 @@ protected:
     SearchChargeImport() {
         ui.OnDialog<CPrintGridReport>([this](Dialog& d, CPrintGridReport& report) {
             shown = true;
+            caption = d.Caption();
             cells = Cells(report);
             d.Cancel();
         });
@@ -95,6 +96,7 @@ protected:
     ServicesOffice o;
     mfc::testing::UiDriver ui;
     bool shown = false;
+    CString caption;
     std::vector<std::vector<CString>> cells;
 };
 
@@ -194,6 +196,7 @@ TEST_F(SearchChargeImport, CommandShowsTheReport) {
     ctx.chosenFile = "T:\\scratch\\extract.csv";
     Run(ctx);
     EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, "Company Search Mismatch Report");
     ASSERT_EQ(cells.size(), 3u) << "one row, the separator and the totals";
     EXPECT_EQ(cells[0][1], "01/05/2025");
     EXPECT_EQ(cells[0][8], "130.00");
