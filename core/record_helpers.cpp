@@ -54,8 +54,16 @@ int ExportGridToCsv(const CString& path, const CsvGridSource& grid) {
 }
 
 void AppendCsvPair(CString& firstLine, CString& secondLine, const CString& firstValue, const CString& secondValue) {
-    firstLine += "\"" + TrimBoth(firstValue) + "\",";
-    secondLine += "\"" + TrimBoth(secondValue) + "\",";
+    // Quotes inside a value are doubled, so that a reader keeps the value whole.
+    auto append = [](CString& line, const CString& text) {
+        CString value = TrimBoth(text);
+        if (value.Find('"') >= 0) value.Replace("\"", "\"\"");
+        line += '"';
+        line += value;
+        line += "\",";
+    };
+    append(firstLine, firstValue);
+    append(secondLine, secondValue);
 }
 
 int FieldIndexByName(DATA4* table, const char* name) {

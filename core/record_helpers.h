@@ -26,7 +26,7 @@ public:
 // it are doubled. 0 written, 1 empty path, 2 the file cannot be created. Replaces a file.
 int ExportGridToCsv(const CString& path, const CsvGridSource& grid);
 
-// Appends each value, trimmed, as "\"value\"," to its line.
+// Appends each value, trimmed and with its quotes doubled, as "\"value\"," to its line.
 void AppendCsvPair(CString& firstLine, CString& secondLine, const CString& firstValue, const CString& secondValue);
 
 // 1 when the table is open and has a field of that name (compared in capitals), else 0.

@@ -7,7 +7,9 @@
 #include "services/aus_post_form.h"
 #include "services/client_id_verify.h"
 #include "services/bill_searches_box.h"
+#include "services/client_export.h"
 #include "services/resources.h"
+#include "services/search_charge_import.h"
 #include "services/search_list_box.h"
 #include "services/title_insurance_command.h"
 #include "shell/command_context.h"
@@ -34,6 +36,8 @@ void InstallServices() {
         }
         ctx.ReleaseConnection();
     });
+    shell::RegisterCommandHandler(ID_EXPORT_FILE_DATA, [](shell::CommandContext& ctx) { OnExportFileData(ctx); });
+    shell::RegisterCommandHandler(ID_IMPORT_EXTRACTS, [](shell::CommandContext& ctx) { OnImportExtracts(ctx); });
     parties::PartyServices party = parties::GetPartyServices();
     party.identifyClient = IdentifyClient;
     party.confirmAustPostAddress = [](CWnd* owner, parties::AustPostAddress& address) {

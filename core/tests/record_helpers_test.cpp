@@ -101,6 +101,8 @@ TEST_F(RecordHelpers, CsvPairTrimsBothValues) {
     AppendCsvPair(first, second, "  Name ", "\tSmith  ");
     EXPECT_EQ(first, "\"x\",\"Name\",");
     EXPECT_EQ(second, "\"Smith\",");
+    AppendCsvPair(first, second, "Mill", " The \"Old\" Mill ");
+    EXPECT_EQ(second, "\"Smith\",\"The \"\"Old\"\" Mill\",") << "quotes inside a value are doubled";
 }
 
 TEST_F(RecordHelpers, FieldsAreFoundInCapitals) {
