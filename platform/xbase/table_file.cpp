@@ -480,6 +480,8 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
 }
 
 int TableFile::updateIndexHold() {
+    // Records kept while the table was held go with the hold.
+    if (!trusted() && !m_chunks.empty()) dropChunks();
     bool want = m_locks.holdsFile();
     if (want == m_indexHeld) return 0;
     int rc = 0;
