@@ -289,7 +289,7 @@ TEST_F(TableTest, AHeldTableReadsOutOfOrderFromMemoryAndAfreshOnceLetGo) {
     ASSERT_EQ(d4lockAll(d), 0);
     for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
     ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_GE(readCalls(), 0) << "no /proc/self/io";
+    if (readCalls() < 0) GTEST_SKIP() << "no /proc/self/io to count reads with";
     std::vector<long> order;
     for (long r = 1; r <= kRecords; ++r) order.push_back(r);
     std::shuffle(order.begin(), order.end(), std::mt19937(5));
