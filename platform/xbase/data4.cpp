@@ -63,6 +63,8 @@ int d4skip(DATA4* d, long n) {
         explicit Hold(ApiMutex& mutex) : m(mutex) { m.lock(); }
         ~Hold() { m.unlock(); }
     } hold(d->conn->mutex);
+    // The common step of a walk without a call into the table code.
+    if (n == 1 && skipInPlace(d)) return 0;
     return skipData(d, n);
 }
 

@@ -68,6 +68,20 @@ inline void resetMemos(DATA4* d) {
 int loadMemo(FIELD4* f);
 void blankRecord(DATA4* d);
 
+// A walk forwards through unchanged records served in place moves along the buffer: true
+// when it did (the caller's d4skip(1) is done), false when skipData must run.
+inline bool skipInPlace(DATA4* d) {
+    if (!d->view || d->changed || d->appending || d->selected || d->eof || d->recNo >= d->table->cachedCount())
+        return false;
+    const char* next = d->table->viewNext(d->recNo + 1, d->viewHold.get());
+    if (!next) return false;
+    d->view = next;
+    ++d->recNo;
+    d->bof = false;
+    resetMemos(d);
+    return true;
+}
+
 // Handle operations; API functions take the connection's lock and check pending errors.
 int flushData(DATA4* d);
 int goData(DATA4* d, long recNo, bool sequential = false);

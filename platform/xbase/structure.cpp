@@ -277,6 +277,7 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
         Connection::Internal tx(*conn);
         rc = t.markWritten();
         if (rc == 0) rc = copyOver(newDbf, t.dbf());
+        t.dropReadAhead();  // the whole file changed underneath what the table keeps
         if (rc == 0 && layout.hasMemo()) {
             if (MemoFile* m = t.memoFile()) {
                 rc = copyOver(newDbt, m->file());

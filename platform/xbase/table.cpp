@@ -159,8 +159,9 @@ int goData(DATA4* d, long recNo, bool sequential) {
     TableFile& t = *d->table;
     if (recNo < 1 || recNo > t.cachedCount()) (void)t.refreshHeader();
     if (recNo < 1 || recNo > t.cachedCount()) return r4entry;
-    // Only an unbroken walk forwards reads ahead; any other move reads the disk afresh.
-    if (!sequential) t.dropReadAhead();
+    // Only an unbroken walk forwards reads ahead; any other move reads the disk afresh,
+    // unless nobody else can write the table.
+    if (!sequential) t.endWalk();
     dropView(d);
     if (sequential) {
         // In place from the read-ahead when it holds the record; a record this connection
@@ -213,17 +214,7 @@ int topData(DATA4* d) { return endData(d, true); }
 int bottomData(DATA4* d) { return endData(d, false); }
 
 int skipData(DATA4* d, long n) {
-    // A walk forwards through unchanged records served in place moves along the buffer.
-    if (n == 1 && d->view && !d->changed && !d->appending && !d->selected && !d->eof &&
-        d->recNo < d->table->cachedCount()) {
-        if (const char* next = d->table->viewNext(d->recNo + 1, d->viewHold.get())) {
-            d->view = next;
-            ++d->recNo;
-            d->bof = false;
-            resetMemos(d);
-            return 0;
-        }
-    }
+    if (n == 1 && skipInPlace(d)) return 0;
     int rc = flushData(d);
     if (rc != 0) return rc;
     if (d->appending) {
@@ -406,6 +397,7 @@ int moveRecords(TableFile& t, long from, long count, long to) {
         buf.resize(size_t(n) * len);
         if (t.dbf().read(layout.recordOffset(r), buf.data(), buf.size()) != 0) return e4read;
         int rc = t.dbf().write(layout.recordOffset(to), buf.data(), buf.size());
+        t.dropReadAhead();  // records moved underneath what the table keeps
         if (rc != 0) return rc;
         to += n;
     }
@@ -467,6 +459,7 @@ int packData(DATA4* d) {
         bool moves = firstOut != r || long(out.size() / len) != n;
         if (!out.empty() && moves) rc = t.dbf().write(layout.recordOffset(firstOut), out.data(), out.size());
     }
+    t.dropReadAhead();  // records moved underneath what the table keeps
     if (rc == 0 && kept != count) rc = t.setRecordCount(kept);
     if (rc == 0) rc = rebuildIndexes(d);
     rc = tx.finish(rc);

@@ -17,6 +17,10 @@ namespace xbase {
 
 namespace {
 constexpr size_t kReadAheadBytes = 64 * 1024;
+// Chunks of a held table: small, as reads out of order touch one record of each; at most
+// as much in all as an index file keeps cached.
+constexpr size_t kChunkBytes = 4096;
+constexpr size_t kMaxChunkBytes = 64 * 1024 * 1024;
 // Buffered appends beyond this go down early (without the count, which waits for the end).
 constexpr size_t kTailBytes = 256 * 1024;
 }
@@ -173,7 +177,58 @@ int TableFile::readRecord(long recNo, char* image) {
         std::memcpy(image, b, size_t(m_layout.recordLen));
         return 0;
     }
+    if (trusted()) {
+        int rc = 0;
+        if (const char* c = chunkRecord(recNo, rc)) {
+            std::memcpy(image, c, size_t(m_layout.recordLen));
+            return 0;
+        }
+        if (rc != 0) return rc;
+    } else if (!m_chunks.empty()) {
+        dropChunks();  // kept from a hold that has ended
+    }
     return m_dbf.read(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen)) == 0 ? 0 : e4read;
+}
+
+const char* TableFile::chunkRecord(long recNo, int& rc) {
+    rc = 0;
+    const size_t len = size_t(m_layout.recordLen);
+    if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
+    const long key = (recNo - 1) / m_perChunk;
+    const long first = key * m_perChunk + 1;
+    if (auto it = m_chunks.find(key); it != m_chunks.end() && recNo < first + it->second.count)
+        return it->second.bytes.data() + size_t(recNo - first) * len;
+    // Records not yet written wait in the tail and are never read from the file.
+    const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
+    if (recNo > last) return nullptr;
+    if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) dropChunks();
+    Chunk& c = m_chunks[key];
+    m_chunkBytes -= c.bytes.size();
+    c.bytes.resize(size_t(last - first + 1) * len);
+    m_chunkBytes += c.bytes.size();
+    size_t got = 0;
+    if (m_dbf.readSome(m_layout.recordOffset(first), c.bytes.data(), c.bytes.size(), got) != 0) {
+        m_chunkBytes -= c.bytes.size();
+        m_chunks.erase(key);
+        rc = e4read;
+        return nullptr;
+    }
+    c.count = long(got / len);
+    return recNo < first + c.count ? c.bytes.data() + size_t(recNo - first) * len : nullptr;
+}
+
+void TableFile::updateChunk(long recNo, const char* image) {
+    if (m_chunks.empty()) return;
+    const long key = (recNo - 1) / m_perChunk;
+    const long first = key * m_perChunk + 1;
+    if (auto it = m_chunks.find(key); it != m_chunks.end() && recNo < first + it->second.count)
+        std::memcpy(it->second.bytes.data() + size_t(recNo - first) * size_t(m_layout.recordLen), image,
+                    size_t(m_layout.recordLen));
+}
+
+void TableFile::dropChunks() {
+    m_chunks.clear();
+    m_chunkBytes = 0;
 }
 
 int TableFile::readRecord(long recNo, std::string& image) {
@@ -257,8 +312,11 @@ int TableFile::writeRecord(long recNo, const char* image) {
     } else {
         int rc = stampDate();
         if (rc != 0) return rc;
-        dropReadAhead();
-        return m_dbf.write(m_layout.recordOffset(recNo), image, len);
+        m_raCount = 0;
+        rc = m_dbf.write(m_layout.recordOffset(recNo), image, len);
+        if (rc == 0) updateChunk(recNo, image);
+        else dropChunks();
+        return rc;
     }
     return deferWrites() ? 0 : writeBehind();
 }
@@ -422,6 +480,8 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
 }
 
 int TableFile::updateIndexHold() {
+    // Records kept while the table was held go with the hold.
+    if (!trusted() && !m_chunks.empty()) dropChunks();
     bool want = m_locks.holdsFile();
     if (want == m_indexHeld) return 0;
     int rc = 0;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace xbase {
@@ -61,7 +62,19 @@ public:
             return nullptr;
         return m_ra->data() + size_t(recNo - m_raFirst) * size_t(m_layout.recordLen);
     }
-    void dropReadAhead() { m_raCount = 0; }
+    // Forgets every record kept in memory: the read-ahead and the chunks of a held table.
+    void dropReadAhead() {
+        m_raCount = 0;
+        if (!m_chunks.empty()) dropChunks();
+    }
+    // A move out of record order: what was read ahead is kept only while nobody else can
+    // write the table.
+    void endWalk() {
+        if (!trusted()) dropReadAhead();
+    }
+    // Nobody else can change the records: this connection holds the whole table or opened
+    // it with a deny mode. Records read out of order then come from chunks kept in memory.
+    bool trusted() const { return m_exclusive || m_locks.holdsFile(); }
 
     int writeRecord(long recNo, const char* image);
     // Adds a new last record. The caller holds the append lock.
@@ -142,6 +155,18 @@ private:
     bool m_memoLockHeld = false;
     bool m_indexHeld = false;
     int fillReadAhead(long recNo);
+    // A record of a trusted table from its chunk, read when missing; null (rc 0) when the
+    // file has no such record, which the caller's own read then reports.
+    const char* chunkRecord(long recNo, int& rc);
+    void updateChunk(long recNo, const char* image);
+    void dropChunks();
+    struct Chunk {
+        std::vector<char> bytes;
+        long count = 0;  // records read, from the chunk's first
+    };
+    std::unordered_map<long, Chunk> m_chunks;  // by (record - 1) / m_perChunk
+    size_t m_chunkBytes = 0;
+    long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;
     long m_raFirst = 0, m_raCount = 0;
 };

@@ -3,7 +3,8 @@
 // tags, a sequential read, random seeks, a walk in key order and key inserts into an open
 // three-tag index. SQLite runs in WAL mode with synchronous=NORMAL, prepared statements and
 // one transaction per bulk insert; this engine appends under d4lockAll (with and without
-// write-behind) or in a transaction.
+// write-behind) or in a transaction, and walks in key order with the table held, as
+// SQLite's walk runs in one read transaction (and once more without the hold).
 // Each line prints both times and engine / SQLite.
 #include "platform/xbase/xbase.h"
 
@@ -251,21 +252,34 @@ void runSize(long n) {
         line("seek (10^4 keys)", n, e, s);
         if (found != 0) std::fprintf(stderr, "seeks differ by %ld\n", found);
     }
-    // A walk in key order.
+    // A walk in key order. SQLite's SELECT is one read transaction: it looks for other
+    // writers' changes once and then reads from its cache. The same here is a walk with the
+    // table held (d4lockAll, inside the time): index and records then come from memory.
+    // Without a hold the engine looks for changes at every record (the index's change
+    // counter and the record itself, two system calls); that walk is the second line,
+    // against the same SQLite time.
     {
         FIELD4* ref = d4field(d, "REFNUM");
-        long rows = 0;
+        long rows = 0, loose = 0;
         auto t0 = Clock::now();
+        d4lockAll(d);
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) rows += f4ptr(ref)[8] != 0;
+        d4unlock(d);
         e = since(t0);
+        t0 = Clock::now();
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) loose += f4ptr(ref)[8] != 0;
+        double unlocked = since(t0);
         sqlite3_stmt* q = nullptr;
         sqlite3_prepare_v2(db, "SELECT refnum, amount FROM t ORDER BY refnum", -1, &q, nullptr);
         t0 = Clock::now();
-        while (sqlite3_step(q) == SQLITE_ROW) rows -= sqlite3_column_text(q, 0)[8] != 0;
+        long sqliteRows = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) sqliteRows += sqlite3_column_text(q, 0)[8] != 0;
         s = since(t0);
         sqlite3_finalize(q);
         line("walk in key order", n, e, s);
-        if (rows != 0) std::fprintf(stderr, "walks differ by %ld\n", rows);
+        line("walk in key order, no lock", n, unlocked, s);
+        if (rows != sqliteRows || loose != sqliteRows)
+            std::fprintf(stderr, "walks differ: %ld, %ld, %ld\n", rows, loose, sqliteRows);
     }
     // Key inserts into the open three-tag index.
     {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace xbase_test;
 
@@ -254,6 +256,162 @@ TEST_F(TableTest, NumbersReadBackAsStrtodReadsThem) {
         }
     }
     m_e.cb.errorCode = 0;
+    d4close(d);
+}
+
+// Read system calls of this process so far, less those of asking.
+long readCalls() {
+    auto ask = [] {
+        std::string io = readAll("/proc/self/io");
+        size_t at = io.find("syscr:");
+        return at == std::string::npos ? -1 : std::atol(io.c_str() + at + 6);
+    };
+    static long own = 0;
+    static long total = 0;
+    if (own == 0) {
+        long a = ask();
+        own = ask() - a;
+    }
+    const long now = ask();
+    if (now < 0) return -1;
+    total += own;
+    return now - total;
+}
+
+// While nobody else can write the table (held whole, or opened with a deny mode), records
+// read out of order come from memory; once the hold ends, and when it starts again, they
+// are read afresh, so another process's changes are seen.
+TEST_F(TableTest, AHeldTableReadsOutOfOrderFromMemoryAndAfreshOnceLetGo) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("held.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    constexpr long kRecords = 3000;  // about 17 chunks of records
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    if (readCalls() < 0) GTEST_SKIP() << "no /proc/self/io to count reads with";
+    std::vector<long> order;
+    for (long r = 1; r <= kRecords; ++r) order.push_back(r);
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    FIELD4* amount = d4field(d, "AMOUNT");
+    auto readEvery = [&](DATA4* h) {
+        long wrong = 0;
+        for (long r : order) wrong += d4go(h, r) != 0 || f4double(d4field(h, "AMOUNT")) != double(r);
+        return wrong;
+    };
+    auto changeElsewhere = [&](long recNo, double value) {
+        return runChild([&] {
+            Engine other;
+            DATA4* o = d4open(&other.cb, path("held.dbf").c_str());
+            if (!o || d4go(o, recNo) != 0) return 1;
+            f4assignDouble(d4field(o, "AMOUNT"), value);
+            return d4close(o) == 0 ? 0 : 2;
+        });
+    };
+
+    long before = readCalls();
+    EXPECT_EQ(readEvery(d), 0);
+    EXPECT_GE(readCalls() - before, kRecords) << "not held: every move reads the file";
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    before = readCalls();
+    EXPECT_EQ(readEvery(d), 0);
+    EXPECT_LE(readCalls() - before, 20) << "held: one read a chunk";
+    before = readCalls();
+    EXPECT_EQ(readEvery(d), 0);
+    EXPECT_EQ(readCalls() - before, 0) << "held: no read once the chunks are in";
+
+    // This connection's own change is read back from memory and reaches the file.
+    ASSERT_EQ(d4go(d, 7), 0);
+    f4assignDouble(amount, -7);
+    ASSERT_EQ(d4go(d, 8), 0);
+    ASSERT_EQ(d4go(d, 7), 0);
+    EXPECT_EQ(f4double(amount), -7);
+    f4assignDouble(amount, 7);
+    ASSERT_EQ(d4unlock(d), 0);
+
+    // Another process's change while the hold is gone is seen when the next hold starts,
+    // and without a hold at once.
+    ASSERT_EQ(changeElsewhere(11, -11), 0);
+    ASSERT_EQ(d4lockAll(d), 0);
+    ASSERT_EQ(d4go(d, 11), 0);
+    EXPECT_EQ(f4double(amount), -11);
+    f4assignDouble(amount, 11);
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(changeElsewhere(9, -9), 0);
+    ASSERT_EQ(d4go(d, 9), 0);
+    EXPECT_EQ(f4double(amount), -9);
+    ASSERT_EQ(changeElsewhere(9, 9), 0);
+    ASSERT_EQ(d4lockAll(d), 0);
+    EXPECT_EQ(readEvery(d), 0);
+
+    // Records that move under a pack are read where they now stand.
+    ASSERT_EQ(d4go(d, 1), 0);
+    ASSERT_EQ(d4delete(d), 0);
+    ASSERT_EQ(d4pack(d), 0);
+    ASSERT_EQ(d4go(d, 1), 0);
+    EXPECT_EQ(f4double(amount), 2);
+    ASSERT_EQ(d4go(d, kRecords - 1), 0);
+    EXPECT_EQ(f4double(amount), double(kRecords));
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+
+    // Opened with a deny mode: no other writer, so the same holds without a lock.
+    {
+        Engine held;
+        DATA4* w = d4create(&held.cb, path("deny.dbf").c_str(), fields, nullptr);
+        ASSERT_NE(w, nullptr);
+        for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(w, "n", double(r)), 0);
+        ASSERT_EQ(d4close(w), 0);
+    }
+    m_e.cb.accessMode = OPEN4DENY_RW;
+    DATA4* x = d4open(&m_e.cb, path("deny.dbf").c_str());
+    m_e.cb.accessMode = OPEN4DENY_NONE;
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(readEvery(x), 0);
+    before = readCalls();
+    EXPECT_EQ(readEvery(x), 0);
+    EXPECT_EQ(readCalls() - before, 0);
+    ASSERT_EQ(d4go(x, 5), 0);
+    f4assignDouble(d4field(x, "AMOUNT"), -5);
+    ASSERT_EQ(d4go(x, 6), 0);
+    ASSERT_EQ(d4go(x, 5), 0);
+    EXPECT_EQ(f4double(d4field(x, "AMOUNT")), -5);
+    ASSERT_EQ(d4close(x), 0);
+}
+
+// Number text as other writers leave it, short fields at the record's start included: the
+// value is always strtod's of the trimmed text (0 when none), whichever way it is read.
+TEST_F(TableTest, NumberTextOfEveryShapeReadsAsStrtod) {
+    static const FIELD4INFO fields[] = {{"S", 'N', 3, 0, 0},  {"T", 'N', 5, 2, 0},  {"A", 'N', 12, 2, 0},
+                                        {"I", 'N', 10, 0, 0}, {"W", 'N', 20, 8, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("shapes.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4appendBlank(d), 0);
+    const char* const shapes[] = {"1",         "-1",         "12.5",       "  -0.50",   "    .50",   "-.5",
+                                  "7.",        "0.00",       "-0.00",      "12345.67",  "1234567.89", "12345678.90",
+                                  "99999999.99", "  - 5.00", "1e3",        "   12.5  ", "**********", "",
+                                  "  12.345",  "+5.00",      "5.0",        "1 2.00",    "9999999.99", "-9999999.99",
+                                  "12345678",  "1234567",    "-1234567",   "0.12345678", "1.1234567", "x.00"};
+    for (const char* name : {"S", "T", "A", "I", "W"}) {
+        FIELD4* f = d4field(d, name);
+        const size_t len = f4len(f);
+        for (const char* shape : shapes) {
+            std::string text(shape);
+            if (text.size() > len) continue;
+            text.insert(0, len - text.size(), ' ');
+            std::memcpy(f4ptr(f), text.data(), len);
+            const size_t first = text.find_first_not_of(' ');
+            const std::string trimmed = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+            char* end = nullptr;
+            double want = std::strtod(trimmed.c_str(), &end);
+            if (end == trimmed.c_str()) want = 0;
+            const double got = f4double(f);
+            EXPECT_EQ(got, want) << name << " [" << text << "]";
+            EXPECT_EQ(std::signbit(got), std::signbit(want)) << name << " [" << text << "]";
+        }
+    }
+    d4changed(d, 0);
     d4close(d);
 }
 
