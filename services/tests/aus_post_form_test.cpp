@@ -217,8 +217,11 @@ TEST_F(AusPostForm, AFirmNameAndSummaryThatDoNotFitOneLineStartTheSummaryOnTheSe
     ExpectCharactersAt(words, "WESTSIDE SETTLEMENTS", 30, 164);
     // Box 35 is the first box of the second line.
     ExpectCharactersAt(words, "(CONVEYANCER: JB )", 30, 181);
-    for (const Word& w : words)
-        if (std::abs(w.y - 164) < 3) EXPECT_LT(w.x, 30 + 15.5 * 20) << "nothing after the name on the first line: " << w.text;
+    for (const Word& w : words) {
+        if (std::abs(w.y - 164) < 3) {
+            EXPECT_LT(w.x, 30 + 15.5 * 20) << "nothing after the name on the first line: " << w.text;
+        }
+    }
 }
 
 TEST_F(AusPostForm, ADateOfBirthFillsTheDateBoxes) {
@@ -256,6 +259,18 @@ TEST_F(AusPostForm, ALockedTableSaysTheFormWasStoredButNotRecorded) {
     d4close(other);
     EXPECT_TRUE(std::filesystem::exists(o.office.Native(stored)));
     EXPECT_TRUE(o.Find(110, "CODE", "AB").empty());
+}
+
+TEST_F(AusPostForm, AFormThatCannotBeStoredIsSaidAfterItsPrint) {
+    // A file where the CIV folder should be: the secured copy cannot go there.
+    std::filesystem::create_directories(o.office.Native("T:\\office\\Documents"));
+    std::fclose(std::fopen(o.office.Native("T:\\office\\Documents\\CIV").c_str(), "w"));
+    ui.ExpectMessageBox(kAusPostDisclaimer, IDOK);
+    ui.ExpectMessageBox(kAusPostNotStoredMessage, IDOK);
+    EXPECT_EQ(CreateAusPostIdForm(*o.doc, Client(), Address()), "");
+    EXPECT_EQ(printers.jobs().size(), 1u);
+    EXPECT_TRUE(o.Find(110, "CODE", "AB").empty());
+    EXPECT_TRUE(launched.empty());
 }
 
 TEST_F(AusPostForm, ANewOfficesIdentityTableHasTheDocumentFields) {
