@@ -396,6 +396,35 @@ TEST_F(ClientIdVerify, ADoubleClickOpensStoredDocumentsOnly) {
     EXPECT_EQ(launched[0].secret, "install-pass");
 }
 
+TEST_F(ClientIdVerify, ADoubleClickOpensOtherDocumentsWithTheShell) {
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder launches([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    std::filesystem::create_directories(o.office.Native(kCivFolder));
+    // Only ".pdf" in small letters goes to the document viewer.
+    for (const char* name : {"AB-letter.txt", "AB-SCAN.PDF"})
+        std::fclose(std::fopen(o.office.Native(CString(kCivFolder) + name).c_str(), "w"));
+    Stored("AB", 16, "AB-letter.txt", 2);
+    Stored("AB", 16, "AB-SCAN.PDF", 1);
+    RunFixed([&](Dialog&, CClientIdVerify& dlg) {
+        for (int row = 0; row < 2; ++row) {
+            const CRect cell = dlg.m_grid.GetCellRect(dlg.m_grid.GetRows()->GetAt(row), dlg.m_grid.GetColumns()->GetAt(0));
+            ::SendMessage(dlg.m_grid.GetSafeHwnd(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+        }
+    });
+    ASSERT_EQ(launched.size(), 2u);
+    const char* names[] = {"AB-letter.txt", "AB-SCAN.PDF"};
+    for (size_t i = 0; i < 2; ++i) {
+        std::string line;
+        for (const std::string& a : launched[i].argv) line += a + " ";
+        EXPECT_NE(line.find(names[i]), std::string::npos) << line;
+        EXPECT_EQ(line.find("-open:"), std::string::npos) << "not the document viewer: " << line;
+        EXPECT_TRUE(launched[i].secret.empty());
+    }
+}
+
 class ClientIdChooser : public ClientIdVerify {
 protected:
     ClientIdChooser() {
