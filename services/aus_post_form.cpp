@@ -82,6 +82,9 @@ const char* const kAusPostDisclaimer =
     "error free. Ferrowin expressly disclaims any liability.\n\n"
     "Note: Please check the contents of the form before you use it.\n";
 
+const char* const kAusPostNotStoredMessage =
+    "The Australia Post form was printed but could not be stored in the client's identity documents.";
+
 bool ValidAusPostIdentification(const CString& setting) {
     const CString id = TrimBoth(setting);
     if (id.GetLength() != 3) return false;
@@ -209,14 +212,19 @@ CString CreateAusPostIdForm(CSettlementDoc& doc, const parties::AustPostClient& 
         CollapseBackslashes(IdentityDocumentsFolder(DocumentsOnNetworkDrive(doc)) + "\\" + fileName);
     CreateFolderPath(storedPath);
     if (FileExists(storedPath)) DeleteFileA(storedPath);
+    // Printed but not kept: the user would otherwise take the form as filed.
+    auto notStored = [] {
+        ShowMessageBox(kAusPostNotStoredMessage, MB_OK | MB_ICONEXCLAMATION);
+        return CString();
+    };
     {
         pdf::PdfFile file;
-        if (!FileExists(working) || !file.Open(nativeWorking.c_str(), "")) return CString();
+        if (!FileExists(working) || !file.Open(nativeWorking.c_str(), "")) return notStored();
         const CString key = doc.GetEncryptKey();
         if (!key.IsEmpty()) file.EnableSecurity(key, key, kSecuredPermissions);
-        if (!file.WriteDocument(nativeWorking.c_str())) return CString();
+        if (!file.WriteDocument(nativeWorking.c_str())) return notStored();
     }
-    if (!MoveFileA(working, storedPath)) return CString();
+    if (!MoveFileA(working, storedPath)) return notStored();
 
     if (!RecordVerificationForm(doc, client.code, fileName)) {
         CString text;

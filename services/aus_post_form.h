@@ -45,5 +45,7 @@ CString CreateAusPostIdForm(CSettlementDoc& doc, const parties::AustPostClient& 
                             const parties::AustPostAddress& address);
 
 extern const char* const kAusPostDisclaimer;
+// Shown when the printed form could not be secured or moved into the CIV folder.
+extern const char* const kAusPostNotStoredMessage;
 
 }  // namespace services

@@ -46,6 +46,11 @@ CString IdDocumentTypeName(int type) {
     return type >= 0 && type < kIdDocumentTypeCount ? CString(kIdDocumentTypes[type]) : CString();
 }
 
+bool NamesStoredDocument(const CCIVObject& entry) {
+    return entry.m_use || entry.m_type == kScannedDocumentType || entry.m_type == kVerificationFormType ||
+           !entry.m_storedPath.IsEmpty();
+}
+
 bool ShowsUseMark(const CCIVObject& entry, int64_t now) {
     return entry.m_type != kVerificationFormType && entry.m_entered > 0 &&
            now - entry.m_entered < kIdentityLifetimeSeconds;

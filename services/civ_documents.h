@@ -40,6 +40,9 @@ public:
 };
 using CivEntries = std::vector<std::unique_ptr<CCIVObject>>;
 
+// Whether the entry stands for a stored document (a scan, a drop, a verification form, or the
+// use flag): its number is then that document's file name.
+bool NamesStoredDocument(const CCIVObject& entry);
 // The Use mark: entered less than 730 days before `now`, never for a verification form.
 bool ShowsUseMark(const CCIVObject& entry, int64_t now);
 // "Date of ID" as typed: empty, or a real day as dd/mm/yyyy.

@@ -402,6 +402,12 @@ int CClientIdVerify::LoadDocuments() {
 }
 
 int CClientIdVerify::SaveDocuments() {
+    // Entries written under no code would belong to no client and never load again.
+    if (m_chooser && TrimBoth(m_code).IsEmpty()) m_code = SelectedCode();
+    if (TrimBoth(m_code).IsEmpty()) {
+        AfxMessageBox(kCivNoClientMessage, MB_OK);
+        return 0;
+    }
     // A dropped file is recorded by its name in the CIV folder, so it goes there first.
     MoveDroppedFiles();
     if (SaveClientDocuments(m_doc, m_code, m_entries) == CivSave::Refused) {
@@ -477,7 +483,8 @@ void CClientIdVerify::OnEditEntry() {
     FillLocations(entry->m_location);
     SetDlgItemText(kIdcCivPerformedBy, entry->m_performedBy);
     SetEditing(true);
-    GetDlgItem(kIdcCivDocumentNumber)->EnableWindow(entry->m_use ? FALSE : TRUE);
+    // A document's number is its file name: another one would lose the document.
+    GetDlgItem(kIdcCivDocumentNumber)->EnableWindow(NamesStoredDocument(*entry) ? FALSE : TRUE);
     m_edited = position;
     m_types.SetFocus();
 }
@@ -555,6 +562,8 @@ void CClientIdVerify::ShowAddress(DWORD_PTR record) {
 }
 
 bool CClientIdVerify::LeaveClient() {
+    // Entries made before any client was picked belong to the one picked now (OnRefresh).
+    if (m_chooser && TrimBoth(m_code).IsEmpty()) return true;
     if (m_changed && AfxMessageBox(kCivChangeClientQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES &&
         !SaveDocuments()) {
         // The entries stay with the client they were made for.
@@ -603,12 +612,15 @@ void CClientIdVerify::OnListKillFocus() {
 }
 
 void CClientIdVerify::OnRefresh() {
+    CivEntries unfiled;
     if (m_chooser) {
         const CString code = SelectedCode();
         if (code.IsEmpty()) return;
+        if (TrimBoth(m_code).IsEmpty()) unfiled = std::move(m_entries);
         m_code = code;
     }
     LoadDocuments();
+    for (auto& entry : unfiled) m_entries.push_back(std::move(entry));
     FillDocumentList();
 }
 
@@ -626,7 +638,7 @@ void CClientIdVerify::OnGridDoubleClick(NMHDR* pNMHDR, LRESULT* pResult) {
         entry = FocusedEntry();
     }
     if (!entry) return;
-    if (entry->m_type != kScannedDocumentType && entry->m_type != kVerificationFormType && !entry->m_use) return;
+    if (!NamesStoredDocument(*entry)) return;
     const CString path = entry->m_storedPath.IsEmpty() ? CivPath(m_doc, entry->m_number) : entry->m_storedPath;
     if (path.Right(4) == ".pdf")
         StartDocumentViewer(m_doc, path, true);

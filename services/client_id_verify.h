@@ -97,8 +97,8 @@ public:
 
     // The client's entries from the table (1).
     int LoadDocuments();
-    // Writes the entries and the client's CIVDate: 1, or 0 when the table or its lock was
-    // refused (said; the entries are kept for another try).
+    // Writes the entries and the client's CIVDate: 1, or 0 when no client is chosen or the
+    // table or its lock was refused (said; the entries are kept for another try).
     int SaveDocuments();
     void FillDocumentList();
 

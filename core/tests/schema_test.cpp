@@ -273,3 +273,28 @@ TEST_F(Schema, ProgressShowsTheCheckAndTheRebuild) {
 }
 
 }  // namespace
+
+// An older office's identity table: Doc_Num widened to hold a protected number of 146
+// characters, the stored value and the other fields kept.
+TEST_F(Schema, AnOlderIdentityTableWidensDocNumInPlace) {
+    int step = 0;
+    for (int i = 1; i <= kSchemaSteps; ++i)
+        if (DatabaseSchema[i - 1].table == 110) step = i;
+    ASSERT_GT(step, 0);
+    const CString civ = TablePath(110);
+    const std::string stored(128, 'Q');
+    ASSERT_TRUE(office.MakeTable(civ, {{"CODE", 'C', 9}, {"DOC_TYPE", 'N', 4}, {"Doc_Num", 'C', 128}}));
+    ASSERT_TRUE(office.AppendRow(civ, {{"CODE", "AB"}, {"DOC_TYPE", "17"}, {"Doc_Num", stored.c_str()}}));
+    EXPECT_EQ(Ensure(step), 1);
+    const std::vector<Def> defs = StoredDefs(110);
+    auto docNum = std::find_if(defs.begin(), defs.end(), [](const Def& d) { return d.name == "DOC_NUM"; });
+    ASSERT_NE(docNum, defs.end());
+    EXPECT_EQ(*docNum, (Def{"DOC_NUM", 'C', 254, 0}));
+    DATA4* d = d4open(office.Builder(), civ);
+    ASSERT_NE(d, nullptr);
+    d4top(d);
+    EXPECT_EQ(CString(f4str(d4field(d, "DOC_NUM"))).TrimRight(), CString(stored.c_str()));
+    EXPECT_EQ(CString(f4str(d4field(d, "CODE"))).TrimRight(), "AB");
+    d4close(d);
+    EXPECT_EQ(Ensure(step), 0);
+}

@@ -85,6 +85,21 @@ std::vector<Word> PageTwoWords(const std::string& path, const std::string& passw
     return words;
 }
 
+// Each word of the row starts in a box (close neighbours may read as one word) and the words
+// together hold every character of the text in its own box.
+void ExpectCharactersAt(const std::vector<Word>& words, const std::string& text, double x0, double top) {
+    std::vector<bool> covered(text.size(), false);
+    for (const Word& w : words) {
+        if (std::abs(w.y - top) >= 3 || w.x < x0 - 2 || w.x > x0 + 15.5 * double(text.size())) continue;
+        const int k = int(std::lround((w.x - x0) / 15.5));
+        EXPECT_NEAR(w.x, x0 + 15.5 * k, 1.5) << text << " word " << w.text;
+        if (k < 0 || size_t(k) + w.text.size() > text.size()) continue;
+        EXPECT_EQ(text.substr(size_t(k), w.text.size()), w.text) << text;
+        for (size_t j = 0; j < w.text.size(); ++j) covered[size_t(k) + j] = true;
+    }
+    for (size_t i = 0; i < text.size(); ++i) EXPECT_TRUE(covered[i] || text[i] == ' ') << text << " character " << i;
+}
+
 class AusPostForm : public ::testing::Test {
 protected:
     AusPostForm()
@@ -168,28 +183,14 @@ TEST_F(AusPostForm, IsDrawnPrintedStoredSecuredRecordedAndShown) {
     EXPECT_TRUE(opened.Open(native.c_str(), "install-pass"));
 
     const std::vector<Word> words = PageTwoWords(native, "install-pass");
-    // Each word of the row starts in a box (close neighbours may read as one word) and the
-    // words together hold every character of the text in its own box.
-    auto charactersAt = [&](const std::string& text, double x0, double top) {
-        std::vector<bool> covered(text.size(), false);
-        for (const Word& w : words) {
-            if (std::abs(w.y - top) >= 3 || w.x < x0 - 2 || w.x > x0 + 15.5 * double(text.size())) continue;
-            const int k = int(std::lround((w.x - x0) / 15.5));
-            EXPECT_NEAR(w.x, x0 + 15.5 * k, 1.5) << text << " word " << w.text;
-            if (k < 0 || size_t(k) + w.text.size() > text.size()) continue;
-            EXPECT_EQ(text.substr(size_t(k), w.text.size()), w.text) << text;
-            for (size_t j = 0; j < w.text.size(); ++j) covered[size_t(k) + j] = true;
-        }
-        for (size_t i = 0; i < text.size(); ++i) EXPECT_TRUE(covered[i] || text[i] == ' ') << text << " character " << i;
-    };
-    charactersAt("WESTSIDE (CONVEYANCER: JB )", 30, 164);
-    charactersAt("SAMPLE", 140, 235);
-    charactersAt("PAT", 30, 263);
-    charactersAt("0893214567", 205, 292);
-    charactersAt("12 HILL ROAD", 30, 343);
-    charactersAt("SUBIACO", 30, 371);
-    charactersAt("WA", 449, 371);
-    charactersAt("6008", 513, 371);
+    ExpectCharactersAt(words, "WESTSIDE (CONVEYANCER: JB )", 30, 164);
+    ExpectCharactersAt(words, "SAMPLE", 140, 235);
+    ExpectCharactersAt(words, "PAT", 30, 263);
+    ExpectCharactersAt(words, "0893214567", 205, 292);
+    ExpectCharactersAt(words, "12 HILL ROAD", 30, 343);
+    ExpectCharactersAt(words, "SUBIACO", 30, 371);
+    ExpectCharactersAt(words, "WA", 449, 371);
+    ExpectCharactersAt(words, "6008", 513, 371);
     bool readable = false;
     for (const Word& w : words) readable = readable || w.text == "AB0503250000000";
     EXPECT_TRUE(readable);
@@ -207,6 +208,20 @@ TEST_F(AusPostForm, IsDrawnPrintedStoredSecuredRecordedAndShown) {
     bool opens = false;
     for (const std::string& arg : launched[0].argv) opens = opens || arg.find("DEMO_AB-20250305091530.pdf") != std::string::npos;
     EXPECT_TRUE(opens);
+}
+
+TEST_F(AusPostForm, AFirmNameAndSummaryThatDoNotFitOneLineStartTheSummaryOnTheSecond) {
+    o.doc->SetFirmName("Westside Settlements");
+    const CString stored = Create();
+    const std::vector<Word> words = PageTwoWords(o.office.Native(stored), "install-pass");
+    ExpectCharactersAt(words, "WESTSIDE SETTLEMENTS", 30, 164);
+    // Box 35 is the first box of the second line.
+    ExpectCharactersAt(words, "(CONVEYANCER: JB )", 30, 181);
+    for (const Word& w : words) {
+        if (std::abs(w.y - 164) < 3) {
+            EXPECT_LT(w.x, 30 + 15.5 * 20) << "nothing after the name on the first line: " << w.text;
+        }
+    }
 }
 
 TEST_F(AusPostForm, ADateOfBirthFillsTheDateBoxes) {
@@ -244,6 +259,18 @@ TEST_F(AusPostForm, ALockedTableSaysTheFormWasStoredButNotRecorded) {
     d4close(other);
     EXPECT_TRUE(std::filesystem::exists(o.office.Native(stored)));
     EXPECT_TRUE(o.Find(110, "CODE", "AB").empty());
+}
+
+TEST_F(AusPostForm, AFormThatCannotBeStoredIsSaidAfterItsPrint) {
+    // A file where the CIV folder should be: the secured copy cannot go there.
+    std::filesystem::create_directories(o.office.Native("T:\\office\\Documents"));
+    std::fclose(std::fopen(o.office.Native("T:\\office\\Documents\\CIV").c_str(), "w"));
+    ui.ExpectMessageBox(kAusPostDisclaimer, IDOK);
+    ui.ExpectMessageBox(kAusPostNotStoredMessage, IDOK);
+    EXPECT_EQ(CreateAusPostIdForm(*o.doc, Client(), Address()), "");
+    EXPECT_EQ(printers.jobs().size(), 1u);
+    EXPECT_TRUE(o.Find(110, "CODE", "AB").empty());
+    EXPECT_TRUE(launched.empty());
 }
 
 TEST_F(AusPostForm, ANewOfficesIdentityTableHasTheDocumentFields) {
@@ -361,6 +388,7 @@ TEST_F(AustPostButton, APostOfficeBoxIsTickedAndALineWithoutPostcodeIsNotRead) {
         EXPECT_TRUE(d.Checked(E::IDC_PO_BOX));
         EXPECT_TRUE(d.Visible(E::IDC_POSTAL1));
         EXPECT_EQ(d.Text(E::IDC_POSTCODE), "");
+        EXPECT_EQ(d.Text(E::IDC_SUBURB), "");
         EXPECT_EQ(d.Text(E::IDC_POSTAL3), "P O BOX 12, PERTH WA");
     });
 }
@@ -376,6 +404,15 @@ TEST_F(AustPostButton, ChecksTheIdentificationTheIndividualAndTheDetails) {
         });
     }
     o.doc->SetAustPostSetting("007");
+    {
+        E editor;
+        Client(editor, true, "", "", "");
+        Run(editor, [&](Dialog& d) {
+            d.Check(E::IDC_IS_INDIVIDUAL, false);
+            ui.ExpectMessageBox(kNotIndividualMessage, IDOK);
+            d.Click(E::IDC_AUST_POST);
+        });
+    }
     {
         E editor;
         Client(editor, true, "", "", "");

@@ -34,6 +34,17 @@ TEST(CivEntries, TypesUseMarksDatesAndNames) {
     e.m_type = kVerificationFormType;
     EXPECT_FALSE(ShowsUseMark(e, now));
 
+    // A form recorded without the use flag, a drop and a scan all name their document.
+    EXPECT_TRUE(NamesStoredDocument(e));
+    CCIVObject typed, dropped, scanned;
+    dropped.m_storedPath = "C:\\Users\\mary\\Settlement\\a.pdf";
+    scanned.m_use = true;
+    EXPECT_FALSE(NamesStoredDocument(typed));
+    EXPECT_TRUE(NamesStoredDocument(dropped));
+    EXPECT_TRUE(NamesStoredDocument(scanned));
+    typed.m_type = kScannedDocumentType;
+    EXPECT_TRUE(NamesStoredDocument(typed));
+
     for (const char* good : {"", "05/03/2025", " 31/12/1999 "}) EXPECT_TRUE(ValidDateOfId(good)) << good;
     for (const char* bad : {"5/3/25", "31/02/2025x", "31/02/2025", "yesterday", "00/00/0000"}) EXPECT_FALSE(ValidDateOfId(bad)) << bad;
 

@@ -285,11 +285,21 @@ TEST_F(ClientIdVerify, ADroppedFileIsKeptByItsCleanNameAndMovedOnOk) {
         EXPECT_EQ(dlg.m_entries[0]->m_number, "a_b_.pdf");
         EXPECT_EQ(dlg.m_entries[0]->m_dateOfId, "14/05/2025");
         EXPECT_EQ(dlg.m_entries[0]->m_performedBy, "MARY");
+        // Its number is the file's name, which an edit must not change.
+        Focus(dlg, 0);
+        d.Click(kIdcCivEditEntry);
+        EXPECT_TRUE(d.Enabled(kIdcCivSaveEntry));
+        EXPECT_FALSE(d.Enabled(kIdcCivDocumentNumber));
+        d.Click(kIdcCivCancelEntry);
         d.Ok();
     });
     const std::string moved = o.office.Native(CString(kCivFolder) + "AB-20250514103000_a_b_.pdf");
     EXPECT_TRUE(std::filesystem::exists(moved));
     EXPECT_FALSE(std::filesystem::exists(o.office.Native(appData + "\\Settlement\\a_b_.pdf")));
+    // Optimised on the drop, which secures it with the installation's password.
+    pdf::PdfFile file;
+    EXPECT_EQ(file.ReadDocument(moved.c_str()), pdf::ReadResult::NeedsPassword);
+    EXPECT_TRUE(file.CheckPassword("install-pass"));
     const std::vector<long> rows = Entries("AB");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Number(rows[0]), "AB-20250514103000_a_b_.pdf");
@@ -384,6 +394,35 @@ TEST_F(ClientIdVerify, ADoubleClickOpensStoredDocumentsOnly) {
     for (const std::string& a : launched[0].argv) line += a + " ";
     EXPECT_NE(line.find("-open:T:\\office\\Documents\\CIV\\DEMO_AB-20250101000000.pdf "), std::string::npos) << line;
     EXPECT_EQ(launched[0].secret, "install-pass");
+}
+
+TEST_F(ClientIdVerify, ADoubleClickOpensOtherDocumentsWithTheShell) {
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder launches([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    std::filesystem::create_directories(o.office.Native(kCivFolder));
+    // Only ".pdf" in small letters goes to the document viewer.
+    for (const char* name : {"AB-letter.txt", "AB-SCAN.PDF"})
+        std::fclose(std::fopen(o.office.Native(CString(kCivFolder) + name).c_str(), "w"));
+    Stored("AB", 16, "AB-letter.txt", 2);
+    Stored("AB", 16, "AB-SCAN.PDF", 1);
+    RunFixed([&](Dialog&, CClientIdVerify& dlg) {
+        for (int row = 0; row < 2; ++row) {
+            const CRect cell = dlg.m_grid.GetCellRect(dlg.m_grid.GetRows()->GetAt(row), dlg.m_grid.GetColumns()->GetAt(0));
+            ::SendMessage(dlg.m_grid.GetSafeHwnd(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+        }
+    });
+    ASSERT_EQ(launched.size(), 2u);
+    const char* names[] = {"AB-letter.txt", "AB-SCAN.PDF"};
+    for (size_t i = 0; i < 2; ++i) {
+        std::string line;
+        for (const std::string& a : launched[i].argv) line += a + " ";
+        EXPECT_NE(line.find(names[i]), std::string::npos) << line;
+        EXPECT_EQ(line.find("-open:"), std::string::npos) << "not the document viewer: " << line;
+        EXPECT_TRUE(launched[i].secret.empty());
+    }
 }
 
 class ClientIdChooser : public ClientIdVerify {
@@ -484,6 +523,56 @@ TEST_F(ClientIdChooser, AChangeOfClientWithUnsavedEntriesAsksOnce) {
     EXPECT_TRUE(Entries("AB").empty());
 }
 
+TEST_F(ClientIdChooser, YesOnAChangeOfClientSavesForTheClientLeft) {
+    RunCommand([&](Dialog& d, CClientIdVerify& dlg) {
+        FillLists(dlg);
+        d.SelectString(kIdcCivCodes, "AB");
+        d.Click(kIdcCivRefresh);
+        d.Click(kIdcCivAddEntry);
+        d.Focus(kIdcCivDocumentNumber).PressKeys("PA1");
+        d.Focus(kIdcCivDateOfId).PressKeys("05/03/2025");
+        d.Click(kIdcCivSaveEntry);
+        ui.ExpectMessageBox(kCivChangeClientQuestion, IDYES);
+        d.Focus(kIdcCivNames).PressKey(Qt::Key_Down);
+        EXPECT_EQ(d.Text(kIdcCivNames), "THIRD, Jo");
+        EXPECT_EQ(d.Text(kIdcCivCodes), "CD");
+        EXPECT_EQ(Rows(dlg), 0);
+        d.Cancel();
+    });
+    const std::vector<long> rows = Entries("AB");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Number(rows[0]), "PA1");
+    EXPECT_EQ(o.Read(kCivTable, rows[0], "SITED"), "20250305");
+    EXPECT_EQ(o.Read(servicestest::kClientsTable, clientAB, "CIVDate"), "20250514");
+    EXPECT_TRUE(Entries("CD").empty());
+}
+
+TEST_F(ClientIdChooser, EntriesMadeBeforeAClientIsPickedGoToThePickedClient) {
+    Stored("CD", 0, "CD-PASSPORT", 3);
+    RunCommand([&](Dialog& d, CClientIdVerify& dlg) {
+        FillLists(dlg);
+        d.Click(kIdcCivAddEntry);
+        d.Focus(kIdcCivDocumentNumber).PressKeys("EARLY-1");
+        d.Click(kIdcCivSaveEntry);
+        // Saving on the way out needs a client: the dialog stays with its entry.
+        ui.ExpectMessageBox(kCivExitQuestion, IDYES);
+        ui.ExpectMessageBox(kCivNoClientMessage, IDOK);
+        d.Cancel();
+        ASSERT_TRUE(d.IsOpen());
+        EXPECT_EQ(o.Count(kCivTable), 1) << "nothing written under no client";
+        // Picking the client asks nothing and keeps the entry beside the client's own.
+        d.Focus(kIdcCivNames).PressKey(Qt::Key_Down).PressKey(Qt::Key_Down).PressKey(Qt::Key_Down);
+        EXPECT_EQ(d.Text(kIdcCivCodes), "CD");
+        d.Focus(kIdcCivGrid);
+        ASSERT_EQ(Rows(dlg), 2);
+        EXPECT_EQ(Cell(dlg, 1, 1), "EARLY-1");
+        d.Ok();
+    });
+    for (const auto& box : ui.MessageBoxes()) EXPECT_NE(box.text, kCivChangeClientQuestion);
+    EXPECT_EQ(Entries("CD").size(), 2u);
+    EXPECT_EQ(o.Count(kCivTable), 2);
+}
+
 TEST_F(ClientIdChooser, CancelWhileTheWorkerReadsStopsItAndReturns) {
     std::mutex m;
     std::condition_variable cv;
@@ -509,6 +598,24 @@ TEST_F(ClientIdChooser, CancelWhileTheWorkerReadsStopsItAndReturns) {
         closed = !d.IsOpen();
     });
     EXPECT_TRUE(closed);
+    EXPECT_EQ(reached, 1);
+}
+
+TEST_F(ClientIdChooser, DestroyingTheWindowStopsTheWorkerItHolds) {
+    std::atomic<int> reached{0};
+    CClientIdVerify::WorkerPace() = [&](const std::atomic<bool>& stop) {
+        ++reached;
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    CClientIdVerify dlg(*o.doc);
+    dlg.m_chooser = true;
+    ASSERT_TRUE(dlg.Create(CClientIdVerify::IDD));
+    ui.AdvanceTimers(100);
+    ASSERT_TRUE(dlg.WorkerStarted());
+    for (int i = 0; i < 10000 && reached == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(reached, 1);
+    dlg.DestroyWindow();
+    EXPECT_FALSE(dlg.WorkerStarted()) << "stopped and waited for";
     EXPECT_EQ(reached, 1);
 }
 
