@@ -23,6 +23,7 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -287,6 +288,14 @@ TEST_F(SearchListBox, TheRequestLetterTakesTheOfficesAccountAndBoxNumbers) {
     EXPECT_EQ(widths, (std::vector<int>{100, 400, 200}));
     EXPECT_EQ(pdf, o.doc->GetScratchFolder() + "\\SearchList_20250514103000.pdf");
     EXPECT_EQ(o.Read(kSearchTable, unorderedStrata, "DATE_ORD"), "20250514");
+}
+
+TEST_F(SearchListBox, ASearchTableThatDoesNotOpenLeavesTheGridEmpty) {
+    ASSERT_TRUE(std::filesystem::remove(o.office.Native(o.TablePath(kSearchTable)))) << o.TablePath(kSearchTable).GetString();
+    InstallWindowRoutes();
+    ui.ExpectMessageBoxContaining("Cannot open");
+    EXPECT_TRUE(Run([&](Dialog&, CSearchListBox& box) { EXPECT_EQ(box.Grid().GetRows()->GetCount(), 0); }).empty());
+    RemoveWindowRoutes();
 }
 
 TEST_F(SearchListBox, SaveCsvWritesTheGrid) {
