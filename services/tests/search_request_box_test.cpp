@@ -4,6 +4,7 @@
 // Add and Edit.
 #include "services/search_request_box.h"
 
+#include "controls/date_completion.h"
 #include "services/resources.h"
 #include "services/search_form_ids.h"
 #include "services/search_list.h"
@@ -127,6 +128,18 @@ TEST_F(SearchRequestBox, TheTypeChangesGiveTheFilesDefaultsBackAndForth) {
     });
     EXPECT_EQ(Field(1, "MODE"), "W");
     EXPECT_EQ(Field(1, "NUMBER"), "");
+}
+
+TEST_F(SearchRequestBox, EnterInTheReorderDateReadsItAndABadDateKeepsTheFormOpen) {
+    ui.ExpectMessageBox(datebox::kNotValidDateMessage, IDOK);
+    Add([](Dialog& d, CSearchInformation&) {
+        d.Focus(kIdcReorderDate).PressKeys("31/02/2025").PressKey(Qt::Key_Return);
+        EXPECT_TRUE(d.IsOpen()) << "the unreadable date is said and the form stays";
+        EXPECT_EQ(d.Text(kIdcReorderDate), "14/05/2025");
+        d.Type(kIdcReorderDate, "2/7/25").PressKey(Qt::Key_Return);
+        EXPECT_FALSE(d.IsOpen());
+    });
+    EXPECT_EQ(Field(1, "DATE_REORD"), "20250702");
 }
 
 class SearchRequestBoxWithoutLot : public SearchRequestBox {
