@@ -105,7 +105,8 @@ CString UnbilledSearchQuery(const CString& code) {
 }
 
 std::vector<CString> BillSearchCodes(DATA4* search, const CString& typed) {
-    if (!typed.IsEmpty()) return {BillCodeKey(typed)};
+    // A box of blanks is a blank box: every company, as its note says.
+    if (!TrimBoth(typed).IsEmpty()) return {BillCodeKey(typed)};
     // std::string orders by unsigned bytes, as the CODE tag does.
     std::set<std::string> codes;
     for (int rc = d4top(search); rc == r4success && !d4eof(search); rc = d4skip(search, 1)) {

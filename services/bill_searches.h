@@ -61,7 +61,8 @@ CString BillCodeKey(const CString& typed);
 // The query of one code: received, not billed, not cancelled.
 CString UnbilledSearchQuery(const CString& code);
 
-// The codes a Find goes through: the typed code alone (BillCodeKey), or else every distinct
+// The codes a Find goes through: the typed code alone (BillCodeKey), or, when nothing but
+// blanks was typed, every distinct
 // non-blank CODE of the open search table as stored, cancelled searches included, in
 // ascending byte order. Gathered in memory; no index file is made.
 std::vector<CString> BillSearchCodes(DATA4* search, const CString& typed);

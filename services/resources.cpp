@@ -250,18 +250,21 @@ void RegisterSearchList() {
 }
 
 void RegisterBillSearches() {
-    DialogBuilder(kBillSearchesDialog, "Bill Searches", 0, 0, 440, 230)
+    // Wide enough that the grid's columns, which share its width in the proportions of their
+    // widths, show a whole date in "Sent" (the narrowest of them, 40).
+    constexpr int kWidth = 560;
+    DialogBuilder(kBillSearchesDialog, "Bill Searches", 0, 0, kWidth, 230)
         .Style(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
         .Font("MS Shell Dlg", 8)
         .LText("Select Which Company", IDC_STATIC, 7, 9, 76, 8)
         .EditText(kIdcBillCompany, 85, 7, 40, 12, ES_AUTOHSCROLL | ES_UPPERCASE | WS_TABSTOP)
         .LText("(leave blank for all companies)", IDC_STATIC, 131, 9, 120, 8)
-        .DefPushButton("&Find", kIdcBillFind, 381, 5, 52, 16, WS_TABSTOP)
-        .Control("", kIdcBillGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, 426, 176)
+        .DefPushButton("&Find", kIdcBillFind, kWidth - 59, 5, 52, 16, WS_TABSTOP)
+        .Control("", kIdcBillGrid, XTPREPORTCTRL_CLASSNAME, WS_TABSTOP | WS_BORDER, 7, 26, kWidth - 14, 176)
         .PushButton("Sa&ve CSV", kIdcBillSaveCsv, 7, 208, 52, 16, WS_TABSTOP)
-        .PushButton("&Flag as Billed", kIdcBillFlag, 245, 208, 70, 16, WS_TABSTOP)
-        .PushButton("&Print", kIdcBillPrint, 321, 208, 52, 16, WS_TABSTOP)
-        .PushButton("Cancel", IDCANCEL, 381, 208, 52, 16, WS_TABSTOP)
+        .PushButton("&Flag as Billed", kIdcBillFlag, kWidth - 195, 208, 70, 16, WS_TABSTOP)
+        .PushButton("&Print", kIdcBillPrint, kWidth - 119, 208, 52, 16, WS_TABSTOP)
+        .PushButton("Cancel", IDCANCEL, kWidth - 59, 208, 52, 16, WS_TABSTOP)
         .Register();
 }
 

@@ -103,10 +103,16 @@ bool BuildSearchPrint(CSettlementDoc& doc, const SearchPrintOptions& options, st
         if (mark) {
             const long record = d4recNo(t);
             if (d4lock(t, record) == 0) {
-                const COleDateTime now = COleDateTime::GetCurrentTime();
-                SetFieldText(t, "TIME_ORD", now.Format("%H:%M:%S"));
-                SetFieldText(t, "DATE_ORD", now.Format("%Y%m%d"));
-                SetFieldText(t, "DATE_REORD", "");
+                // The walk read the record before the lock: read it again, so that another
+                // user's change since then is not written over, and mark it only while it
+                // is still live and unordered.
+                d4refresh(t);
+                if (d4recNo(t) == record && !d4eof(t) && !d4deleted(t) && FieldTextTrimmed(t, "DATE_ORD").IsEmpty()) {
+                    const COleDateTime now = COleDateTime::GetCurrentTime();
+                    SetFieldText(t, "TIME_ORD", now.Format("%H:%M:%S"));
+                    SetFieldText(t, "DATE_ORD", now.Format("%Y%m%d"));
+                    SetFieldText(t, "DATE_REORD", "");
+                }
                 d4unlock(t);
             } else {
                 error4set(d4code(t), 0);

@@ -22,6 +22,8 @@ using mfc::ui::DialogBuilder;
 constexpr DWORD kTyped = ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr DWORD kShown = ES_AUTOHSCROLL | ES_READONLY;
 constexpr int kLabelX = 7, kBoxX = 90, kWide = 243, kFormWidth = 340;
+// The firm's boxes end inside the frame of their group.
+constexpr int kCompanyWide = kWide - 44 - 6;
 
 // The fields both dialogs show, from the type list down to the owner's name; `shown` makes
 // them read-only, as the view has them.
@@ -34,10 +36,10 @@ void AddRequestFields(DialogBuilder& d, bool shown) {
         .GroupBox("Company", IDC_STATIC, kLabelX, 39, kFormWidth - 14, 72)
         .LText("Code", IDC_STATIC, kLabelX + 6, 53, 60, 8)
         .EditText(kIdcCompanyCode, kBoxX, 51, 40, 12, edit | ES_UPPERCASE)
-        .EditText(kIdcCompanyName, kBoxX + 44, 51, kWide - 44, 12, kShown)
-        .EditText(kIdcCompanyAddress1, kBoxX + 44, 65, kWide - 44, 12, kShown)
-        .EditText(kIdcCompanyAddress2, kBoxX + 44, 79, kWide - 44, 12, kShown)
-        .EditText(kIdcCompanyAddress3, kBoxX + 44, 93, kWide - 44, 12, kShown)
+        .EditText(kIdcCompanyName, kBoxX + 44, 51, kCompanyWide, 12, kShown)
+        .EditText(kIdcCompanyAddress1, kBoxX + 44, 65, kCompanyWide, 12, kShown)
+        .EditText(kIdcCompanyAddress2, kBoxX + 44, 79, kCompanyWide, 12, kShown)
+        .EditText(kIdcCompanyAddress3, kBoxX + 44, 93, kCompanyWide, 12, kShown)
         .LText("Volume/Folio #", kIdcNumberLabel, kLabelX, 119, 70, 8)
         .EditText(kIdcNumber, kBoxX, 117, 80, 12, edit)
         .AutoCheckBox("Information Supplied", kIdcInformationSupplied, kBoxX + 90, 118, 90, 10,

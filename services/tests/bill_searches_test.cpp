@@ -12,6 +12,7 @@
 #include "documents/pdf_tools.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/mfc/ui/msgbox.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/csv_reader.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/qnamespace.h>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QWidget>
 
 #include <filesystem>
 #include <functional>
@@ -256,6 +259,41 @@ TEST_F(BillSearches, ATypedCodeListsOnlyItsOwnCompany) {
         // Six characters at most.
         d.Focus(kIdcBillCompany).PressKeys("CDEFGHIJ");
         EXPECT_EQ(d.Text(kIdcBillCompany).GetLength(), 6);
+    });
+}
+
+TEST_F(BillSearches, ABoxOfBlanksListsEveryCompany) {
+    const std::vector<long> ab = FourOf("AB");
+    const std::vector<long> abc = FourOf("ABC");
+    // A search without a code is no company's, blank box or not.
+    Search("", "L", "1/2");
+    std::vector<long> every = ab;
+    every.insert(every.end(), abc.begin(), abc.end());
+    Run([&](Dialog& d, CBillSearches& box) {
+        Find(d, "   ");
+        EXPECT_EQ(Records(box), every);
+        EXPECT_EQ(Costs(box).back(), "198.90");
+    });
+}
+
+TEST_F(BillSearches, TheColumnsKeepTheirWidthsAndShowWholeDatesAndTypes) {
+    Search("AB", "O", "P1234", {{"DATE_REC", "28/12/2025"}});
+    Search("AB", "H", "99/1");
+    Run([&](Dialog& d, CBillSearches& box) {
+        Find(d, "");
+        CXTPReportControl& grid = box.Grid();
+        const int widths[] = {40, 70, 50, 140, 50, 40, 50, 50};
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(grid.GetColumns()->GetAt(c)->GetWidth(), widths[c]) << c;
+        const QFontMetrics metrics = mfc::ui::widgetOf(grid.GetSafeHwnd())->fontMetrics();
+        for (int r = 0; r < 2; ++r)
+            for (int c : {1, 4, 5}) {
+                const CXTPReportRow* row = grid.GetRows()->GetAt(r);
+                const CString text = static_cast<CXTPReportRecordItemText*>(row->GetRecord()->GetItem(c))->GetValue();
+                // The cell keeps three pixels clear on each side of its text.
+                EXPECT_GE(grid.GetCellRect(row, grid.GetColumns()->GetAt(c)).Width() - 6,
+                          metrics.horizontalAdvance(QString::fromLatin1(text.GetString())))
+                    << text.GetString();
+            }
     });
 }
 

@@ -2,6 +2,7 @@
 // Delete with its question and the in-use retry, Save CSV, and the View Searches command.
 #include "services/search_list_box.h"
 
+#include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "services/search_print_options.h"
 
@@ -22,6 +23,7 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -214,6 +216,86 @@ TEST_F(SearchListBox, PrintMarksTheUnorderedOnesAndASecondPrintListsNothing) {
     EXPECT_EQ(headers[0].Left(31), "Searches to be Ordered as at 14");
     EXPECT_EQ(o.Read(kSearchTable, unorderedLand, "DATE_ORD"), "20250514");
     EXPECT_TRUE(shown.empty()) << "no unordered search is left";
+}
+
+TEST_F(SearchListBox, TheUserSelectsSeveralRowsAndDeletesThemAll) {
+    ui.ExpectMessageBox(kDeleteSearchesQuestion, IDYES);
+    Run([&](Dialog& d, CSearchListBox& box) {
+        d.SelectString(kIdcSearchStates, "All Searches");
+        d.Click(kIdcSearchFind);
+        CXTPReportControl& grid = box.Grid();
+        // A click on the first row, Shift+Down to the second, Ctrl+click on the fourth.
+        d.MouseClick(kIdcSearchGrid, grid.GetRowRect(grid.GetRows()->GetAt(0)).CenterPoint());
+        d.PressKey(Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 2);
+        const CPoint fourth = grid.GetRowRect(grid.GetRows()->GetAt(3)).CenterPoint();
+        ::SendMessage(grid.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(fourth.x, fourth.y));
+        ::SendMessage(grid.GetSafeHwnd(), WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(fourth.x, fourth.y));
+        EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 3);
+        d.Focus(kIdcSearchDelete).PressKey(Qt::Key_Space);
+        EXPECT_EQ(box.ShownRecords(), std::vector<long>{ordered});
+    });
+    EXPECT_TRUE(Deleted(unorderedLand));
+    EXPECT_TRUE(Deleted(unorderedStrata));
+    EXPECT_FALSE(Deleted(ordered));
+    EXPECT_TRUE(Deleted(received));
+}
+
+TEST_F(SearchListBox, GrowsToThreeQuartersWithTheButtonsBelowTheGrid) {
+    SetMainWindowClientHeight(1000);
+    Run([&](Dialog&, CSearchListBox& box) {
+        CRect window, grid, cancel, find;
+        box.GetWindowRect(&window);
+        box.Grid().GetWindowRect(&grid);
+        box.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+        box.GetDlgItem(kIdcSearchFind)->GetWindowRect(&find);
+        EXPECT_EQ(window.Height(), 750);
+        EXPECT_LT(grid.bottom, cancel.top);
+        EXPECT_GT(cancel.bottom, window.bottom - 60) << "the buttons moved down with the bottom";
+        EXPECT_LT(find.bottom, grid.top) << "the search row stays above";
+        EXPECT_GT(grid.Height(), 450);
+    });
+    SetMainWindowClientHeight(0);
+}
+
+TEST_F(SearchListBox, TheRequestLetterTakesTheOfficesAccountAndBoxNumbers) {
+    o.Write(10, 1, "RateLTOA", "123456  ");
+    o.Write(10, 1, "RateLTOB", "99");
+    CString header, pdf;
+    std::vector<int> widths;
+    ui.OnDialog<CSearchPrintOptions>([](Dialog& d, CSearchPrintOptions&) {
+        d.Focus(kIdcPrintMark).PressKey(Qt::Key_Space);
+        d.PressKey(Qt::Key_Return);
+    });
+    ui.OnDialog<CPrintGridReport>([&](Dialog& d, CPrintGridReport& report) {
+        header = report.HeaderText;
+        pdf = o.doc->GetReportPdfPath();
+        for (int c = 0; c < report.Grid.GetColumns()->GetCount(); ++c)
+            widths.push_back(report.Grid.GetColumns()->GetAt(c)->GetWidth());
+        d.Cancel();
+    });
+    Run([&](Dialog& d, CSearchListBox&) { d.Click(kIdcSearchPrint); });
+    const CString firm = o.doc->GetFirmName();
+    // The rendering before the dialog turns the letter's tabs into blanks.
+    CString letter = firm + " - Search Request List.\n\n"
+                             "Date\t: 14/05/2025\n\n"
+                             "Please deliver searches to L.T.O. Box Number : 99\n\n"
+                             "Account Number\t: 123456\n\n"
+                             "    If Cancelled Certificate of Title, please supply a copy of new C/T.\n"
+                             "    If Subject to Dealing, please isssue Subject to Dealing Search\n";
+    letter.Replace("\t", "   ");
+    EXPECT_EQ(header, letter);
+    EXPECT_EQ(widths, (std::vector<int>{100, 400, 200}));
+    EXPECT_EQ(pdf, o.doc->GetScratchFolder() + "\\SearchList_20250514103000.pdf");
+    EXPECT_EQ(o.Read(kSearchTable, unorderedStrata, "DATE_ORD"), "20250514");
+}
+
+TEST_F(SearchListBox, ASearchTableThatDoesNotOpenLeavesTheGridEmpty) {
+    ASSERT_TRUE(std::filesystem::remove(o.office.Native(o.TablePath(kSearchTable)))) << o.TablePath(kSearchTable).GetString();
+    InstallWindowRoutes();
+    ui.ExpectMessageBoxContaining("Cannot open");
+    EXPECT_TRUE(Run([&](Dialog&, CSearchListBox& box) { EXPECT_EQ(box.Grid().GetRows()->GetCount(), 0); }).empty());
+    RemoveWindowRoutes();
 }
 
 TEST_F(SearchListBox, SaveCsvWritesTheGrid) {

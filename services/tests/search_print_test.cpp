@@ -2,11 +2,14 @@
 // the ordered-by side, the marking of unordered searches, and Delete under its lock.
 #include "services/search_print.h"
 
+#include "core/progress.h"
 #include "platform/mfc/ole_datetime.h"
 #include "services/search_list.h"
 #include "services/tests/services_office.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -88,6 +91,58 @@ TEST_F(SearchPrint, TheProgressWindowStepsOncePerRecordAndCloses) {
     EXPECT_EQ(w.upper, 4);
     EXPECT_EQ(w.steps, 4) << "a cancelled record is a step too";
     EXPECT_TRUE(w.hidden);
+}
+
+// Another user acting while the print walks the table: what it does at each step.
+class OtherUserDuringThePrint : public ProgressSink {
+public:
+    explicit OtherUserDuringThePrint(std::function<void(int)> act) : m_act(std::move(act)) {}
+    void SetText(const CString&) override {}
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    void SetPos(int) override {}
+    void StepIt() override { m_act(++m_steps); }
+    void Hide() override {}
+
+private:
+    std::function<void(int)> m_act;
+    int m_steps = 0;
+};
+
+TEST_F(SearchPrint, MarkingKeepsWhatAnotherUserChangedAfterTheWalkReadTheSearch) {
+    // Right after the walk has read each search: another user notes the first and orders the
+    // second.
+    SetProgressFactory([&](const CString&) -> std::unique_ptr<ProgressSink> {
+        return std::make_unique<OtherUserDuringThePrint>([&](int step) {
+            if (step == 1) o.Write(kSearchTable, land, "LINE2", "changed by the other user");
+            if (step == 2) {
+                o.Write(kSearchTable, other, "DATE_ORD", "20250510");
+                o.Write(kSearchTable, other, "TIME_ORD", "08:00:00");
+            }
+        });
+    });
+    const std::vector<SearchPrintRow> rows = Print(false, true);
+    SetProgressFactory(nullptr);
+    EXPECT_EQ(rows.size(), 10u) << "both were unordered when read, so both print";
+    EXPECT_EQ(o.Read(kSearchTable, land, "LINE2"), "changed by the other user");
+    EXPECT_EQ(o.Read(kSearchTable, land, "DATE_ORD"), "20250514");
+    EXPECT_EQ(o.Read(kSearchTable, land, "DATE_REORD"), "");
+    EXPECT_EQ(o.Read(kSearchTable, other, "DATE_ORD"), "20250510") << "already ordered: not marked again";
+    EXPECT_EQ(o.Read(kSearchTable, other, "TIME_ORD"), "08:00:00");
+}
+
+TEST_F(SearchPrint, ARecordHeldByAnotherUserPrintsButStaysUnmarked) {
+    DATA4* held = d4open(o.Builder(), o.TablePath(kSearchTable));
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(d4lock(held, land), 0);
+    EXPECT_EQ(Print(false, true).size(), 10u);
+    EXPECT_EQ(o.Read(kSearchTable, land, "DATE_ORD"), "");
+    EXPECT_EQ(o.Read(kSearchTable, land, "DATE_REORD"), "20250601");
+    EXPECT_EQ(o.Read(kSearchTable, other, "DATE_ORD"), "20250514");
+    d4unlock(held);
+    d4close(held);
+    EXPECT_EQ(Print(false, true).size(), 6u) << "the next print marks it";
+    EXPECT_EQ(o.Read(kSearchTable, land, "DATE_ORD"), "20250514");
 }
 
 TEST_F(SearchPrint, TheOrderedReportMarksNothingAndNamesTheSide) {

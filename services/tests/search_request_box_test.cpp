@@ -4,6 +4,7 @@
 // Add and Edit.
 #include "services/search_request_box.h"
 
+#include "controls/date_completion.h"
 #include "services/resources.h"
 #include "services/search_form_ids.h"
 #include "services/search_list.h"
@@ -129,6 +130,18 @@ TEST_F(SearchRequestBox, TheTypeChangesGiveTheFilesDefaultsBackAndForth) {
     EXPECT_EQ(Field(1, "NUMBER"), "");
 }
 
+TEST_F(SearchRequestBox, EnterInTheReorderDateReadsItAndABadDateKeepsTheFormOpen) {
+    ui.ExpectMessageBox(datebox::kNotValidDateMessage, IDOK);
+    Add([](Dialog& d, CSearchInformation&) {
+        d.Focus(kIdcReorderDate).PressKeys("31/02/2025").PressKey(Qt::Key_Return);
+        EXPECT_TRUE(d.IsOpen()) << "the unreadable date is said and the form stays";
+        EXPECT_EQ(d.Text(kIdcReorderDate), "14/05/2025");
+        d.Type(kIdcReorderDate, "2/7/25").PressKey(Qt::Key_Return);
+        EXPECT_FALSE(d.IsOpen());
+    });
+    EXPECT_EQ(Field(1, "DATE_REORD"), "20250702");
+}
+
 class SearchRequestBoxWithoutLot : public SearchRequestBox {
 protected:
     SearchRequestBoxWithoutLot() : SearchRequestBox({{"LOTNO", ""}, {"NUMBER", "3456"}, {"VOLFOLNUM", "1234/567"}}) {}
@@ -193,7 +206,8 @@ TEST_F(SearchRequestBox, TypedEntriesOverTheirLimitsAreRefusedOnOk) {
         int id;
         int limit;
     };
-    for (const Case& c : {Case{kIdcOrderedBy, 20}, Case{kIdcNumber, 10}, Case{kIdcOwnerName, 50}, Case{kIdcNotes2, 50}}) {
+    for (const Case& c : {Case{kIdcOrderedBy, 20}, Case{kIdcNumber, 10}, Case{kIdcSearchAddress, 50},
+                          Case{kIdcOwnerName, 50}, Case{kIdcNotes1, 50}, Case{kIdcNotes2, 50}}) {
         CString message;
         message.Format("Please enter no more than %d characters.", c.limit);
         ui.ExpectMessageBox(message, IDOK);
@@ -208,8 +222,16 @@ TEST_F(SearchRequestBox, TypedEntriesOverTheirLimitsAreRefusedOnOk) {
             EXPECT_FALSE(d.IsOpen()) << c.id;
         });
     }
-    EXPECT_EQ(o.Count(kSearchTable), 4);
+    EXPECT_EQ(o.Count(kSearchTable), 6);
     EXPECT_EQ(Field(1, "ORDERED_BY"), CString('y', 20));
+    EXPECT_EQ(Field(5, "LINE1"), CString('y', 50));
+    // The company code takes six capitals as typed.
+    Add([&](Dialog& d, CSearchInformation&) {
+        d.Type(kIdcCompanyCode, "abcdefgh");
+        EXPECT_EQ(d.Text(kIdcCompanyCode), "ABCDEF");
+        d.Ok();
+    });
+    EXPECT_EQ(Field(7, "CODE"), "ABCDEF");
 }
 
 TEST_F(SearchRequestBox, EditKeepsTheTypeAndALongerStoredValueLeftAlone) {
@@ -267,6 +289,25 @@ TEST_F(SearchRequestBox, ADoubleClickOnARowEditsIt) {
     });
     EXPECT_EQ(Field(record, "OWNER"), "B");
     EXPECT_EQ(shown, std::vector<long>{record});
+
+    // With the mouse on the second row: the click focuses it, the double click edits it, and
+    // the list filled again under the grid's double click leaves it working.
+    const long second = o.Search({{"CODE", "DEMO"}, {"MODE", "C"}, {"OWNER", "C"}});
+    ui.OnDialog<CSearchInformation>([](Dialog& d, CSearchInformation&) {
+        EXPECT_EQ(d.Text(kIdcOwnerName), "C");
+        d.Type(kIdcOwnerName, "D").PressKey(Qt::Key_Return);
+    });
+    servicestest::RunSearchList(ui, o, [](Dialog& d, CSearchListBox& box) {
+        CXTPReportControl& grid = box.Grid();
+        const CPoint at = grid.GetRowRect(grid.GetRows()->GetAt(1)).CenterPoint();
+        d.MouseClick(kIdcSearchGrid, at);
+        ::SendMessage(grid.GetSafeHwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ::SendMessage(grid.GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(grid.GetRows()->GetCount(), 2);
+        EXPECT_EQ(grid.GetFocusedRow(), nullptr) << "the refill left no focus on a deleted row";
+    });
+    EXPECT_EQ(Field(second, "OWNER"), "D");
+    EXPECT_EQ(Field(record, "OWNER"), "B");
     // Without a focused row Edit and View do nothing.
     servicestest::RunSearchList(ui, o, [](Dialog& d, CSearchListBox&) {
         d.Click(kIdcSearchEdit);
@@ -312,6 +353,14 @@ TEST_F(SearchRequestBox, EditOnAHeldRecordRetriesWithTheTypedEntries) {
     Edit([](Dialog& d, CSearchInformation&) { d.Type(kIdcOwnerName, "after").Ok(); });
     EXPECT_EQ(Field(record, "OWNER"), "after");
     EXPECT_EQ(ui.inUseShown, 2);
+
+    // The whole table held by the other user refuses the record too.
+    o.HoldTable();
+    ui.ExpectMessageBox(kSearchInUseMessage, IDRETRY);
+    ui.onInUse = [&] { o.Release(); };
+    Edit([](Dialog& d, CSearchInformation&) { d.Type(kIdcOwnerName, "table held").Ok(); });
+    EXPECT_EQ(ui.inUseShown, 3);
+    EXPECT_EQ(Field(record, "OWNER"), "table held");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <tuple>
+
 namespace {
 
 using namespace services;
@@ -178,6 +180,17 @@ TEST_F(SearchViewBox, EditChangesTheFieldsButNeverTheType) {
     EXPECT_EQ(Field(record, "NUMBER"), "M1");
     EXPECT_EQ(Field(record, "MODE"), "M");
     EXPECT_EQ(Field(record, "DATE_ORD"), "20250402");
+    // Both index files follow the new code and number.
+    DATA4* t = d4open(o.Builder(), o.TablePath(kSearchTable));
+    ASSERT_NE(t, nullptr);
+    for (const auto& [file, tag, key] : {std::tuple{"\\searchcomp.mdx", "CODE_TAG", "ACME"},
+                                         std::tuple{"\\searchnum.mdx", "NUM_TAG", "M1"}}) {
+        i4open(t, o.office.dataDir + file);
+        d4tagSelect(t, d4tag(t, tag));
+        EXPECT_EQ(d4seek(t, key), r4success) << tag;
+        EXPECT_EQ(d4recNo(t), record) << tag;
+    }
+    d4close(t);
 }
 
 TEST_F(SearchViewBox, ClosingWithChangesOnAHeldRecordOffersRetryAndCancel) {
