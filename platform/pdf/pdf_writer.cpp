@@ -137,6 +137,17 @@ std::string hash6(const std::string& password, const std::string& salt, const st
     return k.substr(0, 32);
 }
 
+}  // namespace
+
+std::string encryptAesV3(const std::string& fileKey, const std::string& data) {
+    const std::string iv = randomBytes(16);
+    if (iv.size() != 16) return {};
+    const std::string sealed = aes(EVP_aes_256_cbc(), fileKey, iv, data, true);
+    return sealed.empty() ? std::string() : iv + sealed;
+}
+
+namespace {
+
 class Encryptor {
 public:
     bool Make(const Protection& p) {
@@ -165,10 +176,7 @@ public:
         return m_u.size() == 48 && m_o.size() == 48 && m_ue.size() == 32 && m_oe.size() == 32 && m_perms.size() == 16;
     }
 
-    std::string Encrypt(const std::string& data) const {
-        const std::string iv = randomBytes(16);
-        return iv + aes(EVP_aes_256_cbc(), m_key, iv, data, true);
-    }
+    std::string Encrypt(const std::string& data) const { return encryptAesV3(m_key, data); }
 
     std::string Dictionary(const std::function<std::string(const std::string&)>& hex) const {
         return "<< /Filter /Standard /V 5 /R 6 /Length 256 /CF << /StdCF << /AuthEvent /DocOpen /CFM /AESV3 "

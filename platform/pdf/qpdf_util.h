@@ -21,8 +21,10 @@ namespace pdf::detail {
 enum class Load { Ok, NeedsPassword, BadPassword, Failed };
 
 // Reads a file or a memory image; with an empty password an encrypted file that needs one
-// gives NeedsPassword, a refused password BadPassword.
-Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out);
+// gives NeedsPassword, a refused password BadPassword. A file is read whole first; `bytes`
+// receives what was read.
+Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out,
+              std::shared_ptr<const std::string>* bytes = nullptr);
 Load loadMemory(const std::string& bytes, const std::string& password, std::shared_ptr<QPDF>& out);
 
 // Draws page `src` (of any file) over the whole of page `dest` of `destPdf`.
