@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -24,29 +23,6 @@ struct Unsupported : std::runtime_error {
 };
 
 const char* const kInherited[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
-
-std::string hexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2 + 2);
-    out += '<';
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    out += '>';
-    return out;
-}
-
-std::string number(double v) {
-    if (std::abs(v) < 0.0005) return "0";
-    char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    char* end = r.ptr;
-    while (end > buf && end[-1] == '0') --end;
-    if (end > buf && end[-1] == '.') --end;
-    return std::string(buf, end);
-}
 
 std::string refText(int obj, int gen) { return std::to_string(obj) + " " + std::to_string(gen) + " R"; }
 
@@ -366,8 +342,8 @@ std::optional<std::string> incrementalUpdate(QPDF& file, const std::string& file
                 else if (linked) u.out += " /Prev " + sameRef(last);
                 if (i + 1 < items.size()) u.out += " /Next " + refText(items[i + 1], 0);
                 const std::string dest = pageRef(it.pageIndex);
-                if (!dest.empty()) u.out += " /Dest [" + dest + " /XYZ null " + number(it.top) + " null]";
-                u.out += " /C [" + number(it.red) + " " + number(it.green) + " " + number(it.blue) + "] >>";
+                if (!dest.empty()) u.out += " /Dest [" + dest + " /XYZ null " + numberText(it.top) + " null]";
+                u.out += " /C [" + numberText(it.red) + " " + numberText(it.green) + " " + numberText(it.blue) + "] >>";
                 u.End();
             }
             if (linked) {
