@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPdfDocument>
+#include <QPdfSelection>
+
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <fstream>
@@ -215,6 +218,14 @@ TEST_F(PdfFileTest, ProtectedJoinsAreWrittenAfterTheBaseAndReadBack) {
                               "Detail page 1",  "Detail page 2",  "Detail page 3",  "Recon page 1",   "Recon page 2"};
     for (int page = 1; page <= 10; ++page)
         EXPECT_NE(protectedText(joined, page, key).find(expected[page - 1]), std::string::npos) << page;
+
+    // The viewer's own reader takes it as well.
+    QPdfDocument viewer;
+    viewer.setPassword(QString::fromUtf8(key));
+    ASSERT_EQ(viewer.load(QString::fromStdString(joined)), QPdfDocument::Error::None);
+    EXPECT_EQ(viewer.pageCount(), 10);
+    EXPECT_TRUE(viewer.getAllText(8).text().contains("Recon page 1"));
+    EXPECT_TRUE(viewer.getAllText(4).text().contains("Summary page 5"));
 }
 
 TEST_F(PdfFileTest, JoinAfterAFileWithACrossReferenceStream) {
