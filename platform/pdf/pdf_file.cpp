@@ -31,7 +31,7 @@ ReadResult PdfFile::ReadDocument(const char* path) {
     m_pendingPageCount = 0;
     m_changed = false;
     m_path = path ? win::cp1252ToUtf8(path) : std::string();
-    switch (detail::loadFile(m_path, "", m_pdf, &m_bytes)) {
+    switch (detail::loadFile(m_path, "", m_pdf, &m_bytes, false)) {
     case Load::Ok: return ReadResult::Ok;
     case Load::NeedsPassword: return ReadResult::NeedsPassword;
     default: return ReadResult::Failed;
@@ -41,7 +41,7 @@ ReadResult PdfFile::ReadDocument(const char* path) {
 bool PdfFile::CheckPassword(const char* password) {
     if (m_path.empty() || !password || !*password || m_pdf) return false;
     const std::string utf8 = win::cp1252ToUtf8(password);
-    if (detail::loadFile(m_path, utf8, m_pdf, &m_bytes) != Load::Ok) return false;
+    if (detail::loadFile(m_path, utf8, m_pdf, &m_bytes, false) != Load::Ok) return false;
     m_password = utf8;
     return true;
 }
@@ -60,10 +60,18 @@ QPDF* PdfFile::qpdf() const {
     return m_pdf.get();
 }
 
+std::vector<QPDFObjectHandle> PdfFile::FilePages() const {
+    if (!m_changed)
+        if (auto flat = detail::flatPages(*m_pdf)) return *flat;
+    std::vector<QPDFObjectHandle> pages;
+    for (auto& page : QPDFPageDocumentHelper(*m_pdf).getAllPages()) pages.push_back(page.getObjectHandle());
+    return pages;
+}
+
 int PdfFile::GetPagesCount() const {
     if (!m_pdf) return -1;
     try {
-        return static_cast<int>(QPDFPageDocumentHelper(*m_pdf).getAllPages().size()) + m_pendingPageCount;
+        return static_cast<int>(FilePages().size()) + m_pendingPageCount;
     } catch (std::exception&) {
         return -1;
     }
@@ -122,11 +130,11 @@ bool PdfFile::AddOutline(const char* title, int pageIndex) {
     if (!m_pdf || pageIndex < 0 || pageIndex >= GetPagesCount()) return false;
     try {
         // The page's top, wherever it is now: in the file, or in a file waiting to be appended.
-        auto pages = QPDFPageDocumentHelper(*m_pdf).getAllPages();
+        const std::vector<QPDFObjectHandle> pages = FilePages();
         size_t index = static_cast<size_t>(pageIndex);
         double top = 0;
         if (index < pages.size()) {
-            top = pages[index].getMediaBox().getArrayAsRectangle().ury;
+            top = QPDFPageObjectHelper(pages[index]).getMediaBox().getArrayAsRectangle().ury;
         } else {
             index -= pages.size();
             for (const auto& source : m_pendingPages) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPDF;
+class QPDFObjectHandle;
 
 namespace pdf {
 
@@ -83,6 +84,8 @@ private:
     // changed and the protection stays as it is, they are written as an update after the
     // file's own bytes (pdf_update.h) instead of rewriting the whole file.
     bool ApplyPending() const;
+    // The document's pages as it stands (the appends waiting not counted).
+    std::vector<QPDFObjectHandle> FilePages() const;
     // nullopt when an update cannot be written; else whether it was.
     std::optional<bool> WriteUpdate(const std::string& path) const;
 

@@ -1,6 +1,8 @@
 // The incremental update: see pdf_update.h.
 #include "platform/pdf/pdf_update.h"
 
+#include "platform/pdf/qpdf_util.h"
+
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -257,8 +259,11 @@ std::optional<std::string> incrementalUpdate(QPDF& file, const std::string& file
         // Added pages go straight under the root: it must give them nothing to inherit.
         for (const char* key : kInherited)
             if (!pages.getKey(key).isNull()) return std::nullopt;
+        // Counted as PdfFile counts them: a flat tree by its kids.
         std::vector<QPDFObjectHandle> existing;
-        for (auto& p : QPDFPageDocumentHelper(file).getAllPages()) existing.push_back(p.getObjectHandle());
+        if (auto flat = flatPages(file)) existing = std::move(*flat);
+        else
+            for (auto& p : QPDFPageDocumentHelper(file).getAllPages()) existing.push_back(p.getObjectHandle());
 
         Update u(fileBytes.size(), static_cast<int>(size.getIntValue()), fileKey);
         if (!fileBytes.empty() && fileBytes.back() != '\n' && fileBytes.back() != '\r') u.out += '\n';
