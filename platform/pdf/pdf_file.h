@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPDF;
+class QPDFObjectHandle;
 
 namespace pdf {
 
@@ -75,12 +76,33 @@ public:
     // when the write succeeded. Without Enable/DisableSecurity a protected file stays so.
     bool WriteDocument(const char* path);
 
-    QPDF* qpdf() const { return m_pdf.get(); }
+    // The document with every change so far applied.
+    QPDF* qpdf() const;
 
 private:
-    std::shared_ptr<QPDF> m_pdf;
-    std::string m_path;
-    std::vector<std::shared_ptr<QPDF>> m_sources;  // keeps copied-from files alive
+    // Appended pages and new outline entries wait here until the write: when nothing else
+    // changed and the protection stays as it is, they are written as an update after the
+    // file's own bytes (pdf_update.h) instead of rewriting the whole file.
+    bool ApplyPending() const;
+    // The document's pages as it stands (the appends waiting not counted).
+    std::vector<QPDFObjectHandle> FilePages() const;
+    // nullopt when an update cannot be written; else whether it was.
+    std::optional<bool> WriteUpdate(const std::string& path) const;
+
+    mutable std::shared_ptr<QPDF> m_pdf;
+    std::shared_ptr<const std::string> m_bytes;  // the file as read
+    std::string m_path, m_password;              // UTF-8
+    int m_filePages = 0;
+    mutable std::vector<std::shared_ptr<QPDF>> m_sources;  // keeps copied-from files alive
+    mutable std::vector<std::shared_ptr<QPDF>> m_pendingPages;
+    struct PendingOutline {
+        std::string titleUtf8;
+        int pageIndex;
+        double top;  // of the page, from its bottom
+    };
+    mutable std::vector<PendingOutline> m_pendingOutlines;
+    mutable int m_pendingPageCount = 0;
+    mutable bool m_changed = false;  // the document itself was changed
     enum class Security { Keep, Enable, Disable } m_security = Security::Keep;
     std::string m_user, m_owner;
     int m_permissions = kPermitAll;

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <stdexcept>
 #include <cstring>
 
@@ -154,22 +155,74 @@ struct Edge {
     bool operator==(const Edge& o) const { return color == o.color && width == o.width; }
 };
 
-struct Cell {
-    QString html;
+// How a cell looks. Cells share their looks: a report's 10^6 cells have a handful.
+struct CellStyle {
     int align = kAlignLeft;
     double textSize = 10;
     QColor textColor = Qt::black;
     std::optional<QColor> background;
     Edge edges[4];  // left, top, right, bottom
+
+    // The same bytes for the same look.
+    std::string key() const {
+        std::string k;
+        auto put = [&k](const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        auto colour = [&](const QColor& c) {
+            put(static_cast<int>(c.spec()));
+            put(c.rgba64());
+        };
+        put(align);
+        put(textSize);
+        colour(textColor);
+        put(background.has_value());
+        if (background) colour(*background);
+        for (const Edge& e : edges) {
+            colour(e.color);
+            put(e.width);
+        }
+        return k;
+    }
+};
+
+struct Cell {
+    QString html;
+    uint32_t style = 0;  // index into the table's styles
+};
+
+// A change of look a setter makes (which setter, its values) from one look: the same change
+// from the same look always gives the same look, so each is worked out once per table.
+struct StyleChange {
+    uint32_t from = 0;
+    int op = 0;
+    double values[4] = {0, 0, 0, 0};
+    bool operator==(const StyleChange& o) const {
+        return from == o.from && op == o.op && std::memcmp(values, o.values, sizeof values) == 0;
+    }
+};
+struct StyleChangeHash {
+    size_t operator()(const StyleChange& c) const {
+        size_t h = std::hash<uint32_t>()(c.from) * 31 + std::hash<int>()(c.op);
+        for (double v : c.values) h = h * 1000003u ^ std::hash<double>()(v);
+        return h;
+    }
 };
 
 struct Table {
     int rows = 0, cols = 0;
     std::vector<double> widths;
     std::vector<Cell> cells;
+    std::vector<CellStyle> styles;
+    std::unordered_map<std::string, uint32_t> styleIds;
+    std::unordered_map<StyleChange, uint32_t, StyleChangeHash> changes;
     Edge border[4];
     int lastDrawn = 0;
     Cell& at(int r, int c) { return cells[(r - 1) * cols + (c - 1)]; }
+    const CellStyle& look(int r, int c) const { return styles[cells[(r - 1) * cols + (c - 1)].style]; }
+    uint32_t intern(const CellStyle& style) {
+        auto [it, added] = styleIds.try_emplace(style.key(), static_cast<uint32_t>(styles.size()));
+        if (added) styles.push_back(style);
+        return it->second;
+    }
 };
 
 struct Outline {
@@ -954,9 +1007,10 @@ int PdfLibrary::CreateTable(int rows, int columns) {
     t.rows = rows;
     t.cols = columns;
     t.widths.assign(columns, 72.0);
-    Cell proto;
+    CellStyle proto;
     proto.textSize = d.font.size;
-    t.cells.assign(static_cast<size_t>(rows) * columns, proto);
+    t.intern(proto);
+    t.cells.resize(static_cast<size_t>(rows) * columns);
     int id = d.nextTable++;
     d.tables[id] = std::move(t);
     return id;
@@ -977,6 +1031,32 @@ int forCells(Table* t, int r1, int c1, int r2, int c2, F f) {
     if (!t || !clampRange(r1, r2, t->rows) || !clampRange(c1, c2, t->cols)) return 0;
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c) f(t->at(r, c));
+    return 1;
+}
+
+// Changes the look of every cell of the range; `change` names the setter and its values,
+// `f` makes the change on a look. A table of 10^6 cells set one by one works out each new
+// look once.
+template <typename F>
+int forStyles(Table* t, int r1, int c1, int r2, int c2, StyleChange change, F f) {
+    if (!t || !clampRange(r1, r2, t->rows) || !clampRange(c1, c2, t->cols)) return 0;
+    uint32_t lastFrom = UINT32_MAX, lastTo = 0;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+            Cell& cell = t->at(r, c);
+            if (cell.style != lastFrom) {
+                change.from = cell.style;
+                auto found = t->changes.find(change);
+                if (found == t->changes.end()) {
+                    CellStyle style = t->styles[cell.style];
+                    f(style);
+                    found = t->changes.emplace(change, t->intern(style)).first;
+                }
+                lastFrom = cell.style;
+                lastTo = found->second;
+            }
+            cell.style = lastTo;
+        }
     return 1;
 }
 
@@ -1012,14 +1092,14 @@ int PdfLibrary::SetTableBorderWidth(int table, int border, double width) {
 int PdfLibrary::SetTableCellBorderColor(int table, int r1, int c1, int r2, int c2, int border,
                                         double r, double g, double b) {
     const QColor colour = rgb(r, g, b);
-    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) {
+    return forStyles(m_impl->table(table), r1, c1, r2, c2, {0, 1, {double(border), r, g, b}}, [&](CellStyle& cell) {
         forEdges(cell.edges, border, [&](Edge& e) { e.color = colour; });
     });
 }
 
 int PdfLibrary::SetTableCellBorderWidth(int table, int r1, int c1, int r2, int c2, int border,
                                         double width) {
-    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) {
+    return forStyles(m_impl->table(table), r1, c1, r2, c2, {0, 2, {double(border), width, 0, 0}}, [&](CellStyle& cell) {
         forEdges(cell.edges, border, [&](Edge& e) { e.width = std::max(0.0, width); });
     });
 }
@@ -1027,18 +1107,21 @@ int PdfLibrary::SetTableCellBorderWidth(int table, int r1, int c1, int r2, int c
 int PdfLibrary::SetTableCellBackgroundColor(int table, int r1, int c1, int r2, int c2, double r,
                                             double g, double b) {
     const QColor colour = rgb(r, g, b);
-    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.background = colour; });
+    return forStyles(m_impl->table(table), r1, c1, r2, c2, {0, 3, {r, g, b, 0}},
+                     [&](CellStyle& cell) { cell.background = colour; });
 }
 
 int PdfLibrary::SetTableCellTextSize(int table, int r1, int c1, int r2, int c2, double size) {
     if (!(size > 0)) return m_lastError = kErrArgument, 0;
-    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.textSize = size; });
+    return forStyles(m_impl->table(table), r1, c1, r2, c2, {0, 4, {size, 0, 0, 0}},
+                     [&](CellStyle& cell) { cell.textSize = size; });
 }
 
 int PdfLibrary::SetTableCellTextColor(int table, int r1, int c1, int r2, int c2, double r,
                                       double g, double b) {
     const QColor colour = rgb(r, g, b);
-    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.textColor = colour; });
+    return forStyles(m_impl->table(table), r1, c1, r2, c2, {0, 5, {r, g, b, 0}},
+                     [&](CellStyle& cell) { cell.textColor = colour; });
 }
 
 int PdfLibrary::SetTableCellContent(int table, int row, int column, const char* html) {
@@ -1049,7 +1132,8 @@ int PdfLibrary::SetTableCellContent(int table, int row, int column, const char* 
 
 int PdfLibrary::SetTableCellAlignment(int table, int r1, int c1, int r2, int c2, int align) {
     int a = (align == kAlignCentre || align == kAlignRight) ? align : kAlignLeft;
-    return forCells(m_impl->table(table), r1, c1, r2, c2, [&](Cell& cell) { cell.align = a; });
+    return forStyles(m_impl->table(table), r1, c1, r2, c2, {0, 6, {double(a), 0, 0, 0}},
+                     [&](CellStyle& cell) { cell.align = a; });
 }
 
 double PdfLibrary::DrawTableRows(int table, double left, double top, double height,
@@ -1088,19 +1172,20 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
         laid.resize(first + static_cast<size_t>(t->cols));
         for (int c = 1; c <= t->cols; ++c) {
             const Cell& cell = t->at(r, c);
+            const CellStyle& look = t->look(r, c);
             CellPlan& cp = laid[first + static_cast<size_t>(c - 1)];
             const double inner = t->widths[c - 1] - 2 * kCellPadX;
             size_t lines = 1;
-            if (plainLine(cell.html) && (inner <= 0 || textWidth(layFace, cell.textSize, cell.html) <= inner + 0.01)) {
+            if (plainLine(cell.html) && (inner <= 0 || textWidth(layFace, look.textSize, cell.html) <= inner + 0.01)) {
                 cp.plain = true;
             } else {
                 FontSpec f = d.font;
-                f.size = cell.textSize;
+                f.size = look.textSize;
                 layCell(cell.html, f, inner, cp.lines);
                 lines = std::max<size_t>(1, cp.lines.size());
             }
             // As metrics() gives it, so row heights (and so the pages) stay exactly as they were.
-            const double k = cell.textSize / layFace.unitsPerEm();
+            const double k = look.textSize / layFace.unitsPerEm();
             const double h = 2 * kCellPadY + static_cast<double>(lines) * (layFace.ascent() * k + layFace.descent() * k);
             row.height = std::max(row.height, h);
         }
@@ -1148,11 +1233,11 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
         // Cell edges all alike (the usual grid) are drawn as one line per row and column
         // boundary after the cells: the same lines, on top of every fill as they end up when
         // each cell draws its own, in a tenth of the content.
-        const Edge& like = t->at(plan.front().row, 1).edges[0];
+        const Edge& like = t->look(plan.front().row, 1).edges[0];
         bool alike = true;
         for (const RowPlan& row : plan)
             for (int c = 1; c <= t->cols && alike; ++c)
-                for (const Edge& e : t->at(row.row, c).edges) alike = alike && e == like;
+                for (const Edge& e : t->look(row.row, c).edges) alike = alike && e == like;
         const std::vector<RichLine> noLines;
         std::vector<RichLine> plainLines(1);
         for (size_t n = 0; n < plan.size(); ++n) {
@@ -1160,6 +1245,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
             double x = origin.x();
             for (int c = 1; c <= t->cols; ++c) {
                 const Cell& cell = t->at(row.row, c);
+                const CellStyle& look = t->look(row.row, c);
                 const CellPlan& cp = laid[n * static_cast<size_t>(t->cols) + static_cast<size_t>(c - 1)];
                 const std::vector<RichLine>* cellLines = &cp.lines;
                 if (cp.plain) {
@@ -1172,9 +1258,9 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
                 }
                 const double w = t->widths[c - 1];
                 const QRectF rect(x, row.y, w, row.height);
-                if (cell.background) s.rect(rect, *cell.background, false, QColor(), 0);
+                if (look.background) s.rect(rect, *look.background, false, QColor(), 0);
                 const FontFace& lineFace = baseBold ? bold : regular;
-                const double size = cell.textSize;
+                const double size = look.textSize;
                 const double k = size / lineFace.unitsPerEm();
                 const double ascent = lineFace.ascent() * k, lineHeight = (lineFace.ascent() + lineFace.descent()) * k;
                 double ly = row.y + kCellPadY;
@@ -1182,12 +1268,12 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
                     double lw = 0;
                     for (const Run& run : l) lw += widthOf(run, size);
                     double lx = x + kCellPadX;
-                    if (cell.align == kAlignRight) lx = x + w - kCellPadX - lw;
-                    else if (cell.align == kAlignCentre) lx = x + (w - lw) / 2;
+                    if (look.align == kAlignRight) lx = x + w - kCellPadX - lw;
+                    else if (look.align == kAlignCentre) lx = x + (w - lw) / 2;
                     for (const Run& run : l) {
                         const bool b = run.bold || baseBold;
                         s.text(b ? boldIndex : regularIndex, b ? bold : regular, size, QPointF(lx, ly + ascent),
-                               cell.textColor, run.text);
+                               look.textColor, run.text);
                         lx += widthOf(run, size);
                     }
                     ly += lineHeight;
@@ -1199,10 +1285,10 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
                 for (int e = 0; e < 4 && !alike; ++e) {
                     // An edge the neighbour already drew, in the same colour and width, on a cell
                     // that paints no background over it, would only be drawn again on itself.
-                    if (!cell.background && e == 0 && c > 1 && t->at(row.row, c - 1).edges[2] == cell.edges[0]) continue;
-                    if (!cell.background && e == 1 && &row != &plan.front() && t->at(row.row - 1, c).edges[3] == cell.edges[1])
+                    if (!look.background && e == 0 && c > 1 && t->look(row.row, c - 1).edges[2] == look.edges[0]) continue;
+                    if (!look.background && e == 1 && &row != &plan.front() && t->look(row.row - 1, c).edges[3] == look.edges[1])
                         continue;
-                    s.line(corners[e][0], corners[e][1], cell.edges[e].color, cell.edges[e].width);
+                    s.line(corners[e][0], corners[e][1], look.edges[e].color, look.edges[e].width);
                 }
                 x += w;
             }

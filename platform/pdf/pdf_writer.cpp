@@ -137,6 +137,40 @@ std::string hash6(const std::string& password, const std::string& salt, const st
     return k.substr(0, 32);
 }
 
+}  // namespace
+
+std::string encryptAesV3(const std::string& fileKey, const std::string& data) {
+    const std::string iv = randomBytes(16);
+    if (iv.size() != 16) return {};
+    const std::string sealed = aes(EVP_aes_256_cbc(), fileKey, iv, data, true);
+    return sealed.empty() ? std::string() : iv + sealed;
+}
+
+std::string hexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2 + 2);
+    out += '<';
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    out += '>';
+    return out;
+}
+
+std::string numberText(double v) {
+    if (std::abs(v) < 0.0005) return "0";
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    char* end = r.ptr;
+    while (end > buf && end[-1] == '0') --end;
+    if (end > buf && end[-1] == '.') --end;
+    return std::string(buf, end);
+}
+
+namespace {
+
 class Encryptor {
 public:
     bool Make(const Protection& p) {
@@ -165,10 +199,7 @@ public:
         return m_u.size() == 48 && m_o.size() == 48 && m_ue.size() == 32 && m_oe.size() == 32 && m_perms.size() == 16;
     }
 
-    std::string Encrypt(const std::string& data) const {
-        const std::string iv = randomBytes(16);
-        return iv + aes(EVP_aes_256_cbc(), m_key, iv, data, true);
-    }
+    std::string Encrypt(const std::string& data) const { return encryptAesV3(m_key, data); }
 
     std::string Dictionary(const std::function<std::string(const std::string&)>& hex) const {
         return "<< /Filter /Standard /V 5 /R 6 /Length 256 /CF << /StdCF << /AuthEvent /DocOpen /CFM /AESV3 "
@@ -183,29 +214,6 @@ private:
 };
 
 // ------------------------------------------------------------------------- file
-
-std::string hexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2 + 2);
-    out += '<';
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    out += '>';
-    return out;
-}
-
-std::string num(double v) {
-    if (std::abs(v) < 0.0005) return "0";
-    char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    char* end = r.ptr;
-    while (end > buf && end[-1] == '0') --end;
-    if (end > buf && end[-1] == '.') --end;
-    return std::string(buf, end);
-}
 
 // PDF text: the bytes themselves when printable ASCII, else UTF-16 with its byte order mark.
 std::string textString(const std::string& utf8) {
@@ -391,8 +399,8 @@ std::string WriteDocument(const DocumentParts& parts, WorkPool& pool) {
                         std::to_string(open[self]);
             }
             if (it.pageIndex >= 0 && static_cast<size_t>(it.pageIndex) < pageObjs.size())
-                body += " /Dest [" + ref(pageObjs[it.pageIndex]) + " /XYZ null " + num(it.top) + " null]";
-            body += " /C [" + num(it.red) + " " + num(it.green) + " " + num(it.blue) + "] >>";
+                body += " /Dest [" + ref(pageObjs[it.pageIndex]) + " /XYZ null " + numberText(it.top) + " null]";
+            body += " /C [" + numberText(it.red) + " " + numberText(it.green) + " " + numberText(it.blue) + "] >>";
             f.Object(objOf(self), body);
         }
     }
@@ -416,7 +424,7 @@ std::string WriteDocument(const DocumentParts& parts, WorkPool& pool) {
             size_t b = a;
             widths += std::to_string(glyphs[a]) + " [";
             while (b < glyphs.size() && glyphs[b] == glyphs[a] + (b - a)) {
-                widths += num(face.advance(glyphs[b]) * k) + " ";
+                widths += numberText(face.advance(glyphs[b]) * k) + " ";
                 ++b;
             }
             widths += "] ";
@@ -427,13 +435,13 @@ std::string WriteDocument(const DocumentParts& parts, WorkPool& pool) {
         f.Object(cid, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name + " /CIDSystemInfo << /Registry " +
                           f.Str("Adobe") + " /Ordering " + f.Str("Identity") +
                           " /Supplement 0 >> /FontDescriptor " + ref(descriptor) + " /DW " +
-                          num(face.advance(0) * k) + " /W [" + widths + "] /CIDToGIDMap /Identity >>");
+                          numberText(face.advance(0) * k) + " /W [" + widths + "] /CIDToGIDMap /Identity >>");
         const int* bb = face.bbox();
         f.Object(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags " +
-                                 std::to_string(32 | (face.italic() ? 64 : 0)) + " /FontBBox [" + num(bb[0] * k) + " " +
-                                 num(bb[1] * k) + " " + num(bb[2] * k) + " " + num(bb[3] * k) + "] /ItalicAngle " +
-                                 num(face.italicAngle()) + " /Ascent " + num(face.ascent() * k) + " /Descent " +
-                                 num(-face.descent() * k) + " /CapHeight " + num(face.capHeight() * k) +
+                                 std::to_string(32 | (face.italic() ? 64 : 0)) + " /FontBBox [" + numberText(bb[0] * k) + " " +
+                                 numberText(bb[1] * k) + " " + numberText(bb[2] * k) + " " + numberText(bb[3] * k) + "] /ItalicAngle " +
+                                 numberText(face.italicAngle()) + " /Ascent " + numberText(face.ascent() * k) + " /Descent " +
+                                 numberText(-face.descent() * k) + " /CapHeight " + numberText(face.capHeight() * k) +
                                  " /StemV 80 /FontFile2 " + ref(file) + " >>");
         f.Stream(file, "/Filter /FlateDecode /Length1 " + std::to_string(program.size()),
                  f.Protect(deflateBytes(program, 6)));
@@ -450,8 +458,8 @@ std::string WriteDocument(const DocumentParts& parts, WorkPool& pool) {
             for (int c : contentObjs[i]) contents += ref(c) + " ";
             contents += "]";
         }
-        f.Object(pageObjs[i], "<< /Type /Page /Parent " + ref(pagesRoot) + " /MediaBox [0 0 " + num(pg.width) + " " +
-                                  num(pg.height) + "] /Resources " + ref(resources) + contents + " >>");
+        f.Object(pageObjs[i], "<< /Type /Page /Parent " + ref(pagesRoot) + " /MediaBox [0 0 " + numberText(pg.width) + " " +
+                                  numberText(pg.height) + "] /Resources " + ref(resources) + contents + " >>");
         for (size_t k = 0; k < pg.contents.size(); ++k)
             f.Stream(contentObjs[i][k], "/Filter /FlateDecode",
                      enc ? protectedContents[i][k] : pg.contents[k]->deflated);

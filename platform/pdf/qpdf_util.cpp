@@ -7,19 +7,33 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace pdf::detail {
+
+std::optional<std::vector<QPDFObjectHandle>> flatPages(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = root.getKey("/Kids"), count = root.getKey("/Count");
+    if (!root.isDictionary() || !kids.isArray() || !count.isInteger() || count.getIntValue() != kids.getArrayNItems())
+        return std::nullopt;
+    std::vector<QPDFObjectHandle> pages = kids.getArrayAsVector();
+    for (const QPDFObjectHandle& kid : pages)
+        if (!kid.isIndirect()) return std::nullopt;
+    return pages;
+}
+
 namespace {
 
 Load classify(const std::function<void(QPDF&)>& process, const std::string& password,
-              std::shared_ptr<QPDF>& out) {
+              std::shared_ptr<QPDF>& out, bool walkPages) {
     auto pdf = std::make_shared<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
         process(*pdf);
-        // Touch the page tree now, so a damaged file fails here and not at write time.
-        QPDFPageDocumentHelper(*pdf).getAllPages();
+        // Touch the page tree now, so a damaged file fails here and not at write time; a flat
+        // tree is only counted, since reading each page of a long report is most of a join.
+        if (walkPages || !flatPages(*pdf)) QPDFPageDocumentHelper(*pdf).getAllPages();
     } catch (QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             return password.empty() ? Load::NeedsPassword : Load::BadPassword;
@@ -33,26 +47,42 @@ Load classify(const std::function<void(QPDF&)>& process, const std::string& pass
 
 }  // namespace
 
-Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return Load::Failed;
-    return classify([&](QPDF& q) { q.processFile(path.c_str(), password.c_str()); }, password, out);
-}
+namespace {
 
-Load loadMemory(const std::string& bytes, const std::string& password, std::shared_ptr<QPDF>& out) {
-    // qpdf reads lazily from the buffer: keep a copy alive as long as the document.
-    auto keep = std::make_shared<std::string>(bytes);
+// qpdf reads lazily from the buffer: the document keeps the bytes alive.
+Load loadShared(const std::shared_ptr<const std::string>& keep, const char* description, const std::string& password,
+                std::shared_ptr<QPDF>& out, bool walkPages) {
     Load r = classify(
-        [&](QPDF& q) { q.processMemoryFile("memory", keep->data(), keep->size(), password.c_str()); },
-        password, out);
+        [&](QPDF& q) { q.processMemoryFile(description, keep->data(), keep->size(), password.c_str()); },
+        password, out, walkPages);
     if (r == Load::Ok) {
         std::shared_ptr<QPDF> pdf = out;
         out = std::shared_ptr<QPDF>(pdf.get(), [pdf, keep](QPDF*) mutable {
             pdf.reset();
-            keep.reset();
         });
     }
     return r;
+}
+
+}  // namespace
+
+Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out,
+              std::shared_ptr<const std::string>* bytes, bool walkPages) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return Load::Failed;
+    // Read whole, so that parsing seeks in memory and not through the file system.
+    const auto size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) return Load::Failed;
+    auto keep = std::make_shared<std::string>(static_cast<size_t>(size), '\0');
+    if (!in.read(keep->data(), static_cast<std::streamsize>(keep->size()))) return Load::Failed;
+    Load r = loadShared(keep, path.c_str(), password, out, walkPages);
+    if (r == Load::Ok && bytes) *bytes = keep;
+    return r;
+}
+
+Load loadMemory(const std::string& bytes, const std::string& password, std::shared_ptr<QPDF>& out) {
+    return loadShared(std::make_shared<const std::string>(bytes), "memory", password, out, true);
 }
 
 void overlayPage(QPDF& destPdf, QPDFPageObjectHelper dest, QPDFPageObjectHelper src) {

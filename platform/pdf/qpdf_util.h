@@ -13,6 +13,7 @@
 
 class QPDFWriter;
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,15 @@ namespace pdf::detail {
 enum class Load { Ok, NeedsPassword, BadPassword, Failed };
 
 // Reads a file or a memory image; with an empty password an encrypted file that needs one
-// gives NeedsPassword, a refused password BadPassword.
-Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out);
+// gives NeedsPassword, a refused password BadPassword. A file is read whole first; `bytes`
+// receives what was read.
+// With `walkPages` false a page tree that flatPages counts is not walked.
+Load loadFile(const std::string& path, const std::string& password, std::shared_ptr<QPDF>& out,
+              std::shared_ptr<const std::string>* bytes = nullptr, bool walkPages = true);
+
+// The pages of a flat page tree (the root's /Kids, as many as its /Count) without reading
+// each page; nullopt for any other tree, which takes qpdf's walk.
+std::optional<std::vector<QPDFObjectHandle>> flatPages(QPDF& pdf);
 Load loadMemory(const std::string& bytes, const std::string& password, std::shared_ptr<QPDF>& out);
 
 // Draws page `src` (of any file) over the whole of page `dest` of `destPdf`.

@@ -67,29 +67,45 @@ void AddReportColumns(GridReport& report, const std::vector<std::pair<const char
 
 std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take) {
     std::vector<std::pair<double, long>> found;
+    FIELD4* const transNum = Field(table, "TRANSNUM");
     for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table) && (!take || take(table))) found.push_back({Number(table, "TRANSNUM"), d4recNo(table)});
+        if (!d4deleted(table) && (!take || take(table)))
+            found.push_back({transNum ? f4double(transNum) : 0.0, d4recNo(table)});
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<long> records;
     for (const auto& f : found) records.push_back(f.second);
     return records;
 }
 
-void AddTransactionRow(GridReport& report, DATA4* t) {
+TransactionFields::TransactionFields(DATA4* t)
+    : transNum(Field(t, "TRANSNUM")), number(Field(t, "NUMBER")), name(Field(t, "NAME")), date(Field(t, "TRANSDATE")),
+      user(Field(t, "TRANSNAME")), details(Field(t, "DETAILS")), amount(Field(t, "AMOUNT")),
+      balance(Field(t, "BALANCE")) {}
+
+void AddTransactionRow(GridReport& report, DATA4* t) { AddTransactionRow(report, TransactionFields(t)); }
+
+void AddTransactionRow(GridReport& report, const TransactionFields& f) {
+    const auto text = [](FIELD4* field) {
+        if (!field) return CString();
+        CString value(f4str(field));
+        value.TrimRight();
+        return value;
+    };
+    const auto number = [](FIELD4* field) { return field ? f4double(field) : 0.0; };
     report.AddRow();
-    CString number;
-    number.Format("%02d %s", int(Number(t, "TRANSNUM")), (LPCTSTR)Text(t, "NUMBER"));
-    report.SetCell(1, number);
-    report.SetCell(2, Text(t, "NAME"));
-    report.SetCell(3, DbfDateToText(Text(t, "TRANSDATE")));
-    report.SetCell(4, Text(t, "TRANSNAME"));
-    report.SetCell(5, Text(t, "DETAILS"));
-    const double amount = RoundAmount(Number(t, "AMOUNT"), 2);
+    CString shown;
+    shown.Format("%02d %s", int(number(f.transNum)), (LPCTSTR)text(f.number));
+    report.SetCell(1, shown);
+    report.SetCell(2, text(f.name));
+    report.SetCell(3, DbfDateToText(text(f.date)));
+    report.SetCell(4, text(f.user));
+    report.SetCell(5, text(f.details));
+    const double amount = RoundAmount(number(f.amount), 2);
     if (amount < 0)
         report.SetCell(6, FormatMoney(-amount), 1);
     else
         report.SetCell(7, FormatMoney(amount), 1);
-    report.SetCell(8, FormatMoney(Number(t, "BALANCE")), 1);
+    report.SetCell(8, FormatMoney(number(f.balance)), 1);
 }
 
 void AddInterestAccountRow(GridReport& report, DATA4* account) {

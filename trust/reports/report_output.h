@@ -22,6 +22,7 @@
 #include <vector>
 
 struct DATA4;
+struct FIELD4;
 class GridReport;
 class CPrintGridReport;
 class TableHandle;
@@ -55,9 +56,17 @@ void AddReportColumns(GridReport& report, const std::vector<std::pair<const char
 // account's transactions as the cards list them.
 std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take);
 
+// The fields a transaction row shows, found once for a table whose rows are listed by the
+// thousand (null for a field the table lacks).
+struct TransactionFields {
+    explicit TransactionFields(DATA4* table);
+    FIELD4 *transNum, *number, *name, *date, *user, *details, *amount, *balance;
+};
+
 // A row of a transaction as the cards show it: "%02d %s" of TRANSNUM and NUMBER, NAME, the
 // date, TRANSNAME, DETAILS, the rounded AMOUNT as a debit (negative) or a credit, BALANCE.
 void AddTransactionRow(GridReport& report, DATA4* transaction);
+void AddTransactionRow(GridReport& report, const TransactionFields& fields);
 // The "Intr. Bear A/C" row of the positioned newIntBear account: its bank, branch and number.
 void AddInterestAccountRow(GridReport& report, DATA4* account);
 

@@ -18,6 +18,7 @@
 #include "trust/reports/resources.h"
 #include "trust/trust_tables.h"
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -143,30 +144,45 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
     CString query;
     query.Format("TRANSDATE >= STOD(\"%s\") .AND. TRANSDATE <= STOD(\"%s\")", (LPCTSTR)TimeToDbfDate(start),
                  (LPCTSTR)TimeToDbfDate(end));
+    // The fields are found once, not by name for every row of the month.
+    FIELD4* const dateField = Field(t, "TRANSDATE");
+    FIELD4* const numberField = Field(t, "NUMBER");
+    FIELD4* const referenceField = Field(t, "REFNUM");
+    FIELD4* const userField = Field(t, "TRANSNAME");
+    FIELD4* const nameField = Field(t, "NAME");
+    FIELD4* const detailsField = Field(t, "DETAILS");
+    FIELD4* const amountField = Field(t, "AMOUNT");
+    const auto text = [](FIELD4* field) {
+        if (!field) return CString();
+        CString value(f4str(field));
+        value.TrimRight();
+        return value;
+    };
     if (RELATE4* relation = relate4init(t)) {
         relate4querySet(relation, query);
         relate4sortSet(relation, kSortKeys[m_nSortBy >= 0 && m_nSortBy <= 2 ? m_nSortBy : 0]);
         for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
             steps.Step();
             if (d4deleted(t)) continue;
-            const CString transDate = Text(t, "TRANSDATE");
+            const CString transDate = text(dateField);
             if (transDate.IsEmpty()) continue;
             const int64_t when = DbfDateToTimeChecked(transDate);
             if (when < start || when > end) continue;
-            const CString number = Text(t, "NUMBER");
+            const CString number = text(numberField);
             if (!listed(number)) continue;
 
             report.AddRow();
-            CString counter;
-            counter.Format("%03d", ++count);
+            char counter[16];
+            std::snprintf(counter, sizeof counter, "%03d", ++count);
+            const CString reference = text(referenceField);
             report.SetCell(1, counter);
             report.SetCell(2, DbfDateToText(transDate));
-            report.SetCell(3, Text(t, "REFNUM"));
-            report.SetCell(4, Text(t, "TRANSNAME"));
+            report.SetCell(3, reference);
+            report.SetCell(4, text(userField));
             report.SetCell(5, number);
-            report.SetCell(6, Text(t, "NAME"));
-            report.SetCell(7, Text(t, "DETAILS"));
-            const double amount = Number(t, "AMOUNT");
+            report.SetCell(6, text(nameField));
+            report.SetCell(7, text(detailsField));
+            const double amount = amountField ? f4double(amountField) : 0.0;
             if (amount >= 0) {
                 report.SetCell(8, FormatMoney(amount), 1);
                 credits += amount;
@@ -176,7 +192,6 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
             }
             net += amount;
             // Thousands of a month's transactions share a ledger: each is looked up once.
-            const CString reference = Text(t, "REFNUM");
             auto [party, added] = parties.try_emplace(reference.str());
             if (added) party->second = SellerBuyer(ledgers.get(), reference);
             report.SetCell(10, party->second);

@@ -245,6 +245,7 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
             progress->GoModal();
         }
         const CString firmCode = m_doc.GetFirmCode(false);
+        const TransactionFields transactFields(transact.get());
         int position = 0;
         for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
             ++position;
@@ -291,7 +292,7 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 DATA4* t = transact.get();
                 for (long record : TransactionRecords(t, key, nullptr)) {
                     d4go(t, record);
-                    AddTransactionRow(report, t);
+                    AddTransactionRow(report, transactFields);
                 }
                 report.AddRow();
                 report.SetCell(3, DbfDateToText(Text(l, "LASTDATE")));

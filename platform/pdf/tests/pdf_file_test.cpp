@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPdfDocument>
+#include <QPdfSelection>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <fstream>
+
 using pdf::PdfFile;
 using pdf::ReadResult;
 using pdftest::pdfText;
@@ -138,6 +145,186 @@ TEST_F(PdfFileTest, UnreadableInputFailsAndLeavesTheTargetAlone) {
     ASSERT_TRUE(good.Open(a.c_str(), ""));
     EXPECT_FALSE(good.WriteDocument(dir.path("no/such/folder/x.pdf").c_str()));
     EXPECT_EQ(PdfFile().ReadDocument(a.c_str()), ReadResult::Ok);
+}
+
+// A join as the report sets make it: the added file's pages after the base's, one bookmark
+// for the part, protected again with the installation's password.
+bool join(const std::string& base, const std::string& added, const std::string& output, const char* key) {
+    PdfFile baseFile, addedFile;
+    if (!baseFile.Open(base.c_str(), key) || !addedFile.Open(added.c_str(), key)) return false;
+    const int first = baseFile.GetPagesCount();
+    const std::string title = addedFile.GetRootOutlineTitle().value_or("");
+    baseFile.EnableSecurity(key, "", pdf::kPermitAll);
+    return baseFile.AppendPages(addedFile) && baseFile.AddOutline(title.c_str(), first) &&
+           baseFile.WriteDocument(output.c_str());
+}
+
+bool makeProtected(const std::string& path, const std::string& label, int pages, const std::string& outline,
+                   const char* key) {
+    pdf::PdfLibrary lib;
+    lib.SetOrigin(pdf::kOriginTopLeft);
+    lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
+    for (int n = 1; n <= pages; ++n) {
+        if (n > 1) lib.NewPage();
+        lib.DrawText(100, 400, (label + " page " + std::to_string(n)).c_str());
+    }
+    lib.NewOutline(0, outline.c_str(), 1, lib.PageHeight());
+    lib.Encrypt("", key, 2, pdf::kPermitAll);
+    return lib.SaveToFile(path.c_str()) == 1;
+}
+
+bool startsWith(const std::string& whole, const std::string& part) {
+    return !part.empty() && whole.compare(0, part.size(), part) == 0;
+}
+
+std::string protectedText(const std::string& file, int page, const char* key) {
+    return pdftest::run("pdftotext -layout -upw '" + std::string(key) + "' -f " + std::to_string(page) + " -l " +
+                        std::to_string(page) + " '" + file + "' -");
+}
+
+TEST_F(PdfFileTest, ProtectedJoinsAreWrittenAfterTheBaseAndReadBack) {
+    const char* key = "Inst@ll-key";
+    const std::string summary = dir.path("summary.pdf"), detail = dir.path("detail.pdf"), recon = dir.path("recon.pdf");
+    const std::string joined = dir.path("joined.pdf");
+    ASSERT_TRUE(makeProtected(summary, "Summary", 5, "Trial Balance Summary", key));
+    ASSERT_TRUE(makeProtected(detail, "Detail", 3, "Trial Balance Detail", key));
+    ASSERT_TRUE(makeProtected(recon, "Recon", 2, "Bank Reconcillation", key));
+    ASSERT_TRUE(join(summary, detail, joined, key));
+    const std::string first = pdftest::bytesOf(joined);
+    EXPECT_TRUE(startsWith(first, pdftest::bytesOf(summary)));  // the base's bytes stay as they were
+    ASSERT_TRUE(join(joined, recon, joined, key));              // over itself, as the sets join
+    EXPECT_TRUE(startsWith(pdftest::bytesOf(joined), first));
+
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(joined, key));
+    EXPECT_EQ(PdfFile().ReadDocument(joined.c_str()), ReadResult::NeedsPassword);
+    EXPECT_FALSE(PdfFile().Open(joined.c_str(), "wrong"));
+    const std::string enc = pdftest::run("qpdf --password='" + std::string(key) + "' --show-encryption '" + joined + "'");
+    EXPECT_NE(enc.find("R = 6"), std::string::npos) << enc;
+    EXPECT_NE(enc.find("extract for any purpose: allowed"), std::string::npos) << enc;
+    EXPECT_NE(enc.find("modify anything: allowed"), std::string::npos) << enc;
+
+    PdfFile merged;
+    ASSERT_TRUE(merged.Open(joined.c_str(), key));
+    EXPECT_EQ(merged.GetPagesCount(), 10);
+    const auto outlines = merged.GetOutlines();
+    ASSERT_EQ(outlines.size(), 3u);
+    EXPECT_EQ(outlines[0].title, "Trial Balance Summary");
+    EXPECT_EQ(outlines[0].pageIndex, 0);
+    EXPECT_EQ(outlines[1].title, "Trial Balance Detail");
+    EXPECT_EQ(outlines[1].pageIndex, 5);
+    EXPECT_EQ(outlines[2].title, "Bank Reconcillation");
+    EXPECT_EQ(outlines[2].pageIndex, 8);
+    const char* expected[] = {"Summary page 1", "Summary page 2", "Summary page 3", "Summary page 4", "Summary page 5",
+                              "Detail page 1",  "Detail page 2",  "Detail page 3",  "Recon page 1",   "Recon page 2"};
+    for (int page = 1; page <= 10; ++page)
+        EXPECT_NE(protectedText(joined, page, key).find(expected[page - 1]), std::string::npos) << page;
+
+    // The viewer's own reader takes it as well.
+    QPdfDocument viewer;
+    viewer.setPassword(QString::fromUtf8(key));
+    ASSERT_EQ(viewer.load(QString::fromStdString(joined)), QPdfDocument::Error::None);
+    EXPECT_EQ(viewer.pageCount(), 10);
+    EXPECT_TRUE(viewer.getAllText(8).text().contains("Recon page 1"));
+    EXPECT_TRUE(viewer.getAllText(4).text().contains("Summary page 5"));
+}
+
+TEST_F(PdfFileTest, JoinAfterAFileWithACrossReferenceStream) {
+    // A file qpdf wrote (object streams, a cross-reference stream) gets an update of its kind.
+    const char* key = "k3y";
+    const std::string rewritten = dir.path("rewritten.pdf"), joined = dir.path("joined.pdf");
+    {
+        PdfFile f;
+        ASSERT_TRUE(f.Open(a.c_str(), ""));
+        f.EnableSecurity(key, "", pdf::kPermitAll);
+        ASSERT_TRUE(f.WriteDocument(rewritten.c_str()));
+    }
+    ASSERT_TRUE(join(rewritten, b, joined, key));
+    const std::string bytes = pdftest::bytesOf(joined);
+    EXPECT_TRUE(startsWith(bytes, pdftest::bytesOf(rewritten)));
+    EXPECT_NE(bytes.find("/Type /XRef", pdftest::bytesOf(rewritten).size()), std::string::npos);
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(joined, key));
+    PdfFile merged;
+    ASSERT_TRUE(merged.Open(joined.c_str(), key));
+    EXPECT_EQ(merged.GetPagesCount(), 8);
+    const auto outlines = merged.GetOutlines();
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_EQ(outlines[1].title, "Beta report");
+    EXPECT_EQ(outlines[1].pageIndex, 5);
+    EXPECT_NE(protectedText(joined, 6, key).find("Beta page 1"), std::string::npos);
+    EXPECT_NE(protectedText(joined, 5, key).find("Alpha page 5"), std::string::npos);
+}
+
+TEST_F(PdfFileTest, ABaseUnderAnotherPasswordIsRewrittenUnderTheOneAsked) {
+    const std::string other = dir.path("other.pdf"), joined = dir.path("joined.pdf");
+    ASSERT_TRUE(makeProtected(other, "Other", 2, "Other", "old-password"));
+    {
+        PdfFile baseFile, addedFile;
+        ASSERT_TRUE(baseFile.Open(other.c_str(), "old-password"));
+        ASSERT_TRUE(addedFile.Open(b.c_str(), ""));
+        baseFile.EnableSecurity("new-password", "", pdf::kPermitAll);
+        ASSERT_TRUE(baseFile.AppendPages(addedFile));
+        ASSERT_TRUE(baseFile.AddOutline("Beta", 2));
+        ASSERT_TRUE(baseFile.WriteDocument(joined.c_str()));
+    }
+    EXPECT_FALSE(startsWith(pdftest::bytesOf(joined), pdftest::bytesOf(other)));
+    EXPECT_FALSE(PdfFile().Open(joined.c_str(), "old-password"));
+    PdfFile merged;
+    ASSERT_TRUE(merged.Open(joined.c_str(), "new-password"));
+    EXPECT_EQ(merged.GetPagesCount(), 5);
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(joined, "new-password"));
+}
+
+// A file whose page takes its box, turn and resources from the page tree.
+std::string inheritingFile() {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 200] /Rotate 90 /Resources << >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+        "<< /Length 25 >>\nstream\n0 0 1 rg 10 10 50 50 re f\nendstream",
+    };
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t o : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        out += line;
+    }
+    out += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+TEST_F(PdfFileTest, AnAppendedPageKeepsWhatItInherited) {
+    const std::string inheriting = dir.path("inheriting.pdf"), joined = dir.path("joined.pdf");
+    std::ofstream(inheriting, std::ios::binary) << inheritingFile();
+    {
+        PdfFile baseFile, addedFile;
+        ASSERT_TRUE(baseFile.Open(a.c_str(), ""));
+        ASSERT_TRUE(addedFile.Open(inheriting.c_str(), ""));
+        ASSERT_TRUE(baseFile.AppendPages(addedFile));
+        ASSERT_TRUE(baseFile.WriteDocument(joined.c_str()));
+    }
+    EXPECT_TRUE(startsWith(pdftest::bytesOf(joined), pdftest::bytesOf(a)));
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(joined));
+    PdfFile merged;
+    ASSERT_TRUE(merged.Open(joined.c_str(), ""));
+    auto pages = QPDFPageDocumentHelper(*merged.qpdf()).getAllPages();
+    ASSERT_EQ(pages.size(), 6u);
+    QPDFObjectHandle page = pages[5].getObjectHandle();
+    ASSERT_TRUE(page.getKey("/Rotate").isInteger());
+    EXPECT_EQ(page.getKey("/Rotate").getIntValue(), 90);
+    const auto box = page.getKey("/MediaBox").getArrayAsRectangle();
+    EXPECT_EQ(box.urx, 300);
+    EXPECT_EQ(box.ury, 200);
+    EXPECT_TRUE(page.getKey("/Resources").isDictionary());
+    // The base's own pages are as they were.
+    EXPECT_TRUE(pages[0].getObjectHandle().getKey("/Rotate").isNull());
+    EXPECT_NE(pdfText(joined, 5).find("Alpha page 5"), std::string::npos);
 }
 
 }  // namespace

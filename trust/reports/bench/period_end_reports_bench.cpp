@@ -2,9 +2,9 @@
 // test, every report of the set rendered to its PDF, the PDFs joined and filed, and the
 // reset with its packs. End of month over an office of 10^4 ledgers and 10^5 transactions
 // with 10^4 unpresented cheques and 10^4 unpresented receipts; end of day over a day of
-// 10^3 transactions (cheques, receipts and journals by turns, a third of the receipts
-// deposited and half the unpresented items presented). Each iteration starts from the same
-// files; the counters give each step's share in milliseconds.
+// 10^3 transactions (cheques, receipts and journals by turns, two thirds of the receipts
+// banked in cash or by cheque, half the unpresented items presented). Each iteration starts
+// from the same files; the counters give each step's share in milliseconds.
 #include "controls/grid_report/grid_report_services.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
@@ -128,6 +128,24 @@ void InstallTimedReports(Shares& shares) {
     SetGridReportServices(grid);
 }
 
+// The fixture writes only fields its table has in a new office; a name the table lacks
+// stops the bench, so the rows cannot drift from what the reports read.
+void Put(DATA4* t, const char* name, const CString& text) {
+    if (!SetFieldText(t, name, text)) std::abort();
+}
+void PutNumber(DATA4* t, const char* name, double value) {
+    if (!SetFieldDouble(t, name, value)) std::abort();
+}
+void PutFlag(DATA4* t, const char* name, bool value) {
+    if (!SetFieldTrue(t, name, value)) std::abort();
+}
+
+CString LedgerKey(long i) {
+    CString reference;
+    reference.Format("2023/%04ld", i % 1000);
+    return ReferenceKey(reference);
+}
+
 void FillLedgers(trusttest::TrustOffice& trust, long count) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, kLedgersTable);
     for (long i = 0; i < count; ++i) {
@@ -135,35 +153,140 @@ void FillLedgers(trusttest::TrustOffice& trust, long count) {
         d4blank(t);
         CString reference;
         reference.Format("2023/%04ld", i);
-        SetFieldText(t, "REFNUM", ReferenceKey(reference));
-        SetFieldText(t, "VENDOR", "Seller");
-        SetFieldText(t, "PURCHASER", "Buyer");
-        SetFieldDouble(t, "CLOSINGBAL", double(i % 5 + 1) * 10);
-        SetFieldDouble(t, "TRANSTOT", 10);
-        SetFieldText(t, "LASTDATE", "20240301");
+        Put(t, "REFNUM", ReferenceKey(reference));
+        Put(t, "VENDOR", "Seller");
+        Put(t, "PURCHASER", "Buyer");
+        PutNumber(t, "CLOSINGBAL", double(i % 5 + 1) * 10);
+        PutNumber(t, "TRANSTOT", 10);
+        Put(t, "LASTDATE", "20240301");
         d4append(t);
     }
     d4close(t);
 }
 
-// `rows` rows over the first 1,000 ledgers.
-void FillRows(trusttest::TrustOffice& trust, int table, long rows, long firstNumber = 1) {
+constexpr const char* kPayee = "Payee of the entry \x96 Smith & S\xE9verin";
+
+// `rows` ledger movements over the first 1,000 ledgers: cheques, payments, receipts and
+// journals by turns, as their postings write them.
+void FillTransactions(trusttest::TrustOffice& trust, long rows) {
+    static const char* const kinds[] = {"CH", "EF", "RE", "JO"};
+    DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        const bool in = i % 4 >= 2;
+        Put(t, "REFNUM", LedgerKey(i));
+        PutNumber(t, "TRANSNUM", double(i / 1000 + 1));
+        Put(t, "TRANSDATE", "20240301");
+        Put(t, "TRANSTIME", "10:15:00");
+        Put(t, "TRANSNAME", "TESTER");
+        Put(t, "NUMBER", TransactionName(kinds[i % 4], i + 1));
+        Put(t, "NAME", kPayee);
+        Put(t, "DETAILS", "Settlement monies");
+        PutNumber(t, "AMOUNT", in ? 10 : -10);
+        PutNumber(t, "BALANCE", 10);
+        d4append(t);
+    }
+    d4close(t);
+}
+
+// The day's cheque log: cheques and electronic payments, printed, not yet reset.
+void FillChequeLog(trusttest::TrustOffice& trust, long rows) {
+    DATA4* t = trusttest::OpenIndexedForFill(trust, kLchequeTable);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        PutNumber(t, "NUMBER", double(i + 1));
+        Put(t, "REFNUM", LedgerKey(i));
+        Put(t, "TRANSDATE", "20240301");
+        Put(t, "NAME", kPayee);
+        Put(t, "DETAILS", "Settlement monies");
+        PutNumber(t, "AMOUNT", 10);
+        PutFlag(t, "FIRSTFLAG", true);
+        PutFlag(t, "PRINTFLAG", true);
+        PutFlag(t, "RESETFLAG", false);
+        PutFlag(t, "BANKCHFLAG", false);
+        PutFlag(t, "EFTCHQ", i % 2 == 1);
+        PutFlag(t, "CHQBOOK", false);
+        d4append(t);
+    }
+    d4close(t);
+}
+
+// The day's receipt log: cash, cheque and electronic receipts by turns, printed.
+void FillReceiptLog(trusttest::TrustOffice& trust, long rows) {
+    static const char* const modes[] = {"Y", "N", "T"};
+    DATA4* t = trusttest::OpenIndexedForFill(trust, kLreceiptTable);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        const char* mode = modes[i % 3];
+        PutNumber(t, "NUMBER", double(i + 1));
+        Put(t, "REFNUM", LedgerKey(i));
+        Put(t, "TRANSDATE", "20240301");
+        Put(t, "NAME", kPayee);
+        Put(t, "DETAILS", "Deposit");
+        PutNumber(t, "AMOUNT", 10);
+        Put(t, "ADDRESS", "12 Hay Street, Perth WA 6000");
+        Put(t, "DRAWER", kPayee);
+        Put(t, "MODEFLAG", mode);
+        if (*mode == 'N') {
+            CString cheque;
+            cheque.Format("%06ld", 500000 + i);
+            Put(t, "CHEQNUM", cheque);
+            Put(t, "BANKCODE", "WBC");
+            Put(t, "BANKBRANCH", "Perth");
+        }
+        PutFlag(t, "FIRSTFLAG", true);
+        PutFlag(t, "PRINTFLAG", true);
+        PutFlag(t, "RESETFLAG", false);
+        d4append(t);
+    }
+    d4close(t);
+}
+
+// The day's journal log: each from one ledger to the next.
+void FillJournalLog(trusttest::TrustOffice& trust, long rows) {
+    DATA4* t = trusttest::OpenIndexedForFill(trust, kLjournalTable);
+    for (long i = 0; i < rows; ++i) {
+        d4appendStart(t, 0);
+        d4blank(t);
+        PutNumber(t, "NUMBER", double(i + 1));
+        Put(t, "REFNUM_DB", LedgerKey(i));
+        Put(t, "REFNUM_CR", LedgerKey(i + 1));
+        Put(t, "TRANSDATE", "20240301");
+        Put(t, "DETAILS", "Transfer of funds");
+        PutNumber(t, "AMOUNT", 10);
+        d4append(t);
+    }
+    d4close(t);
+}
+
+// Unpresented cheques (ucheque) or receipts (ureceipt), every second one presented.
+void FillUnpresented(trusttest::TrustOffice& trust, int table, long rows) {
+    const bool cheques = table == kUchequeTable;
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
-        CString reference;
-        reference.Format("2023/%04ld", i % 1000);
-        SetFieldText(t, "REFNUM", ReferenceKey(reference));
-        SetFieldText(t, "REFNUM_DB", ReferenceKey(reference));
-        SetFieldDouble(t, "NUMBER", double(firstNumber + i));
-        SetFieldDouble(t, "AMOUNT", 10);
-        SetFieldText(t, "TRANSDATE", "20240301");
-        SetFieldText(t, "NAME", "Payee of the entry \x96 Smith & S\xE9verin");
-        SetFieldText(t, "DETAILS", "Settlement monies");
-        SetFieldTrue(t, "PRESENTED", i % 2 == 0);
-        SetFieldText(t, "MODEFLAG", i % 3 ? "Y" : "N");
-        SetFieldTrue(t, "PRINTFLAG", true);
+        const bool presented = i % 2 == 0;
+        PutNumber(t, "NUMBER", double(i + 1));
+        Put(t, "REFNUM", LedgerKey(i));
+        PutNumber(t, "TRANSNUM", double(i / 1000 + 1));
+        Put(t, "TRANSDATE", "20240301");
+        Put(t, "NAME", kPayee);
+        PutNumber(t, "AMOUNT", 10);
+        Put(t, "CONVEY", "KATE");
+        Put(t, "DRAWER", "TESTER");
+        if (cheques) {
+            PutFlag(t, "EFTCHQ", i % 2 == 1);
+            Put(t, "ADD1", "Settlement monies");
+        } else {
+            Put(t, "TYPE", "1");
+            PutNumber(t, "DEPOSITNUM", 0);
+        }
+        PutFlag(t, "PRESENTED", presented);
+        if (presented) Put(t, "PRESNTDATE", "20240302");
         d4append(t);
     }
     d4close(t);
@@ -224,9 +347,9 @@ void RunPeriod(benchmark::State& state, PeriodOffice& office, Body body) {
 void BM_EndOfMonth(benchmark::State& state) {
     PeriodOffice office;
     FillLedgers(office.trust, 10000);
-    FillRows(office.trust, kTransactTable, 100000);
-    FillRows(office.trust, kUchequeTable, 10000);
-    FillRows(office.trust, kUreceiptTable, 10000);
+    FillTransactions(office.trust, 100000);
+    FillUnpresented(office.trust, kUchequeTable, 10000);
+    FillUnpresented(office.trust, kUreceiptTable, 10000);
     RunPeriod(state, office, [](CSettlementDoc& doc, DATA4* totals, Shares& shares) {
         EndOfMonthSettings settings;
         if (!Timed(shares, "readiness", [&] { return CheckEndOfMonthReady(doc, totals, settings); })) return false;
@@ -241,13 +364,13 @@ BENCHMARK(BM_EndOfMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_EndOfDay(benchmark::State& state) {
     PeriodOffice office;
     FillLedgers(office.trust, 10000);
-    FillRows(office.trust, kTransactTable, 100000);
+    FillTransactions(office.trust, 100000);
     // The day: 10^3 transactions by turns, and their unpresented items.
-    FillRows(office.trust, kLchequeTable, 334, 1);
-    FillRows(office.trust, kLreceiptTable, 333, 1);
-    FillRows(office.trust, kLjournalTable, 333, 1);
-    FillRows(office.trust, kUchequeTable, 334, 1);
-    FillRows(office.trust, kUreceiptTable, 333, 1);
+    FillChequeLog(office.trust, 334);
+    FillReceiptLog(office.trust, 333);
+    FillJournalLog(office.trust, 333);
+    FillUnpresented(office.trust, kUchequeTable, 334);
+    FillUnpresented(office.trust, kUreceiptTable, 333);
     RunPeriod(state, office, [](CSettlementDoc& doc, DATA4* totals, Shares& shares) {
         if (!Timed(shares, "readiness", [&] { return CheckEndOfDayReady(doc); })) return false;
         EndOfDayOutcomes outcomes;

@@ -8,6 +8,7 @@
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
+#include "core/record_helpers.h"
 #include "core/table_access.h"
 #include "trust/reports/account_logs.h"
 #include "trust/reports/account_statement_page.h"
@@ -26,22 +27,32 @@ namespace {
 
 using namespace trust;
 
-// `rows` rows over 1,000 ledgers' references, appended through the indexes.
+// `rows` rows over 1,000 ledgers' references, appended through the indexes. Each table gets
+// those of the fields below that it has (the journal log has no REFNUM or NAME, the logs no
+// PRESENTED), so no row names a field its table lacks.
 void Fill(trusttest::TrustOffice& trust, int table, long rows) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
+    auto has = [t](const char* name) { return TableHasField(t, name) != 0; };
+    const bool journal = has("REFNUM_DB"), presented = has("PRESENTED"), named = has("NAME");
+    const bool textNumber = f4type(d4field(t, "NUMBER")) == r4str;
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
-        CString reference;
+        CString reference, next;
         reference.Format("2023/%04ld", i % 1000);
-        // Fields by the silent lookup: the journal log has no REFNUM, the logs no PRESENTED.
-        SetFieldText(t, "REFNUM", ReferenceKey(reference));
-        SetFieldText(t, "REFNUM_DB", ReferenceKey(reference));
-        SetFieldDouble(t, "NUMBER", double(i + 1));
+        next.Format("2023/%04ld", (i + 1) % 1000);
+        if (journal) {
+            SetFieldText(t, "REFNUM_DB", ReferenceKey(reference));
+            SetFieldText(t, "REFNUM_CR", ReferenceKey(next));
+        } else {
+            SetFieldText(t, "REFNUM", ReferenceKey(reference));
+        }
+        if (textNumber) SetFieldText(t, "NUMBER", TransactionName("CH", i + 1));
+        else SetFieldDouble(t, "NUMBER", double(i + 1));
         SetFieldDouble(t, "AMOUNT", 10);
         SetFieldText(t, "TRANSDATE", i % 7 ? "20240301" : "20240613");
-        SetFieldText(t, "NAME", "Payee of the entry");
-        SetFieldTrue(t, "PRESENTED", i % 3 == 0);
+        if (named) SetFieldText(t, "NAME", "Payee of the entry");
+        if (presented) SetFieldTrue(t, "PRESENTED", i % 3 == 0);
         d4append(t);
     }
     d4close(t);
