@@ -4,27 +4,11 @@
 #include "calc/calc_state.h"
 #include "calc/duty.h"
 #include "core/money.h"
+#include "quotes/estimate_amounts.h"
 
 #include <cmath>
 
 namespace quotes {
-
-namespace {
-
-CString Fixed2(double value) {
-    CString text;
-    text.Format("%.2f", value);
-    return text;
-}
-
-double Round2(double value) { return RoundAmount(value, 2); }
-
-double DerivedDiscount(double settFee, double scaledFee) {
-    if (AmountsEqual(scaledFee, 0)) return 0;
-    return RoundFloat2((1 - settFee / scaledFee) * 100);
-}
-
-}  // namespace
 
 char UsageLetter(int position) {
     static const char kLetters[] = "SVCPEIODB";

@@ -16,6 +16,7 @@
 #include "platform/win/process.h"
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
+#include "quotes/estimate_amounts.h"
 #include "quotes/quote_record.h"
 
 #include <cstdlib>
@@ -29,12 +30,6 @@ const char kYesNo[2][2] = {"N", "Y"};
 constexpr INT kMinimisedNotActivated = 7;
 
 CString Money(const CString& text) { return StripMoneyText(text); }
-
-CString Fixed2(double value) {
-    CString text;
-    text.Format("%.2f", value);
-    return text;
-}
 
 CString TrimmedRight(CString text) {
     text.TrimRight();

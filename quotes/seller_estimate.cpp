@@ -3,26 +3,9 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "quotes/estimate_amounts.h"
 
 namespace quotes {
-
-namespace {
-
-CString Fixed2(double value) {
-    CString text;
-    text.Format("%.2f", value);
-    return text;
-}
-
-double Round2(double value) { return RoundAmount(value, 2); }
-
-// The discount a typed fee or total leaves over the scaled fee; none without a scaled fee.
-double DerivedDiscount(double settFee, double scaledFee) {
-    if (AmountsEqual(scaledFee, 0)) return 0;
-    return RoundFloat2((1 - settFee / scaledFee) * 100);
-}
-
-}  // namespace
 
 ScaleLookup SessionScaleLookup(CSettlementDoc& doc) {
     return [&doc](const CString& table, double amount) {
