@@ -2,6 +2,7 @@
 #include "services/bill_searches.h"
 
 #include "core/date_text.h"
+#include "core/file_helpers.h"
 #include "core/money.h"
 #include "core/office_settings.h"
 #include "core/record_fields.h"
@@ -14,7 +15,6 @@
 
 #include <set>
 #include <string>
-#include <string_view>
 
 namespace services {
 
@@ -193,10 +193,10 @@ std::vector<CString> BillPartFileNames(const std::vector<BillSearchGroup>& group
     std::vector<CString> names;
     std::set<std::string> taken;
     for (const BillSearchGroup& group : groups) {
-        std::string code = TrimBoth(group.code).str();
+        // Beyond what a file name cannot hold: a "." would read as the name's extension.
+        std::string code = SafeFileName(TrimBoth(group.code)).str();
         for (char& c : code)
-            if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|.").find(c) != std::string_view::npos)
-                c = '_';
+            if (static_cast<unsigned char>(c) < 0x20 || c == '.') c = '_';
         CString name;
         name.Format("BillSearch-%s.pdf", code.c_str());
         for (int n = 2; !taken.insert(CString(name).MakeUpper().str()).second; ++n)
