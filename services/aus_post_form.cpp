@@ -207,7 +207,7 @@ CString CreateAusPostIdForm(CSettlementDoc& doc, const parties::AustPostClient& 
 
     CString fileName;
     fileName.Format("%s_%s-%s.%s", (LPCTSTR)doc.GetFirmCode(false), (LPCTSTR)client.code,
-                    (LPCTSTR)COleDateTime::GetCurrentTime().Format("%Y%m%d%H%M%S"), "pdf");
+                    (LPCTSTR)COleDateTime::GetCurrentTime().Format(kDocumentStampFormat), "pdf");
     const CString storedPath =
         CollapseBackslashes(IdentityDocumentsFolder(DocumentsOnNetworkDrive(doc)) + "\\" + fileName);
     CreateFolderPath(storedPath);

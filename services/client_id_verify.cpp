@@ -62,7 +62,7 @@ constexpr int kSecuredPermissions = pdf::kPermitPrint | pdf::kPermitHighQualityP
 // The PDF layer opens native paths in the program's single-byte encoding.
 std::string Native(const CString& path) { return win::utf8ToCp1252(win::toNativePath(path.str())); }
 
-CString Stamp() { return CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"); }
+CString Stamp() { return CTime::GetCurrentTime().Format(kDocumentStampFormat); }
 
 // "%s\%s\Documents\CIV\%s" of the network drive, the company folder and the name.
 CString CivPath(const CSettlementDoc& doc, const CString& name) {
