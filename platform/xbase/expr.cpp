@@ -806,7 +806,8 @@ std::string numberText(double v, int width) {
     if (v == 0) v = 0;  // no negative zero
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (r.ec == std::errc() && r.ptr - buf <= width) return std::string(size_t(width - (r.ptr - buf)), ' ') + std::string(buf, r.ptr);
+    if (r.ec == std::errc() && r.ptr - buf <= width)
+        return std::string(size_t(width - (r.ptr - buf)), ' ') + std::string(buf, r.ptr);
     // Too long in full: as many decimals as the whole part leaves room for.
     std::string whole = formatFixed(v, width, 0);
     size_t used = whole.size() - whole.find_first_not_of(' ');

@@ -3,7 +3,6 @@
 #include "platform/xbase/data4.h"
 #include "platform/xbase/tag.h"
 
-
 struct EXPR4 {
     DATA4* data = nullptr;
     xbase::Expr expr;
