@@ -77,6 +77,18 @@ double parseNumber(std::string_view s) {
     return v;
 }
 
+// The calendar's first and last days (0001-01-01, 9999-12-31): only these have a CCYYMMDD.
+constexpr long kFirstDay = 1721426;
+constexpr long kLastDay = 5373484;
+
+// A date moved by a number of days; a result off the calendar is a blank date, as an
+// invalid date is, so that no date ever needs more than eight characters.
+long addDays(long date, double days) {
+    if (date == 0 || !std::isfinite(days)) return 0;
+    double r = double(date) + std::round(days);
+    return r >= double(kFirstDay) && r <= double(kLastDay) ? long(r) : 0;
+}
+
 // Right-aligned fixed-point text of width len, asterisks when it does not fit.
 std::string formatFixed(double v, int len, int dec) {
     if (len <= 0) return {};
@@ -141,7 +153,7 @@ long julianFromDbf(std::string_view s) {
 }
 
 std::string dbfFromJulian(long jd) {
-    if (jd <= 0) return std::string(8, ' ');
+    if (jd < kFirstDay || jd > kLastDay) return std::string(8, ' ');
     int y, m, d;
     ymdFromJulian(jd, y, m, d);
     char buf[16];
@@ -698,7 +710,11 @@ ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
         out = ExprValue{};
         out.type = n.type;
         switch (n.type) {
-        case ExprType::Char: out.s.assign(raw.data(), raw.size()); break;
+        case ExprType::Char:
+            // A source that hands fewer bytes (no record) reads as blanks, never as a shorter value.
+            out.s.assign(raw.data(), std::min(raw.size(), size_t(n.len)));
+            out.s.resize(size_t(n.len), ' ');
+            break;
         case ExprType::Numeric: out.n = parseNumber(raw); break;
         case ExprType::Date: out.date = julianFromDbf(raw); break;
         case ExprType::Logical: {
@@ -736,8 +752,8 @@ ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     case Op::add:
         if (n.type == ExprType::Char) out.s = a.s + b.s;
         else if (n.type == ExprType::Numeric) out.n = a.n + b.n;
-        else if (a.type == ExprType::Date) out.date = a.date ? a.date + clampLong(std::round(b.n)) : 0;
-        else out.date = b.date ? b.date + clampLong(std::round(a.n)) : 0;
+        else if (a.type == ExprType::Date) out.date = addDays(a.date, b.n);
+        else out.date = addDays(b.date, a.n);
         return ExprStatus::ok;
     case Op::sub:
         if (n.type == ExprType::Char) {
@@ -747,7 +763,7 @@ ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
             out.s += b.s;
             out.s.append(a.s.size() - l.size(), ' ');
         } else if (n.type == ExprType::Date) {
-            out.date = a.date ? a.date - clampLong(std::round(b.n)) : 0;
+            out.date = addDays(a.date, -b.n);
         } else if (a.type == ExprType::Date) {
             out.n = double(a.date - b.date);
         } else {
@@ -783,6 +799,21 @@ ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
 }
 
 }  // namespace
+
+std::string numberText(double v, int width) {
+    if (width <= 0) return {};
+    if (!std::isfinite(v)) return std::string(size_t(width), '*');
+    if (v == 0) v = 0;  // no negative zero
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec == std::errc() && r.ptr - buf <= width)
+        return std::string(size_t(width - (r.ptr - buf)), ' ') + std::string(buf, r.ptr);
+    // Too long in full: as many decimals as the whole part leaves room for.
+    std::string whole = formatFixed(v, width, 0);
+    size_t used = whole.size() - whole.find_first_not_of(' ');
+    int dec = width - int(used) - 1;
+    return whole[0] == '*' || dec < 1 ? whole : formatFixed(v, width, dec);
+}
 
 // ---------------------------------------------------------------- Expr
 
@@ -833,7 +864,11 @@ std::vector<Expr::EqualTerm> Expr::requiredEqualities() const {
 
 ExprStatus Expr::evaluate(const ExprSource& src, ExprValue& out) const {
     if (!m_root) return ExprStatus::syntax;
-    return eval(*m_root, src, out);
+    ExprStatus st = eval(*m_root, src, out);
+    // Inside the expression TRIM() and counts read from the record shorten a text as dBASE
+    // does; the whole value is blank-padded to its declared width, as a key is.
+    if (st == ExprStatus::ok && out.type == ExprType::Char) out.s.resize(size_t(m_root->len), ' ');
+    return st;
 }
 
 bool Expr::isTrue(const ExprSource& src, ExprStatus* status) const {

@@ -80,8 +80,8 @@ public:
 
     bool empty() const { return m_root == nullptr; }
     ExprType type() const;
-    // Width of a character result (the longest it can be), 8 for dates, the
-    // field or STR() width for numbers.
+    // Width of the result, declared at compile time: a character value always has exactly
+    // this many characters (blank-padded), 8 for dates, the field or STR() width for numbers.
     int length() const;
     // The field when the whole expression is one field reference, else nullptr.
     const ExprField* singleField() const;
@@ -95,6 +95,7 @@ public:
     std::vector<EqualTerm> requiredEqualities() const;
     size_t errorOffset() const { return m_errorOffset; }
 
+    // A character result comes back blank-padded to length().
     [[nodiscard]] ExprStatus evaluate(const ExprSource& src, ExprValue& out) const;
     // For queries and filters: a logical expression's result; false on any error
     // (status tells which).
@@ -110,10 +111,14 @@ private:
 // that text, whatever quotes it holds ("a", 'a"b', or a concatenation).
 std::string quoteLiteral(std::string_view text);
 
+// A number right-aligned in width characters: in full when it fits, else with as many
+// decimals as fit, asterisks when its whole part does not.
+std::string numberText(double v, int width);
+
 // Calendar helpers shared with the index keys.
 long julianFromYmd(int y, int m, int d);  // 0 when the date is invalid
 void ymdFromJulian(long jd, int& y, int& m, int& d);
 long julianFromDbf(std::string_view ccyymmdd);  // 0 for blank or invalid
-std::string dbfFromJulian(long jd);  // "CCYYMMDD", eight blanks for 0
+std::string dbfFromJulian(long jd);  // "CCYYMMDD", eight blanks for 0 or a day off the calendar
 
 }  // namespace xbase

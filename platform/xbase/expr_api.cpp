@@ -3,8 +3,6 @@
 #include "platform/xbase/data4.h"
 #include "platform/xbase/tag.h"
 
-#include <charconv>
-
 struct EXPR4 {
     DATA4* data = nullptr;
     xbase::Expr expr;
@@ -26,13 +24,8 @@ int evaluate(EXPR4* e) {
     switch (e->value.type) {
     case ExprType::Char: e->text = e->value.s; break;
     case ExprType::Date: e->text = dbfFromJulian(e->value.date); break;
-    case ExprType::Logical: e->text = e->value.b ? "T" : "F"; break;
-    case ExprType::Numeric: {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, e->value.n);
-        e->text.assign(buf, r.ptr);
-        break;
-    }
+    case ExprType::Logical: e->text.assign(1, e->value.b ? 'T' : 'F'); break;
+    case ExprType::Numeric: e->text = numberText(e->value.n, e->expr.length()); break;
     }
     return 0;
 }

@@ -2,9 +2,11 @@
 // logical fields, aliases, errors and the quoting helper, over a small in-memory
 // record of two tables.
 #include "platform/xbase/expr.h"
+#include "xbase_engine.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 
@@ -251,12 +253,145 @@ TEST(Expr, ErrorsAreReportedNotCrashed) {
         ExprValue v;
         ASSERT_EQ(e.evaluate(rec, v), ExprStatus::ok);
         EXPECT_EQ(v.s, c.value);
-        if (std::string(c.text).rfind("STR", 0) == 0) EXPECT_EQ(int(v.s.size()), e.length());
-        EXPECT_LE(int(v.s.size()), e.length());
+        EXPECT_EQ(int(v.s.size()), e.length());
     }
     Expr e;
     ASSERT_EQ(e.compile("NAME = 'a' .AND. NOSUCH", rec), ExprStatus::unknownField);
     EXPECT_EQ(e.errorOffset(), 17u);
+}
+
+// Counts, starts and widths read from the record at evaluation time stay within what the text
+// declared: a character value always has exactly length() characters, shortened inside the
+// expression as dBASE shortens it and blank-padded as a whole.
+TEST(Expr, EveryValueHasTheDeclaredLength) {
+    struct Case {
+        const char* text;
+        const char* big;  // BIG's bytes (N12)
+        const char* value;
+        int len;
+    } cases[] = {
+        {"NAME", "0", "Smith     ", 10},
+        {"'abc'", "0", "abc", 3},
+        {"UPPER(NAME)", "0", "SMITH     ", 10},
+        {"TRIM(NAME)", "0", "Smith     ", 10},
+        {"RTRIM(NAME) + '!'", "0", "Smith!     ", 11},
+        {"LTRIM('  x')", "0", "x  ", 3},
+        {"NAME - REFNUM", "0", "SmithAB123         ", 19},
+        {"LEFT(NAME,3)", "0", "Smi", 3},
+        {"LEFT(NAME,BIG)", "3", "Smi       ", 10},
+        {"LEFT(NAME,BIG)", "0", "          ", 10},
+        {"LEFT(NAME,BIG)", "-5", "          ", 10},
+        {"LEFT(NAME,BIG) + 'X'", "3", "SmiX       ", 11},
+        {"UPPER(LEFT(NAME,BIG)) + DTOS(DT)", "2", "SM20240229        ", 18},
+        {"RIGHT(TRIM(NAME),BIG)", "3", "ith       ", 10},
+        {"RIGHT(REFNUM,BIG)", "6", "23       ", 9},
+        {"RIGHT(REFNUM,BIG)", "-1", "         ", 9},
+        {"SUBSTR(NAME,BIG)", "3", "ith       ", 10},
+        {"SUBSTR(NAME,BIG)", "100000000000", "          ", 10},
+        {"SUBSTR(NAME,BIG,2)", "3", "it", 2},
+        {"SUBSTR(NAME,BIG,2)", "10", "  ", 2},
+        {"SUBSTR(NAME,BIG,2)", "-100000000000", "Sm", 2},
+        {"SUBSTR(NAME,2,BIG)", "3", "mit      ", 9},
+        {"SUBSTR(NAME,BIG,BIG)", "2", "mi        ", 10},
+        {"SUBSTR(NAME,20)", "0", "", 0},
+        {"SUBSTR(TRIM(NAME),BIG) + '|'", "4", "th|        ", 11},
+        {"STR(NUMBER,BIG)", "4", "        42", 10},
+        {"STR(NUMBER,BIG)", "1", "         *", 10},
+        {"STR(NUMBER,BIG) + '|'", "100000000000", "        42|", 11},
+        {"STR(AMT,BIG,2)", "8", "   1234.50", 10},
+        {"STR(AMT,12,BIG)", "3", "    1234.500", 12},
+        {"STR(AMT,7,BIG)", "2", "1234.50", 7},
+        {"STR(AMT,0)", "0", "", 0},
+        {"DTOS(DT)", "0", "20240229", 8},
+        {"DTOS(DT - BIG)", "738944", "00010101", 8},
+        {"DTOS(DT - BIG)", "738945", "        ", 8},
+        {"DTOS(DT + BIG)", "2913114", "99991231", 8},
+        {"DTOS(DT + BIG)", "2913115", "        ", 8},
+        {"DTOS(BIG + DT)", "100000000000", "        ", 8},
+        {"DTOS(DT - BIG)", "100000000000", "        ", 8},
+        {"DTOS(STOD(NAME))", "0", "        ", 8},
+        {"DTOS(BLANKDT + BIG)", "3", "        ", 8},
+    };
+    FakeRecord rec;
+    rec.add("", "BIG", 'N', 12, 0, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " with BIG " + c.big);
+        rec.set("BIG", c.big);
+        Expr e;
+        ASSERT_EQ(e.compile(c.text, rec), ExprStatus::ok);
+        EXPECT_EQ(e.length(), c.len);
+        ExprValue v;
+        ASSERT_EQ(e.evaluate(rec, v), ExprStatus::ok);
+        EXPECT_EQ(v.s, c.value);
+        EXPECT_EQ(int(v.s.size()), e.length());
+    }
+    // A source that has no bytes for a field (no record) gives blanks of the field's width.
+    rec.set("NAME", "");
+    Expr e;
+    ASSERT_EQ(e.compile("NAME + '|'", rec), ExprStatus::ok);
+    ExprValue v;
+    ASSERT_EQ(e.evaluate(rec, v), ExprStatus::ok);
+    EXPECT_EQ(v.s, "          |");
+}
+
+TEST(Expr, NumberTextFillsItsWidth) {
+    struct Case {
+        double v;
+        int width;
+        const char* text;
+    } cases[] = {
+        {1234.5, 12, "      1234.5"}, {42, 6, "    42"},         {-3.25, 6, " -3.25"},
+        {1234.5 / 7, 12, "176.35714286"}, {0.1 + 0.2, 3, "0.3"},  {9.96, 3, " 10"},
+        {-0.0, 4, "   0"},             {-1e-9, 4, "0.00"},        {1e22, 12, "************"},
+        {-12345, 5, "*****"},          {1e300, 10, "**********"}, {42, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numberText(c.v, c.width), c.text) << c.v << " in " << c.width;
+        EXPECT_EQ(int(numberText(c.v, c.width).size()), c.width);
+    }
+    EXPECT_EQ(numberText(std::numeric_limits<double>::infinity(), 3), "***");
+}
+
+// Through the EXPR4 calls over a table's record: the text of every type has expr4len characters.
+TEST(Expr, TheExpressionCallsGiveTextOfExpr4len) {
+    xbase_test::TempDir dir;
+    xbase_test::Engine eng;
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"BIG", 'N', 12, 0, 0},
+                                        {"WHEN", 'D', 8, 0, 0},  {"FLAG", 'L', 1, 0, 0},    {nullptr, 0, 0, 0, 0}};
+    DATA4* d = d4create(&eng.cb, dir.file("x.dbf").c_str(), fields, nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    d4blank(d);
+    f4assign(d4field(d, "NAME"), "Smith");
+    f4assignDouble(d4field(d, "AMOUNT"), 1234.5);
+    f4assignDouble(d4field(d, "BIG"), 3);
+    f4assign(d4field(d, "WHEN"), "20240229");
+    f4assign(d4field(d, "FLAG"), "T");
+    ASSERT_EQ(d4append(d), 0);
+    ASSERT_EQ(d4go(d, 1), 0);
+    struct Case {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"LEFT(NAME,BIG)", "Smi       "},     {"TRIM(NAME)", "Smith     "},
+        {"STR(AMOUNT,BIG)", "       ***"},    {"AMOUNT", "      1234.5"},
+        {"AMOUNT / 7", "176.35714286"},        {"BIG * 100000000000000", "300000000000000"},
+        {"AMOUNT * 10000000000", "************"}, {"RECNO()", "         1"},
+        {"WHEN + BIG", "20240303"},            {"FLAG", "T"},
+        {"AMOUNT > 0", "T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPR4* e = expr4parse(d, c.text);
+        ASSERT_NE(e, nullptr);
+        char* text = nullptr;
+        int n = expr4vary(e, &text);
+        ASSERT_EQ(n, expr4len(e));
+        EXPECT_EQ(std::string(text, size_t(n)), c.value);
+        EXPECT_STREQ(expr4str(e), c.value);
+        expr4free(e);
+    }
+    d4close(d);
 }
 
 TEST(Expr, RuntimeErrorsMakeAQueryFalse) {
@@ -323,7 +458,9 @@ TEST(Expr, RandomTextIsHandled) {
         if (e.compile(text, rec) != ExprStatus::ok) continue;
         ++compiled;
         ExprValue v;
-        (void)e.evaluate(rec, v);
+        if (e.evaluate(rec, v) == ExprStatus::ok && v.type == ExprType::Char) {
+            ASSERT_EQ(int(v.s.size()), e.length()) << text;
+        }
     }
     EXPECT_GT(compiled, 100);
 }
@@ -336,6 +473,9 @@ TEST(Expr, CalendarRoundTrips) {
     for (const char* s : {"", "2024", "20240230", "20241301", "2024010a", "        ", "19000229"})
         EXPECT_EQ(julianFromDbf(s), 0) << s;
     EXPECT_EQ(dbfFromJulian(0), "        ");
+    EXPECT_EQ(dbfFromJulian(julianFromYmd(1, 1, 1) - 1), "        ");
+    EXPECT_EQ(dbfFromJulian(julianFromYmd(9999, 12, 31) + 1), "        ");
+    EXPECT_EQ(dbfFromJulian(2147483647L), "        ");
 }
 
 }  // namespace

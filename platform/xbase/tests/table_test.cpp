@@ -1,6 +1,7 @@
 // Tables through the API: create, append, read back, positioning results, the record buffer's
 // write-back, field assignment rules, memos, pack, zap, memo compression, restructuring and
 // the open and create errors.
+#include "peer.h"
 #include "xbase_engine.h"
 
 #include <cmath>
@@ -730,6 +731,59 @@ TEST_F(TableTest, OpenAndCreateErrors) {
     EXPECT_EQ(e.cb.errorCode, e4fieldName);
     e.cb.errorCode = 0;
     d4close(d);
+}
+
+// Appends kept back under the table lock go down whole when the table is closed with the
+// lock still held, by d4close or by ending the connection: every record, then the count, and
+// another connection reads them all.
+TEST_F(TableTest, ClosingWithAppendsStillHeldBackWritesThemAll) {
+    const std::string file = path("held.dbf");
+    {
+        DATA4* d = create("held.dbf");
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 5; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    const std::string nameOf = "n";
+    long expected = 5;
+    for (bool endConnection : {false, true}) {
+        for (int many : {3, 12000}) {  // all in memory; several early pieces on disk besides
+            SCOPED_TRACE(std::string(endConnection ? "code4initUndo" : "d4close") + ", " + std::to_string(many));
+            Engine writer;
+            DATA4* w = d4open(&writer.cb, file.c_str());
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(d4lockAll(w), 0);
+            for (int i = 0; i < many; ++i) ASSERT_EQ(appendRow(w, (nameOf + std::to_string(expected + i + 1)).c_str(), i), 0);
+            ASSERT_EQ(headerCount(file), expected);  // still held back
+            if (endConnection) ASSERT_EQ(code4initUndo(&writer.cb), 0);
+            else ASSERT_EQ(d4close(w), 0);
+            expected += many;
+
+            std::string bytes = readAll(file);
+            ASSERT_EQ(headerCount(file), expected);
+            const auto* h = reinterpret_cast<const uint8_t*>(bytes.data());
+            const size_t headerLen = xbase::getU16(h + 8), recordLen = xbase::getU16(h + 10);
+            EXPECT_EQ(bytes.size(), headerLen + size_t(expected) * recordLen + 1);
+            EXPECT_EQ(bytes.back(), char(0x1A));
+
+            Peer peer;  // another process counts them, and the lock is free
+            ASSERT_EQ(peer.run("open " + file), 0);
+            EXPECT_EQ(peer.run("count"), expected);
+            EXPECT_EQ(peer.run("lockall"), 0);
+            ASSERT_EQ(peer.run("unlock"), 0);
+            DATA4* r = d4open(&m_e.cb, file.c_str());  // and another connection reads every one
+            ASSERT_NE(r, nullptr);
+            ASSERT_EQ(d4recCount(r), expected);
+            long n = 0;
+            for (int rc = d4top(r); rc == 0; rc = d4skip(r, 1)) {
+                ++n;
+                std::string want = n <= 5 ? "row" : nameOf + std::to_string(n);
+                ASSERT_EQ(fieldText(r, "NAME"), (want + "          ").substr(0, 10)) << "record " << n;
+            }
+            EXPECT_EQ(n, expected);
+            ASSERT_EQ(d4close(r), 0);
+        }
+    }
 }
 
 }  // namespace
