@@ -52,6 +52,24 @@ public:
         if (m_state.exchange(0, std::memory_order_release) == 2) m_state.notify_one();
     }
 
+    // A short visit of the biased thread that calls nothing which takes the mutex: entered
+    // as lock() enters, with nothing else to keep (no owner, no depth). False, with nothing
+    // taken, when the thread has no bias, the bias is being revoked, or the thread holds the
+    // mutex already (its leave would end the outer hold's protection).
+    bool visitBiased() {
+        const uintptr_t self = selfId();
+        if (m_bias.load(std::memory_order_relaxed) != self || m_owner.load(std::memory_order_relaxed) == self)
+            return false;
+        m_inside.store(1, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (m_revoked.load(std::memory_order_acquire)) {
+            m_inside.store(0, std::memory_order_release);
+            return false;
+        }
+        return true;
+    }
+    void leaveVisit() { m_inside.store(0, std::memory_order_release); }
+
 private:
     static constexpr uintptr_t kOff = 1;  // no thread pointer is 1
     // The thread pointer: one per thread, read without a call (a thread_local of this

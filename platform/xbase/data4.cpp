@@ -55,17 +55,26 @@ int d4bottom(DATA4* d) {
     return bottomData(d);
 }
 
-int d4skip(DATA4* d, long n) {
+namespace {
+[[gnu::noinline]] int skipLocked(DATA4* d, long n) {
     if (bad(d)) return e4parmNull;
-    // The connection's mutex taken inline: a walk calls this once a record.
-    struct Hold {
-        ApiMutex& m;
-        explicit Hold(ApiMutex& mutex) : m(mutex) { m.lock(); }
-        ~Hold() { m.unlock(); }
-    } hold(d->conn->mutex);
-    // The common step of a walk without a call into the table code.
-    if (n == 1 && skipInPlace(d)) return 0;
+    ApiLock lock(d);
     return skipData(d, n);
+}
+}  // namespace
+
+// A walk calls this once a record: its common step, the next record of the buffer it reads,
+// runs inside a biased visit of the connection's mutex, without a frame or a call.
+int d4skip(DATA4* d, long n) {
+    if (n == 1 && d && d->conn && !d->hasMemoFields) {
+        ApiMutex& m = d->conn->mutex;
+        if (m.visitBiased()) {
+            const bool moved = skipInPlace(d);
+            m.leaveVisit();
+            if (moved) return 0;
+        }
+    }
+    return skipLocked(d, n);
 }
 
 int d4go(DATA4* d, long recNo) {

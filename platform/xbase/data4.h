@@ -4,6 +4,7 @@
 
 #include "platform/xbase/connection.h"
 #include "platform/xbase/index_hooks.h"
+#include "platform/xbase/number_plan.h"
 #include "platform/xbase/table_file.h"
 
 #include <cstring>
@@ -19,6 +20,7 @@ struct FIELD4 {
     bool memoLoaded = false;
     bool memoChanged = false;
     std::string memo;         // memo content while loaded
+    xbase::NumberPlan number;  // N and F fields
 };
 
 struct DATA4 {

@@ -236,11 +236,20 @@ bool fixedDecimal(const char* p, int len, int dec, int offset, double& out) {
 
 }  // namespace
 
-double f4double(FIELD4* f) {
+namespace {
+[[gnu::noinline]] double generalDouble(FIELD4* f) {
     if (!f) return 0;
     const FieldDesc& d = descOf(f);
     if (double v; fixedDecimal(fieldView(f), d.len, d.dec, d.offset, v)) return v;
     return readDouble(f);
+}
+}  // namespace
+
+// Reports and postings read amounts once a record: the planned read runs without a frame
+// of its own, everything else in generalDouble.
+XBASE_NUMBER_TARGET double f4double(FIELD4* f) {
+    if (double v; f && f->number.usable && readPlannedNumber(f->number, recordBytes(f->data), v)) return v;
+    return generalDouble(f);
 }
 
 long f4long(FIELD4* f) {

@@ -608,6 +608,8 @@ DATA4* openData(CODE4* c4, const std::string& path) {
         f->data = d;
         f->index = int(i);
         f->desc = &layout.fields[i];
+        if (f->desc->type == 'N' || f->desc->type == 'F')
+            f->number = planNumber(f->desc->offset, f->desc->len, f->desc->dec, layout.recordLen);
         d->fields.push_back(std::move(f));
     }
     d->hasMemoFields = layout.hasMemo();

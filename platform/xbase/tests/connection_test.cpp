@@ -171,6 +171,32 @@ TEST(ApiMutexTest, ASecondThreadTakesOverFromAThreadThatLeavesOnlyLater) {
     EXPECT_EQ(counter, 100001);
 }
 
+// The walk's short visit under the bias: refused to a thread that holds the mutex already
+// (leaving it would end the outer hold's protection) and once the bias is gone; while it
+// lasts another thread waits.
+TEST(ApiMutexTest, ABiasedVisitExcludesOthersAndIsRefusedInsideAHold) {
+    xbase::ApiMutex m;
+    EXPECT_FALSE(m.visitBiased());  // no bias before the first lock
+    m.lock();
+    EXPECT_FALSE(m.visitBiased());  // inside a hold
+    m.unlock();
+    if (!m.visitBiased()) GTEST_SKIP() << "membarrier refused here: no bias is given";
+    std::atomic<bool> otherInside{false};
+    std::thread other([&] {
+        m.lock();
+        otherInside = true;
+        m.unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(otherInside.load());
+    m.leaveVisit();
+    other.join();
+    EXPECT_TRUE(otherInside.load());
+    EXPECT_FALSE(m.visitBiased());  // revoked for good
+    m.lock();  // and the mutex still works for this thread
+    m.unlock();
+}
+
 TEST_F(ConnectionTest, AWalkSeesAnotherWritersChanges) {
     DATA4* d = d4create(&m_e.cb, m_dir.file("t.dbf").c_str(), allTypesFields(), nullptr);
     ASSERT_NE(d, nullptr);
