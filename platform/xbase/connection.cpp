@@ -40,6 +40,7 @@ Connection::LockBudget Connection::lockBudget() const {
     const int attempts = c4->lockAttempts;
     if (attempts > 0) b.limit = uint64_t(attempts - 1) * b.delay;  // the last try's moment
     else b.limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
+    b.capAt = b.start + b.limit + kWaitCapMillis;
     return b;
 }
 
@@ -78,8 +79,8 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
             // The caller's time-out bounds the wait for one turn, not for the whole line:
             // while the queue moves on (its head changes), a waiter keeps its place. It
             // gives up when one turn outlasts its time-out, or at the overall cap.
-            uint64_t deadline = budget.limit;
-            const uint64_t cap = budget.limit + kWaitCapMillis;
+            const uint64_t cap = budget.capAt > budget.start ? budget.capAt - budget.start : 0;
+            uint64_t deadline = std::min(budget.limit, cap);
             int64_t seen = headMark(*queue);
             int rc = r4locked;
             bool head = false;
@@ -117,10 +118,11 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
             return rc;
         }
     }
+    const uint64_t limit = std::min(budget.limit, budget.capAt > budget.start ? budget.capAt - budget.start : 0);
     for (;;) {
         int rc = attempt();
-        if (rc != r4locked || elapsed() >= budget.limit) return rc;
-        clock.sleepMillis(uint32_t(std::min<uint64_t>(budget.delay, budget.limit - elapsed())));
+        if (rc != r4locked || elapsed() >= limit) return rc;
+        clock.sleepMillis(uint32_t(std::min<uint64_t>(budget.delay, limit - elapsed())));
     }
 }
 

@@ -64,11 +64,19 @@ public:
     // Records an error (errorCode; a message on stderr unless errOff). Returns `code`.
     int error(int code, const std::string& what);
     // How long a lock call may wait, from its start: lockAttempts tries lockDelay apart
-    // (one try: no wait), or with WAIT4EVER the time-out (10 s without one).
+    // (one try: no wait), or with WAIT4EVER the time-out (10 s without one). `capAt` ends
+    // any wait of the call, whatever the queue does: the limit and 10 s after the call began.
     struct LockBudget {
         uint64_t start = 0;  // the program clock's milliseconds
         uint64_t limit = 0;
         uint32_t delay = 100;
+        uint64_t capAt = 0;
+        // The same time-out again from `now` (a lock list's next table), within the cap.
+        LockBudget from(uint64_t now) const {
+            LockBudget next = *this;
+            next.start = now;
+            return next;
+        }
     };
     LockBudget lockBudget() const;
     // Runs one lock attempt until it is not r4locked or the budget is spent. Returns the

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace xbase_test;
@@ -350,6 +351,21 @@ protected:
             for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
             d4close(d);
         }
+        // Lists take their tables by file identity: a.dbf is made the first of the two, so
+        // that each test waits where it means to whatever numbers the file system gave.
+        if (inode("b.dbf") < inode("a.dbf")) {
+            for (const char* ext : {".dbf", ".dbt"}) {
+                const std::string a = m_dir.file(std::string("a") + ext), b = m_dir.file(std::string("b") + ext);
+                ASSERT_EQ(::rename(a.c_str(), (a + ".swap").c_str()), 0);
+                ASSERT_EQ(::rename(b.c_str(), a.c_str()), 0);
+                ASSERT_EQ(::rename((a + ".swap").c_str(), b.c_str()), 0);
+            }
+        }
+        ASSERT_LT(inode("a.dbf"), inode("b.dbf"));
+    }
+    ino_t inode(const char* name) const {
+        struct stat st {};
+        return ::stat(m_dir.file(name).c_str(), &st) == 0 ? st.st_ino : 0;
     }
     // A peer with both tables open (table 0 a, table 1 b) that waits as WAIT4EVER does.
     void prepare(Peer& p, const char* list) {
@@ -359,10 +375,10 @@ protected:
         ASSERT_EQ(p.run("open " + m_dir.file("a.dbf")), 0);
         ASSERT_EQ(p.run("attempts -1"), 0);
         ASSERT_EQ(p.run("timeout 20"), 0);
-        // "ab": a whole, then record 1 of b; "ba": the same in the other order.
-        for (const char* c = list; *c; ++c) {
-            ASSERT_EQ(p.run(*c == 'a' ? "use 0" : "use 1"), 0);
-            ASSERT_EQ(p.run(*c == 'a' ? "addall" : "add 1"), 0);
+        // Pairs of table and lock: "a*b1" is a whole, then record 1 of b.
+        for (const char* c = list; c[0] && c[1]; c += 2) {
+            ASSERT_EQ(p.run(c[0] == 'a' ? "use 0" : "use 1"), 0);
+            ASSERT_EQ(p.run(c[1] == '*' ? std::string("addall") : std::string("add ") + c[1]), 0);
         }
     }
     TempDir m_dir;
@@ -373,8 +389,8 @@ TEST_F(LockLists, AWaiterIsServedBeforeALaterAsker) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
     Peer first, later;
-    prepare(first, "ab");
-    prepare(later, "ba");
+    prepare(first, "a*b1");
+    prepare(later, "b1a*");
     ASSERT_EQ(d4lockAll(a), 0);
     ASSERT_TRUE(first.send("code4lock"));
     ::usleep(150 * 1000);
@@ -397,9 +413,9 @@ TEST_F(LockLists, AWaiterKilledInTheQueueDoesNotBlockIt) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
     Peer head, dies, next;
-    prepare(head, "ab");
-    prepare(dies, "ab");
-    prepare(next, "ba");
+    prepare(head, "a*b1");
+    prepare(dies, "a*b1");
+    prepare(next, "b1a*");
     ASSERT_EQ(d4lockAll(a), 0);
     ASSERT_TRUE(head.send("code4lock"));
     ::usleep(100 * 1000);
@@ -422,8 +438,8 @@ TEST_F(LockLists, ABoundedWaitEndsAtItsOwnTimeOutBehindALongerOne) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
     Peer patient, brief;
-    prepare(patient, "ab");
-    prepare(brief, "ab");
+    prepare(patient, "a*b1");
+    prepare(brief, "a*b1");
     ASSERT_EQ(brief.run("attempts 3"), 0);  // 0.2 s with the default delay
     ASSERT_EQ(d4lockAll(a), 0);
     ASSERT_TRUE(patient.send("code4lock"));
@@ -442,6 +458,43 @@ TEST_F(LockLists, ABoundedWaitEndsAtItsOwnTimeOutBehindALongerOne) {
     EXPECT_EQ(brief.run("code4lock"), 0);
     EXPECT_EQ(brief.run("unlockall"), 0);
     d4close(a);
+}
+
+// A list that waited its turn on its first table, for longer than its time-out, waits its
+// turn on the second as well instead of giving the first back at once.
+TEST_F(LockLists, AListKeepsItsTurnFromOneTableToTheNext) {
+    Peer single, list;
+    ASSERT_EQ(single.run("open " + m_dir.file("a.dbf")), 0);
+    ASSERT_EQ(single.run("attempts -1"), 0);
+    prepare(list, "a*");
+    ASSERT_EQ(list.run("use 1"), 0);
+    ASSERT_EQ(list.run("addall"), 0);
+    ASSERT_EQ(list.run("attempts 5"), 0);  // 0.4 s with the default delay
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    DATA4* b = d4open(&m_e.cb, m_dir.file("b.dbf").c_str());
+    ASSERT_TRUE(a && b);
+    code4unlockAutoSet(&m_e.cb, 0);
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_EQ(d4lockAll(b), 0);
+    ASSERT_TRUE(single.send("lockall"));
+    ::usleep(50 * 1000);
+    ASSERT_TRUE(list.send("code4lock"));
+    ::usleep(300 * 1000);
+    ASSERT_EQ(d4unlock(a), 0);
+    int rc = -1;
+    ASSERT_TRUE(single.receive(5000, rc));
+    ASSERT_EQ(rc, 0);
+    ::usleep(200 * 1000);  // the list is the queue's head meanwhile, within its time-out
+    ASSERT_EQ(single.run("unlock"), 0);
+    EXPECT_FALSE(list.receive(150, rc)) << "the list gave its turn up at the second table: " << rc;
+    ASSERT_EQ(d4unlock(b), 0);
+    ASSERT_TRUE(list.receive(5000, rc));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(d4lock(b, 1), r4locked);
+    EXPECT_EQ(d4lock(a, 1), r4locked);
+    EXPECT_EQ(list.run("unlockall"), 0);
+    d4close(a);
+    d4close(b);
 }
 
 // Two processes take lists of both tables whole, in opposite orders, with an append under
