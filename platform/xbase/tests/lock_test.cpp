@@ -385,28 +385,49 @@ protected:
     Engine m_e;
 };
 
+// Whatever each waits for, a list or a single lock, on a list's first table or on its
+// second while it holds the first, the one that asked first is served first.
 TEST_F(LockLists, AWaiterIsServedBeforeALaterAsker) {
-    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
-    ASSERT_NE(a, nullptr);
-    Peer first, later;
-    prepare(first, "a*b1");
-    prepare(later, "b1a*");
-    ASSERT_EQ(d4lockAll(a), 0);
-    ASSERT_TRUE(first.send("code4lock"));
-    ::usleep(150 * 1000);
-    ASSERT_TRUE(later.send("code4lock"));
-    ::usleep(150 * 1000);
-    ASSERT_EQ(d4unlock(a), 0);
-    int rc = -1;
-    ASSERT_TRUE(first.receive(5000, rc));
-    EXPECT_EQ(rc, 0);
-    EXPECT_FALSE(later.receive(300, rc)) << "the later list got in first";
-    EXPECT_EQ(first.run("unlockall"), 0);
-    ASSERT_TRUE(later.receive(5000, rc));
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(d4lock(a, 2), r4locked);  // the later list holds a whole now
-    EXPECT_EQ(later.run("unlockall"), 0);
-    d4close(a);
+    struct Case {
+        const char* held;   // the table this process holds whole while both line up
+        const char* first;  // a list ("a*b1") or, when empty, a single d4lockAll of `held`
+        const char* later;
+    } cases[] = {
+        {"a.dbf", "a*b1", "b1a*"},  // both wait at the list's first table
+        {"b.dbf", "a1b*", "a2b*"},  // both hold a record of a and wait at the second table
+        {"a.dbf", "a*b1", ""},      // a list against a later single lock
+        {"a.dbf", "", "a*b1"},      // a single lock against a later list
+        {"b.dbf", "a1b*", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " " + c.first + " / " + c.later);
+        Peer first, later;
+        const bool heldIsA = c.held[0] == 'a';
+        for (auto [peer, list] : {std::pair{&first, c.first}, std::pair{&later, c.later}}) {
+            prepare(*peer, list);
+            if (!*list) {
+                ASSERT_EQ(peer->run(heldIsA ? "use 0" : "use 1"), 0);
+            }
+        }
+        DATA4* held = d4open(&m_e.cb, m_dir.file(c.held).c_str());
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(d4lockAll(held), 0);
+        ASSERT_TRUE(first.send(*c.first ? "code4lock" : "lockall"));
+        ::usleep(150 * 1000);
+        ASSERT_TRUE(later.send(*c.later ? "code4lock" : "lockall"));
+        ::usleep(150 * 1000);
+        ASSERT_EQ(d4unlock(held), 0);
+        int rc = -1;
+        ASSERT_TRUE(first.receive(5000, rc));
+        EXPECT_EQ(rc, 0);
+        EXPECT_FALSE(later.receive(300, rc)) << "the later asker got in first";
+        EXPECT_EQ(first.run("unlockall"), 0);
+        ASSERT_TRUE(later.receive(5000, rc));
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(d4lock(held, 3), r4locked);  // the later asker holds the table whole now
+        EXPECT_EQ(later.run("unlockall"), 0);
+        d4close(held);
+    }
 }
 
 TEST_F(LockLists, AWaiterKilledInTheQueueDoesNotBlockIt) {
@@ -539,7 +560,8 @@ TEST_F(LockLists, OppositeOrdersNeverDeadlock) {
 }
 
 // Eight processes post to one balance under its record lock with the default wait: nothing
-// is lost or refused, nobody waits long, and the processes take turns.
+// is lost or refused, nobody waits long, and no process commits more than 50 in a row while
+// another waits.
 TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
     constexpr int kProcs = 8, kPosts = 500;
     TempDir dir;
@@ -602,10 +624,16 @@ TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
     for (int p = 0; p < kProcs; ++p) longestWait = std::max(longestWait, std::stol(readAll(dir.file("wait" + std::to_string(p)))));
     std::string order = readAll(log);
     ASSERT_EQ(order.size(), size_t(kProcs * kPosts));
+    // Runs count while another process still waits: up to the last commit of the process
+    // that finished second to last.
+    std::vector<size_t> last(kProcs, 0);
+    for (size_t i = 0; i < order.size(); ++i) last[size_t(order[i] - 'a')] = i;
+    std::sort(last.begin(), last.end());
+    const size_t until = last[kProcs - 2];
     size_t longestRun = 0, turns = 0;
     for (size_t i = 0, run = 0; i < order.size(); ++i) {
         run = i > 0 && order[i] == order[i - 1] ? run + 1 : 1;
-        longestRun = std::max(longestRun, run);
+        if (i <= until) longestRun = std::max(longestRun, run);
         if (run == 1) ++turns;
     }
     std::printf("fair locks: %d x %d postings, longest wait %ld ms, longest run by one process %zu, %zu turns\n",
@@ -613,7 +641,8 @@ TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
     RecordProperty("longest_wait_ms", int(longestWait));
     RecordProperty("longest_run", int(longestRun));
     EXPECT_LT(longestWait, 1000);
-    // A process the system does not run for a while cannot wait, so runs by one process
-    // happen on a busy machine; turns taken in the order of waiting are most commits.
+    EXPECT_LE(longestRun, 50u);
+    // A process the system does not run for a while cannot wait, so short runs by one
+    // process happen on a busy machine; turns taken in the order of waiting are most commits.
     EXPECT_GT(turns, order.size() / 4);
 }
