@@ -123,6 +123,9 @@ public:
 
 private:
     void endTransaction();
+    // Holds (on) or gives up the working byte of every table of which this connection holds
+    // a lock; nested and from several threads (the commit's syncs run side by side).
+    void markWorking(bool on);
 
     std::unique_ptr<Journal> m_journal;
     std::vector<std::shared_ptr<TableFile>> m_pinned;
@@ -130,6 +133,9 @@ private:
     std::set<std::string> m_recovered;
     FILE* m_log = nullptr;
     std::string m_logUser;
+    std::mutex m_workMutex;
+    int m_workDepth = 0;
+    std::vector<File*> m_working;
 };
 
 Connection* connectionOf(CODE4* c4);

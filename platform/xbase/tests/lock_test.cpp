@@ -2,12 +2,15 @@
 // a queued lock list is taken whole or not at all, handles of one connection share locks,
 // attempts and the time-out bound every wait, and deny modes refuse other opens.
 #include "peer.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/lock.h"
 #include "xbase_engine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -210,6 +213,50 @@ TEST_F(LockTest, DenyModeRefusesOtherOpens) {
     d4close(b);
 }
 
+
+// While a transaction's writes and commit sync the files, the connection shows those who
+// wait for its tables that its hold is at work; outside those moments it does not.
+int g_workingProbe = -1;
+std::vector<std::pair<std::string, bool>> g_workingSeen;
+bool workingHeld() {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(xbase::lockrange::kWorking);
+    fl.l_len = 1;
+    return ::fcntl(g_workingProbe, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+TEST_F(LockTest, ATransactionShowsItsHoldAtWorkWhileItSyncs) {
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    g_workingProbe = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(g_workingProbe, 0);
+    g_workingSeen.clear();
+    ASSERT_EQ(d4lock(a, 1), 0);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    xbase::setCrashHook([](const char* step) {
+        const std::string name = step;  // the steps that sync, in the write's journal and the commit
+        if (name.rfind("journal.", 0) == 0 || name.rfind("commit.", 0) == 0) g_workingSeen.emplace_back(name, workingHeld());
+    });
+    ASSERT_EQ(d4go(a, 1), 0);
+    f4assign(d4field(a, "NAME"), "posted");
+    ASSERT_EQ(d4flush(a), 0);
+    const bool betweenCalls = workingHeld();
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    xbase::setCrashHook(nullptr);
+    EXPECT_FALSE(betweenCalls);
+    EXPECT_FALSE(workingHeld());
+    std::set<std::string> steps;
+    for (const auto& [step, held] : g_workingSeen) {
+        steps.insert(step);
+        EXPECT_TRUE(held) << step;
+    }
+    EXPECT_TRUE(steps.count("journal.staged") && steps.count("journal.write") && steps.count("commit.synced") &&
+                steps.count("commit.unlinked"))
+        << steps.size();
+    ::close(g_workingProbe);
+    d4close(a);
+}
 
 // The NAME bytes of a record as the file holds them, read past the engine.
 std::string nameOnDisk(const std::string& path, long recNo) {
@@ -430,6 +477,35 @@ TEST_F(LockLists, AWaiterIsServedBeforeALaterAsker) {
     }
 }
 
+// A bounded waiter whose time-out comes while the queue moves on keeps its place: served
+// after the two that asked before it and before the one that asked after, although the
+// whole wait is longer than its time-out.
+TEST_F(LockLists, ABoundedWaiterKeepsItsPlaceWhileTheQueueMovesOn) {
+    Peer p0, p1, bounded, p3;
+    Peer* order[] = {&p0, &p1, &bounded, &p3};
+    for (Peer* p : order) prepare(*p, "a*");
+    ASSERT_EQ(bounded.run("attempts 3"), 0);  // 0.2 s with the default delay
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(d4lockAll(a), 0);
+    for (Peer* p : order) {
+        ASSERT_TRUE(p->send("code4lock"));
+        ::usleep(30 * 1000);
+    }
+    ::usleep(70 * 1000);
+    ASSERT_EQ(d4unlock(a), 0);  // p0's turn; the bounded waiter's time-out comes in p0's hold
+    for (int i = 0; i < 4; ++i) {
+        int rc = -1;
+        ASSERT_TRUE(order[i]->receive(5000, rc)) << "waiter " << i << " was not served";
+        EXPECT_EQ(rc, 0) << "waiter " << i;
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_FALSE(order[j]->receive(0, rc)) << "waiter " << j << " answered " << rc << " before waiter " << i;
+        ::usleep(150 * 1000);
+        ASSERT_EQ(order[i]->run("unlockall"), 0);
+    }
+    d4close(a);
+}
+
 TEST_F(LockLists, AWaiterKilledInTheQueueDoesNotBlockIt) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
@@ -516,6 +592,45 @@ TEST_F(LockLists, AListKeepsItsTurnFromOneTableToTheNext) {
     EXPECT_EQ(list.run("unlockall"), 0);
     d4close(a);
     d4close(b);
+}
+
+// A holder that syncs what it holds (a commit on a slow disk) is at work, not stuck: bounded
+// waiters, the queue's head and the one behind it, wait past their time-out while it
+// works, and give up within their time-out once it holds the table without working.
+TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
+    Peer head, behind;
+    for (Peer* p : {&head, &behind}) {
+        prepare(*p, "a*");
+        ASSERT_EQ(p->run("attempts 3"), 0);  // 0.2 s with the default delay
+    }
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(d4lockAll(a), 0);
+    // The holder's sign that it is syncing, as the engine gives it, held here by hand.
+    const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock working {};
+    working.l_type = F_RDLCK;
+    working.l_whence = SEEK_SET;
+    working.l_start = off_t(xbase::lockrange::kWorking);
+    working.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    ASSERT_TRUE(head.send("code4lock"));
+    ::usleep(50 * 1000);
+    ASSERT_TRUE(behind.send("code4lock"));
+    int rc = -1;
+    EXPECT_FALSE(head.receive(600, rc)) << "the head gave up while the holder worked: " << rc;
+    EXPECT_FALSE(behind.receive(0, rc)) << "the waiter behind gave up while the holder worked: " << rc;
+    working.l_type = F_UNLCK;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    const auto stopped = std::chrono::steady_clock::now();
+    for (Peer* p : {&head, &behind}) {
+        ASSERT_TRUE(p->receive(3000, rc));
+        EXPECT_EQ(rc, r4locked);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(1500));
+    ::close(fd);
+    d4close(a);
 }
 
 // Two processes take lists of both tables whole, in opposite orders, with an append under
