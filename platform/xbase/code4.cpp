@@ -2,6 +2,7 @@
 // the log, automatic unlocking, the lock queue and transactions.
 #include "platform/xbase/data4.h"
 
+#include "platform/win/clock.h"
 #include "platform/win/paths.h"
 
 #include <algorithm>
@@ -227,8 +228,11 @@ int code4lock(CODE4* c4) {
     // Every list takes its tables in one order, by file identity (inode first: it is the
     // same on every machine that shares the folder), each table's locks at once through the
     // table's fair queue, holding what it took meanwhile. Lists cannot wait on each other in
-    // a circle, and each table serves its waiters in turn. The whole list shares one budget;
-    // when a table cannot be had within it, everything the list took goes back.
+    // a circle, and each table serves its waiters in turn. The turn carries on from table to
+    // table: each gets the caller's time-out afresh from the moment the one before was had,
+    // within the call's one overall cap, so a list that waited its turn on one table is not
+    // refused on the next for the time that turn took. When a table cannot be had within its
+    // time-out, everything the list took goes back.
     struct Group {
         std::pair<uint64_t, uint64_t> identity;
         xbase::TableFile* table;
@@ -247,7 +251,7 @@ int code4lock(CODE4* c4) {
         g->locks.push_back(&q);
     }
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.identity < b.identity; });
-    const Connection::LockBudget budget = conn->lockBudget();
+    Connection::LockBudget budget = conn->lockBudget();
     std::vector<const Connection::QueuedLock*> taken;
     auto giveBack = [&](size_t downTo) {
         while (taken.size() > downTo) {
@@ -277,6 +281,7 @@ int code4lock(CODE4* c4) {
             giveBack(0);
             break;
         }
+        budget = budget.from(win::clock().tickMillis());
     }
     if (rc == 0) queue.clear();
     return rc;

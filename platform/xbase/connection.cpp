@@ -7,8 +7,10 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace xbase {
 
@@ -16,9 +18,25 @@ namespace {
 constexpr uint64_t kWaitCapMillis = 10'000;  // WAIT4EVER without a time-out
 constexpr uint32_t kQueueHeadDelayMillis = 1;  // one process polls: it can afford to be quick
 constexpr uint32_t kStandBackMillis = 2;
+constexpr uint64_t kMarkMoveMillis = 10;  // how often a head that sees its holder at work says so
 }
 
-Connection::Connection(CODE4* c) : c4(c) {}
+Connection::Connection(CODE4* c) : c4(c) {
+    io.working = [this](bool on) { markWorking(on); };
+}
+
+void Connection::markWorking(bool on) {
+    std::lock_guard<std::mutex> guard(m_workMutex);
+    if (on) {
+        if (m_workDepth++ > 0) return;
+        for (const auto& [key, t] : m_tables)
+            if (!t->locks().empty() && t->dbf().lock(lockrange::kWorking, 1, false) == 0) m_working.push_back(&t->dbf());
+        return;
+    }
+    if (m_workDepth == 0 || --m_workDepth > 0) return;
+    for (File* f : m_working) (void)f->unlock(lockrange::kWorking, 1);
+    m_working.clear();
+}
 
 Connection::~Connection() {
     closeAll();
@@ -40,6 +58,7 @@ Connection::LockBudget Connection::lockBudget() const {
     const int attempts = c4->lockAttempts;
     if (attempts > 0) b.limit = uint64_t(attempts - 1) * b.delay;  // the last try's moment
     else b.limit = timeoutSeconds >= 0 ? uint64_t(timeoutSeconds) * 1000 : kWaitCapMillis;
+    b.capAt = b.start + b.limit + kWaitCapMillis;
     return b;
 }
 
@@ -52,15 +71,29 @@ namespace {
 // moved on meanwhile.
 int64_t headMark(const File& queue) { return queue.firstHeld(lockrange::kHeadMarks, lockrange::kHeadMarkCount); }
 
-uint64_t randomMark() {
-    thread_local std::minstd_rand rng{std::random_device{}()};
-    return lockrange::kHeadMarks + rng() % lockrange::kHeadMarkCount;
+// A head mark other than `than` (any when it is 0). Seeded afresh in a forked child: two
+// heads of one parent's making must not pick the same marks one after the other.
+uint64_t randomMark(uint64_t than = 0) {
+    thread_local pid_t seededIn = 0;
+    thread_local std::minstd_rand rng;
+    if (seededIn != ::getpid()) {
+        seededIn = ::getpid();
+        rng.seed(std::random_device{}() ^ uint32_t(seededIn));
+    }
+    const uint64_t at = than >= lockrange::kHeadMarks ? than - lockrange::kHeadMarks : lockrange::kHeadMarkCount;
+    uint64_t pick = rng() % lockrange::kHeadMarkCount;
+    if (pick == at) pick = (pick + 1) % lockrange::kHeadMarkCount;
+    return lockrange::kHeadMarks + pick;
 }
+
+// Whether another connection holding locks of the table is syncing them now.
+bool holderWorking(const File& queue) { return queue.lockable(lockrange::kWorking, 1) == 0; }
 }  // namespace
 
 int Connection::wait(const std::function<int()>& attempt, File* queue, const LockBudget& budget) {
     win::Clock& clock = win::clock();
     auto elapsed = [&] { return clock.tickMillis() - budget.start; };
+    const uint64_t cap = budget.capAt > budget.start ? budget.capAt - budget.start : 0;
     if (queue && budget.limit > 0) {
         // Waiters take turns. Each holds the waiting byte (shared) for as long as it waits
         // and lines up on the queue byte with a lock that waits in the kernel; only the
@@ -76,51 +109,64 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
             // running already would win it: standing back a moment lets the others line up.
             if (othersWait) clock.sleepMillis(kStandBackMillis);
             // The caller's time-out bounds the wait for one turn, not for the whole line:
-            // while the queue moves on (its head changes), a waiter keeps its place. It
-            // gives up when one turn outlasts its time-out, or at the overall cap.
-            uint64_t deadline = budget.limit;
-            const uint64_t cap = budget.limit + kWaitCapMillis;
+            // while the queue moves on (its head changes its mark), a waiter keeps its place.
+            // It gives up when one turn outlasts its time-out, or at the overall cap.
+            uint64_t deadline = std::min(budget.limit, cap);
             int64_t seen = headMark(*queue);
             int rc = r4locked;
-            bool head = false;
-            for (;;) {
-                const uint64_t spent = elapsed();
-                if (spent >= deadline) break;
-                rc = queue->lockWait(lockrange::kQueue, 1, deadline - spent);
-                if (rc == 0) {
-                    head = true;
-                    break;
-                }
-                if (rc != r4locked) break;
-                // No mark at all is a hand-over between heads: the queue is moving.
-                const int64_t now = headMark(*queue);
-                if ((now == seen && now >= 0) || elapsed() >= cap) break;
-                seen = now;
-                deadline = std::min(cap, elapsed() + budget.limit);
+            const uint64_t spent = elapsed();
+            if (spent < deadline) {
+                rc = queue->lockWait(lockrange::kQueue, 1, deadline - spent, [&]() -> uint64_t {
+                    // No mark at all is a hand-over between heads: the queue is moving.
+                    const int64_t now = headMark(*queue);
+                    const uint64_t at = elapsed();
+                    if ((now == seen && now >= 0) || at >= cap) return 0;
+                    seen = now;
+                    deadline = std::min(cap, at + budget.limit);
+                    return deadline - at;
+                });
             }
-            if (head) {
-                // This waiter's turn: its own time-out runs from here.
-                const uint64_t mark = randomMark();
-                const bool marked = queue->lock(mark, 1, true) == 0;
+            if (rc == 0) {
+                // This waiter's turn: its own time-out runs from here, and again from each
+                // moment it sees the holder at work (syncing what it holds): a hold that
+                // works is on its way to its end, one that does not is what the time-out
+                // is for. Each such moment moves the head mark, so the waiters behind see
+                // the queue going on and keep their places too.
+                uint64_t mark = randomMark(seen >= 0 ? uint64_t(seen) : 0);  // not the last head's
+                bool marked = queue->lock(mark, 1, true) == 0;
                 deadline = std::min(cap, std::max(deadline, elapsed() + budget.limit));
+                uint64_t moved = elapsed();
                 for (;;) {
                     rc = attempt();
-                    if (rc != r4locked || elapsed() >= deadline) break;
+                    if (rc != r4locked) break;
+                    const uint64_t at = elapsed();
+                    if (holderWorking(*queue)) {
+                        deadline = std::min(cap, std::max(deadline, at + budget.limit));
+                        if (at >= moved + kMarkMoveMillis) {
+                            const uint64_t next = randomMark(marked ? mark : 0);
+                            if (queue->lock(next, 1, true) == 0) {
+                                if (marked) (void)queue->unlock(mark, 1);
+                                mark = next;
+                                marked = true;
+                            }
+                            moved = at;
+                        }
+                    }
+                    if (at >= deadline) break;
                     clock.sleepMillis(kQueueHeadDelayMillis);
                 }
                 if (marked) (void)queue->unlock(mark, 1);
                 (void)queue->unlock(lockrange::kQueue, 1);
-            } else if (rc == 0 || rc == r4locked) {
-                rc = r4locked;
             }
             (void)queue->unlock(lockrange::kWaiting, 1);
             return rc;
         }
     }
+    const uint64_t limit = std::min(budget.limit, cap);
     for (;;) {
         int rc = attempt();
-        if (rc != r4locked || elapsed() >= budget.limit) return rc;
-        clock.sleepMillis(uint32_t(std::min<uint64_t>(budget.delay, budget.limit - elapsed())));
+        if (rc != r4locked || elapsed() >= limit) return rc;
+        clock.sleepMillis(uint32_t(std::min<uint64_t>(budget.delay, limit - elapsed())));
     }
 }
 
@@ -184,6 +230,8 @@ int Connection::tranStart() {
 int Connection::tranCommit() {
     if (!m_journal) return error(e4trans, "no transaction is open");
     int rc = c4->errorCode < 0 ? c4->errorCode : 0;
+    // The commit is all writes and syncs: those who wait for the tables see it at work.
+    std::optional<WorkScope> work(std::in_place, &io);
     for (DATA4* d : std::vector<DATA4*>(handles))
         if (rc == 0) rc = flushData(d);
     // Every before-image first, so that the journal is synced once; then the records
@@ -203,6 +251,7 @@ int Connection::tranCommit() {
         crashPoint("commit.synced");
         rc = m_journal->commit();
     }
+    work.reset();  // before any table closes
     if (rc != 0) {
         // A transaction that cannot be committed is undone whole.
         int code = rc == r4locked ? int(e4lock) : rc;
@@ -223,7 +272,9 @@ int Connection::tranRollback() {
         d->appending = false;
         resetMemos(d);
     }
+    std::optional<WorkScope> work(std::in_place, &io);
     int rc = m_journal->rollback();
+    work.reset();
     io.journal = nullptr;
     for (TableFile* t : tables()) t->afterRollback();
     for (DATA4* d : handles) reloadData(d);

@@ -64,11 +64,19 @@ public:
     // Records an error (errorCode; a message on stderr unless errOff). Returns `code`.
     int error(int code, const std::string& what);
     // How long a lock call may wait, from its start: lockAttempts tries lockDelay apart
-    // (one try: no wait), or with WAIT4EVER the time-out (10 s without one).
+    // (one try: no wait), or with WAIT4EVER the time-out (10 s without one). `capAt` ends
+    // any wait of the call, whatever the queue does: the limit and 10 s after the call began.
     struct LockBudget {
         uint64_t start = 0;  // the program clock's milliseconds
         uint64_t limit = 0;
         uint32_t delay = 100;
+        uint64_t capAt = 0;
+        // The same time-out again from `now` (a lock list's next table), within the cap.
+        LockBudget from(uint64_t now) const {
+            LockBudget next = *this;
+            next.start = now;
+            return next;
+        }
     };
     LockBudget lockBudget() const;
     // Runs one lock attempt until it is not r4locked or the budget is spent. Returns the
@@ -115,6 +123,9 @@ public:
 
 private:
     void endTransaction();
+    // Holds (on) or gives up the working byte of every table of which this connection holds
+    // a lock; nested and from several threads (the commit's syncs run side by side).
+    void markWorking(bool on);
 
     std::unique_ptr<Journal> m_journal;
     std::vector<std::shared_ptr<TableFile>> m_pinned;
@@ -122,6 +133,9 @@ private:
     std::set<std::string> m_recovered;
     FILE* m_log = nullptr;
     std::string m_logUser;
+    std::mutex m_workMutex;
+    int m_workDepth = 0;
+    std::vector<File*> m_working;
 };
 
 Connection* connectionOf(CODE4* c4);

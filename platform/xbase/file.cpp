@@ -9,9 +9,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <signal.h>
+#include <system_error>
+#include <thread>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,11 +127,15 @@ int File::read(uint64_t offset, void* buf, size_t len) const {
 
 int File::write(uint64_t offset, const void* buf, size_t len) {
     if (m_fd < 0 || m_readOnly) return e4write;
+    // A transaction's write syncs its journal first, and either may stall on a busy disk.
+    std::optional<WorkScope> work;
     if (m_io && m_io->journal) {
+        work.emplace(m_io);
         int rc = m_io->journal->beforeWrite(*this, offset, len);
         if (rc != 0) return rc;
     }
     int rc = writeUnjournaled(offset, buf, len);
+    work.reset();
     if (rc == 0 && m_io && m_io->journal) crashPoint("data.write");
     return rc;
 }
@@ -150,6 +159,7 @@ int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
 int File::truncate(uint64_t size) {
     if (m_fd < 0 || m_readOnly) return e4write;
     if (m_io && m_io->journal) {
+        WorkScope work(m_io);
         int rc = m_io->journal->beforeTruncate(*this, size);
         if (rc != 0) return rc;
     }
@@ -161,6 +171,7 @@ int File::truncate(uint64_t size) {
 
 int File::sync() {
     if (m_fd < 0) return e4write;
+    WorkScope work(m_io);
     return ::fdatasync(m_fd) == 0 ? 0 : e4write;
 }
 
@@ -206,52 +217,81 @@ bool signalBlocked(int sig) {
 
 }  // namespace
 
-int File::lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis) {
+int File::lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis, const std::function<uint64_t()>& more) {
     if (m_fd < 0) return e4lock;
     const short type = m_readOnly ? F_RDLCK : F_WRLCK;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
-    const int sig = wakeSignal();
-    if (sig == 0 || signalBlocked(sig)) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    auto poll = [&] {
+        auto deadline = steady_clock::now() + milliseconds(timeoutMillis);
         for (;;) {
             int rc = lockOp(m_fd, type, offset, len);
-            if (rc != r4locked || std::chrono::steady_clock::now() >= deadline) return rc;
+            if (rc != r4locked) return rc;
+            if (steady_clock::now() >= deadline) {
+                const uint64_t extra = more ? more() : 0;
+                if (extra == 0) return rc;
+                deadline = steady_clock::now() + milliseconds(extra);
+            }
             ::usleep(1000);
         }
+    };
+    const int sig = wakeSignal();
+    if (sig == 0 || signalBlocked(sig)) return poll();
+    // A signal takes a waiter out of the kernel's line and a new wait goes to its end, behind
+    // whoever asked meanwhile; so the time is watched from a thread beside the wait, and the
+    // waiter is signalled only once it gives up (again every 20 ms, in case the signal came
+    // just before the wait began).
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> gaveUp{false};
+    const pid_t pid = ::getpid();
+    const pid_t tid = pid_t(::gettid());
+    std::thread watcher;
+    try {
+        watcher = std::thread([&] {
+            std::unique_lock<std::mutex> held(m);
+            uint64_t wait = timeoutMillis;
+            while (!cv.wait_for(held, milliseconds(wait), [&] { return done; })) {
+                held.unlock();
+                wait = more ? more() : 0;
+                held.lock();
+                if (done) return;
+                if (wait > 0) continue;
+                gaveUp = true;
+                while (!done) {
+                    ::tgkill(pid, tid, sig);
+                    cv.wait_for(held, milliseconds(20), [&] { return done; });
+                }
+            }
+        });
+    } catch (const std::system_error&) {
+        return poll();
     }
-    // A one-shot timer aimed at this thread interrupts the wait; it is deleted before
-    // returning, so no later call of this thread meets its signal.
-    struct sigevent ev {};
-    ev.sigev_notify = SIGEV_THREAD_ID;
-    ev.sigev_signo = sig;
-    ev._sigev_un._tid = pid_t(::gettid());
-    timer_t timer;
-    if (timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return lockOp(m_fd, type, offset, len);
-    struct itimerspec when {};
-    when.it_value.tv_sec = time_t(timeoutMillis / 1000);
-    when.it_value.tv_nsec = long(timeoutMillis % 1000) * 1'000'000L;
-    if (timeoutMillis == 0) when.it_value.tv_nsec = 1;
-    when.it_interval.tv_nsec = 20'000'000L;  // again while a signal raced the first expiry
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(offset);
+    fl.l_len = off_t(len);
     int rc = e4lock;
-    if (timer_settime(timer, 0, &when, nullptr) == 0) {
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = off_t(offset);
-        fl.l_len = off_t(len);
-        for (;;) {
-            if (fcntl(m_fd, F_OFD_SETLKW, &fl) == 0) {
-                rc = 0;
-                break;
-            }
-            if (errno != EINTR) break;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                // The time ran out; one last look in case the lock came free just then.
-                rc = lockOp(m_fd, type, offset, len);
-                break;
-            }
+    for (;;) {
+        if (fcntl(m_fd, F_OFD_SETLKW, &fl) == 0) {
+            rc = 0;
+            break;
+        }
+        if (errno != EINTR) break;
+        if (gaveUp) {
+            // One last look in case the lock came free just then.
+            rc = lockOp(m_fd, type, offset, len);
+            break;
         }
     }
-    timer_delete(timer);
+    {
+        std::lock_guard<std::mutex> g(m);
+        done = true;
+    }
+    cv.notify_all();
+    watcher.join();
     return rc;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace xbase {
@@ -15,7 +16,30 @@ class Journal;
 // Connection-wide state shared by every File of one connection: the journal of the open
 // transaction, or null outside one. The connection owns it; Files only point at it.
 struct IoContext {
+    IoContext() = default;
+    explicit IoContext(Journal* j) : journal(j) {}
+
     Journal* journal = nullptr;
+    // Told as a write that syncs (a journaled write, a truncate, a sync) begins (true) and
+    // ends (false), perhaps from several threads at once: the connection shows those who
+    // wait for its tables that its hold is at work (docs/locking.md, section 4).
+    std::function<void(bool)> working;
+};
+
+// Marks the connection at work for its scope.
+class WorkScope {
+public:
+    explicit WorkScope(IoContext* io) : m_io(io && io->working ? io : nullptr) {
+        if (m_io) m_io->working(true);
+    }
+    ~WorkScope() {
+        if (m_io) m_io->working(false);
+    }
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+private:
+    IoContext* m_io;
 };
 
 class File {
@@ -60,8 +84,12 @@ public:
     // close. Returns 0, r4locked when another holder conflicts, or e4lock.
     [[nodiscard]] int lock(uint64_t offset, uint64_t len, bool exclusive);
     // The same exclusive lock, waiting in the kernel until it is free or `timeoutMillis`
-    // (real time) have passed. 0, r4locked at the time-out, or e4lock.
-    [[nodiscard]] int lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis);
+    // (real time) have passed and `more`, asked then (from another thread), gives no more
+    // time: it returns the milliseconds to wait on, 0 to give up. The wait keeps its place
+    // in the kernel's line throughout; it is interrupted only to give up. 0, r4locked at
+    // the time-out, or e4lock.
+    [[nodiscard]] int lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis,
+                               const std::function<uint64_t()>& more = {});
     // The journal's record of this file in the running transaction, kept here so that a
     // write need not look the file up again (set and read by Journal only).
     struct JournalSlot {

@@ -9,8 +9,10 @@
 //     kOpen = 0x7FFFFFFF            every open holds it shared; deny modes hold it exclusive
 //     kQueue = 0x80000000           waiters queue here (a blocking lock), one at a time trying
 //     kWaiting = 0x80000001         held shared by each waiter for as long as it waits
-//     kHeadMarks + 0..255           the queue's head holds one, picked at random: a waiter
+//     kHeadMarks + 0..2^20-1        the queue's head holds one, picked at random: a waiter
 //                                   that sees another there knows the queue moved on
+//     kWorking = 0x80000002         held shared by a connection that holds locks of the
+//                                   table while it syncs (its hold is at work, not stuck)
 //     kBase on the .dbt             memo allocation, held only while an entry is appended
 //   Owners: locks belong to the connection's open file description, so two handles of one
 //   connection never refuse each other; LockSet counts which handle took what, and a lock is
@@ -47,7 +49,8 @@ constexpr uint64_t kOpen = 0x7FFFFFFF;
 constexpr uint64_t kQueue = 0x80000000;    // waiters for this table's locks line up here
 constexpr uint64_t kWaiting = 0x80000001;  // held shared by every waiter while it waits
 constexpr uint64_t kHeadMarks = 0x80000100;  // the queue's head holds one of these, at random
-constexpr uint64_t kHeadMarkCount = 256;
+constexpr uint64_t kHeadMarkCount = 1u << 20;  // so that two heads seldom pick the same
+constexpr uint64_t kWorking = 0x80000002;  // held shared by a holder while it syncs what it holds
 constexpr long kMaxRecord = long(kFileSpan) - 1;
 inline uint64_t record(long recNo) { return kBase + uint64_t(recNo); }
 }  // namespace lockrange

@@ -3,10 +3,12 @@
 // ledger (d4lockAdd) and the append lock of the log (d4lockAddAppend); and the trust's own
 // settings (2 attempts, each table whole with d4lockAddAll, a transaction per posting).
 // Prints the longest wait, the 99th percentile, the longest run of commits by one process
-// while others still post, and the refusals. A benchmark, not a test: nothing is asserted.
+// while others still post, the refusals, and where the holds longer than the trust's budget
+// spent their time. A benchmark, not a test: nothing is asserted.
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,10 @@ const FIELD4INFO kLedger[] = {{"REFNUM", 'C', 9, 0, 0}, {"CLOSINGBAL", 'N', 14, 
 const FIELD4INFO kLog[] = {{"REFNUM", 'C', 9, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"BALANCE", 'N', 14, 2, 0},
                            {nullptr, 0, 0, 0, 0}};
 
+// The steps of one posting between code4lock and code4unlock.
+constexpr int kSteps = 5;
+const char* const kStepNames[kSteps] = {"start", "record", "append", "commit", "unlock"};
+
 struct Result {
     long longestMs = 0;
     double p99Ms = 0;
@@ -42,6 +48,9 @@ struct Result {
     long longestHoldMs = 0;
     long holdsOverBudget = 0;
     long refusedBehindLongHold = 0;  // refusals during which one holder held longer than the budget
+    // Where the holds over the budget spent their time, in the steps of a posting.
+    long longHoldStepMicros[kSteps] = {};
+    long longestStepMicros[kSteps] = {};
 };
 
 constexpr long kTrustBudgetMicros = 100000;  // 2 attempts, lockDelay 10: 100 ms
@@ -88,6 +97,7 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
     if (::read(startFd, &go, 1) < 0) return 2;  // all start together: the pipe closes
     std::vector<long> waits;
     std::vector<std::pair<long, long>> holds, refusals;  // from, to (the clock is system-wide)
+    std::vector<std::array<long, kSteps>> steps;          // each hold's steps, microseconds
     long refused = 0;
     for (int i = 0; i < kPosts;) {
         code4lockClear(&cb);
@@ -108,29 +118,46 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
             cb.errorCode = 0;
             continue;
         }
+        std::array<long, kSteps> step{};
+        auto lap = Clock::now();
+        auto endStep = [&](int n) {
+            const auto now = Clock::now();
+            step[size_t(n)] = long(std::chrono::duration_cast<std::chrono::microseconds>(now - lap).count());
+            lap = now;
+        };
         if (trustSettings && code4tranStart(&cb) != 0) return 3;
+        endStep(0);
         if (d4go(ledgers, 1) != 0) return 4;
         double balance = f4double(d4field(ledgers, "CLOSINGBAL")) + 1;
         f4assignDouble(d4field(ledgers, "CLOSINGBAL"), balance);
         if (d4flush(ledgers) != 0) return 5;
+        endStep(1);
         if (d4appendStart(transact, 0) != 0) return 6;
         d4blank(transact);
         f4assign(d4field(transact, "REFNUM"), "TRUST");
         f4assignDouble(d4field(transact, "AMOUNT"), 1);
         f4assignDouble(d4field(transact, "BALANCE"), balance);
         if (d4append(transact) != 0) return 7;
+        endStep(2);
         if (trustSettings && code4tranCommit(&cb) != 0) return 8;
+        endStep(3);
         char letter = char('a' + who);
         if (::write(order, &letter, 1) != 1) return 9;
         if (code4unlock(&cb) != 0) return 10;
+        endStep(4);
         holds.emplace_back(micros(t1), micros(Clock::now()));
+        steps.push_back(step);
         ++i;
     }
     std::ofstream out(dir + "/waits" + std::to_string(who));
     out << refused << "\n";
     for (long w : waits) out << w << "\n";
     std::ofstream spans(dir + "/spans" + std::to_string(who));
-    for (auto [from, to] : holds) spans << "H " << from << " " << to << "\n";
+    for (size_t h = 0; h < holds.size(); ++h) {
+        spans << "H " << holds[h].first << " " << holds[h].second;
+        for (long us : steps[h]) spans << " " << us;
+        spans << "\n";
+    }
     for (auto [from, to] : refusals) spans << "R " << from << " " << to << "\n";
     code4initUndo(&cb);
     return 0;
@@ -178,7 +205,20 @@ Result run(bool trustSettings) {
         std::ifstream in(dir + "/spans" + std::to_string(p));
         char kind;
         long from, to;
-        while (in >> kind >> from >> to) (kind == 'H' ? holds : refusals).emplace_back(from, to);
+        while (in >> kind >> from >> to) {
+            if (kind == 'R') {
+                refusals.emplace_back(from, to);
+                continue;
+            }
+            holds.emplace_back(from, to);
+            std::array<long, kSteps> step{};
+            for (long& us : step) in >> us;
+            if (to - from <= kTrustBudgetMicros) continue;
+            for (int n = 0; n < kSteps; ++n) {
+                r.longHoldStepMicros[n] += step[size_t(n)];
+                r.longestStepMicros[n] = std::max(r.longestStepMicros[n], step[size_t(n)]);
+            }
+        }
     }
     for (auto [from, to] : holds) {
         r.longestHoldMs = std::max(r.longestHoldMs, (to - from) / 1000);
@@ -239,6 +279,13 @@ int main() {
                     r.longestMs, r.p99Ms, r.longestRun, r.refused, r.lost, r.seconds);
         std::printf("%-44s longest hold %5ld ms, holds over 100 ms %ld, refusals behind such a hold %ld of %ld\n", "",
                     r.longestHoldMs, r.holdsOverBudget, r.refusedBehindLongHold, r.refused);
+        if (r.holdsOverBudget > 0) {
+            std::printf("%-44s the holds over 100 ms, by step (all / longest, ms):", "");
+            for (int n = 0; n < kSteps; ++n)
+                std::printf(" %s %.1f / %.1f", kStepNames[n], double(r.longHoldStepMicros[n]) / 1000.0,
+                            double(r.longestStepMicros[n]) / 1000.0);
+            std::printf("\n");
+        }
     }
     return 0;
 }

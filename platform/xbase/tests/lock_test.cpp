@@ -2,12 +2,16 @@
 // a queued lock list is taken whole or not at all, handles of one connection share locks,
 // attempts and the time-out bound every wait, and deny modes refuse other opens.
 #include "peer.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/lock.h"
 #include "xbase_engine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace xbase_test;
@@ -210,6 +214,50 @@ TEST_F(LockTest, DenyModeRefusesOtherOpens) {
 }
 
 
+// While a transaction's writes and commit sync the files, the connection shows those who
+// wait for its tables that its hold is at work; outside those moments it does not.
+int g_workingProbe = -1;
+std::vector<std::pair<std::string, bool>> g_workingSeen;
+bool workingHeld() {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(xbase::lockrange::kWorking);
+    fl.l_len = 1;
+    return ::fcntl(g_workingProbe, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+TEST_F(LockTest, ATransactionShowsItsHoldAtWorkWhileItSyncs) {
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    g_workingProbe = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(g_workingProbe, 0);
+    g_workingSeen.clear();
+    ASSERT_EQ(d4lock(a, 1), 0);
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    xbase::setCrashHook([](const char* step) {
+        const std::string name = step;  // the steps that sync, in the write's journal and the commit
+        if (name.rfind("journal.", 0) == 0 || name.rfind("commit.", 0) == 0) g_workingSeen.emplace_back(name, workingHeld());
+    });
+    ASSERT_EQ(d4go(a, 1), 0);
+    f4assign(d4field(a, "NAME"), "posted");
+    ASSERT_EQ(d4flush(a), 0);
+    const bool betweenCalls = workingHeld();
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    xbase::setCrashHook(nullptr);
+    EXPECT_FALSE(betweenCalls);
+    EXPECT_FALSE(workingHeld());
+    std::set<std::string> steps;
+    for (const auto& [step, held] : g_workingSeen) {
+        steps.insert(step);
+        EXPECT_TRUE(held) << step;
+    }
+    EXPECT_TRUE(steps.count("journal.staged") && steps.count("journal.write") && steps.count("commit.synced") &&
+                steps.count("commit.unlinked"))
+        << steps.size();
+    ::close(g_workingProbe);
+    d4close(a);
+}
+
 // The NAME bytes of a record as the file holds them, read past the engine.
 std::string nameOnDisk(const std::string& path, long recNo) {
     std::string bytes = readAll(path);
@@ -350,6 +398,21 @@ protected:
             for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
             d4close(d);
         }
+        // Lists take their tables by file identity: a.dbf is made the first of the two, so
+        // that each test waits where it means to whatever numbers the file system gave.
+        if (inode("b.dbf") < inode("a.dbf")) {
+            for (const char* ext : {".dbf", ".dbt"}) {
+                const std::string a = m_dir.file(std::string("a") + ext), b = m_dir.file(std::string("b") + ext);
+                ASSERT_EQ(::rename(a.c_str(), (a + ".swap").c_str()), 0);
+                ASSERT_EQ(::rename(b.c_str(), a.c_str()), 0);
+                ASSERT_EQ(::rename((a + ".swap").c_str(), b.c_str()), 0);
+            }
+        }
+        ASSERT_LT(inode("a.dbf"), inode("b.dbf"));
+    }
+    ino_t inode(const char* name) const {
+        struct stat st {};
+        return ::stat(m_dir.file(name).c_str(), &st) == 0 ? st.st_ino : 0;
     }
     // A peer with both tables open (table 0 a, table 1 b) that waits as WAIT4EVER does.
     void prepare(Peer& p, const char* list) {
@@ -359,37 +422,87 @@ protected:
         ASSERT_EQ(p.run("open " + m_dir.file("a.dbf")), 0);
         ASSERT_EQ(p.run("attempts -1"), 0);
         ASSERT_EQ(p.run("timeout 20"), 0);
-        // "ab": a whole, then record 1 of b; "ba": the same in the other order.
-        for (const char* c = list; *c; ++c) {
-            ASSERT_EQ(p.run(*c == 'a' ? "use 0" : "use 1"), 0);
-            ASSERT_EQ(p.run(*c == 'a' ? "addall" : "add 1"), 0);
+        // Pairs of table and lock: "a*b1" is a whole, then record 1 of b.
+        for (const char* c = list; c[0] && c[1]; c += 2) {
+            ASSERT_EQ(p.run(c[0] == 'a' ? "use 0" : "use 1"), 0);
+            ASSERT_EQ(p.run(c[1] == '*' ? std::string("addall") : std::string("add ") + c[1]), 0);
         }
     }
     TempDir m_dir;
     Engine m_e;
 };
 
+// Whatever each waits for, a list or a single lock, on a list's first table or on its
+// second while it holds the first, the one that asked first is served first.
 TEST_F(LockLists, AWaiterIsServedBeforeALaterAsker) {
+    struct Case {
+        const char* held;   // the table this process holds whole while both line up
+        const char* first;  // a list ("a*b1") or, when empty, a single d4lockAll of `held`
+        const char* later;
+    } cases[] = {
+        {"a.dbf", "a*b1", "b1a*"},  // both wait at the list's first table
+        {"b.dbf", "a1b*", "a2b*"},  // both hold a record of a and wait at the second table
+        {"a.dbf", "a*b1", ""},      // a list against a later single lock
+        {"a.dbf", "", "a*b1"},      // a single lock against a later list
+        {"b.dbf", "a1b*", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " " + c.first + " / " + c.later);
+        Peer first, later;
+        const bool heldIsA = c.held[0] == 'a';
+        for (auto [peer, list] : {std::pair{&first, c.first}, std::pair{&later, c.later}}) {
+            prepare(*peer, list);
+            if (!*list) {
+                ASSERT_EQ(peer->run(heldIsA ? "use 0" : "use 1"), 0);
+            }
+        }
+        DATA4* held = d4open(&m_e.cb, m_dir.file(c.held).c_str());
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(d4lockAll(held), 0);
+        ASSERT_TRUE(first.send(*c.first ? "code4lock" : "lockall"));
+        ::usleep(150 * 1000);
+        ASSERT_TRUE(later.send(*c.later ? "code4lock" : "lockall"));
+        ::usleep(150 * 1000);
+        ASSERT_EQ(d4unlock(held), 0);
+        int rc = -1;
+        ASSERT_TRUE(first.receive(5000, rc));
+        EXPECT_EQ(rc, 0);
+        EXPECT_FALSE(later.receive(300, rc)) << "the later asker got in first";
+        EXPECT_EQ(first.run("unlockall"), 0);
+        ASSERT_TRUE(later.receive(5000, rc));
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(d4lock(held, 3), r4locked);  // the later asker holds the table whole now
+        EXPECT_EQ(later.run("unlockall"), 0);
+        d4close(held);
+    }
+}
+
+// A bounded waiter whose time-out comes while the queue moves on keeps its place: served
+// after the two that asked before it and before the one that asked after, although the
+// whole wait is longer than its time-out.
+TEST_F(LockLists, ABoundedWaiterKeepsItsPlaceWhileTheQueueMovesOn) {
+    Peer p0, p1, bounded, p3;
+    Peer* order[] = {&p0, &p1, &bounded, &p3};
+    for (Peer* p : order) prepare(*p, "a*");
+    ASSERT_EQ(bounded.run("attempts 3"), 0);  // 0.2 s with the default delay
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
-    Peer first, later;
-    prepare(first, "ab");
-    prepare(later, "ba");
     ASSERT_EQ(d4lockAll(a), 0);
-    ASSERT_TRUE(first.send("code4lock"));
-    ::usleep(150 * 1000);
-    ASSERT_TRUE(later.send("code4lock"));
-    ::usleep(150 * 1000);
-    ASSERT_EQ(d4unlock(a), 0);
-    int rc = -1;
-    ASSERT_TRUE(first.receive(5000, rc));
-    EXPECT_EQ(rc, 0);
-    EXPECT_FALSE(later.receive(300, rc)) << "the later list got in first";
-    EXPECT_EQ(first.run("unlockall"), 0);
-    ASSERT_TRUE(later.receive(5000, rc));
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(d4lock(a, 2), r4locked);  // the later list holds a whole now
-    EXPECT_EQ(later.run("unlockall"), 0);
+    for (Peer* p : order) {
+        ASSERT_TRUE(p->send("code4lock"));
+        ::usleep(30 * 1000);
+    }
+    ::usleep(70 * 1000);
+    ASSERT_EQ(d4unlock(a), 0);  // p0's turn; the bounded waiter's time-out comes in p0's hold
+    for (int i = 0; i < 4; ++i) {
+        int rc = -1;
+        ASSERT_TRUE(order[i]->receive(5000, rc)) << "waiter " << i << " was not served";
+        EXPECT_EQ(rc, 0) << "waiter " << i;
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_FALSE(order[j]->receive(0, rc)) << "waiter " << j << " answered " << rc << " before waiter " << i;
+        ::usleep(150 * 1000);
+        ASSERT_EQ(order[i]->run("unlockall"), 0);
+    }
     d4close(a);
 }
 
@@ -397,9 +510,9 @@ TEST_F(LockLists, AWaiterKilledInTheQueueDoesNotBlockIt) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
     Peer head, dies, next;
-    prepare(head, "ab");
-    prepare(dies, "ab");
-    prepare(next, "ba");
+    prepare(head, "a*b1");
+    prepare(dies, "a*b1");
+    prepare(next, "b1a*");
     ASSERT_EQ(d4lockAll(a), 0);
     ASSERT_TRUE(head.send("code4lock"));
     ::usleep(100 * 1000);
@@ -422,8 +535,8 @@ TEST_F(LockLists, ABoundedWaitEndsAtItsOwnTimeOutBehindALongerOne) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
     Peer patient, brief;
-    prepare(patient, "ab");
-    prepare(brief, "ab");
+    prepare(patient, "a*b1");
+    prepare(brief, "a*b1");
     ASSERT_EQ(brief.run("attempts 3"), 0);  // 0.2 s with the default delay
     ASSERT_EQ(d4lockAll(a), 0);
     ASSERT_TRUE(patient.send("code4lock"));
@@ -441,6 +554,82 @@ TEST_F(LockLists, ABoundedWaitEndsAtItsOwnTimeOutBehindALongerOne) {
     EXPECT_EQ(patient.run("unlockall"), 0);
     EXPECT_EQ(brief.run("code4lock"), 0);
     EXPECT_EQ(brief.run("unlockall"), 0);
+    d4close(a);
+}
+
+// A list that waited its turn on its first table, for longer than its time-out, waits its
+// turn on the second as well instead of giving the first back at once.
+TEST_F(LockLists, AListKeepsItsTurnFromOneTableToTheNext) {
+    Peer single, list;
+    ASSERT_EQ(single.run("open " + m_dir.file("a.dbf")), 0);
+    ASSERT_EQ(single.run("attempts -1"), 0);
+    prepare(list, "a*");
+    ASSERT_EQ(list.run("use 1"), 0);
+    ASSERT_EQ(list.run("addall"), 0);
+    ASSERT_EQ(list.run("attempts 5"), 0);  // 0.4 s with the default delay
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    DATA4* b = d4open(&m_e.cb, m_dir.file("b.dbf").c_str());
+    ASSERT_TRUE(a && b);
+    code4unlockAutoSet(&m_e.cb, 0);
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_EQ(d4lockAll(b), 0);
+    ASSERT_TRUE(single.send("lockall"));
+    ::usleep(50 * 1000);
+    ASSERT_TRUE(list.send("code4lock"));
+    ::usleep(300 * 1000);
+    ASSERT_EQ(d4unlock(a), 0);
+    int rc = -1;
+    ASSERT_TRUE(single.receive(5000, rc));
+    ASSERT_EQ(rc, 0);
+    ::usleep(200 * 1000);  // the list is the queue's head meanwhile, within its time-out
+    ASSERT_EQ(single.run("unlock"), 0);
+    EXPECT_FALSE(list.receive(150, rc)) << "the list gave its turn up at the second table: " << rc;
+    ASSERT_EQ(d4unlock(b), 0);
+    ASSERT_TRUE(list.receive(5000, rc));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(d4lock(b, 1), r4locked);
+    EXPECT_EQ(d4lock(a, 1), r4locked);
+    EXPECT_EQ(list.run("unlockall"), 0);
+    d4close(a);
+    d4close(b);
+}
+
+// A holder that syncs what it holds (a commit on a slow disk) is at work, not stuck: bounded
+// waiters, the queue's head and the one behind it, wait past their time-out while it
+// works, and give up within their time-out once it holds the table without working.
+TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
+    Peer head, behind;
+    for (Peer* p : {&head, &behind}) {
+        prepare(*p, "a*");
+        ASSERT_EQ(p->run("attempts 3"), 0);  // 0.2 s with the default delay
+    }
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(d4lockAll(a), 0);
+    // The holder's sign that it is syncing, as the engine gives it, held here by hand.
+    const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock working {};
+    working.l_type = F_RDLCK;
+    working.l_whence = SEEK_SET;
+    working.l_start = off_t(xbase::lockrange::kWorking);
+    working.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    ASSERT_TRUE(head.send("code4lock"));
+    ::usleep(50 * 1000);
+    ASSERT_TRUE(behind.send("code4lock"));
+    int rc = -1;
+    EXPECT_FALSE(head.receive(600, rc)) << "the head gave up while the holder worked: " << rc;
+    EXPECT_FALSE(behind.receive(0, rc)) << "the waiter behind gave up while the holder worked: " << rc;
+    working.l_type = F_UNLCK;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    const auto stopped = std::chrono::steady_clock::now();
+    for (Peer* p : {&head, &behind}) {
+        ASSERT_TRUE(p->receive(3000, rc));
+        EXPECT_EQ(rc, r4locked);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(1500));
+    ::close(fd);
     d4close(a);
 }
 
@@ -486,7 +675,8 @@ TEST_F(LockLists, OppositeOrdersNeverDeadlock) {
 }
 
 // Eight processes post to one balance under its record lock with the default wait: nothing
-// is lost or refused, nobody waits long, and the processes take turns.
+// is lost or refused, nobody waits long, and no process commits more than 50 in a row while
+// another waits.
 TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
     constexpr int kProcs = 8, kPosts = 500;
     TempDir dir;
@@ -549,10 +739,16 @@ TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
     for (int p = 0; p < kProcs; ++p) longestWait = std::max(longestWait, std::stol(readAll(dir.file("wait" + std::to_string(p)))));
     std::string order = readAll(log);
     ASSERT_EQ(order.size(), size_t(kProcs * kPosts));
+    // Runs count while another process still waits: up to the last commit of the process
+    // that finished second to last.
+    std::vector<size_t> last(kProcs, 0);
+    for (size_t i = 0; i < order.size(); ++i) last[size_t(order[i] - 'a')] = i;
+    std::sort(last.begin(), last.end());
+    const size_t until = last[kProcs - 2];
     size_t longestRun = 0, turns = 0;
     for (size_t i = 0, run = 0; i < order.size(); ++i) {
         run = i > 0 && order[i] == order[i - 1] ? run + 1 : 1;
-        longestRun = std::max(longestRun, run);
+        if (i <= until) longestRun = std::max(longestRun, run);
         if (run == 1) ++turns;
     }
     std::printf("fair locks: %d x %d postings, longest wait %ld ms, longest run by one process %zu, %zu turns\n",
@@ -560,7 +756,8 @@ TEST(FairLocks, EightProcessesPostingToOneBalanceTakeTurns) {
     RecordProperty("longest_wait_ms", int(longestWait));
     RecordProperty("longest_run", int(longestRun));
     EXPECT_LT(longestWait, 1000);
-    // A process the system does not run for a while cannot wait, so runs by one process
-    // happen on a busy machine; turns taken in the order of waiting are most commits.
+    EXPECT_LE(longestRun, 50u);
+    // A process the system does not run for a while cannot wait, so short runs by one
+    // process happen on a busy machine; turns taken in the order of waiting are most commits.
     EXPECT_GT(turns, order.size() / 4);
 }
