@@ -281,8 +281,15 @@ int MdxFile::lockRead(bool optimistic) {
     // Nobody wrote since the cache was filled: the call may run on cached blocks without
     // the lock (a block it lacks is read under the lock, see readBlock).
     if (optimistic && m_cacheValid) {
+        // Nobody wrote to the file since the counter last matched: nothing to read.
+        if (m_watch.unchangedSince(m_confirmed)) {
+            m_optimistic = true;
+            return 0;
+        }
+        const uint64_t stamp = m_watch.stamp(m_file);
         uint8_t b[4];
         if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
+            m_confirmed = stamp;
             m_optimistic = true;
             return 0;
         }
@@ -516,6 +523,8 @@ void MdxFile::close() {
     m_writeDepth = 0;
     m_marked = false;
     m_file.close();
+    m_watch.release();
+    m_confirmed = 0;
     m_cache.clear();
     m_tags.clear();
     m_cacheValid = false;
@@ -525,6 +534,7 @@ void MdxFile::close() {
 
 void MdxFile::invalidate() {
     ++m_generation;
+    m_confirmed = 0;
     m_cache.clear();
     m_dirty.clear();
     m_headerDirty = false;
@@ -594,14 +604,16 @@ int MdxFile::loadAll() {
 }
 
 int MdxFile::refresh() {
+    const uint64_t stamp = m_watch.stamp(m_file);
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
     if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) {  // only here: no call holds a block
         m_cache.clear();
         ++m_generation;
     }
-    if (m_cacheValid && getU32(b) == m_counter) return 0;
-    return loadAll();
+    int rc = m_cacheValid && getU32(b) == m_counter ? 0 : loadAll();
+    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : 0;
+    return rc;
 }
 
 int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
@@ -632,6 +644,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     ++m_generation;
+    m_confirmed = 0;  // trusted on notices again once the counter is read
     if (deferring()) {
         Block& b = m_cache[page];
         b.bytes.assign(bytes, bytes + kMdxBlockSize);
@@ -659,6 +672,7 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
+    m_confirmed = 0;
     if (deferring()) {
         m_headerDirty = true;
         return 0;
