@@ -417,7 +417,6 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     if (!tag) return setError(codeOf(d4), e4index, "seek without a selected tag");
     int rc = flushRecord(d4);
     if (rc != 0) return rc;
-    FreshLook look;
     MdxCursor c;
     bool found = false;
     MdxTag& t = *tag->exprs().tag;
@@ -436,7 +435,6 @@ int seekNextProbe(DATA4* d4, const std::string& probe) {
     int rc = flushRecord(d4);
     if (rc != 0) return rc;
     if (d4->eof || d4->recNo < 1) return seekProbe(d4, probe);
-    FreshLook look;
     TagExprs& t = tag->exprs();
     std::string key;
     bool include;
