@@ -1,7 +1,8 @@
 // The .mdx B-tree (layout in mdx.h). Design notes:
 //  - Blocks are cached per open file; the cache is trusted only while the file's change
 //    counter (header offset 48) is the one last seen, and is checked under the file lock
-//    at the start of every call. Writers bump it once per call.
+//    at the start of every call (in a key-order step, only once a change notice came for
+//    the file since the last check; change_watch.h). Writers bump it once per call.
 //  - Readers hold a shared lock and writers an exclusive one on one byte far past the end
 //    of the file, for the length of one call, so two processes never see a half-split tree.
 //  - A split keeps the right half in the old block, so the parent's entry for it keeps its
