@@ -1,7 +1,8 @@
 // The .mdx B-tree (layout in mdx.h). Design notes:
 //  - Blocks are cached per open file; the cache is trusted only while the file's change
 //    counter (header offset 48) is the one last seen, and is checked under the file lock
-//    at the start of every call. Writers bump it once per call.
+//    at the start of every call (in a key-order step, only once a change notice came for
+//    the file since the last check; change_watch.h). Writers bump it once per call.
 //  - Readers hold a shared lock and writers an exclusive one on one byte far past the end
 //    of the file, for the length of one call, so two processes never see a half-split tree.
 //  - A split keeps the right half in the old block, so the parent's entry for it keeps its
@@ -281,8 +282,15 @@ int MdxFile::lockRead(bool optimistic) {
     // Nobody wrote since the cache was filled: the call may run on cached blocks without
     // the lock (a block it lacks is read under the lock, see readBlock).
     if (optimistic && m_cacheValid) {
+        // Nobody wrote to the file since the counter last matched: nothing to read.
+        if (m_watch.unchangedSince(m_confirmed)) {
+            m_optimistic = true;
+            return 0;
+        }
+        const uint64_t stamp = m_watch.stamp(m_file);
         uint8_t b[4];
         if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
+            m_confirmed = stamp;
             m_optimistic = true;
             return 0;
         }
@@ -516,6 +524,8 @@ void MdxFile::close() {
     m_writeDepth = 0;
     m_marked = false;
     m_file.close();
+    m_watch.release();
+    m_confirmed = 0;
     m_cache.clear();
     m_tags.clear();
     m_cacheValid = false;
@@ -525,6 +535,7 @@ void MdxFile::close() {
 
 void MdxFile::invalidate() {
     ++m_generation;
+    m_confirmed = 0;
     m_cache.clear();
     m_dirty.clear();
     m_headerDirty = false;
@@ -594,14 +605,16 @@ int MdxFile::loadAll() {
 }
 
 int MdxFile::refresh() {
+    const uint64_t stamp = m_watch.stamp(m_file);
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
     if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) {  // only here: no call holds a block
         m_cache.clear();
         ++m_generation;
     }
-    if (m_cacheValid && getU32(b) == m_counter) return 0;
-    return loadAll();
+    int rc = m_cacheValid && getU32(b) == m_counter ? 0 : loadAll();
+    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : 0;
+    return rc;
 }
 
 int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
@@ -632,6 +645,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     ++m_generation;
+    m_confirmed = 0;  // trusted on notices again once the counter is read
     if (deferring()) {
         Block& b = m_cache[page];
         b.bytes.assign(bytes, bytes + kMdxBlockSize);
@@ -659,6 +673,7 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
+    m_confirmed = 0;
     if (deferring()) {
         m_headerDirty = true;
         return 0;

@@ -31,6 +31,7 @@
 // Equal keys are kept in record-number order.
 #pragma once
 
+#include "platform/xbase/change_watch.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 
@@ -266,6 +267,11 @@ private:
                         uint32_t totalPages);
 
     File m_file;
+    // The kernel's notices of writes to the file: while none came since m_confirmed (the
+    // stamp taken before the counter last matched the cache), a FreshLook's read need not
+    // read the counter.
+    WatchedFile m_watch;
+    uint64_t m_confirmed = 0;
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;

@@ -196,6 +196,7 @@ int endData(DATA4* d, bool first) {
     if (rc != 0) return rc;
     d->appending = false;
     if (d->selected) {
+        FreshLook look;
         long r = 0;
         rc = first ? d->selected->top(r) : d->selected->bottom(r);
         if (rc == r4eof) return emptyTable(d, r4eof);
@@ -224,6 +225,8 @@ int skipData(DATA4* d, long n) {
     TableFile& t = *d->table;
     if (n == 0) return onRecord(d) ? 0 : (d->eof ? int(r4eof) : 0);
     if (d->selected) {
+        // The index and the records as they stand at the start of the step, looked at once.
+        FreshLook look;
         if (d->eof) {
             if (n > 0) return r4eof;
             long r = 0;

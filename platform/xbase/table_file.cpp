@@ -184,8 +184,22 @@ int TableFile::readRecord(long recNo, char* image) {
             return 0;
         }
         if (rc != 0) return rc;
+    } else if (inFreshLook()) {
+        // Nobody else's hold: chunks serve while no write has reached the file since the
+        // first of them was read.
+        if (!m_watch.unchangedSince(m_chunkStamp)) {
+            dropChunks();
+            m_chunkStamp = m_watch.stamp(m_dbf);
+        }
+        int rc = 0;
+        if (m_chunkStamp != 0)
+            if (const char* c = chunkRecord(recNo, rc)) {
+                std::memcpy(image, c, size_t(m_layout.recordLen));
+                return 0;
+            }
+        if (rc != 0) return rc;
     } else if (!m_chunks.empty()) {
-        dropChunks();  // kept from a hold that has ended
+        dropChunks();  // kept from a hold that has ended, or from a FreshLook
     }
     return m_dbf.read(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen)) == 0 ? 0 : e4read;
 }
@@ -201,7 +215,11 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
     if (recNo > last) return nullptr;
-    if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) dropChunks();
+    if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) {
+        const uint64_t stamp = m_chunkStamp;  // still good for what is read after it
+        dropChunks();
+        m_chunkStamp = stamp;
+    }
     Chunk& c = m_chunks[key];
     m_chunkBytes -= c.bytes.size();
     c.bytes.resize(size_t(last - first + 1) * len);
@@ -229,6 +247,7 @@ void TableFile::updateChunk(long recNo, const char* image) {
 void TableFile::dropChunks() {
     m_chunks.clear();
     m_chunkBytes = 0;
+    m_chunkStamp = 0;
 }
 
 int TableFile::readRecord(long recNo, std::string& image) {

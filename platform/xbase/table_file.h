@@ -4,6 +4,7 @@
 // API rules) is in table.cpp.
 #pragma once
 
+#include "platform/xbase/change_watch.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/index_hooks.h"
@@ -70,7 +71,10 @@ public:
     // A move out of record order: what was read ahead is kept only while nobody else can
     // write the table.
     void endWalk() {
-        if (!trusted()) dropReadAhead();
+        if (trusted()) return;
+        m_raCount = 0;
+        // Chunks kept in a FreshLook are checked against the change notices at each read.
+        if (!m_chunks.empty() && m_chunkStamp == 0) dropChunks();
     }
     // Nobody else can change the records: this connection holds the whole table or opened
     // it with a deny mode. Records read out of order then come from chunks kept in memory.
@@ -165,6 +169,10 @@ private:
         long count = 0;  // records read, from the chunk's first
     };
     std::unordered_map<long, Chunk> m_chunks;  // by (record - 1) / m_perChunk
+    // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
+    // first of them was read (0: none, or kept from a hold).
+    WatchedFile m_watch;
+    uint64_t m_chunkStamp = 0;
     size_t m_chunkBytes = 0;
     long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;

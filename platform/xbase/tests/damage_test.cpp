@@ -2,7 +2,10 @@
 // buffer; a stale index entry stops a walk with e4index and d4check finds it.
 #include "xbase_engine.h"
 
+#include "platform/xbase/change_watch.h"
+
 #include <climits>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 
@@ -224,6 +227,44 @@ TEST_F(Damage, ARecordChangedElsewhereIsNoStaleEntry) {
     EXPECT_EQ(d4recNo(d), 3);
     EXPECT_EQ(d4check(d), 0);
     d4close(d);
+}
+
+// The same stale entry made while a walk that holds nothing is under way (by a program that
+// writes the table and not its index): the next steps find it as a walk from the start
+// does, with the kernel's change notices and without them.
+TEST_F(Damage, AStaleEntryMadeDuringAWalkStopsIt) {
+    make("t", 5);
+    const size_t rec2 = 161 + 48 + 1;
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "unwatched");
+        xbase::setChangeWatchEnabled(watched);
+        int code = 0;
+        DATA4* d = open("t", code);
+        ASSERT_NE(d, nullptr);
+        d4tagSelect(d, d4tag(d, "REFNUM"));
+        m_e.cb.errorCode = 0;
+        ASSERT_EQ(d4top(d), 0);
+        ASSERT_EQ(d4skip(d, 1), 0);
+        ASSERT_EQ(d4recNo(d), 2);
+        ASSERT_EQ(d4skip(d, -1), 0);
+        ASSERT_EQ(d4recNo(d), 1);
+        const int fd = ::open(path("t.dbf").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "Z9       ", 9, off_t(rec2)), 9);
+        ::close(fd);
+        int rc = d4skip(d, 1);
+        std::vector<long> seen;
+        for (int steps = 0; rc == 0 && !d4eof(d) && steps < 20; ++steps) {
+            seen.push_back(d4recNo(d));
+            rc = d4skip(d, 1);
+        }
+        EXPECT_EQ(rc, e4index);
+        EXPECT_EQ(seen, (std::vector<long>{2}));
+        m_e.cb.errorCode = 0;
+        d4close(d);
+        writeAll(path("t.dbf"), readAll(path("t.dbf")).replace(rec2, 9, "R2       "));
+    }
+    xbase::setChangeWatchEnabled(true);
 }
 
 }  // namespace

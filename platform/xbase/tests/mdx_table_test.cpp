@@ -4,6 +4,7 @@
 // of the table under random appends, key changes, deletions and packs.
 #include "xbase_engine.h"
 
+#include "platform/xbase/change_watch.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/mdx.h"
 
@@ -650,5 +651,124 @@ TEST_F(MdxTable, IndexesFollowRandomChanges) {
     });
     ASSERT_EQ(d4close(d), 0);
 }
+
+// A walk in key order that holds nothing sees at each step what another process wrote
+// before it: a record's new bytes, a key moved ahead of it or out of its way, a record
+// appended between two keys. With the kernel's change notices (local files) an unchanged
+// table costs one read call a step; without them (a share) the index counter and the
+// record are read at each step.
+class UnlockedWalk : public MdxTable, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { xbase::setChangeWatchEnabled(GetParam()); }
+    void TearDown() override { xbase::setChangeWatchEnabled(true); }
+};
+
+TEST_P(UnlockedWalk, SeesEachChangeMadeElsewhereBeforeTheStep) {
+    const bool watched = GetParam();
+    constexpr int kRecords = 400;
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("t.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    // Keys K0000, K0010, ... in shuffled record order; the model maps key to record.
+    std::vector<int> order(kRecords);
+    for (int i = 0; i < kRecords; ++i) order[size_t(i)] = i * 10;
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    auto keyOf = [](int v) {
+        char k[8];
+        std::snprintf(k, sizeof k, "K%04d", v);
+        return std::string(k);
+    };
+    std::map<std::string, long> model;
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v : order) {
+        ASSERT_EQ(add(d, keyOf(v).c_str(), v, ""), 0);
+        model[keyOf(v)] = d4recNo(d);
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    auto here = [&] {
+        std::string k(f4ptr(d4field(d, "REFNUM")), 5);
+        return std::make_pair(k, d4recNo(d));
+    };
+    // The other process: one change, by its own connection, written before it seeks (a
+    // child that took its parent's notices would leave the parent blind) and exits.
+    auto elsewhere = [&](const std::function<int(DATA4*)>& change) {
+        return runChild([&] {
+            Engine other;
+            DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+            if (!o) return 1;
+            d4tagSelect(o, d4tag(o, "REF_TAG"));
+            int rc = change(o);
+            if (rc == 0 && (d4flush(o) != 0 || d4seek(o, "K") < 0)) rc = 4;
+            return d4close(o) == 0 ? rc : 2;
+        });
+    };
+    auto setKey = [&](long recNo, const std::string& key) {
+        return elsewhere([&](DATA4* o) {
+            if (d4go(o, recNo) != 0) return 3;
+            f4assign(d4field(o, "REFNUM"), key.c_str());
+            return 0;
+        });
+    };
+
+    // Unchanged, twice over (the second time every record is in memory if it can be).
+    for (int pass = 0; pass < 2; ++pass) {
+        const long before = readCalls();
+        long steps = 0;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) ++steps;
+        const long calls = readCalls() - before;
+        EXPECT_EQ(steps, kRecords);
+        if (before < 0 || pass == 0) continue;
+        if (watched) EXPECT_LE(calls, steps + 2) << "one look a step";
+        else EXPECT_GE(calls, 2 * steps) << "the counter and the record at each step";
+    }
+
+    ASSERT_EQ(d4top(d), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(d4skip(d, 1), 0);
+    std::string at = here().first;
+    ASSERT_EQ(at, "K0050");
+    // The next record's bytes change (not its key): the step shows the new amount.
+    ASSERT_EQ(elsewhere([&](DATA4* o) {
+                  if (d4go(o, model["K0060"]) != 0) return 3;
+                  f4assignDouble(d4field(o, "AMOUNT"), 12345.5);
+                  return 0;
+              }),
+              0);
+    ASSERT_EQ(d4skip(d, 1), 0);
+    EXPECT_EQ(here(), std::make_pair(std::string("K0060"), model["K0060"]));
+    EXPECT_EQ(f4double(d4field(d, "AMOUNT")), 12345.5);
+    // A record far ahead moves to just after the next key; the next record moves far behind.
+    const long far = model["K3000"];
+    ASSERT_EQ(setKey(far, "K0075"), 0);
+    model.erase("K3000");
+    model["K0075"] = far;
+    const long next = model["K0070"];
+    ASSERT_EQ(setKey(next, "K0001"), 0);
+    model.erase("K0070");
+    model["K0001"] = next;
+    // A record appended between the present key and the next.
+    ASSERT_EQ(elsewhere([&](DATA4* o) { return add(o, "K0065", 65, ""); }), 0);
+    model["K0065"] = kRecords + 1;
+    // The rest of the walk, forwards, then back to the start, against the model.
+    std::vector<std::pair<std::string, long>> seen, want;
+    for (int rc = d4skip(d, 1); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) seen.push_back(here());
+    for (auto it = model.upper_bound("K0060"); it != model.end(); ++it) want.emplace_back(it->first, it->second);
+    EXPECT_EQ(seen, want);
+    // Backwards from the end, after one more change elsewhere: the first key goes.
+    ASSERT_EQ(setKey(model["K0000"], "K9999"), 0);
+    model["K9999"] = model["K0000"];
+    model.erase("K0000");
+    seen.clear();
+    want.clear();
+    for (int rc = d4bottom(d); rc == 0 && !d4bof(d); rc = d4skip(d, -1)) seen.push_back(here());
+    for (auto it = model.rbegin(); it != model.rend(); ++it) want.emplace_back(it->first, it->second);
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, UnlockedWalk, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "watched" : "unwatched"; });
 
 }  // namespace

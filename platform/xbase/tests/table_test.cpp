@@ -260,25 +260,6 @@ TEST_F(TableTest, NumbersReadBackAsStrtodReadsThem) {
     d4close(d);
 }
 
-// Read system calls of this process so far, less those of asking.
-long readCalls() {
-    auto ask = [] {
-        std::string io = readAll("/proc/self/io");
-        size_t at = io.find("syscr:");
-        return at == std::string::npos ? -1 : std::atol(io.c_str() + at + 6);
-    };
-    static long own = 0;
-    static long total = 0;
-    if (own == 0) {
-        long a = ask();
-        own = ask() - a;
-    }
-    const long now = ask();
-    if (now < 0) return -1;
-    total += own;
-    return now - total;
-}
-
 // While nobody else can write the table (held whole, or opened with a deny mode), records
 // read out of order come from memory; once the hold ends, and when it starts again, they
 // are read afresh, so another process's changes are seen.

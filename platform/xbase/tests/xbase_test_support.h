@@ -1,5 +1,6 @@
 // Helpers shared by the engine's tests: the shared temporary folder, whole-file reads,
-// and running a piece of code in a forked child that reports its exit status.
+// running a piece of code in a forked child that reports its exit status, and counting
+// this process's read system calls.
 #pragma once
 
 #include "platform/win/testing/temp_dir.h"
@@ -58,6 +59,26 @@ inline int runChild(const std::function<int()>& body) {
     ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+// Read system calls of this process so far, less those of asking; -1 where the system
+// gives no read counts.
+inline long readCalls() {
+    auto ask = [] {
+        std::string io = readAll("/proc/self/io");
+        size_t at = io.find("syscr:");
+        return at == std::string::npos ? -1 : std::atol(io.c_str() + at + 6);
+    };
+    static long own = 0;
+    static long total = 0;
+    if (own == 0) {
+        long a = ask();
+        own = ask() - a;
+    }
+    const long now = ask();
+    if (now < 0) return -1;
+    total += own;
+    return now - total;
 }
 
 }  // namespace xbase_test
