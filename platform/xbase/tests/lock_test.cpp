@@ -392,23 +392,26 @@ TEST_F(LockTest, WriteBehindInATransactionReachesOthersAtCommit) {
 class LockLists : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"a.dbf", "b.dbf"}) {
-            DATA4* d = d4create(&m_e.cb, m_dir.file(name).c_str(), allTypesFields(), nullptr);
-            ASSERT_NE(d, nullptr);
-            for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
-            d4close(d);
-        }
-        // Lists take their tables by file identity: a.dbf is made the first of the two, so
-        // that each test waits where it means to whatever numbers the file system gave.
-        if (inode("b.dbf") < inode("a.dbf")) {
+        // Lists take their tables by file identity: a.dbf must be the first of the two, so
+        // that each test waits where it means to. A new file takes the lowest free number,
+        // which may lie below a's; each such b is kept (a memo file names its table, so the
+        // files cannot be swapped) until one comes above.
+        make("a.dbf");
+        for (int tries = 0;; ++tries) {
+            make("b.dbf");
+            if (inode("a.dbf") < inode("b.dbf")) break;
+            ASSERT_LT(tries, 1000) << "no file number above a.dbf's";
             for (const char* ext : {".dbf", ".dbt"}) {
-                const std::string a = m_dir.file(std::string("a") + ext), b = m_dir.file(std::string("b") + ext);
-                ASSERT_EQ(::rename(a.c_str(), (a + ".swap").c_str()), 0);
-                ASSERT_EQ(::rename(b.c_str(), a.c_str()), 0);
-                ASSERT_EQ(::rename((a + ".swap").c_str(), b.c_str()), 0);
+                const std::string b = m_dir.file(std::string("b") + ext);
+                ASSERT_EQ(::rename(b.c_str(), m_dir.file("below" + std::to_string(tries) + ext).c_str()), 0);
             }
         }
-        ASSERT_LT(inode("a.dbf"), inode("b.dbf"));
+    }
+    void make(const char* name) {
+        DATA4* d = d4create(&m_e.cb, m_dir.file(name).c_str(), allTypesFields(), nullptr);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
+        d4close(d);
     }
     ino_t inode(const char* name) const {
         struct stat st {};
