@@ -154,77 +154,9 @@ bool quickDecimal(std::string_view t, double& out) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-
-uint64_t load8(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-// 0x80 in each byte of w that is no ASCII digit.
-uint64_t nonDigits(uint64_t w) {
-    uint64_t x = w ^ (0x30 * kOnes);
-    return (((x & (0x7F * kOnes)) + (0x76 * kOnes)) | x) & (0x80 * kOnes);
-}
-// The bytes below byte n (0..8) of a word, as a mask.
-uint64_t lowBytes(int n) { return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1; }
-// Eight ASCII digits, the first in the lowest byte, as their value.
-uint64_t eightDigits(uint64_t w) {
-    w -= 0x30 * kOnes;
-    w = w * 10 + (w >> 8);
-    constexpr uint64_t kMask = 0x000000FF000000FFULL;
-    return (((w & kMask) * (100 + (1000000ULL << 32))) + (((w >> 16) & kMask) * (1 + (10000ULL << 32)))) >> 32;
-}
-
-// The layout every writer of N fields uses: blanks, an optional '-', one to seven digits,
-// and with decimals the point and exactly that many digits. Read a word at a time, with the
-// same value as quickDecimal (at most 15 digits, one exact division); false for anything
-// else. `offset` is the field's place in the record, so that no load starts before it.
-bool fixedDecimal(const char* p, int len, int dec, int offset, double& out) {
-    if constexpr (std::endian::native != std::endian::little) return false;
-    static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    if (dec < 0 || dec > 8) return false;
-    const int intLen = dec > 0 ? len - dec - 1 : len;
-    if (intLen < 1 || offset + intLen < 8) return false;
-    uint64_t frac = 0;
-    if (dec > 0) {
-        if (p[intLen] != '.') return false;
-        uint64_t w = load8(p + len - 8);  // offset + len >= 8 as well
-        const uint64_t other = lowBytes(8 - dec);
-        w = (w & ~other) | ((0x30 * kOnes) & other);
-        if (nonDigits(w) != 0) return false;
-        frac = eightDigits(w);
-    }
-    uint64_t w = load8(p + intLen - 8);
-    const uint64_t nd = nonDigits(w);
-    if (nd == 0) return false;  // eight integer digits or more
-    const int top = (63 - std::countl_zero(nd)) >> 3;  // the last byte that is no digit
-    const int start = intLen < 8 ? 8 - intLen : 0;      // the field's first byte in w
-    bool neg = false;
-    int below = start;  // bytes below this one are no digits of the number
-    if (top >= start) {
-        if (top == 7) return false;  // no integer digit
-        const char lead = char(w >> (8 * top));
-        if (lead == '-') neg = true;
-        else if (lead != ' ') return false;
-        const uint64_t blanks = lowBytes(top) & ~lowBytes(start);
-        if (((w ^ (0x20 * kOnes)) & blanks) != 0) return false;
-        for (int i = 0; i < intLen - 8; ++i)
-            if (p[i] != ' ') return false;
-        below = top + 1;
-    }
-    w = (w & ~lowBytes(below)) | ((0x30 * kOnes) & lowBytes(below));
-    const double v = double(eightDigits(w) * uint64_t(kPow10[dec]) + frac);
-    const double r = dec > 0 ? v / kPow10[dec] : v;
-    out = neg ? -r : r;
-    return true;
-}
-
-[[gnu::noinline]] double readDouble(FIELD4* f) {
+// Whatever the field holds, as strtod reads its trimmed text (0 when there is none).
+[[gnu::noinline]] double generalDouble(FIELD4* f) {
+    if (!f) return 0;
     const FieldDesc& d = descOf(f);
     if (double v; quickDecimal(std::string_view(fieldView(f), size_t(d.len)), v)) return v;
     std::string t = trimmed(std::string_view(fieldView(f), size_t(d.len)));
@@ -234,15 +166,6 @@ bool fixedDecimal(const char* p, int len, int dec, int offset, double& out) {
     return end == t.c_str() ? 0 : v;
 }
 
-}  // namespace
-
-namespace {
-[[gnu::noinline]] double generalDouble(FIELD4* f) {
-    if (!f) return 0;
-    const FieldDesc& d = descOf(f);
-    if (double v; fixedDecimal(fieldView(f), d.len, d.dec, d.offset, v)) return v;
-    return readDouble(f);
-}
 }  // namespace
 
 // Reports and postings read amounts once a record: the planned read runs without a frame
