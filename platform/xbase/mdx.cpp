@@ -96,8 +96,18 @@ int compareBcd(const char* a, const char* b) {
     return compareDecoded(decodeBcd(a), decodeBcd(b));
 }
 
-// N entries in compareBcd's order, each key decoded once rather than at every comparison.
-void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
+// The sorted order as positions in the entries: the entries themselves stay where they
+// are, as a sorted copy of a large tag faults in as much fresh memory again.
+template <class Item>
+std::vector<uint32_t> orderOf(const std::vector<Item>& items) {
+    std::vector<uint32_t> order(items.size());
+    for (size_t k = 0; k < items.size(); ++k) order[k] = items[k].at;
+    return order;
+}
+
+// N entries in compareBcd's order (see orderOf), each key decoded once rather than at
+// every comparison.
+std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending) {
     struct Item {
         int sign, exp;
         int64_t mant;
@@ -106,9 +116,9 @@ void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
     };
     std::vector<Item> items(es.size());
     for (size_t i = 0; i < es.size(); ++i) {
-        Bcd b = decodeBcd(es[i].key.data());
+        Bcd b = decodeBcd(es.key(i, keyLen));
         int sign = b.zero ? 0 : (b.neg ? -1 : 1);
-        items[i] = {sign, sign ? b.exp : 0, sign ? b.mant : 0, es[i].recNo, uint32_t(i)};
+        items[i] = {sign, sign ? b.exp : 0, sign ? b.mant : 0, es.recNos[i], uint32_t(i)};
     }
     std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
         int c;
@@ -121,15 +131,12 @@ void sortNumeric(std::vector<MdxEntry>& es, bool descending) {
         if (descending) c = -c;
         return c != 0 ? c < 0 : x.recNo < y.recNo;
     });
-    std::vector<MdxEntry> sorted;
-    sorted.reserve(es.size());
-    for (const Item& it : items) sorted.push_back(std::move(es[it.at]));
-    es.swap(sorted);
+    return orderOf(items);
 }
 
-// C entries (keys padded to keyLen) in byte order: the first sixteen bytes of each key sit
-// in the sorted item as two numbers, so most comparisons never reach the keys themselves.
-void sortChar(std::vector<MdxEntry>& es, int keyLen, bool descending) {
+// C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the
+// sorted item as two numbers, so most comparisons never reach the keys themselves.
+std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
     struct Item {
         uint64_t head[2];
         const char* key;
@@ -140,9 +147,9 @@ void sortChar(std::vector<MdxEntry>& es, int keyLen, bool descending) {
     std::vector<Item> items(es.size());
     for (size_t i = 0; i < es.size(); ++i) {
         uint64_t h[2] = {0, 0};
-        const auto* k = reinterpret_cast<const uint8_t*>(es[i].key.data());
+        const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
         for (size_t b = 0; b < 16; ++b) h[b / 8] = (h[b / 8] << 8) | (b < headLen ? k[b] : 0);
-        items[i] = {{h[0], h[1]}, es[i].key.data(), es[i].recNo, uint32_t(i)};
+        items[i] = {{h[0], h[1]}, es.key(i, keyLen), es.recNos[i], uint32_t(i)};
     }
     const size_t restLen = size_t(keyLen) - headLen;
     std::sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
@@ -152,10 +159,7 @@ void sortChar(std::vector<MdxEntry>& es, int keyLen, bool descending) {
         if (descending) c = -c;
         return c != 0 ? c < 0 : x.recNo < y.recNo;
     });
-    std::vector<MdxEntry> sorted;
-    sorted.reserve(es.size());
-    for (const Item& it : items) sorted.push_back(std::move(es[it.at]));
-    es.swap(sorted);
+    return orderOf(items);
 }
 
 double dateValue(const char* k) {
@@ -756,13 +760,32 @@ int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_vi
     }
     m_cacheValid = true;
     ++m_generation;
-    std::vector<std::vector<MdxEntry>> none(tags.size());
+    std::vector<MdxKeys> none(tags.size());
     rc = rebuild(none);
     if (rc != 0) close();
     return rc;
 }
 
+void MdxKeys::add(std::string_view key, uint32_t recNo, int keyLen, char pad) {
+    const size_t len = size_t(std::max(keyLen, 0));
+    const size_t take = std::min(key.size(), len);
+    keys.insert(keys.end(), key.data(), key.data() + take);
+    keys.insert(keys.end(), len - take, pad);
+    recNos.push_back(recNo);
+}
+
 int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
+    if (entries.size() != m_tags.size()) return e4parm;
+    std::vector<MdxKeys> flat(entries.size());
+    for (size_t t = 0; t < entries.size(); ++t) {
+        const MdxTag& tag = *m_tags[t];
+        const char pad = tag.keyType() == KeyType::Char ? ' ' : '\0';
+        for (const MdxEntry& e : entries[t]) flat[t].add(e.key, e.recNo, tag.keyLen(), pad);
+    }
+    return rebuild(flat);
+}
+
+int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
     if (entries.size() != m_tags.size()) return e4parm;
     MdxLockGuard lock(this, true, false);  // everything is rewritten: nothing to reload
     if (lock.rc != 0) return lock.rc;
@@ -771,28 +794,43 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
     uint32_t next = kHeaderPages;
     const uint32_t step = kMdxBlockSize / kMdxPageSize;
     std::vector<uint8_t> body;  // every block after the file header, in page order
+    {
+        // All of it at once: growing it block by block copies and faults in fresh memory
+        // at every doubling.
+        size_t blocks = 0;
+        for (size_t t = 0; t < m_tags.size(); ++t) {
+            const size_t per = size_t(std::max(m_tags[t]->maxKeys(), 2));
+            size_t level = std::max<size_t>(1, (entries[t].size() + per - 1) / per);
+            blocks += 1 + level;
+            while (level > 1) blocks += (level = (level + per - 1) / per);
+        }
+        body.reserve(blocks * kMdxBlockSize);
+    }
     for (size_t t = 0; t < m_tags.size(); ++t) {
         MdxTag& tag = *m_tags[t];
-        std::vector<MdxEntry>& es = entries[t];
+        const MdxKeys& es = entries[t];
         const int keyLen = tag.keyLen();
-        for (MdxEntry& e : es) e.key.resize(size_t(keyLen), tag.keyType() == KeyType::Char ? ' ' : '\0');
+        if (es.keys.size() != es.size() * size_t(std::max(keyLen, 0))) return e4parm;
         // (key, record) is a total order: no need for a stable sort.
+        std::vector<uint32_t> order;
         if (tag.keyType() == KeyType::Numeric) {
-            sortNumeric(es, tag.spec().descending);
+            order = sortNumeric(es, keyLen, tag.spec().descending);
         } else if (tag.keyType() == KeyType::Char) {
-            sortChar(es, keyLen, tag.spec().descending);
+            order = sortChar(es, keyLen, tag.spec().descending);
         } else {
-            std::sort(es.begin(), es.end(), [&](const MdxEntry& a, const MdxEntry& b) {
-                int c = tag.compareKeys(a.key.data(), b.key.data());
-                return c != 0 ? c < 0 : a.recNo < b.recNo;
+            order.resize(es.size());
+            for (size_t i = 0; i < es.size(); ++i) order[i] = uint32_t(i);
+            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                int c = tag.compareKeys(es.key(a, keyLen), es.key(b, keyLen));
+                return c != 0 ? c < 0 : es.recNos[a] < es.recNos[b];
             });
         }
         if (tag.spec().unique) {
-            es.erase(std::unique(es.begin(), es.end(),
-                                 [&](const MdxEntry& a, const MdxEntry& b) {
-                                     return tag.compareKeys(a.key.data(), b.key.data()) == 0;
-                                 }),
-                     es.end());
+            order.erase(std::unique(order.begin(), order.end(),
+                                    [&](uint32_t a, uint32_t b) {
+                                        return tag.compareKeys(es.key(a, keyLen), es.key(b, keyLen)) == 0;
+                                    }),
+                        order.end());
         }
         uint32_t headerPage = next;
         next += step;
@@ -801,7 +839,7 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
         const int maxKeys = tag.maxKeys();
         struct Child {
             uint32_t page;
-            const std::string* maxKey;
+            const char* maxKey;
         };
         std::vector<Child> level;
         auto newBlock = [&](uint32_t& page) -> uint8_t* {
@@ -811,7 +849,7 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
             return &body[body.size() - kMdxBlockSize];
         };
         // Leaves, filled evenly.
-        size_t n = es.size();
+        size_t n = order.size();
         size_t leaves = std::max<size_t>(1, (n + size_t(maxKeys) - 1) / size_t(maxKeys));
         for (size_t l = 0, at = 0; l < leaves; ++l) {
             size_t take = (n - at) / (leaves - l);
@@ -820,10 +858,10 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
             putU32(b, uint32_t(take));
             for (size_t i = 0; i < take; ++i) {
                 uint8_t* e = b + 8 + i * size_t(E);
-                putU32(e, es[at + i].recNo);
-                std::memcpy(e + 4, es[at + i].key.data(), size_t(keyLen));
+                putU32(e, es.recNos[order[at + i]]);
+                std::memcpy(e + 4, es.key(order[at + i], keyLen), size_t(keyLen));
             }
-            level.push_back({page, take ? &es[at + take - 1].key : nullptr});
+            level.push_back({page, take ? es.key(order[at + take - 1], keyLen) : nullptr});
             at += take;
         }
         // Branch levels until one block is left.
@@ -841,7 +879,7 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
                     uint8_t* e = b + 8 + i * size_t(E);
                     putU32(e, level[at + i].page);
                     if (i + 1 < take && level[at + i].maxKey)
-                        std::memcpy(e + 4, level[at + i].maxKey->data(), size_t(keyLen));
+                        std::memcpy(e + 4, level[at + i].maxKey, size_t(keyLen));
                 }
                 up.push_back({page, level[at + take - 1].maxKey});
                 at += take;

@@ -69,6 +69,16 @@ struct MdxEntry {
     uint32_t recNo = 0;
 };
 
+// A tag's entries for a rebuild, side by side: a large build holds no string a key.
+struct MdxKeys {
+    std::vector<char> keys;  // keyLen bytes each
+    std::vector<uint32_t> recNos;
+    size_t size() const { return recNos.size(); }
+    const char* key(size_t i, int keyLen) const { return keys.data() + i * size_t(keyLen); }
+    // The key cut or padded to keyLen.
+    void add(std::string_view key, uint32_t recNo, int keyLen, char pad);
+};
+
 // Key bytes from values.
 std::string mdxCharKey(std::string_view text, int keyLen);
 // N key from decimal text ("  -12.50"; blank or malformed text gives 0).
@@ -187,7 +197,8 @@ public:
                              const std::vector<MdxTagSpec>& tags, bool production, uint8_t language);
     // Empties every tag and builds each from its sorted entries, bottom-up, rewriting the
     // whole file. entries[i] belongs to tags()[i] and need not be sorted.
-    [[nodiscard]] int rebuild(std::vector<std::vector<MdxEntry>>& entries);
+    [[nodiscard]] int rebuild(std::vector<MdxKeys>& entries);
+    [[nodiscard]] int rebuild(std::vector<std::vector<MdxEntry>>& entries);  // padded, then as above
     void close();
 
     bool isOpen() const { return m_file.isOpen(); }

@@ -70,7 +70,8 @@ NumberPlan planNumber(int offset, int len, int dec, int recordLen);
     const __m128i eight = _mm_madd_epi16(_mm_packs_epi32(four, four), _mm_set1_epi32(0x00012710));
     const uint64_t high = uint32_t(_mm_cvtsi128_si32(eight));
     const uint64_t low = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(eight, 4)));
-    const double v = double(high * 100000000ULL + low) / p.scale;
+    // Below 10^16, so the signed conversion (one instruction) is exact.
+    const double v = double(int64_t(high * 100000000ULL + low)) / p.scale;
     out = std::bit_cast<double>(std::bit_cast<uint64_t>(v) | (uint64_t(sign != 0) << 63));
     return true;
 }

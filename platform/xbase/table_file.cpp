@@ -16,7 +16,11 @@ namespace fs = std::filesystem;
 namespace xbase {
 
 namespace {
-constexpr size_t kReadAheadBytes = 64 * 1024;
+// A walk's read-ahead starts small, as most walks in an office read a few records, and
+// doubles while the walk goes on straight from where the last fill ended: a system call
+// costs about as much as the copy of 64 KB.
+constexpr size_t kReadAheadFirst = 64 * 1024;
+constexpr size_t kReadAheadMost = 512 * 1024;
 // Chunks of a held table: small, as reads out of order touch one record of each; at most
 // as much in all as an index file keeps cached.
 constexpr size_t kChunkBytes = 4096;
@@ -258,16 +262,20 @@ int TableFile::readRecord(long recNo, std::string& image) {
 int TableFile::fillReadAhead(long recNo) {
     if (recNo >= m_raFirst && recNo < m_raFirst + m_raCount) return 0;
     const size_t len = size_t(m_layout.recordLen);
-    long n = std::max<long>(1, long(kReadAheadBytes / len));
+    const bool onward = recNo == m_raNext;
+    m_raBytes = onward ? std::min(m_raBytes * 2, kReadAheadMost) : kReadAheadFirst;
+    long n = std::max<long>(1, long(m_raBytes / len));
     n = std::min(n, (m_tail.empty() ? m_count : tailFirst() - 1) - recNo + 1);
     // A handle still reading the old buffer in place keeps it as it was.
     if (!m_ra || m_ra.use_count() > 1) m_ra = std::make_shared<std::vector<char>>();
     m_raCount = 0;
+    m_raNext = 0;
     m_ra->resize(size_t(n) * len);
     size_t got = 0;
     if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra->data(), m_ra->size(), got) != 0) return e4read;
     m_raFirst = recNo;
     m_raCount = long(got / len);
+    m_raNext = m_raFirst + m_raCount;
     return m_raCount == 0 ? e4read : 0;
 }
 

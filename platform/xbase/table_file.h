@@ -177,6 +177,8 @@ private:
     long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;
     long m_raFirst = 0, m_raCount = 0;
+    long m_raNext = 0;      // the record after the last fill's, while a walk may go on
+    size_t m_raBytes = 0;   // the last fill's size
 };
 
 }  // namespace xbase

@@ -221,9 +221,13 @@ int MdxIndex::onRebuild(RecordSource& records) {
 
 int MdxIndex::rebuildFrom(RecordSource& records) {
     m_file.setCaseRules(m_layout->language);
-    std::vector<std::vector<MdxEntry>> entries(m_tags.size());
+    std::vector<MdxKeys> entries(m_tags.size());
     long n = records.recordCount();
-    for (auto& e : entries) e.reserve(size_t(std::max(n, 0L)));
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        entries[t].keys.reserve(size_t(std::max(n, 0L)) * size_t(std::max(m_tags[t].tag->keyLen(), 0)));
+        entries[t].recNos.reserve(size_t(std::max(n, 0L)));
+    }
+    std::string key;
     std::string image(size_t(records.layout().recordLen), ' ');
     auto* table = dynamic_cast<TableFile*>(&records);
     if (table) table->dropReadAhead();
@@ -235,15 +239,14 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
         }
         RecordView view(&records.layout(), image.data(), r, records.memoReader());
         for (size_t t = 0; t < m_tags.size(); ++t) {
-            MdxEntry e;
             bool include;
-            if ((rc = keyOf(m_tags[t], view, e.key, include)) != 0) {
+            if ((rc = keyOf(m_tags[t], view, key, include)) != 0) {
                 if (table) table->dropReadAhead();
                 return rc;
             }
             if (!include) continue;
-            e.recNo = uint32_t(r);
-            entries[t].push_back(std::move(e));
+            const MdxTag& tag = *m_tags[t].tag;
+            entries[t].add(key, uint32_t(r), tag.keyLen(), tag.keyType() == KeyType::Char ? ' ' : '\0');
         }
     }
     if (table) table->dropReadAhead();

@@ -393,19 +393,18 @@ class LockLists : public ::testing::Test {
 protected:
     void SetUp() override {
         // Lists take their tables by file identity: a.dbf must be the first of the two, so
-        // that each test waits where it means to. A new file takes the lowest free number,
-        // which may lie below a's; each such b is kept (a memo file names its table, so the
-        // files cannot be swapped) until one comes above.
+        // that each test waits where it means to. Both tables are made alike, so when b's
+        // file number comes first the two .dbf files change names (the memo files stay, as
+        // each names its own table).
         make("a.dbf");
-        for (int tries = 0;; ++tries) {
-            make("b.dbf");
-            if (inode("a.dbf") < inode("b.dbf")) break;
-            ASSERT_LT(tries, 1000) << "no file number above a.dbf's";
-            for (const char* ext : {".dbf", ".dbt"}) {
-                const std::string b = m_dir.file(std::string("b") + ext);
-                ASSERT_EQ(::rename(b.c_str(), m_dir.file("below" + std::to_string(tries) + ext).c_str()), 0);
-            }
+        make("b.dbf");
+        if (inode("a.dbf") > inode("b.dbf")) {
+            const std::string a = m_dir.file("a.dbf"), b = m_dir.file("b.dbf"), t = m_dir.file("swap.dbf");
+            ASSERT_EQ(::rename(a.c_str(), t.c_str()), 0);
+            ASSERT_EQ(::rename(b.c_str(), a.c_str()), 0);
+            ASSERT_EQ(::rename(t.c_str(), b.c_str()), 0);
         }
+        ASSERT_LT(inode("a.dbf"), inode("b.dbf"));
     }
     void make(const char* name) {
         DATA4* d = d4create(&m_e.cb, m_dir.file(name).c_str(), allTypesFields(), nullptr);

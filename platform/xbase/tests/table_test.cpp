@@ -132,13 +132,14 @@ TEST_F(TableTest, ChangedRecordIsWrittenWhenThePointerMoves) {
 }
 
 // A walk reads its records where the read-ahead holds them. Each handle's record stays as it
-// was read while another handle of the table walks on past several refills, and a change,
-// also one made through a pointer the API handed out, is written when the pointer moves.
+// was read while another handle of the table walks on past several refills, the buffer
+// growing to its largest on the way, and a change, also one made through a pointer the API
+// handed out, is written when the pointer moves.
 TEST_F(TableTest, AWalkReadsInPlaceAndEveryHandleKeepsItsRecord) {
     static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
     DATA4* a = create("walk.dbf", fields);
     ASSERT_NE(a, nullptr);
-    constexpr long kRecords = 9000;  // past three read-ahead buffers
+    constexpr long kRecords = 90000;  // 23 bytes each: past the growth and two full buffers
     ASSERT_EQ(d4lockAll(a), 0);
     for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(a, ("n" + std::to_string(r)).c_str(), double(r) / 4), 0);
     ASSERT_EQ(d4unlock(a), 0);
@@ -149,12 +150,14 @@ TEST_F(TableTest, AWalkReadsInPlaceAndEveryHandleKeepsItsRecord) {
 
     ASSERT_EQ(d4top(a), 0);
     for (long r = 1; r < 10; ++r) ASSERT_EQ(d4skip(a, 1), 0);
-    long seen = 0;
-    for (int rc = d4top(b); rc == 0; rc = d4skip(b, 1)) {
-        ++seen;
-        ASSERT_DOUBLE_EQ(f4double(d4field(b, "AMOUNT")), double(seen) / 4);
+    for (int walk = 0; walk < 2; ++walk) {  // the second from the top, with the grown buffer
+        long seen = 0;
+        for (int rc = d4top(b); rc == 0; rc = d4skip(b, 1)) {
+            ++seen;
+            ASSERT_DOUBLE_EQ(f4double(d4field(b, "AMOUNT")), double(seen) / 4);
+        }
+        EXPECT_EQ(seen, kRecords);
     }
-    EXPECT_EQ(seen, kRecords);
     EXPECT_EQ(std::string(f4str(name)), "n10       ");
     EXPECT_DOUBLE_EQ(f4double(amount), 2.5);
 
