@@ -4,6 +4,7 @@
 #include "platform/xbase/expr.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xbase::Expr e;
     if (e.compile(text, rec) != xbase::ExprStatus::ok) return 0;
     xbase::ExprValue v;
-    (void)e.evaluate(rec, v);
-    (void)e.length();
+    // A character value is exactly as long as the compiler declared, whatever the record
+    // holds: callers size their buffers and keys by it.
+    if (e.evaluate(rec, v) == xbase::ExprStatus::ok && v.type == xbase::ExprType::Char &&
+        v.s.size() != size_t(e.length()))
+        std::abort();
     return 0;
 }

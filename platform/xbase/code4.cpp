@@ -63,14 +63,17 @@ int code4init(CODE4* c4) { return code4initLow(c4, nullptr, XB4VERSION, long(siz
 int code4initUndo(CODE4* c4) {
     if (!c4 || !c4->impl) return e4parm;
     Connection* conn = c4->impl;
+    int rc;
     {
         ApiLock lock(c4);
-        conn->closeAll();
+        // A table whose held-back writes cannot go down is closed all the same; the caller
+        // hears of it.
+        rc = conn->closeAll();
         conn->logClose();
     }
     delete conn;
     c4->impl = nullptr;
-    return 0;
+    return rc;
 }
 
 int code4dataFolderSet(CODE4* c4, const char* folder) {

@@ -5,6 +5,8 @@
 #include "xbase_engine.h"
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstring>
 #include <algorithm>
 #include <random>
@@ -770,4 +772,44 @@ TEST_F(TableTest, ClosingWithAppendsStillHeldBackWritesThemAll) {
     }
 }
 
+
+// A close that cannot write the appends it kept back says so, by d4close and by ending the
+// connection alike, and the file keeps its old count: none of the lost records is claimed.
+TEST_F(TableTest, AFailedCloseOfHeldBackAppendsIsReported) {
+    const std::string file = path("full.dbf");
+    {
+        DATA4* d = create("full.dbf");
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(appendRow(d, "row", i), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    const std::string before = readAll(file);
+    for (bool endConnection : {false, true}) {
+        SCOPED_TRACE(endConnection ? "code4initUndo" : "d4close");
+        Engine writer;
+        writer.cb.errOff = 1;
+        DATA4* w = d4open(&writer.cb, file.c_str());
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(d4lockAll(w), 0);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(w, "lost", i), 0);
+        // The file may not grow: as on a full disk, the held-back records cannot go down.
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit cap = old;
+        cap.rlim_cur = rlim_t(before.size());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cap), 0);
+        const int rc = endConnection ? code4initUndo(&writer.cb) : d4close(w);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_LT(rc, 0);
+        if (!endConnection) EXPECT_EQ(code4initUndo(&writer.cb), 0);  // nothing left to fail
+        EXPECT_EQ(headerCount(file), 2);
+        EXPECT_EQ(readAll(file).size(), before.size());
+        DATA4* r = d4open(&m_e.cb, file.c_str());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(d4recCount(r), 2);
+        ASSERT_EQ(d4close(r), 0);
+    }
+}
 }  // namespace
