@@ -766,22 +766,19 @@ int MdxFile::create(IoContext* io, const std::string& nativePath, std::string_vi
     return rc;
 }
 
-void MdxKeys::add(std::string_view key, uint32_t recNo, int keyLen, char pad) {
-    const size_t len = size_t(std::max(keyLen, 0));
+void MdxKeys::add(std::string_view key, uint32_t recNo, const MdxTag& tag) {
+    const size_t len = size_t(std::max(tag.keyLen(), 0));
     const size_t take = std::min(key.size(), len);
     keys.insert(keys.end(), key.data(), key.data() + take);
-    keys.insert(keys.end(), len - take, pad);
+    keys.insert(keys.end(), len - take, tag.keyType() == KeyType::Char ? ' ' : '\0');
     recNos.push_back(recNo);
 }
 
 int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
     if (entries.size() != m_tags.size()) return e4parm;
     std::vector<MdxKeys> flat(entries.size());
-    for (size_t t = 0; t < entries.size(); ++t) {
-        const MdxTag& tag = *m_tags[t];
-        const char pad = tag.keyType() == KeyType::Char ? ' ' : '\0';
-        for (const MdxEntry& e : entries[t]) flat[t].add(e.key, e.recNo, tag.keyLen(), pad);
-    }
+    for (size_t t = 0; t < entries.size(); ++t)
+        for (const MdxEntry& e : entries[t]) flat[t].add(e.key, e.recNo, *m_tags[t]);
     return rebuild(flat);
 }
 

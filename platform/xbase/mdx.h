@@ -69,14 +69,16 @@ struct MdxEntry {
     uint32_t recNo = 0;
 };
 
+class MdxTag;
+
 // A tag's entries for a rebuild, side by side: a large build holds no string a key.
 struct MdxKeys {
     std::vector<char> keys;  // keyLen bytes each
     std::vector<uint32_t> recNos;
     size_t size() const { return recNos.size(); }
     const char* key(size_t i, int keyLen) const { return keys.data() + i * size_t(keyLen); }
-    // The key cut or padded to keyLen.
-    void add(std::string_view key, uint32_t recNo, int keyLen, char pad);
+    // The key cut or padded to the tag's key length, as the tag pads its keys.
+    void add(std::string_view key, uint32_t recNo, const MdxTag& tag);
 };
 
 // Key bytes from values.

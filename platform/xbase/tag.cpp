@@ -245,8 +245,7 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
                 return rc;
             }
             if (!include) continue;
-            const MdxTag& tag = *m_tags[t].tag;
-            entries[t].add(key, uint32_t(r), tag.keyLen(), tag.keyType() == KeyType::Char ? ' ' : '\0');
+            entries[t].add(key, uint32_t(r), *m_tags[t].tag);
         }
     }
     if (table) table->dropReadAhead();
