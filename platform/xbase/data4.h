@@ -21,6 +21,18 @@ struct FIELD4 {
     bool memoChanged = false;
     std::string memo;         // memo content while loaded
     xbase::NumberPlan number;  // N and F fields
+    // A walk that reads this field record after record gets the values of the rest of the
+    // read-ahead at once. They serve a record only while the handle's view is the very bytes
+    // they were read from: the same fill of the buffer (which nobody writes while it is
+    // held), at the same place.
+    std::vector<double> column;
+    const char* columnBase = nullptr;  // the first decoded record's bytes
+    long columnFirst = 0;              // its record number
+    size_t columnCount = 0;
+    size_t columnStride = 0;
+    uint64_t columnFill = 0;
+    long lastRead = 0;  // the record and fill of the last planned read, to tell a walk
+    uint64_t lastFill = 0;
 };
 
 struct DATA4 {
@@ -33,6 +45,8 @@ struct DATA4 {
     // kept alive by viewHold (a refill reads into a fresh buffer while this one is held).
     const char* view = nullptr;
     std::shared_ptr<const std::vector<char>> viewHold;
+    uint64_t viewFill = 0;  // which fill of the read-ahead `view` was served from
+    const char* viewEnd = nullptr;  // where that fill's records end
     long recNo = 0;
     bool eof = true;
     bool bof = true;
@@ -71,7 +85,8 @@ int loadMemo(FIELD4* f);
 void blankRecord(DATA4* d);
 
 // A walk forwards through unchanged records served in place moves along the buffer: true
-// when it did (the caller's d4skip(1) is done), false when skipData must run.
+// when it did (the caller's d4skip(1) is done), false when skipData must run. The buffer is
+// the one the handle holds, so the view stays within the fill it came from.
 inline bool skipInPlace(DATA4* d) {
     if (!d->view || d->changed || d->appending || d->selected || d->eof || d->recNo >= d->table->cachedCount())
         return false;

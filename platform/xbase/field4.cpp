@@ -166,13 +166,52 @@ bool quickDecimal(std::string_view t, double& out) {
     return end == t.c_str() ? 0 : v;
 }
 
+// A column is read for at least this many records; fewer are read one at a time.
+constexpr size_t kColumnLeast = 16;
+
+// The second planned read of a walk within one fill of the read-ahead reads the field of
+// the rest of the fill at once. A walk that writes each record as it goes gets a new fill
+// at each of them and never starts one.
+[[gnu::noinline]] void startColumn(FIELD4* f) {
+    const DATA4* d = f->data;
+    const size_t len = d->record.size();
+    const auto at = reinterpret_cast<uintptr_t>(d->view), end = reinterpret_cast<uintptr_t>(d->viewEnd);
+    if (len == 0 || end <= at) return;
+    const size_t count = (end - at) / len;
+    if (count < kColumnLeast) return;
+    f->column.resize(count);
+    readPlannedColumn(f->number, d->view, len, count, f->column.data());
+    f->columnBase = d->view;
+    f->columnFirst = d->recNo;
+    f->columnCount = count;
+    f->columnStride = len;
+    f->columnFill = d->viewFill;
+}
+
+// The planned read, the start of a column and the general parse, in a frame of their own.
+[[gnu::noinline]] XBASE_NUMBER_TARGET double plannedDouble(FIELD4* f) {
+    const DATA4* d = f->data;
+    if (double v; f->number.usable && readPlannedNumber(f->number, recordBytes(d), v)) {
+        if (d->view && f->lastRead == d->recNo - 1 && f->lastFill == d->viewFill) startColumn(f);
+        f->lastRead = d->recNo;
+        f->lastFill = d->viewFill;
+        return v;
+    }
+    return generalDouble(f);
+}
+
 }  // namespace
 
-// Reports and postings read amounts once a record: the planned read runs without a frame
-// of its own, everything else in generalDouble.
-XBASE_NUMBER_TARGET double f4double(FIELD4* f) {
-    if (double v; f && f->number.usable && readPlannedNumber(f->number, recordBytes(f->data), v)) return v;
-    return generalDouble(f);
+// Reports and postings read amounts once a record: a walk's values come from its column
+// without a frame; anything else goes to plannedDouble.
+double f4double(FIELD4* f) {
+    if (!f) return 0;
+    const DATA4* d = f->data;
+    if (const size_t i = size_t(d->recNo - f->columnFirst); i < f->columnCount && f->columnFill == d->viewFill &&
+                                                             d->view == f->columnBase + i * f->columnStride) {
+        if (const double v = f->column[i]; v == v) return v;
+    }
+    return plannedDouble(f);
 }
 
 long f4long(FIELD4* f) {

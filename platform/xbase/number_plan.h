@@ -59,7 +59,9 @@ NumberPlan planNumber(int offset, int len, int dec, int recordLen);
     const uint32_t intDigits = digit & p.integer;
     const uint32_t lowest = intDigits & (0u - intDigits);
     const uint32_t below = p.integer & (lowest - 1);
-    const uint32_t sign = minus & (lowest >> 1);
+    // Within the field: digits that fill it leave nothing below them for a '-' to stand in,
+    // and the byte before the field belongs to another one.
+    const uint32_t sign = minus & (lowest >> 1) & p.integer;
     if (((digit & p.fraction) != p.fraction) | (intDigits + lowest != p.integerEnd) |
         ((below & ~(blank | sign)) != 0) | (p.dotAt >= 0 && b[p.dotAt] != '.'))
         return false;
@@ -78,5 +80,11 @@ NumberPlan planNumber(int offset, int len, int dec, int recordLen);
 #else
 inline bool readPlannedNumber(const NumberPlan&, const char*, double&) { return false; }
 #endif
+
+// A walk reads the same field of record after record: the values of `count` records lying
+// `stride` bytes apart from `first`, each what readPlannedNumber gives, a NaN where it
+// refuses (the planned read never makes a NaN). Eight records at a time where the processor
+// has AVX-512. Only for a usable plan.
+void readPlannedColumn(const NumberPlan& p, const char* first, size_t stride, size_t count, double* out);
 
 }  // namespace xbase

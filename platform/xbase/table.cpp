@@ -167,8 +167,11 @@ int goData(DATA4* d, long recNo, bool sequential) {
         // In place from the read-ahead when it holds the record; a record this connection
         // has changed and not yet written is copied from where it waits.
         const char* at = t.viewSequential(recNo, d->viewHold, rc);
-        if (at) d->view = at;
-        else if (rc == 0) rc = t.readSequential(recNo, d->record.data());
+        if (at) {
+            d->view = at;
+            d->viewFill = t.readAheadFill();
+            d->viewEnd = t.readAheadEnd();
+        } else if (rc == 0) rc = t.readSequential(recNo, d->record.data());
     } else {
         rc = t.readRecord(recNo, d->record.data());
     }

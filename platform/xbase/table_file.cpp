@@ -270,6 +270,7 @@ int TableFile::fillReadAhead(long recNo) {
     if (!m_ra || m_ra.use_count() > 1) m_ra = std::make_shared<std::vector<char>>();
     m_raCount = 0;
     m_raNext = 0;
+    ++m_raFill;
     m_ra->resize(size_t(n) * len);
     size_t got = 0;
     if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra->data(), m_ra->size(), got) != 0) return e4read;

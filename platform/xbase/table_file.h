@@ -63,6 +63,14 @@ public:
             return nullptr;
         return m_ra->data() + size_t(recNo - m_raFirst) * size_t(m_layout.recordLen);
     }
+    // Counts the fills of the read-ahead. A handle that holds a fill's buffer keeps it as it
+    // was read (a refill then reads into a fresh one), so a count and a place in the buffer
+    // name the same bytes for as long as the handle holds it.
+    uint64_t readAheadFill() const { return m_raFill; }
+    // Where the records of the current fill end.
+    const char* readAheadEnd() const {
+        return m_ra ? m_ra->data() + size_t(m_raCount) * size_t(m_layout.recordLen) : nullptr;
+    }
     // Forgets every record kept in memory: the read-ahead and the chunks of a held table.
     void dropReadAhead() {
         m_raCount = 0;
@@ -177,6 +185,7 @@ private:
     long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;
     long m_raFirst = 0, m_raCount = 0;
+    uint64_t m_raFill = 0;
     long m_raNext = 0;      // the record after the last fill's, while a walk may go on
     size_t m_raBytes = 0;   // the last fill's size
 };

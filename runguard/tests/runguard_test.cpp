@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <csignal>
 #include <string>
 #include <unistd.h>
@@ -36,6 +37,24 @@ protected:
 // child of one must not answer for the other.
 std::string Unique(const char* stem) { return stem + std::to_string(getpid()); }
 
+// posix_spawn returns before the child has run exec, and until then the child still bears
+// this program's arguments: wait until it stands under its own name.
+void AwaitExec(pid_t child, const std::string& argv0) {
+    const std::string path = "/proc/" + std::to_string(child) + "/cmdline";
+    for (int i = 0; i < 5000; ++i) {
+        std::string cmdline;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[256];
+            const size_t n = std::fread(buf, 1, sizeof buf, f);
+            std::fclose(f);
+            cmdline.assign(buf, n);
+        }
+        if (cmdline.compare(0, argv0.size() + 1, argv0 + '\0') == 0) return;
+        usleep(1000);
+    }
+    ADD_FAILURE() << "the child never ran exec";
+}
+
 std::string Upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -48,6 +67,7 @@ TEST_F(RunGuard, FindsAChildByItsFirstArgumentInAnyCaseWithOrWithoutExe) {
     char* argv[] = {name.data(), seconds, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    AwaitExec(child, name);
     EXPECT_NE(check(word.c_str()), 0);
     EXPECT_NE(check((Upper(word) + ".EXE").c_str()), 0);
     EXPECT_NE(check(("Win" + word.substr(3)).c_str()), 0);
@@ -65,6 +85,7 @@ TEST_F(RunGuard, AProgramStartedWithItsExeNameCountsWithout) {
     char* argv[] = {name.data(), seconds, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    AwaitExec(child, name);
     EXPECT_NE(check(word.c_str()), 0);
     EXPECT_NE(check(("Win" + word.substr(3) + ".exe").c_str()), 0);
     kill(child, SIGKILL);

@@ -198,27 +198,30 @@ void runSize(long n) {
     {
         FIELD4* amount = d4field(d, "AMOUNT");
         d4tagSelect(d, nullptr);
-        // Best of three for each, as for read() below: on a loaded machine one run measures
-        // the other processes as much as the walk.
+        // Best of five for each, and each in a run of its own: on a loaded machine one walk
+        // measures the other processes as much as itself, and a walk that came right after
+        // another reader's would start with that reader's pages in the processor's cache.
         double sum = 0;
         e = s = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             auto t0 = Clock::now();
             for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) sum += f4double(amount);
             e = std::min(e, since(t0));
+        }
+        for (int run = 0; run < 5; ++run) {
             sqlite3_stmt* q = nullptr;
             sqlite3_prepare_v2(db, "SELECT amount FROM t", -1, &q, nullptr);
-            t0 = Clock::now();
+            auto t0 = Clock::now();
             while (sqlite3_step(q) == SQLITE_ROW) sum -= sqlite3_column_double(q, 0);
             s = std::min(s, since(t0));
             sqlite3_finalize(q);
         }
         line("sequential read", n, e, s);
         if (sum != 0) std::fprintf(stderr, "sums differ by %f\n", sum);
-        // The floor: the same bytes with plain read() calls of 1 MB, best of three.
+        // The floor: the same bytes with plain read() calls of 1 MB, best of five.
         double plain = 1e9;
         std::vector<char> buf(1 << 20);
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             int fd = ::open((r.dir + "/plain.dbf").c_str(), O_RDONLY);
             auto p0 = Clock::now();
             while (::read(fd, buf.data(), buf.size()) > 0) {

@@ -90,10 +90,60 @@ TEST(NumberPlan, NoPlanWhereSixteenBytesDoNotFitOrTheDigitsAreNotExact) {
 TEST(NumberPlan, BytesOutsideTheFieldAreNeverRead) {
     const NumberPlan plan = planNumber(10, 8, 2, 18);
     if (!plan.usable) GTEST_SKIP() << "no SSSE3";
-    for (const char* before : {"##########", "1234567890", "---------.", "          "}) {
-        std::string rec = std::string(before) + "  -12.50";
-        double v = 0;
-        ASSERT_TRUE(readPlannedNumber(plan, rec.data(), v)) << before;
-        EXPECT_EQ(v, -12.5) << before;
+    // A '-' as the last byte before the field is another field's: it never signs a number
+    // whose digits fill its own.
+    for (const char* before : {"##########", "1234567890", "---------.", "          ", "#########-"}) {
+        for (auto [field, value] : {std::pair{"  -12.50", -12.5}, {"12345.50", 12345.5}, {"-2345.50", -2345.5}}) {
+            const std::string rec = std::string(before) + field;
+            double v = 0;
+            ASSERT_TRUE(readPlannedNumber(plan, rec.data(), v)) << before << field;
+            EXPECT_EQ(v, value) << before << field;
+            EXPECT_EQ(std::signbit(v), value < 0) << before << field;
+        }
     }
+}
+
+// A walk reads a field of many records at once: each value must be the planned read's for its
+// record, bit for bit, and a NaN wherever the planned read refuses (the record then goes to
+// the general parse). Counts that are not a multiple of eight, strides of every kind, fields
+// at the record's start and end.
+TEST(NumberPlan, AColumnReadsEveryRecordAsThePlannedReadDoes) {
+    std::mt19937_64 rng(9);
+    const char alphabet[] = "0123456789     --..+x";
+    long compared = 0;
+    for (int len = 1; len <= 16; ++len) {
+        for (int dec : {0, 1, 2, 4}) {
+            for (auto [offset, tail] : {std::pair{1, 0}, {0, 3}, {3, 70}, {17, 1}}) {
+                const int recordLen = std::max(16, offset + len + tail);
+                const NumberPlan plan = planNumber(offset, len, dec, recordLen);
+                if (!plan.usable) continue;
+                const size_t count = 8 * (1 + rng() % 6) + rng() % 8;
+                std::string bytes(count * size_t(recordLen), '#');
+                for (char& c : bytes) c = alphabet[rng() % (sizeof alphabet - 1)];
+                std::string field(size_t(len), ' ');
+                for (size_t r = 0; r < count; ++r) {
+                    if (rng() % 3 != 0) {
+                        const double v = double(int64_t(rng() % 2000000001ULL) - 1000000000LL) / std::pow(10.0, double(rng() % 6));
+                        if (!formatNumeric(std::fmod(v, std::pow(10.0, double(len - dec - 1))), len, dec, field.data()))
+                            continue;
+                        bytes.replace(r * size_t(recordLen) + size_t(offset), field.size(), field);
+                    }
+                }
+                std::vector<double> column(count);
+                readPlannedColumn(plan, bytes.data(), size_t(recordLen), count, column.data());
+                for (size_t r = 0; r < count; ++r) {
+                    double one = 0;
+                    const std::string text = bytes.substr(r * size_t(recordLen) + size_t(offset), size_t(len));
+                    if (readPlannedNumber(plan, bytes.data() + r * size_t(recordLen), one)) {
+                        EXPECT_EQ(std::memcmp(&one, &column[r], sizeof one), 0)
+                            << len << "," << dec << " [" << text << "] " << one << " " << column[r];
+                    } else {
+                        EXPECT_TRUE(std::isnan(column[r])) << len << "," << dec << " [" << text << "] " << column[r];
+                    }
+                    ++compared;
+                }
+            }
+        }
+    }
+    if (planNumber(1, 12, 2, 40).usable) EXPECT_GT(compared, 5000);
 }

@@ -195,6 +195,105 @@ TEST_F(TableTest, AWalkReadsInPlaceAndEveryHandleKeepsItsRecord) {
     d4close(a);
 }
 
+// A walk reads a field of the records read ahead all at once. Whatever changes on the way
+// reads as it now stands: a record written at once by another handle, with a record lock or
+// under the table lock, a change waiting in a transaction, another process's change read
+// again after a move back. Texts
+// the fast read cannot take go to the general parse, and a '-' ending the field before a
+// number that fills its own never signs it.
+TEST_F(TableTest, AWalkReadsEveryNumberAsItNowStands) {
+    static const FIELD4INFO fields[] = {{"CODE", 'C', 3, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"QTY", 'N', 1, 0, 0},
+                                        {nullptr, 0, 0, 0, 0}};
+    DATA4* a = create("cols.dbf", fields);
+    ASSERT_NE(a, nullptr);
+    constexpr long kRecords = 20000;  // 17 bytes each: several fills of the read-ahead
+    std::vector<double> amount(kRecords + 1);
+    const std::pair<const char*, double> odd[] = {{"            ", 0},     {"       -0.00", -0.0}, {"   12.5     ", 12.5},
+                                                  {"    1.5e3   ", 1500},  {"   -  12.00 ", 0},    {"12345678.123", 12345678.123},
+                                                  {"999999999.99", 999999999.99}};
+    ASSERT_EQ(d4lockAll(a), 0);
+    for (long r = 1; r <= kRecords; ++r) {
+        ASSERT_EQ(d4appendStart(a, 0), 0);
+        d4blank(a);
+        f4assign(d4field(a, "CODE"), "ab-");
+        f4assignLong(d4field(a, "QTY"), r % 10);
+        amount[size_t(r)] = double(r) / 4;
+        if (r % 97 == 0) {
+            const auto& [text, value] = odd[size_t(r / 97) % std::size(odd)];
+            std::memcpy(f4ptr(d4field(a, "AMOUNT")), text, 12);
+            amount[size_t(r)] = value;
+        } else {
+            f4assignDouble(d4field(a, "AMOUNT"), amount[size_t(r)]);
+        }
+        ASSERT_EQ(d4append(a), 0);
+    }
+    ASSERT_EQ(d4unlock(a), 0);
+    // a stands on the record before the walk comes near, so that only the change itself can
+    // tell the walk's read-ahead that a record moved on.
+    auto assign = [&](double v) {
+        f4assignDouble(d4field(a, "AMOUNT"), v);
+        amount[size_t(d4recNo(a))] = v;
+        ASSERT_EQ(d4flush(a), 0);
+    };
+
+    DATA4* b = d4open(&m_e.cb, path("cols.dbf").c_str());
+    ASSERT_NE(b, nullptr);
+    FIELD4* bAmount = d4field(b, "AMOUNT");
+    FIELD4* bQty = d4field(b, "QTY");
+    long wrong = 0, seen = 0;
+    auto walkTo = [&](long last) {
+        while (d4recNo(b) < last) {
+            ASSERT_EQ(d4skip(b, 1), 0);
+            const long r = d4recNo(b);
+            const double v = f4double(bAmount);
+            wrong += std::memcmp(&v, &amount[size_t(r)], sizeof v) != 0;
+            wrong += f4double(bQty) != double(r % 10);
+            ++seen;
+        }
+    };
+    ASSERT_EQ(d4top(b), 0);
+    walkTo(1000);
+    ASSERT_EQ(d4go(a, 1500), 0);
+    assign(-1);  // written at once
+    walkTo(3000);
+    ASSERT_EQ(d4lockAll(a), 0);  // under the table lock, which keeps the read-ahead
+    ASSERT_EQ(d4go(a, 3500), 0);
+    walkTo(3100);
+    assign(-2);
+    ASSERT_EQ(d4go(a, 3600), 0);
+    assign(-3);
+    walkTo(4000);
+    ASSERT_EQ(d4unlock(a), 0);
+    // In a transaction the change waits in memory, and this connection reads it. The record
+    // is locked beforehand, so writing it takes no new lock.
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    ASSERT_EQ(d4go(a, 6500), 0);
+    ASSERT_EQ(d4lock(a, 6500), 0);
+    walkTo(6000);
+    assign(-4);
+    walkTo(7000);
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    ASSERT_EQ(d4go(b, 7999), 0);  // a fill that starts at 8000
+    walkTo(9000);
+    ASSERT_EQ(runChild([&] {
+                  Engine other;
+                  DATA4* o = d4open(&other.cb, path("cols.dbf").c_str());
+                  if (!o || d4go(o, 8500) != 0) return 1;
+                  f4assignDouble(d4field(o, "AMOUNT"), -5);
+                  return d4close(o) == 0 ? 0 : 2;
+              }),
+              0);
+    amount[8500] = -5;
+    // Back to where that fill began: read afresh into the same buffer, each record where it
+    // stood before.
+    ASSERT_EQ(d4go(b, 7999), 0);
+    walkTo(kRecords);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(seen, 6999 + 1001 + (kRecords - 7999));
+    d4close(b);
+    d4close(a);
+}
+
 TEST_F(TableTest, FieldAssignment) {
     static const FIELD4INFO fields[] = {{"C", 'C', 5, 0, 0}, {"N", 'N', 8, 2, 0}, {"I", 'N', 4, 0, 0},
                                         {"L", 'L', 1, 0, 0}, {"D", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
