@@ -29,7 +29,6 @@ struct FIELD4 {
     const char* columnBase = nullptr;  // the first decoded record's bytes
     long columnFirst = 0;              // its record number
     size_t columnCount = 0;
-    size_t columnStride = 0;
     uint64_t columnFill = 0;
     long lastRead = 0;  // the record and fill of the last planned read, to tell a walk
     uint64_t lastFill = 0;
@@ -46,7 +45,6 @@ struct DATA4 {
     const char* view = nullptr;
     std::shared_ptr<const std::vector<char>> viewHold;
     uint64_t viewFill = 0;  // which fill of the read-ahead `view` was served from
-    const char* viewEnd = nullptr;  // where that fill's records end
     long recNo = 0;
     bool eof = true;
     bool bof = true;

@@ -174,17 +174,17 @@ constexpr size_t kColumnLeast = 16;
 // at each of them and never starts one.
 [[gnu::noinline]] void startColumn(FIELD4* f) {
     const DATA4* d = f->data;
+    const std::vector<char>* held = d->viewHold.get();
     const size_t len = d->record.size();
-    const auto at = reinterpret_cast<uintptr_t>(d->view), end = reinterpret_cast<uintptr_t>(d->viewEnd);
-    if (len == 0 || end <= at) return;
-    const size_t count = (end - at) / len;
+    // Slots past the fill's last record are read too, and never served: no view points there.
+    if (!held || len == 0 || d->view < held->data() || d->view >= held->data() + held->size()) return;
+    const size_t count = size_t(held->data() + held->size() - d->view) / len;
     if (count < kColumnLeast) return;
     f->column.resize(count);
     readPlannedColumn(f->number, d->view, len, count, f->column.data());
     f->columnBase = d->view;
     f->columnFirst = d->recNo;
     f->columnCount = count;
-    f->columnStride = len;
     f->columnFill = d->viewFill;
 }
 
@@ -208,7 +208,7 @@ double f4double(FIELD4* f) {
     if (!f) return 0;
     const DATA4* d = f->data;
     if (const size_t i = size_t(d->recNo - f->columnFirst); i < f->columnCount && f->columnFill == d->viewFill &&
-                                                             d->view == f->columnBase + i * f->columnStride) {
+                                                             d->view == f->columnBase + i * d->record.size()) {
         if (const double v = f->column[i]; v == v) return v;
     }
     return plannedDouble(f);

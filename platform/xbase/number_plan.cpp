@@ -40,6 +40,11 @@ namespace {
 
 constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
 
+void columnOneByOne(const NumberPlan& p, const char* first, size_t stride, size_t count, double* out) {
+    for (size_t i = 0; i < count; ++i)
+        if (!readPlannedNumber(p, first + i * stride, out[i])) out[i] = kRefused;
+}
+
 // Bit masks of the sixteen bytes, four records to a 64-bit word (16 bits each).
 uint64_t fourTimes(uint32_t m) {
     const uint64_t x = m & 0xffffu;
@@ -106,8 +111,7 @@ uint64_t anyOfSixteen(uint64_t x) {
         v = _mm512_mask_mov_pd(v, __mmask8(refused), _mm512_set1_pd(kRefused));
         _mm512_storeu_pd(out + i, v);
     }
-    for (; i < count; ++i)
-        if (!readPlannedNumber(p, first + i * stride, out[i])) out[i] = kRefused;
+    columnOneByOne(p, first + i * stride, stride, count - i, out + i);
 }
 
 bool wideColumns() {
@@ -121,8 +125,7 @@ bool wideColumns() {
 
 void readPlannedColumn(const NumberPlan& p, const char* first, size_t stride, size_t count, double* out) {
     if (wideColumns()) return columnWide(p, first, stride, count, out);
-    for (size_t i = 0; i < count; ++i)
-        if (!readPlannedNumber(p, first + i * stride, out[i])) out[i] = kRefused;
+    columnOneByOne(p, first, stride, count, out);
 }
 #else
 void readPlannedColumn(const NumberPlan&, const char*, size_t, size_t count, double* out) {

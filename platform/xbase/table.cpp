@@ -170,7 +170,6 @@ int goData(DATA4* d, long recNo, bool sequential) {
         if (at) {
             d->view = at;
             d->viewFill = t.readAheadFill();
-            d->viewEnd = t.readAheadEnd();
         } else if (rc == 0) rc = t.readSequential(recNo, d->record.data());
     } else {
         rc = t.readRecord(recNo, d->record.data());

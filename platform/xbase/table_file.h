@@ -67,10 +67,6 @@ public:
     // was read (a refill then reads into a fresh one), so a count and a place in the buffer
     // name the same bytes for as long as the handle holds it.
     uint64_t readAheadFill() const { return m_raFill; }
-    // Where the records of the current fill end.
-    const char* readAheadEnd() const {
-        return m_ra ? m_ra->data() + size_t(m_raCount) * size_t(m_layout.recordLen) : nullptr;
-    }
     // Forgets every record kept in memory: the read-ahead and the chunks of a held table.
     void dropReadAhead() {
         m_raCount = 0;
