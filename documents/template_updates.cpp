@@ -159,10 +159,8 @@ TemplateUpdateLimits g_limits;
 
 CString SizeText(int64_t bytes) {
     CString text;
-    if (bytes % (int64_t(1) << 20) == 0)
-        text.Format("%lld MB", static_cast<long long>(bytes >> 20));
-    else
-        text.Format("%lld bytes", static_cast<long long>(bytes));
+    if (bytes % (int64_t(1) << 20) == 0) text.Format("%lld MB", static_cast<long long>(bytes >> 20));
+    else text.Format("%lld bytes", static_cast<long long>(bytes));
     return text;
 }
 
@@ -370,7 +368,8 @@ bool DownloadTemplateUpdates(CSettlementDoc& doc, int build) {
     if (listed != UTE_SUCCESS) {
         progress.reset();
         CString message = "Unable to check if any new Letter Templates to download!";
-        if (listed == UTE_TOO_LARGE) message += "\n\nThe update list is larger than " + SizeText(limits.listBytes) + ".";
+        if (listed == UTE_TOO_LARGE)
+            message += "\n\nThe update list is larger than " + SizeText(limits.listBytes) + ".";
         ShowMessageBox(message, MB_OK);
         return true;
     }
@@ -427,8 +426,8 @@ bool DownloadTemplateUpdates(CSettlementDoc& doc, int build) {
         }
         if (got != UTE_SUCCESS) {
             fail(line.name, got == UTE_TOO_LARGE ? "larger than " + SizeText(limits.templateBytes)
-                            : got == UTE_TIMEOUT  ? CString("the download took too long")
-                                                  : CString("it could not be fetched"));
+                            : got == UTE_TIMEOUT ? CString("the download took too long")
+                                                 : CString("it could not be fetched"));
             continue;
         }
         if (http.GetLastBodySize() == 0 || crc != line.checksum) {

@@ -50,10 +50,8 @@ public:
     void StepIt() override { SetPos(m_pos + m_step); }
     void Hide() override { m_window.Hide(); }
     bool Cancelled() override {
-        if (mfc::ui::manualMode())
-            mfc::ui::runPostedMessages();
-        else if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+        if (mfc::ui::manualMode()) mfc::ui::runPostedMessages();
+        else if (QCoreApplication::instance()) QCoreApplication::processEvents();
         return m_window.cancelled;
     }
 

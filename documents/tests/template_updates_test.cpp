@@ -190,7 +190,7 @@ protected:
         const std::string copy = office.home.path("office/scratch/" + name);
         slow.drip = [this, copy, seen = false](size_t sent) mutable {
             for (int waited = 0; sent > 0 && waited < 10000; ++waited) {
-                struct stat st{};
+                struct stat st {};
                 const bool there = ::stat(copy.c_str(), &st) == 0;
                 if (!there && seen) return false;
                 if (there && size_t(st.st_size) >= sent) break;
@@ -401,8 +401,9 @@ TEST_F(TemplateUpdates, TemplatesAndListsPastTheirSizeAreRefused) {
     boxes.Clear();
     List("// " + std::string(398, '-') + "\n");  // 401 bytes
     DownloadTemplateUpdates(*doc, 79);
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"Unable to check if any new Letter Templates to download!\n\nThe update list "
-                                             "is larger than 400 bytes."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<CString>{"Unable to check if any new Letter Templates to download!\n\nThe update list "
+                                    "is larger than 400 bytes."}));
     EXPECT_FALSE(Exists(office.home.path("office/scratch/Updates.txt")));
 }
 
@@ -423,8 +424,10 @@ TEST_F(TemplateUpdates, ALineWithoutAChecksumOrAnEmptyDownloadInstallsNothing) {
         boxes.Clear();
         List(std::string(c.line) + "\r\n");
         DownloadTemplateUpdates(*doc, 79);
-        EXPECT_EQ(Boxes(), (std::vector<CString>{CString("\nThe following Documents could not be downloaded\n\nLetter.dot - ") +
-                                                 c.why + "\n\nA backup of the old documents was placed in S:\\Release\\Backup_79"}))
+        EXPECT_EQ(
+            Boxes(),
+            (std::vector<CString>{CString("\nThe following Documents could not be downloaded\n\nLetter.dot - ") +
+                                  c.why + "\n\nA backup of the old documents was placed in S:\\Release\\Backup_79"}))
             << c.line;
         EXPECT_EQ(Read(Template("Letter.dot")), "the office's letter") << c.line;
         EXPECT_EQ(ModifiedSeconds(Template("Letter.dot")), kStamp) << c.line;
@@ -511,10 +514,11 @@ TEST_F(TemplateUpdates, CancelOnTheProgressWindowStopsTheUpdate) {
     DownloadTemplateUpdates(*doc, 79);
 
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"The following Documents were downloaded\n\nFirst.dot\n\nThe following "
-                                             "Documents could not be downloaded\n\nSlow.dot - cancelled\n\nThe update was "
-                                             "cancelled before the end of the list.\n\nA backup of the old documents "
-                                             "was placed in S:\\Release\\Backup_79"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<CString>{"The following Documents were downloaded\n\nFirst.dot\n\nThe following "
+                                    "Documents could not be downloaded\n\nSlow.dot - cancelled\n\nThe update was "
+                                    "cancelled before the end of the list.\n\nA backup of the old documents "
+                                    "was placed in S:\\Release\\Backup_79"}));
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/First.dot",
                                                    "/Release/Build79/Slow.dot"}));
     EXPECT_FALSE(Exists(Template("Slow.dot")));
@@ -529,11 +533,13 @@ TEST_F(TemplateUpdates, ANameWithCodePageLettersIsFetchedByItsBytes) {
 
     DownloadTemplateUpdates(*doc, 79);
 
-    EXPECT_EQ(Targets(), (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/Caf%E9%20Contract.dot"}));
+    EXPECT_EQ(Targets(),
+              (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/Caf%E9%20Contract.dot"}));
     EXPECT_EQ(Read(Template(onDisk)), "menu");
     EXPECT_TRUE(ReadOnly(Template(onDisk)));
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"The following Documents were downloaded\n\n" + CString(name.c_str()) +
-                                             "\n\nA backup of the old documents was placed in S:\\Release\\Backup_79"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<CString>{"The following Documents were downloaded\n\n" + CString(name.c_str()) +
+                                    "\n\nA backup of the old documents was placed in S:\\Release\\Backup_79"}));
 }
 
 TEST_F(TemplateUpdates, HttpsTrustsOnlyTheNamedAuthority) {

@@ -191,8 +191,7 @@ int CUT_HTTPClient::GET(const char* url, const char* localFile) {
     m_lastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     int result = UTE_SUCCESS;
-    if (failure != UTE_SUCCESS)
-        result = failure;
+    if (failure != UTE_SUCCESS) result = failure;
     else if (error == QNetworkReply::AuthenticationRequiredError || error == QNetworkReply::ProxyAuthenticationRequiredError)
         result = UTE_AUTH_REQUIRED;
     else if (m_lastStatus != 0 && (m_lastStatus < 200 || m_lastStatus > 299))

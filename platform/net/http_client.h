@@ -14,17 +14,17 @@
 
 enum : int {
     UTE_SUCCESS = 0,
-    UTE_ERROR = 1,                // the request could not be completed (connection, TLS, protocol)
-    UTE_PARAMETER_TOO_LONG = 2,   // a proxy host over kMaxProxyHost characters
-    UTE_BAD_URL = 3,              // not an http or https address
-    UTE_FILE_OPEN_ERROR = 4,      // the local file cannot be written
-    UTE_HTTP_STATUS = 5,          // the server answered, but not with 2xx
-    UTE_TIMEOUT = 6,              // no end within the time allowed
-    UTE_NO_EVENT_LOOP = 7,        // the thread has no Qt application to run the request on
-    UTE_CA_FILE = 8,              // the named CA file holds no certificate
-    UTE_AUTH_REQUIRED = 9,        // a login was asked for and not given
-    UTE_TOO_LARGE = 10,           // the body is larger than the size allowed
-    UTE_CANCELLED = 11,           // the caller's keep-going check said stop
+    UTE_ERROR = 1,               // the request could not be completed (connection, TLS, protocol)
+    UTE_PARAMETER_TOO_LONG = 2,  // a proxy host over kMaxProxyHost characters
+    UTE_BAD_URL = 3,             // not an http or https address
+    UTE_FILE_OPEN_ERROR = 4,     // the local file cannot be written
+    UTE_HTTP_STATUS = 5,         // the server answered, but not with 2xx
+    UTE_TIMEOUT = 6,             // no end within the time allowed
+    UTE_NO_EVENT_LOOP = 7,       // the thread has no Qt application to run the request on
+    UTE_CA_FILE = 8,             // the named CA file holds no certificate
+    UTE_AUTH_REQUIRED = 9,       // a login was asked for and not given
+    UTE_TOO_LARGE = 10,          // the body is larger than the size allowed
+    UTE_CANCELLED = 11,          // the caller's keep-going check said stop
 };
 
 class CUT_HTTPClient {

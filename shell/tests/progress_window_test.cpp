@@ -45,9 +45,9 @@ TEST(ProgressWindow, ItsCancelIsSeenByTheWork) {
 
         CWnd* wnd = CWnd::FromHandle(window);
         if (queued)  // as while the work runs: the click waits in the queue until it is let run
-            wnd->PostMessage(WM_COMMAND, MAKEWPARAM(10, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, 10)));
-        else
-            mfc::testing::Dialog(wnd, ui).Click(10);
+            wnd->PostMessage(WM_COMMAND, MAKEWPARAM(10, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(::GetDlgItem(window, 10)));
+        else mfc::testing::Dialog(wnd, ui).Click(10);
         EXPECT_TRUE(progress->Cancelled());
         EXPECT_FALSE(::IsWindowVisible(window));
         EXPECT_TRUE(progress->Cancelled()) << "it stays cancelled";

@@ -165,7 +165,7 @@ TEST_F(HttpClient, TheBodyReachesTheFileAsItArrives) {
     std::string pieces;
     client.SetBodyObserver([&](const char* data, size_t size) {
         pieces.append(data, size);
-        struct stat st{};
+        struct stat st {};
         if (pieces.size() == half) inFileEarly = ::stat(dir.file("s").c_str(), &st) == 0 && size_t(st.st_size) == half;
         std::lock_guard lock(mutex);
         seen = pieces.size();
@@ -211,7 +211,7 @@ HttpReply Dripping(win::FakeClock& clock, const std::string& file, std::atomic<s
     HttpReply slow = Reply(200, std::string(100000, 'x'));
     slow.drip = [&clock, &dripped, file, seen = false](size_t sent) mutable {
         for (int waited = 0; sent > 0 && waited < 10000; ++waited) {
-            struct stat st{};
+            struct stat st {};
             const bool there = ::stat(file.c_str(), &st) == 0;
             if (!there && seen) return false;
             if (there && size_t(st.st_size) >= sent) break;
