@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(MailServer, TheServerGetsTheEnvelopeTheTextAndEachAttachmentByteForByte) {
-    SmtpServer server("office@demo.example", "p\xE4ss word");
+    SmtpServer server("office@demo.example", "p\xC3\xA4ss word");  // the password goes as UTF-8
     mail::setOutgoingServer(serverAt(server.port(), "office@demo.example", "p\xE4ss word"));
     std::vector<win::LaunchRequest> launched;
     win::ScopedLaunchRecorder launches([&](const win::LaunchRequest& r) {
