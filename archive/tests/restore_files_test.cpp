@@ -215,11 +215,10 @@ TEST_F(MailFiles, WithNoServerAndNoMailProgramTheMessageSaysWhatFailed) {
     for (const char* name : {"MAILER", "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
                              "DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "NORVA_SHELL_SETTINGS"})
         env.Unset(name);
-    const std::string empty = o.Native("T:\Backup");
+    const std::string empty = o.Native("T:\\NoDesktop");
+    fs::create_directories(empty);
     env.Set("XDG_DATA_DIRS", empty);
     env.Set("XDG_CONFIG_DIRS", empty);
-    env.Set("XDG_DATA_HOME", empty);
-    env.Set("XDG_CONFIG_HOME", empty);
     win::reloadShellSettings();
     RunEmail([](mfc::testing::Dialog& d) { d.Type(1504, "a@example.org").Select(1864, 0).Ok(); });
     ASSERT_EQ(o.boxes.Texts().size(), 1u);

@@ -262,6 +262,8 @@ mail::OutgoingServer OfficeMailServer(const CSettlementDoc& doc, DATA4* setup) {
     };
     mail::OutgoingServer server;
     server.host = text("SEC1DRAFT").str();
+    // SEC1DRAFT once named the draft printer; a name with a blank is no host.
+    if (server.host.find(' ') != std::string::npos) server.host.clear();
     server.port = atoi(text("SEC2BIN"));
     server.user = text("SEC2DRAFT").str();
     // Only the protected form counts: a value that does not reveal is no password.

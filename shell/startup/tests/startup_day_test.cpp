@@ -188,6 +188,9 @@ TEST_F(WorkingDay, TheSetupsSmtpDetailsBecomeTheMailLayersServer) {
     EXPECT_EQ(server.port, 0);
     EXPECT_EQ(server.user, "mailer");
     EXPECT_EQ(server.password, "");
+    Setup({{"LastDate", "20140203"}, {"SEC1DRAFT", "Draft One"}});
+    EXPECT_TRUE(shell::PrepareWorkingDay(*doc, services));
+    EXPECT_EQ(mail::outgoingServer().host, "");
     mail::setOutgoingServer({});
 }
 
