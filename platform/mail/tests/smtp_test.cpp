@@ -168,6 +168,21 @@ TEST_F(MailServer, TheServerGetsTheEnvelopeTheTextAndEachAttachmentByteForByte) 
     }
 }
 
+TEST_F(MailServer, ALineBreakInTheSubjectOrANameStartsNoHeader) {
+    SmtpServer server;
+    mail::setOutgoingServer(serverAt(server.port()));
+    ASSERT_TRUE(mail::send({"Data\r\nBcc: evil@x.au", "B",
+                            {{mail::RecipientKind::To, "Office\r\nBcc: evil@x.au", "a@x.au"}}, {}}))
+        << mail::lastFailure();
+    const std::vector<SmtpMessage> seen = server.messages();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].recipients, std::vector<std::string>{"a@x.au"});
+    const Entity mailed = parseEntity(seen[0].data);
+    EXPECT_EQ(mailed.headers.count("bcc"), 0u);
+    EXPECT_EQ(mailed.headers.at("subject"), "Data  Bcc: evil@x.au");
+    EXPECT_EQ(mailed.headers.at("to"), "<a@x.au>");
+}
+
 TEST_F(MailServer, TheLogInGoesOverStartTlsWhereTheServerOffersIt) {
     SmtpServer server(net::testing::LoopbackIdentity(), "office", "secret");
     mail::OutgoingServer settings = serverAt(server.port(), "office", "secret");
