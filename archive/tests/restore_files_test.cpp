@@ -129,6 +129,23 @@ TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIn
     checkIndexes();
 }
 
+// The "..." button by the mouse opens the folder chooser at the folder in the box.
+TEST_F(RestoreFiles, TheFolderChooserOpensAtTheBoxsFolder) {
+    std::vector<CString> opened;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
+        opened.push_back(r.initialFolder);
+        return false;
+    });
+    ui.OnDialog<CRestoreFiles>([](mfc::testing::Dialog& d, CRestoreFiles&) {
+        d.SetText(1363, "T:\\Backup").MouseClick(1230);
+        EXPECT_EQ(d.Text(1363), "T:\\Backup") << "a cancelled choice changes nothing";
+        d.Cancel();
+    });
+    CRestoreFiles dialog(*o.doc);
+    dialog.DoModal();
+    EXPECT_EQ(opened, std::vector<CString>{"T:\\Backup"});
+}
+
 class MailFiles : public RestoreFiles {
 protected:
     void SetUp() override {
