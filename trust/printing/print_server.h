@@ -12,11 +12,11 @@
 //    brackets each run.
 // 4. At most kMaxPrintHandlers connection handlers live at once, and kMaxPrintPeerHandlers
 //    for one peer address; a further connection is closed at once.
-// 6. A connection that has not sent a whole line within the line deadline (5 s) is closed
-//    without an answer, so that idle connections cannot hold the handlers.
 // 5. After StopListening/EndConnections no connection is accepted and idle handlers end
 //    within one wait slice; a running run completes and is answered first. The thread's
 //    Join returns when the accept thread and every handler have ended.
+// 6. A connection that has not sent a whole line within the line deadline (5 s) is closed
+//    without an answer, so that idle connections cannot hold the handlers.
 #pragma once
 
 #include "shell/print_process.h"
