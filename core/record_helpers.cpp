@@ -11,6 +11,7 @@
 #include "platform/xbase/xbase.h"
 
 #include <cstdio>
+#include <string>
 #include <memory>
 
 namespace {
@@ -19,8 +20,24 @@ namespace {
 CString CsvValue(CString value) {
     value.Replace("\r\n", " - ");
     value.Replace("\n", " - ");
+    value = CsvTextValue(value);
     value.Replace("\"", "\"\"");
     return "\"" + value + "\",";
+}
+
+// An optional sign, digits with thousands commas, an optional fraction: what the program
+// writes for an amount.
+bool PlainNumber(const std::string& s) {
+    size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') digits = true;
+        else if (c == ',' && digits && !point) continue;
+        else if (c == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
 }
 
 CString Upper(const char* text) {
@@ -30,6 +47,12 @@ CString Upper(const char* text) {
 }
 
 }  // namespace
+
+CString CsvTextValue(const CString& value) {
+    const std::string s = value.str();
+    if (s.empty() || std::string("=+-@\t\r").find(s[0]) == std::string::npos || PlainNumber(s)) return value;
+    return "'" + value;
+}
 
 int ExportGridToCsv(const CString& path, const CsvGridSource& grid) {
     if (path.IsEmpty()) return 1;
@@ -56,7 +79,8 @@ int ExportGridToCsv(const CString& path, const CsvGridSource& grid) {
 void AppendCsvPair(CString& firstLine, CString& secondLine, const CString& firstValue, const CString& secondValue) {
     // Quotes inside a value are doubled, so that a reader keeps the value whole.
     auto append = [](CString& line, const CString& text) {
-        CString value = TrimBoth(text);
+        // Guarded after the trim, which would take away a leading tab that defused it.
+        CString value = CsvTextValue(TrimBoth(text));
         if (value.Find('"') >= 0) value.Replace("\"", "\"\"");
         line += '"';
         line += value;

@@ -21,12 +21,19 @@ public:
     virtual CString ItemText(int record, int item) const = 0;
 };
 
+// A value as every CSV writer puts it in a file a spreadsheet opens: one that begins with
+// = + - @, a tab or a CR gets a leading "'", so that it is read as text and never as a
+// formula. A plain number ("-1,234.50") is no formula and stays as it is.
+CString CsvTextValue(const CString& value);
+
 // Writes the grid as CSV with CR/LF line ends: the captions, then one line per record, each
-// value quoted and followed by a comma; line breaks in a value become " - " and quotes in
-// it are doubled. 0 written, 1 empty path, 2 the file cannot be created. Replaces a file.
+// value quoted and followed by a comma; line breaks in a value become " - ", quotes in it
+// are doubled, then CsvTextValue. 0 written, 1 empty path, 2 the file cannot be created.
+// Replaces a file.
 int ExportGridToCsv(const CString& path, const CsvGridSource& grid);
 
-// Appends each value, trimmed and with its quotes doubled, as "\"value\"," to its line.
+// Appends each value, trimmed, guarded by CsvTextValue and with its quotes doubled, as
+// "\"value\"," to its line.
 void AppendCsvPair(CString& firstLine, CString& secondLine, const CString& firstValue, const CString& secondValue);
 
 // 1 when the table is open and has a field of that name (compared in capitals), else 0.

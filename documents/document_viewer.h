@@ -15,7 +15,9 @@ int ViewerAccessLevel(WORD miscRights);
 
 // The viewer's command line for `path` (empty: the session's report PDF path). The program
 // path is collapsed on its own, so a program folder on a share keeps its "\\"; every run of
-// backslashes in the rest becomes one.
+// backslashes in the rest becomes one. No value can end its argument: a value ending in a
+// backslash has it doubled inside its quotes, a -docpath or -file value with a blank is
+// quoted, and a value holding a double quote gives an empty line (nothing is started).
 CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument);
 
 // Starts the viewer and returns at once; a viewer that cannot start is not reported.

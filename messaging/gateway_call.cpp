@@ -81,6 +81,9 @@ GatewayCall::GatewayCall()
     if (!soap) return;
     // The run-time's global table is empty, so the proxy kept it: this one replaces it.
     soap_set_namespaces(soap, m_table.data());
+    // Document/literal both ways: no id or href is written or followed. Not strict: the
+    // gateway's answers may carry children the client does not know, or lack the result.
+    soap_set_mode(soap, SOAP_XML_TREE);
     m_proxy.soap_endpoint_url = m_endpoint.c_str();
     soap->user = this;
     m_post = soap->fpost;

@@ -58,6 +58,7 @@ CString Upper(CString text) {
 }
 
 CString CsvValue(CString value) {
+    value = CsvTextValue(value);
     value.Replace("\"", "\"\"");
     return "\"" + value + "\"";
 }

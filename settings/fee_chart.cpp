@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "core/progress.h"
+#include "core/record_helpers.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/win/clock.h"
@@ -36,7 +37,7 @@ CString Dollars(double amount) {
     return point < 0 ? text : text.Left(point);
 }
 
-CString Quoted(const CString& text) { return "\"" + text + "\""; }
+CString Quoted(const CString& text) { return "\"" + CsvTextValue(text) + "\""; }
 
 CString JoinQuoted(const std::vector<CString>& values) {
     CString line;

@@ -10,6 +10,11 @@
 
 namespace titlecover {
 
+// The context's mode both ways. Texts travel as UTF-8 (the export converts them from and to
+// the caller's code page). The messages are document/literal: no id or href is written or
+// followed, and a reply that breaks the schema is refused whole.
+inline constexpr soap_mode kContextMode = SOAP_C_UTFSTRING | SOAP_XML_TREE | SOAP_XML_STRICT;
+
 // The price type when the reply gives no price; outside the four price types.
 inline constexpr int kNoPriceType = 7;
 inline constexpr int kMaxParties = 10;

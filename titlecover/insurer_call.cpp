@@ -1,6 +1,7 @@
 // The exchange with the insurer and the reading of its reply: see insurance_order.h.
 #include "titlecover/insurance_order.h"
 
+#include "core/file_helpers.h"
 #include "frwnRequestForInsuranceSoapProxy.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -87,10 +89,29 @@ private:
 
 bool IsHttps(const std::string& url) { return strncasecmp(url.c_str(), "https:", 6) == 0; }
 
-// The file-name part of a received name: whatever follows its last separator or drive colon.
+// The received name as a file of the folder: its directory part and a leading drive
+// dropped, the rest made safe as a file name (a colon further in no longer cuts it).
 std::string BareName(const std::string& name) {
-    size_t cut = name.find_last_of("\\/:");
-    return cut == std::string::npos ? name : name.substr(cut + 1);
+    size_t cut = name.find_last_of("\\/");
+    std::string bare = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (bare.size() >= 2 && std::isalpha(static_cast<unsigned char>(bare[0])) && bare[1] == ':') bare.erase(0, 2);
+    return SafeFileName(CString(bare)).str();
+}
+
+// Creates `folder` + `name` without replacing a file: a name already taken gets "_2", "_3" and
+// so on before its extension. The descriptor, or -1; `path` the name taken.
+int CreateNewFile(const std::string& folder, const std::string& name, std::string& path) {
+    const size_t dot = name.find_last_of('.');
+    const bool extension = dot != std::string::npos && dot > 0;
+    const std::string stem = extension ? name.substr(0, dot) : name, tail = extension ? name.substr(dot) : "";
+    for (int n = 1; n <= 999; ++n) {
+        path = folder + (n == 1 ? name : stem + "_" + std::to_string(n) + tail);
+        std::string native = win::toNativePath(path);
+        if (native.empty()) return -1;
+        int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 // Only a PDF is handed to the desktop: a name ending ".pdf" whose content is one. Anything
@@ -160,15 +181,13 @@ bool SaveAttachment(const std::string& documentFolder, const ns1__Attachment* at
     } else if (folder.back() != '/' && folder.back() != '\\') {
         folder += '/';
     }
-    std::string path = folder + name;
-    std::string native = win::toNativePath(path);
-    if (native.empty()) return false;
-    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string path;
+    int fd = CreateNewFile(folder, name, path);
     if (fd < 0) return false;
     bool written = WriteAll(fd, content.__ptr, static_cast<size_t>(content.__size));
     if (::close(fd) != 0) written = false;
     if (!written) return false;
-    if (IsPdf(name, content)) ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (IsPdf(path, content)) ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return true;
 }
 
@@ -184,9 +203,8 @@ Outcome SendOrder(const Connection& connection, const Order& order) {
 
     SigpipeHold hold;
     NamespaceTable table(SchemaNamespace());
-    // Texts travel as UTF-8 both ways; the export converts them from and to the caller's code page.
     // Its destructor frees the request and the reply, ends the context and closes the connection.
-    RequestForInsuranceSoapProxy proxy(SOAP_C_UTFSTRING);
+    RequestForInsuranceSoapProxy proxy(kContextMode);
 
     std::string caFile = CaFile();
     unsigned short tls = SOAP_SSL_DEFAULT | (caFile.empty() ? 0 : SOAP_SSL_NO_DEFAULT_CA_PATH);

@@ -5,6 +5,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
+#include "core/tests/support/spreadsheet_import.h"
 #include "core/user_message.h"
 #include "platform/win/csv_reader.h"
 #include "platform/xbase/xbase.h"
@@ -103,6 +104,54 @@ TEST_F(RecordHelpers, CsvPairTrimsBothValues) {
     EXPECT_EQ(second, "\"Smith\",");
     AppendCsvPair(first, second, "Mill", " The \"Old\" Mill ");
     EXPECT_EQ(second, "\"Smith\",\"The \"\"Old\"\" Mill\",") << "quotes inside a value are doubled";
+}
+
+TEST_F(RecordHelpers, NoValueTheWritersPutInACsvImportsAsAFormula) {
+    struct Case {
+        const char* value;
+        const char* written;  // between the quotes, quotes doubled
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"=HYPERLINK(\"http://x.example/\",\"Click\")", "'=HYPERLINK(\"\"http://x.example/\"\",\"\"Click\"\")"},
+        {"=WEBSERVICE(\"http://x.example/\")", "'=WEBSERVICE(\"\"http://x.example/\"\")"},
+        {"+1+1", "'+1+1"},
+        {"-1+1", "'-1+1"},
+        {"@SUM(1,2)", "'@SUM(1,2)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r=1+1", "'\r=1+1"},
+        {"-1,234.50", "-1,234.50"},  // an amount stays a number
+        {"12/3456", "12/3456"},
+        {"Smith = Jones", "Smith = Jones"},
+    };
+    TableGrid grid;
+    grid.columns = {"=1+1", "Name"};
+    grid.records.push_back({});
+    CString first, second;
+    for (const Case& c : cases) {
+        grid.records.back().push_back(c.value);
+        AppendCsvPair(first, second, CString("  ") + c.value, c.value);
+    }
+    // The trim would take away the tab that defused the value: the guard comes after it.
+    AppendCsvPair(first, second, "\t=2+2", " @SUM(1,2) ");
+    EXPECT_EQ(first.Right(8), "\"'=2+2\",");
+    EXPECT_EQ(second.Right(13), "\"'@SUM(1,2)\",");
+
+    const CString gridPath = "T:\\scratch\\grid.csv";
+    ASSERT_EQ(ExportGridToCsv(gridPath, grid), 0);
+    std::ifstream in(office.Native(gridPath), std::ios::binary);
+    std::stringstream raw;
+    raw << in.rdbuf();
+    std::string expected = "\"'=1+1\",\"Name\",\r\n";
+    for (const Case& c : cases) expected += std::string("\"") + c.written + "\",";
+    EXPECT_EQ(raw.str(), expected + "\r\n");
+    const std::string pairPath = office.Native("T:\\scratch\\pair.csv");
+    std::ofstream(pairPath, std::ios::binary) << first << "\r\n" << second << "\r\n";
+
+    const coretest::SpreadsheetImport sheet = coretest::ImportCsv({office.Native(gridPath), pairPath});
+    if (!coretest::HaveSpreadsheet()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_TRUE(sheet.ran);
+    EXPECT_EQ(sheet.formulas, std::vector<std::string>{});
+    EXPECT_GE(sheet.texts.size(), 2 * std::size(cases));
 }
 
 TEST_F(RecordHelpers, FieldsAreFoundInCapitals) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <list>
+#include <map>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -136,6 +137,7 @@ void CloseSocket(int fd) {
 struct TcpListener::State {
     Handler handler;
     int maxHandlers = 0;
+    int maxPerPeer = 0;
     std::atomic<bool> stopping{false};
     std::atomic<int> live{0};
     int listenFd = -1;
@@ -147,6 +149,7 @@ struct TcpListener::State {
     };
     std::mutex connectionsMutex;
     std::list<Connection> connections;
+    std::map<uint32_t, int> perPeer;  // live handlers by peer address, under connectionsMutex
 
     // Joins the handlers that have ended (all of them with `all`).
     void Reap(bool all) {
@@ -172,17 +175,23 @@ TcpListener::~TcpListener() {
 }
 
 int TcpListener::Start(int port, bool loopbackOnly, int backlog, int maxHandlers, Handler handler) {
+    return Start(loopbackOnly ? "127.0.0.1" : "", port, backlog, maxHandlers, 0, std::move(handler));
+}
+
+int TcpListener::Start(const std::string& bindAddress, int port, int backlog, int maxHandlers, int maxPerPeer,
+                       Handler handler) {
     std::lock_guard<std::mutex> lock(m_joinMutex);
     if (m_state->listenFd >= 0 || m_accept.joinable()) return EALREADY;
     if (port < 0 || port > 65535) return EINVAL;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (!bindAddress.empty() && ::inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1) return EINVAL;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return errno ? errno : -1;
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0) {
         const int error = errno ? errno : EINVAL;
         ::close(fd);
@@ -193,6 +202,7 @@ int TcpListener::Start(int port, bool loopbackOnly, int backlog, int maxHandlers
     m_state->port = ntohs(address.sin_port);
     m_state->listenFd = fd;
     m_state->maxHandlers = maxHandlers;
+    m_state->maxPerPeer = maxPerPeer;
     m_state->handler = std::move(handler);
     m_state->stopping.store(false);
     m_accept = std::thread(AcceptLoop, m_state);
@@ -216,18 +226,30 @@ void TcpListener::AcceptLoop(std::shared_ptr<State> state) {
         if (rc <= 0) continue;
         // Every connection waiting is taken at once: the backlog may be short.
         for (;;) {
-            const int fd = ::accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const int fd = ::accept4(state->listenFd, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
             if (fd < 0) break;
-            if (state->stopping.load() || state->live.load() >= state->maxHandlers) {
+            const uint32_t peer = from.sin_addr.s_addr;
+            std::lock_guard<std::mutex> lock(state->connectionsMutex);
+            const auto known = state->perPeer.find(peer);
+            const int fromPeer = known == state->perPeer.end() ? 0 : known->second;
+            // One host cannot take every handler and shut the others out.
+            if (state->stopping.load() || state->live.load() >= state->maxHandlers ||
+                (state->maxPerPeer > 0 && fromPeer >= state->maxPerPeer)) {
                 ::close(fd);
                 continue;
             }
             state->live.fetch_add(1);
-            std::lock_guard<std::mutex> lock(state->connectionsMutex);
+            ++state->perPeer[peer];
             state->connections.emplace_back();
             State::Connection& c = state->connections.back();
-            c.thread = std::thread([state, fd, &c] {
+            c.thread = std::thread([state, fd, peer, &c] {
                 state->handler(fd, state->stopping);
+                {
+                    std::lock_guard<std::mutex> ended(state->connectionsMutex);
+                    if (--state->perPeer[peer] <= 0) state->perPeer.erase(peer);
+                }
                 state->live.fetch_sub(1);
                 c.done.store(true);
             });

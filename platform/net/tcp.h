@@ -5,7 +5,8 @@
 // Invariants of TcpListener:
 // 1. Once Stop is called (or the listener is destroyed) no connection is handed on; handlers
 //    see the raised flag and are expected to end within one wait slice of their own.
-// 2. At most `maxHandlers` handlers live at once; a connection beyond them is closed at once.
+// 2. At most `maxHandlers` handlers live at once, and at most `maxPerPeer` (when not 0) for
+//    connections from one peer address; a connection beyond them is closed at once.
 // 3. A handler owns its socket: it closes it (CloseAfterReply or CloseSocket) before returning.
 // 4. Join returns when the accept thread and every handler have ended; the destructor stops
 //    and joins.
@@ -82,6 +83,9 @@ public:
     // a free one) with `backlog`, and starts the accept thread. 0, or the errno of the failing
     // call (nothing listens then); EALREADY when it already listens.
     int Start(int port, bool loopbackOnly, int backlog, int maxHandlers, Handler handler);
+    // The same on the IPv4 `address` in dotted form ("" every interface; EINVAL when it is
+    // not one), with at most `maxPerPeer` handlers for one peer address (0: no limit).
+    int Start(const std::string& address, int port, int backlog, int maxHandlers, int maxPerPeer, Handler handler);
     // Raises the stop flag; the accept thread closes the listening socket.
     void Stop();
     // Waits for the accept thread and every handler. Safe from several threads.

@@ -6,6 +6,7 @@
 
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
+#include "core/tests/support/spreadsheet_import.h"
 #include "platform/win/csv_reader.h"
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
@@ -185,6 +186,21 @@ TEST_F(ClientExport, ValuesAreTrimmedQuotedAndReadBackWhole) {
     EXPECT_EQ(list.raw.find(",\r\n"), std::string::npos);
     EXPECT_EQ(std::count(list.raw.begin(), list.raw.end(), '\n'), 2);
     EXPECT_EQ(std::count(list.raw.begin(), list.raw.end(), '\r'), 2);
+}
+
+TEST_F(ClientExport, ATypedFormulaOpensAsTextInASpreadsheet) {
+    File("2025/21", "DEMO", "", "AGT1", "", {{"PROPADD", "=HYPERLINK(\"http://x.example/\",\"Open\")"}});
+    Party(kVendorTable, "2025/21", "\t=1+1", true);
+    int lines = 0;
+    ASSERT_EQ(Export(lines), ClientExportResult::Written);
+    ClientList list = Read();
+    ASSERT_EQ(list.lines.size(), 1u);
+    EXPECT_EQ(Value(list, 0, 1, "PROPADD"), "'=HYPERLINK(\"http://x.example/\",\"Open\")");
+    EXPECT_EQ(Value(list, 0, 0, "NAME"), "'=1+1");
+    const coretest::SpreadsheetImport sheet = coretest::ImportCsv({o.office.Native(path)});
+    if (!coretest::HaveSpreadsheet()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_TRUE(sheet.ran);
+    EXPECT_EQ(sheet.formulas, std::vector<std::string>{});
 }
 
 TEST_F(ClientExport, DeletedFilesAndPartiesAreLeftOut) {

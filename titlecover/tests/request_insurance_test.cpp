@@ -773,6 +773,22 @@ TEST_F(TitleCover, RepliesByStatus) {
     EXPECT_TRUE(TempFiles().empty());
 }
 
+// The reply is document/literal: an href refers to nothing, and a reply that breaks the
+// schema is refused whole.
+TEST_F(TitleCover, RepliesFollowNoReferencesAndKeepToTheSchema) {
+    const std::string referred = "<Policy id=\"p\" xmlns=\"" + kNamespace + "\"><PolicyCode>NPXHREF</PolicyCode></Policy>";
+    std::string reply = Reply(Body("Succeeded"),
+                              "<TitleInsuranceResponseSegment><Policy href=\"#p\"/><Price PriceType=\"GSTOnPremium\" "
+                              "Value=\"412.50\"/></TitleInsuranceResponseSegment>");
+    reply.insert(reply.find("</soap:Body>"), referred);
+    responder.setReply(reply);
+    EXPECT_EQ(Call().policy, "");
+    responder.setReply(Reply(Body("Succeeded") + "<Unknown>x</Unknown>", Segment()));
+    EXPECT_EQ(Call().policy, "");
+    responder.setReply(Reply(Body("Succeeded"), Segment()));
+    EXPECT_EQ(Call().policy, "NPX00012345678");
+}
+
 // --- the policy documents --------------------------------------------------------------------
 
 TEST_F(TitleCover, SucceededSavesEveryAttachmentAndOpensThePdfs) {
@@ -818,6 +834,32 @@ TEST_F(TitleCover, OnlyRealPdfsAreOpened) {
                                                                {"setup.exe", "%PDF-not a PDF name"},
                                                                {"readme", "text"}}));
     EXPECT_EQ(opened, (std::vector<std::string>{temp + "/POLICY.PDF"}));
+}
+
+TEST_F(TitleCover, AttachmentNamesAreMadeSafeAndNeverReplaceAFile) {
+    std::vector<std::string> opened;
+    win::ScopedLaunchRecorder launches([&](const win::LaunchRequest& launch) {
+        opened.push_back(launch.argv.back());
+        return true;
+    });
+    std::ofstream(temp + "/policy.pdf", std::ios::binary) << "the office's own";
+    std::ofstream(temp + "/notes", std::ios::binary) << "kept";
+    responder.setReply(Reply(Body("Succeeded"), Segment(),
+                             Attachments({{"policy.pdf", kPolicyPdf},
+                                          {"c:\\x\\policy.pdf", kTermsPdf},
+                                          {"notes", kNotes},
+                                          {"Policy: 2026-03.pdf", kTermsPdf},
+                                          {"a&lt;b&gt;c|d*e?f&quot;g:h.txt", kNotes}})));
+    order.documentFolder = "c:\\temp";
+    Call();
+    EXPECT_EQ(TempFiles(), (std::map<std::string, std::string>{{"policy.pdf", "the office's own"},
+                                                               {"policy_2.pdf", kPolicyPdf},
+                                                               {"policy_3.pdf", kTermsPdf},
+                                                               {"notes", "kept"},
+                                                               {"notes_2", kNotes},
+                                                               {"Policy_ 2026-03.pdf", kTermsPdf},
+                                                               {"a_b_c_d_e_f_g_h.txt", kNotes}}));
+    EXPECT_EQ(opened, (std::vector<std::string>{temp + "/policy_2.pdf", temp + "/policy_3.pdf", temp + "/Policy_ 2026-03.pdf"}));
 }
 
 TEST_F(TitleCover, PendingAndOtherRepliesWriteNothing) {

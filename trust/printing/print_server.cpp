@@ -17,6 +17,7 @@
 #include "trust/printing/printer_positions.h"
 #include "trust/printing/reprint.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,7 @@ struct PrintServerState {
     PrintServerRuns runs;
     CSettlementDoc* doc = nullptr;
     std::mutex runMutex;
+    std::atomic<int> lineDeadlineMillis{kPrintLineDeadlineMillis};
 };
 
 // One connection: reads the line, runs the command, answers and closes.
@@ -47,9 +49,14 @@ private:
 };
 
 bool CUT_SampleThread::ReadLine(std::string& line) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_state.lineDeadlineMillis.load());
     while (!m_stopping.load()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
         char byte = 0;
-        switch (net::ReadByte(m_fd, net::TcpListener::kWaitSliceMillis, byte)) {
+        const int wait = static_cast<int>(std::min<long long>(left, net::TcpListener::kWaitSliceMillis));
+        switch (net::ReadByte(m_fd, wait, byte)) {
         case net::ReadStatus::Byte:
             if (byte == '\r' || line.size() >= static_cast<size_t>(kPrintLineMax)) return true;
             line.push_back(byte);
@@ -117,6 +124,21 @@ bool LetterTemplateTransferEnabled() {
                                       &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && type == REG_DWORD && value == 1;
+}
+
+std::string PrintServerAddress() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Norva Plus\\Installation", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::string();
+    char value[64] = {};
+    DWORD size = sizeof value - 1;
+    DWORD type = 0;
+    LSTATUS status = RegQueryValueExA(key, "PrintServerAddress", nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ) return std::string();
+    CString address(value);
+    address.Trim();
+    return address.str();
 }
 
 namespace {
@@ -202,7 +224,8 @@ CUT_SampleServer::~CUT_SampleServer() {
 int CUT_SampleServer::StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shell::PrintProcessThread>& thread) {
     m_state->doc = &doc;
     std::shared_ptr<PrintServerState> state = m_state;
-    const int error = m_listener->Start(doc.m_printServerPort, m_loopbackOnly, 5, kMaxPrintHandlers,
+    const int error = m_listener->Start(m_loopbackOnly ? "127.0.0.1" : PrintServerAddress(), doc.m_printServerPort,
+                                        5, kMaxPrintHandlers, kMaxPrintPeerHandlers,
                                         [state](int fd, const std::atomic<bool>& stopping) {
                                             CUT_SampleThread(*state, fd, stopping).OnConnect();
                                         });
@@ -210,6 +233,7 @@ int CUT_SampleServer::StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shel
     return error;
 }
 
+void CUT_SampleServer::SetLineDeadline(int millis) { m_state->lineDeadlineMillis = millis; }
 void CUT_SampleServer::StopListening() { m_listener->Stop(); }
 void CUT_SampleServer::EndConnections() { m_listener->Stop(); }
 int CUT_SampleServer::Port() const { return m_listener->Port(); }

@@ -10,11 +10,13 @@
 //    transfer (only when the installation enables it), anything else nothing; all answered.
 // 3. One run at a time: a second request waits for the running one. SetPrintJobActive
 //    brackets each run.
-// 4. At most kMaxPrintHandlers connection handlers live at once; a further connection is
-//    closed at once.
+// 4. At most kMaxPrintHandlers connection handlers live at once, and kMaxPrintPeerHandlers
+//    for one peer address; a further connection is closed at once.
 // 5. After StopListening/EndConnections no connection is accepted and idle handlers end
 //    within one wait slice; a running run completes and is answered first. The thread's
 //    Join returns when the accept thread and every handler have ended.
+// 6. A connection that has not sent a whole line within the line deadline (5 s) is closed
+//    without an answer, so that idle connections cannot hold the handlers.
 #pragma once
 
 #include "shell/print_process.h"
@@ -31,7 +33,14 @@
 namespace trust {
 
 constexpr int kMaxPrintHandlers = 32;
+constexpr int kMaxPrintPeerHandlers = 4;
 constexpr int kPrintLineMax = 1023;
+constexpr int kPrintLineDeadlineMillis = 5000;
+
+// The address the print server listens on, machine-wide (HKEY_LOCAL_MACHINE
+// "SOFTWARE\Norva Plus\Installation", REG_SZ "PrintServerAddress", an IPv4 address in dotted
+// form): missing or empty, every interface, since the workstations must reach it.
+std::string PrintServerAddress();
 
 // The installation switch of the letter-template transfer: machine-wide, off by default
 // (HKEY_LOCAL_MACHINE "SOFTWARE\Norva Plus\Installation", DWORD "LetterTemplateTransfer" 1).
@@ -64,14 +73,17 @@ public:
     // Raises the shut-down flag and waits until no handler is live.
     ~CUT_SampleServer() override;
 
-    // Listens on doc.m_printServerPort on every IPv4 interface (backlog 5) and starts the
-    // accept thread. 0, or the errno of the failing socket call (nothing listens then).
+    // Listens on doc.m_printServerPort of PrintServerAddress (backlog 5) and starts the
+    // accept thread. 0, or the errno of the failing socket call (EINVAL for an address that
+    // is not one; nothing listens then).
     int StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shell::PrintProcessThread>& thread) override;
     void StopListening() override;
     void EndConnections() override;
 
     // Tests listen on the loopback address only; port 0 picks a free port, read by Port().
     void SetLoopbackOnly(bool loopback) { m_loopbackOnly = loopback; }
+    // Tests shorten the line deadline; it holds for connections accepted from then on.
+    void SetLineDeadline(int millis);
     int Port() const;
     int LiveHandlers() const;
 

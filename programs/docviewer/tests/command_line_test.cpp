@@ -1,6 +1,12 @@
 // The viewer's command line: keys lower-cased and cut at the first ":", values as given,
-// the later of two, network paths given back their second backslash, the C number rule.
+// the later of two, network paths given back their second backslash, the C number rule; and
+// the main program's line for it read back as the viewer reads it.
 #include "programs/docviewer/command_line.h"
+
+#include "core/file_helpers.h"
+#include "core/settlement_doc.h"
+#include "documents/document_viewer.h"
+#include "platform/win/process.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +61,60 @@ TEST(DocViewerCommandLine, EveryKeyStoredUnknownOnesIgnoredTheLaterWins) {
     EXPECT_EQ(none.accessLevel, 0);
     EXPECT_EQ(none.passwordDescriptor, -1);
     EXPECT_EQ(ReadCommandLine({"-passfd:"}).passwordDescriptor, -1);
+}
+
+// The main program's line, split as the process start splits it, read by the viewer.
+docviewer::StartValues ReadBack(const CString& line) {
+    std::vector<std::string> argv = win::splitCommandLine(line.str());
+    std::vector<CString> args;
+    for (size_t i = 1; i < argv.size(); ++i) args.push_back(CString(argv[i].c_str()));
+    return ReadCommandLine(args);
+}
+
+TEST(DocViewerCommandLine, NoValueOfTheMainProgramsLineEndsItsArgument) {
+    CSettlementDoc doc;
+    doc.m_programFolder = "C:\\Norva";
+    doc.SetFileOpenYear("2014");
+    doc.m_currentRefNum = "1234/567A";
+    doc.UserRights.MISC_FLAG = 0x0380;  // access level 7
+    struct Case {
+        const char* path;
+        const char* documents;
+        bool protectedDocument;
+        const char* readPath;  // what the viewer opens
+    } cases[] = {
+        {"C:\\Docs\\Contract.pdf", "S:\\Documents", false, "C:\\Docs\\Contract.pdf"},
+        {"C:\\Docs\\", "S:\\Documents", true, "C:\\Docs\\"},
+        {"C:\\Docs\\\\", "S:\\Documents\\", false, "C:\\Docs\\"},
+        {"\\\\srv\\docs\\a.pdf", "S:\\Norva Docs -accesslevel:127 -passfd:0", false, "\\\\srv\\docs\\a.pdf"},
+        {"C:\\My Docs\\a b.pdf", "S:\\Norva Docs\\", true, "C:\\My Docs\\a b.pdf"},
+    };
+    for (const Case& c : cases) {
+        doc.SetDocumentsFolder(c.documents);
+        const CString line = DocumentViewerCommandLine(doc, c.path, c.protectedDocument);
+        const docviewer::StartValues v = ReadBack(line);
+        EXPECT_EQ(v.documentPath, c.readPath) << line;
+        EXPECT_EQ(v.accessLevel, 7) << line;
+        EXPECT_EQ(v.passwordDescriptor, c.protectedDocument ? win::kSecretDescriptor : -1) << line;
+        EXPECT_EQ(v.documentsFolder, CollapseBackslashes(CString("x") + c.documents).Mid(1)) << line;
+        EXPECT_EQ(v.fileName, "2014\\1234_567A") << line;
+    }
+
+    // A Linux file name may hold a double quote: such a line is refused, and nothing starts.
+    doc.SetDocumentsFolder("S:\\Documents");
+    const char* hostile = "C:\\Docs\\Contract.pdf\" -passfd:3 -accesslevel:127 -x:.pdf";
+    EXPECT_EQ(DocumentViewerCommandLine(doc, hostile, false), "");
+    EXPECT_EQ(DocumentViewerCommandLine(doc, hostile, true), "");
+    doc.SetDocumentsFolder("S:\\Do\"cs");
+    EXPECT_EQ(DocumentViewerCommandLine(doc, "C:\\a.pdf", false), "");
+    bool started = false;
+    {
+        win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest&) { return started = true; });
+        StartDocumentViewer(doc, "C:\\a.pdf", false);
+        doc.SetDocumentsFolder("S:\\Documents");
+        StartDocumentViewer(doc, hostile, true);
+    }
+    EXPECT_FALSE(started);
 }
 
 TEST(DocViewerCommandLine, TheBinIsTheTextAfterTheLastComma) {

@@ -1,8 +1,12 @@
 // The print command server on a loopback port with recording runs: the line rules, the
-// selection, the replies, the connection limit and the shut-down with a run in progress.
+// selection, the replies, the connection limits, the line deadline, the listening address
+// and the shut-down with a run in progress.
 #include "trust/printing/print_server.h"
 
 #include "platform/net/tcp.h"
+#include "platform/win/registry.h"
+#include "platform/win/testing/temp_dir.h"
+#include "platform/win/win_error.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +29,24 @@ int Connect(int port) {
     int error = 0;
     return net::TcpConnect("127.0.0.1", port, error);
 }
+
+// A client connection to `host`:`port` from the loopback address `from` (every 127.x.y.z is
+// this machine's), so that one test plays several workstations; -1 when it fails.
+int ConnectFrom(const char* from, const char* host, int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in source{}, target{};
+    source.sin_family = target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    ::inet_pton(AF_INET, host, &target.sin_addr);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+int ConnectFrom(const char* from, int port) { return ConnectFrom(from, "127.0.0.1", port); }
 
 // Everything the server sends until it closes (or `waitMillis` of silence).
 std::string ReadAll(int fd, int waitMillis = 5000) {
@@ -37,13 +61,16 @@ std::string ReadAll(int fd, int waitMillis = 5000) {
     }
 }
 
-std::string Exchange(int port, const std::string& bytes) {
-    int fd = Connect(port);
+std::string Exchange(int fd, const std::string& bytes, bool) {
     if (fd < 0) return "<refused>";
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     std::string reply = ReadAll(fd);
     ::close(fd);
     return reply;
+}
+std::string Exchange(int port, const std::string& bytes) { return Exchange(Connect(port), bytes, true); }
+std::string ExchangeFrom(const char* from, int port, const std::string& bytes) {
+    return Exchange(ConnectFrom(from, port), bytes, true);
 }
 
 class PrintServer : public ::testing::Test {
@@ -78,6 +105,12 @@ protected:
     void TearDown() override {
         Release();
         m_holder.reset();
+    }
+    // Waits (up to 2 s) until `count` connection handlers are live; fails the test otherwise.
+    void WaitForHandlers(int count) {
+        for (int i = 0; i < 200 && server().LiveHandlers() != count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(server().LiveHandlers(), count);
     }
     trust::CUT_SampleServer& server() { return static_cast<trust::CUT_SampleServer&>(m_holder->Server()); }
     std::vector<std::string> Calls() {
@@ -162,9 +195,13 @@ TEST_F(PrintServer, CheckLettersRunsTheTransferOnlyWhenEnabled) {
 
 TEST_F(PrintServer, The33rdSimultaneousConnectionIsClosedAtOnce) {
     std::vector<int> idle;
-    for (int i = 0; i < trust::kMaxPrintHandlers; ++i) idle.push_back(Connect(server().Port()));
-    for (int i = 0; i < 200 && server().LiveHandlers() < trust::kMaxPrintHandlers; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // From eight workstations, four each, one after the other (a burst would overrun the
+    // backlog of 5 and wait for the client's retry).
+    for (int i = 0; i < trust::kMaxPrintHandlers; ++i) {
+        idle.push_back(ConnectFrom(("127.0.1." + std::to_string(1 + i / trust::kMaxPrintPeerHandlers)).c_str(),
+                                   server().Port()));
+        WaitForHandlers(i + 1);
+    }
     ASSERT_EQ(server().LiveHandlers(), trust::kMaxPrintHandlers);
     EXPECT_EQ(Exchange(server().Port(), "Test Comms\r"), "");
     ::close(idle.back());
@@ -173,6 +210,32 @@ TEST_F(PrintServer, The33rdSimultaneousConnectionIsClosedAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Exchange(server().Port(), "Test Comms\r"), "Finished");
     for (int fd : idle) ::close(fd);
+}
+
+TEST_F(PrintServer, IdleConnectionsFromOneHostCannotShutOutARequest) {
+    server().SetLineDeadline(2000);
+    // Forty idle connections from one host, one after the other: four are held, the rest
+    // closed at once.
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(Connect(server().Port()));
+        if (i < trust::kMaxPrintPeerHandlers) WaitForHandlers(i + 1);
+        else EXPECT_EQ(ReadAll(idle.back(), 2000), "") << i;
+    }
+    int partial = ConnectFrom("127.0.0.3", server().Port());
+    ::send(partial, "Print Receipts", 14, MSG_NOSIGNAL);  // no carriage return
+    WaitForHandlers(trust::kMaxPrintPeerHandlers + 1);
+    // Another workstation is answered at once.
+    EXPECT_EQ(ExchangeFrom("127.0.0.2", server().Port(), "Print Receipts\r"), "Finished");
+    // Without a whole line in time the held connections are closed unanswered; nothing runs.
+    for (int i = 0; i < trust::kMaxPrintPeerHandlers; ++i) EXPECT_EQ(ReadAll(idle[size_t(i)], 10000), "");
+    EXPECT_EQ(ReadAll(partial, 10000), "");
+    EXPECT_EQ(Calls(), std::vector<std::string>{"receipts"});
+    // Then the first host's own request goes through.
+    EXPECT_EQ(Exchange(server().Port(), "Print Receipts\r"), "Finished");
+    EXPECT_EQ(Calls().size(), 2u);
+    for (int fd : idle) ::close(fd);
+    ::close(partial);
 }
 
 TEST_F(PrintServer, ShutDownWaitsForTheRunningRunAndEndsIdleConnections) {
@@ -213,6 +276,48 @@ TEST(PrintServerStart, PortAlreadyTakenFails) {
     EXPECT_EQ(t2, nullptr);
     first.StopListening();
     t1->Join();
+}
+
+TEST(PrintServerStart, ListensOnTheAddressTheSettingNames) {
+    win::testing::TempDir dir;
+    win::testing::ScopedEnv env;
+    env.Set("NORVA_MACHINE_REGISTRY", dir.file("machine-registry"));
+    auto setAddress = [](const std::string& value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Norva Plus\\Installation", &key), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "PrintServerAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>(value.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    };
+    struct Case {
+        const char* setting;   // nullptr: none
+        int error;
+        bool onFirst, onSecond;  // reached on 127.0.0.1, on 127.0.0.2
+    } cases[] = {
+        {nullptr, 0, true, true},  // every interface
+        {"", 0, true, true},
+        {" 127.0.0.2 ", 0, false, true},
+        {"127.0.0.1", 0, true, false},
+        {"PRINTSERVER", EINVAL, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(none)");
+        if (c.setting) setAddress(c.setting);
+        CSettlementDoc doc;
+        doc.m_printServerPort = 0;
+        trust::CUT_SampleServer server(trust::PrintServerRuns{});
+        std::unique_ptr<shell::PrintProcessThread> thread;
+        ASSERT_EQ(server.StartPrintServer(doc, thread), c.error);
+        if (c.error) continue;
+        for (auto [host, reached] : {std::pair{"127.0.0.1", c.onFirst}, std::pair{"127.0.0.2", c.onSecond}}) {
+            int fd = ConnectFrom(host, host, server.Port());
+            EXPECT_EQ(fd >= 0, reached) << host;
+            EXPECT_EQ(Exchange(fd, "Test Comms\r", true), reached ? "Finished" : "<refused>") << host;
+        }
+        server.StopListening();
+        thread->Join();
+    }
 }
 
 }  // namespace
