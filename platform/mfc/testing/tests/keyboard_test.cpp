@@ -396,6 +396,10 @@ TEST_F(KeyboardTest, TopLevelDialogsOpenCentredOverTheirOwnerUnlessTheyPlaceThem
         d.Cancel();
     });
     FromClick([&](CWnd*) { cornered.DoModal(); });
+    CKeysDlg modeless(&launcher);
+    ASSERT_TRUE(modeless.CreateIndirect(keysTemplate(), &launcher));
+    centredOver(modeless);
+    modeless.DestroyWindow();
 
     // Over an owner at the screen's edge the dialog stays on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
