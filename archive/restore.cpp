@@ -409,7 +409,9 @@ bool MailArchive(const CString& archivePath, const CString& displayName, const C
     attachments.Add(archivePath);
     const bool sent = mail.SendMail(attachments, displayName, addresses, "Data Files", firmCode) != FALSE;
     if (mail.m_logoff) mail.m_logoff(mail.m_session, 0, 0, 0);
-    ShowMessageBox(sent ? kMailedMessage : kMailFailedMessage, MB_OK);
+    CString text = sent ? CString(kMailedMessage) : CString(kMailFailedMessage);
+    if (!sent && !mail.m_failure.IsEmpty()) text += "\n\n" + mail.m_failure;
+    ShowMessageBox(text, MB_OK);
     return sent;
 }
 

@@ -50,7 +50,8 @@ CString SupportEmailAddress();
 
 // Mails the archive, one message per ";" address: subject "Data Files", the firm code as its
 // text. Shows "Can not load MAPI32.DLL", "Can not LOGON to MAPI", the success text or
-// "The data files could not be e-mailed."; true when every message was handed over.
+// "The data files could not be e-mailed." followed by what failed, as the mail layer tells it;
+// true when every message was handed over.
 bool MailArchive(const CString& archivePath, const CString& displayName, const CString& addresses,
                  const CString& firmCode);
 // The mail library's name ("MAPI32.DLL"); tests name a missing one.

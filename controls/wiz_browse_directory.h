@@ -17,4 +17,11 @@ public:
 
     // The folder chosen (no owner, default title), or "" on Cancel.
     CString GetDirectory();
+
+    // Where the chooser opens: `folder` when it is one, else `otherwise`, else the session's
+    // data folder.
+    void SetStartFolder(const CString& folder, const CString& otherwise = CString());
+
+private:
+    CString m_startFolder, m_otherwise;
 };

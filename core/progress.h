@@ -18,6 +18,9 @@ public:
     virtual void SetPos(int pos) = 0;
     virtual void StepIt() = 0;
     virtual void Hide() = 0;
+    // Runs the window's waiting messages (a click on Cancel among them) and tells whether
+    // Cancel has been pressed; a window without one never is.
+    virtual bool Cancelled() { return false; }
 };
 
 // Makes a shown, modal progress window with the title; may return null.

@@ -19,6 +19,7 @@ namespace documents {
 const char kLetterdeskLibrary[] = "letterdesk.dll";
 const char kActingForNobodyMessage[] = "You are acting for NOBODY so you cannot prepare a Letter";
 const char kLetterdeskIncompatibleMessage[] = "The letterdesk library DLL is incompatible.\nPlease contact Ferrowin";
+const char kLetterdeskMissingExportFormat[] = "The letterdesk library DLL has no %s.\nPlease contact Ferrowin";
 const char kLetterdeskWrongVersionMessage[] = "The letterdesk library DLL is the incorrect version.\nPlease contact Ferrowin";
 
 namespace {
@@ -96,6 +97,16 @@ bool VersionAccepted(shell::CommandContext& ctx, GetVersionNumFunction version) 
     return true;
 }
 
+// A library that passed its version check but lacks the entry point: said, so that a
+// command never ends without a word.
+bool EntryPresent(shell::CommandContext& ctx, const void* entry, const char* name) {
+    if (entry) return true;
+    CString text;
+    text.Format(kLetterdeskMissingExportFormat, name);
+    ctx.Tell(text, shell::MessageIcon::None);
+    return false;
+}
+
 // A value that cannot be written leaves the library with the one stored before.
 void WriteTemplateLocations(CSettlementDoc& doc) {
     WriteSettingString("Settings", "DocumentLocation", doc.GetTemplateFolder());
@@ -148,7 +159,7 @@ void RunLettersCommand(shell::CommandContext& ctx, const CString& libraryName) {
     auto version = library->Resolve<GetVersionNumFunction>("GetVersionNum");
     PrepareFileAndConnection(doc);
     const LetterArguments a = ArgumentsOf(doc);
-    if (VersionAccepted(ctx, version) && openBrowser) {
+    if (VersionAccepted(ctx, version) && EntryPresent(ctx, reinterpret_cast<const void*>(openBrowser), "OpenDLLDialogBox")) {
         WriteTemplateLocations(doc);
         WriteConveyancerValues(doc);
         (void)openBrowser(a.mode, a.networkDrive, a.referenceKey, a.dataFolder, a.engine, a.userFullName, a.firmName,
@@ -168,7 +179,7 @@ void GeneratePartyLetter(shell::CommandContext& ctx, unsigned commandId, const C
     PrepareFileAndConnection(doc);
     const CString templateName = SetupTemplateName(ctx, commandId);
     const LetterArguments a = ArgumentsOf(doc);
-    if (VersionAccepted(ctx, version) && callLetter) {
+    if (VersionAccepted(ctx, version) && EntryPresent(ctx, reinterpret_cast<const void*>(callLetter), "CallLetter")) {
         WriteTemplateLocations(doc);
         (void)callLetter(a.mode, a.networkDrive, a.referenceKey, a.dataFolder, a.engine, a.userFullName, a.firmName,
                          a.programFolder, a.firmAddress1, a.firmAddress2, a.firmAddress3, a.firmCode, a.userName,

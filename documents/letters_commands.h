@@ -34,6 +34,8 @@ constexpr unsigned kLettersCommand = 32865;
 extern const char kActingForNobodyMessage[];
 extern const char kLetterdeskIncompatibleMessage[];
 extern const char kLetterdeskWrongVersionMessage[];
+// A library of the right version without the command's entry point: the entry's name.
+extern const char kLetterdeskMissingExportFormat[];
 
 // A statement command and the setup field that names its template.
 struct PartyLetterCommand {

@@ -1,6 +1,7 @@
 // CMailMan: see mail_man.h.
 #include "documents/mail_man.h"
 
+#include "platform/mail/mail.h"
 #include "platform/win/module.h"
 
 #include <vector>
@@ -30,6 +31,7 @@ CMailMan::~CMailMan() {
 
 BOOL CMailMan::SendMail(const CStringArray& attachments, const CString& displayName, const CString& addresses,
                         const CString& subject, const CString& note) {
+    m_failure.Empty();
     if (!m_module || !m_sendMail) return FALSE;
     // The records point into these strings, which outlive every call below.
     std::vector<CString> paths;
@@ -54,7 +56,10 @@ BOOL CMailMan::SendMail(const CStringArray& attachments, const CString& displayN
             MapiMessage message{0, const_cast<LPSTR>(subjectText.GetString()), const_cast<LPSTR>(noteText.GetString()),
                                 nullptr, nullptr, nullptr, 0, nullptr, 1, &recipient,
                                 static_cast<ULONG>(files.size()), files.empty() ? nullptr : files.data()};
-            if (m_sendMail(0, 0, &message, MAPI_LOGON_UI, 0) != SUCCESS_SUCCESS) allSent = FALSE;
+            if (m_sendMail(0, 0, &message, MAPI_LOGON_UI, 0) != SUCCESS_SUCCESS) {
+                if (allSent) m_failure = mail::lastFailure().c_str();
+                allSent = FALSE;
+            }
             ++sent;
         }
         if (semicolon < 0) break;

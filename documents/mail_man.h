@@ -1,6 +1,6 @@
 // Mail with attachments through Simple MAPI ("MAPI32.DLL", bound at run time): one message
-// per address of a ";" list, each with every attachment. The desktop's mail program shows
-// each message (platform/mail/mapi.h).
+// per address of a ";" list, each with every attachment. The library sends each message to
+// the office's SMTP server, or hands it to the desktop's mail program (platform/mail/mapi.h).
 #pragma once
 
 #include "platform/mail/mapi.h"
@@ -22,6 +22,10 @@ public:
     // library or MAPISendMail is missing, the list names nobody, or any message was refused.
     BOOL SendMail(const CStringArray& attachments, const CString& displayName, const CString& addresses,
                   const CString& subject, const CString& note);
+
+    // Why the first message that was not handed over failed, as the mail layer tells it
+    // (Windows-1252, for the user); empty after a full success or when nothing is known.
+    CString m_failure;
 
     HMODULE m_module = nullptr;
     LHANDLE m_session = 0;  // for the caller's MAPILogon and MAPILogoff

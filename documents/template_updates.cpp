@@ -8,6 +8,7 @@
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/mfc/datetime.h"
+#include "platform/win/clock.h"
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
 #include "platform/win/registry.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,8 +141,10 @@ void CopyLogin(const CString& text, char* buffer, int size) {
 
 }  // namespace
 
-uint32_t ComputeCrc32(size_t length, const void* data) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+namespace {
+
+uint32_t ExtendCrc32(uint32_t start, size_t length, const void* data) {
+    uLong crc = start;
     const Bytef* bytes = static_cast<const Bytef*>(data);
     while (length > 0) {
         const uInt piece = static_cast<uInt>(std::min<size_t>(length, std::numeric_limits<uInt>::max()));
@@ -149,6 +153,44 @@ uint32_t ComputeCrc32(size_t length, const void* data) {
         length -= piece;
     }
     return static_cast<uint32_t>(crc);
+}
+
+TemplateUpdateLimits g_limits;
+
+CString SizeText(int64_t bytes) {
+    CString text;
+    if (bytes % (int64_t(1) << 20) == 0) text.Format("%lld MB", static_cast<long long>(bytes >> 20));
+    else text.Format("%lld bytes", static_cast<long long>(bytes));
+    return text;
+}
+
+}  // namespace
+
+uint32_t ComputeCrc32(size_t length, const void* data) {
+    return ExtendCrc32(static_cast<uint32_t>(crc32(0L, Z_NULL, 0)), length, data);
+}
+
+TemplateUpdateLimits SetTemplateUpdateLimits(const TemplateUpdateLimits& limits) {
+    const TemplateUpdateLimits before = g_limits;
+    g_limits = limits;
+    return before;
+}
+
+CString TemplateAddressName(const CString& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    CString encoded;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        // The plain characters of a path segment ("pchar") go as they are.
+        if ((c < 0x80 && std::isalnum(c)) || (c != 0 && std::strchr("-._~!$&'()*+,;=:@", c)))
+            encoded += static_cast<char>(c);
+        else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
 }
 
 bool ParseTemplateUpdateLine(const CString& text, TemplateUpdateLine& out) {
@@ -163,9 +205,12 @@ bool ParseTemplateUpdateLine(const CString& text, TemplateUpdateLine& out) {
     out.name = name.c_str();
     if (second == std::string::npos) {
         out.checksum = 0;
+        out.hasChecksum = false;
         out.stamp = ReadStamp(line.substr(first + 1));
     } else {
-        out.checksum = ReadChecksum(line.substr(first + 1, second - first - 1));
+        const std::string field = line.substr(first + 1, second - first - 1);
+        out.checksum = ReadChecksum(field);
+        out.hasChecksum = field.find_first_not_of(" \t") != std::string::npos;
         out.stamp = ReadStamp(line.substr(second + 1));
     }
     return true;
@@ -280,6 +325,7 @@ bool InstallTemplateUpdate(const CString& scratchCopy, const CString& target, co
 }
 
 bool DownloadTemplateUpdates(CSettlementDoc& doc, int build) {
+    const TemplateUpdateLimits limits = g_limits;
     const CString site = TemplateUpdateSite();
     CMyHttp http(doc);
     if (!SetUpTemplateProxy(doc, http, site)) return false;
@@ -293,58 +339,118 @@ bool DownloadTemplateUpdates(CSettlementDoc& doc, int build) {
     const CString templates = Collapsed("%s\\Letters\\Templates", drive);
     DeleteFileA(listFile);
 
-    http.ClearSendHeaderTags();
-    http.AddSendHeaderTag("Cache-Control: no-cache");
-    if (site.IsEmpty() || http.GET(buildFolder + "Updates.txt", listFile) != UTE_SUCCESS) {
+    if (site.IsEmpty()) {
         ShowMessageBox("Unable to check if any new Letter Templates to download!", MB_OK);
         return true;
     }
+    // The window is up from the first request, so that Cancel can stop a slow list too.
+    std::unique_ptr<ProgressSink> progress = OpenProgress("Downloading updated templates");
+    const auto cancelled = [&] { return progress && progress->Cancelled(); };
+    http.SetKeepGoing([&] { return !cancelled(); });
+    win::Clock& clock = win::clock();
+    const uint64_t runStart = clock.tickMillis();
+    const auto runLeft = [&]() -> uint64_t {
+        const uint64_t spent = clock.tickMillis() - runStart;
+        return spent >= limits.runMillis ? 0 : limits.runMillis - spent;
+    };
+    // Each request within its own time and what is left of the run's.
+    const auto fetch = [&](const CString& address, const CString& file, int64_t maxBytes) {
+        const uint64_t left = runLeft();
+        if (left == 0) return int(UTE_TIMEOUT);
+        http.ClearSendHeaderTags();
+        http.AddSendHeaderTag("Cache-Control: no-cache");
+        http.SetTimeLimit(static_cast<uint32_t>(std::min<uint64_t>(limits.fileMillis, left)));
+        http.SetMaxBodySize(maxBytes);
+        return http.GET(address, file);
+    };
 
-    std::vector<CString> downloaded, current;
-    std::vector<std::string> lines;
-    if (ReadLines(listFile, lines)) {
-        std::unique_ptr<ProgressSink> progress = OpenProgress("Downloading updated templates");
-        if (progress) progress->SetRange(0, static_cast<int>(lines.size()) + 1);
-        CString releaseFolder = Collapsed("%s\\Release", drive);
-        CString backupFolder;
-        backupFolder.Format("%s\\Release\\Backup_%d", drive.GetString(), build);
-        backupFolder = CollapseBackslashes(backupFolder);
-        for (const std::string& text : lines) {
-            if (progress) progress->StepIt();
-            TemplateUpdateLine line;
-            if (!ParseTemplateUpdateLine(text.c_str(), line)) continue;
-            const CString target = Collapsed("%s\\%s", templates, line.name);
-            int64_t modified = 0;
-            if (IsFile(target) && ModifiedMicros(target, modified) && int64_t(line.stamp) * 1000000 <= modified) {
-                current.push_back(line.name);
-                continue;
-            }
-            CString address = buildFolder + line.name;
-            const CString scratchCopy = Collapsed("%s\\%s", scratch, line.name);
-            DeleteFileA(scratchCopy);
-            http.ClearSendHeaderTags();
-            http.AddSendHeaderTag("Cache-Control: no-cache");
-            if (progress) {
-                CString status;
-                status.Format("Downloading \n%s...", line.name.GetString());
-                progress->SetText(status);
-            }
-            address.Replace(" ", "%20");
-            if (http.GET(address, scratchCopy) != UTE_SUCCESS) continue;
-            std::string bytes;
-            if (!ReadWhole(scratchCopy, bytes) || ComputeCrc32(bytes.size(), bytes.data()) != line.checksum) continue;
-            if (!DirectoryExists(releaseFolder)) CreateDirectoryA(releaseFolder, nullptr);
-            if (!DirectoryExists(backupFolder)) CreateDirectoryA(backupFolder, nullptr);
-            CString backup;
-            backup.Format("%s\\%s_%s", backupFolder.GetString(), line.name.GetString(),
-                          CTime::GetCurrentTime().Format("%Y%m%d%H%M").GetString());
-            if (!InstallTemplateUpdate(scratchCopy, target, CollapseBackslashes(backup), line.stamp)) continue;
-            downloaded.push_back(line.name);
-        }
+    const int listed = fetch(buildFolder + "Updates.txt", listFile, limits.listBytes);
+    if (listed != UTE_SUCCESS) {
+        progress.reset();
+        CString message = "Unable to check if any new Letter Templates to download!";
+        if (listed == UTE_TOO_LARGE)
+            message += "\n\nThe update list is larger than " + SizeText(limits.listBytes) + ".";
+        ShowMessageBox(message, MB_OK);
+        return true;
     }
+
+    std::vector<CString> downloaded, current, failed;
+    CString stopped;  // why the run ended before the list did
+    std::vector<std::string> lines;
+    if (!ReadLines(listFile, lines)) progress.reset();
+    if (progress) progress->SetRange(0, static_cast<int>(lines.size()) + 1);
+    const CString releaseFolder = Collapsed("%s\\Release", drive);
+    CString backupFolder;
+    backupFolder.Format("%s\\Release\\Backup_%d", drive.GetString(), build);
+    backupFolder = CollapseBackslashes(backupFolder);
+    const auto fail = [&](const CString& name, const CString& why) { failed.push_back(name + " - " + why); };
+    for (const std::string& text : lines) {
+        if (progress) progress->StepIt();
+        if (cancelled()) {
+            stopped = "\nThe update was cancelled before the end of the list.\n";
+            break;
+        }
+        TemplateUpdateLine line;
+        if (!ParseTemplateUpdateLine(text.c_str(), line)) continue;
+        const CString target = Collapsed("%s\\%s", templates, line.name);
+        int64_t modified = 0;
+        if (IsFile(target) && ModifiedMicros(target, modified) && int64_t(line.stamp) * 1000000 <= modified) {
+            current.push_back(line.name);
+            continue;
+        }
+        // Without a checksum any answer, an empty one too, would pass the check.
+        if (!line.hasChecksum) {
+            fail(line.name, "no checksum in the update list");
+            continue;
+        }
+        const CString scratchCopy = Collapsed("%s\\%s", scratch, line.name);
+        DeleteFileA(scratchCopy);
+        if (progress) {
+            CString status;
+            status.Format("Downloading \n%s...", line.name.GetString());
+            progress->SetText(status);
+        }
+        uint32_t crc = ComputeCrc32(0, nullptr);
+        http.SetBodyObserver([&](const char* data, size_t size) { crc = ExtendCrc32(crc, size, data); });
+        const int got = fetch(buildFolder + TemplateAddressName(line.name), scratchCopy, limits.templateBytes);
+        http.SetBodyObserver(nullptr);
+        if (got == UTE_CANCELLED) {
+            fail(line.name, "cancelled");
+            stopped = "\nThe update was cancelled before the end of the list.\n";
+            break;
+        }
+        if (got == UTE_TIMEOUT && runLeft() == 0) {
+            fail(line.name, "the update took too long");
+            stopped = "\nThe update took too long and was stopped before the end of the list.\n";
+            break;
+        }
+        if (got != UTE_SUCCESS) {
+            fail(line.name, got == UTE_TOO_LARGE ? "larger than " + SizeText(limits.templateBytes)
+                            : got == UTE_TIMEOUT ? CString("the download took too long")
+                                                 : CString("it could not be fetched"));
+            continue;
+        }
+        if (http.GetLastBodySize() == 0 || crc != line.checksum) {
+            DeleteFileA(scratchCopy);
+            fail(line.name, http.GetLastBodySize() == 0 ? "the download was empty" : "the checksum does not match");
+            continue;
+        }
+        if (!DirectoryExists(releaseFolder)) CreateDirectoryA(releaseFolder, nullptr);
+        if (!DirectoryExists(backupFolder)) CreateDirectoryA(backupFolder, nullptr);
+        CString backup;
+        backup.Format("%s\\%s_%s", backupFolder.GetString(), line.name.GetString(),
+                      CTime::GetCurrentTime().Format("%Y%m%d%H%M").GetString());
+        if (!InstallTemplateUpdate(scratchCopy, target, CollapseBackslashes(backup), line.stamp)) {
+            DeleteFileA(scratchCopy);
+            fail(line.name, "it could not be installed");
+            continue;
+        }
+        downloaded.push_back(line.name);
+    }
+    progress.reset();
     DeleteFileA(listFile);
 
-    if (downloaded.empty() && current.empty()) {
+    if (downloaded.empty() && current.empty() && failed.empty() && stopped.IsEmpty()) {
         ShowMessageBox("You have the latest documents - no documents were downloaded!", MB_OK);
         return true;
     }
@@ -357,6 +463,11 @@ bool DownloadTemplateUpdates(CSettlementDoc& doc, int build) {
         text += "\nThe following Documents were not downloaded\n\n";
         for (const CString& name : current) text += name + "\n";
     }
+    if (!failed.empty()) {
+        text += "\nThe following Documents could not be downloaded\n\n";
+        for (const CString& name : failed) text += name + "\n";
+    }
+    text += stopped;
     CString message;
     message.Format("%s\nA backup of the old documents was placed in %s\\Release\\Backup_%d", text.GetString(),
                    drive.GetString(), build);

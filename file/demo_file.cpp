@@ -9,6 +9,7 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "file/calc_services.h"
+#include "file/party_records.h"
 #include "file/property_details.h"
 #include "file/reference_numbers.h"
 #include "platform/win/clock.h"
@@ -49,6 +50,20 @@ bool WriteFileFields(CSettlementDoc& doc, int table, const CString& reference,
     return false;
 }
 
+bool AddDemoParty(CSettlementDoc& doc, file::PartySide side, const CString& name, const CString& greeting,
+                  std::initializer_list<const char*> lines) {
+    file::PartyRecord party;
+    party.name = name;
+    party.postalName = name;
+    party.greeting = greeting;
+    party.main = true;
+    party.order = 1;
+    int i = 0;
+    for (const char* line : lines) party.prior.lines[i++] = line;
+    long record = -2;
+    return file::SaveParty(doc, side, record, party, file::PartyLayout{}) == file::PartyWrite::Written;
+}
+
 }  // namespace
 
 CString WriteDemoFile(CSettlementDoc& doc) {
@@ -81,6 +96,11 @@ CString WriteDemoFile(CSettlementDoc& doc) {
         !WriteFileFields(doc, kCondsTable, reference,
                          {{"SUBFINANCE", "T"}, {"DATESETT", TimeToDbfDate(due)}, {"SALEEXCL", "650000.00"},
                           {"SALEPRICE", "650000.00"}}))
+        return CString();
+    // The seller and the buyer as the Seller's - Buyer's sheet enters them: letters and
+    // statements are addressed from these records, not from the names on the file.
+    if (!AddDemoParty(doc, file::PartySide::Sellers, "J & M Seller", "John and Mary", {"7 Kings Park Rd", "WEST PERTH WA 6005", ""}) ||
+        !AddDemoParty(doc, file::PartySide::Buyers, "K Buyer", "Kim", {"3 Beach St", "COTTESLOE WA 6011", ""}))
         return CString();
     // The figures follow the contract, as after its sheet's OK.
     RecalculateSettlement(doc, 2, nullptr, nullptr, nullptr, 0);

@@ -1,10 +1,13 @@
 // The text template's questions. See letter_questions.h.
 #include "letterdesk/letter_questions.h"
 
+#include "platform/win/files.h"
+
 #include "letterdesk/letter_paths.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/resources.h"
+#include "platform/win/files.h"
 #include "platform/win/system.h"
 
 #include <string>
@@ -117,6 +120,10 @@ void CQuillonLetterSheet::Scan() {
     CStdioFile source;
     if (!source.Open(templatePath, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) return;
     // Written byte for byte: lines get CR LF here, include files go in unchanged.
+    // The folder is this user's own and is not there on a new machine: without it the letter
+    // would come out empty.
+    if (const CString folder = WorkFolder(); folder != "\\Settlement")
+        (void)CreateDirectoryA(NormalisePath(folder), nullptr);
     CFile work;
     if (!work.Open(m_workFile, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
         source.Close();

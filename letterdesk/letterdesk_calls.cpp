@@ -7,8 +7,15 @@
 #include "letterdesk/letterdesk_sheet.h"
 #include "letterdesk/merge_table_access.h"
 #include "platform/mfc/file.h"
+#include "platform/mfc/ui/afxwin.h"
 
 namespace letterdesk {
+
+const char kNoTemplateNamedMessage[] =
+    "No letter template is named for this letter.\nName one in Statement and Cheque Splits.";
+const char kNotATemplateFormat[] = "%s is not a letter template: its name must end in .dot or .txt.";
+const char kTemplateMissingFormat[] = "The letter template %s cannot be found in %s.";
+const char kTemplateNotLockedFormat[] = "The letter template %s cannot be made read-only, so it is not merged.";
 
 namespace {
 
@@ -48,10 +55,24 @@ bool CallLetterFor(LetterRequest request, const CString& templateName) {
     sheet.m_request = request;
     sheet.PrepareSystemValues();
 
+    // Each refusal is said: the commands that call this show nothing of their own.
     CString upper = templateName;
     upper.MakeUpper();
-    if (templateName.IsEmpty() || (upper.Find(".DOT") < 0 && upper.Find(".TXT") < 0)) return false;
-    if (!MakeReadOnly(NormalisePath(sheet.m_request.TemplateFolder + "\\" + templateName))) return false;
+    CString text;
+    const CString path = NormalisePath(sheet.m_request.TemplateFolder + "\\" + templateName);
+    if (templateName.IsEmpty()) {
+        text = kNoTemplateNamedMessage;
+    } else if (upper.Find(".DOT") < 0 && upper.Find(".TXT") < 0) {
+        text.Format(kNotATemplateFormat, templateName.GetString());
+    } else if (CFileStatus status; !CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory)) {
+        text.Format(kTemplateMissingFormat, templateName.GetString(), sheet.m_request.TemplateFolder.GetString());
+    } else if (!MakeReadOnly(path)) {
+        text.Format(kTemplateNotLockedFormat, templateName.GetString());
+    }
+    if (!text.IsEmpty()) {
+        AfxMessageBox(text, MB_ICONWARNING | MB_OK);
+        return false;
+    }
 
     GenerateLetter(sheet, 0, templateName, 1);
     CloseMergeTables();

@@ -2,8 +2,10 @@
 // through the CommandContext, so they run the same under the frame and in tests.
 #include "shell/frame_commands.h"
 
+#include "core/file_helpers.h"
 #include "core/settlement_doc.h"
 #include "core/table_catalog.h"
+#include "platform/mail/mail.h"
 #include "platform/win/module.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
@@ -102,7 +104,16 @@ void OnHelpDesk(CommandContext& ctx) {
 
 void OnStartWord(CommandContext& ctx) { ctx.ShellOpen(ctx.Session().GetWordPath(), false); }
 
-void OnConnectEmail(CommandContext& ctx) { ctx.ShellOpen(ctx.Session().GetEmailProgram(), false); }
+void OnConnectEmail(CommandContext& ctx) {
+    // The workstation's own mail program where it is there; else the desktop's, and when
+    // there is none, the user learns so, and where the program's own mail server is set.
+    const CString program = ctx.Session().GetEmailProgram();
+    if (!program.IsEmpty() && FileExists(program)) {
+        ctx.ShellOpen(program, false);
+    } else if (!mail::startMailProgram()) {
+        ctx.Tell(mail::lastFailure().c_str(), MessageIcon::Exclamation);
+    }
+}
 
 void OnSearchLandOffice(CommandContext& ctx) { ctx.ShellOpen(ctx.Session().GetLandOfficeUrl(), true); }
 

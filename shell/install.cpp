@@ -5,10 +5,30 @@
 #include "core/progress.h"
 #include "core/user_message.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/mfc/ui/window_core.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 
 namespace {
+
+// The progress window that remembers its Cancel (the window itself only hides).
+class CancelProgressWnd : public CXProgressWnd {
+public:
+    bool cancelled = false;
+
+protected:
+    afx_msg void OnCancelPressed() {
+        cancelled = true;
+        OnCancel();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CancelProgressWnd, CXProgressWnd)
+    ON_BN_CLICKED(10, OnCancelPressed)
+END_MESSAGE_MAP()
 
 // core's progress windows on the controls' progress window, owned by the main window.
 class ProgressWindow : public ProgressSink {
@@ -29,9 +49,14 @@ public:
     }
     void StepIt() override { SetPos(m_pos + m_step); }
     void Hide() override { m_window.Hide(); }
+    bool Cancelled() override {
+        if (mfc::ui::manualMode()) mfc::ui::runPostedMessages();
+        else if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        return m_window.cancelled;
+    }
 
 private:
-    CXProgressWnd m_window;
+    CancelProgressWnd m_window;
     int m_step = 1;
     int m_pos = 0;
 };

@@ -10,6 +10,7 @@
 #include "calc/ui/adjust_fees_sheet.h"
 #include "calc/ui/view_balances.h"
 #include "core/current_file.h"
+#include "core/file_helpers.h"
 #include "core/maintenance.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
@@ -24,7 +25,11 @@
 #include "file/ui/property_sheet.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/mfc/ui/window_core.h"
+#include "platform/win/module.h"
+#include "platform/win/system.h"
+#include "platform/win/win_error.h"
 #include "platform/xtp/ribbon_bar.h"
+#include "rtfproc/process_document.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -53,8 +58,12 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -95,6 +104,33 @@ std::string PicturePath(const char* name) {
     return (std::filesystem::path(NORVA_APP_SCREENSHOTS) / name).string();
 }
 
+const std::string kNoOffice = "<no soffice>";
+
+// The documents of a folder as LibreOffice reads them, in plain text, in one run: the texts
+// by document name (without ".rtf"), or nothing when LibreOffice is not installed.
+std::optional<std::map<std::string, std::string>> RtfTexts(const std::filesystem::path& folder) {
+    const char* path = std::getenv("PATH");
+    bool found = false;
+    for (std::string rest = path ? path : ""; !found && !rest.empty();) {
+        const size_t colon = rest.find(':');
+        found = access((rest.substr(0, colon) + "/soffice").c_str(), X_OK) == 0;
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    }
+    if (!found) return std::nullopt;
+    const std::filesystem::path out = folder / "text";
+    const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
+                                (folder / "profile").string() + " --headless --convert-to 'txt:Text (encoded):UTF8' " +
+                                "--outdir '" + out.string() + "' *.rtf >/dev/null 2>&1";
+    std::map<std::string, std::string> texts;
+    // A first start on a new profile can end early while it sets the profile up: once more.
+    if (std::system(command.c_str()) != 0 && std::system(command.c_str()) != 0) return texts;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts[entry.path().stem().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return texts;
+}
+
 class DemoOffice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,6 +138,8 @@ protected:
         InstallWindowRoutes();
         office.clock.setLocal(2026, 3, 10, 9, 30, 0);
         doc = office.NewSession();
+        // The office's drive, as the start-up finds it: templates and documents go under it.
+        doc->m_networkDrive = doc->m_networkDatabaseDrive = "T:";
         testing::internal::CaptureStderr();
         installed = shell::InstallDemoOffice(*doc, &WriteDemoFile);
         setupOutput = testing::internal::GetCapturedStderr();
@@ -262,6 +300,80 @@ TEST_F(DemoOffice, PropertyDetailsOfferTheStreetTypesAndSuburbs) {
 
 // The maintenance commands from the ribbon of the main window, on the server; every index
 // passes the engine's check afterwards.
+// The five statement letters of the ribbon, each from the demo's own template, merged with the
+// demo file's values by the real letters library and text processor, then read back as text.
+TEST_F(DemoOffice, EveryStatementLetterIsMadeFromTheDemoTemplates) {
+    // As after the start-up and log-on: this user's folders, the acting side and the year.
+    win::exportEnvironmentFolders();
+    shell::RefreshFileSummary(*doc);
+    HMODULE processor = LoadLibrary("rtfproc.dll");
+    ASSERT_NE(processor, nullptr) << win::lastLoadError();
+    // Loaded here first, the library the letters library loads is this one: its opener is
+    // replaced so that no word processor starts.
+    reinterpret_cast<RtfprocSetShellOpenerFunction>(GetProcAddress(processor, "RtfprocSetShellOpener"))(
+        +[](const char*) {});
+    TableHandle setup;
+    ASSERT_EQ(OpenTable(*doc, setup.Slot(), kSetupTable, 0), 1);
+    d4top(setup.get());
+    doc->SetTemplateFolder(FieldTextTrimmed(setup.get(), "DOCPATH"));
+    setup.Close();
+
+    struct Case {
+        unsigned command;
+        const char* document;
+        std::vector<const char*> expected;
+    };
+    const std::vector<Case> cases = {
+        {ID_SELLER_STATEMENT, "(STATV1) Statement To Vendor", {"Dear John and Mary,", "J & M Seller", "12 HAY STREET PERTH", "$650,000.00", "7 Kings Park Rd"}},
+        {32954, "(STATP1) Statement To Purchaser", {"Dear Kim,", "from J & M Seller", "Transfer duty:\t$24,890.00", "$650,000.00"}},
+        {32955, "(STATPS2) Statement To Purchasers Agent", {"Buyer: K Buyer", "Seller: J & M Seller"}},
+        {32956, "(FAXSPLIT) Cheque Split To Lender", {"Borrower: K Buyer", "12 HAY STREET PERTH"}},
+        {32957, "(FAXS2) Cheque Split To Other Settlement Agent", {"Other Settlements", "Seller: J & M Seller"}},
+    };
+    const CString folder = doc->GetNetworkDatabaseDrive() + "\\" + doc->GetDatabaseFolder() + "\\Documents\\Settlement\\" +
+                           doc->GetFileYear() + "\\" + SafeFileName(TrimBoth(doc->GetCurrentRefNumKey())) + "\\doc";
+    for (const Case& c : cases) {
+        RunCommandOf(c.command);
+        for (const auto& box : ui.MessageBoxes()) ADD_FAILURE() << c.document << ": " << box.text.GetString();
+        ui.ClearRecords();
+        EXPECT_TRUE(std::filesystem::exists(office.Native(folder + "\\" + c.document + ".rtf"))) << c.document;
+    }
+    const auto texts = RtfTexts(office.Native(folder));
+    if (!texts) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    for (const Case& c : cases) {
+        // The document takes the template's name in lower case.
+        const auto text = texts->find(CString(c.document).MakeLower().GetString());
+        ASSERT_NE(text, texts->end()) << c.document;
+        for (const char* value : c.expected)
+            EXPECT_NE(text->second.find(value), std::string::npos) << c.document << ": " << value << "\n" << text->second;
+        EXPECT_EQ(text->second.find('~'), std::string::npos) << "every merge field filled: " << text->second;
+    }
+    FreeLibrary(processor);
+}
+
+// A statement whose template is not in the folder says so, naming it and the folder; the
+// letter list carries the demo's letters.
+TEST_F(DemoOffice, AStatementWithoutItsTemplateSaysWhatIsMissing) {
+    EXPECT_EQ(Rows(79).size(), 8u) << "the demo's letters in the letter list";
+    win::exportEnvironmentFolders();
+    shell::RefreshFileSummary(*doc);
+    TableHandle setup;
+    ASSERT_EQ(OpenTable(*doc, setup.Slot(), kSetupTable, 0), 1);
+    d4top(setup.get());
+    doc->SetTemplateFolder(FieldTextTrimmed(setup.get(), "DOCPATH"));
+    ASSERT_EQ(d4lockAll(setup.get()), 0);
+    SetFieldText(setup.get(), "SELL_STAT", "(STATV9) Gone.txt");
+    SetFieldText(setup.get(), "BUY_STAT", "");
+    ASSERT_EQ(d4flush(setup.get()), 0);
+    d4unlock(setup.get());
+    setup.Close();
+    ui.ExpectMessageBoxContaining("The letter template (STATV9) Gone.txt cannot be found in " + doc->GetTemplateFolder(), IDOK);
+    RunCommandOf(ID_SELLER_STATEMENT);
+    ui.ExpectMessageBoxContaining("No letter template is named for this letter.", IDOK);
+    RunCommandOf(32954);
+    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+}
+
 TEST_F(DemoOffice, ReindexAndPurgeRunFromTheRibbon) {
     CSettlementDoc* session = doc.release();
     CSessionDocument::SetSessionMaker([session] { return std::unique_ptr<CSettlementDoc>(session); });

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 namespace {
 
 using namespace archivetest;
@@ -51,6 +53,21 @@ TEST_F(ArchiveReportDialogs, TheDateDialogOffersTheQuarterBeforeAndRejectsABadDa
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_date, "30/06/2025");
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid date"});
+}
+
+// By the keyboard: Ctrl+A takes the whole proposal, the date typed over it stays, and Enter
+// closes with that date.
+TEST_F(ArchiveReportDialogs, ADateTypedOverTheProposalByKeysIsKeptByEnter) {
+    ui.OnDialog<CArchiveReportDate>([&](mfc::testing::Dialog& d, CArchiveReportDate&) {
+        d.MouseClick(archive::kArchiveDate).PressKey(Qt::Key_A, Qt::ControlModifier).PressKeys("30/06/2025");
+        EXPECT_EQ(d.Text(archive::kArchiveDate), "30/06/2025");
+        d.PressKey(Qt::Key_Return);
+        EXPECT_FALSE(d.IsOpen());
+    });
+    CArchiveReportDate dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_date, "30/06/2025");
+    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(ArchiveReportDialogs, TheListIsSearchedRemovedFromAndPrintedWhole) {

@@ -82,6 +82,27 @@ TEST_F(BackupDialogs, BackupNowByTheKeyboardCopiesIntoTheTypedDirectory) {
     EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"Backed up All Settlement Data to E:\\daily\\XY-202508150907b.zip"}));
 }
 
+// The "..." button by the mouse: the folder chooser opens at the folder in the box, and at
+// the office's data folder while the box names none.
+TEST_F(BackupDialogs, TheFolderChooserOpensAtTheBoxsFolderOrElseTheDataFolder) {
+    fs::create_directories(o.BackupDrive() + "/daily");
+    std::vector<CString> opened;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
+        EXPECT_TRUE(r.folders);
+        opened.push_back(r.initialFolder);
+        return false;
+    });
+    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
+        for (const char* box : {"E:\daily", "", "E:\missing"}) d.SetText(1124, box).MouseClick(1125);
+        EXPECT_EQ(d.Text(1124), "E:\missing") << "a cancelled choice changes nothing";
+        d.Cancel();
+    });
+    CBackupDialog dialog(*o.doc);
+    dialog.DoModal();
+    const CString data = o.doc->GetDataBaseDir();
+    EXPECT_EQ(opened, (std::vector<CString>{"E:\daily", data, data}));
+}
+
 TEST_F(BackupDialogs, ABusyTableShowsTheFailedListThatClosesOnlyAfterFiveSeconds) {
     TableHolder holder(o.Native(o.office.dataDir) + "/vededove/props.dbf", TableHolder::LockAll);
     ASSERT_TRUE(holder.ok());

@@ -14,7 +14,9 @@
 #include "core/table_catalog.h"
 #include "platform/mail/mail.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/process.h"
 #include "platform/win/registry.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -126,6 +129,23 @@ TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIn
     checkIndexes();
 }
 
+// The "..." button by the mouse opens the folder chooser at the folder in the box.
+TEST_F(RestoreFiles, TheFolderChooserOpensAtTheBoxsFolder) {
+    std::vector<CString> opened;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
+        opened.push_back(r.initialFolder);
+        return false;
+    });
+    ui.OnDialog<CRestoreFiles>([](mfc::testing::Dialog& d, CRestoreFiles&) {
+        d.SetText(1363, "T:\\Backup").MouseClick(1230);
+        EXPECT_EQ(d.Text(1363), "T:\\Backup") << "a cancelled choice changes nothing";
+        d.Cancel();
+    });
+    CRestoreFiles dialog(*o.doc);
+    dialog.DoModal();
+    EXPECT_EQ(opened, std::vector<CString>{"T:\\Backup"});
+}
+
 class MailFiles : public RestoreFiles {
 protected:
     void SetUp() override {
@@ -205,6 +225,24 @@ TEST_F(MailFiles, AFailedSendOrAMissingLibrarySaysSo) {
     RunEmail([](mfc::testing::Dialog& d) { d.Select(1864, 0).Ok(); });
     archive::SetMailLibraryName(previous);
     EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"Can not load MAPI32.DLL"}));
+}
+
+TEST_F(MailFiles, WithNoServerAndNoMailProgramTheMessageSaysWhatFailed) {
+    win::testing::ScopedEnv env;
+    for (const char* name : {"MAILER", "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "NORVA_SHELL_SETTINGS"})
+        env.Unset(name);
+    const std::string empty = o.Native("T:\\NoDesktop");
+    fs::create_directories(empty);
+    env.Set("XDG_DATA_DIRS", empty);
+    env.Set("XDG_CONFIG_DIRS", empty);
+    win::reloadShellSettings();
+    RunEmail([](mfc::testing::Dialog& d) { d.Type(1504, "a@example.org").Select(1864, 0).Ok(); });
+    ASSERT_EQ(o.boxes.Texts().size(), 1u);
+    const CString text = o.boxes.Texts()[0];
+    EXPECT_EQ(text.Left(int(strlen(archive::kMailFailedMessage))), archive::kMailFailedMessage);
+    EXPECT_NE(text.Find("no mail program is set up on this computer"), -1) << text;
+    EXPECT_NE(text.Find("administration program"), -1) << text;
 }
 
 TEST_F(MailFiles, TheCurrentDataGoesToSupportAsAFreshBackup) {

@@ -70,6 +70,9 @@ void CRestoreFiles::FillBackupList() {
 
 void CRestoreFiles::OnBrowse() {
     CWizBrowseDirectory browse;
+    CString current;
+    GetDlgItemText(kDirectory, current);
+    browse.SetStartFolder(current);
     CString folder = browse.GetDirectory();
     if (folder.IsEmpty()) return;
     if (folder[folder.GetLength() - 1] == '\\') folder = folder.Left(folder.GetLength() - 1);

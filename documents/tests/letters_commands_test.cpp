@@ -180,7 +180,7 @@ TEST_F(Letters, ALibraryOfAnotherVersionOrWithoutEntryPointsIsNotCalled) {
     MakeSetup({{"SELL_STAT", "(STATV1) Statement To Vendor.dot"}});
     struct Case {
         const char* library;
-        const char* message;  // null: none
+        const char* message;  // null: the missing entry's
         bool asksVersion;
     };
     const Case cases[] = {
@@ -197,10 +197,13 @@ TEST_F(Letters, ALibraryOfAnotherVersionOrWithoutEntryPointsIsNotCalled) {
             auto ctx = NewContext(command);
             if (command == kLettersCommand) RunLettersCommand(*ctx, c.library);
             else GeneratePartyLetter(*ctx, command, c.library);
-            EXPECT_EQ(ctx->messages, c.message ? std::vector<CString>{c.message} : std::vector<CString>{});
+            CString message = c.message;
+            if (!c.message) message.Format(kLetterdeskMissingExportFormat,
+                                           command == kLettersCommand ? "OpenDLLDialogBox" : "CallLetter");
+            EXPECT_EQ(ctx->messages, std::vector<CString>{message}) << "every refusal is said";
             std::vector<std::string> expected;
             if (command != kLettersCommand) expected.push_back("open 15");
-            if (c.message) expected.push_back("tell");
+            expected.push_back("tell");
             expected.push_back("release");
             EXPECT_EQ(ctx->log, expected);
             EXPECT_TRUE(fs::is_directory(FileFolder() / "doc"));

@@ -3,6 +3,7 @@
 #include "documents/mail_man.h"
 
 #include "platform/mail/mail.h"
+#include "platform/net/testing/smtp_server.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/testing/temp_dir.h"
@@ -20,10 +21,14 @@ class MailMan : public ::testing::Test {
 protected:
     void SetUp() override {
         home.env().Unset("NORVA_SHELL_SETTINGS");
+        home.env().Set("MAILER", "true");  // the desktop has a mail program
         win::reloadPathSettings();
         win::reloadShellSettings();
     }
-    void TearDown() override { win::reloadShellSettings(); }
+    void TearDown() override {
+        mail::setOutgoingServer({});
+        win::reloadShellSettings();
+    }
     const CStringArray& Files(std::initializer_list<const char*> paths) {
         files.RemoveAll();
         for (const char* p : paths) files.Add(p);
@@ -111,6 +116,36 @@ TEST_F(MailMan, TheDefaultMailProgramGetsTheMessageAsArguments) {
     win::setShellCommand("mail", "", "no-such-mail-program --send");
     const std::string path = win::fromNativePath(zip);
     EXPECT_FALSE(mailer.SendMail(Files({path.c_str()}), "Office", "a@x.au", "Data Files", "DEMO"));
+}
+
+TEST_F(MailMan, WithAServerSetEachAddressGetsItsOwnMessageWithNoWindow) {
+    net::testing::SmtpServer server("office", "secret");
+    mail::setOutgoingServer({"127.0.0.1", server.port(), "office", "secret", "office@demo.example", {}});
+    const std::string zip = home.touch("tmp/DEMO-b.zip", std::string("PK\x03\x04\0\xFF", 6));
+    const std::string path = win::fromNativePath(zip);
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    EXPECT_TRUE(mailer.SendMail(Files({path.c_str()}), "Office", "a@x.au; b@x.au", "Data Files", "DEMO"));
+    EXPECT_EQ(mailer.m_failure, "");
+    const auto seen = server.messages();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].recipients, Args{"a@x.au"});
+    EXPECT_EQ(seen[1].recipients, Args{"b@x.au"});
+    for (const auto& m : seen) {
+        EXPECT_NE(m.data.find("Subject: Data Files\r\n"), std::string::npos);
+        EXPECT_NE(m.data.find("filename=\"DEMO-b.zip\""), std::string::npos);
+    }
+    EXPECT_TRUE(launched.empty());
+
+    // The first failure is kept for the caller; every address is still tried.
+    mail::setOutgoingServer({"127.0.0.1", server.port(), "office", "wrong", "office@demo.example", {}});
+    EXPECT_FALSE(mailer.SendMail(Files({path.c_str()}), "Office", "a@x.au;b'@x.au", "Data Files", "DEMO"));
+    EXPECT_NE(mailer.m_failure.Find("refused the log-in"), -1) << mailer.m_failure;
+    EXPECT_EQ(server.messages().size(), 2u);
+    EXPECT_EQ(server.refusedLogins(), 1);  // the unsafe address never reached the server
 }
 
 TEST_F(MailMan, ALibraryThatIsNotThereSendsNothing) {

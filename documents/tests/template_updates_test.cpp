@@ -25,10 +25,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -75,6 +83,7 @@ TEST(TemplateUpdateList, LinesAreReadByTheListRules) {
         const char* name;
         uint32_t checksum;
         int32_t stamp;
+        bool hasChecksum = true;
     } cases[] = {
         {"", false, "", 0, 0},
         {"   \r", false, "", 0, 0},
@@ -88,7 +97,10 @@ TEST(TemplateUpdateList, LinesAreReadByTheListRules) {
         {"Letter.dot,CBF4392G,1", true, "Letter.dot", 0u, 1},
         {"Letter.dot,CBF43926 ,1", true, "Letter.dot", 0u, 1},
         {"Letter.dot,1FFFFFFFF,1", true, "Letter.dot", 0u, 1},
-        {"A.dot,1", true, "A.dot", 0u, 1},
+        {"A.dot,1", true, "A.dot", 0u, 1, false},
+        {"A.dot,,1", true, "A.dot", 0u, 1, false},
+        {"A.dot, \t,1", true, "A.dot", 0u, 1, false},
+        {"A.dot,0,1", true, "A.dot", 0u, 1, true},
         {"A.dot,0,-5", true, "A.dot", 0u, -5},
         {"A.dot,0, +12x", true, "A.dot", 0u, 12},
         {"A.dot,0,none", true, "A.dot", 0u, 0},
@@ -108,7 +120,21 @@ TEST(TemplateUpdateList, LinesAreReadByTheListRules) {
         EXPECT_EQ(line.name, c.name) << c.line;
         EXPECT_EQ(line.checksum, c.checksum) << c.line;
         EXPECT_EQ(line.stamp, c.stamp) << c.line;
+        EXPECT_EQ(line.hasChecksum, c.hasChecksum) << c.line;
     }
+}
+
+TEST(TemplateUpdateList, NamesGoIntoTheAddressByTheirBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Letter.dot", "Letter.dot"},
+        {"Sale Contract.dot", "Sale%20Contract.dot"},
+        {"(STATV1) Statement To Vendor.dot", "(STATV1)%20Statement%20To%20Vendor.dot"},
+        {"Caf\xE9 \xC9t\xE9.dot", "Caf%E9%20%C9t%E9.dot"},  // Windows-1252 letters
+        {"Fees \x80 100%.dot", "Fees%20%80%20100%25.dot"},
+        {"a#b?c.dot", "a%23b%3Fc.dot"},
+        {"a-b_c~d!$&'*+;=@.dot", "a-b_c~d!$&'*+;=@.dot"},
+    };
+    for (const auto& [name, encoded] : cases) EXPECT_EQ(TemplateAddressName(name), encoded) << name;
 }
 
 // An office with the network drive S:, a session on it, and the update site on the loopback.
@@ -127,13 +153,18 @@ protected:
         doc->m_networkDrive = "S:";
         doc->m_proxyType = 1;
         site.setAnswer([this](const HttpRequest& r) {
+            if (dripping.count(r.target)) return Dripping(r.target.substr(r.target.rfind('/') + 1));
             auto file = files.find(r.target);
             if (file == files.end()) return Reply(404, "<html>Not Found</html>");
             return Reply(200, file->second);
         });
         SetMachine("TemplateUpdateSite", site.url(""));
+        limitsBefore = SetTemplateUpdateLimits(TemplateUpdateLimits{});
     }
-    void TearDown() override { win::setDriveFolder('S', ""); }
+    void TearDown() override {
+        SetTemplateUpdateLimits(limitsBefore);
+        win::setDriveFolder('S', "");
+    }
 
     void SetMachine(const char* name, const std::string& value) {
         HKEY key = nullptr;
@@ -149,6 +180,27 @@ protected:
         std::string target = "/Release/Build79/" + name;
         for (size_t at; (at = target.find(' ')) != std::string::npos;) target.replace(at, 1, "%20");
         files[target] = bytes;
+    }
+    // A template that comes one byte a second on the office's clock, without end. Each byte
+    // goes out once the one before is in the scratch copy, and the server hangs up when the
+    // copy is gone (the client gave up).
+    void ServeDripping(const std::string& name) { dripping.insert("/Release/Build79/" + name); }
+    HttpReply Dripping(const std::string& name) {
+        HttpReply slow = Reply(200, std::string(100000, 'x'));
+        const std::string copy = office.home.path("office/scratch/" + name);
+        slow.drip = [this, copy, seen = false](size_t sent) mutable {
+            for (int waited = 0; sent > 0 && waited < 10000; ++waited) {
+                struct stat st {};
+                const bool there = ::stat(copy.c_str(), &st) == 0;
+                if (!there && seen) return false;
+                if (there && size_t(st.st_size) >= sent) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            seen = seen || sent > 0;
+            office.clock.advanceMillis(1000);
+            return true;
+        };
+        return slow;
     }
     void List(const std::string& text) { Serve("Updates.txt", text); }
     std::string Line(const std::string& name, const std::string& bytes, int32_t stamp = kStamp) {
@@ -193,6 +245,8 @@ protected:
     std::string drive;
     std::unique_ptr<CSettlementDoc> doc;
     std::map<std::string, std::string> files;
+    std::set<std::string> dripping;
+    TemplateUpdateLimits limitsBefore;
     HttpResponder site;
 };
 
@@ -253,8 +307,9 @@ TEST_F(TemplateUpdates, ReplacedTemplatesAreBackedUpAndFailedOnesLeftAlone) {
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0],
-              "The following Documents were downloaded\n\nLetter.dot\nSale Contract.dot\n\nA backup of the old "
-              "documents was placed in S:\\Release\\Backup_79");
+              "The following Documents were downloaded\n\nLetter.dot\nSale Contract.dot\n\nThe following Documents "
+              "could not be downloaded\n\nBad.dot - the checksum does not match\nGone.dot - it could not be "
+              "fetched\n\nA backup of the old documents was placed in S:\\Release\\Backup_79");
     EXPECT_EQ(Read(Template("Letter.dot")), letter);
     EXPECT_EQ(Read(drive + "/Release/Backup_79/Letter.dot_202406091530"), "old letter");
     EXPECT_EQ(Read(Template("Sale Contract.dot")), sale);
@@ -265,7 +320,7 @@ TEST_F(TemplateUpdates, ReplacedTemplatesAreBackedUpAndFailedOnesLeftAlone) {
     }
     EXPECT_EQ(Read(Template("Bad.dot")), "old bad");
     EXPECT_EQ(Read(Template("Gone.dot")), "old gone");
-    EXPECT_EQ(Read(office.home.path("office/scratch/Bad.dot")), "an altered template") << "a failed check keeps its copy";
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Bad.dot"))) << "a failed check leaves no copy";
     EXPECT_FALSE(Exists(drive + "/Letters/Escape.dot"));
     EXPECT_FALSE(Exists(office.home.path("office/Escape.dot")));
     EXPECT_EQ(Targets(), (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/Letter.dot",
@@ -283,10 +338,13 @@ TEST_F(TemplateUpdates, AFailedInstallKeepsTheOfficesTemplate) {
 
     DownloadTemplateUpdates(*doc, 79);
 
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"You have the latest documents - no documents were downloaded!"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"\nThe following Documents could not be downloaded\n\nLetter.dot - it "
+                                             "could not be installed\n\nA backup of the old documents was placed in "
+                                             "S:\\Release\\Backup_79"}));
     EXPECT_EQ(Read(Template("Letter.dot")), "old letter");
     EXPECT_TRUE(ReadOnly(Template("Letter.dot")));
     EXPECT_EQ(Read(drive + "/Release/Backup_79/Letter.dot_202406091530"), "an earlier backup");
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Letter.dot")));
 
     // The copy that cannot be moved into place: the template moved aside comes back.
     EXPECT_FALSE(InstallTemplateUpdate("T:\\scratch\\Missing.dot", "S:\\Letters\\Templates\\Letter.dot",
@@ -307,7 +365,7 @@ TEST_F(TemplateUpdates, NothingToFetchAndNoListHaveTheirOwnMessages) {
     progress.log.windows.clear();
     EXPECT_TRUE(DownloadTemplateUpdates(*doc, 79));
     EXPECT_EQ(Boxes(), (std::vector<CString>{"Unable to check if any new Letter Templates to download!"}));
-    EXPECT_TRUE(progress.log.windows.empty());
+    EXPECT_EQ(progress.log.windows.size(), 1u) << "up, with its Cancel, while the list was asked for";
     EXPECT_FALSE(Exists(office.home.path("office/scratch/Updates.txt")));
 
     boxes.Clear();
@@ -316,6 +374,172 @@ TEST_F(TemplateUpdates, NothingToFetchAndNoListHaveTheirOwnMessages) {
     EXPECT_TRUE(DownloadTemplateUpdates(*doc, 79));
     EXPECT_EQ(Boxes(), (std::vector<CString>{"Unable to check if any new Letter Templates to download!"}));
     EXPECT_EQ(site.requests().size(), before);
+}
+
+TEST_F(TemplateUpdates, TemplatesAndListsPastTheirSizeAreRefused) {
+    EXPECT_EQ(TemplateUpdateLimits{}.templateBytes, 64 << 20);
+    EXPECT_EQ(TemplateUpdateLimits{}.listBytes, 1 << 20);
+    TemplateUpdateLimits small;
+    small.templateBytes = 16;
+    small.listBytes = 400;
+    SetTemplateUpdateLimits(small);
+    const std::string fits(16, 'f'), big(17, 'b');
+    Install("Big.dot", "old big", kStamp - 1);
+    List(Line("Fits.dot", fits) + Line("Big.dot", big));
+    Serve("Fits.dot", fits);
+    Serve("Big.dot", big);
+
+    DownloadTemplateUpdates(*doc, 79);
+
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"The following Documents were downloaded\n\nFits.dot\n\nThe following "
+                                             "Documents could not be downloaded\n\nBig.dot - larger than 16 bytes\n\nA "
+                                             "backup of the old documents was placed in S:\\Release\\Backup_79"}));
+    EXPECT_EQ(Read(Template("Fits.dot")), fits);
+    EXPECT_EQ(Read(Template("Big.dot")), "old big");
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Big.dot")));
+
+    boxes.Clear();
+    List("// " + std::string(398, '-') + "\n");  // 401 bytes
+    DownloadTemplateUpdates(*doc, 79);
+    EXPECT_EQ(Boxes(),
+              (std::vector<CString>{"Unable to check if any new Letter Templates to download!\n\nThe update list "
+                                    "is larger than 400 bytes."}));
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Updates.txt")));
+}
+
+TEST_F(TemplateUpdates, ALineWithoutAChecksumOrAnEmptyDownloadInstallsNothing) {
+    struct Case {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"Letter.dot,,2000000000", "no checksum in the update list"},
+        {"Letter.dot,  ,2000000000", "no checksum in the update list"},
+        {"Letter.dot,2000000000", "no checksum in the update list"},
+        {"Letter.dot,0,2000000000", "the download was empty"},
+        {"Letter.dot,zz,2000000000", "the download was empty"},
+    };
+    Install("Letter.dot", "the office's letter", kStamp);
+    Serve("Letter.dot", "");
+    for (const Case& c : cases) {
+        boxes.Clear();
+        List(std::string(c.line) + "\r\n");
+        DownloadTemplateUpdates(*doc, 79);
+        EXPECT_EQ(
+            Boxes(),
+            (std::vector<CString>{CString("\nThe following Documents could not be downloaded\n\nLetter.dot - ") +
+                                  c.why + "\n\nA backup of the old documents was placed in S:\\Release\\Backup_79"}))
+            << c.line;
+        EXPECT_EQ(Read(Template("Letter.dot")), "the office's letter") << c.line;
+        EXPECT_EQ(ModifiedSeconds(Template("Letter.dot")), kStamp) << c.line;
+        EXPECT_FALSE(Exists(office.home.path("office/scratch/Letter.dot"))) << c.line;
+    }
+    const std::vector<std::string> targets = Targets();
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "/Release/Build79/Letter.dot"), 2)
+        << "a line without a checksum is not fetched";
+}
+
+TEST_F(TemplateUpdates, AFailedCheckLeavesNoCopyAndIsNamed) {
+    Install("Letter.dot", "old letter", kStamp - 1);
+    List(Line("Letter.dot", "what the list expects"));
+    Serve("Letter.dot", "<html>a proxy's page</html>");
+
+    DownloadTemplateUpdates(*doc, 79);
+
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"\nThe following Documents could not be downloaded\n\nLetter.dot - the "
+                                             "checksum does not match\n\nA backup of the old documents was placed in "
+                                             "S:\\Release\\Backup_79"}));
+    EXPECT_EQ(Read(Template("Letter.dot")), "old letter");
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Letter.dot")));
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Updates.txt")));
+}
+
+TEST_F(TemplateUpdates, SlowDownloadsAreBoundEachAndAsAWhole) {
+    TemplateUpdateLimits limits;
+    limits.fileMillis = 30 * 1000;
+    limits.runMillis = 50 * 1000;
+    SetTemplateUpdateLimits(limits);
+    List(Line("Quick.dot", "quick") + Line("Slow.dot", "x") + Line("Slower.dot", "x") + Line("Later.dot", "later"));
+    Serve("Quick.dot", "quick");
+    ServeDripping("Slow.dot");
+    ServeDripping("Slower.dot");
+    Serve("Later.dot", "later");
+    const int64_t start = win::nowSeconds();
+
+    DownloadTemplateUpdates(*doc, 79);
+
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"The following Documents were downloaded\n\nQuick.dot\n\nThe following "
+                                             "Documents could not be downloaded\n\nSlow.dot - the download took too "
+                                             "long\nSlower.dot - the update took too long\n\nThe update took too long "
+                                             "and was stopped before the end of the list.\n\nA backup of the old "
+                                             "documents was placed in S:\\Release\\Backup_79"}));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/Quick.dot",
+                                                   "/Release/Build79/Slow.dot", "/Release/Build79/Slower.dot"}));
+    const int64_t spent = win::nowSeconds() - start;
+    EXPECT_GE(spent, 50);
+    EXPECT_LT(spent, 60) << "the run ends at its own limit, not at two files' limits";
+    for (const char* name : {"Slow.dot", "Slower.dot"}) {
+        EXPECT_FALSE(Exists(Template(name))) << name;
+        EXPECT_FALSE(Exists(office.home.path(std::string("office/scratch/") + name))) << name;
+    }
+}
+
+TEST_F(TemplateUpdates, CancelOnTheProgressWindowStopsTheUpdate) {
+    // The slow template waits, after its first bytes, until the window has been cancelled.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool dripped = false, cancelled = false;
+    List(Line("First.dot", "first") + Line("Slow.dot", "x") + Line("Later.dot", "later"));
+    Serve("First.dot", "first");
+    Serve("Later.dot", "later");
+    site.setAnswer([&](const HttpRequest& r) {
+        if (r.target != "/Release/Build79/Slow.dot") return Reply(200, files[r.target]);
+        HttpReply slow = Reply(200, std::string(1000, 'x'));
+        slow.drip = [&](size_t sent) {
+            if (sent < 10) return true;
+            std::unique_lock lock(mutex);
+            dripped = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return cancelled; });
+            return false;
+        };
+        return slow;
+    });
+    progress.log.cancelled = [&] {
+        std::lock_guard lock(mutex);
+        if (dripped) cancelled = true;
+        changed.notify_all();
+        return cancelled;
+    };
+
+    DownloadTemplateUpdates(*doc, 79);
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Boxes(),
+              (std::vector<CString>{"The following Documents were downloaded\n\nFirst.dot\n\nThe following "
+                                    "Documents could not be downloaded\n\nSlow.dot - cancelled\n\nThe update was "
+                                    "cancelled before the end of the list.\n\nA backup of the old documents "
+                                    "was placed in S:\\Release\\Backup_79"}));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/First.dot",
+                                                   "/Release/Build79/Slow.dot"}));
+    EXPECT_FALSE(Exists(Template("Slow.dot")));
+    EXPECT_FALSE(Exists(office.home.path("office/scratch/Slow.dot")));
+}
+
+TEST_F(TemplateUpdates, ANameWithCodePageLettersIsFetchedByItsBytes) {
+    const std::string name = "Caf\xE9 Contract.dot";  // Windows-1252, as the list holds it
+    const std::string onDisk = "Caf\xC3\xA9 Contract.dot";
+    List(Line(name, "menu"));
+    files["/Release/Build79/Caf%E9%20Contract.dot"] = "menu";
+
+    DownloadTemplateUpdates(*doc, 79);
+
+    EXPECT_EQ(Targets(),
+              (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/Caf%E9%20Contract.dot"}));
+    EXPECT_EQ(Read(Template(onDisk)), "menu");
+    EXPECT_TRUE(ReadOnly(Template(onDisk)));
+    EXPECT_EQ(Boxes(),
+              (std::vector<CString>{"The following Documents were downloaded\n\n" + CString(name.c_str()) +
+                                    "\n\nA backup of the old documents was placed in S:\\Release\\Backup_79"}));
 }
 
 TEST_F(TemplateUpdates, HttpsTrustsOnlyTheNamedAuthority) {
@@ -382,7 +606,9 @@ TEST_F(TemplateUpdates, ASiteAskingForALoginGetsNone) {
 
     DownloadTemplateUpdates(*doc, 79);
 
-    EXPECT_EQ(Boxes(), (std::vector<CString>{"You have the latest documents - no documents were downloaded!"}));
+    EXPECT_EQ(Boxes(), (std::vector<CString>{"\nThe following Documents could not be downloaded\n\nLetter.dot - it "
+                                             "could not be fetched\n\nA backup of the old documents was placed in "
+                                             "S:\\Release\\Backup_79"}));
     EXPECT_FALSE(Exists(Template("Letter.dot")));
     for (const HttpRequest& r : site.requests()) EXPECT_FALSE(r.hasHeader("Authorization")) << r.target;
 }

@@ -6,6 +6,8 @@
 #include "core/settlement_doc.h"
 #include "file/tests/contract_test_support.h"
 
+#include <Qt>
+
 namespace {
 
 using namespace contract;
@@ -152,6 +154,25 @@ TEST_F(ContractSheet, LeavingTheActualSettlementWarnsThenDefaultsTheAdjustment) 
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(ui.MessageBoxes()[0].text.Left(28), CString(' ', 28));
     EXPECT_EQ(ui.MessageBoxes()[0].buttonSet(), (UINT)MB_OK);
+}
+
+// By keys: the warning belongs to leaving the actual settlement box, so Enter after typing
+// only the adjustment date closes the sheet without it; Tab out of the actual settlement
+// box warns once.
+TEST_F(ContractSheet, ByKeysOnlyLeavingTheActualSettlementWarns) {
+    Run([&](Dialog& d, Dialog& p, CSalesDetailsSheet&) {
+        p.MouseClick(kIdcAdjustmentDate).PressKeys("15/03/2014").PressKey(Qt::Key_Return);
+        EXPECT_FALSE(d.IsOpen()) << "Enter is OK";
+    });
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_EQ(result.adjustmentDate, "15/03/2014");
+
+    ui.ExpectMessageBoxContaining("Changing the Actual Settlement Date", IDOK);
+    Run([&](Dialog&, Dialog& p, CSalesDetailsSheet&) {
+        p.MouseClick(kIdcActualSettlement).PressKeys("10/03/2014").PressKey(Qt::Key_Tab);
+        EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
 TEST_F(ContractSheet, ACancellationDateEmptiesTheSettlementAndBookingAndPicksAReason) {

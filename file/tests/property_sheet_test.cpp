@@ -12,6 +12,7 @@
 #include <Qt>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +102,38 @@ TEST_F(PropertySheet, ByKeyboardTabRunsFromThePageToTheButtonsAndEnterIsOk) {
               }),
               IDCANCEL);
     EXPECT_EQ(o.Count(kPropsTable), before);
+}
+
+// The address typed key by key into its parts: the completing Type and Suburb boxes keep
+// each word as typed, leaving the postcode builds the address line, and Enter stores the
+// line and every part of it.
+TEST_F(PropertySheet, ByKeysTheAddressPartsAreStoredAsTyped) {
+    for (const char* type : {"Road", "Street", "Strand"}) ASSERT_NE(o.Add(111, {{"STREET", type}}), 0);
+    for (const auto& [suburb, postcode] : {std::pair{"PEPPERMINT GROVE", "6011"}, std::pair{"PERTH", "6000"}})
+        ASSERT_NE(o.Add(112, {{"SUBURB", suburb}, {"STATE", "WA"}, {"POSTCODE", postcode}}), 0);
+    const int result = Run([&](Dialog& sheet, Dialog& details, CAddNewPropSheet&) {
+        details.MouseClick(id::kStreetNumber).PressKeys("25");
+        details.MouseClick(id::kStreet).PressKeys("Walk");
+        details.MouseClick(id::kStreetType).PressKeys("Street");
+        EXPECT_EQ(details.Text(id::kStreetType), "Street");
+        details.MouseClick(id::kSuburb).PressKeys("PERTH");
+        EXPECT_EQ(details.Text(id::kSuburb), "PERTH");
+        sheet.PressKey(Qt::Key_Tab);
+        EXPECT_EQ(sheet.FocusedId(), id::kNewPostcode);
+        EXPECT_EQ(details.Text(id::kNewPostcode), "6000");
+        sheet.PressKey(Qt::Key_Tab);
+        EXPECT_EQ(details.Text(id::kAddress), "25 Walk Street, PERTH");
+        details.MouseClick(id::kSeller).PressKeys("Ann Seller");
+        details.MouseClick(id::kBuyer).PressKeys("Bob Buyer").PressKey(Qt::Key_Return);
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    EXPECT_EQ(result, IDOK);
+    const std::vector<long> found = o.Find(kPropsTable, "REFNUM", "2014/0459");
+    ASSERT_EQ(found.size(), 1u);
+    const std::pair<const char*, const char*> stored[] = {
+        {"PROPADD", "25 Walk Street, PERTH"}, {"STREETNUM", "25"}, {"STREETNAME", "Walk"},
+        {"STREETTYPE", "Street"}, {"SUBURB", "PERTH"}, {"NEWPOST", "6000"}, {"POSTCODE", "6000"}};
+    for (const auto& [field, value] : stored) EXPECT_EQ(o.Read(kPropsTable, found[0], field), value) << field;
 }
 
 TEST_F(PropertySheet, RefusalKeepsTheSheetOpenWithTheFocusOnItsBox) {

@@ -1,8 +1,8 @@
 // Simple MAPI as libmapi32.so ("MAPI32.DLL") offers it: the published records, flags and
 // result codes, and the types of the seven exports, which callers resolve by name
-// (GetProcAddress). The library hands each message to the mail layer (platform/mail/mail.h):
-// the desktop's mail program shows it, and the user sends it. There are no profiles and no
-// message store.
+// (GetProcAddress). The library hands each message to the mail layer (platform/mail/mail.h),
+// which sends it to the office's SMTP server or hands it to the desktop's mail program. There
+// are no profiles and no message store.
 #pragma once
 
 #include "platform/win/win_types.h"

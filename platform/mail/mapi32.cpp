@@ -1,5 +1,5 @@
 // libmapi32.so, the "MAPI32.DLL" of this system: Simple MAPI over the mail layer. Sending
-// is all it does; the desktop's mail program shows each message and the user sends it.
+// is all it does (platform/mail/mail.h says by which route).
 #include "platform/mail/mapi.h"
 
 #include "platform/mail/mail.h"

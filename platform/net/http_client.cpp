@@ -1,6 +1,7 @@
 // The HTTP(S) client on Qt Network: see http_client.h.
 #include "platform/net/http_client.h"
 
+#include "platform/win/clock.h"
 #include "platform/win/paths.h"
 
 #include <QAuthenticator>
@@ -72,6 +73,7 @@ bool CUT_HTTPClient::SupplyProxyLogin(const char* /*realm*/, char* user, int use
 
 int CUT_HTTPClient::GET(const char* url, const char* localFile) {
     m_lastStatus = 0;
+    m_lastBodySize = 0;
     if (!QCoreApplication::instance()) return UTE_NO_EVENT_LOOP;
     const QUrl address = QUrl::fromEncoded(QByteArray(url ? url : ""), QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
@@ -124,38 +126,86 @@ int CUT_HTTPClient::GET(const char* url, const char* localFile) {
     // A server's own 401 is left unanswered: the proxy login is not the site's.
 
     QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        timedOut = true;
+    // What the network thread may hold unread; the body is taken from it as it arrives.
+    reply->setReadBufferSize(256 * 1024);
+    win::Clock& clock = win::clock();
+    const uint64_t start = clock.tickMillis();
+    const auto overTime = [&] { return clock.tickMillis() - start >= m_timeLimit; };
+    const auto bodyCounts = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status <= 299;
+    };
+    QFile file(QString::fromStdString(native));
+    bool opened = false;
+    int failure = UTE_SUCCESS;
+    const auto stop = [&](int why) {
+        if (failure == UTE_SUCCESS) failure = why;
         reply->abort();
+    };
+
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
+        if (failure != UTE_SUCCESS || !bodyCounts() || m_maxBody <= 0) return;
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > m_maxBody) stop(UTE_TOO_LARGE);
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(kTimeoutSeconds * 1000);
+    const auto take = [&] {
+        char piece[64 * 1024];
+        while (failure == UTE_SUCCESS) {
+            const qint64 n = reply->read(piece, sizeof piece);
+            if (n <= 0) break;
+            // A redirect's or an error's page never reaches the file.
+            if (!bodyCounts()) continue;
+            if (m_maxBody > 0 && m_lastBodySize + n > m_maxBody) return stop(UTE_TOO_LARGE);
+            if (!opened && !(opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)))
+                return stop(UTE_FILE_OPEN_ERROR);
+            if (file.write(piece, n) != n) return stop(UTE_FILE_OPEN_ERROR);
+            m_lastBodySize += n;
+            if (m_observer) m_observer(piece, static_cast<size_t>(n));
+        }
+        if (failure == UTE_SUCCESS && !reply->isFinished() && overTime()) stop(UTE_TIMEOUT);
+    };
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, take);
+    QObject::connect(reply, &QNetworkReply::finished, [&] {
+        take();
+        loop.quit();
+    });
+    // The time limit and the caller's check also run while nothing arrives.
+    QTimer tick;
+    bool asking = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (failure != UTE_SUCCESS || asking || reply->isFinished()) return;
+        if (overTime()) return stop(UTE_TIMEOUT);
+        if (!m_keepGoing) return;
+        asking = true;
+        const bool go = m_keepGoing();
+        asking = false;
+        if (!go && !reply->isFinished()) stop(UTE_CANCELLED);
+    });
+    tick.start(100);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    tick.stop();
+    take();
 
     m_lastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     int result = UTE_SUCCESS;
-    if (timedOut)
-        result = UTE_TIMEOUT;
+    if (failure != UTE_SUCCESS) result = failure;
     else if (error == QNetworkReply::AuthenticationRequiredError || error == QNetworkReply::ProxyAuthenticationRequiredError)
         result = UTE_AUTH_REQUIRED;
     else if (m_lastStatus != 0 && (m_lastStatus < 200 || m_lastStatus > 299))
         result = UTE_HTTP_STATUS;
     else if (error != QNetworkReply::NoError || m_lastStatus == 0)
         result = UTE_ERROR;
-    if (result == UTE_SUCCESS) {
-        QFile file(QString::fromStdString(native));
-        const QByteArray body = reply->readAll();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size() || !file.flush()) {
-            file.close();
-            file.remove();
-            result = UTE_FILE_OPEN_ERROR;
-        }
+    // An empty body still makes an empty file.
+    if (result == UTE_SUCCESS && !opened && !(opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate)))
+        result = UTE_FILE_OPEN_ERROR;
+    if (result == UTE_SUCCESS && !file.flush()) result = UTE_FILE_OPEN_ERROR;
+    file.close();
+    if (result != UTE_SUCCESS) {
+        if (opened) file.remove();
+        m_lastBodySize = 0;
     }
     delete reply;
     return result;

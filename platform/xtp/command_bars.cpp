@@ -79,6 +79,12 @@ CString stripAccelerator(const CString& caption) {
     return CString(std::move(out));
 }
 
+CString promptText(const CString& text) {
+    CString shown = text;
+    shown.Replace("&&", "&");
+    return shown;
+}
+
 namespace {
 
 // Sets a control's state from the update handlers.
@@ -522,8 +528,9 @@ CString CXTPToolTipContext::FormatTip(const CXTPControl* pControl, BOOL bShortcu
     CString title = pControl->GetTooltip();
     const CString shortcut = bShortcut ? pControl->GetShortcutText() : CString();
     if (!shortcut.IsEmpty()) title += " (" + shortcut + ")";
-    const CString description = pControl->GetDescription();
-    if (!m_bTitleAndDescription || description.IsEmpty()) return esc(title);
+    const CString description = xtp::promptText(pControl->GetDescription());
+    // A tip without markup is shown as plain text, where an escape would show as typed.
+    if (!m_bTitleAndDescription || description.IsEmpty()) return title;
     CString tip;
     tip.Format("<table width=\"%d\"><tr><td><b>%s</b></td></tr><tr><td>%s</td></tr></table>", m_nMaxTipWidth,
                esc(title).GetString(), esc(description).GetString());

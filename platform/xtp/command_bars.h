@@ -360,7 +360,7 @@ public:
     void SetDelayTime(DWORD dwDuration, int iTime);
     int GetDelayTime(DWORD dwDuration) const;
     // The tooltip's rich text for a control: the title in bold (with the shortcut when
-    // asked), then the description.
+    // asked), then the description; the title alone as plain text when there is none.
     CString FormatTip(const CXTPControl* pControl, BOOL bShortcut = TRUE) const;
 
 private:
@@ -505,4 +505,8 @@ void splitCommandString(const CString& s, CString& description, CString& caption
 CString commandStringPart(int id, bool caption);
 // The caption without access-key marks ("&&" stays as one "&").
 CString stripAccelerator(const CString& caption);
+// A description or tip as the status bar and tooltips show it. Command strings double "&"
+// for the captions that draw access keys; shown anywhere else "&&" is one "&", and a single
+// "&" stays.
+CString promptText(const CString& text);
 }  // namespace xtp

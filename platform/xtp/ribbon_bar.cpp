@@ -174,7 +174,7 @@ QIcon RibbonWidget::iconFor(CXTPRibbonBar* bar, CXTPControl* c, int size) const 
 }
 
 void RibbonWidget::hover(CXTPRibbonBar* bar, QWidget* w, CXTPControl* c) {
-    w->installEventFilter(new HoverPrompt(w, bar->GetSafeHwnd(), c->GetDescription()));
+    w->installEventFilter(new HoverPrompt(w, bar->GetSafeHwnd(), xtp::promptText(c->GetDescription())));
     if (CXTPCommandBars* bars = bar->GetCommandBars(); bars && bars->GetCommandBarsOptions()->bToolBarScreenTips) {
         const BOOL shortcut = bars->GetCommandBarsOptions()->bToolBarAccelTips;
         w->setToolTip(qtext(bars->GetToolTipContext()->FormatTip(c, shortcut)));
@@ -342,7 +342,7 @@ QWidget* RibbonWidget::makeCollapsedGroup(CXTPRibbonBar* bar, CXTPRibbonGroup* g
     tb->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     tb->setFocusPolicy(Qt::NoFocus);
     tb->setPopupMode(QToolButton::InstantPopup);
-    if (!g->GetDescription().IsEmpty()) tb->setToolTip(qtext(g->GetDescription()));
+    if (!g->GetDescription().IsEmpty()) tb->setToolTip(qtext(xtp::promptText(g->GetDescription())));
     auto* menu = new QMenu(tb);
     tb->setMenu(menu);
     const HWND hb = bar->GetSafeHwnd();
@@ -563,7 +563,7 @@ void RibbonWidget::rebuild(CXTPRibbonBar* bar) {
         CXTPRibbonTab* tab = bar->GetTab(t);
         const int index = tabs->addTab(plain(tab->GetCaption()));
         tabs->setTabVisible(index, tab->IsVisible() != FALSE);
-        if (!tab->GetDescription().IsEmpty()) tabs->setTabToolTip(index, qtext(tab->GetDescription()));
+        if (!tab->GetDescription().IsEmpty()) tabs->setTabToolTip(index, qtext(xtp::promptText(tab->GetDescription())));
         auto* page = new RibbonPage(pages);
         page->setObjectName("ribbonPage");
         page->setAttribute(Qt::WA_StyledBackground, true);

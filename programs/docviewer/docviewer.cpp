@@ -2,6 +2,7 @@
 #include "programs/docviewer/docviewer.h"
 
 #include "core/settings.h"
+#include "platform/mail/mail.h"
 #include "platform/mail/mapi.h"
 #include "platform/mfc/ui/afxdlgs.h"
 #include "platform/mfc/ui/window_core.h"
@@ -497,8 +498,14 @@ void CDocViewerView::OnEmail() {
         result = MAPI_E_FAILURE;
     }
     FreeLibrary(mapi);
-    // The user leaving the mail program's window is no failure; a mail never handed over is.
-    if (result != SUCCESS_SUCCESS && result != MAPI_USER_ABORT) AfxMessageBox("Failed to send email");
+    // The user leaving the mail program's window is no failure; a mail never handed over is,
+    // and the mail layer says why (no mail program, one that did not start).
+    if (result != SUCCESS_SUCCESS && result != MAPI_USER_ABORT) {
+        CString text = "Failed to send email";
+        const std::string why = mail::lastFailure();
+        if (!why.empty()) text += CString("\n\n") + why.c_str();
+        AfxMessageBox(text);
+    }
 }
 
 // ---- About box ---------------------------------------------------------------------------

@@ -323,6 +323,9 @@ void CNorvaSetupDialog::BrowseHeader(int box) {
 
 void CNorvaSetupDialog::BrowseFolder(int box) {
     CWizBrowseDirectory browser;
+    CString current;
+    GetDlgItemText(box, current);
+    browser.SetStartFolder(current, m_data.dataFolder);
     CString folder = browser.GetDirectory();
     if (folder.IsEmpty()) return;
     if (folder.Right(1) == "\\") folder = folder.Left(folder.GetLength() - 1);

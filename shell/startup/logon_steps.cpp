@@ -11,6 +11,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
+#include "platform/mail/mail.h"
 #include "platform/mfc/datetime.h"
 #include "platform/win/clock.h"
 #include "platform/win/files.h"
@@ -20,6 +21,7 @@
 #include "platform/xbase/xbase.h"
 #include "shell/startup/diary_carry_forward.h"
 #include "shell/startup/housekeeping.h"
+#include "shell/startup/migrations.h"
 
 #include <fstream>
 #include <iterator>
@@ -251,6 +253,26 @@ CString AutoJournalValue(const CString& stored) {
     return value;
 }
 
+mail::OutgoingServer OfficeMailServer(const CSettlementDoc& doc, DATA4* setup) {
+    auto text = [&](const char* name) {
+        CString value = TableHasField(setup, name) == 1 ? FieldTextTrimmed(setup, name) : CString();
+        value.Trim();
+        // An older setup's printer name is no server, user or password.
+        return value.Left(15) == "HP LaserJet 4MP" || IsRetiredPrinterName(value) ? CString() : value;
+    };
+    mail::OutgoingServer server;
+    server.host = text("SEC1DRAFT").str();
+    // SEC1DRAFT once named the draft printer; a name with a blank is no host.
+    if (server.host.find(' ') != std::string::npos) server.host.clear();
+    server.port = atoi(text("SEC2BIN"));
+    server.user = text("SEC2DRAFT").str();
+    // Only the protected form counts: a value that does not reveal is no password.
+    CString password;
+    if (RevealStoredSecret(doc, text("SEC3DRAFT"), password)) server.password = password.str();
+    server.sender = server.user.find('@') != std::string::npos ? server.user : doc.GetFirmEmail().str();
+    return server;
+}
+
 bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services) {
     LoadFirmDetails(doc);
     LoadTaxCodes(doc);
@@ -283,6 +305,7 @@ bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services) {
     WriteSettingString("Settings", "SaveDocs", FieldTrue(s, "SAVEDOCS") ? "Y" : "N");
     BackupReminder(doc, s);
     WriteHeaderPdfs(doc, s);
+    mail::setOutgoingServer(OfficeMailServer(doc, s));
     setup.Close();
 
     TableHandle trust;

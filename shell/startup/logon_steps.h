@@ -6,8 +6,11 @@
 #pragma once
 
 #include "core/settlement_doc.h"
+#include "platform/mail/mail.h"
 
 #include <functional>
+
+struct DATA4;
 
 namespace shell {
 
@@ -26,6 +29,12 @@ CString SystemLedgerReference(int year, int month, int ledger);
 // An automatic journal option as stored from now on: without "_", "/" and blanks, and a full
 // ledger reference (6 characters) cut to its ledger number.
 CString AutoJournalValue(const CString& stored);
+
+// The office's outgoing mail server from the setup record (SEC1DRAFT server, SEC2BIN port,
+// SEC2DRAFT user, SEC3DRAFT password in protected form) for the mail layer. The sender is
+// the user name when it is an address, else the firm's e-mail address. A leftover printer
+// name counts as empty.
+mail::OutgoingServer OfficeMailServer(const CSettlementDoc& doc, DATA4* setup);
 
 // Runs the steps; false when the program is closing.
 bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services);

@@ -29,6 +29,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
+#include "shell/startup/demo_letters.h"
 #include "shell/startup/demo_office.h"
 #include "shell/startup/new_office.h"
 #include "shell/startup/startup_checks.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -48,6 +50,7 @@ namespace {
 
 constexpr int kStreetsTable = 111;
 constexpr int kPostcodeTable = 112;
+constexpr int kLetterListTable = 79;
 
 using Values = std::vector<std::pair<const char*, CString>>;
 
@@ -99,9 +102,13 @@ bool AddRecord(CSettlementDoc& doc, int table, const Values& values) {
     return AppendRecordChecked(t.get()) == 0;
 }
 
-// The firm's code and the letter templates' folder (made empty) in the setup record.
+CString TemplateFolder(CSettlementDoc& doc) {
+    return CollapseBackslashes(doc.GetNetworkDrive() + "\\letters\\templates");
+}
+
+// The firm's code and the letter templates' folder in the setup record.
 bool SetFirm(CSettlementDoc& doc, const CString& code) {
-    const CString templates = CollapseBackslashes(doc.GetNetworkDrive() + "\\letters\\templates");
+    const CString templates = TemplateFolder(doc);
     std::error_code ec;
     std::filesystem::create_directories(win::toNativePath(templates.str()), ec);
     TableHandle setup;
@@ -114,6 +121,35 @@ bool SetFirm(CSettlementDoc& doc, const CString& code) {
     const bool ok = d4flush(setup.get()) == 0;
     d4unlock(setup.get());
     return ok;
+}
+
+// The demo's letter templates in the template folder, each named by its setup field where it
+// has one and listed in the letter list. A template already there is the office's and stays.
+bool AddDemoLetters(CSettlementDoc& doc, const CString& templates) {
+    TableHandle setup;
+    if (OpenTable(doc, setup.Slot(), kSetupTable, 0) != 1 || d4top(setup.get()) != r4success) return false;
+    if (d4lockAll(setup.get()) != 0) return false;
+    for (const shell::DemoLetter& letter : shell::DemoLetters())
+        if (letter.setupField) SetFieldText(setup.get(), letter.setupField, letter.fileName);
+    const bool named = d4flush(setup.get()) == 0;
+    d4unlock(setup.get());
+    setup.Close();
+    if (!named) return false;
+
+    const std::filesystem::path folder = win::toNativePath(templates.str());
+    for (const shell::DemoLetter& letter : shell::DemoLetters()) {
+        const std::filesystem::path path = folder / letter.fileName;
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            std::ofstream out(path, std::ios::binary);
+            if (!(out << letter.text) || !out.flush()) return false;
+        }
+        if (letter.listName && !AddRecord(doc, kLetterListTable,
+                                          {{"NAME", letter.listName}, {"TYPE", CString(std::to_string(letter.number).c_str())},
+                                           {"DAYS", "0"}}))
+            return false;
+    }
+    return true;
 }
 
 // The demo's scales and lists, entered as an office enters them in the Rates Library and
@@ -148,6 +184,7 @@ bool AddDemoLists(CSettlementDoc& doc) {
 // No money is entered: the trust account starts empty.
 bool AddDemoContent(CSettlementDoc& doc, const shell::DemoFileWriter& writeFile) {
     if (!SetFirm(doc, "DEMO") ||
+        !AddDemoLetters(doc, TemplateFolder(doc)) ||
         !AddRecord(doc, kCompanyTable, {{"CODE", "DEMO"}, {"NAME", "Demo Settlements"}, {"ADD1", "1 St Georges Tce"},
                                         {"ADD2", "Perth WA 6000"}, {"TEL", "08 9000 0000"}, {"CLASS", "S"}}) ||
         !AddRecord(doc, kCompanyTable, {{"CODE", "OTHERS"}, {"NAME", "Other Settlements"}, {"ADD1", "5 Beaufort St"},

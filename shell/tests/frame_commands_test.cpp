@@ -13,6 +13,10 @@
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "core/user_message.h"
+#include "platform/mail/mail.h"
+#include "platform/win/paths.h"
+#include "platform/win/process.h"
+#include "platform/win/testing/temp_dir.h"
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +182,6 @@ TEST(ServerRequests, ServerThatClosesWithoutAnsweringIsReadableAndCountsAsAnswer
 TEST(OwnCommands, OpenTheirTargets) {
     testing::RecordingContext ctx;
     ctx.session.m_wordPath = "C:\\Office\\winword.exe";
-    ctx.session.m_emailProgram = "C:\\Mail\\mail.exe";
     ctx.session.m_landOfficeUrl = "https://land.example/";
     const CString folder = ProgramFolderOf(ProgramModuleFileName());
     struct Case {
@@ -187,7 +190,6 @@ TEST(OwnCommands, OpenTheirTargets) {
     };
     const Case cases[] = {
         {OnStartWord, "open C:\\Office\\winword.exe"},
-        {OnConnectEmail, "open C:\\Mail\\mail.exe"},
         {OnSearchLandOffice, "open max https://land.example/"},
         {OnOnlineStamping, "open max " + std::string(OnlineStampingAddress().GetString())},
         {OnHelpFile, "open " + std::string(folder.GetString()) + "\\norva +plus.chm"},
@@ -202,6 +204,46 @@ TEST(OwnCommands, OpenTheirTargets) {
         EXPECT_EQ(ctx.log, std::vector<std::string>{c.event});
     }
     EXPECT_FALSE(folder.IsEmpty());
+}
+
+TEST(OwnCommands, EmailOpensTheWorkstationsMailProgramElseTheDesktopsElseSaysWhy) {
+    win::testing::TempHome home;
+    for (const char* name : {"MAILER", "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "NORVA_SHELL_SETTINGS"})
+        home.env().Unset(name);
+    home.env().Set("XDG_DATA_DIRS", home.mkdir("share"));
+    home.env().Set("XDG_CONFIG_DIRS", home.mkdir("etc"));
+    win::reloadPathSettings();
+    win::reloadShellSettings();
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    testing::RecordingContext ctx;
+    ctx.session.m_emailProgram = win::fromNativePath(home.touch("Mail/mail.exe", "#!/bin/sh\n")).c_str();
+    OnConnectEmail(ctx);
+    EXPECT_EQ(ctx.log, std::vector<std::string>{"open " + std::string(ctx.session.m_emailProgram.GetString())});
+
+    // The default path of a workstation that never named one: the desktop's mail program.
+    ctx.log.clear();
+    ctx.session.m_emailProgram = "C:\\NorvaPlus\\Outlook Express\\MSIMN.EXE";
+    home.env().Set("MAILER", "true");
+    OnConnectEmail(ctx);
+    EXPECT_TRUE(ctx.log.empty());
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].argv.size(), 1u);
+    EXPECT_EQ(launched[0].argv[0].substr(launched[0].argv[0].rfind('/') + 1), "xdg-email");
+
+    // None at all: the user is told what failed and where the program's own server is set.
+    home.env().Unset("MAILER");
+    OnConnectEmail(ctx);
+    EXPECT_EQ(launched.size(), 1u);
+    ASSERT_EQ(ctx.messages.size(), 1u);
+    EXPECT_NE(ctx.messages[0].Find("no mail program is set up on this computer"), -1) << ctx.messages[0];
+    EXPECT_NE(ctx.messages[0].Find("administration program"), -1) << ctx.messages[0];
+    win::reloadPathSettings();
+    win::reloadShellSettings();
 }
 
 TEST(OwnCommands, ProgramFolderIsCutAtTheLastBackslash) {

@@ -54,6 +54,7 @@ public:
     void SetPos(int) override {}
     void StepIt() override { ++W().steps; }
     void Hide() override { W().hidden = true; }
+    bool Cancelled() override { return m_log.cancelled && m_log.cancelled(); }
 
 private:
     ProgressLog::Window& W() { return m_log.windows[m_index]; }

@@ -11,6 +11,7 @@
 #include "platform/xbase/xbase.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,6 +84,8 @@ struct ProgressLog {
         bool hidden = false;
     };
     std::vector<Window> windows;
+    // What every window's Cancelled answers (no function: never cancelled).
+    std::function<bool()> cancelled;
 };
 // Installs a progress factory that logs into `log` for its lifetime.
 class ProgressRecorder {

@@ -19,6 +19,7 @@ class MailCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         home.env().Unset("NORVA_SHELL_SETTINGS");
+        home.env().Set("MAILER", "true");  // the desktop has a mail program
         win::reloadPathSettings();
         win::reloadShellSettings();
         zip = home.touch("Backup/a.zip", "PK");
@@ -90,6 +91,33 @@ TEST_F(MailCommand, NothingStartsForAMessageThatCannotGoAsGiven) {
         EXPECT_TRUE(started(c.message, &ok).empty()) << c.what;
         EXPECT_FALSE(ok) << c.what;
     }
+    EXPECT_EQ(mail::lastFailure(), "The e-mail address \"a@x.au\nb@x.au\" cannot be used: an address may not hold ' , ? & \" < > or a blank.");
+}
+
+TEST_F(MailCommand, AnAddressThatWouldEndOrExtendTheComposeLineIsRefusedByName) {
+    // Each would let the mail client read a second address, a quoted name or a header
+    // (an attachment among them) out of one address.
+    const char* const addresses[] = {"x@y',attachment='/etc/shadow", "a@x.au,b@x.au", "a@x.au?attach=/etc/passwd",
+                                     "a@x.au&cc=b@x.au", "\"a\"@x.au", "Name <a@x.au>", "a@x.au>", "a @x.au",
+                                     "a@x.au\tb"};
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    for (const char* address : addresses) {
+        for (mail::RecipientKind kind : {mail::RecipientKind::To, mail::RecipientKind::Cc, mail::RecipientKind::Bcc}) {
+            const mail::Message m{"S", "B", {{kind, "", std::string("SMTP:") + address}}, {}};
+            EXPECT_TRUE(mail::commandFor(m).empty()) << address;
+            EXPECT_FALSE(mail::send(m)) << address;
+            EXPECT_NE(mail::lastFailure().find(std::string("\"") + address + "\""), std::string::npos)
+                << address << ": " << mail::lastFailure();
+        }
+    }
+    EXPECT_TRUE(launched.empty());
+    // Well-formed addresses still go.
+    EXPECT_TRUE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "first.last+tag@mail.x-y.com.au"}}, {}}));
+    EXPECT_EQ(launched.size(), 1u);
 }
 
 TEST_F(MailCommand, AMailProgramThatCannotStartIsAFailure) {

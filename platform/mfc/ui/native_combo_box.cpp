@@ -89,6 +89,9 @@ public:
             if (WindowRecord* again = record(h)) notifyParentCommand(*again, CBN_SELENDOK);
         });
         if (cb->isEditable() && cb->lineEdit()) {
+            // A Windows combo box completes nothing of itself; Qt's own inline completion
+            // would also undo the selection of a completion the program makes.
+            cb->setCompleter(nullptr);
             QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [h](const QString&) {
                 WindowRecord* r = record(h);
                 if (!r) return;

@@ -1302,7 +1302,7 @@ bool refuseModalInput(QObject* obj, QEvent* e) {
     HWND host = nullptr;
     for (auto* w = static_cast<QWidget*>(obj); w && !host; w = w->parentWidget()) {
         host = handleOfWidget(w);
-        if (!host && w->isWindow() && w->isModal()) return false;
+        if (!host && w->isWindow() && (w->isModal() || w->testAttribute(Qt::WA_ShowModal))) return false;
     }
     if (!host || !blockedByModal(host)) return false;
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) {

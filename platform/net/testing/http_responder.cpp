@@ -52,6 +52,16 @@ struct Link {
     }
 };
 
+bool sendAll(Link& link, const char* data, size_t size) {
+    for (size_t sent = 0; sent < size;) {
+        ssize_t n = link.write(data + sent, size - sent);
+        if (n < 0 && errno == EINTR && !link.ssl) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // Reads until `buffer` holds `wanted` bytes or the peer closes.
 bool readAtLeast(Link& link, std::string& buffer, size_t wanted) {
     char chunk[4096];
@@ -274,16 +284,14 @@ void HttpResponder::answer(int client) {
     }
     if (answer) reply = answer(request);
     std::string text = "HTTP/1.1 " + std::to_string(reply.status) + (reply.status == 200 ? " OK" : " Error") +
-                       "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " +
-                       std::to_string(reply.body.size()) + "\r\n";
+                       "\r\nContent-Type: " + reply.contentType + "\r\n";
+    if (!reply.undeclaredLength) text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
-    text += "Connection: close\r\n\r\n" + reply.body;
-    for (size_t sent = 0; sent < text.size();) {
-        ssize_t n = link.write(text.data() + sent, text.size() - sent);
-        if (n < 0 && errno == EINTR && !link.ssl) continue;
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
+    text += "Connection: close\r\n\r\n";
+    if (!reply.drip) text += reply.body;
+    if (!sendAll(link, text.data(), text.size()) || !reply.drip) return;
+    for (size_t sent = 0; sent < reply.body.size(); ++sent)
+        if (!reply.drip(sent) || !sendAll(link, reply.body.data() + sent, 1)) return;
 }
 
 int RefusingPort() {

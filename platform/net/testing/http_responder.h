@@ -1,6 +1,7 @@
-// A small HTTP server on the loopback interface for the tests of the SOAP clients: it
+// A small HTTP server on the loopback interface for the tests of the SOAP and HTTP clients: it
 // records every request (request line, headers, body) and answers each with the canned
-// reply of the moment, or stops listening so that connections are refused. In its TLS mode
+// reply of the moment (at once, or dripping), or stops listening so that connections are
+// refused. In its TLS mode
 // it speaks HTTPS with one of the test identities kept in data/ (make_certificates.sh).
 #pragma once
 
@@ -33,6 +34,12 @@ struct HttpReply {
     std::string body;
     // Further headers of the answer ("Location", "WWW-Authenticate", ...), in this order.
     std::vector<std::pair<std::string, std::string>> headers;
+    // A slow server: when set, the body goes out one byte at a time, each once this has been
+    // called with the count sent so far; false hangs up there. (A test moves its fake clock
+    // in it.) Content-Length still gives the whole body.
+    std::function<bool(size_t sent)> drip;
+    // No Content-Length: the body ends where the connection does.
+    bool undeclaredLength = false;
 };
 
 // A certificate chain and its private key, PEM files.

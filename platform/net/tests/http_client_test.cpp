@@ -3,6 +3,7 @@
 #include "platform/net/http_client.h"
 
 #include "platform/net/testing/http_responder.h"
+#include "platform/win/clock.h"
 #include "platform/win/paths.h"
 #include "platform/win/testing/temp_dir.h"
 
@@ -10,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -132,6 +140,131 @@ TEST_F(HttpClient, RedirectsAreFollowedButNeverFromHttpsToHttp) {
     EXPECT_NE(client.GET(secure.url("/old").c_str(), Local("d").c_str()), UTE_SUCCESS);
     EXPECT_FALSE(Exists(dir.file("d")));
     EXPECT_EQ(plain.requests().size(), before) << "nothing is fetched over plain http";
+}
+
+// Waits (on the responder's thread) until `done` says so; false when that has not come within
+// ten seconds, which only a broken client takes.
+bool WaitFor(std::mutex& mutex, std::condition_variable& changed, const std::function<bool()>& done) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), done);
+}
+
+TEST_F(HttpClient, TheBodyReachesTheFileAsItArrives) {
+    const std::string body = "first half|second half";
+    const size_t half = body.find('|') + 1;
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t seen = 0;
+    bool inFileEarly = false;
+    HttpResponder responder;
+    HttpReply reply = Reply(200, body);
+    // The second half goes out only once the client has taken the first into the file.
+    reply.drip = [&](size_t sent) { return sent != half || WaitFor(mutex, changed, [&] { return seen >= half; }); };
+    responder.setReply(reply);
+    CUT_HTTPClient client;
+    std::string pieces;
+    client.SetBodyObserver([&](const char* data, size_t size) {
+        pieces.append(data, size);
+        struct stat st {};
+        if (pieces.size() == half) inFileEarly = ::stat(dir.file("s").c_str(), &st) == 0 && size_t(st.st_size) == half;
+        std::lock_guard lock(mutex);
+        seen = pieces.size();
+        changed.notify_all();
+    });
+    ASSERT_EQ(client.GET(responder.url("/s").c_str(), Local("s").c_str()), UTE_SUCCESS);
+    EXPECT_TRUE(inFileEarly) << "the first half was in the file before the second was sent";
+    EXPECT_EQ(pieces, body);
+    EXPECT_EQ(Read(dir.file("s")), body);
+    EXPECT_EQ(client.GetLastBodySize(), int64_t(body.size()));
+}
+
+TEST_F(HttpClient, ABodyOverItsSizeIsRefusedAndLeavesNoFile) {
+    HttpResponder responder;
+    CUT_HTTPClient client;
+    client.SetMaxBodySize(10);
+    responder.setReply(Reply(200, "0123456789"));
+    ASSERT_EQ(client.GET(responder.url("/fits").c_str(), Local("fits").c_str()), UTE_SUCCESS);
+    EXPECT_EQ(Read(dir.file("fits")), "0123456789");
+
+    // Refused on its declared length: the file as it was stays.
+    dir.write("big", "before");
+    responder.setReply(Reply(200, "0123456789A"));
+    EXPECT_EQ(client.GET(responder.url("/big").c_str(), Local("big").c_str()), UTE_TOO_LARGE);
+    EXPECT_EQ(Read(dir.file("big")), "before");
+    EXPECT_EQ(client.GetLastBodySize(), 0);
+
+    // Refused as it streams in, from a server that declares no length.
+    HttpReply undeclared = Reply(200, "0123456789A");
+    undeclared.undeclaredLength = true;
+    responder.setReply(undeclared);
+    EXPECT_EQ(client.GET(responder.url("/big").c_str(), Local("big").c_str()), UTE_TOO_LARGE);
+    EXPECT_EQ(Read(dir.file("big")), "before");
+    undeclared.body = "0123456789";
+    responder.setReply(undeclared);
+    ASSERT_EQ(client.GET(responder.url("/fits").c_str(), Local("fits").c_str()), UTE_SUCCESS);
+    EXPECT_EQ(client.GetLastBodySize(), 10);
+}
+
+// A reply of one byte a second on `clock`, without end: each byte goes out once the one before
+// is in `file`, and the server hangs up once the client has removed the file (it gave up).
+HttpReply Dripping(win::FakeClock& clock, const std::string& file, std::atomic<size_t>& dripped) {
+    HttpReply slow = Reply(200, std::string(100000, 'x'));
+    slow.drip = [&clock, &dripped, file, seen = false](size_t sent) mutable {
+        for (int waited = 0; sent > 0 && waited < 10000; ++waited) {
+            struct stat st {};
+            const bool there = ::stat(file.c_str(), &st) == 0;
+            if (!there && seen) return false;
+            if (there && size_t(st.st_size) >= sent) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        seen = seen || sent > 0;
+        clock.advanceMillis(1000);
+        dripped = sent + 1;
+        return true;
+    };
+    return slow;
+}
+
+TEST_F(HttpClient, ARequestEndsAtItsTimeLimitOnTheProgramsClock) {
+    win::FakeClock clock(int64_t(1717900000) * 1000000);
+    win::ScopedClock scoped(clock);
+    std::atomic<size_t> dripped{0};
+    HttpResponder responder;
+    responder.setReply(Dripping(clock, dir.file("slow"), dripped));
+    CUT_HTTPClient client;
+    client.SetTimeLimit(30 * 1000);
+    EXPECT_EQ(client.GET(responder.url("/slow").c_str(), Local("slow").c_str()), UTE_TIMEOUT);
+    EXPECT_FALSE(Exists(dir.file("slow")));
+    EXPECT_GE(dripped.load(), 29u);
+    EXPECT_LE(dripped.load(), 31u) << "it gave up at its limit";
+}
+
+TEST_F(HttpClient, TheCallersCheckCancelsARequest) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false, stopped = false;
+    HttpResponder responder;
+    HttpReply slow = Reply(200, std::string(1000, 'x'));
+    // After ten bytes the server waits for the client to say stop, then hangs up.
+    slow.drip = [&](size_t sent) {
+        if (sent < 10) return true;
+        WaitFor(mutex, changed, [&] { return stopped; });
+        return false;
+    };
+    responder.setReply(slow);
+    CUT_HTTPClient client;
+    int64_t received = 0;
+    client.SetBodyObserver([&](const char*, size_t size) { received += int64_t(size); });
+    client.SetKeepGoing([&] {
+        if (received < 10) return true;
+        std::lock_guard lock(mutex);
+        asked = stopped = true;
+        changed.notify_all();
+        return false;
+    });
+    EXPECT_EQ(client.GET(responder.url("/slow").c_str(), Local("slow").c_str()), UTE_CANCELLED);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(Exists(dir.file("slow")));
 }
 
 // The responder as an HTTP proxy: it asks for its login once, then serves.

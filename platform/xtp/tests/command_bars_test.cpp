@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
 
@@ -30,7 +31,7 @@ namespace {
 
 enum : UINT {
     kTabHome = 9200, kGroupFiles = 9201,
-    kRun = 9210, kOrphan = 9211, kLock = 9212, kQuick = 9213,
+    kRun = 9210, kOrphan = 9211, kLock = 9212, kQuick = 9213, kFees = 9214, kLedgers = 9215,
     kAccelerators = 9220, kMenu = 9221,
 };
 
@@ -39,6 +40,8 @@ const mfc::StringTableRegistrar kStrings{
     {kGroupFiles, "Manage Files"},
     {kRun, "Run the report\n&Run"},
     {kLock, "Lock the Trust\nLock Trust"},
+    {kFees, "Fees && Duties\n&Fees && Duties"},
+    {kLedgers, "Trust && Ledgers"},
 };
 
 class TestFrame : public CXTPFrameWnd {
@@ -173,6 +176,42 @@ TEST_F(CommandBarsTest, CaptionsAndTooltipsComeFromCommandStrings) {
     EXPECT_GE(tip.Find("<b>Run (Ctrl+R)</b>"), 0) << tip;
     EXPECT_GE(tip.Find("Run the report"), 0);
     EXPECT_GE(tip.Find("width=\"180\""), 0);
+}
+
+// The pointer on a ribbon button: the status bar and the tooltip show "&&" of a command
+// string as one "&", as only a caption drawing access keys would otherwise.
+TEST_F(CommandBarsTest, StatusBarAndTooltipShowOneAmpersand) {
+    CXTPRibbonGroup* group = frame->ribbon->GetTab(0)->AddGroup("Fees");
+    group->Add(xtpControlButton, kFees)->SetStyle(xtpButtonIconAndCaption);
+    group->Add(xtpControlButton, kLedgers)->SetStyle(xtpButtonIconAndCaption);
+    frame->GetCommandBars()->GetToolTipContext()->ShowTitleAndDescription(TRUE);
+    ui.RunPostedMessages();
+    ui.RunIdle();
+    QWidget* bar = mfc::ui::widgetOf(frame->ribbon->GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    auto button = [&](const char* shown) -> QAbstractButton* {
+        for (QAbstractButton* b : bar->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(bar) && b->text() == shown) return b;
+        return nullptr;
+    };
+    struct Case { const char* shown; const char* prompt; const char* tip; };
+    const Case cases[] = {
+        {"Fees && Duties", "Fees & Duties", "Fees & DutiesFees & Duties"},  // the title, then the description
+        {"Trust && Ledgers", nullptr, "Trust & Ledgers"},                   // no description: the title alone
+    };
+    for (const Case& c : cases) {
+        QAbstractButton* b = button(c.shown);  // Qt's caption, which draws "&&" as "&"
+        ASSERT_NE(b, nullptr) << c.shown;
+        const QPoint centre = b->mapTo(b->window(), b->rect().center());
+        QWindow* window = b->window()->windowHandle();
+        QTest::mouseMove(window, QPoint(1, b->window()->height() - 2));  // from outside the button
+        QTest::mouseMove(window, centre);
+        ASSERT_TRUE(b->underMouse());
+        if (c.prompt) EXPECT_EQ(frame->status.GetPaneText(0), c.prompt);
+        QTextDocument tip;
+        tip.setHtml(b->toolTip());
+        EXPECT_EQ(tip.toPlainText().remove(QChar('\n')).toStdString(), c.tip) << b->toolTip().toStdString();
+    }
 }
 
 TEST_F(CommandBarsTest, StatusBarShowsMessagesAndKeyIndicators) {

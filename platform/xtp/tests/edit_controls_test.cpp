@@ -237,4 +237,39 @@ TEST_F(EditTest, ComboBoxCompletesFromItsList) {
     EXPECT_EQ(text(combo), "Cl");  // deleting does not complete again
 }
 
+// Real keys, one by one: each key replaces the completed part, so a whole word typed stays
+// the word; Backspace takes the selected completion away, not the last letter of it.
+TEST_F(EditTest, ComboBoxCompletionByRealKeysReplacesTheCompletedPart) {
+    CXTPComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_SORT, CRect(5, 5, 200, 120), &parent, kBox));
+    for (const char* s : {"Street", "Strand", "Avenue"}) combo.AddString(s);
+    combo.EnableAutoCompletion();
+    mfc::testing::Dialog d(&parent, ui);
+    struct Case { const char* keys; const char* shown; int selStart, selEnd; };
+    const Case cases[] = {
+        {"Street", "Street", 6, 6},
+        {"s", "Strand", 1, 6},  // the first item that begins so, the rest selected
+        {"stre", "Street", 4, 6},
+        {"Strx", "Strx", 4, 4},  // nothing begins so: the keys as typed
+        {"Avenue", "Avenue", 6, 6},
+    };
+    for (const Case& c : cases) {
+        d.SetText(kBox, "");
+        combo.SetFocus();
+        d.PressKeys(c.keys);
+        EXPECT_EQ(text(combo), c.shown) << c.keys;
+        const DWORD sel = combo.GetEditSel();
+        EXPECT_EQ(LOWORD(sel), c.selStart) << c.keys;
+        EXPECT_EQ(HIWORD(sel), c.selEnd) << c.keys;
+    }
+    d.SetText(kBox, "");
+    combo.SetFocus();
+    d.PressKeys("st").PressKey(Qt::Key_Backspace);
+    EXPECT_EQ(text(combo), "St") << "Backspace removes the selected completion only";
+    d.PressKey(Qt::Key_Backspace);
+    EXPECT_EQ(text(combo), "S") << "and does not complete again";
+    d.PressKeys("t");
+    EXPECT_EQ(text(combo), "Strand") << "a key after it completes again";
+}
+
 }  // namespace

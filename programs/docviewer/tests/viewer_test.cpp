@@ -10,6 +10,7 @@
 #include "platform/pdf/pdf_viewer.h"
 #include "platform/print/print_system.h"
 #include "platform/win/paths.h"
+#include "platform/win/process.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "platform/win/system.h"
@@ -197,6 +198,22 @@ TEST_F(Viewer, AccessLevelOneRefusesPrintAndSaveAndLetsEmailGo) {
     view->m_mapiLibrary = "NOMAPI32.DLL";
     ui.ExpectMessageBox("Couldn't load Mapi32.dll");
     Press(ID_EMAIL);
+}
+
+TEST_F(Viewer, EmailWithNoMailProgramSaysWhatFailedAndWhereTheServerIsSet) {
+    for (const char* name : {"MAILER", "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "DESKTOP_SESSION", "XDG_SESSION_DESKTOP", "NORVA_SHELL_SETTINGS"})
+        home.env().Unset(name);
+    home.env().Set("XDG_DATA_DIRS", home.mkdir("share"));
+    home.env().Set("XDG_CONFIG_DIRS", home.mkdir("etc"));
+    win::reloadShellSettings();
+    Start({Open(plain), "-accesslevel:1"});
+    ui.ExpectMessageBox(CString("Failed to send email\n\nThe mail could not be sent: no mail program is set up on "
+                                "this computer.") +
+                        "\n\nThe program can send its mail without a mail program, through the office's SMTP "
+                        "server: set it in the administration program (Edit Norva+ Setup Database, SMTP Details).");
+    Press(ID_EMAIL);
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
 TEST_F(Viewer, SixAllowsPrintAndSaveButNotEmail) {

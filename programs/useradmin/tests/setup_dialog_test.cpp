@@ -202,6 +202,25 @@ TEST_F(SetupScreen, AnEmptyNumberBoxKeepsTheDialogOpenAndTheFolderChooserDropsOn
     EXPECT_EQ(Field("BACKUP_DIR"), "T:\\new backup");
 }
 
+// The "..." buttons by the mouse: each chooser opens at its box's folder, and at the data
+// folder while the box names none.
+TEST_F(SetupScreen, TheFolderChoosersOpenAtTheBoxsFolderOrElseTheDataFolder) {
+    std::filesystem::create_directories(office.Native("T:\\docs"));
+    std::vector<CString> opened;
+    ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
+        opened.push_back(r.initialFolder);
+        return false;
+    });
+    ui.OnDialog<D>([](Dialog& d, D&) {
+        EXPECT_EQ(d.Text(D::IDC_DOC_PATH), "T:\\docs");
+        d.MouseClick(D::IDC_BROWSE_DOC);
+        d.SetText(D::IDC_BACKUP_DIR, "").MouseClick(D::IDC_BROWSE_BACKUP);
+        d.Cancel();
+    });
+    RunSetupScreen(Data());
+    EXPECT_EQ(opened, (std::vector<CString>{"T:\\docs", office.dataDir}));
+}
+
 TEST_F(SetupScreen, ASecondProgramHoldingTheTableGivesTheInUseTextAndTheEntriesStay) {
     xbase_test::Peer peer;
     ASSERT_EQ(peer.run("open " + office.Native(office.dataDir + "\\setup.dbf")), 0);

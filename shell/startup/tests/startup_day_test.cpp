@@ -2,6 +2,8 @@
 // another session), the monthly system ledgers, automatic journal values, the backup
 // reminder, the header PDFs kept in the setup record, and the print-process decision.
 #include "core/settings.h"
+#include "core/stored_secrets.h"
+#include "platform/mail/mail.h"
 #include "core/user_message.h"
 #include "shell/startup/logon_steps.h"
 #include "shell/startup/tests/startup_support.h"
@@ -158,6 +160,38 @@ TEST_F(WorkingDay, SystemLedgersOfLastMonthAreCopiedOnce) {
     // The same month again creates nothing.
     EXPECT_TRUE(shell::PrepareWorkingDay(*doc, services));
     EXPECT_EQ(startuptest::RecordCount(office, "trustadb\\ledgers.dbf"), 6);
+}
+
+TEST_F(WorkingDay, TheSetupsSmtpDetailsBecomeTheMailLayersServer) {
+    for (coretest::TestField& f : setupFields)
+        if (CString(f.name) == "SEC3DRAFT") f.len = 160;
+    setupFields.push_back({"SEC2BIN", 'C', 10});
+    CString stored;
+    ASSERT_TRUE(ProtectStoredSecret(*doc, "p\xE4ss word", stored));
+    Setup({{"LastDate", "20140203"}, {"SEC1DRAFT", "smtp.office.example"}, {"SEC2BIN", "465"},
+           {"SEC2DRAFT", "office@alpha.example"}, {"SEC3DRAFT", stored}});
+    EXPECT_TRUE(shell::PrepareWorkingDay(*doc, services));
+    mail::OutgoingServer server = mail::outgoingServer();
+    EXPECT_EQ(server.host, "smtp.office.example");
+    EXPECT_EQ(server.port, 465);
+    EXPECT_EQ(server.user, "office@alpha.example");
+    EXPECT_EQ(server.password, "p\xE4ss word");
+    EXPECT_EQ(server.sender, "office@alpha.example");
+
+    // Leftover printer names and a password not in protected form are nothing.
+    Setup({{"LastDate", "20140203"}, {"SEC1DRAFT", "HP LaserJet 4MP Plus"}, {"SEC2DRAFT", "mailer"},
+           {"SEC3DRAFT", "clear-text"}});
+    doc->SetFirmEmail("");
+    EXPECT_TRUE(shell::PrepareWorkingDay(*doc, services));
+    server = mail::outgoingServer();
+    EXPECT_EQ(server.host, "");
+    EXPECT_EQ(server.port, 0);
+    EXPECT_EQ(server.user, "mailer");
+    EXPECT_EQ(server.password, "");
+    Setup({{"LastDate", "20140203"}, {"SEC1DRAFT", "Draft One"}});
+    EXPECT_TRUE(shell::PrepareWorkingDay(*doc, services));
+    EXPECT_EQ(mail::outgoingServer().host, "");
+    mail::setOutgoingServer({});
 }
 
 TEST_F(WorkingDay, BackupReminderAfterTwoDays) {
