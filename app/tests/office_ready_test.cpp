@@ -24,9 +24,11 @@
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/win/module.h"
 #include "platform/win/system.h"
 #include "platform/win/win_error.h"
+#include "platform/xtp/ribbon_bar.h"
 #include "rtfproc/process_document.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
@@ -38,9 +40,23 @@
 #include "shell/startup/file_summary.h"
 #include "shell/startup/office_setup.h"
 #include "trust/ui/receipt_resources.h"
+#include "parties/referrer_lists.h"
+#include "quotes/ui/quotes_view.h"
+#include "reports/reports_sheet.h"
+#include "trust/ui/ledger_view_dialog.h"
 #include "trust/ui/receive_receipts.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -413,6 +429,147 @@ TEST_F(DemoOffice, ReindexAndPurgeRunFromTheRibbon) {
     app.reset();
     CSettlementView::SetStartUpRunner(nullptr);
     CSessionDocument::SetSessionMaker(nullptr);
+}
+
+// The main window over the demo office, for tests worked through its ribbon by mouse.
+class MainWindowOffice : public DemoOffice {
+protected:
+    void SetUp() override {
+        DemoOffice::SetUp();
+        if (HasFatalFailure()) return;
+        CSettlementDoc* session = doc.release();
+        CSessionDocument::SetSessionMaker([session] { return std::unique_ptr<CSettlementDoc>(session); });
+        CSettlementView::SetStartUpRunner([](CSettlementView&) {});
+        app = std::make_unique<ShellTestApp>();
+        app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSessionDocument),
+                                                   RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CSettlementView)));
+        app->OnFileNew();
+        frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        ui.SetMainWindow(frame);
+        frame->MoveWindow(40, 30, 1200, 760);
+        frame->ShowWindow(SW_SHOW);
+        ui.RunIdle();
+    }
+    void TearDown() override {
+        if (frame) frame->SendMessage(WM_CLOSE);
+        ui.RunPostedMessages();
+        app.reset();
+        CSettlementView::SetStartUpRunner(nullptr);
+        CSessionDocument::SetSessionMaker(nullptr);
+        DemoOffice::TearDown();
+    }
+    // A left click on the ribbon's button of the command, on its tab.
+    void ClickRibbon(unsigned id) {
+        CXTPRibbonBar* ribbon = frame->GetRibbonBar();
+        for (int t = 0; t < ribbon->GetTabCount(); ++t) {
+            CXTPRibbonTab* tab = ribbon->GetTab(t);
+            for (int g = 0; g < tab->GetGroups()->GetCount(); ++g)
+                for (int c = 0; c < tab->GetGroups()->GetAt(g)->GetCount(); ++c) {
+                    CXTPControl* control = tab->GetGroups()->GetAt(g)->GetAt(c);
+                    if (control->GetID() != int(id)) continue;
+                    ribbon->SetCurSel(t);
+                    QCoreApplication::sendPostedEvents();
+                    const QString caption = QString::fromLatin1(control->GetCaption().GetString()).remove('&');
+                    QWidget* bar = mfc::ui::widgetOf(ribbon->GetSafeHwnd());
+                    for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+                        if (!b->isVisibleTo(bar) || b->text().simplified() != caption) continue;
+                        QWidget* top = b->window();
+                        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                          b->mapTo(top, b->rect().center()));
+                        ui.RunPostedMessages();
+                        return;
+                    }
+                }
+        }
+        ADD_FAILURE() << "no ribbon button for " << id;
+    }
+
+    std::unique_ptr<ShellTestApp> app;
+    CMainFrame* frame = nullptr;
+};
+
+// A modal dialog owns the input. As a user with no current file: View Ledger, OK on
+// "Unable to find ledger" (the fill's progress window, owned by the main window, enabled
+// it again as it closed), then two clicks on Show Status open nothing over the ledger,
+// whose own Close still works.
+TEST_F(MainWindowOffice, TheRibbonOpensNothingOverAnOpenLedger) {
+    frame->Session()->m_currentRefNum = "";
+    ui.RunIdle();
+    ui.ExpectMessageBox("Unable to find ledger", IDOK);
+    int ledgers = 0;
+    ui.OnDialog<CDialog>([&](Dialog& d, CDialog&) { ADD_FAILURE() << "opened over the ledger: " << d.Caption().GetString(); d.Cancel(); });
+    ui.OnDialog<CViewCurrentLedger>([&](Dialog& d, CViewCurrentLedger&) {
+        ++ledgers;
+        ui.AdvanceTimers(100);
+        EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+        ClickRibbon(ID_TRUST_STATUS);
+        ClickRibbon(ID_TRUST_STATUS);
+        d.MouseClick(IDCANCEL);
+        EXPECT_FALSE(d.IsOpen()) << "the ledger's Close works";
+    });
+    ClickRibbon(ID_VIEW_LEDGER);
+    EXPECT_EQ(ledgers, 1);
+    EXPECT_EQ(ui.Dialogs().size(), 1u);
+}
+
+// Every dialog, sheet and list window opens centred over the main window and on its
+// screen, however it is built: lists that grow and move to the screen's corner to make room
+// (View Quotes, Referred By), a sheet that sizes itself to its pages (Reports), a list that
+// grows and centres itself (View Ledger).
+TEST_F(MainWindowOffice, DialogsSheetsAndListsOpenCentredOverTheMainWindow) {
+    frame->MoveWindow(60, 40, 700, 520);
+    CRect main;
+    frame->GetWindowRect(&main);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::vector<CString> seen;
+    // Centred over the main window, moved onto the screen (its top left first) where that
+    // would leave the screen; the test screen is 800 pixels wide, less than View Quotes.
+    auto start = [](int centre, int size, int first, int end) { return std::max(first, std::min(centre - size / 2, end - size)); };
+    auto centred = [&](Dialog& d) {
+        seen.push_back(d.Caption());
+        CRect r;
+        d.wnd()->GetWindowRect(&r);
+        const std::string where = std::string(d.Caption().GetString()) + " at " + testing::PrintToString(r);
+        EXPECT_LE(std::abs(r.left - start(main.CenterPoint().x, r.Width(), screen.left(), screen.right() + 1)), 1) << where;
+        EXPECT_LE(std::abs(r.top - start(main.CenterPoint().y, r.Height(), screen.top(), screen.bottom() + 1)), 1) << where;
+        if (r.Width() <= screen.width()) EXPECT_TRUE(r.left >= screen.left() && r.right <= screen.right() + 1) << where;
+        if (r.Height() <= screen.height()) EXPECT_TRUE(r.top >= screen.top() && r.bottom <= screen.bottom() + 1) << where;
+        d.Cancel();
+    };
+    // The screen as the user sees it: the main window and the list where each stands.
+    auto picture = [&](Dialog& d, const char* name) {
+        QImage shot(screen.size(), QImage::Format_RGB32);
+        shot.fill(QColor(40, 60, 90));
+        QPainter painter(&shot);
+        for (CWnd* w : {static_cast<CWnd*>(frame), d.wnd()}) {
+            CRect r;
+            w->GetWindowRect(&r);
+            const QPoint at = QPoint(r.left, r.top) - screen.topLeft();
+            painter.drawPixmap(at, mfc::ui::widgetOf(w->m_hWnd)->grab());
+            painter.setPen(QPen(QColor(200, 40, 40), 2));
+            painter.drawRect(QRect(at, QSize(r.Width(), r.Height())).adjusted(1, 1, -1, -1));
+        }
+        painter.end();
+        shot.save(QString::fromStdString(PicturePath(name)));
+    };
+    ui.OnDialog<CQuotesView>([&](Dialog& d, CQuotesView&) {
+        picture(d, "view-quotes-over-main-window.png");
+        centred(d);
+    });
+    ui.OnDialog<CReferrerRepList>([&](Dialog& d, CReferrerRepList&) {
+        picture(d, "referred-by-over-main-window.png");
+        centred(d);
+    });
+    ui.OnDialog<CPropertiesReports>([&](Dialog& d, CPropertiesReports&) { centred(d); });
+    ui.OnDialog<CViewCurrentLedger>([&](Dialog& d, CViewCurrentLedger&) { centred(d); });
+    // The commands as the ribbon gives them (at this width it folds the groups).
+    for (unsigned id : {unsigned(ID_VIEW_QUOTES), unsigned(ID_REFERRED_BY), unsigned(ID_SETTLEMENT_REPORTS),
+                        unsigned(ID_VIEW_LEDGER)}) {
+        frame->SendMessage(WM_COMMAND, id);
+        ui.RunPostedMessages();
+    }
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 // After everything the program installs, the commands of the table that nothing handles:

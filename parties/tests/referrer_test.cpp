@@ -192,13 +192,15 @@ TEST_F(Referrers, TheNotesLockLastsUntilTheEditorSavesAndPrintFilesTheReport) {
         office.office.Native(office.office.scratchDir + "\\office\\Documents\\Settlement\\Reports\\2026")));
 }
 
-TEST_F(Referrers, AShortListGrowsToThreeQuartersOfTheScreenAtTheTopLeft) {
+// The window layer centres the grown list: with no owner shown, on the screen.
+TEST_F(Referrers, AShortListGrowsToThreeQuartersOfTheScreenCentred) {
     COtherRepsView view;
     Run<COtherRepsView>(view, [&](Dialog& d, COtherRepsView& self) {
-        CRect window;
+        CRect window, work;
         d.wnd()->GetWindowRect(&window);
-        EXPECT_LE(window.left, 2) << "at the left edge, its frame aside";
-        EXPECT_LE(window.top, 2);
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_LE(std::abs(window.CenterPoint().x - work.CenterPoint().x), 1) << window;
+        EXPECT_LE(std::abs(window.CenterPoint().y - work.CenterPoint().y), 1) << window;
         EXPECT_EQ(window.Height(), GetSystemMetrics(SM_CYSCREEN) * 3 / 4);
         CRect grid, close;
         self.m_grid.GetWindowRect(&grid);

@@ -333,7 +333,9 @@ HWND createDialogIndirect(const DialogTemplate& t, HWND parent, CWnd* wnd, LPARA
     }
     if (!record(dlg)) return nullptr;
     // A top-level dialog the template does not place opens centred over its owner; one
-    // that moves itself while it initialises stays where it put itself.
+    // that moves itself while it initialises stays where it put itself, unless that is the
+    // screen's corner: lists that grow move there to make room, which the centring keeps
+    // within the screen as well.
     const bool centre = !child && ((t.style & DS_CENTER) || (t.x == 0 && t.y == 0 && !(t.style & DS_ABSALIGN)));
     RECT placed{};
     if (centre) {
@@ -353,7 +355,8 @@ HWND createDialogIndirect(const DialogTemplate& t, HWND parent, CWnd* wnd, LPARA
         GetWindowRect(dlg, &now);
         const bool moved = now.left != placed.left || now.top != placed.top;
         const bool resized = now.right - now.left != placed.right - placed.left || now.bottom - now.top != placed.bottom - placed.top;
-        if ((t.style & DS_CENTER) || (!moved && resized)) CWnd::FromHandle(dlg)->CenterWindow();
+        const bool cornered = moved && now.left == 0 && now.top == 0;
+        if ((t.style & DS_CENTER) || (!moved && resized) || cornered) CWnd::FromHandle(dlg)->CenterWindow();
     }
     if (t.style & WS_VISIBLE) ShowWindow(dlg, SW_SHOWNORMAL);
     return record(dlg) ? dlg : nullptr;
@@ -652,7 +655,9 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     // The owner is the top-level window of the parent (or the main window); it is
-    // disabled while the dialog runs.
+    // disabled while the dialog runs, and the other windows there before it take no
+    // input either (blockedByModal).
+    const HWND focusBefore = ::GetFocus();
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
     if (!owner) {
         if (HWND active = ::GetActiveWindow()) owner = active;
@@ -680,6 +685,11 @@ INT_PTR CDialog::DoModal() {
         ::SetActiveWindow(owner);
     }
     DestroyWindow();
+    // The focus goes back where it was, unless the dialog's end gave it a place of its own.
+    const HWND focusNow = ::GetFocus();
+    if (focusBefore && focusNow != focusBefore && (!focusNow || !::IsWindowVisible(focusNow)) &&
+        ::IsWindowVisible(focusBefore) && ::IsWindowEnabled(focusBefore))
+        ::SetFocus(focusBefore);
     return m_nModalResult;
 }
 

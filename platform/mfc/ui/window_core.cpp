@@ -84,7 +84,13 @@ thread_local std::vector<PendingDefault*> t_pending;
 HWND g_focus = nullptr;
 HWND g_capture = nullptr;
 bool g_focusGuard = false;
-std::vector<HWND> g_modal;
+// A modal loop's window; windows made after it (handles are serial) are the ones it opened,
+// from its initialisation on.
+struct ModalLevel {
+    HWND hwnd;
+    uintptr_t firstOpened;
+};
+std::vector<ModalLevel> g_modal;
 UiHooks* g_hooks = nullptr;
 
 }  // namespace
@@ -412,8 +418,10 @@ void syncSizeAndMove(WindowRecord& rec) {
 
 void focusFromQt(HWND hwnd, QEvent* e) {
     if (g_focusGuard) return;
+    // A window a modal loop shuts out does not take the focus when the window system
+    // activates it.
     if (e->type() == QEvent::FocusIn) {
-        if (g_focus != hwnd) setFocusWindow(hwnd);
+        if (g_focus != hwnd && !blockedByModal(hwnd)) setFocusWindow(hwnd);
         return;
     }
     auto* fe = static_cast<QFocusEvent*>(e);
@@ -421,6 +429,7 @@ void focusFromQt(HWND hwnd, QEvent* e) {
     // The widget that takes the focus is known already; move our focus to its window.
     QWidget* next = QApplication::focusWidget();
     HWND nextHwnd = hostWindowOf(next);
+    if (nextHwnd && blockedByModal(nextHwnd)) return;
     if (nextHwnd && nextHwnd != hwnd) setFocusWindow(nextHwnd);
     else if (!next && g_focus == hwnd && fe->reason() != Qt::ActiveWindowFocusReason) setFocusWindow(nullptr);
 }
@@ -1158,14 +1167,29 @@ bool fireTimer(HWND h, UINT_PTR id) {
     return true;
 }
 
-void pushModal(HWND h) { g_modal.push_back(h); }
+void pushModal(HWND h) { g_modal.push_back(ModalLevel{h, std::min(reinterpret_cast<uintptr_t>(h), reg().next)}); }
 void popModal(HWND h) {
-    auto it = std::find(g_modal.rbegin(), g_modal.rend(), h);
+    auto it = std::find_if(g_modal.rbegin(), g_modal.rend(), [h](const ModalLevel& l) { return l.hwnd == h; });
     if (it != g_modal.rend()) g_modal.erase(std::next(it).base());
 }
 HWND innermostModal() {
-    while (!g_modal.empty() && !record(g_modal.back())) g_modal.pop_back();
-    return g_modal.empty() ? nullptr : g_modal.back();
+    while (!g_modal.empty() && !record(g_modal.back().hwnd)) g_modal.pop_back();
+    return g_modal.empty() ? nullptr : g_modal.back().hwnd;
+}
+
+bool blockedByModal(HWND hwnd) {
+    WindowRecord* rec = record(hwnd);
+    while (rec && rec->isChild()) rec = record(rec->parent);
+    if (!rec) return false;
+    const HWND root = rec->hwnd;
+    for (const ModalLevel& level : g_modal) {
+        if (!record(level.hwnd) || root == level.hwnd) continue;
+        if (reinterpret_cast<uintptr_t>(root) >= level.firstOpened) continue;
+        bool owned = false;
+        for (WindowRecord* o = record(rec->owner); o && !owned; o = record(o->owner)) owned = o->hwnd == level.hwnd;
+        if (!owned) return true;
+    }
+    return false;
 }
 
 void runIdle() {
@@ -1257,10 +1281,42 @@ bool preTranslateQt(QObject* obj, QEvent* e) {
     return preTranslate(m);
 }
 
+bool isRefusedInput(QEvent::Type t) {
+    switch (t) {
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return isInputEvent(t);
+    }
+}
+
+// While a modal loop runs, input for the windows it shuts out (blockedByModal) is dropped,
+// as the system refuses input to disabled windows, whatever a program enabled meanwhile; a
+// click or key there brings the modal window forward. A Qt popup (a combo box's list, a
+// menu) counts as the window it opens from; a Qt dialog that is modal itself (a message
+// box, a file chooser) shuts the others out on its own.
+bool refuseModalInput(QObject* obj, QEvent* e) {
+    if (g_modal.empty() || !obj->isWidgetType() || !isRefusedInput(e->type())) return false;
+    HWND host = nullptr;
+    for (auto* w = static_cast<QWidget*>(obj); w && !host; w = w->parentWidget()) {
+        host = handleOfWidget(w);
+        if (!host && w->isWindow() && (w->isModal() || w->testAttribute(Qt::WA_ShowModal))) return false;
+    }
+    if (!host || !blockedByModal(host)) return false;
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) {
+        if (HWND modal = innermostModal(); modal && IsWindowVisible(modal)) SetForegroundWindow(modal);
+    }
+    if (e->type() == QEvent::ShortcutOverride) e->accept();  // the key comes as a key, and is dropped then
+    return true;
+}
+
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv) : QApplication(argc, argv) {}
     bool notify(QObject* obj, QEvent* e) override {
+        if (refuseModalInput(obj, e)) return true;
         if (isInputEvent(e->type())) {
             g_activity = true;
             const int savedModifiers = t_eventModifiers;
@@ -1284,6 +1340,7 @@ public:
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* e) override {
+        if (refuseModalInput(obj, e)) return true;
         if (isInputEvent(e->type()) && preTranslateQt(obj, e)) return true;
         return false;
     }

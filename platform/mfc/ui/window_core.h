@@ -204,6 +204,10 @@ bool eventModifiers(int& modifiers);
 void pushModal(HWND hwnd);
 void popModal(HWND hwnd);
 HWND innermostModal();
+// Whether a modal loop shuts the window out: its top-level window was there before some
+// loop's window was made, is not that window and is not owned by it. Such windows take no
+// input, whether or not they are enabled.
+bool blockedByModal(HWND hwnd);
 
 // The painter of the paint in progress on the window, for toolkits that draw with Qt.
 QPainter* currentPainter(HWND hwnd);

@@ -7,6 +7,7 @@
 #include "platform/xtp/customize.h"
 #include "platform/xtp/images.h"
 
+#include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/ribbon_bar.h"
@@ -362,6 +363,66 @@ TEST_F(CommandBarsTest, ATabTooWideForItsWindowFoldsGroupsFromTheRight) {
     ui.RunPostedMessages();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(groupButtons().empty()) << "a wider window unfolds them again";
+}
+
+// A small dialog for the modal runs over the frame: a box and a button that counts.
+constexpr int kNameBox = 1201, kCountButton = 1202;
+class CAskDlg : public CDialog {
+public:
+    explicit CAskDlg(CWnd* owner)
+        : CDialog(mfc::ui::DialogBuilder(9230, "Ask", 0, 0, 180, 60)
+                      .EditText(kNameBox, 7, 7, 100, 12)
+                      .PushButton("&Count", kCountButton, 7, 30, 50, 14)
+                      .PushButton("Cancel", IDCANCEL, 120, 30, 50, 14)
+                      .Get(),
+                  owner) {}
+    int counts = 0;
+
+protected:
+    afx_msg void OnCount() { ++counts; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAskDlg, CDialog)
+    ON_BN_CLICKED(kCountButton, OnCount)
+END_MESSAGE_MAP()
+
+// While a modal dialog runs the ribbon takes no clicks, even when something has enabled
+// the frame again meanwhile (a progress window owned by the main window does so when it
+// closes); the dialog's own box and button still take keys and clicks.
+TEST_F(CommandBarsTest, TheRibbonTakesNoClicksWhileAModalDialogRuns) {
+    frame->allowed = true;
+    ui.RunIdle();
+    QWidget* bar = mfc::ui::widgetOf(frame->ribbon->GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    auto clickRun = [&] {
+        for (QAbstractButton* b : bar->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(bar) || b->text().simplified() != QStringLiteral("Run")) continue;
+            QWidget* top = b->window();
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(top, b->rect().center()));
+            ui.RunPostedMessages();
+            return;
+        }
+        ADD_FAILURE() << "no Run button on the ribbon";
+    };
+    clickRun();
+    ASSERT_EQ(frame->runs, 1) << "the ribbon takes a click when no dialog runs";
+
+    CAskDlg ask(frame);
+    ui.OnDialog<CAskDlg>([&](mfc::testing::Dialog& d, CAskDlg& dlg) {
+        ::EnableWindow(hwnd(), TRUE);
+        clickRun();
+        clickRun();
+        EXPECT_EQ(frame->runs, 1) << "no command reached the frame";
+        d.MouseClick(kNameBox).PressKeys("Perth");
+        EXPECT_EQ(d.Text(kNameBox), "Perth");
+        d.MouseClick(kCountButton);
+        EXPECT_EQ(dlg.counts, 1);
+        d.PressKey(Qt::Key_Escape);
+    });
+    EXPECT_EQ(ask.DoModal(), IDCANCEL);
+    clickRun();
+    EXPECT_EQ(frame->runs, 2) << "after the dialog the ribbon works again";
 }
 
 // The search view's buttons (Close 13, Edit 18, Cancel Search 37, Received 35, Order 16) each

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScreen>
 #include <Qt>
 
 #include <functional>
@@ -59,6 +60,7 @@ public:
     CString m_name = "Smith";
     CString m_notes;
     int m_more = 0;
+    std::function<void(CWnd*)> more;  // what More opens, when anything
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
@@ -73,7 +75,10 @@ protected:
         ::SendDlgItemMessage(m_hWnd, IDC_LIST, LB_SETCURSEL, 0, 0);
         return CDialog::OnInitDialog();
     }
-    afx_msg void OnMore() { ++m_more; }
+    afx_msg void OnMore() {
+        ++m_more;
+        if (more) more(this);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -343,6 +348,19 @@ protected:
     }
 };
 
+// A list that grows to a height of its own and moves to the screen's corner to make room.
+class CCorneredDlg : public CGrowingDlg {
+public:
+    using CGrowingDlg::CGrowingDlg;
+
+protected:
+    BOOL OnInitDialog() override {
+        CGrowingDlg::OnInitDialog();
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return TRUE;
+    }
+};
+
 TEST_F(KeyboardTest, TopLevelDialogsOpenCentredOverTheirOwnerUnlessTheyPlaceThemselves) {
     CRect owner;
     launcher.GetWindowRect(&owner);
@@ -372,6 +390,81 @@ TEST_F(KeyboardTest, TopLevelDialogsOpenCentredOverTheirOwnerUnlessTheyPlaceThem
         d.Cancel();
     });
     FromClick([&](CWnd*) { placed.DoModal(); });
+    CCorneredDlg cornered(&launcher);
+    ui.OnDialog<CCorneredDlg>([&](Dialog& d, CCorneredDlg& c) {
+        centredOver(c);
+        d.Cancel();
+    });
+    FromClick([&](CWnd*) { cornered.DoModal(); });
+    CKeysDlg modeless(&launcher);
+    ASSERT_TRUE(modeless.CreateIndirect(keysTemplate(), &launcher));
+    centredOver(modeless);
+    modeless.DestroyWindow();
+
+    // Over an owner at the screen's edge the dialog stays on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    launcher.SetWindowPos(nullptr, screen.right() - 150, screen.bottom() - 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    for (bool corner : {false, true}) {
+        CGrowingDlg grows(&launcher);
+        CCorneredDlg moves(&launcher);
+        auto onScreen = [&](Dialog& d) {
+            CRect r;
+            d.wnd()->GetWindowRect(&r);
+            EXPECT_TRUE(screen.contains(QRect(r.left, r.top, r.Width(), r.Height()))) << r << (corner ? " cornered" : " grown");
+            d.Cancel();
+        };
+        ui.OnDialog<CGrowingDlg>([&](Dialog& d, CGrowingDlg&) { onScreen(d); });
+        FromClick([&](CWnd*) { corner ? moves.DoModal() : grows.DoModal(); });
+    }
+}
+
+// A modal dialog owns the input: no other window of the program that was there before it
+// takes clicks or keys (a second window that was never disabled included); a dialog it
+// opens works, and shuts the first out while it runs; each end gives the focus back to the
+// control that had it.
+TEST_F(KeyboardTest, AModalDialogOwnsTheInputAndGivesTheFocusBack) {
+    CLauncher other;
+    ASSERT_TRUE(other.CreateIndirect(mfc::ui::DialogBuilder(kLauncherTemplate, "Other", 0, 0, 200, 100)
+                                         .Style(WS_POPUP | WS_CAPTION | WS_VISIBLE)
+                                         .PushButton("Open", IDC_OPEN, 7, 7, 50, 14)
+                                         .Get(),
+                                     nullptr));
+    other.SetWindowPos(nullptr, 700, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    int otherClicks = 0;
+    other.open = [&](CWnd*) { ++otherClicks; };
+    mfc::testing::mouseClick(::GetDlgItem(other.m_hWnd, IDC_OPEN));
+    ASSERT_EQ(otherClicks, 1) << "the other window takes clicks while no dialog runs";
+
+    CKeysDlg outer(&launcher);
+    CKeysDlg inner(nullptr);
+    outer.more = [&](CWnd* self) {
+        CKeysDlg* first = static_cast<CKeysDlg*>(self);
+        ui.OnDialog<CKeysDlg>([&, first](Dialog& d, CKeysDlg& k) {
+            ASSERT_EQ(&k, &inner);
+            mfc::testing::mouseClick(::GetDlgItem(first->m_hWnd, IDC_NAME));
+            mfc::testing::mouseClick(::GetDlgItem(other.m_hWnd, IDC_OPEN));
+            EXPECT_EQ(otherClicks, 1);
+            d.MouseClick(IDC_COUNT).PressKeys("42");
+            EXPECT_EQ(d.Text(IDC_COUNT), "42") << "the inner dialog takes keys";
+            d.PressKey(Qt::Key_Escape);
+        });
+        inner.DoModal();
+    };
+    ui.OnDialog<CKeysDlg>([&](Dialog& d, CKeysDlg&) {
+        mfc::testing::mouseClick(::GetDlgItem(other.m_hWnd, IDC_OPEN));
+        EXPECT_EQ(otherClicks, 1) << "the other window took a click during the dialog";
+        d.MouseClick(IDC_MORE);
+        EXPECT_EQ(outer.m_more, 1);
+        EXPECT_EQ(d.FocusedId(), IDC_MORE) << "the focus is back on the button that opened the inner dialog";
+        d.MouseClick(IDC_NAME).PressKeys("Ann");
+        EXPECT_GE(d.Text(IDC_NAME).Find("Ann"), 0) << "the outer dialog takes keys again";
+        d.PressKey(Qt::Key_Escape);
+    });
+    FromClick([&](CWnd*) { outer.DoModal(); });
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(launcher.m_hWnd, IDC_OPEN)) << "the focus is back on the launcher's button";
+    mfc::testing::mouseClick(::GetDlgItem(other.m_hWnd, IDC_OPEN));
+    EXPECT_EQ(otherClicks, 2) << "after the dialog the other window works again";
+    other.DestroyWindow();
 }
 
 // A main window whose accelerators take Ctrl+C and Ctrl+V, as the program's frame has them.
