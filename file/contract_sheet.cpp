@@ -228,7 +228,6 @@ BOOL CSalesDetailsPage1::OnInitDialog() {
         SetDlgItemText(kIdcPossessionLabel, "Docs Sent");
         SetDlgItemText(kIdcAdjustmentLabel, "Docs Receieved");
     }
-    Activated();
     return TRUE;
 }
 

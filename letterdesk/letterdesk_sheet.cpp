@@ -201,15 +201,17 @@ BOOL CLetterListBox::OnInitDialog() {
     } pictures[] = {{m_btnFind, kIdbFind},     {m_btnHide, kIdbHide},    {m_btnAmend, kIdbAmend},
                     {m_btnGenerate, kIdbGenerate}, {m_btnNew, kIdbNewTemplate}, {m_btnDelete, kIdbDelete}};
     for (const auto& p : pictures) p.button.SetBitmap(CSize(0, 0), p.bitmap);
-    m_bLoaded = true;
+    m_bShownBefore = false;
     if (m_nPage != 0) RefreshLetterList(FALSE);
     return TRUE;
 }
 
 BOOL CLetterListBox::OnSetActive() {
     const BOOL shown = letterdesk::CNewPropertyPage::OnSetActive();
-    // A later visit refilters: a hide on another page may have changed a row's status.
-    if (m_bLoaded) RefreshLetterList(FALSE);
+    // A later visit refilters: a hide on another page may have changed a row's status. The
+    // first showing has the list its opening loaded.
+    if (m_bShownBefore) RefreshLetterList(FALSE);
+    m_bShownBefore = true;
     return shown;
 }
 

@@ -69,7 +69,7 @@ private:
     CString FocusedFileName() const;
     CLetterViewRecord* FindRecord(const CString& fileName) const;
     bool SaveDocsOn() const;
-    bool m_bLoaded = false;
+    bool m_bShownBefore = false;
 };
 
 class CLetterdeskSheet : public letterdesk::CNewPropertySheet {

@@ -148,7 +148,6 @@ BOOL CPropertiesCalcMisc1::OnInitDialog() {
             }
         }
     }
-    ShowValues();
     for (auto& box : m_details) {
         box.listMode = calc::kMiscItemsList;
         box.LimitText(50);

@@ -204,7 +204,6 @@ BOOL CPropertiesCalcHeldTrust1::OnInitDialog() {
     work = Working{};
     OpenHeldTrust(CalcState(), work, doc.GetActingCode());
     m_sheet->m_loaded = true;
-    ShowValues();
     return result;
 }
 

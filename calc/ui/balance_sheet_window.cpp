@@ -192,8 +192,6 @@ BOOL CBalanceSheetPage::OnInitDialog() {
     }
     const BOOL result = CNewPropertyPage::OnInitDialog();
     PrepareBoxes();
-    // A page made on its first showing is not activated by the sheet: it activates itself.
-    Activate();
     return result;
 }
 

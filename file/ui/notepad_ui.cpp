@@ -177,8 +177,6 @@ BOOL CNotePadBox::OnInitDialog() {
         m_btnDelete.EnableWindow(FALSE);
         m_btnEdit.EnableWindow(FALSE);
     }
-    // The toolkit does not activate a page it has just made: its first showing is this.
-    FillList();
     return TRUE;
 }
 

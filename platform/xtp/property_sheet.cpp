@@ -119,7 +119,9 @@ void CXTPPropertyPage::CancelToClose() {
 
 BOOL CXTPPropertyPage::OnSetActive() {
     // Coming back to a page shows its members again, as they may have changed meanwhile.
-    return UpdateData(FALSE);
+    if (!m_bFirstSetActive) return UpdateData(FALSE);
+    m_bFirstSetActive = FALSE;
+    return TRUE;
 }
 
 BOOL CXTPPropertyPage::OnKillActive() { return UpdateData(TRUE); }
@@ -482,6 +484,7 @@ bool CXTPPropertySheet::createPage(int index) {
     child.style = (t->style & (DS_SETFONT | DS_3DLOOK)) | WS_CHILD | DS_CONTROL;
     child.exStyle = (t->exStyle & ~WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
     page->m_pSheet = this;
+    page->m_bFirstSetActive = TRUE;
     if (!page->CreateIndirect(child, this)) return false;
     const CRect r = pageRect();
     // Pages come first in the tab order, before the sheet's buttons.
@@ -536,7 +539,8 @@ BOOL CXTPPropertySheet::OnInitDialog() {
     if (createPage(start)) {
         CXTPPropertyPage* p = GetPage(start);
         m_nActive = start;
-        if (IsWizardMode()) p->OnSetActive();
+        // With no page before it to stay on, the first page shows whatever it answers.
+        p->OnSetActive();
         p->ShowWindow(SW_SHOW);
     }
     RecalcLayout();
@@ -555,12 +559,9 @@ BOOL CXTPPropertySheet::SetActivePage(int nPage) {
     if (nPage == m_nActive) return TRUE;
     CXTPPropertyPage* old = GetPage(m_nActive);
     if (old && old->GetSafeHwnd() && !old->OnKillActive()) return FALSE;
-    const bool fresh = !GetPage(nPage)->GetSafeHwnd();
     if (!createPage(nPage)) return FALSE;
     CXTPPropertyPage* page = GetPage(nPage);
-    // A page made just now showed its members in its own initialisation; a wizard's page
-    // sets the buttons each time.
-    if ((!fresh || IsWizardMode()) && !page->OnSetActive()) return FALSE;
+    if (!page->OnSetActive()) return FALSE;
     if (old && old->GetSafeHwnd()) old->ShowWindow(SW_HIDE);
     m_nActive = nPage;
     const CRect r = pageRect();

@@ -97,9 +97,11 @@ public:
     void CancelToClose();
     CXTPPropertySheet* GetPropertySheet() const { return m_pSheet; }
 
-    // The sheet's calls. OnSetActive shows the page (TRUE lets it show); OnKillActive takes
-    // the controls into the members (FALSE keeps the page); OnOK, OnCancel and OnApply run
-    // when the sheet's buttons are pressed (OnApply runs OnOK and returns TRUE).
+    // The sheet's calls. OnSetActive comes each time the page is about to show, the first
+    // time too, after its OnInitDialog (TRUE lets it show); it shows the members again,
+    // except on the first showing, whose initialisation has just shown them. OnKillActive
+    // takes the controls into the members (FALSE keeps the page); OnOK, OnCancel and OnApply
+    // run when the sheet's buttons are pressed (OnApply runs OnOK and returns TRUE).
     virtual BOOL OnSetActive();
     virtual BOOL OnKillActive();
     void OnOK() override;
@@ -136,6 +138,7 @@ private:
     CString m_strCaption;
     BOOL m_bCaptionSet = FALSE;
     BOOL m_bModified = FALSE;
+    BOOL m_bFirstSetActive = TRUE;  // set again each time the sheet makes the page's window
     std::vector<Anchor> m_anchors;
     CSize m_startSize;
 };

@@ -1,6 +1,7 @@
 // The quotes list and the quote report's dialog as a user works them: the columns and the
 // header labels, Find and Reset, Delete, Print, Save CSV, the report's checks and its PDF,
-// and the View Quotes command from the command table.
+// the View Quotes command from the command table, and a displayed quote's seller and buyer
+// pages worked by keys and clicks from their first showing.
 #include "quotes/tests/support/quote_office.h"
 #include "quotes/quote_report.h"
 #include "quotes/ui/install.h"
@@ -15,6 +16,7 @@
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/xbase/xbase.h"
 #include "platform/win/paths.h"
 #include "shell/command_ids.h"
@@ -22,6 +24,8 @@
 #include "shell/tests/recording_context.h"
 
 #include <gtest/gtest.h>
+
+#include <QListWidget>
 
 #include <cstdio>
 #include <filesystem>
@@ -532,6 +536,113 @@ TEST_F(QuotesOpen, ANewQuoteShowsTheOfficeDefaultsOnBothPages) {
     EXPECT_EQ(q.Read(kQuotesTable, 1, "VOTHER"), "33.00");
     EXPECT_EQ(q.Read(kQuotesTable, 1, "VDISCOUNT"), "12.50");
     EXPECT_EQ(q.Read(kQuotesTable, 1, "ROUNDUP"), "T");
+}
+
+// ---- a stored quote's pages, worked from their first showing -------------------------------
+
+// A click on the page's entry in the list beside the pages.
+void ClickPageEntry(CXTPPropertySheet& sheet, int page) {
+    const HWND navigator = sheet.GetNavigator()->GetWindow()->GetSafeHwnd();
+    QWidget* host = mfc::ui::widgetOf(navigator);
+    auto* list = host ? host->findChild<QListWidget*>() : nullptr;
+    ASSERT_NE(list, nullptr);
+    QWidget* target = host->focusProxy() ? host->focusProxy() : host;
+    const QPoint centre = list->visualItemRect(list->item(page)).center();
+    const QPoint at = target->mapFrom(host->window(), list->viewport()->mapTo(host->window(), centre));
+    mfc::testing::mouseClick(navigator, POINT{at.x(), at.y()});
+    ASSERT_EQ(sheet.GetActiveIndex(), page);
+}
+
+// All of a money box's text replaced by keys, then Tab to leave it.
+void TypeAmount(Dialog& page, int box, const char* keys) {
+    page.MouseClick(box).PressKey(Qt::Key_Home).PressKey(Qt::Key_End, Qt::ShiftModifier).PressKeys(keys);
+    page.PressKey(Qt::Key_Tab);
+}
+
+// Stored: a negotiated seller fee of 1,250.00 and a buyer fee of 2,500.00 with a duty of
+// 1,000.00. The fee scale and the duty calculation would give other figures.
+class StoredQuotePages : public QuotesOpen {
+protected:
+    void SetUp() override {
+        QuotesOpen::SetUp();
+        QuoteSpec spec{"5", DaysAgo(1), "SMITH, John", "MARY", "MARY", "1 Hay St PERTH", "9 Murray St PERTH"};
+        spec.more = {{"SALEEXCL", "500000"}, {"SALEPRICE", "500000"}, {"VSETTFEEB", "1250"}, {"VSETTFEE", "1250"},
+                     {"VSETTGST", "125"},    {"PURCEXCL", "450000"},  {"PURCPRICE", "450000"}, {"PSETTFEEB", "2500"},
+                     {"PSETTFEE", "2500"},   {"PSETTGST", "250"},     {"STAMPDUTY", "1000"},  {"TRANSFER", "190"},
+                     {"PROPUSAGE", "S"}};
+        q.AddQuote(spec);
+    }
+    void Display(const std::function<void(Dialog&, CQuoteDetailsSheet&)>& script) {
+        Open(DisplayRow(0), [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+            const ScaleLookup scale = [this](const CString& table, double) {
+                scalesRead.push_back(table);
+                return 3000.0;
+            };
+            sheet.m_seller.m_scale = scale;
+            sheet.m_buyer.m_scale = scale;
+            sheet.m_buyer.m_duty = [this](int64_t, char, double*, double*, double*, double* duty, int* kind, double*,
+                                          int, int, double, double, double, double, int) {
+                ++dutyRuns;
+                *duty = 4321;
+                *kind = 1;
+            };
+            sheet.m_buyer.m_state.nomineeFee = 20;
+            script(s, sheet);
+        });
+    }
+    std::vector<CString> scalesRead;
+    int dutyRuns = 0;
+};
+
+TEST_F(StoredQuotePages, ADiscountTypedOnTheStoredFeeDiscountsItWithoutTheScale) {
+    Display([&](Dialog& s, CQuoteDetailsSheet& sheet) {
+        ClickPageEntry(sheet, 1);
+        Dialog seller(&sheet.m_seller, ui);
+        EXPECT_EQ(seller.Text(kIdcSettFee), "1250.00");
+        TypeAmount(seller, kIdcSellerDiscount, "12.5");
+        EXPECT_EQ(seller.Text(kIdcSettFee), "1093.75");
+        EXPECT_EQ(seller.Text(kIdcSettGst), "109.38");
+        EXPECT_EQ(seller.Text(kIdcTotalSettFee), "1203.13");
+        EXPECT_EQ(seller.Text(kIdcScaledFee), "1250.00");
+        EXPECT_EQ(seller.Text(kIdcSellerDiscount), "12.50");
+        s.Ok();
+    });
+    EXPECT_TRUE(scalesRead.empty()) << scalesRead.front();
+    EXPECT_EQ(q.Read(kQuotesTable, 1, "VSETTFEE"), "1093.75");
+}
+
+TEST_F(StoredQuotePages, ATotalTypedOnTheBuyerPageSplitsWithoutTheScale) {
+    Display([&](Dialog&, CQuoteDetailsSheet& sheet) {
+        ClickPageEntry(sheet, 2);
+        Dialog buyer(&sheet.m_buyer, ui);
+        EXPECT_EQ(buyer.Text(kIdcBuyerTotalSettFee), "2750.00");
+        TypeAmount(buyer, kIdcBuyerTotalSettFee, "2200");
+        EXPECT_EQ(buyer.Text(kIdcBuyerSettFee), "2000.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerSettGst), "200.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerTotalSettFee), "2200.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerDiscount), "20.00");
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1000.00");
+    });
+    EXPECT_TRUE(scalesRead.empty()) << scalesRead.front();
+    EXPECT_EQ(dutyRuns, 0);
+}
+
+TEST_F(StoredQuotePages, NomineeAloneAddsAndTakesOffItsFeeWithoutWorkingTheDutyOut) {
+    Display([&](Dialog&, CQuoteDetailsSheet& sheet) {
+        ClickPageEntry(sheet, 2);
+        Dialog buyer(&sheet.m_buyer, ui);
+        buyer.MouseClick(kIdcNominee);
+        ASSERT_TRUE(buyer.Checked(kIdcNominee));
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1020.00");
+        buyer.MouseClick(kIdcNominee);
+        ASSERT_FALSE(buyer.Checked(kIdcNominee));
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1000.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerSettFee), "2500.00");
+    });
+    EXPECT_EQ(dutyRuns, 0) << "the concession question could reach the user";
+    EXPECT_TRUE(scalesRead.empty());
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_TRUE(q.boxes.Texts().empty());
 }
 
 }  // namespace

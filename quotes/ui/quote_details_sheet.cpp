@@ -129,9 +129,6 @@ BOOL CQuoteDetails1::OnInitDialog() {
     m_modeList.SetCurSel(m_mode);
     FillUserLists();
     SetDlgItemText(kIdcNameLabel, m_company ? "Company Name" : "SURNAME, Given");
-    // The sheet shows a page made just now without calling OnSetActive: its first showing.
-    LookupAgent();
-    LookupReferrer();
     return TRUE;
 }
 
@@ -536,7 +533,6 @@ BOOL CQuoteDetails3::OnInitDialog() {
             code->SetLimitText(1);
             if (m_state.codes[size_t(i)]) code->SetWindowText(CString(m_state.codes[size_t(i)]));
         }
-    ShowDutyLabel();
     return TRUE;
 }
 

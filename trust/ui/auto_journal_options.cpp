@@ -60,8 +60,6 @@ BOOL CTrustAutoJournalOptionsPage::OnInitDialog() {
             box->makeCurrent = false;
         }
     CNewPropertyPage::OnInitDialog();
-    // The sheet shows a page made just now without calling OnSetActive.
-    ShowRows();
     return TRUE;
 }
 

@@ -1,13 +1,17 @@
 // Property sheets: pages chosen through the list and tab navigators keep their data
 // exchange (leaving a page takes its controls in, coming back shows its members, a refused
 // entry keeps the page), captions set before the sheet opens, OK and Apply on every page
-// shown, the buttons a sheet has with and without Apply, and a sheet's own buttons in their place.
+// shown, the buttons a sheet has with and without Apply, a sheet's own buttons in their place,
+// and every showing of a page activating it, the first included.
 #include "platform/xtp/property_sheet.h"
 
 #include "platform/mfc/ui/ddx.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/tests/ui_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QTabBar>
 
 namespace {
 
@@ -236,6 +240,76 @@ TEST_F(PropertySheetTest, ResizableSheetMovesAnchoredControls) {
 }
 
 }  // namespace
+
+// --- activation -----------------------------------------------------------------------------------
+
+// A page that puts a looked-up name in its box at every showing, as pages do that show what
+// is not a member; what the box held just before is kept.
+class LookupPage : public BuyerPage {
+public:
+    int inits = 0, activations = 0;
+    bool refuse = false;
+    CString before;
+    BOOL OnInitDialog() override {
+        ++inits;
+        return BuyerPage::OnInitDialog();
+    }
+    BOOL OnSetActive() override {
+        ++activations;
+        GetDlgItemText(kName, before);
+        if (refuse) return FALSE;
+        SetDlgItemText(kName, "Looked up");
+        return BuyerPage::OnSetActive();
+    }
+};
+
+// A click on the page's tab.
+void ClickTab(CXTPPropertySheet& s, int index) {
+    const HWND navigator = s.GetNavigator()->GetWindow()->GetSafeHwnd();
+    QWidget* host = mfc::ui::widgetOf(navigator);
+    auto* tabs = host ? host->findChild<QTabBar*>() : nullptr;
+    ASSERT_NE(tabs, nullptr);
+    QWidget* target = host->focusProxy() ? host->focusProxy() : host;
+    const QPoint at = target->mapFrom(host->window(), tabs->mapTo(host->window(), tabs->tabRect(index).center()));
+    mfc::testing::mouseClick(navigator, POINT{at.x(), at.y()});
+}
+
+TEST_F(PropertySheetTest, EveryShowingActivatesThePageTheFirstOneAfterItsInitialisation) {
+    LookupPage first, second;
+    first.m_name = "Ann";
+    second.m_name = "Bob";
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    for (int run = 1; run <= 2; ++run) {
+        ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+            // The first showing finds the box as the initialisation filled it and keeps what
+            // the activation put there.
+            EXPECT_EQ(first.inits, run);
+            EXPECT_EQ(first.activations, 2 * run - 1);
+            if (run == 1) EXPECT_EQ(first.before, "Ann");
+            EXPECT_EQ(Dialog(&first, d.driver()).Text(kName), "Looked up");
+            // A page that refuses its first showing leaves the sheet where it was.
+            second.refuse = true;
+            ClickTab(s, 1);
+            EXPECT_EQ(s.GetActiveIndex(), 0);
+            EXPECT_FALSE(second.IsWindowVisible());
+            EXPECT_TRUE(first.IsWindowVisible());
+            second.refuse = false;
+            ClickTab(s, 1);
+            ASSERT_EQ(s.GetActiveIndex(), 1);
+            EXPECT_EQ(second.before, run == 1 ? "Bob" : "Looked up");
+            EXPECT_EQ(Dialog(&second, d.driver()).Text(kName), "Looked up");
+            // A later showing shows the members again over what the activation put there.
+            first.m_name = "Changed";
+            ClickTab(s, 0);
+            EXPECT_EQ(first.activations, 2 * run);
+            EXPECT_EQ(Dialog(&first, d.driver()).Text(kName), "Changed");
+            d.Ok();
+        });
+        EXPECT_EQ(sheet.DoModal(), IDOK) << run;
+    }
+    EXPECT_EQ(second.inits, 2);
+}
 
 // --- wizard mode --------------------------------------------------------------------------------
 
