@@ -93,6 +93,7 @@ public:
     // page as drawn at the present zoom and rotation.
     QWidget* Canvas() const;
     QRect PageRect(int page) const;
+    QRectF CanvasRect(int page, const QRectF& points) const { return toCanvas(page, points); }
     QImage PageImage(int page) const;
 
 private:
