@@ -560,6 +560,33 @@ bool PdfViewerControl::PaneVisible(const char* pane) const {
     return w && !w->isHidden();
 }
 
+namespace {
+bool holdsFocus(const QWidget* pane) {
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == pane || pane->isAncestorOf(f));
+}
+}  // namespace
+
+void PdfViewerControl::MovePaneFocus(bool forward) {
+    std::vector<QWidget*> panes;
+    for (QWidget* w : {m_bookmarks, m_thumbnails, m_canvas})
+        if (!w->isHidden()) panes.push_back(w);
+    if (panes.empty()) return;
+    const int n = static_cast<int>(panes.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (holdsFocus(panes[i])) at = i;
+    const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    panes[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+std::string PdfViewerControl::FocusedPane() const {
+    if (holdsFocus(m_bookmarks)) return "Bookmarks";
+    if (holdsFocus(m_thumbnails)) return "Thumbnails";
+    if (holdsFocus(m_canvas)) return "Pages";
+    return "";
+}
+
 int PdfViewerControl::SaveDocument(int doc, const char* path, int) {
     if (doc != 0 || !m_open || !path || !*path) return -1;
     QString target = print::fromCp1252(path);

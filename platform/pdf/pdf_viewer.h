@@ -74,6 +74,10 @@ public:
     int ZoomMode() const;
     bool IsContinuous() const;
     bool PaneVisible(const char* pane) const;
+    // The keys to the next (or previous) shown pane of bookmarks, thumbnails and pages.
+    void MovePaneFocus(bool forward);
+    // "Bookmarks", "Thumbnails" or "Pages" when the focus is in one of them, else empty.
+    std::string FocusedPane() const;
     bool IsFacing() const { return m_facing; }
     // Quarter turns clockwise of the view, 0 to 3.
     int Rotation() const { return m_rotation; }

@@ -414,6 +414,21 @@ TEST_F(Viewer, FindSelectFacingAndRotateOnThreePages) {
             QFile::copy(QString::fromStdString(home.path(shot)), QString(keep) + "/" + shot);
 }
 
+TEST_F(Viewer, F6AndShiftF6GoRoundThePanes) {
+    Start({Open(pages), "-accesslevel:7"});
+    pdf::PdfViewerControl* viewer = view->Viewer();
+    mfc::testing::mouseClick(view->GetSafeHwnd(), POINT{500, 300});
+    ASSERT_EQ(viewer->FocusedPane(), "Pages");
+    for (const char* pane : {"Bookmarks", "Thumbnails", "Pages", "Bookmarks"}) {
+        mfc::testing::pressKey(Qt::Key_F6);
+        EXPECT_EQ(viewer->FocusedPane(), pane);
+    }
+    for (const char* pane : {"Pages", "Thumbnails"}) {
+        mfc::testing::pressKey(Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_EQ(viewer->FocusedPane(), pane);
+    }
+}
+
 TEST_F(Viewer, AboutShowsTheBuild) {
     Start({Open(plain)});
     CString caption, build;
