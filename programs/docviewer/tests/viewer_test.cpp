@@ -350,6 +350,7 @@ TEST_F(Viewer, FindSelectFacingAndRotateOnThreePages) {
     EXPECT_LT(first.height(), 20);
     EXPECT_GT(first.width(), 50);
     EXPECT_TRUE(visible(0, first));
+    frame->SaveScreenshot(home.path("window-find.png").c_str());
 
     // F3 on through the pages and round to the first again; Shift+F3 back.
     struct Step { int key, modifiers, page; };
@@ -410,7 +411,7 @@ TEST_F(Viewer, FindSelectFacingAndRotateOnThreePages) {
     EXPECT_EQ(viewer->PageImage(0).size(), upright.transposed());
     EXPECT_EQ(pdftest::bytesOf(pages), before);
     if (const char* keep = std::getenv("VIEWER_SHOTS"))
-        for (const char* shot : {"find.png", "facing.png", "rotated.png"})
+        for (const char* shot : {"window-find.png", "find.png", "facing.png", "rotated.png"})
             QFile::copy(QString::fromStdString(home.path(shot)), QString(keep) + "/" + shot);
 }
 
