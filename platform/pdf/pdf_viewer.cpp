@@ -105,6 +105,7 @@ bool parseCommandProperty(const std::string& name, bool& byId, int& n, std::stri
 namespace {
 
 constexpr int kMargin = 8;  // around the pages and between them, canvas pixels
+constexpr qint64 kWholePagePixels = 4'000'000;  // larger pages are drawn in parts
 
 }  // namespace
 
@@ -122,10 +123,24 @@ protected:
         QPainter p(this);
         p.fillRect(e->rect(), QColor(128, 128, 128));
         PdfViewerControl& o = *m_owner;
+        const QRect seen = visibleRegion().boundingRect();
         for (size_t i = 0; i < o.m_rects.size(); ++i) {
             const QRect& r = o.m_rects[i];
+            const int page = static_cast<int>(i);
+            // Only the pages in sight keep their drawing.
+            if (i < o.m_images.size() && !r.intersects(seen)) o.m_images[i] = QImage();
             if (r.isEmpty() || !r.intersects(e->rect())) continue;
-            p.drawImage(r, o.PageImage(static_cast<int>(i)));
+            if (qint64(r.width()) * r.height() <= kWholePagePixels) {
+                p.drawImage(r, o.PageImage(page));
+            } else {
+                // A page zoomed far in is drawn only where it shows.
+                const QRect part = r.intersected(e->rect());
+                const QRect local = part.translated(-r.topLeft());
+                const double dpi = 72.0 * o.pixelsPerPoint();
+                p.drawImage(part, o.m_doc->page(page)->renderToImage(
+                                      dpi, dpi, local.x(), local.y(), local.width(), local.height(),
+                                      static_cast<Poppler::Page::Rotation>(o.m_rotation)));
+            }
             p.setPen(Qt::black);
             p.drawRect(r.adjusted(-1, -1, 0, 0));
         }
@@ -230,6 +245,8 @@ PdfViewerControl::PdfViewerControl(QWidget* parent) : QWidget(parent) {
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // A scroll bar that came and went would change the width a fitted page is laid out to.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->installEventFilter(new ResizeWatch(this, [this] { relayout(); }));
 
     m_findBox = new QLineEdit(this);

@@ -171,6 +171,15 @@ TEST_F(ViewerTest, PageLayoutsPlaceThePagesAndRotationTurnsThemOnly) {
     run("RotateCW");
     EXPECT_EQ(viewer.PageImage(0), upright);
     EXPECT_EQ(pdftest::bytesOf(plain), file);  // the view turned, not the file
+
+    // Zoomed far in, the page is drawn where it shows (its whole would be some 200 MB).
+    run("Zoom800");
+    const QRect big = viewer.PageRect(0);
+    ASSERT_GT(qint64(big.width()) * big.height(), 20'000'000);
+    QWidget* canvas = viewer.Canvas();
+    const QImage seen = canvas->grab(canvas->visibleRegion().boundingRect()).toImage();
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_EQ(seen.pixel(seen.width() / 2, seen.height() / 2), qRgb(255, 255, 255));
 }
 
 TEST_F(ViewerTest, SaveKeepsTheFileAsOpenedAndPrintUsesThePrintSettings) {
