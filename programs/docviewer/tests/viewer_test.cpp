@@ -394,10 +394,21 @@ TEST_F(Viewer, FindSelectFacingAndRotateOnThreePages) {
     Press(ID_CONTINUOUS_FACING);
     EXPECT_TRUE(viewer->IsContinuous());
     EXPECT_FALSE(viewer->PageRect(0).isEmpty());
+    // In one long column at 200% the next match is scrolled to.
+    Press(ID_CONTINUOUS);
+    Press(ID_ZOOM_200);
+    EXPECT_FALSE(visible(2, viewer->MatchRect()));
+    Key(VK_F3, false);
+    ASSERT_EQ(viewer->MatchPage(), 2);
+    EXPECT_TRUE(visible(2, viewer->MatchRect()));
+    EXPECT_EQ(viewer->CurrentPage(), 2);
 
     // Rotation turns what is drawn, not the file.
     Press(ID_SINGLE_PAGE);
     Press(ID_ZOOM_100);
+    Key(VK_F3, false, true);
+    Key(VK_F3, false, true);
+    ASSERT_EQ(viewer->MatchPage(), 0);
     const std::string before = pdftest::bytesOf(pages);
     const QSize upright = viewer->PageImage(0).size();
     Press(ID_ROTATE_RIGHT);
