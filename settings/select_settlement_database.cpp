@@ -12,7 +12,8 @@ int RegisteredTemplate() {
     static std::once_flag once;
     mfc::ui::registerOnce(once, [] {
         DialogBuilder b(CSelectSettlementDatabase::IDD, _T("Select Norva Plus Database"), 0, 0, 200, 118);
-        b.Font(_T("MS Shell Dlg"), 8).LText(_T("Please select the sSettlements Database to connect to"), IDC_STATIC, 7,
+        b.Font(_T("MS Shell Dlg"), 8).LText(_T("Please select the sSettlements Database to connect to"),
+                                            CSelectSettlementDatabase::IDC_PROMPT, 7,
                                             7, 186, 9);
         for (int n = 0; n < CSelectSettlementDatabase::kButtons; ++n) {
             b.AutoRadioButton(_T(""), CSelectSettlementDatabase::IDC_COMPANY_FIRST + n, 20, 22 + 14 * n, 170, 10,
@@ -43,6 +44,8 @@ BOOL CSelectSettlementDatabase::OnInitDialog() {
     CDialog::OnInitDialog();
     m_btnOk.SetBitmap(CSize(0, 0), kOkImage);
     m_btnCancel.SetBitmap(CSize(0, 0), kCancelImage);
+    if (!m_caption.IsEmpty()) SetWindowText(m_caption);
+    if (!m_prompt.IsEmpty()) SetDlgItemText(IDC_PROMPT, m_prompt);
     for (int n = 0; n < kButtons && size_t(n) < m_companies.size(); ++n) {
         CWnd* button = GetDlgItem(IDC_COMPANY_FIRST + n);
         if (!button) continue;

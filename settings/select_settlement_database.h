@@ -13,12 +13,17 @@ public:
     enum { IDD = 176 };
     // The radio buttons, in list order.
     enum { IDC_COMPANY_FIRST = 2269, IDC_COMPANY_LAST = 2273 };
+    enum { IDC_PROMPT = 2268 };
     static constexpr int kButtons = IDC_COMPANY_LAST - IDC_COMPANY_FIRST + 1;
 
     explicit CSelectSettlementDatabase(CWnd* pParent = nullptr);
 
     std::vector<CString> m_companies;
     int m_selected = 0;  // position of the chosen company, exchanged with the radio group
+    // A program of its own may give the dialog its own caption and text; empty keeps the
+    // main program's.
+    CString m_caption;
+    CString m_prompt;
     CXTPButton m_btnOk;
     CXTPButton m_btnCancel;
 

@@ -1,21 +1,27 @@
-// PdfViewerControl on QPdfView: the command table, the property names the viewer program
-// reads, the panes, and printing and saving through the printer and file layers.
+// PdfViewerControl on poppler: the command table, the property names the viewer program
+// reads, the page layouts drawn on a canvas of its own, find and selection, the panes, and
+// printing and saving through the printer and file layers.
 #include "platform/pdf/pdf_viewer.h"
 
 #include "platform/print/text_codec.h"
 #include "platform/win/codepage.h"
 
+#include <poppler-qt6.h>
+
+#include <QApplication>
 #include <QFile>
-#include <QPixmap>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QPdfBookmarkModel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
-#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,15 +44,15 @@ struct CommandDef {
 
 const CommandDef kCommands[] = {
     {1001, "HandTool", "Hand", "Hand", true},
-    {1002, "SelectTool", "Select", "Select", false},
+    {1002, "SelectTool", "Select", "Select", true},
     {1003, "ZoomInTool", "Zoom", "ZoomIn", false},
     {1010, "SinglePage", "Single Page", "SinglePage", true},
     {1011, "Continuous", "Continuous", "OneColumn", true},
-    {1012, "Facing", "Facing", "TwoPages", false},
-    {1013, "ContinuousFacing", "Continuous Facing", "TwoColumns", false},
+    {1012, "Facing", "Facing", "TwoPages", true},
+    {1013, "ContinuousFacing", "Continuous Facing", "TwoColumns", true},
     {1014, "FullScreenMode", "Full Screen", "FullScreen", true},
-    {1020, "RotateCCW", "Rotate Left", "RotateCCW", false},
-    {1021, "RotateCW", "Rotate Right", "RotateCW", false},
+    {1020, "RotateCCW", "Rotate Left", "RotateCCW", true},
+    {1021, "RotateCW", "Rotate Right", "RotateCW", true},
     {1030, "ActualSize", "Actual Size", "ActualSize", true},
     {1031, "FitPage", "Fit Page", "FitPage", true},
     {1032, "FitWidth", "Fit Width", "FitWidth", true},
@@ -66,9 +72,9 @@ const CommandDef kCommands[] = {
     {1060, "Cut", "Cut", "Cut", false},
     {1061, "Copy", "Copy", "Copy", false},
     {1062, "Paste", "Paste", "Paste", false},
-    {1070, "Find", "Find", "Find", false},
-    {1071, "FindNext", "Find Next", "FindNext", false},
-    {1072, "FindPrevious", "Find Previous", "FindPrevious", false},
+    {1070, "Find", "Find", "Find", true},
+    {1071, "FindNext", "Find Next", "FindNext", true},
+    {1072, "FindPrevious", "Find Previous", "FindPrevious", true},
     {1080, "Print", "Print", "Print", true},
 };
 
@@ -95,19 +101,132 @@ bool parseCommandProperty(const std::string& name, bool& byId, int& n, std::stri
 
 }  // namespace
 
-PdfViewerControl::PdfViewerControl(QWidget* parent)
-    : QWidget(parent), m_doc(new QPdfDocument(this)), m_view(new QPdfView(this)) {
+namespace {
+
+constexpr int kMargin = 8;  // around the pages and between them, canvas pixels
+constexpr qint64 kWholePagePixels = 4'000'000;  // larger pages are drawn in parts
+
+}  // namespace
+
+// Draws the laid-out pages with the find match and the marked words, and turns the mouse
+// into the hand or the select tool.
+class PageCanvas : public QWidget {
+public:
+    explicit PageCanvas(PdfViewerControl* owner) : QWidget(owner), m_owner(owner) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::OpenHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        p.fillRect(e->rect(), QColor(128, 128, 128));
+        PdfViewerControl& o = *m_owner;
+        const QRect seen = visibleRegion().boundingRect();
+        for (size_t i = 0; i < o.m_rects.size(); ++i) {
+            const QRect& r = o.m_rects[i];
+            const int page = static_cast<int>(i);
+            // Only the pages in sight keep their drawing.
+            if (i < o.m_images.size() && !r.intersects(seen)) o.m_images[i] = QImage();
+            if (r.isEmpty() || !r.intersects(e->rect())) continue;
+            if (qint64(r.width()) * r.height() <= kWholePagePixels) {
+                p.drawImage(r, o.PageImage(page));
+            } else {
+                // A page zoomed far in is drawn only where it shows.
+                const QRect part = r.intersected(e->rect());
+                const QRect local = part.translated(-r.topLeft());
+                const double dpi = 72.0 * o.pixelsPerPoint();
+                p.drawImage(part, o.m_doc->page(page)->renderToImage(
+                                      dpi, dpi, local.x(), local.y(), local.width(), local.height(),
+                                      static_cast<Poppler::Page::Rotation>(o.m_rotation)));
+            }
+            p.setPen(Qt::black);
+            p.drawRect(r.adjusted(-1, -1, 0, 0));
+        }
+        if (o.m_selection.page >= 0)
+            for (const QRectF& box : o.m_selectionBoxes)
+                p.fillRect(o.toCanvas(o.m_selection.page, box), QColor(0, 90, 255, 90));
+        if (o.m_match.page >= 0) p.fillRect(o.toCanvas(o.m_match.page, o.m_match.rect), QColor(255, 150, 0, 120));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        setFocus();
+        m_from = e->position().toPoint();
+        m_dragging = true;
+        PdfViewerControl& o = *m_owner;
+        if (o.m_selectTool) {
+            m_page = o.pageAt(m_from);
+            o.selectRect(-1, {});
+        } else {
+            m_scroll = {o.m_scroll->horizontalScrollBar()->value(), o.m_scroll->verticalScrollBar()->value()};
+            m_fromGlobal = e->globalPosition().toPoint();
+            setCursor(Qt::ClosedHandCursor);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!m_dragging) return;
+        PdfViewerControl& o = *m_owner;
+        if (o.m_selectTool) {
+            if (m_page < 0) return;
+            QRectF r = QRectF(o.toPage(m_page, m_from), o.toPage(m_page, e->position())).normalized();
+            o.selectRect(m_page, r);
+        } else {
+            QPoint d = e->globalPosition().toPoint() - m_fromGlobal;
+            o.m_scroll->horizontalScrollBar()->setValue(m_scroll.x() - d.x());
+            o.m_scroll->verticalScrollBar()->setValue(m_scroll.y() - d.y());
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !m_dragging) return;
+        mouseMoveEvent(e);
+        m_dragging = false;
+        setCursor(m_owner->m_selectTool ? Qt::IBeamCursor : Qt::OpenHandCursor);
+    }
+
+private:
+    PdfViewerControl* m_owner;
+    bool m_dragging = false;
+    QPoint m_from, m_fromGlobal, m_scroll;
+    int m_page = -1;
+};
+
+namespace {
+
+// Resizing the visible area lays the pages out again (the fit zooms follow it).
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject* parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
+void addOutline(QTreeWidget* tree, QTreeWidgetItem* parent, const QVector<Poppler::OutlineItem>& items) {
+    for (const Poppler::OutlineItem& o : items) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, o.name());
+        auto dest = o.destination();
+        item->setData(0, Qt::UserRole, dest ? dest->pageNumber() - 1 : -1);
+        addOutline(tree, item, o.children());
+        item->setExpanded(o.isOpen());
+    }
+}
+
+}  // namespace
+
+PdfViewerControl::PdfViewerControl(QWidget* parent) : QWidget(parent) {
     for (const auto& c : kCommands) m_commands.push_back({c.id, c.name, c.title, c.otherName});
     m_offline.assign(m_commands.size(), false);
 
-    auto* bookmarkModel = new QPdfBookmarkModel(this);
-    bookmarkModel->setDocument(m_doc);
-    auto* tree = new QTreeView(this);
-    tree->setModel(bookmarkModel);
+    auto* tree = new QTreeWidget(this);
     tree->setHeaderHidden(true);
-    connect(tree, &QTreeView::activated, this, [this](const QModelIndex& index) {
-        int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt();
-        m_view->pageNavigator()->jump(page, QPointF(), m_view->zoomFactor());
+    connect(tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        int page = item->data(0, Qt::UserRole).toInt();
+        if (page >= 0) showPage(page);
     });
     m_bookmarks = tree;
 
@@ -116,25 +235,50 @@ PdfViewerControl::PdfViewerControl(QWidget* parent)
     thumbs->setFlow(QListView::TopToBottom);
     thumbs->setIconSize(QSize(96, 128));
     connect(thumbs, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) m_view->pageNavigator()->jump(row, QPointF(), m_view->zoomFactor());
+        if (row >= 0) showPage(row);
     });
     m_thumbnails = thumbs;
+
+    m_canvas = new PageCanvas(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_canvas);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    // A scroll bar that came and went would change the width a fitted page is laid out to.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(new ResizeWatch(this, [this] { relayout(); }));
+
+    m_findBox = new QLineEdit(this);
+    m_findBox->setObjectName(QStringLiteral("find"));
+    m_findBox->setPlaceholderText(QStringLiteral("Find"));
+    m_findBox->setClearButtonEnabled(true);
+    connect(m_findBox, &QLineEdit::returnPressed, this, [this] { find(true); });
+    m_findBar = new QWidget(this);
+    auto* findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(2, 2, 2, 2);
+    findLayout->addWidget(m_findBox);
+    findLayout->addStretch(1);
+    m_findBar->hide();
+
+    auto* document = new QWidget(this);
+    auto* docLayout = new QVBoxLayout(document);
+    docLayout->setContentsMargins(0, 0, 0, 0);
+    docLayout->setSpacing(0);
+    docLayout->addWidget(m_findBar);
+    docLayout->addWidget(m_scroll, 1);
 
     auto* panes = new QSplitter(Qt::Vertical, this);
     panes->addWidget(m_bookmarks);
     panes->addWidget(m_thumbnails);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(panes);
-    split->addWidget(m_view);
+    split->addWidget(document);
     split->setStretchFactor(1, 4);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
     m_bookmarks->hide();
     m_thumbnails->hide();
-
-    m_view->setDocument(m_doc);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
 
     m_prompt = [this](int attempt, std::string& password) {
         bool ok = false;
@@ -152,38 +296,270 @@ PdfViewerControl::~PdfViewerControl() { m_password.assign(m_password.size(), '\0
 int PdfViewerControl::OpenDocument(const char* path, const char* password, int& doc, int) {
     doc = -1;
     m_open = false;
-    m_doc->close();
+    m_doc.reset();
+    m_match = {};
+    m_matches.clear();
+    m_findText.clear();
+    m_matchIndex = -1;
+    selectRect(-1, {});
+    m_page = 0;
     m_path = path ? path : "";
     std::string pw = password ? password : "";
-    QString file = print::fromCp1252(m_path);
-    for (int attempt = 0;; ++attempt) {
-        m_doc->setPassword(print::fromCp1252(pw));
-        QPdfDocument::Error e = m_doc->load(file);
-        if (e == QPdfDocument::Error::None) break;
-        if (e != QPdfDocument::Error::IncorrectPassword) return -1;
-        if (attempt >= 3 || !m_prompt || !m_prompt(attempt + 1, pw)) return -2;
+    // Passwords are program text (cp1252), as the file's own encryption wants them.
+    auto bytes = [](const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); };
+    std::unique_ptr<Poppler::Document> d = Poppler::Document::load(print::fromCp1252(m_path), bytes(pw), bytes(pw));
+    if (!d) {
+        relayout();
+        return -1;
     }
+    for (int attempt = 0; d->isLocked(); ++attempt) {
+        if (attempt >= 3 || !m_prompt || !m_prompt(attempt + 1, pw)) {
+            relayout();
+            return -2;
+        }
+        d->unlock(bytes(pw), bytes(pw));
+    }
+    d->setRenderHint(Poppler::Document::Antialiasing);
+    d->setRenderHint(Poppler::Document::TextAntialiasing);
+    m_doc = std::move(d);
     m_password = pw;
     m_open = true;
     fillPanes();
+    relayout();
     doc = 0;
     return 0;
 }
 
 void PdfViewerControl::fillPanes() {
     auto* thumbs = static_cast<QListWidget*>(m_thumbnails);
+    QSignalBlocker block(thumbs);
     thumbs->clear();
-    for (int i = 0; i < m_doc->pageCount(); ++i) {
-        QSizeF pt = m_doc->pagePointSize(i);
-        QSize size = pt.scaled(96, 128, Qt::KeepAspectRatio).toSize();
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(m_doc->render(i, size))),
-                                         QString::number(i + 1));
+    for (int i = 0; i < m_doc->numPages(); ++i) {
+        auto page = m_doc->page(i);
+        QSizeF pt = page->pageSizeF();
+        double dpi = 72.0 * std::min(96 / pt.width(), 128 / pt.height());
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(page->renderToImage(dpi, dpi))), QString::number(i + 1));
         thumbs->addItem(item);
+    }
+    auto* tree = static_cast<QTreeWidget*>(m_bookmarks);
+    tree->clear();
+    addOutline(tree, nullptr, m_doc->outline());
+}
+
+double PdfViewerControl::pixelsPerPoint() const { return m_zoom * 96.0 / 72.0; }
+
+QSizeF PdfViewerControl::pagePoints(int page) const {
+    QSizeF s = m_doc->page(page)->pageSizeF();
+    return m_rotation % 2 ? s.transposed() : s;
+}
+
+void PdfViewerControl::relayout() {
+    m_images.clear();
+    m_rects.clear();
+    if (!m_open || m_doc->numPages() == 0) {
+        m_canvas->resize(0, 0);
+        m_canvas->update();
+        return;
+    }
+    const int n = m_doc->numPages();
+    m_page = std::clamp(m_page, 0, n - 1);
+    m_images.resize(n);
+    m_rects.assign(n, QRect());
+    // Facing pages open as a printed report does: the first page alone on the right, then
+    // each even page on the left of the odd one after it.
+    std::vector<std::pair<int, int>> rows;  // left, right page; -1 for none
+    if (m_facing) {
+        rows.push_back({-1, 0});
+        for (int p = 1; p < n; p += 2) rows.push_back({p, p + 1 < n ? p + 1 : -1});
+    } else {
+        for (int p = 0; p < n; ++p) rows.push_back({p, -1});
+    }
+    if (!m_continuous) {
+        for (const auto& row : rows)
+            if (row.first == m_page || row.second == m_page) {
+                rows = {row};
+                break;
+            }
+    }
+    double slotW = 0, rowH = 0;  // points
+    for (const auto& row : rows)
+        for (int p : {row.first, row.second})
+            if (p >= 0) {
+                QSizeF s = pagePoints(p);
+                slotW = std::max(slotW, s.width());
+                rowH = std::max(rowH, s.height());
+            }
+    const int columns = m_facing ? 2 : 1;
+    const QSize viewport = m_scroll->viewport()->size();
+    const double fitW = (viewport.width() - 2.0 * kMargin - (columns - 1) * kMargin) / (columns * slotW);
+    const double fitH = (viewport.height() - 2.0 * kMargin) / rowH;
+    if (m_zoomMode == 1) m_zoom = fitW * 72.0 / 96.0;
+    else if (m_zoomMode == 2) m_zoom = std::min(fitW, fitH) * 72.0 / 96.0;
+    m_zoom = std::clamp(m_zoom, 0.01, 16.0);
+    const double ppp = pixelsPerPoint();
+    const int slotPx = static_cast<int>(slotW * ppp + 0.5);
+    const int rowPx = columns * slotPx + (columns - 1) * kMargin;
+    const int width = std::max(viewport.width(), rowPx + 2 * kMargin);
+    const int x0 = (width - rowPx) / 2;
+    int y = kMargin;
+    for (const auto& row : rows) {
+        int h = 0;
+        for (int side = 0; side < 2; ++side) {
+            int p = side ? row.second : row.first;
+            if (p < 0) continue;
+            QSizeF s = pagePoints(p);
+            QSize px(static_cast<int>(s.width() * ppp + 0.5), static_cast<int>(s.height() * ppp + 0.5));
+            int x = !m_facing ? x0 + (slotPx - px.width()) / 2
+                    : side == 0 ? x0 + slotPx - px.width()   // against the spine
+                                : x0 + slotPx + kMargin;
+            m_rects[p] = QRect(QPoint(x, y), px);
+            h = std::max(h, px.height());
+        }
+        y += h + kMargin;
+    }
+    m_canvas->resize(width, std::max(y, viewport.height()));
+    m_canvas->update();
+}
+
+QImage PdfViewerControl::PageImage(int page) const {
+    if (!m_open || page < 0 || page >= m_doc->numPages()) return QImage();
+    if (static_cast<int>(m_images.size()) != m_doc->numPages()) m_images.assign(m_doc->numPages(), QImage());
+    QImage& image = m_images[page];
+    if (image.isNull()) {
+        const double dpi = 72.0 * pixelsPerPoint();
+        image = m_doc->page(page)->renderToImage(dpi, dpi, -1, -1, -1, -1,
+                                                 static_cast<Poppler::Page::Rotation>(m_rotation));
+    }
+    return image;
+}
+
+QWidget* PdfViewerControl::Canvas() const { return m_canvas; }
+
+QRect PdfViewerControl::PageRect(int page) const {
+    return page >= 0 && page < static_cast<int>(m_rects.size()) ? m_rects[page] : QRect();
+}
+
+int PdfViewerControl::CurrentPage() const {
+    if (!m_open) return -1;
+    if (!m_continuous) return m_page;
+    const int top = m_scroll->verticalScrollBar()->value();
+    for (size_t i = 0; i < m_rects.size(); ++i)
+        if (!m_rects[i].isEmpty() && m_rects[i].bottom() + kMargin > top) return static_cast<int>(i);
+    return m_page;
+}
+
+void PdfViewerControl::showPage(int page) {
+    if (!m_open) return;
+    m_page = page;
+    if (!m_continuous) relayout();
+    m_scroll->verticalScrollBar()->setValue(PageRect(page).top() - kMargin);
+}
+
+QRectF PdfViewerControl::toCanvas(int page, const QRectF& points) const {
+    const QRect place = PageRect(page);
+    if (place.isEmpty()) return QRectF();
+    const QSizeF s = m_doc->page(page)->pageSizeF();
+    auto turn = [&](QPointF q) {
+        switch (m_rotation) {
+            case 1: return QPointF(s.height() - q.y(), q.x());
+            case 2: return QPointF(s.width() - q.x(), s.height() - q.y());
+            case 3: return QPointF(q.y(), s.width() - q.x());
+            default: return q;
+        }
+    };
+    const double ppp = pixelsPerPoint();
+    QRectF r = QRectF(turn(points.topLeft()) * ppp, turn(points.bottomRight()) * ppp).normalized();
+    return r.translated(place.topLeft());
+}
+
+QPointF PdfViewerControl::toPage(int page, QPointF canvas) const {
+    const QRect place = PageRect(page);
+    const QSizeF s = m_doc->page(page)->pageSizeF();
+    const QPointF u = (canvas - place.topLeft()) / pixelsPerPoint();
+    switch (m_rotation) {
+        case 1: return QPointF(u.y(), s.height() - u.x());
+        case 2: return QPointF(s.width() - u.x(), s.height() - u.y());
+        case 3: return QPointF(s.width() - u.y(), u.x());
+        default: return u;
     }
 }
 
+int PdfViewerControl::pageAt(QPoint canvas) const {
+    for (size_t i = 0; i < m_rects.size(); ++i)
+        if (m_rects[i].contains(canvas)) return static_cast<int>(i);
+    return -1;
+}
+
+void PdfViewerControl::selectRect(int page, QRectF points) {
+    m_selection = {page, points};
+    m_selectionBoxes.clear();
+    m_selectionText.clear();
+    if (page >= 0 && m_open) {
+        QStringList words;
+        for (const auto& box : m_doc->page(page)->textList())
+            if (box->boundingBox().intersects(points)) {
+                m_selectionBoxes.push_back(box->boundingBox());
+                words << box->text();
+            }
+        m_selectionText = words.join(QLatin1Char(' '));
+    }
+    m_canvas->update();
+}
+
+QString PdfViewerControl::SelectedText() const { return m_selectionText; }
+
+void PdfViewerControl::find(bool forward) {
+    const QString text = m_findBox->text();
+    if (text.isEmpty()) {
+        m_findBar->show();
+        m_findBox->setFocus();
+        return;
+    }
+    if (text != m_findText) {
+        m_findText = text;
+        m_matches.clear();
+        m_matchIndex = -1;
+        for (int p = 0; p < m_doc->numPages(); ++p)
+            for (const QRectF& r : m_doc->page(p)->search(text, Poppler::Page::IgnoreCase))
+                m_matches.push_back({p, r});
+    }
+    m_match = {};
+    if (!m_matches.empty()) {
+        const int n = static_cast<int>(m_matches.size());
+        if (m_matchIndex < 0) {
+            // The first search starts where the reader is.
+            const int here = CurrentPage();
+            m_matchIndex = forward ? 0 : n - 1;
+            for (int i = 0; i < n; ++i) {
+                int j = forward ? i : n - 1 - i;
+                if (forward ? m_matches[j].page >= here : m_matches[j].page <= here) {
+                    m_matchIndex = j;
+                    break;
+                }
+            }
+        } else {
+            m_matchIndex = (m_matchIndex + (forward ? 1 : n - 1)) % n;
+        }
+        m_match = m_matches[m_matchIndex];
+        scrollTo(m_match.page, m_match.rect);
+    } else {
+        QApplication::beep();
+    }
+    m_canvas->update();
+}
+
+void PdfViewerControl::scrollTo(int page, const QRectF& rect) {
+    if (PageRect(page).isEmpty()) {
+        m_page = page;
+        relayout();
+    }
+    const QRectF r = toCanvas(page, rect);
+    m_scroll->ensureVisible(static_cast<int>(r.center().x()), static_cast<int>(r.center().y()),
+                            static_cast<int>(r.width() / 2) + 50, static_cast<int>(r.height() / 2) + 50);
+}
+
 int PdfViewerControl::GetActiveDocument() const { return m_open ? 0 : -1; }
-int PdfViewerControl::PageCount() const { return m_open ? m_doc->pageCount() : 0; }
+int PdfViewerControl::PageCount() const { return m_open ? m_doc->numPages() : 0; }
 
 int PdfViewerControl::SetDocumentProperty(int doc, const char* name, int value, int) {
     if (doc != 0 || !m_open || !name) return -1;
@@ -200,6 +576,33 @@ bool PdfViewerControl::PaneVisible(const char* pane) const {
     return w && !w->isHidden();
 }
 
+namespace {
+bool holdsFocus(const QWidget* pane) {
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == pane || pane->isAncestorOf(f));
+}
+}  // namespace
+
+void PdfViewerControl::MovePaneFocus(bool forward) {
+    std::vector<QWidget*> panes;
+    for (QWidget* w : {m_bookmarks, m_thumbnails, m_canvas})
+        if (!w->isHidden()) panes.push_back(w);
+    if (panes.empty()) return;
+    const int n = static_cast<int>(panes.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (holdsFocus(panes[i])) at = i;
+    const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    panes[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+std::string PdfViewerControl::FocusedPane() const {
+    if (holdsFocus(m_bookmarks)) return "Bookmarks";
+    if (holdsFocus(m_thumbnails)) return "Thumbnails";
+    if (holdsFocus(m_canvas)) return "Pages";
+    return "";
+}
+
 int PdfViewerControl::SaveDocument(int doc, const char* path, int) {
     if (doc != 0 || !m_open || !path || !*path) return -1;
     QString target = print::fromCp1252(path);
@@ -214,7 +617,7 @@ int PdfViewerControl::PrintDocument(int doc, int) {
     if (doc != 0 || !m_open) return -1;
     print::JobSettings job = m_print;
     if (job.title.empty()) job.title = m_path;
-    return print::PrintPdfFile(m_path, m_password, job, 1, m_doc->pageCount(), true, true) ? 0 : -1;
+    return print::PrintPdfFile(m_path, m_password, job, 1, m_doc->numPages(), true, true) ? 0 : -1;
 }
 
 const PdfViewerControl::Command* PdfViewerControl::byId(int id) const {
@@ -280,8 +683,23 @@ int PdfViewerControl::DoVerb(const char*, const char* verb, unsigned parameter, 
 
 bool PdfViewerControl::run(int id) {
     auto zoom = [this](double f) {
-        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-        m_view->setZoomFactor(std::clamp(f, 0.1, 16.0));
+        m_zoomMode = 0;
+        m_zoom = std::clamp(f, 0.1, 16.0);
+        relayout();
+    };
+    auto layout = [this](bool continuous, bool facing) {
+        const int page = CurrentPage();
+        m_continuous = continuous;
+        m_facing = facing;
+        m_page = page;
+        relayout();
+        showPage(page);
+    };
+    auto rotate = [this](int quarters) {
+        const int page = CurrentPage();
+        m_rotation = (m_rotation + quarters) % 4;
+        relayout();
+        showPage(page);
     };
     const std::string& name = byId(id)->name;
     static const std::map<std::string, double> kZooms = {
@@ -290,26 +708,34 @@ bool PdfViewerControl::run(int id) {
     if (auto z = kZooms.find(name); z != kZooms.end()) zoom(z->second);
     else if (name == "ZoomIn") zoom(ZoomFactor() * 1.25);
     else if (name == "ZoomOut") zoom(ZoomFactor() / 1.25);
-    else if (name == "FitWidth") m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    else if (name == "FitPage") m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
-    else if (name == "SinglePage") m_view->setPageMode(QPdfView::PageMode::SinglePage);
-    else if (name == "Continuous") m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    else if (name == "FitWidth" || name == "FitPage") {
+        m_zoomMode = name == "FitWidth" ? 1 : 2;
+        relayout();
+    } else if (name == "SinglePage") layout(false, false);
+    else if (name == "Continuous") layout(true, false);
+    else if (name == "Facing") layout(false, true);
+    else if (name == "ContinuousFacing") layout(true, true);
+    else if (name == "RotateCW") rotate(1);
+    else if (name == "RotateCCW") rotate(3);
+    else if (name == "HandTool" || name == "SelectTool") {
+        m_selectTool = name == "SelectTool";
+        m_canvas->setCursor(m_selectTool ? Qt::IBeamCursor : Qt::OpenHandCursor);
+    } else if (name == "Find") {
+        m_findBar->show();
+        m_findBox->setFocus();
+        m_findBox->selectAll();
+    } else if (name == "FindNext") find(true);
+    else if (name == "FindPrevious") find(false);
     else if (name == "FullScreenMode") {
         QWidget* w = window();
         w->isFullScreen() ? w->showNormal() : w->showFullScreen();
     } else if (name == "Print") return PrintDocument(0, 0) == 0;
-    else if (name != "HandTool") return false;  // the hand tool is the view's own scrolling
+    else return false;
     return true;
 }
 
-double PdfViewerControl::ZoomFactor() const { return m_view->zoomFactor(); }
-int PdfViewerControl::ZoomMode() const {
-    switch (m_view->zoomMode()) {
-        case QPdfView::ZoomMode::FitToWidth: return 1;
-        case QPdfView::ZoomMode::FitInView: return 2;
-        default: return 0;
-    }
-}
-bool PdfViewerControl::IsContinuous() const { return m_view->pageMode() == QPdfView::PageMode::MultiPage; }
+double PdfViewerControl::ZoomFactor() const { return m_zoom; }
+int PdfViewerControl::ZoomMode() const { return m_zoomMode; }
+bool PdfViewerControl::IsContinuous() const { return m_continuous; }
 
 }  // namespace pdf

@@ -1,6 +1,6 @@
-// The viewer control of the document viewer program: one PDF shown with Qt PDF, with
-// bookmark and thumbnail panes, zoom and page-layout commands run by name, printing, saving a
-// copy, and a password prompt for protected files. Its operations keep the shape the viewer
+// The viewer control of the document viewer program: one PDF drawn with poppler, with
+// bookmark and thumbnail panes, zoom, page-layout and rotation commands run by name, a find
+// box, a select tool, printing, saving a copy, and a password prompt for protected files. Its operations keep the shape the viewer
 // program drives: numbered documents, a command list read through named properties
 // ("Commands.Count", "Commands[%d].Name", "Commands[#%s].State", ...) and verbs.
 // Needs a QApplication (widgets).
@@ -8,6 +8,9 @@
 
 #include "platform/print/print_system.h"
 
+#include <QImage>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -15,8 +18,11 @@
 #include <string>
 #include <vector>
 
-class QPdfDocument;
-class QPdfView;
+class QLineEdit;
+class QScrollArea;
+namespace Poppler {
+class Document;
+}
 
 namespace pdf {
 
@@ -68,14 +74,58 @@ public:
     int ZoomMode() const;
     bool IsContinuous() const;
     bool PaneVisible(const char* pane) const;
+    // The keys to the next (or previous) shown pane of bookmarks, thumbnails and pages.
+    void MovePaneFocus(bool forward);
+    // "Bookmarks", "Thumbnails" or "Pages" when the focus is in one of them, else empty.
+    std::string FocusedPane() const;
+    bool IsFacing() const { return m_facing; }
+    // Quarter turns clockwise of the view, 0 to 3.
+    int Rotation() const { return m_rotation; }
+    // The page (0-based) the view shows at its top.
+    int CurrentPage() const;
+
+    // The find box, and the match last found: its page (-1 none) and its rectangle in the
+    // page's points from the top left, unrotated.
+    QLineEdit* FindBox() const { return m_findBox; }
+    int MatchPage() const { return m_match.page; }
+    QRectF MatchRect() const { return m_match.rect; }
+    // The text the select tool marked, and its page (-1 none).
+    QString SelectedText() const;
+    int SelectionPage() const { return m_selection.page; }
+
+    // The widget the pages are drawn on, where a page stands on it (canvas pixels), and a
+    // page as drawn at the present zoom and rotation.
+    QWidget* Canvas() const;
+    QRect PageRect(int page) const;
+    QRectF CanvasRect(int page, const QRectF& points) const { return toCanvas(page, points); }
+    QImage PageImage(int page) const;
 
 private:
+    friend class PageCanvas;
+    struct Mark {
+        int page = -1;
+        QRectF rect;  // page points, top left, unrotated
+    };
     bool run(int id);
     const Command* byId(int id) const;
     void fillPanes();
+    void relayout();
+    void showPage(int page);
+    void find(bool forward);
+    void scrollTo(int page, const QRectF& rect);
+    // Page points to canvas pixels and back, with the view's rotation.
+    QRectF toCanvas(int page, const QRectF& points) const;
+    QPointF toPage(int page, QPointF canvas) const;
+    int pageAt(QPoint canvas) const;
+    void selectRect(int page, QRectF points);
+    double pixelsPerPoint() const;
+    QSizeF pagePoints(int page) const;  // as shown (rotated)
 
-    QPdfDocument* m_doc;
-    QPdfView* m_view;
+    std::unique_ptr<Poppler::Document> m_doc;
+    QScrollArea* m_scroll;
+    QWidget* m_canvas;
+    QWidget* m_findBar;
+    QLineEdit* m_findBox;
     QWidget* m_bookmarks;
     QWidget* m_thumbnails;
     std::vector<Command> m_commands;
@@ -85,6 +135,23 @@ private:
     std::string m_path;      // the open file, program text
     std::string m_password;  // kept in memory only
     bool m_open = false;
+
+    double m_zoom = 1.0;
+    int m_zoomMode = 0;  // as ZoomMode()
+    bool m_continuous = true;
+    bool m_facing = false;
+    int m_rotation = 0;
+    bool m_selectTool = false;
+    int m_page = 0;                // the page a single-page layout shows
+    std::vector<QRect> m_rects;    // each page's place on the canvas; empty when not shown
+    mutable std::vector<QImage> m_images;  // drawn pages, at the present scale and rotation
+    Mark m_match;
+    Mark m_selection;
+    std::vector<QRectF> m_selectionBoxes;  // the marked words
+    QString m_selectionText;
+    QString m_findText;
+    std::vector<Mark> m_matches;  // of m_findText, in reading order
+    int m_matchIndex = -1;
 };
 
 }  // namespace pdf

@@ -280,6 +280,7 @@ BEGIN_MESSAGE_MAP(CDocViewerView, CView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_SAVE_COPY, OnSaveCopy)
     ON_COMMAND(ID_EMAIL, OnEmail)
+    ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnPane)
 END_MESSAGE_MAP()
 
 CDocViewerView::CDocViewerView() = default;
@@ -372,6 +373,10 @@ void CDocViewerView::ExecuteViewerCommand(const CString& name) {
     }
     int result = 0;
     m_viewer->DoVerb("", "ExecuteCommand", static_cast<unsigned>(std::strtoul(command->ID, nullptr, 10)), result, 0);
+}
+
+void CDocViewerView::OnPane(UINT nID) {
+    if (m_viewer) m_viewer->MovePaneFocus(nID == ID_NEXT_PANE);
 }
 
 void CDocViewerView::OnViewerCommand(UINT nID) {

@@ -141,6 +141,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnViewerCommand(UINT nID);
+    afx_msg void OnPane(UINT nID);
     afx_msg void OnPrintReport();
     afx_msg void OnFilePrint();
     afx_msg void OnSaveCopy();

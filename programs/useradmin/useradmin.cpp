@@ -112,8 +112,13 @@ void CUserAdminDoc::ChooseCompany() {
         names.push_back(FieldTextTrimmed(list, "COMPNAME"));
     error4set(c4, 0);
     c4->errOff = 0;
-    int selected = 0;
-    if (RunCompanyDatabaseDialog(names, selected)) {
+    // The main program's company dialog, with this program's own texts.
+    CSelectSettlementDatabase choice;
+    choice.m_companies = names;
+    choice.m_caption = "Select Settlement Database";
+    choice.m_prompt = "Please select the Settlements Database to connect to";
+    const int selected = choice.DoModal() == IDOK ? choice.m_selected : -1;
+    if (selected >= 0) {
         if (GoRecordChecked(list, selected + 1) == 0) {
             m_dataFolder = FieldTextTrimmed(list, "DATADIR");
             m_networkDrive = FieldTextTrimmed(list, "NETDIR");

@@ -32,6 +32,7 @@ TEST(CompanyDatabaseDialog, OffersTheFirstFiveCompaniesAndHandsBackTheChoice) {
         ui.OnDialog<CSelectSettlementDatabase>([&](mfc::testing::Dialog& d, CSelectSettlementDatabase& dialog) {
             ++opened;
             EXPECT_EQ(d.Caption(), "Select Norva Plus Database");
+            EXPECT_EQ(d.Text(CSelectSettlementDatabase::IDC_PROMPT), "Please select the sSettlements Database to connect to");
             for (int n = 0; n < CSelectSettlementDatabase::kButtons; ++n) {
                 const int id = CSelectSettlementDatabase::IDC_COMPANY_FIRST + n;
                 EXPECT_EQ(d.Visible(id), n < c.companies) << c.companies << " companies, button " << n;

@@ -262,6 +262,10 @@ TEST(CommandTable, CaptionAndDescriptionSplitAtTheLineBreak) {
     EXPECT_EQ(CommandDescription("Open Existing File\n&Change File"), "Open Existing File");
     EXPECT_EQ(CommandCaption("Calculators"), "Calculators");
     EXPECT_EQ(CommandDescription("Calculators"), "Calculators");
+    const CommandEntry* updates = FindCommand(ID_CHECK_FOR_UPDATES);
+    ASSERT_NE(updates, nullptr);
+    EXPECT_EQ(CommandCaption(updates->text), "&Check for Updates");
+    EXPECT_EQ(CommandDescription(updates->text), "Check website for updated Word Templates");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST_F(ViewerTest, CommandListPropertiesStatesAndVerbs) {
     EXPECT_EQ(viewer.GetProperty("Commands[9999].Name", v, 0), -1);
     EXPECT_EQ(viewer.GetProperty("Commands[x].Name", v, 0), -1);
 
-    const int zoomIn = commandId(viewer, "ZoomIn"), facing = commandId(viewer, "Facing");
+    const int zoomIn = commandId(viewer, "ZoomIn"), pencil = commandId(viewer, "PencilTool");
     const std::string state = "Commands[#" + std::to_string(zoomIn) + "].State";
     viewer.GetProperty(state.c_str(), v, 0);
     EXPECT_EQ(v, "Disabled");  // nothing open yet
@@ -98,9 +99,9 @@ TEST_F(ViewerTest, CommandListPropertiesStatesAndVerbs) {
     viewer.SetProperty(state.c_str(), "Online", 0);
     viewer.GetProperty(state.c_str(), v, 0);
     EXPECT_EQ(v, "Enabled");
-    viewer.GetProperty(("Commands[#" + std::to_string(facing) + "].State").c_str(), v, 0);
+    viewer.GetProperty(("Commands[#" + std::to_string(pencil) + "].State").c_str(), v, 0);
     EXPECT_EQ(v, "Disabled");
-    EXPECT_EQ(viewer.DoVerb("", "ExecuteCommand", facing, result, 0), -1);
+    EXPECT_EQ(viewer.DoVerb("", "ExecuteCommand", pencil, result, 0), -1);
     EXPECT_EQ(viewer.DoVerb("", "Explode", zoomIn, result, 0), -1);
 
     EXPECT_FALSE(viewer.PaneVisible("Bookmarks"));
@@ -109,6 +110,76 @@ TEST_F(ViewerTest, CommandListPropertiesStatesAndVerbs) {
     EXPECT_TRUE(viewer.PaneVisible("Bookmarks"));
     EXPECT_TRUE(viewer.PaneVisible("Thumbnails"));
     EXPECT_EQ(viewer.SetDocumentProperty(0, "View.Panes[\"Other\"].Visible", 1, 0), -1);
+}
+
+TEST_F(ViewerTest, PageLayoutsPlaceThePagesAndRotationTurnsThemOnly) {
+    const std::string file = pdftest::bytesOf(plain);
+    pdf::PdfViewerControl viewer;
+    viewer.resize(900, 700);
+    viewer.show();
+    int doc = 0, result = 0;
+    ASSERT_EQ(viewer.OpenDocument(plain.c_str(), "", doc, 0), 0);
+    auto run = [&](const char* name) { ASSERT_EQ(viewer.DoVerb("", "ExecuteCommand", commandId(viewer, name), result, 0), 0); };
+    run("FitPage");
+    // Which pages show, and which of them share a row: page 1 alone on the right, then the
+    // even page on the left of the odd one.
+    struct Case { const char* command; int page; std::vector<bool> shown; bool facing; };
+    const Case cases[] = {
+        {"SinglePage", 1, {false, true, false}, false},
+        {"Continuous", 1, {true, true, true}, false},
+        {"Facing", 2, {false, true, true}, true},
+        {"Facing", 0, {true, false, false}, true},
+        {"ContinuousFacing", 0, {true, true, true}, true},
+    };
+    for (const Case& c : cases) {
+        run("SinglePage");
+        viewer.findChild<QListWidget*>()->setCurrentRow(c.page);  // the thumbnails pane pages
+        run(c.command);
+        EXPECT_EQ(viewer.IsFacing(), c.facing) << c.command;
+        for (int p = 0; p < 3; ++p) EXPECT_EQ(!viewer.PageRect(p).isEmpty(), c.shown[p]) << c.command << " page " << p;
+    }
+    // Continuous facing: 2 and 3 side by side under 1, which stands on the right.
+    const QRect one = viewer.PageRect(0), two = viewer.PageRect(1), three = viewer.PageRect(2);
+    EXPECT_EQ(two.top(), three.top());
+    EXPECT_LT(two.right(), three.left());
+    EXPECT_GT(two.top(), one.bottom());
+    EXPECT_EQ(one.left(), three.left());
+
+    run("SinglePage");
+    run("Zoom100");
+    const QImage upright = viewer.PageImage(0);
+    run("RotateCW");
+    EXPECT_EQ(viewer.Rotation(), 1);
+    const QImage turned = viewer.PageImage(0);
+    EXPECT_EQ(turned.size(), upright.size().transposed());
+    // The line of text runs down the turned page, at the place the turn gives it.
+    auto ink = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect text = ink(upright), down = ink(turned);
+    ASSERT_GT(text.width(), 3 * text.height());
+    EXPECT_GT(down.height(), 3 * down.width());
+    EXPECT_NEAR(down.left(), upright.height() - 1 - text.bottom(), 2);
+    EXPECT_NEAR(down.top(), text.left(), 2);
+    run("RotateCCW");
+    run("RotateCCW");
+    EXPECT_EQ(viewer.Rotation(), 3);
+    run("RotateCW");
+    EXPECT_EQ(viewer.PageImage(0), upright);
+    EXPECT_EQ(pdftest::bytesOf(plain), file);  // the view turned, not the file
+
+    // Zoomed far in, the page is drawn where it shows (its whole would be some 200 MB).
+    run("Zoom800");
+    const QRect big = viewer.PageRect(0);
+    ASSERT_GT(qint64(big.width()) * big.height(), 20'000'000);
+    QWidget* canvas = viewer.Canvas();
+    const QImage seen = canvas->grab(canvas->visibleRegion().boundingRect()).toImage();
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_EQ(seen.pixel(seen.width() / 2, seen.height() / 2), qRgb(255, 255, 255));
 }
 
 TEST_F(ViewerTest, SaveKeepsTheFileAsOpenedAndPrintUsesThePrintSettings) {

@@ -30,6 +30,16 @@ void WritePdfs(const std::string& folder) {
     ASSERT_TRUE(file.Open(plain.c_str(), ""));
     file.EnableSecurity(kPassword, "", pdf::kPermitPrint);
     ASSERT_TRUE(file.WriteDocument(locked.c_str()));
+
+    pdf::PdfLibrary three;
+    three.SetOrigin(pdf::kOriginTopLeft);
+    three.SelectFont(three.AddTrueTypeFont("Arial", 1));
+    int page = 0;
+    for (const PageText& t : kPagesText) {
+        for (; page < t.page; ++page) three.NewPage();
+        three.DrawText(t.x, t.y, t.text);
+    }
+    ASSERT_EQ(three.SaveToFile((folder + "/pages.pdf").c_str()), 1);
 }
 
 void WritePrinterConfig(const char* printer, const char* bin) {
@@ -50,6 +60,7 @@ void ViewerFixture::SetUp() {
     WritePdfs(home.mkdir("Docs"));
     plain = home.path("Docs/plain.pdf");
     locked = home.path("Docs/locked file.pdf");
+    pages = home.path("Docs/pages.pdf");
 }
 
 void ViewerFixture::TearDown() {

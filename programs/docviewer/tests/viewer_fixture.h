@@ -21,8 +21,23 @@ inline constexpr char kPassword[] = "pdf-k3y-7Q";
 // The main program's "PrinterConfig": the report printer and its bin setting ("Tray 2,15").
 void WritePrinterConfig(const char* printer, const char* bin);
 
-// Writes the two PDFs into `folder`: plain.pdf and "locked file.pdf" (kPassword).
+// Writes the PDFs into `folder`: plain.pdf, "locked file.pdf" (kPassword), and pages.pdf,
+// three pages of known text at known places (kPagesText).
 void WritePdfs(const std::string& folder);
+
+// pages.pdf: each line of text, its page (0-based) and where it starts (points from the
+// top left, on its baseline).
+struct PageText {
+    int page;
+    double x, y;
+    const char* text;
+};
+inline constexpr PageText kPagesText[] = {
+    {0, 72, 100, "Settlement statement"},
+    {0, 72, 200, "Trust ledger opened"},
+    {1, 72, 300, "Trust Ledger balance"},
+    {2, 300, 500, "TRUST LEDGER closed"},
+};
 
 class ViewerFixture : public ::testing::Test {
 protected:
@@ -43,7 +58,7 @@ protected:
     std::unique_ptr<docviewer::CDocViewerApp> app;
     docviewer::CMainFrame* frame = nullptr;
     docviewer::CDocViewerView* view = nullptr;
-    std::string plain, locked;  // native paths
+    std::string plain, locked, pages;  // native paths
 };
 
 }  // namespace docviewertest

@@ -9,11 +9,16 @@
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_viewer.h"
 #include "platform/print/print_system.h"
+#include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "platform/win/system.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +31,7 @@ namespace {
 
 using namespace docviewer;
 using docviewertest::kPassword;
+using docviewertest::PageText;
 
 class Viewer : public docviewertest::ViewerFixture {
 protected:
@@ -304,8 +310,9 @@ TEST_F(Viewer, CommandsRunByNameAndAnUnusableOneSaysSo) {
     Start({Open(plain), "-accesslevel:7"});
     pdf::PdfViewerControl* viewer = view->Viewer();
     const double zoom = viewer->ZoomFactor();
+    // The pencil has no entry here and the control cannot use it.
     ui.ExpectMessageBox("This function is not available in current context.");
-    Press(ID_ROTATE_LEFT);
+    view->ExecuteViewerCommand("PencilTool");
     ExpectLast("PDF SDK", MB_ICONWARNING);
     EXPECT_EQ(viewer->ZoomMode(), 1);
     EXPECT_EQ(viewer->ZoomFactor(), zoom);
@@ -318,10 +325,137 @@ TEST_F(Viewer, CommandsRunByNameAndAnUnusableOneSaysSo) {
     EXPECT_DOUBLE_EQ(viewer->ZoomFactor(), 2.0);
     Press(ID_CONTINUOUS);
     EXPECT_TRUE(viewer->IsContinuous());
-    // Ctrl+F: the control has no find, so it says so.
-    ui.ExpectMessageBox("This function is not available in current context.");
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
+// Every button of the ribbon that steers the control, and the find keys, do their work
+// without a word; the driver fails the test on any message box.
+TEST_F(Viewer, NoRibbonButtonOrKeySaysItIsUnavailable) {
+    Start({Open(pages), "-accesslevel:7"});
+    for (UINT id : {ID_HAND, ID_SELECT, ID_SINGLE_PAGE, ID_CONTINUOUS, ID_FACING, ID_CONTINUOUS_FACING,
+                    ID_ROTATE_LEFT, ID_ROTATE_RIGHT, ID_ACTUAL_SIZE, ID_FIT_PAGE, ID_FIT_WIDTH, ID_ZOOM_IN,
+                    ID_ZOOM_OUT, ID_ZOOM_200, ID_ZOOM_150, ID_ZOOM_100, ID_ZOOM_75})
+        Press(id);
     Key('F', true);
-    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+    Key(VK_F3, false);
+    Key(VK_F3, false, true);
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    EXPECT_TRUE(view->Viewer()->FindBox()->isVisible());
+}
+
+// A reader's way through the three pages: find with the keys, the select tool's drag,
+// facing pages and rotation from the ribbon.
+TEST_F(Viewer, FindSelectFacingAndRotateOnThreePages) {
+    using docviewertest::kPagesText;
+    Start({Open(pages), "-accesslevel:7"});
+    pdf::PdfViewerControl* viewer = view->Viewer();
+    QWidget* canvas = viewer->Canvas();
+    auto visible = [&](int page, const QRectF& points) {
+        return canvas->visibleRegion().boundingRect().contains(viewer->CanvasRect(page, points).toRect());
+    };
+    // A click into the document, then Ctrl+F and the words, in lower case.
+    mfc::testing::mouseClick(view->GetSafeHwnd(), POINT{500, 300});
+    mfc::testing::pressKey(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(viewer->FindBox()->hasFocus());
+    mfc::testing::pressKeys("trust ledger");
+    mfc::testing::pressKey(Qt::Key_Return);
+    ASSERT_EQ(viewer->MatchPage(), 0);
+    const QRectF first = viewer->MatchRect();
+    EXPECT_NEAR(first.left(), kPagesText[1].x, 1.0);
+    EXPECT_LT(first.top(), kPagesText[1].y);
+    EXPECT_GT(first.bottom(), kPagesText[1].y - 2);
+    EXPECT_LT(first.height(), 20);
+    EXPECT_GT(first.width(), 50);
+    EXPECT_TRUE(visible(0, first));
+    frame->SaveScreenshot(home.path("window-find.png").c_str());
+
+    // F3 on through the pages and round to the first again; Shift+F3 back.
+    struct Step { int key, modifiers, page; };
+    const Step steps[] = {{Qt::Key_F3, 0, 1}, {Qt::Key_F3, 0, 2}, {Qt::Key_F3, 0, 0},
+                          {Qt::Key_F3, Qt::ShiftModifier, 2}, {Qt::Key_F3, Qt::ShiftModifier, 1}};
+    for (const Step& s : steps) {
+        mfc::testing::pressKey(s.key, s.modifiers);
+        ui.RunPostedMessages();
+        ASSERT_EQ(viewer->MatchPage(), s.page) << "after a step to page " << s.page;
+        const PageText& t = kPagesText[s.page + 1];
+        EXPECT_NEAR(viewer->MatchRect().left(), t.x, 1.0);
+        EXPECT_FALSE(viewer->PageRect(s.page).isEmpty());
+        EXPECT_TRUE(visible(s.page, viewer->MatchRect())) << "page " << s.page;
+    }
+    canvas->grab().save(QString::fromStdString(home.path("find.png")));
+    mfc::testing::pressKey(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(viewer->MatchPage(), 0);
+
+    // The select tool marks the words the drag crosses.
+    Press(ID_SELECT);
+    const QRectF around(kPagesText[0].x - 4, kPagesText[0].y - 10, 150, 12);
+    const QRectF drag = viewer->CanvasRect(0, around);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, drag.topLeft().toPoint());
+    QTest::mouseMove(canvas, drag.center().toPoint());
+    QTest::mouseMove(canvas, drag.bottomRight().toPoint());
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, drag.bottomRight().toPoint());
+    EXPECT_EQ(viewer->SelectionPage(), 0);
+    EXPECT_EQ(viewer->SelectedText(), "Settlement statement");
+
+    // Facing: with the reader on page 2, pages 2 and 3 side by side, 3 on the right.
+    Press(ID_FACING);
+    EXPECT_TRUE(viewer->IsFacing());
+    EXPECT_TRUE(viewer->PageRect(1).isEmpty());  // page 1 stands alone
+    Key(VK_F3, false);
+    ASSERT_EQ(viewer->MatchPage(), 1);
+    const QRect two = viewer->PageRect(1), three = viewer->PageRect(2);
+    EXPECT_TRUE(viewer->PageRect(0).isEmpty());
+    EXPECT_EQ(two.top(), three.top());
+    EXPECT_LT(two.right(), three.left());
+    canvas->grab().save(QString::fromStdString(home.path("facing.png")));
+    Press(ID_CONTINUOUS_FACING);
+    EXPECT_TRUE(viewer->IsContinuous());
+    EXPECT_FALSE(viewer->PageRect(0).isEmpty());
+    // In one long column at 200% the next match is scrolled to.
+    Press(ID_CONTINUOUS);
+    Press(ID_ZOOM_200);
+    EXPECT_FALSE(visible(2, viewer->MatchRect()));
+    Key(VK_F3, false);
+    ASSERT_EQ(viewer->MatchPage(), 2);
+    EXPECT_TRUE(visible(2, viewer->MatchRect()));
+    EXPECT_EQ(viewer->CurrentPage(), 2);
+
+    // Rotation turns what is drawn, not the file.
+    Press(ID_SINGLE_PAGE);
+    Press(ID_ZOOM_100);
+    Key(VK_F3, false, true);
+    Key(VK_F3, false, true);
+    ASSERT_EQ(viewer->MatchPage(), 0);
+    const std::string before = pdftest::bytesOf(pages);
+    const QSize upright = viewer->PageImage(0).size();
+    Press(ID_ROTATE_RIGHT);
+    EXPECT_EQ(viewer->Rotation(), 1);
+    EXPECT_EQ(viewer->PageImage(0).size(), upright.transposed());
+    EXPECT_GT(viewer->PageRect(0).width(), viewer->PageRect(0).height());
+    canvas->grab().save(QString::fromStdString(home.path("rotated.png")));
+    Press(ID_ROTATE_LEFT);
+    Press(ID_ROTATE_LEFT);
+    EXPECT_EQ(viewer->Rotation(), 3);
+    EXPECT_EQ(viewer->PageImage(0).size(), upright.transposed());
+    EXPECT_EQ(pdftest::bytesOf(pages), before);
+    if (const char* keep = std::getenv("VIEWER_SHOTS"))
+        for (const char* shot : {"window-find.png", "find.png", "facing.png", "rotated.png"})
+            QFile::copy(QString::fromStdString(home.path(shot)), QString(keep) + "/" + shot);
+}
+
+TEST_F(Viewer, F6AndShiftF6GoRoundThePanes) {
+    Start({Open(pages), "-accesslevel:7"});
+    pdf::PdfViewerControl* viewer = view->Viewer();
+    mfc::testing::mouseClick(view->GetSafeHwnd(), POINT{500, 300});
+    ASSERT_EQ(viewer->FocusedPane(), "Pages");
+    for (const char* pane : {"Bookmarks", "Thumbnails", "Pages", "Bookmarks"}) {
+        mfc::testing::pressKey(Qt::Key_F6);
+        EXPECT_EQ(viewer->FocusedPane(), pane);
+    }
+    for (const char* pane : {"Pages", "Thumbnails"}) {
+        mfc::testing::pressKey(Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_EQ(viewer->FocusedPane(), pane);
+    }
 }
 
 TEST_F(Viewer, AboutShowsTheBuild) {

@@ -72,6 +72,8 @@ TEST_F(ProgramStart, ACompanyListOfSevenOffersFiveAndTheChosenOnesFoldersAreTake
     MakeCompanyList(7);
     MakeOffice("T:\\co3\\data");
     ui.OnDialog<CSelectSettlementDatabase>([](Dialog& d, CSelectSettlementDatabase&) {
+        EXPECT_EQ(d.Caption(), "Select Settlement Database");
+        EXPECT_EQ(d.Text(CSelectSettlementDatabase::IDC_PROMPT), "Please select the Settlements Database to connect to");
         for (int i = 0; i < 5; ++i) {
             CString name;
             name.Format("Company %d", i + 1);
