@@ -242,7 +242,13 @@ bool CheckStagedTables(CODE4* c4, const CString& data, const std::string& native
         for (int r = 0; r < kIndexCatalogSize; ++r) {
             const IndexCatalogEntry& row = IndexCatalog[r];
             if (rows[size_t(r)].first != table) continue;
-            const std::string& rel = rows[size_t(r)].second;
+            // An index beside its table takes the folder's spelling the table was staged in.
+            std::string rel = rows[size_t(r)].second;
+            const size_t tableSlash = item.rel.rfind('/'), indexSlash = rel.rfind('/');
+            const std::string tableDir = tableSlash == std::string::npos ? "" : item.rel.substr(0, tableSlash);
+            const std::string indexDir = indexSlash == std::string::npos ? "" : rel.substr(0, indexSlash);
+            if (!rel.empty() && !tableDir.empty() && Lower(CString(tableDir.c_str())) == Lower(CString(indexDir.c_str())))
+                rel = tableDir + rel.substr(indexSlash);
             const std::string staged = rel.empty() ? std::string() : stage.StagePath(rel);
             TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
             INDEX4* built = staged.empty() ? nullptr : i4create(d, win::fromNativePath(staged).c_str(), tags);
