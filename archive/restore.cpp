@@ -20,10 +20,12 @@
 #include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sys/statvfs.h>
 #include <utility>
 
 namespace archive {
@@ -131,9 +133,10 @@ private:
     std::vector<DATA4*> m_open;
 };
 
-// Every index of the catalogue whose table stands, built afresh on an exclusive handle; one
-// that cannot be built is left to the server's next start.
-void RebuildIndexes(CODE4* c4, const CString& data) {
+// Every index of the catalogue whose table stands and was not restored (the restored ones
+// came with their indexes from the stage), built afresh on an exclusive handle; one that
+// cannot be built is left to the server's next start.
+void RebuildIndexes(CODE4* c4, const CString& data, const std::string& nativeData, const std::set<std::string>& restored) {
     const int errOff = c4->errOff, autoOpen = c4->autoOpen, access = c4->accessMode;
     c4->errOff = 1;
     c4->autoOpen = 0;
@@ -141,6 +144,10 @@ void RebuildIndexes(CODE4* c4, const CString& data) {
     for (const IndexCatalogEntry& row : IndexCatalog) {
         const CString table = CollapseBackslashes(data + row.tableFile);
         if (!FileExists(table)) continue;
+        const std::string native = win::toNativePath(table.str());
+        if (native.size() > nativeData.size() &&
+            restored.count(Lower(CString(native.substr(nativeData.size() + 1).c_str())).str()))
+            continue;
         DATA4* d = d4open(c4, table);
         if (d) {
             TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
@@ -157,6 +164,111 @@ void RebuildIndexes(CODE4* c4, const CString& data) {
 bool Refuse(CString& message, const CString& archivePath, const CString& reason) {
     message = CannotRestoreMessage(archivePath, reason);
     return false;
+}
+
+bool HasControlByte(const CString& name) {
+    for (unsigned char c : name.str())
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+// The name as a message can show it: each control byte as "?".
+CString Printable(const CString& name) {
+    std::string s = name.str();
+    for (char& c : s)
+        if ((unsigned char)c < 0x20 || c == 0x7F) c = '?';
+    return CString(s.c_str());
+}
+
+CString Thousands(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return CString(out.c_str());
+}
+
+// The engine's options for the restore's own opens, set back when it ends.
+class QuietExclusive {
+public:
+    explicit QuietExclusive(CODE4* c4)
+        : m_c4(c4), m_errOff(c4->errOff), m_autoOpen(c4->autoOpen), m_access(c4->accessMode) {
+        c4->errOff = 1;
+        c4->autoOpen = 0;
+        c4->accessMode = OPEN4DENY_RW;
+    }
+    ~QuietExclusive() {
+        m_c4->errOff = m_errOff;
+        m_c4->autoOpen = m_autoOpen;
+        m_c4->accessMode = m_access;
+    }
+    QuietExclusive(const QuietExclusive&) = delete;
+    QuietExclusive& operator=(const QuietExclusive&) = delete;
+
+private:
+    CODE4* m_c4;
+    int m_errOff, m_autoOpen, m_access;
+};
+
+// Every staged table opened by the engine (its header, record length and count against the
+// file's size, its memo file) and every index of the catalogue on it built beside it in
+// the stage and checked, so that a table the engine cannot use never reaches the live
+// folder. False with the name of the first that failed; `indexes` receives the staged
+// indexes (relative paths) for the swap.
+bool CheckStagedTables(CODE4* c4, const CString& data, const std::string& nativeData, StagedRestore& stage,
+                       const std::vector<Item>& items, std::vector<std::string>& indexes, CString& failed) {
+    QuietExclusive options(c4);
+    // Each catalogue index as the relative paths of its table (lower case) and its file.
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const IndexCatalogEntry& row : IndexCatalog) {
+        const std::string table = win::toNativePath(CollapseBackslashes(data + row.tableFile).str());
+        const std::string index = win::toNativePath(CollapseBackslashes(data + row.indexFile).str());
+        auto below = [&](const std::string& native) {
+            return native.size() > nativeData.size() + 1 && native.compare(0, nativeData.size(), nativeData) == 0
+                       ? native.substr(nativeData.size() + 1)
+                       : std::string();
+        };
+        rows.emplace_back(Lower(CString(below(table).c_str())).str(), below(index));
+    }
+    for (const Item& item : items) {
+        if (Extension(item.file) != ".dbf") continue;
+        failed = item.folder < 0 ? item.file : CString(kBackupSubFolders[item.folder]) + "\\" + item.file;
+        DATA4* d = d4open(c4, win::fromNativePath(item.staged).c_str());
+        error4set(c4, 0);
+        if (!d) return false;
+        bool ok = true;
+        const std::string table = Lower(CString(item.rel.c_str())).str();
+        for (int r = 0; r < kIndexCatalogSize; ++r) {
+            const IndexCatalogEntry& row = IndexCatalog[r];
+            if (rows[size_t(r)].first != table) continue;
+            // An index beside its table takes the folder's spelling the table was staged in.
+            std::string rel = rows[size_t(r)].second;
+            const size_t tableSlash = item.rel.rfind('/'), indexSlash = rel.rfind('/');
+            const std::string tableDir = tableSlash == std::string::npos ? "" : item.rel.substr(0, tableSlash);
+            const std::string indexDir = indexSlash == std::string::npos ? "" : rel.substr(0, indexSlash);
+            if (!rel.empty() && !tableDir.empty() && Lower(CString(tableDir.c_str())) == Lower(CString(indexDir.c_str())))
+                rel = tableDir + rel.substr(indexSlash);
+            const std::string staged = rel.empty() ? std::string() : stage.StagePath(rel);
+            TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+            INDEX4* built = staged.empty() ? nullptr : i4create(d, win::fromNativePath(staged).c_str(), tags);
+            if (!built || d4reindex(d) != 0 || d4check(d) != 0) {
+                ok = false;
+                break;
+            }
+            if (i4close(built) != 0) {
+                ok = false;
+                break;
+            }
+            if (std::find(indexes.begin(), indexes.end(), rel) == indexes.end()) indexes.push_back(rel);
+        }
+        error4set(c4, 0);
+        if (d4close(d) != 0) ok = false;
+        error4set(c4, 0);
+        if (!ok) return false;
+    }
+    failed.Empty();
+    return true;
 }
 
 }  // namespace
@@ -203,6 +315,7 @@ std::vector<BackupListEntry> ListBackups(const CString& folder, const CString& f
 }
 
 bool CheckEntryName(const CString& name, int& folder, CString& file) {
+    if (HasControlByte(name)) return false;
     std::string s = name.str();
     for (char& c : s)
         if (c == '\\') c = '/';
@@ -247,11 +360,16 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
 
     // 1. The check: names inside the data folder, every entry sound.
     ZipReader zip;
-    if (!zip.Open(archivePath)) return Refuse(message, archivePath, "The file is not a readable backup archive.");
+    CString unreadable;
+    if (!zip.Open(archivePath, &unreadable)) return Refuse(message, archivePath, unreadable);
     std::vector<Item> items;
     std::set<std::string> seen;
     for (int i = 0; i < zip.Count(); ++i) {
         const CString name = zip.Name(i);
+        if (HasControlByte(name))
+            return Refuse(message, archivePath, "The entry \"" + Printable(name) + "\" has a control character in its name.");
+        if (zip.Entry(i).special)
+            return Refuse(message, archivePath, "The entry \"" + name + "\" is not a regular file.");
         int folder = -1;
         CString file;
         if (!CheckEntryName(name, folder, file))
@@ -268,6 +386,20 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
         items.push_back(item);
     }
     if (items.empty()) return Refuse(message, archivePath, "The backup holds no tables.");
+    // The sizes the archive declares, against the room where the stage is unpacked.
+    uint64_t needed = 0;
+    for (const Item& item : items) {
+        const uint64_t size = zip.Entry(item.index).size;
+        needed = size > UINT64_MAX - needed ? UINT64_MAX : needed + size;
+    }
+    struct statvfs disk {};
+    if (::statvfs(nativeData.c_str(), &disk) != 0)
+        return Refuse(message, archivePath, "The free space of the data folder's disk cannot be read.");
+    const uint64_t room = uint64_t(disk.f_bavail) * uint64_t(disk.f_frsize);
+    if (needed > room)
+        return Refuse(message, archivePath,
+                      "The backup unpacks to " + Thousands(needed) + " bytes, and the data folder's disk has " +
+                          Thousands(room) + " bytes free.");
     CString damaged;
     if (!zip.Test(&damaged)) return Refuse(message, archivePath, "The entry \"" + damaged + "\" is damaged.");
     // A table and its memo come from the same backup, or the pair would not match.
@@ -336,13 +468,24 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
             return Refuse(message, archivePath, "The unpacked copy of \"" + entry.name + "\" does not match the backup.");
     }
 
-    // 4. The swap: the archive's tables and memos, and every live index.
+    // Every staged table must open and index soundly before anything live moves.
+    std::vector<std::string> indexes;
+    CString failedTable;
+    if (!CheckStagedTables(c4, data, nativeData, stage, items, indexes, failedTable))
+        return Refuse(message, archivePath, "The table " + failedTable + " in the backup is damaged.");
+    std::set<std::string> stagedIndexes;
+    for (const std::string& rel : indexes) stagedIndexes.insert(Lower(CString(rel.c_str())).str());
+
+    // 4. The swap: the archive's tables and memos with their new indexes, and every other
+    // live index.
     for (const Item& item : items) stage.Replace(item.rel);
+    for (const std::string& rel : indexes) stage.Replace(rel);
     for (int f = -1; f < 3; ++f) {
         const CString folder = FolderPath(data, f);
         for (const CString& name : ListFolderFiles(folder, "*.mdx")) {
             const std::string native = win::toNativePath(CollapseBackslashes(folder + "\\" + name).str());
-            if (native.compare(0, nativeData.size(), nativeData) == 0)
+            if (native.compare(0, nativeData.size(), nativeData) == 0 &&
+                !stagedIndexes.count(Lower(CString(native.substr(nativeData.size() + 1).c_str())).str()))
                 stage.Remove(native.substr(nativeData.size() + 1));
         }
         for (const char* pattern : {"*.dbf", "*.dbt"})
@@ -357,7 +500,7 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
     tables.CloseAll();
 
     // 5. The indexes, built before anyone else opens the tables.
-    RebuildIndexes(c4, data);
+    RebuildIndexes(c4, data, nativeData, seen);
     WriteSettingInt("Settings", "Restored", 1);
     message = kRestoreCompletedMessage;
     if (!kept.empty()) {

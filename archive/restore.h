@@ -3,12 +3,14 @@
 // through OpenProgress.
 //
 // A restore cannot lose the data: the archive is checked (every entry name must fall inside
-// the data folder, every entry reads back with its CRC right), every live table is opened
-// exclusively so that no program has one open, the entries are staged inside the data
-// folder and read back, and only then are the live files swapped for them under a plan
-// that core's recovery finishes or undoes after a crash (core/staged_restore.h). Only the
-// tables and memos the archive holds are replaced, and every index goes and is rebuilt;
-// every other file stays.
+// the data folder and hold no control byte, every entry is a plain file or folder, the
+// declared sizes fit the free space, every entry reads back with its CRC right), every live
+// table is opened exclusively so that no program has one open, the entries are staged
+// inside the data folder and read back, every staged table is opened by the engine and its
+// indexes are built and checked beside it in the stage, and only then are the live files
+// swapped for them under a plan that core's recovery finishes or undoes after a crash
+// (core/staged_restore.h). Only the tables and memos the archive holds are replaced, and
+// every index goes and is rebuilt; every other file stays.
 #pragma once
 
 #include "core/settlement_doc.h"
@@ -27,9 +29,9 @@ struct BackupListEntry {
 // folder does not exist.
 std::vector<BackupListEntry> ListBackups(const CString& folder, const CString& firmCode);
 
-// The check of one entry name: "/" and "\" separate, one leading separator is dropped; a
-// bare file name, a file under VededoVE, TrustADB or Archive (case ignored) or one of those
-// folder entries passes. `folder` receives the sub-folder's index (-1 for the root) and
+// The check of one entry name: a byte below 0x20 or 0x7F refuses it; "/" and "\" separate,
+// one leading separator is dropped; a bare file name, a file under VededoVE, TrustADB or
+// Archive (case ignored) or one of those folder entries passes. `folder` receives the sub-folder's index (-1 for the root) and
 // `file` the file name ("" for a folder entry).
 bool CheckEntryName(const CString& name, int& folder, CString& file);
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,30 +146,32 @@ void ZipReader::Close() {
     m_positions[1].clear();
 }
 
-bool ZipReader::Open(const CString& path) {
+bool ZipReader::Open(const CString& path, CString* reason) {
     Close();
-    const std::string native = Native(path);
-    if (native.empty()) return false;
-    m_unz = unzOpen64(native.c_str());
-    if (!m_unz) return false;
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(m_unz, &global) != UNZ_OK) {
+    auto fail = [&](const char* why) {
+        if (reason) *reason = why;
         Close();
         return false;
-    }
+    };
+    const std::string native = Native(path);
+    if (native.empty()) return fail("The file is not a readable backup archive.");
+    m_unz = unzOpen64(native.c_str());
+    if (!m_unz) return fail("The file is not a readable backup archive.");
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(m_unz, &global) != UNZ_OK) return fail("The file is not a readable backup archive.");
     int rc = unzGoToFirstFile(m_unz);
     while (rc == UNZ_OK) {
         unz_file_info64 info{};
-        char name[1024];
-        if (unzGetCurrentFileInfo64(m_unz, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            Close();
-            return false;
-        }
+        // The name's length first: minizip leaves a name it cuts to the buffer unterminated.
+        if (unzGetCurrentFileInfo64(m_unz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return fail("The file is not a readable backup archive.");
+        if (info.size_filename > kMaxNameLength) return fail("An entry's name is longer than 1,023 bytes.");
+        char name[kMaxNameLength + 1] = {};
+        if (unzGetCurrentFileInfo64(m_unz, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return fail("The file is not a readable backup archive.");
+        if (std::memchr(name, 0, info.size_filename)) return fail("An entry's name holds a zero byte.");
         unz64_file_pos pos{};
-        if (unzGetFilePos64(m_unz, &pos) != UNZ_OK) {
-            Close();
-            return false;
-        }
+        if (unzGetFilePos64(m_unz, &pos) != UNZ_OK) return fail("The file is not a readable backup archive.");
         ZipEntry e;
         e.name = name;
         e.size = info.uncompressed_size;
@@ -176,15 +179,17 @@ bool ZipReader::Open(const CString& path) {
         e.crc = uint32_t(info.crc);
         e.method = int(info.compression_method);
         e.folder = !e.name.IsEmpty() && e.name[e.name.GetLength() - 1] == '/';
+        // Made on Unix (3) or OS X (19): the high half of the attributes is the file's mode.
+        const unsigned host = unsigned(info.version >> 8);
+        const unsigned type = unsigned(info.external_fa >> 16) & S_IFMT;
+        e.special = (host == 3 || host == 19) && type != 0 && type != (e.folder ? S_IFDIR : S_IFREG);
         m_entries.push_back(e);
         m_positions[0].push_back(pos.pos_in_zip_directory);
         m_positions[1].push_back(pos.num_of_file);
         rc = unzGoToNextFile(m_unz);
     }
-    if (rc != UNZ_END_OF_LIST_OF_FILE || m_entries.size() != global.number_entry) {
-        Close();
-        return false;
-    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE || m_entries.size() != global.number_entry)
+        return fail("The file is not a readable backup archive.");
     return true;
 }
 
@@ -218,6 +223,11 @@ bool ZipReader::ReadEntry(int index, const std::string& nativeTarget) {
         }
         if (n == 0) break;
         total += uint64_t(n);
+        // Never more than the entry declares: the free space was weighed against that.
+        if (total > m_entries[size_t(index)].size) {
+            ok = false;
+            break;
+        }
         if (fd >= 0) {
             const char* p = buffer.data();
             size_t left = size_t(n);

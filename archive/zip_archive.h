@@ -20,6 +20,9 @@ struct ZipEntry {
     uint32_t crc = 0;
     bool folder = false;    // the name ends in "/"
     int method = 0;         // 0 stored, 8 deflated
+    // Its attributes name a symlink, a device or anything else that is neither a file nor
+    // a folder (the Unix mode a zip made on Unix carries).
+    bool special = false;
 };
 
 // A new archive. Entries are added in call order; Close writes the central directory.
@@ -61,8 +64,10 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // False when the file is missing or not a readable archive.
-    [[nodiscard]] bool Open(const CString& path);
+    // False when the file is missing or not a readable archive, or an entry's name does not
+    // fit kMaxNameLength or holds a zero byte; `reason` (when given) then says which.
+    [[nodiscard]] bool Open(const CString& path, CString* reason = nullptr);
+    static constexpr unsigned kMaxNameLength = 1023;
     void Close();
     int Count() const { return int(m_entries.size()); }
     CString Name(int index) const;

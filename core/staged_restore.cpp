@@ -73,27 +73,60 @@ bool MakeParents(const std::string& root, const std::string& rel) {
     return !ec;
 }
 
-struct PlanEntry {
-    char kind;
-    std::string rel;
-};
+using PlanEntry = RestorePlanEntry;
 
-bool ReadPlan(int fd, char& state, std::vector<PlanEntry>& entries) {
+// A name the plan may hold: relative, below the data folder, without control bytes.
+bool SafeRel(const std::string& rel) {
+    if (rel.empty() || rel[0] == '/') return false;
+    for (unsigned char c : rel)
+        if (c < 0x20 || c == 0x7F) return false;
+    for (const fs::path& part : fs::path(rel))
+        if (part == "." || part == "..") return false;
+    return true;
+}
+
+// One entry a line: its kind, the byte length of its name, the name itself. The length
+// keeps a name whole whatever bytes it holds.
+std::string EntryLine(const PlanEntry& e) {
+    return std::string(1, e.kind) + " " + std::to_string(e.rel.size()) + " " + e.rel + "\n";
+}
+
+// False when the header does not read. `whole` is false when an entry does not read: a torn
+// last line while staging, or a plan this program did not write.
+bool ReadPlan(int fd, char& state, std::vector<PlanEntry>& entries, bool& whole) {
     std::string text;
     char buffer[8192];
     ssize_t n;
+    whole = true;
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
     if (n < 0 || text.size() < size_t(kStateOffset) + 2 || text.compare(0, size_t(kStateOffset), kHeader) != 0)
         return false;
     state = text[size_t(kStateOffset)];
     size_t pos = text.find('\n');
-    while (pos != std::string::npos && pos + 1 < text.size()) {
-        size_t end = text.find('\n', pos + 1);
-        if (end == std::string::npos) break;  // a torn last line: written only while staging
-        std::string line = text.substr(pos + 1, end - pos - 1);
-        if (line.size() > 2 && line[1] == ' ') entries.push_back({line[0], line.substr(2)});
-        pos = end;
+    if (pos == std::string::npos) return false;
+    ++pos;
+    while (pos < text.size()) {
+        const char kind = text[pos];
+        size_t digits = pos + 2, end = digits;
+        while (end < text.size() && end - digits < 6 && text[end] >= '0' && text[end] <= '9') ++end;
+        if (pos + 1 >= text.size() || text[pos + 1] != ' ' || end == digits || end >= text.size() || text[end] != ' ') {
+            whole = false;
+            break;
+        }
+        const size_t length = std::stoul(text.substr(digits, end - digits));
+        const size_t name = end + 1;
+        if (name + length >= text.size() || text[name + length] != '\n') {
+            whole = false;
+            break;
+        }
+        PlanEntry e{kind, text.substr(name, length)};
+        if (!SafeRel(e.rel) || std::string("RAXD").find(kind) == std::string::npos) {
+            whole = false;
+            break;
+        }
+        entries.push_back(std::move(e));
+        pos = name + length + 1;
     }
     return true;
 }
@@ -167,13 +200,16 @@ int RecoverStagedRestore(const std::string& folder) {
         if (::fstat(fd, &held) == 0 && ::stat(plan.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
             held.st_dev == named.st_dev) {
             char state = 0;
+            bool whole = true;
             std::vector<PlanEntry> entries;
-            if (!ReadPlan(fd, state, entries)) {
+            if (!ReadPlan(fd, state, entries, whole)) {
                 // A plan torn while its header was written: nothing live was touched yet.
                 state = 'S';
                 entries.clear();
             }
-            if (state == 'M' && !RollBack(dataFolder, stage, entries)) {
+            // Moving began only after every entry was written, so an entry that does not
+            // read then cannot be undone from here: the plan stays for the next try.
+            if (state == 'M' && (!whole || !RollBack(dataFolder, stage, entries))) {
                 result = -1;
             } else {
                 RemoveStage(stage);
@@ -244,28 +280,41 @@ std::string StagedRestore::StagePath(const std::string& rel) {
 void StagedRestore::Replace(const std::string& rel) { m_replace.push_back(rel); }
 void StagedRestore::Remove(const std::string& rel) { m_remove.push_back(rel); }
 
-bool StagedRestore::WritePlan(std::string* reason) {
-    std::string text;
+bool StagedRestore::WritePlan(std::vector<PlanEntry>& planned, std::string* reason) {
+    auto fail = [&](const char* why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    planned.clear();
     std::set<std::string> created;
     for (const std::string& rel : m_replace) {
         const std::string parent = fs::path(rel).parent_path().string();
-        if (!parent.empty() && !Exists(Join(m_data, parent)) && created.insert(parent).second) text += "D " + parent + "\n";
+        if (!parent.empty() && !Exists(Join(m_data, parent)) && created.insert(parent).second)
+            planned.push_back({'D', parent});
     }
-    for (const std::string& rel : m_remove) text += "X " + rel + "\n";
-    for (const std::string& rel : m_replace) text += std::string(Exists(Join(m_data, rel)) ? "R " : "A ") + rel + "\n";
+    for (const std::string& rel : m_remove) planned.push_back({'X', rel});
+    for (const std::string& rel : m_replace) planned.push_back({Exists(Join(m_data, rel)) ? 'R' : 'A', rel});
+    std::string text;
+    for (const PlanEntry& e : planned) {
+        if (!SafeRel(e.rel)) return fail("the restore plan cannot be written");
+        text += EntryLine(e);
+    }
     for (const std::string& rel : m_replace)
-        if (!MakeParents(Join(m_stage, "old"), rel)) text.clear();
+        if (!MakeParents(Join(m_stage, "old"), rel)) return fail("the restore cannot be staged in the data folder");
     for (const std::string& rel : m_remove)
-        if (!MakeParents(Join(m_stage, "old"), rel)) text.clear();
-    if (text.empty() && !(m_replace.empty() && m_remove.empty())) {
-        if (reason) *reason = "the restore cannot be staged in the data folder";
-        return false;
-    }
+        if (!MakeParents(Join(m_stage, "old"), rel)) return fail("the restore cannot be staged in the data folder");
     if (::lseek(m_fd, 0, SEEK_END) < 0 || ::write(m_fd, text.data(), text.size()) != ssize_t(text.size()) ||
-        !SyncFd(m_fd)) {
-        if (reason) *reason = "the restore plan cannot be written";
-        return false;
-    }
+        !SyncFd(m_fd))
+        return fail("the restore plan cannot be written");
+    // The recovery acts on what it reads back, so that must be what was planned.
+    char state = 0;
+    bool whole = true;
+    std::vector<PlanEntry> read;
+    if (!ReadPlan(m_fd, state, read, whole) || !whole || state != 'S' || read.size() != planned.size())
+        return fail("the restore plan cannot be written");
+    for (size_t i = 0; i < read.size(); ++i)
+        if (read[i].kind != planned[i].kind || read[i].rel != planned[i].rel)
+            return fail("the restore plan cannot be written");
     return true;
 }
 
@@ -275,11 +324,11 @@ bool StagedRestore::Swap(std::string* reason) {
         return false;
     }
     SyncDir(Join(m_stage, "new"));
-    if (!WritePlan(reason)) return false;
-    CrashPoint("restore.staged");
-    char state = 0;
+    // The swap acts on the entries it planned, never on what it reads back.
     std::vector<PlanEntry> entries;
-    if (!ReadPlan(m_fd, state, entries) || !WriteState(m_fd, 'M')) {
+    if (!WritePlan(entries, reason)) return false;
+    CrashPoint("restore.staged");
+    if (!WriteState(m_fd, 'M')) {
         if (reason) *reason = "the restore plan cannot be written";
         return false;
     }

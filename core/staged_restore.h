@@ -7,8 +7,10 @@
 //   with "new/<rel>" (the staged files) and "old/<rel>" (live files moved aside).
 //   The plan's first line is "NORVA-RESTORE-PLAN <state>", the state one byte at a fixed
 //   offset, rewritten in place and synced: S staging, M moving, D done. Its entries follow,
-//   one a line: "R <rel>" a staged file replacing a live one, "A <rel>" a staged file with no
-//   live one, "X <rel>" a live file removed, "D <rel>" a folder the swap creates.
+//   one a line, each "<kind> <length> <rel>" with the byte length of <rel>: R a staged file
+//   replacing a live one, A a staged file with no live one, X a live file removed, D a
+//   folder the swap creates. The swap acts on the entries it planned; the plan read back
+//   must equal them. A name holding a control byte, "." or "..", or a leading "/" is refused.
 //   Invariants:
 //   1. Nothing live is touched while the state is S; the entries are written and synced
 //      before the state becomes M; so a plan in S means "remove the stage".
@@ -25,6 +27,12 @@
 
 #include <string>
 #include <vector>
+
+// One entry of the plan.
+struct RestorePlanEntry {
+    char kind;
+    std::string rel;
+};
 
 class StagedRestore {
 public:
@@ -49,7 +57,7 @@ public:
     const std::string& Stage() const { return m_stage; }
 
 private:
-    bool WritePlan(std::string* reason);
+    bool WritePlan(std::vector<RestorePlanEntry>& planned, std::string* reason);
     void Discard();
     std::string m_data, m_stage, m_plan;
     int m_fd = -1;

@@ -288,4 +288,29 @@ TEST(ZipLayer, ReadsBackWhatItWroteAndFailsOnADamagedEntry) {
     win::setDriveFolder('T', "");
 }
 
+// A name that fills the reader's buffer reads back whole; one longer is refused, never cut.
+TEST(ZipLayer, ANameLongerThanTheReadersLimitIsRefused) {
+    win::testing::TempHome home;
+    win::setDriveFolder('T', home.root());
+    WriteFile(home.root() + "/a.bin", "data");
+    for (size_t length : {size_t(archive::ZipReader::kMaxNameLength), size_t(archive::ZipReader::kMaxNameLength + 1),
+                          size_t(4000)}) {
+        const std::string name(length, 'n');
+        archive::ZipWriter w;
+        ASSERT_TRUE(w.Create("T:\\x.zip"));
+        ASSERT_TRUE(w.AddFile(name.c_str(), "T:\\a.bin"));
+        ASSERT_TRUE(w.Close());
+        archive::ZipReader r;
+        CString reason;
+        const bool fits = length <= archive::ZipReader::kMaxNameLength;
+        ASSERT_EQ(r.Open("T:\\x.zip", &reason), fits) << length;
+        EXPECT_EQ(archive::VerifyArchive("T:\\x.zip", w.Added()), fits) << length;
+        if (fits)
+            EXPECT_EQ(r.Name(0).str(), name);
+        else
+            EXPECT_EQ(reason, "An entry's name is longer than 1,023 bytes.");
+    }
+    win::setDriveFolder('T', "");
+}
+
 }  // namespace

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,45 @@ namespace fs = std::filesystem;
 using namespace archivetest;
 
 namespace {
+
+// A zip written byte by byte, for what the writer never makes: the attributes of a symlink
+// made on Unix, a declared size the data does not have. Entries are stored.
+struct RawEntry {
+    std::string name;
+    std::string data;
+    uint16_t madeBy = 20;      // MS-DOS host
+    uint32_t attributes = 0x20;
+    uint64_t declared = 0;     // 0: the data's own size
+};
+
+std::string RawZip(const std::vector<RawEntry>& entries) {
+    auto u16 = [](std::string& out, uint32_t v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); };
+    auto u32 = [&](std::string& out, uint32_t v) { u16(out, v & 0xFFFF), u16(out, v >> 16); };
+    std::string zip, central;
+    for (const RawEntry& e : entries) {
+        const uint32_t size = uint32_t(e.declared ? e.declared : e.data.size());
+        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
+        auto common = [&](std::string& out) {
+            u16(out, 20), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0x21);
+            u32(out, crc), u32(out, uint32_t(e.data.size())), u32(out, size);
+            u16(out, uint32_t(e.name.size())), u16(out, 0);
+        };
+        const uint32_t offset = uint32_t(zip.size());
+        u32(zip, 0x04034b50);
+        common(zip);
+        zip += e.name + e.data;
+        u32(central, 0x02014b50);
+        u16(central, e.madeBy);
+        common(central);
+        u16(central, 0), u16(central, 0), u16(central, 0), u32(central, e.attributes), u32(central, offset);
+        central += e.name;
+    }
+    const uint32_t start = uint32_t(zip.size());
+    zip += central;
+    u32(zip, 0x06054b50), u16(zip, 0), u16(zip, 0), u16(zip, uint32_t(entries.size())),
+        u16(zip, uint32_t(entries.size())), u32(zip, uint32_t(central.size())), u32(zip, start), u16(zip, 0);
+    return zip;
+}
 
 TEST(BackupList, ListsTheBackupNamesOfTheFirmWithTheirDates) {
     ArchiveOffice o;
@@ -59,6 +101,9 @@ TEST(EntryNames, OnlyNamesInsideTheDataFolderPass) {
         {"/etc/passwd", false, 0, ""},                 {"./x.dbf", false, 0, ""},
         {"VededoVE/sub/x.dbf", false, 0, ""},          {"Other/x.dbf", false, 0, ""},
         {"", false, 0, ""},                            {"VededoVE//x.dbf", false, 0, ""},
+        {"a\nb.dbf", false, 0, ""},                     {"\nX norva.key\nzz.dbf", false, 0, ""},
+        {"a\x7f.dbf", false, 0, ""},                    {"VededoVE/\tx.dbf", false, 0, ""},
+        {"caf\xe9.dbf", true, -1, "caf\xe9.dbf"},
     };
     for (const Case& c : cases) {
         int folder = 9;
@@ -152,6 +197,63 @@ TEST_F(Restore, RefusalsLeaveEveryFileAsItWas) {
     m_before = o.Snapshot();
     refused(m_archive, "The restore cannot run while T:\\data\\TrustADB is in use by another program.");
     fs::remove(journal);
+}
+
+// Archives made to harm the office: each is refused, says why, and leaves every byte of the
+// data folder as it was.
+TEST_F(Restore, HostileArchivesLeaveEveryFileAsItWas) {
+    const std::string data = o.Native(o.office.dataDir);
+    fs::create_directories(o.Native("T:\\scratch"));
+    WriteFile(o.Native("T:\\scratch\\text.dbf"), "USERNAME,PASSWORD\nADMIN,secret\n");
+    WriteFile(o.Native("T:\\scratch\\zeros.dbf"), std::string(4096, '\0'));
+    // A sound table the catalogue's index of users cannot be built on.
+    ASSERT_TRUE(o.office.MakeTable("T:\\scratch\\users.dbf", {{"OTHER", 'C', 10}}));
+    auto written = [&](std::vector<std::pair<std::string, CString>> entries) {
+        archive::ZipWriter w;
+        EXPECT_TRUE(w.Create("T:\\Backup\\bad.zip"));
+        for (const auto& [name, source] : entries) EXPECT_TRUE(w.AddFile(name.c_str(), source));
+        EXPECT_TRUE(w.Close());
+        return ReadFile(o.Native("T:\\Backup\\bad.zip"));
+    };
+    const CString users = o.office.dataDir + "\\users.dbf";
+    RawEntry link{"users.dbf", "/etc/passwd", 0x0314, uint32_t(S_IFLNK | 0777) << 16};
+    // The zip library reads no size above 4 GB, so the figure is many entries just below.
+    std::vector<RawEntry> huge;
+    for (int i = 0; i < 4000; ++i)
+        huge.push_back({"t" + std::to_string(i) + ".dbf", "small", 20, 0x20, 0xFFFFFFFEull});
+    struct Case {
+        const char* kind;
+        std::string zip;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"line breaks", written({{"users.dbf", users}, {"\nX norva.key\nX Documents\nX clients.dbf\nzz.dbf", users}}),
+         "The entry \"?X norva.key?X Documents?X clients.dbf?zz.dbf\" has a control character in its name."},
+        {"delete byte", written({{"users\x7f.dbf", users}}),
+         "The entry \"users?.dbf\" has a control character in its name."},
+        {"plain text", written({{"users.dbf", "T:\\scratch\\text.dbf"}}), "The table users.dbf in the backup is damaged."},
+        {"zeros", written({{"users.dbf", users}, {"/TrustADB/ledgers.dbf", "T:\\scratch\\zeros.dbf"}}),
+         "The table TrustADB\\ledgers.dbf in the backup is damaged."},
+        {"another table's memo",
+         written({{"/VededoVE/props.dbf", o.office.dataDir + "\\vededove\\props.dbf"},
+                  {"/VededoVE/props.dbt", o.office.dataDir + "\\trustadb\\transact.dbt"}}),
+         "The table VededoVE\\props.dbf in the backup is damaged."},
+        {"unindexable", written({{"users.dbf", "T:\\scratch\\users.dbf"}}), "The table users.dbf in the backup is damaged."},
+        {"symlink", RawZip({link}), "The entry \"users.dbf\" is not a regular file."},
+        {"long name", written({{"users.dbf", users}, {std::string(1100, 'a') + ".dbf", users}}),
+         "An entry's name is longer than 1,023 bytes."},
+        {"huge size", RawZip(huge),
+         "The backup unpacks to 17,179,869,176,000 bytes, and the data folder's disk has "},
+    };
+    for (const Case& c : cases) {
+        WriteFile(o.Native("T:\\Backup\\bad.zip"), c.zip);
+        CString message;
+        std::vector<CString> kept;
+        EXPECT_FALSE(archive::RestoreDataFiles(*o.doc, "T:\\Backup\\bad.zip", message, kept)) << c.kind;
+        const CString start = "The backup bad.zip cannot be restored:\n" + CString(c.reason);
+        EXPECT_EQ(message.Left(start.GetLength()), start) << c.kind;
+        EXPECT_TRUE(o.Snapshot() == m_before) << c.kind;
+    }
 }
 
 // A table restored without its memo while the database has one would not match it.

@@ -79,6 +79,21 @@ TEST_F(StagedSwap, AMoveThatFailsPutsEverythingBack) {
     EXPECT_EQ(Files(), before);
 }
 
+// A name that would read back as further lines of the plan is refused before anything moves.
+TEST_F(StagedSwap, ANameHoldingALineBreakMovesNothing) {
+    {
+        StagedRestore s(dir.path());
+        Stage(s);
+        const std::string rel = "\nX keep.dbf\nzz.dbf";
+        Write(s.StagePath(rel), "hostile");
+        s.Replace(rel);
+        std::string why;
+        EXPECT_FALSE(s.Swap(&why));
+        EXPECT_EQ(why, "the restore plan cannot be written");
+    }
+    EXPECT_EQ(Files(), before);
+}
+
 TEST_F(StagedSwap, AStageNeverSwappedGoes) {
     {
         StagedRestore s(dir.path());
