@@ -93,9 +93,11 @@ void CXProgressWnd::Layout(int nMessageLines) {
 
 BOOL CXProgressWnd::GoModal() {
     if (!IsLive(this) && !Create("Progress", m_pOwner)) return FALSE;
-    // The topmost window of the owner chain that is still enabled.
+    // The topmost window of the owner chain that is still enabled; none when the owner is
+    // disabled already (a modal dialog's), so that closing this enables nothing it did not
+    // disable.
     CWnd* chain = m_pOwner;
-    CWnd* last = m_pOwner;
+    CWnd* last = nullptr;
     while (IsLive(chain) && chain->IsWindowEnabled()) {
         last = chain;
         chain = chain->GetParent();

@@ -85,6 +85,19 @@ TEST_F(ProgressWnd, TheDestructorEndsTheModalStateToo) {
     EXPECT_FALSE(plain.IsWindowVisible());
 }
 
+// Over an owner that a modal dialog has disabled, the window leaves it disabled when it ends.
+TEST_F(ProgressWnd, AnOwnerDisabledBeforeStaysDisabledAfter) {
+    owner.EnableWindow(FALSE);
+    {
+        CXProgressWnd progress(&owner, "Summary Check");
+        ASSERT_TRUE(progress.GoModal());
+        EXPECT_EQ(progress.GetDisabledWindow(), nullptr);
+        progress.DestroyWindow();
+    }
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    owner.EnableWindow(TRUE);
+}
+
 TEST_F(ProgressWnd, LayoutStacksMessageBarAndButtonInA390PixelClient) {
     CXProgressWnd progress(&owner, "Printing PDF Document...");
     CRect client, bar, button, animation;
