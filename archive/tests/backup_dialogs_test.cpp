@@ -101,6 +101,7 @@ TEST_F(BackupDialogs, EnterOnTheNotEnoughSpaceQuestionDeletesNothing) {
     MessageBoxHandler recorder = SetMessageBoxHandler(
         [](const CString& text, const CString&, UINT type) { return AfxMessageBox(text, type); });
     CString defaultButton;
+    const std::string shot = ::testing::TempDir() + "backup-not-enough-space.png";
     mfc::testing::ExpectMessageBoxKeys(
         ui,
         "There is not enough space on this disk to copy the backup file.\r\n"
@@ -108,7 +109,7 @@ TEST_F(BackupDialogs, EnterOnTheNotEnoughSpaceQuestionDeletesNothing) {
         "Select YES to DELETE OLDER FILES, CANCEL to exit or REPLACE this disk and press NO to CONTINUE.",
         [&](QWidget* box) {
             if (auto* b = qobject_cast<QMessageBox*>(box); b && b->defaultButton()) defaultButton = FromQString(b->defaultButton()->text());
-            box->grab().save(QString::fromStdString(o.office.home.path("not-enough-space.png")));
+            box->grab().save(QString::fromStdString(shot));
             mfc::testing::pressKey(Qt::Key_Return);
         });
     ui.ExpectMessageBox("Operation has been cancelled. No files have been backed up", IDOK);
@@ -126,7 +127,7 @@ TEST_F(BackupDialogs, EnterOnTheNotEnoughSpaceQuestionDeletesNothing) {
     EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
     EXPECT_FALSE(fs::exists(folder + "/XY-202508150907b.zip"));
     EXPECT_TRUE(fs::exists(o.Native("T:\\Backup\\XY-202508150907b.zip")));
-    EXPECT_TRUE(fs::exists(o.office.home.path("not-enough-space.png")));
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(BackupDialogs, ABusyTableShowsTheFailedListThatClosesOnlyAfterFiveSeconds) {

@@ -251,6 +251,11 @@ TEST_F(Backup, CopiesToAFolderHoweverItsPathIsWritten) {
         EXPECT_EQ(Texts(), (std::vector<CString>{"Backed up All Settlement Data to " + c.directory + "\\" + name}));
         EXPECT_EQ(o.SetupField("BACKUP_DIR"), c.directory);
     }
+    // An empty Directory box has no folder to copy into, and says so.
+    o.office.clock.setLocal(2025, 8, 15, 9, minute, 0);
+    o.boxes.Clear();
+    EXPECT_FALSE(archive::RunBackup(*o.doc, archive::BackupOwner{""}, "b", true, false, "").IsEmpty());
+    EXPECT_EQ(Texts(), (std::vector<CString>{"Unable to create backup .\nCheck that disk has been inserted and try again."}));
     fs::current_path(cwd);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -87,6 +88,9 @@ UINT keyOfChar(char c) {
 QWidget* keyTarget() {
     QWidget* w = mfc::ui::widgetOf(::GetFocus());
     if (w && w->focusProxy()) w = w->focusProxy();
+    // A modal window up over ours (a message box) takes the keys, as its focus holds them.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && (!w || w->window() != modal->window()))
+        w = modal->focusWidget() ? modal->focusWidget() : modal;
     if (!w) w = QApplication::focusWidget();
     return w;
 }
@@ -542,9 +546,12 @@ int workMessageBox(const mfc::ui::MessageBoxRequest& request, const std::functio
     std::unique_ptr<QMessageBox> box = mfc::ui::makeMessageBox(request.owner, request.text, request.caption, request.type);
     // The box takes the focus from the window under it while it is up, as on Windows.
     const HWND focus = mfc::ui::setFocusWindow(nullptr);
+    box->setWindowModality(Qt::ApplicationModal);
     box->show();
     box->activateWindow();
     if (QWindow* win = box->windowHandle()) QTest::qWaitForWindowActive(win, 200);
+    // As on Windows, the default button holds the focus when the box opens.
+    if (QPushButton* def = box->defaultButton()) def->setFocus(Qt::ActiveWindowFocusReason);
     keys(box.get());
     QApplication::processEvents();
     if (box->isVisible()) {
