@@ -72,6 +72,7 @@ TEST(EftAuthority, ACommittedPaymentPrintsItsSheetAndShowsIt) {
     // On the report printer it prints, and says nothing.
     print::FilePrinterSystem recording(dir.path().toStdString(), {print::PrinterInfo{"Reports", "ipp://x/reports", {}, {}}},
                                        "Reports");
+    scope.reset();
     scope = std::make_unique<print::ScopedPrinterSystem>(recording);
     doc->SetPrinterName(PrinterTable::kReport, "Reports");
     boxes.Clear();
