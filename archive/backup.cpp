@@ -19,6 +19,7 @@
 #include "platform/win/files.h"
 #include "platform/win/module.h"
 #include "platform/win/paths.h"
+#include "platform/win/volume.h"
 #include "platform/xbase/xbase.h"
 #include "sysprobe/sysprobe.h"
 
@@ -180,27 +181,28 @@ bool DeleteArchiveFile(const CString& path) {
     return DeleteFile(path) != 0;
 }
 
-// A drive's root as the clean-up lists it, or "" when it must not be listed: unmapped, or
-// the native root itself.
-CString CleanableRoot(const CString& drive) {
-    const CString root = drive + "\\";
-    const std::string native = win::toNativePath(root.str());
-    if (native.empty() || native == "/") return CString();
-    return drive;
+// The backup directory as the clean-up lists it, or "" when it must not be listed: not
+// mapped, not a folder, or the root of a file system.
+CString CleanableFolder(const CString& directory) {
+    if (directory.IsEmpty()) return CString();
+    const std::string native = win::toNativePath(directory.str());
+    if (native.empty() || !DirectoryExists(directory) || win::isFileSystemRoot(native)) return CString();
+    return directory;
 }
 
-// The free-space loop before the copy: true when the drive has room for the archive, false
-// when the user gave up or nothing could be cleaned up (after the message saying so).
-bool RoomForCopy(const CString& drive, const CString& archivePath) {
+// The free-space loop before the copy: true when the directory's file system has room for
+// the archive, false when the user gave up or nothing could be cleaned up (after the message
+// saying so). Enter on the question cancels: it must never delete.
+bool RoomForCopy(const CString& directory, const CString& archivePath) {
     const uint64_t archiveSize = FileSize64(archivePath);
     for (;;) {
-        const int64_t free = QueryDiskSpaceRemaining(drive);
+        const int64_t free = QueryDiskSpaceRemaining(directory);
         if (free > int64_t(archiveSize)) break;
         int answer = ShowMessageBox(
             "There is not enough space on this disk to copy the backup file.\r\n"
             "You can either Insert another disk or automatically delete files older than 30 DAYS.\r\n\r\n"
             "Select YES to DELETE OLDER FILES, CANCEL to exit or REPLACE this disk and press NO to CONTINUE.",
-            MB_YESNOCANCEL);
+            MB_YESNOCANCEL | MB_DEFBUTTON3);
         if (answer == IDCANCEL) {
             ShowMessageBox("Operation has been cancelled. No files have been backed up", MB_OK);
             return false;
@@ -209,7 +211,7 @@ bool RoomForCopy(const CString& drive, const CString& archivePath) {
             ShowMessageBox("Remove this disk and insert a new disk", MB_OK);
             continue;
         }
-        if (DeleteOldBackups(drive) > 0) continue;
+        if (DeleteOldBackups(directory) > 0) continue;
         ShowMessageBox("There are no files on this disk that i can Remove. Backup Aborted", MB_OK);
         return false;
     }
@@ -285,7 +287,7 @@ CString SetMachineLibraryName(const CString& name) {
     return std::exchange(MachineLibrary(), name);
 }
 
-int64_t QueryDiskSpaceRemaining(const CString& drive) {
+int64_t QueryDiskSpaceRemaining(const CString& path) {
     CString libraryName;
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -300,14 +302,14 @@ int64_t QueryDiskSpaceRemaining(const CString& drive) {
     }
     int64_t free = 0;
     if (auto query = reinterpret_cast<PFN_GetDiskSpaceRemaining>(GetProcAddress(library, "GetDiskSpaceRemaining")))
-        free = query(drive);
+        free = query(path);
     FreeLibrary(library);
     return free;
 }
 
-int DeleteOldBackups(const CString& drive) {
+int DeleteOldBackups(const CString& directory) {
     CSortStringArray candidates;
-    const CString root = CleanableRoot(drive);
+    const CString root = CleanableFolder(directory);
     if (!root.IsEmpty()) {
         CFileFind find;
         CString pattern;
@@ -361,9 +363,8 @@ int DeleteOldBackups(const CString& drive) {
 
 CString RunBackup(CSettlementDoc& doc, const BackupOwner& owner, const CString& suffix, bool nameAndCopy,
                   bool letters, const CString& givenName) {
-    // 1, 2: the drive of the backup directory, the Backup folder.
-    CString drive = owner.m_directory.Left(2);
-    drive.MakeLower();
+    // 1, 2: the Backup folder. The backup directory's room is measured on the file system
+    // that holds it, however its path is written.
     const CString backupFolder = BackupFolderOf(doc);
     if (!DirectoryExists(backupFolder)) CreateDirectory(backupFolder, nullptr);
 
@@ -481,7 +482,7 @@ CString RunBackup(CSettlementDoc& doc, const BackupOwner& owner, const CString& 
     if (!nameAndCopy) return archivePath;
 
     // 13: the copy into the backup directory.
-    if (!RoomForCopy(drive, archivePath)) return CString();
+    if (!RoomForCopy(owner.m_directory, archivePath)) return CString();
     const CString directory = owner.m_directory;
     if (!DirectoryExists(directory)) CreateDirectory(directory, nullptr);
     if (!DirectoryExists(directory)) {

@@ -59,15 +59,18 @@ CString RunBackup(CSettlementDoc& doc, const BackupOwner& owner, const CString& 
 // "*.dbf" and "*.dbt" of the data folder and its three sub-folders, "OLD" files included.
 int CountBackupFiles(CSettlementDoc& doc);
 
-// Free bytes of a drive through the machine information library; 0 after "Unable To Load
-// %s" when the library is missing, 0 without a message when its export is.
-int64_t QueryDiskSpaceRemaining(const CString& drive);
+// Free bytes of the file system that holds a path (drive, share, Linux or relative path)
+// through the machine information library; 0 after "Unable To Load %s" when the library is
+// missing, 0 without a message when its export is.
+int64_t QueryDiskSpaceRemaining(const CString& path);
 
 // The machine information library's file name ("sysprobe.dll"); tests name a missing one.
 CString SetMachineLibraryName(const CString& name);
 
-// Deletes the backups older than 30 days on the drive's root; returns how many it deleted.
-int DeleteOldBackups(const CString& drive);
+// Deletes the backups older than 30 days in the backup directory itself (never in its
+// sub-folders, and nothing when the directory is a file system's root); returns how many it
+// deleted.
+int DeleteOldBackups(const CString& directory);
 
 // The archive names: "<firm>-<stamp><suffix>.zip" and "LETTERS-<stamp><suffix>.zip", the
 // stamp being the local time "%Y%m%d%H%M" on the program clock.

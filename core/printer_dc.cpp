@@ -2,6 +2,7 @@
 #include "core/printer_dc.h"
 
 #include "platform/mfc/ui/print_dialog.h"
+#include "platform/mfc/ui/printer_output.h"
 #include "platform/print/print_system.h"
 #include "platform/print/winspool.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-class PrintJobDevice : public mfc::ui::PrinterDevice {
+class PrintJobDevice : public mfc::ui::PrinterDevice, public mfc::ui::PrinterOutput {
 public:
     explicit PrintJobDevice(print::JobSettings settings) : m_settings(std::move(settings)) {}
 
@@ -31,6 +32,7 @@ public:
         const QRect r = printer->pageLayout().paintRectPixels(printer->resolution());
         return RECT{0, 0, r.width(), r.height()};
     }
+    std::string outputFile() const override { return m_job.OutputFile(); }
 
 private:
     print::JobSettings m_settings;

@@ -10,6 +10,7 @@
 #include "core/user_message.h"
 #include "documents/document_viewer.h"
 #include "platform/pdf/pdf_file.h"
+#include "platform/print/print_system.h"
 #include "platform/pdf/pdf_library.h"
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
@@ -199,10 +200,11 @@ CString CreateAusPostIdForm(CSettlementDoc& doc, const parties::AustPostClient& 
         return CString();
     }
     const std::string custom = lib.NewCustomPrinter(doc.GetPrinterName(PrinterTable::kDola));
+    bool printed = false;
     if (!custom.empty()) {
         lib.SetupCustomPrinter(custom.c_str(), pdf::kPrinterBin, std::atoi(doc.GetPrinterBinNumber(PrinterTable::kDola)));
         const int options = lib.PrintOptions(1, 1, working);
-        lib.PrintDocument(custom.c_str(), 1, 2, options);
+        printed = lib.PrintDocument(custom.c_str(), 1, 2, options) != 0;
     }
 
     CString fileName;
@@ -233,6 +235,8 @@ CString CreateAusPostIdForm(CSettlementDoc& doc, const parties::AustPostClient& 
                     (LPCTSTR)fileName);
         ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
+    // A form that reached no printer is offered as its PDF.
+    if (!printed) ShowMessageBox(print::NotPrintedMessage(storedPath.str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     StartDocumentViewer(doc, storedPath, true);
     return storedPath;
 }

@@ -3,6 +3,8 @@
 
 #include "sysprobe/volume.h"
 
+#include "platform/win/volume.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
@@ -70,11 +72,8 @@ CString GetIPAddress() {
     return ok ? CString(dotted) : CString();
 }
 
-LONGLONG GetDiskSpaceRemaining(CString path) {
-    auto root = sysprobe::volumeRoot(path.str());
-    if (!root) return -1;
-    return sysprobe::freeBytes(*root);
-}
+// The file system that holds the path itself: a drive's folder may hold other mounts.
+LONGLONG GetDiskSpaceRemaining(CString path) { return win::volumeFreeBytes(path.str()); }
 
 CString GetDiskLabel(CString path) {
     auto root = sysprobe::volumeRoot(path.str());

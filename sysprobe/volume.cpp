@@ -134,12 +134,6 @@ std::optional<std::string> volumeRoot(const std::string& programPath) {
     return canonical(native);
 }
 
-int64_t freeBytes(const std::string& root) {
-    struct statvfs vs {};
-    if (::statvfs(root.c_str(), &vs) != 0) return -1;
-    return static_cast<int64_t>(vs.f_bfree) * static_cast<int64_t>(vs.f_frsize);
-}
-
 std::optional<std::string> readLabel(const std::string& root) {
     if (!isDir(root)) return std::nullopt;
     auto store = loadStore();

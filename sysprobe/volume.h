@@ -1,5 +1,6 @@
 // Volume facts behind the machine information exports: a program path reduced to the root
-// of its volume (the drive's or the share's folder), its free space, label and serial.
+// of its volume (the drive's or the share's folder), its label and serial. Free space is
+// measured by the path layer (platform/win/volume.h).
 // Linux file systems rarely let a user write their label, so labels set here live in the
 // program's own label store; a label the file system itself carries is read when the store
 // has none.
@@ -15,9 +16,6 @@ namespace sysprobe {
 // "\\srv\share\x" -> the folder of \\srv\share). nullopt when the drive or share is not
 // mapped or its folder does not exist.
 std::optional<std::string> volumeRoot(const std::string& programPath);
-
-// Free bytes of the file system holding `root` (all of them, not only the caller's), or -1.
-int64_t freeBytes(const std::string& root);
 
 // Label of the volume at `root`: the label store's entry, else the file system's own label
 // (found through /dev/disk/by-label), else "". nullopt when `root` cannot be read.

@@ -6,13 +6,21 @@
 #include "archive/ui/backup_dialogs.h"
 #include "archive/ui/install.h"
 
+#include "core/user_message.h"
+#include "platform/mfc/cstring_qt.h"
+#include "platform/mfc/testing/message_box_keys.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/volume.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
 #include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -101,6 +109,46 @@ TEST_F(BackupDialogs, TheFolderChooserOpensAtTheBoxsFolderOrElseTheDataFolder) {
     dialog.DoModal();
     const CString data = o.doc->GetDataBaseDir();
     EXPECT_EQ(opened, (std::vector<CString>{"E:\daily", data, data}));
+}
+
+// The not-enough-space question as a real window: Enter gives Cancel, and nothing is
+// deleted however old the backups in the folder are.
+TEST_F(BackupDialogs, EnterOnTheNotEnoughSpaceQuestionDeletesNothing) {
+    const std::string folder = o.BackupDrive() + "/full";
+    fs::create_directories(folder);
+    WriteFile(folder + "/XY-202501011200b.zip", "old");
+    WriteFile(folder + "/notes.txt", "not a backup");
+    win::setFreeSpaceProbe([](const std::string&) -> int64_t { return 100; });
+    MessageBoxHandler recorder = SetMessageBoxHandler(
+        [](const CString& text, const CString&, UINT type) { return AfxMessageBox(text, type); });
+    CString defaultButton;
+    const std::string shot = ::testing::TempDir() + "backup-not-enough-space.png";
+    mfc::testing::ExpectMessageBoxKeys(
+        ui,
+        "There is not enough space on this disk to copy the backup file.\r\n"
+        "You can either Insert another disk or automatically delete files older than 30 DAYS.\r\n\r\n"
+        "Select YES to DELETE OLDER FILES, CANCEL to exit or REPLACE this disk and press NO to CONTINUE.",
+        [&](QWidget* box) {
+            if (auto* b = qobject_cast<QMessageBox*>(box); b && b->defaultButton()) defaultButton = FromQString(b->defaultButton()->text());
+            box->grab().save(QString::fromStdString(shot));
+            mfc::testing::pressKey(Qt::Key_Return);
+        });
+    ui.ExpectMessageBox("Operation has been cancelled. No files have been backed up", IDOK);
+    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
+        d.Type(1124, "E:\\full");
+        d.Key(1124, VK_RETURN);
+    });
+    CBackupDialog dialog(*o.doc);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    SetMessageBoxHandler(recorder);
+    win::setFreeSpaceProbe(nullptr);
+    EXPECT_EQ(defaultButton, "Cancel");
+    EXPECT_EQ(dialog.m_result, "");
+    EXPECT_TRUE(fs::exists(folder + "/XY-202501011200b.zip"));
+    EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
+    EXPECT_FALSE(fs::exists(folder + "/XY-202508150907b.zip"));
+    EXPECT_TRUE(fs::exists(o.Native("T:\\Backup\\XY-202508150907b.zip")));
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(BackupDialogs, ABusyTableShowsTheFailedListThatClosesOnlyAfterFiveSeconds) {

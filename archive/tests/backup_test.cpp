@@ -8,6 +8,7 @@
 #include "platform/win/files.h"
 #include "platform/win/message_box.h"
 #include "platform/win/paths.h"
+#include "platform/win/volume.h"
 
 #include <gtest/gtest.h>
 
@@ -190,29 +191,99 @@ TEST_F(Backup, NotEnoughSpaceAsksAndEachAnswerEndsAsTheUserChose) {
     EXPECT_EQ(o.boxes.boxes[1].text, question);
 }
 
-TEST_F(Backup, OldBackupsOnTheDrivesRootAreDeleted) {
+TEST_F(Backup, OldBackupsAreDeletedInTheBackupFolderOnly) {
     o.office.clock.setLocal(2025, 8, 15, 10, 0, 0);
     const std::string root = o.BackupDrive();
-    WriteFile(root + "/XY-202507161200b.zip", "old");
-    WriteFile(root + "/XY-202507171200b.zip", "recent");
-    WriteFile(root + "/notes.txt", "notes");
-    fs::create_directory(root + "/XY-202507011200b.zip");
-    fs::create_directories(root + "/backups");
-    WriteFile(root + "/backups/XY-202501011200b.zip", "in a sub-folder");
-    ASSERT_TRUE(SetFileAttributes("E:\\XY-202507161200b.zip", FILE_ATTRIBUTE_READONLY));
+    const std::string folder = root + "/backups";
+    fs::create_directories(folder + "/older");
+    WriteFile(folder + "/XY-202507161200b.zip", "old");
+    WriteFile(folder + "/XY-202507171200b.zip", "recent");
+    WriteFile(folder + "/notes.txt", "notes");
+    fs::create_directory(folder + "/XY-202507011200b.zip");
+    WriteFile(folder + "/older/XY-202501011200b.zip", "in a sub-folder");
+    WriteFile(root + "/XY-202501011200b.zip", "on the drive's root");
+    ASSERT_TRUE(SetFileAttributes("E:\\backups\\XY-202507161200b.zip", FILE_ATTRIBUTE_READONLY));
     o.boxes.Answer(IDYES);
-    EXPECT_EQ(archive::DeleteOldBackups("e:"), 1);
+    EXPECT_EQ(archive::DeleteOldBackups("E:\\backups"), 1);
     EXPECT_EQ(Texts(), (std::vector<CString>{"notes.txt is not a backup file. Do you want me to delete it.\r\n"}));
-    EXPECT_FALSE(fs::exists(root + "/XY-202507161200b.zip"));
-    EXPECT_TRUE(fs::exists(root + "/XY-202507171200b.zip"));
-    EXPECT_TRUE(fs::is_directory(root + "/XY-202507011200b.zip"));
-    EXPECT_TRUE(fs::exists(root + "/notes.txt"));
-    EXPECT_TRUE(fs::exists(root + "/backups/XY-202501011200b.zip"));
+    EXPECT_FALSE(fs::exists(folder + "/XY-202507161200b.zip"));
+    EXPECT_TRUE(fs::exists(folder + "/XY-202507171200b.zip"));
+    EXPECT_TRUE(fs::is_directory(folder + "/XY-202507011200b.zip"));
+    EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(folder + "/older/XY-202501011200b.zip"));
+    EXPECT_TRUE(fs::exists(root + "/XY-202501011200b.zip"));
 
-    // The native root is never cleaned up.
+    // The same folder by its Linux path; a file system's root, and a folder that is not
+    // there, are never cleaned up.
+    WriteFile(folder + "/XY-202507161200b.zip", "old again");
     o.boxes.Clear();
-    EXPECT_EQ(archive::DeleteOldBackups("z:"), 0);
+    o.boxes.Answer(IDNO);
+    EXPECT_EQ(archive::DeleteOldBackups(folder.c_str()), 1);
+    EXPECT_FALSE(fs::exists(folder + "/XY-202507161200b.zip"));
+    o.boxes.Clear();
+    for (const char* never : {"z:", "/", "", "E:\\not there", "Q:\\backups"}) EXPECT_EQ(archive::DeleteOldBackups(never), 0) << never;
     EXPECT_TRUE(Texts().empty());
+}
+
+// A backup directory typed as a Linux path, as a mapped drive or relative to the current
+// folder has its room measured where it is, and gets its copy.
+TEST_F(Backup, CopiesToAFolderHoweverItsPathIsWritten) {
+    const std::string cwd = fs::current_path();
+    fs::current_path(o.BackupDrive());
+    struct Case {
+        CString directory;
+        std::string native;
+    };
+    const Case cases[] = {
+        {CString((o.BackupDrive() + "/linux").c_str()), o.BackupDrive() + "/linux"},
+        {"E:\\Mapped", o.BackupDrive() + "/Mapped"},
+        {"relative", o.BackupDrive() + "/relative"},
+    };
+    int minute = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory.GetString());
+        o.office.clock.setLocal(2025, 8, 15, 9, minute++, 0);
+        o.boxes.Clear();
+        const CString path = archive::RunBackup(*o.doc, archive::BackupOwner{c.directory}, "b", true, false, "");
+        ASSERT_FALSE(path.IsEmpty());
+        const CString name = path.Mid(path.ReverseFind('\\') + 1);
+        EXPECT_EQ(ReadFile(c.native + "/" + name.GetString()), ReadFile(o.Native(path)));
+        EXPECT_EQ(Texts(), (std::vector<CString>{"Backed up All Settlement Data to " + c.directory + "\\" + name}));
+        EXPECT_EQ(o.SetupField("BACKUP_DIR"), c.directory);
+    }
+    // An empty Directory box has no folder to copy into, and says so.
+    o.office.clock.setLocal(2025, 8, 15, 9, minute, 0);
+    o.boxes.Clear();
+    EXPECT_FALSE(archive::RunBackup(*o.doc, archive::BackupOwner{""}, "b", true, false, "").IsEmpty());
+    EXPECT_EQ(Texts(), (std::vector<CString>{"Unable to create backup .\nCheck that disk has been inserted and try again."}));
+    fs::current_path(cwd);
+}
+
+// A folder on a small file system that is full: the question, Yes cleans up that folder,
+// and the copy follows once there is room.
+TEST_F(Backup, AFullFileSystemIsCleanedUpInTheBackupFolderAndTheCopyFollows) {
+    const std::string folder = o.BackupDrive() + "/small";
+    fs::create_directories(folder);
+    WriteFile(folder + "/XY-202501011200b.zip", "old");
+    WriteFile(o.BackupDrive() + "/XY-202501011200b.zip", "on the drive's root");
+    std::vector<std::string> measured;
+    win::setFreeSpaceProbe([&](const std::string& native) -> int64_t {
+        measured.push_back(native);
+        if (native == folder && fs::exists(folder + "/XY-202501011200b.zip")) return 100;
+        return win::statvfsFreeBytes(native);
+    });
+    o.boxes.Answer(IDYES);
+    const CString path = archive::RunBackup(*o.doc, archive::BackupOwner{"E:\\small"}, "b", true, false, "");
+    win::setFreeSpaceProbe(nullptr);
+    EXPECT_EQ(path, "T:\\Backup\\XY-202508150907b.zip");
+    EXPECT_EQ(measured, (std::vector<std::string>{folder, folder}));
+    ASSERT_EQ(o.boxes.boxes.size(), 2u);
+    EXPECT_EQ(o.boxes.boxes[0].text.Left(22), "There is not enough sp");
+    EXPECT_EQ(o.boxes.boxes[0].type & (MB_TYPEMASK | MB_DEFMASK), UINT(MB_YESNOCANCEL | MB_DEFBUTTON3));
+    EXPECT_EQ(o.boxes.boxes[1].text, "Backed up All Settlement Data to E:\\small\\XY-202508150907b.zip");
+    EXPECT_FALSE(fs::exists(folder + "/XY-202501011200b.zip"));
+    EXPECT_TRUE(fs::exists(o.BackupDrive() + "/XY-202501011200b.zip"));
+    EXPECT_TRUE(fs::exists(folder + "/XY-202508150907b.zip"));
 }
 
 TEST_F(Backup, SortsWithoutRegardToCase) {

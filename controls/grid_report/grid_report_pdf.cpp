@@ -5,8 +5,10 @@
 #include "controls/grid_report/grid_report_services.h"
 #include "core/file_helpers.h"
 #include "core/settlement_doc.h"
+#include "core/user_message.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_library.h"
+#include "platform/print/print_system.h"
 #include "platform/win/codepage.h"
 #include "platform/win/paths.h"
 
@@ -236,8 +238,10 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
         lib.SetupCustomPrinter(printer.c_str(), pdf::kPrinterBin,
                                std::atoi(doc.GetPrinterBinNumber(PrinterTable::kReport)));
         const int options = lib.PrintOptions(1, 1, outputPath);
-        // Every page of the report, however long it is.
-        lib.PrintDocument(printer.c_str(), 1, lib.PageCount(), options);
+        // Every page of the report, however long it is. One that reached no printer says so:
+        // the caller shows the PDF.
+        if (!lib.PrintDocument(printer.c_str(), 1, lib.PageCount(), options))
+            ShowMessageBox(print::NotPrintedMessage(outputPath.str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
     bar.reset();
 

@@ -94,6 +94,11 @@ std::vector<PaperBin> NumberBins(const std::vector<std::pair<std::string, std::s
     return bins;
 }
 
+std::string NotPrintedMessage(const std::string& pdfPath) {
+    return "The document was not printed: no printer is set up, or the printer could not be reached.\n"
+           "The PDF made for it is shown instead:\n" + pdfPath;
+}
+
 // ---------------------------------------------------------------- the system in use
 
 namespace {
@@ -285,6 +290,17 @@ bool PrintJob::Start(const JobSettings& settings) {
     d.started = true;
     m_pages = 1;
     return true;
+}
+
+std::string PrintJob::OutputFile() const {
+    const std::string& port = m_impl->info.port;
+    if (port.compare(0, 5, "file:") != 0) return {};
+    const QString written = m_impl->printer.outputFileName();
+    if (!written.isEmpty()) return toCp1252(written);
+    // A queue whose device is a file: "file:///path" or "file:/path".
+    std::string path = port.substr(5);
+    if (path.compare(0, 2, "//") == 0) path.erase(0, 2);
+    return path.empty() || path[0] != '/' ? std::string() : path;
 }
 
 QPainter* PrintJob::painter() { return m_impl->started ? &m_impl->painter : nullptr; }

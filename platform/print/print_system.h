@@ -93,7 +93,9 @@ public:
 };
 
 // A fixed printer list whose jobs are written as PDF files into a folder
-// ("<n>-<printer>.pdf", n counting from 1) and recorded in jobs().
+// ("<n>-<printer>.pdf", n counting from 1) and recorded in jobs(): the recording printers of
+// tests. A printer given without a port stands for a printer that writes files ("file:"):
+// its jobs say where their file is (PrintJob::OutputFile).
 class FilePrinterSystem : public PrinterSystem {
 public:
     struct Job {
@@ -149,6 +151,9 @@ public:
     bool End();
     bool Abort();
     int PagesStarted() const { return m_pages; }
+    // Where the job went when its printer writes files (its device address is a "file:"
+    // one): the file's path, program text. "" for a printer, and before Start.
+    std::string OutputFile() const;
 
 private:
     struct Impl;
@@ -163,6 +168,10 @@ private:
 bool PrintPdfFile(const std::string& path, const std::string& password,
                   const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
                   bool autoRotateCentre);
+
+// What a window says of a printout that reached no printer (none set up, or none of its name
+// installed), naming the PDF the program made for it and shows instead. Program text.
+std::string NotPrintedMessage(const std::string& pdfPath);
 
 // Makes sure a QGuiApplication exists before fonts, painters or PDF documents are used:
 // command-line tools and tests call the layers without one. Without a display the offscreen

@@ -403,7 +403,8 @@ void CDocViewerView::OnPrintReport() {
     const std::string custom = library.NewCustomPrinter(printer);
     library.SetupCustomPrinter(custom.c_str(), pdf::kPrinterBin, LeadingNumber(bin));
     const int options = library.PrintOptions(1, 1, app->Start().documentPath);
-    library.PrintDocument(custom.c_str(), 1, library.PageCount(), options);
+    // The document stays shown: a report that reached no printer says so, as File Print does.
+    if (!library.PrintDocument(custom.c_str(), 1, library.PageCount(), options)) AfxMessageBox("Did not print Document");
 }
 
 void CDocViewerView::OnFilePrint() {

@@ -445,4 +445,17 @@ TEST_F(AustPostButton, ACompleteClientConfirmsTheAddressAndGetsItsForm) {
     ASSERT_EQ(o.Find(110, "CODE", "AB").size(), 1u);
 }
 
+// A form whose printer is not there says so and is offered as its stored PDF.
+TEST_F(AusPostForm, AFormThatReachesNoPrinterSaysSoAndIsShownAsItsPdf) {
+    o.doc->SetPrinterName(PrinterTable::kDola, "Gone");
+    ui.ExpectMessageBox(kAusPostDisclaimer, IDOK);
+    ui.ExpectMessageBox(
+        "The document was not printed: no printer is set up, or the printer could not be reached.\n"
+        "The PDF made for it is shown instead:\nT:\\office\\Documents\\CIV\\DEMO_AB-20250305091530.pdf",
+        IDOK);
+    EXPECT_EQ(CreateAusPostIdForm(*o.doc, Client(), Address()), "T:\\office\\Documents\\CIV\\DEMO_AB-20250305091530.pdf");
+    EXPECT_TRUE(printers.jobs().empty());
+    EXPECT_EQ(launched.size(), 1u);
+}
+
 }  // namespace

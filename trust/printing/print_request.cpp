@@ -1,5 +1,6 @@
 // The print request of a workstation: see print_request.h.
 #include "trust/printing/print_request.h"
+#include "trust/printing/print_server.h"
 
 #include "core/file_lock.h"
 #include "core/installation.h"
@@ -66,6 +67,23 @@ CString UnableText(const char* which, const CSettlementDoc& doc, int error) {
     return text;
 }
 
+// "Finished" and, when the server's printer wrote a file, the file's path after the tab.
+bool FinishedReply(const CString& reply, CString& file) {
+    file.Empty();
+    if (reply == "Finished") return true;
+    const CString head = CString("Finished") + kPrintedToFileSeparator;
+    if (reply.Left(head.GetLength()) != head) return false;
+    file = reply.Mid(head.GetLength());
+    return true;
+}
+
+CString PrintedMessage(const char* what, const CString& file, const CSettlementDoc& doc) {
+    CString text;
+    if (file.IsEmpty()) text.Format("%s Printed", what);
+    else text.Format("%s printed to the file %s on %s", what, file.GetString(), doc.GetPrintServer().GetString());
+    return text;
+}
+
 }  // namespace
 
 }  // namespace trust
@@ -116,8 +134,8 @@ void CTrustPrintChequesReceipts::RequestCheques() {
         AfxMessageBox(UnableText("Cheque", m_doc, r.error), MB_OK);
     else if (!r.answered)
         AfxMessageBox("No Response to Cheque Print Command!\nPlease check the cheque printer is ready to print.", MB_OK);
-    else if (r.reply == "Finished")
-        AfxMessageBox("Cheques Printed", MB_OK);
+    else if (CString file; FinishedReply(CString(r.reply.c_str()), file))
+        AfxMessageBox(PrintedMessage("Cheques", file, m_doc), MB_OK);
     else
         AfxMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", MB_OK);
 }
@@ -134,8 +152,8 @@ void CTrustPrintChequesReceipts::RequestReceipts() {
     else if (!r.answered)
         AfxMessageBox("No Response to Receipt Print Command!\nPlease check the receipt printer is ready to print.",
                       MB_OK);
-    else if (r.reply == "Finished")
-        AfxMessageBox("Receipts Printed", MB_OK);
+    else if (CString file; FinishedReply(CString(r.reply.c_str()), file))
+        AfxMessageBox(PrintedMessage("Receipts", file, m_doc), MB_OK);
     else
         AfxMessageBox("An error occured printing the receipts.\nPlease check the receipt printer.", MB_OK);
 }

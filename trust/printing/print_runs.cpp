@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/afxdlgs.h"
+#include "platform/mfc/ui/printer_output.h"
 #include "platform/xbase/xbase.h"
 #include "trust/printing/print_layout.h"
 #include "trust/trust_tables.h"
@@ -34,6 +35,12 @@ template <class... Args>
 void Trace(int line, const char* format, const Args&... args) {
     DebugTrace(5, line, kTraceSource, format, args...);
 }
+
+// Where the calling thread's last run went, when its printer writes files.
+thread_local CString t_outputFile;
+
+// Read before the DC goes: the job knows its file only while the DC holds it.
+void NoteOutputFile(CDC& dc) { t_outputFile = CString(mfc::ui::printerOutputFile(dc.m_hDC).c_str()); }
 
 std::mutex g_hookMutex;
 ReceiptMarkingHook& MarkingHook() {
@@ -159,6 +166,8 @@ bool EndPrintJob(CDC& dc, bool pagesOk) {
         if (dc.EndDoc() <= 0) {
             Trace(__LINE__, "Failed Printer EndDoc\n");
             ok = false;
+        } else {
+            NoteOutputFile(dc);
         }
     } else if (dc.AbortDoc() <= 0) {
         Trace(__LINE__, "Failed Printer AbortDoc\n");
@@ -245,7 +254,10 @@ bool PrintWaitingCheques(const CString& commandLine) {
     return doc && PrintWaitingCheques(*doc, commandLine);
 }
 
+CString LastRunOutputFile() { return t_outputFile; }
+
 bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants) {
+    t_outputFile.Empty();
     PrintJobActive busy(doc);
     const CString team = TeamCodeOf(commandLine);
     Trace(__LINE__, "Opening Files\n");
@@ -275,15 +287,11 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
     const int role = second ? PrinterTable::kCheque2 : PrinterTable::kCheque;
     const CString today = TodayDbf();
 
-    if (role == PrinterTable::kCheque && doc.GetPrinterName(role).IsEmpty()) {
-        bool marked = true;
-        for (long record : waiting) {
-            if (d4go(lcheque, record) != 0) continue;
-            if (!LockWaitingCheque(lcheque, record)) continue;
-            marked = MarkLockedCheque(lcheque, today) && marked;
-        }
+    // Without a printer nothing comes out: the cheques stay waiting and the run fails, so
+    // that nobody is told they were printed.
+    if (doc.GetPrinterName(role).IsEmpty()) {
         Trace(__LINE__, "No Printer selected\n");
-        return marked;
+        return false;
     }
 
     CDC dc;
@@ -348,6 +356,8 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
         if (dc.EndDoc() <= 0) {
             Trace(__LINE__, "Failed Printer EndDoc\n");
             ok = false;
+        } else {
+            NoteOutputFile(dc);
         }
     } else {
         // The last page did not end: the job is abandoned and the run reports it.
@@ -435,6 +445,7 @@ bool PrintWaitingReceipts() {
 }
 
 bool PrintWaitingReceipts(CSettlementDoc& doc) {
+    t_outputFile.Empty();
     PrintJobActive busy(doc);
     RunConnection run(doc);
     if (!run.Connected()) return false;
@@ -449,24 +460,24 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         run.Close(trustacc);
     }
 
-    // The printer and the job first: a printer that is missing or a job that does not start
-    // leaves every receipt waiting.
-    const bool printing = !doc.GetPrinterName(PrinterTable::kReceipt).IsEmpty();
-    CDC dc;
-    if (printing) {
-        switch (OpenPrinterDc(doc, PrinterTable::kReceipt, dc)) {
-            case PrinterResult::Ready: break;
-            case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find receipt printer entry\n"); return false;
-            case PrinterResult::NoDc: Trace(__LINE__, "Failed Printer Attach\n"); return false;
-        }
-        if (StartPrintJob(dc) <= 0) {
-            Trace(__LINE__, "Failed Printer StartDoc\n");
-            dc.DeleteDC();
-            return false;
-        }
+    // The printer and the job first: no printer, a printer that is missing or a job that
+    // does not start leaves every receipt waiting.
+    if (doc.GetPrinterName(PrinterTable::kReceipt).IsEmpty()) {
+        Trace(__LINE__, "No Printer selected\n");
+        return false;
     }
-    auto abandon = [&dc, printing] {
-        if (!printing) return;
+    CDC dc;
+    switch (OpenPrinterDc(doc, PrinterTable::kReceipt, dc)) {
+        case PrinterResult::Ready: break;
+        case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find receipt printer entry\n"); return false;
+        case PrinterResult::NoDc: Trace(__LINE__, "Failed Printer Attach\n"); return false;
+    }
+    if (StartPrintJob(dc) <= 0) {
+        Trace(__LINE__, "Failed Printer StartDoc\n");
+        dc.DeleteDC();
+        return false;
+    }
+    auto abandon = [&dc] {
         dc.AbortDoc();
         dc.DeleteDC();
     };
@@ -478,7 +489,6 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         abandon();
         return false;
     }
-    if (!printing) return true;
 
     std::vector<ClearanceType> types;
     if (DATA4* cleardays = run.Open(kCleardaysTable)) {

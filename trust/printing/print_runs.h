@@ -15,6 +15,8 @@
 //    run.
 // 4. Receipts are marked in one transaction only after their printer is chosen and the job
 //    has started; a failure before the marking leaves every receipt waiting.
+// 5. A run that reaches no printer (none set up for its role, or none of that name
+//    installed) fails with nothing marked: a cheque or receipt is never marked unprinted.
 #pragma once
 
 #include "core/settlement_doc.h"
@@ -54,6 +56,10 @@ bool EndPrintJob(CDC& dc, bool pagesOk);
 bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine);
 bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants);
 bool PrintWaitingCheques(const CString& commandLine);  // on the application's session
+
+// The file the calling thread's last run printed into when its printer writes files ("" when
+// it went to a printer, printed nothing or failed).
+CString LastRunOutputFile();
 
 // Prints the waiting receipts. True when the run succeeded.
 bool PrintWaitingReceipts(CSettlementDoc& doc);

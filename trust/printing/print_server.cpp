@@ -77,17 +77,20 @@ void CUT_SampleThread::OnConnect() {
     }
     const CString command(line.c_str());
     bool ok = true;
+    CString file;
     const PrintServerRuns& runs = m_state.runs;
     CSettlementDoc& doc = *m_state.doc;
     if (line.compare(0, 13, "Print Cheques") == 0 && line.size() >= 13) {
         std::lock_guard<std::mutex> lock(m_state.runMutex);
         SetPrintJobActive(doc, 1);
         ok = runs.cheques ? runs.cheques(doc, command) : false;
+        file = LastRunOutputFile();
         SetPrintJobActive(doc, 0);
     } else if (line == "Print Receipts") {
         std::lock_guard<std::mutex> lock(m_state.runMutex);
         SetPrintJobActive(doc, 1);
         ok = runs.receipts ? runs.receipts(doc) : false;
+        file = LastRunOutputFile();
         SetPrintJobActive(doc, 0);
     } else if (line == "Check Letters") {
         if (runs.lettersEnabled && runs.lettersEnabled() && runs.letters) {
@@ -95,7 +98,9 @@ void CUT_SampleThread::OnConnect() {
             runs.letters(doc, m_fd);
         }
     }
-    net::SendAll(m_fd, ok ? "Finished" : "Error");
+    std::string reply = ok ? "Finished" : "Error";
+    if (ok && !file.IsEmpty()) reply += std::string(kPrintedToFileSeparator) + file.GetString();
+    net::SendAll(m_fd, reply);
     net::CloseAfterReply(m_fd);
 }
 

@@ -1,6 +1,7 @@
 // The print process of the print-server machine: a TCP server that takes one command line
 // per connection from a workstation, runs the cheque or receipt run on its own machine and
-// answers "Finished" or "Error" (no terminator), then closes.
+// answers "Finished" or "Error" (no terminator), then closes. A run whose printer wrote a
+// file answers "Finished", a tab and the file's path on this machine.
 //
 // Invariants:
 // 1. A line ends at the first CR (not part of it) or when a 1024th byte arrives, which is
@@ -34,6 +35,7 @@ namespace trust {
 
 constexpr int kMaxPrintHandlers = 32;
 constexpr int kMaxPrintPeerHandlers = 4;
+constexpr char kPrintedToFileSeparator[] = "\t";
 constexpr int kPrintLineMax = 1023;
 constexpr int kPrintLineDeadlineMillis = 5000;
 

@@ -2,12 +2,17 @@
 // and the user's actions on controls sent as the messages a user's input would produce.
 #include "platform/mfc/testing/ui_driver.h"
 
+#include "platform/mfc/testing/message_box_keys.h"
+#include "platform/mfc/ui/msgbox_qt.h"
+
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -83,6 +88,9 @@ UINT keyOfChar(char c) {
 QWidget* keyTarget() {
     QWidget* w = mfc::ui::widgetOf(::GetFocus());
     if (w && w->focusProxy()) w = w->focusProxy();
+    // A modal window up over ours (a message box) takes the keys, as its focus holds them.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && (!w || w->window() != modal->window()))
+        w = modal->focusWidget() ? modal->focusWidget() : modal;
     if (!w) w = QApplication::focusWidget();
     return w;
 }
@@ -98,6 +106,32 @@ QWindow* shownWindowOf(QWidget* w) {
         QTest::qWaitForWindowActive(win, 200);
     }
     return win;
+}
+
+// The key scripts of expected boxes, in the order they were expected, per driver.
+struct KeyScript {
+    const UiDriver* driver;
+    CString text;
+    std::function<void(QWidget*)> keys;
+};
+std::vector<KeyScript>& KeyScripts() {
+    static std::vector<KeyScript> scripts;
+    return scripts;
+}
+std::function<void(QWidget*)> TakeKeyScript(const UiDriver* driver, const CString& text) {
+    auto& scripts = KeyScripts();
+    for (auto it = scripts.begin(); it != scripts.end(); ++it)
+        if (it->driver == driver && it->text == text) {
+            std::function<void(QWidget*)> keys = std::move(it->keys);
+            scripts.erase(it);
+            return keys;
+        }
+    return {};
+}
+void ForgetKeyScripts(const UiDriver* driver) {
+    auto& scripts = KeyScripts();
+    scripts.erase(std::remove_if(scripts.begin(), scripts.end(), [driver](const KeyScript& k) { return k.driver == driver; }),
+                  scripts.end());
 }
 
 }  // namespace
@@ -395,6 +429,7 @@ UiDriver::UiDriver() {
 }
 
 UiDriver::~UiDriver() {
+    ForgetKeyScripts(this);
     for (const Expectation& e : m_expected)
         ADD_FAILURE() << "the expected message box \"" << e.text.GetString() << "\" was never shown";
     for (UINT c : m_menuAnswers) ADD_FAILURE() << "no popup menu took the answer " << c;
@@ -427,6 +462,12 @@ void UiDriver::ExpectMessageBox(LPCTSTR text, int answer) { m_expected.push_back
 
 void UiDriver::ExpectMessageBoxContaining(LPCTSTR part, int answer) {
     m_expected.push_back({CString(part ? part : ""), true, answer});
+}
+
+
+void ExpectMessageBoxKeys(UiDriver& ui, LPCTSTR text, std::function<void(QWidget*)> keys) {
+    ui.ExpectMessageBox(text, 0);
+    KeyScripts().push_back({&ui, CString(text ? text : ""), std::move(keys)});
 }
 
 void UiDriver::ClearRecords() {
@@ -499,6 +540,29 @@ bool UiDriver::runModal(CWnd* wnd, DWORD flags) {
     return true;
 }
 
+namespace {
+// The real box, shown without a nested loop, worked by the test's keys.
+int workMessageBox(const mfc::ui::MessageBoxRequest& request, const std::function<void(QWidget*)>& keys) {
+    std::unique_ptr<QMessageBox> box = mfc::ui::makeMessageBox(request.owner, request.text, request.caption, request.type);
+    // The box takes the focus from the window under it while it is up, as on Windows.
+    const HWND focus = mfc::ui::setFocusWindow(nullptr);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    box->activateWindow();
+    if (QWindow* win = box->windowHandle()) QTest::qWaitForWindowActive(win, 200);
+    // As on Windows, the default button holds the focus when the box opens.
+    if (QPushButton* def = box->defaultButton()) def->setFocus(Qt::ActiveWindowFocusReason);
+    keys(box.get());
+    QApplication::processEvents();
+    if (box->isVisible()) {
+        ADD_FAILURE() << "the message box \"" << request.text.GetString() << "\" is still open after its keys";
+        box->hide();
+    }
+    if (focus && IsWindow(focus)) mfc::ui::setFocusWindow(focus);
+    return mfc::ui::messageBoxResult(*box, request.type);
+}
+}  // namespace
+
 int UiDriver::messageBox(const mfc::ui::MessageBoxRequest& request) {
     MessageBoxRecord r;
     r.caption = request.caption;
@@ -512,7 +576,10 @@ int UiDriver::messageBox(const mfc::ui::MessageBoxRequest& request) {
         matched = e.partial ? request.text.Find(e.text) >= 0 : request.text == e.text;
         if (matched) {
             r.answer = e.answer ? e.answer : def;
+            const bool exact = !e.partial;
             m_expected.erase(m_expected.begin());
+            if (exact)
+                if (auto keys = TakeKeyScript(this, request.text)) r.answer = workMessageBox(request, keys);
         }
     }
     if (!matched) {

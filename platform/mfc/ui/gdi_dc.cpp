@@ -3,6 +3,7 @@
 
 #include "platform/mfc/cstring_qt.h"
 #include "platform/mfc/ui/gdi_parts.h"
+#include "platform/mfc/ui/printer_output.h"
 #include "platform/mfc/ui/resources_internal.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/paths.h"
@@ -68,6 +69,13 @@ HDC createPrinterDC(std::unique_ptr<PrinterDevice> device) {
     std::lock_guard<std::recursive_mutex> lock(gdiMutex());
     liveDCs().insert(dc);
     return dc;
+}
+
+std::string printerOutputFile(HDC hdc) {
+    std::lock_guard<std::recursive_mutex> lock(gdiMutex());
+    if (!liveDCs().count(hdc) || !hdc->device) return {};
+    const auto* output = dynamic_cast<const PrinterOutput*>(hdc->device.get());
+    return output ? output->outputFile() : std::string();
 }
 
 void deleteDC(HDC hdc) {

@@ -1,6 +1,6 @@
 // Message boxes: the Windows button sets and results, the test driver's hook, and the Qt
 // message box shown otherwise.
-#include "platform/mfc/ui/msgbox.h"
+#include "platform/mfc/ui/msgbox_qt.h"
 
 #include "platform/mfc/cstring_qt.h"
 #include "platform/mfc/ui/app.h"
@@ -13,6 +13,9 @@
 namespace mfc::ui {
 
 namespace {
+// Each button of a box carries the result it gives.
+constexpr char kResultProperty[] = "messageBoxResult";
+
 struct ButtonSet {
     std::vector<std::pair<const char*, int>> buttons;
 };
@@ -51,6 +54,38 @@ int messageBoxEscapeResult(UINT type) {
     }
 }
 
+std::unique_ptr<QMessageBox> makeMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
+    ensureApplication();
+    auto box = std::make_unique<QMessageBox>(widgetOf(owner) ? widgetOf(owner)->window() : nullptr);
+    box->setWindowTitle(ToQString(caption));
+    box->setText(ToQString(text));
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND: box->setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+        case MB_ICONASTERISK: box->setIcon(QMessageBox::Information); break;
+        default: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    const int def = messageBoxDefaultResult(type);
+    const int esc = messageBoxEscapeResult(type);
+    for (const auto& b : buttonsOf(type).buttons) {
+        QPushButton* pb = box->addButton(ToQString(CString(b.first)), QMessageBox::AcceptRole);
+        pb->setProperty(kResultProperty, b.second);
+        if (b.second == def) box->setDefaultButton(pb);
+        if (b.second == esc) box->setEscapeButton(pb);
+    }
+    return box;
+}
+
+int messageBoxResult(const QMessageBox& box, UINT type) {
+    if (QAbstractButton* clicked = box.clickedButton()) {
+        const QVariant result = clicked->property(kResultProperty);
+        if (result.isValid()) return result.toInt();
+    }
+    const int esc = messageBoxEscapeResult(type);
+    return esc ? esc : messageBoxDefaultResult(type);
+}
+
 int showMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
     if (UiHooks* h = hooks()) {
         MessageBoxRequest req;
@@ -60,34 +95,12 @@ int showMessageBox(HWND owner, const CString& text, const CString& caption, UINT
         req.type = type;
         return h->messageBox(req);
     }
-    ensureApplication();
-    QMessageBox box(widgetOf(owner) ? widgetOf(owner)->window() : nullptr);
-    box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(text));
-    switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    const auto set = buttonsOf(type);
-    std::vector<std::pair<QPushButton*, int>> buttons;
-    const int def = messageBoxDefaultResult(type);
-    const int esc = messageBoxEscapeResult(type);
-    for (const auto& b : set.buttons) {
-        QPushButton* pb = box.addButton(ToQString(CString(b.first)), QMessageBox::AcceptRole);
-        buttons.emplace_back(pb, b.second);
-        if (b.second == def) box.setDefaultButton(pb);
-        if (b.second == esc) box.setEscapeButton(pb);
-    }
+    std::unique_ptr<QMessageBox> box = makeMessageBox(owner, text, caption, type);
     // The owner's focus is lost while the box is up, as it is on Windows.
     const HWND focus = GetFocus();
-    box.exec();
+    box->exec();
     if (focus && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
-    for (const auto& b : buttons)
-        if (box.clickedButton() == b.first) return b.second;
-    return esc ? esc : def;
+    return messageBoxResult(*box, type);
 }
 
 int appMessageBox(LPCTSTR prompt, UINT type) {

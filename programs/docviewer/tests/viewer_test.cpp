@@ -270,6 +270,20 @@ TEST_F(Viewer, PrintGoesToTheReportPrinterAndBinWithEveryPage) {
     EXPECT_NE(trace[1].find("Report Printer : , Bin : \n"), std::string::npos) << trace[1];
 }
 
+// With no printer at all both print commands say so; the document stays shown.
+TEST_F(Viewer, PrintWithNoPrinterSaysItDidNotPrint) {
+    print::FilePrinterSystem none(home.mkdir("none"), {}, "");
+    print::ScopedPrinterSystem scope(none);
+    docviewertest::WritePrinterConfig("Office Laser", "Tray 2,15");
+    Start({Open(locked), "-accesslevel:2"}, kPassword);
+    ui.ExpectMessageBox("Did not print Document");
+    Press(ID_PRINT_REPORT);
+    ui.ExpectMessageBox("Did not print Document");
+    Key('P', true);
+    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_TRUE(none.jobs().empty());
+}
+
 TEST_F(Viewer, SaveWritesAnUnprotectedCopyWhereTheUserChooses) {
     home.mkdir("Out");
     mfc::ui::FileDialogRequest asked;

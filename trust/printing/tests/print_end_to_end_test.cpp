@@ -11,6 +11,7 @@
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,76 @@ TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
         EXPECT_EQ(rows[0]["PRINTFLAG"], "T");
     }
     SetApplicationPrinters(previous);
+    RemoveWindowRoutes();
+}
+
+// What the dialog says is what became of the job: with no printer at all, or none set up,
+// both requests report the error and leave everything waiting; on a printer that writes
+// files it says where the file is.
+TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
+    InstallWindowRoutes();
+    mfc::testing::UiDriver ui;
+    print::ensureGuiApplication();
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::vector<print::PrinterInfo> installed;
+        const char* chequePrinter;
+        const char* receiptPrinter;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"no printer at all", {}, "Cheques", "Receipts", false},
+        {"none set up", {}, "", "", false},
+        {"a printer that writes files", {print::PrinterInfo{"PDF", "", {}, {}}}, "PDF", "PDF", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        print::FilePrinterSystem system(dir.path().toStdString() + "/" + c.name, c.installed, "");
+        print::ScopedPrinterSystem scope(system);
+        ApplicationPrinters printers(std::make_unique<CEnumPrinters>());
+        ApplicationPrinters* previous = SetApplicationPrinters(&printers);
+        {
+            trusttest::TrustOffice office;
+            std::unique_ptr<CSettlementDoc> doc = office.NewSession();
+            doc->SetPrinterName(PrinterTable::kCheque, c.chequePrinter);
+            doc->SetPrinterName(PrinterTable::kReceipt, c.receiptPrinter);
+            doc->m_printServer = "127.0.0.1";
+            office.AddRow(trust::kLchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                 {"NAME", "Smith"}, {"AMOUNT", "25.00"}, {"PRINTFLAG", "F"}});
+            office.AddRow(trust::kUchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                 {"NAME", "Smith"}, {"AMOUNT", "25.00"}, {"EFTCHQ", "F"}});
+            office.AddRow(trust::kLreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"PRINTFLAG", "F"}});
+            office.AddRow(trust::kUreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"TYPE", "1"}});
+
+            shell::PrintProcessHolder holder(std::make_unique<trust::CUT_SampleServer>());
+            static_cast<trust::CUT_SampleServer&>(holder.Server()).SetLoopbackOnly(true);
+            doc->m_printServerPort = 0;
+            ASSERT_EQ(holder.StartPrintServer(*doc), 0);
+            doc->m_printServerPort = static_cast<trust::CUT_SampleServer&>(holder.Server()).Port();
+
+            const std::string folder = dir.path().toStdString() + "/" + c.name;
+            if (c.printed) {
+                ui.ExpectMessageBox(("Cheques printed to the file " + folder + "/1-PDF.pdf on 127.0.0.1").c_str(), IDOK);
+                ui.ExpectMessageBox(("Receipts printed to the file " + folder + "/2-PDF.pdf on 127.0.0.1").c_str(), IDOK);
+            } else {
+                ui.ExpectMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", IDOK);
+                ui.ExpectMessageBox("An error occured printing the receipts.\nPlease check the receipt printer.", IDOK);
+            }
+            ui.OnDialog<CTrustPrintChequesReceipts>([](mfc::testing::Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+            CTrustPrintChequesReceipts dlg(*doc);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            holder.StopThread();
+            const std::string flag = c.printed ? "T" : "F";
+            EXPECT_EQ(office.Rows(trust::kLchequeTable)[0]["PRINTFLAG"], flag);
+            EXPECT_EQ(office.Rows(trust::kLreceiptTable)[0]["PRINTFLAG"], flag);
+            EXPECT_EQ(system.jobs().size(), c.printed ? 2u : 0u);
+            for (const auto& job : system.jobs()) EXPECT_TRUE(QFile::exists(QString::fromStdString(job.file)));
+        }
+        SetApplicationPrinters(previous);
+    }
     RemoveWindowRoutes();
 }
 

@@ -63,7 +63,9 @@ protected:
           system(dir.path().toStdString(),
                  {print::PrinterInfo{"Cheques", "ipp://x/cheques", print::NumberBins({{"manual", "Manual"}}), {}},
                   print::PrinterInfo{"Cheques 2", "ipp://x/cheques2", print::NumberBins({{"manual", "Manual"}}), {}},
-                  print::PrinterInfo{"Receipts", "ipp://x/receipts", print::NumberBins({{"auto", "Automatic"}}), {}}},
+                  print::PrinterInfo{"Receipts", "ipp://x/receipts", print::NumberBins({{"auto", "Automatic"}}), {}},
+                  // No port: a printer that writes files.
+                  print::PrinterInfo{"To File", "", {}, {}}},
                  "Cheques"),
           scope(system),
           printers(std::make_unique<CEnumPrinters>()) {
@@ -217,13 +219,33 @@ TEST_F(PrintRuns, NoWaitingChequeGivesAnEmptyJobAndSuccess) {
     EXPECT_EQ(PageText(system.jobs()[0].file, 1).find_first_not_of(" \n\f"), std::string::npos);
 }
 
-TEST_F(PrintRuns, WithoutAChequePrinterTheChequesAreMarkedUnprinted) {
+TEST_F(PrintRuns, WithoutAChequePrinterTheRunFailsAndTheChequesStayWaiting) {
     doc->SetPrinterName(PrinterTable::kCheque, "");
     WaitingCheque(101, "Smith", 10);
-    ASSERT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+    EXPECT_FALSE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
     EXPECT_TRUE(system.jobs().empty());
-    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"F"});
     EXPECT_TRUE(Traced("No Printer selected\n"));
+    EXPECT_EQ(trust::LastRunOutputFile(), "");
+}
+
+// A run on a printer that writes files knows where its file is; one on a printer does not.
+TEST_F(PrintRuns, APrinterThatWritesFilesTellsWhereTheFileIs) {
+    ChequeLayout();
+    WaitingCheque(101, "Smith", 10);
+    doc->SetPrinterName(PrinterTable::kCheque, "To File");
+    doc->SetPrinterBin(PrinterTable::kCheque, "");
+    ASSERT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+    ASSERT_EQ(system.jobs().size(), 1u);
+    ASSERT_FALSE(system.jobs()[0].file.empty());
+    EXPECT_EQ(trust::LastRunOutputFile(), system.jobs()[0].file.c_str());
+    EXPECT_TRUE(Has(PageText(system.jobs()[0].file, 1), "SMITH"));
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
+
+    WaitingCheque(102, "Brown", 20);
+    doc->SetPrinterName(PrinterTable::kCheque, "Cheques");
+    ASSERT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+    EXPECT_EQ(trust::LastRunOutputFile(), "");
 }
 
 TEST_F(PrintRuns, APrinterNotInstalledFailsTheRunWithNothingMarked) {
@@ -401,15 +423,23 @@ TEST_F(ReceiptRuns, ALockHeldElsewhereFailsTheRunWithNothingMarked) {
     EXPECT_FALSE(system.jobs()[0].ok);  // the job started first and was abandoned
 }
 
-TEST_F(ReceiptRuns, AMissingPrinterFailsBeforeTheMarkingAndAnEmptyNameMarksWithoutPrinting) {
+TEST_F(ReceiptRuns, AMissingOrUnsetPrinterFailsBeforeTheMarking) {
     WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
-    doc->SetPrinterName(PrinterTable::kReceipt, "Gone");
-    EXPECT_FALSE(trust::PrintWaitingReceipts(*doc));
-    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
-    doc->SetPrinterName(PrinterTable::kReceipt, "");
-    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc));
-    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+    for (const char* printer : {"Gone", ""}) {
+        SCOPED_TRACE(printer);
+        doc->SetPrinterName(PrinterTable::kReceipt, printer);
+        EXPECT_FALSE(trust::PrintWaitingReceipts(*doc));
+        EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
+        EXPECT_EQ(UreceiptDates(), std::vector<std::string>{""});
+    }
     EXPECT_TRUE(system.jobs().empty());
+    // On a printer that writes files the run says where the file went.
+    ReceiptLayout();
+    doc->SetPrinterName(PrinterTable::kReceipt, "To File");
+    ASSERT_TRUE(trust::PrintWaitingReceipts(*doc));
+    ASSERT_EQ(system.jobs().size(), 1u);
+    EXPECT_EQ(trust::LastRunOutputFile(), system.jobs()[0].file.c_str());
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
 }
 
 TEST_F(ReceiptRuns, AReceiptPostedOnTheSessionDuringTheMarkingCommitsAndTheTrustStaysConsistent) {

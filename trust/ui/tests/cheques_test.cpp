@@ -2,14 +2,20 @@
 // PDF as pdftotext reads it, and the viewer started on it protected.
 #include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/table_catalog.h"
+#include "core/printer_roles.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/print/print_system.h"
 #include "trust/cheque_posting.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 #include "trust/ui/cheques.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -46,9 +52,14 @@ TEST(EftAuthority, ACommittedPaymentPrintsItsSheetAndShowsIt) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(model.ReportColumns()->GetAt(i)->GetWidth(), widths[i]);
     EXPECT_EQ(model.ReportRecords()->GetCount(), 6);
 
+    // No printer at all: the sheet says it was not printed and is shown as its PDF.
+    QTemporaryDir dir;
+    print::FilePrinterSystem none(dir.path().toStdString(), {}, "");
+    auto scope = std::make_unique<print::ScopedPrinterSystem>(none);
     gridtest::ServiceRecorder services;
     const CString path = EftAuthorityReport(*doc, sheet);
     ASSERT_FALSE(path.IsEmpty());
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{print::NotPrintedMessage(path.str()).c_str()});
     ASSERT_FALSE(services.calls.empty());
     EXPECT_EQ(services.calls.back().service, "viewer");
     EXPECT_EQ(services.calls.back().path, path.str());
@@ -57,6 +68,18 @@ TEST(EftAuthority, ACommittedPaymentPrintsItsSheetAndShowsIt) {
     EXPECT_NE(text.find("EFT EF 000050 Authorised by:"), std::string::npos) << text;
     EXPECT_NE(text.find("Deposit refund"), std::string::npos) << text;
     EXPECT_NE(text.find("100.00"), std::string::npos) << text;
+
+    // On the report printer it prints, and says nothing.
+    print::FilePrinterSystem recording(dir.path().toStdString(), {print::PrinterInfo{"Reports", "ipp://x/reports", {}, {}}},
+                                       "Reports");
+    scope.reset();
+    scope = std::make_unique<print::ScopedPrinterSystem>(recording);
+    doc->SetPrinterName(PrinterTable::kReport, "Reports");
+    boxes.Clear();
+    EXPECT_FALSE(EftAuthorityReport(*doc, sheet).IsEmpty());
+    EXPECT_TRUE(boxes.Texts().empty());
+    ASSERT_EQ(recording.jobs().size(), 1u);
+    EXPECT_TRUE(recording.jobs()[0].ok);
 }
 
 }  // namespace
