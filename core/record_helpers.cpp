@@ -50,7 +50,9 @@ CString Upper(const char* text) {
 
 CString CsvTextValue(const CString& value) {
     const std::string s = value.str();
-    if (s.empty() || std::string("=+-@\t\r").find(s[0]) == std::string::npos || PlainNumber(s)) return value;
+    // A rule of dashes (a report's total line) calls nothing and stays as the report has it.
+    const bool rule = s.find_first_not_of('-') == std::string::npos;
+    if (s.empty() || std::string("=+-@\t\r").find(s[0]) == std::string::npos || PlainNumber(s) || rule) return value;
     return "'" + value;
 }
 

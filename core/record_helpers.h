@@ -23,7 +23,8 @@ public:
 
 // A value as every CSV writer puts it in a file a spreadsheet opens: one that begins with
 // = + - @, a tab or a CR gets a leading "'", so that it is read as text and never as a
-// formula. A plain number ("-1,234.50") is no formula and stays as it is.
+// formula. A plain number ("-1,234.50") and a rule of dashes are no formula and stay as
+// they are.
 CString CsvTextValue(const CString& value);
 
 // Writes the grid as CSV with CR/LF line ends: the captions, then one line per record, each

@@ -531,8 +531,10 @@ TEST_F(MainWindowOffice, DialogsSheetsAndListsOpenCentredOverTheMainWindow) {
         CRect r;
         d.wnd()->GetWindowRect(&r);
         const std::string where = std::string(d.Caption().GetString()) + " at " + testing::PrintToString(r);
-        EXPECT_LE(std::abs(r.left - start(main.CenterPoint().x, r.Width(), screen.left(), screen.right() + 1)), 1) << where;
-        EXPECT_LE(std::abs(r.top - start(main.CenterPoint().y, r.Height(), screen.top(), screen.bottom() + 1)), 1) << where;
+        // A window larger than the screen starts at its edge, within the frame's margin.
+        const int slackX = r.Width() < screen.width() && r.Height() < screen.height() ? 1 : 2, slackY = slackX;
+        EXPECT_LE(std::abs(r.left - start(main.CenterPoint().x, r.Width(), screen.left(), screen.right() + 1)), slackX) << where;
+        EXPECT_LE(std::abs(r.top - start(main.CenterPoint().y, r.Height(), screen.top(), screen.bottom() + 1)), slackY) << where;
         if (r.Width() <= screen.width()) EXPECT_TRUE(r.left >= screen.left() && r.right <= screen.right() + 1) << where;
         if (r.Height() <= screen.height()) EXPECT_TRUE(r.top >= screen.top() && r.bottom <= screen.bottom() + 1) << where;
         d.Cancel();

@@ -120,6 +120,7 @@ TEST_F(RecordHelpers, NoValueTheWritersPutInACsvImportsAsAFormula) {
         {"\t=1+1", "'\t=1+1"},
         {"\r=1+1", "'\r=1+1"},
         {"-1,234.50", "-1,234.50"},  // an amount stays a number
+        {"-----------", "-----------"},  // and a total's rule stays a rule
         {"12/3456", "12/3456"},
         {"Smith = Jones", "Smith = Jones"},
     };

@@ -78,12 +78,20 @@ TEST_F(LetterdeskLibrary, VersionIs21OnEveryCall) {
 }
 
 TEST_F(LetterdeskLibrary, CallLetterRefusesANameWithoutATemplateExtension) {
-    for (const char* name : {"", "x.doc", "(A) b.dotx.bak"}) {
+    struct Case {
+        const char* name;
+        CString refusal;
+    };
+    // The last passes the name check but names no template.
+    for (const Case& c : {Case{"", "No letter template is named for this letter.\nName one in Statement and Cheque Splits."},
+                          Case{"x.doc", "x.doc is not a letter template: its name must end in .dot or .txt."},
+                          Case{"(A) b.dotx.bak", "The letter template (A) b.dotx.bak cannot be found in " + o.templateFolder + "."}}) {
         o.ui.ClearRecords();
-        for (const CString& text : DiskMessages()) o.ui.ExpectMessageBox(text, IDOK);
-        // The last passes the name check but names no template.
-        EXPECT_FALSE(Call(name)) << name;
-        EXPECT_EQ(o.Texts(), DiskMessages()) << "the disk check comes first";
+        std::vector<CString> expected = DiskMessages();
+        expected.push_back(c.refusal);
+        for (const CString& text : expected) o.ui.ExpectMessageBox(text, IDOK);
+        EXPECT_FALSE(Call(c.name)) << c.name;
+        EXPECT_EQ(o.Texts(), expected) << "the disk check comes first, then the refusal is said";
     }
 }
 
@@ -105,6 +113,7 @@ TEST_F(LetterdeskLibrary, CallLetterMakesTheTemplateReadOnly) {
     EXPECT_TRUE(ReadOnly("(A) b.DoT"));
     EXPECT_TRUE(Call("(A) c.TXT"));
     EXPECT_TRUE(ReadOnly("(A) c.TXT")) << "already read-only, it stays so";
+    o.ui.ExpectMessageBoxContaining("The letter template (A) missing.dot cannot be found in ", IDOK);
     EXPECT_FALSE(Call("(A) missing.dot"));
 }
 
