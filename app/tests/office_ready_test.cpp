@@ -17,6 +17,7 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "core/tests/support/office_fixture.h"
+#include "core/tests/support/spreadsheet_import.h"
 #include "core/window_routes.h"
 #include "file/contract_command.h"
 #include "file/contract_sheet.h"
@@ -61,7 +62,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <map>
 #include <optional>
 #include <regex>
@@ -109,14 +109,7 @@ const std::string kNoOffice = "<no soffice>";
 // The documents of a folder as LibreOffice reads them, in plain text, in one run: the texts
 // by document name (without ".rtf"), or nothing when LibreOffice is not installed.
 std::optional<std::map<std::string, std::string>> RtfTexts(const std::filesystem::path& folder) {
-    const char* path = std::getenv("PATH");
-    bool found = false;
-    for (std::string rest = path ? path : ""; !found && !rest.empty();) {
-        const size_t colon = rest.find(':');
-        found = access((rest.substr(0, colon) + "/soffice").c_str(), X_OK) == 0;
-        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    }
-    if (!found) return std::nullopt;
+    if (!coretest::HaveSpreadsheet()) return std::nullopt;
     const std::filesystem::path out = folder / "text";
     const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
                                 (folder / "profile").string() + " --headless --convert-to 'txt:Text (encoded):UTF8' " +
