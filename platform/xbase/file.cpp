@@ -2,6 +2,7 @@
 // truncate offered to the active journal before it reaches the disk.
 #include "platform/xbase/file.h"
 
+#include "platform/xbase/change_watch.h"
 #include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 
@@ -55,7 +56,8 @@ File::File(File&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
       m_readOnly(other.m_readOnly),
       m_path(std::move(other.m_path)),
-      m_io(other.m_io) {}
+      m_io(other.m_io),
+      m_count(std::exchange(other.m_count, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -64,6 +66,7 @@ File& File::operator=(File&& other) noexcept {
         m_readOnly = other.m_readOnly;
         m_path = std::move(other.m_path);
         m_io = other.m_io;
+        m_count = std::exchange(other.m_count, nullptr);
     }
     return *this;
 }
@@ -81,18 +84,34 @@ int File::open(IoContext* io, const std::string& nativePath, bool readOnly) {
     m_readOnly = readOnly;
     m_path = nativePath;
     m_io = io;
+    m_count = writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
     return 0;
 }
 
 int File::create(IoContext* io, const std::string& nativePath, bool replace) {
     close();
-    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+    // A replaced file is cut once it is known, so that the cut is counted as a write.
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? 0 : O_EXCL);
     int fd = ::open(nativePath.c_str(), flags, 0666);
     if (fd < 0) return (errno == EEXIST) ? int(r4noCreate) : int(e4create);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return e4create;
+    }
+    WriteCount* count = writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    if (replace && st.st_size != 0) {
+        CountedWrite counted(count);
+        if (::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return e4create;
+        }
+    }
     m_fd = fd;
     m_readOnly = false;
     m_path = nativePath;
     m_io = io;
+    m_count = count;
     return 0;
 }
 
@@ -101,6 +120,7 @@ void File::close() {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_count = nullptr;
 }
 
 int File::readSome(uint64_t offset, void* buf, size_t len, size_t& got) const {
@@ -143,14 +163,17 @@ int File::write(uint64_t offset, const void* buf, size_t len) {
 int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
     if (m_fd < 0 || m_readOnly) return e4write;
     const auto* p = static_cast<const char*>(buf);
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = ::pwrite(m_fd, p + done, len - done, off_t(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return e4write;
+    {
+        CountedWrite counted(m_count);
+        size_t done = 0;
+        while (done < len) {
+            ssize_t n = ::pwrite(m_fd, p + done, len - done, off_t(offset + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return e4write;
+            }
+            done += size_t(n);
         }
-        done += size_t(n);
     }
     crashPoint("write");
     return 0;
@@ -163,6 +186,7 @@ int File::truncate(uint64_t size) {
         int rc = m_io->journal->beforeTruncate(*this, size);
         if (rc != 0) return rc;
     }
+    CountedWrite counted(m_count);
     while (::ftruncate(m_fd, off_t(size)) != 0) {
         if (errno != EINTR) return e4write;
     }

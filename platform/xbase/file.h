@@ -12,6 +12,7 @@
 namespace xbase {
 
 class Journal;
+struct WriteCount;
 
 // Connection-wide state shared by every File of one connection: the journal of the open
 // transaction, or null outside one. The connection owns it; Files only point at it.
@@ -63,6 +64,9 @@ public:
     int fd() const { return m_fd; }
     const std::string& path() const { return m_path; }
     IoContext* io() const { return m_io; }
+    // The file's counts of this engine's writes in the user's shared table, or null
+    // (change_watch.h): every write and truncate here is counted in them.
+    WriteCount* writeCount() const { return m_count; }
 
     // Reads exactly `len` bytes: 0, or e4read (also when the file ends first).
     [[nodiscard]] int read(uint64_t offset, void* buf, size_t len) const;
@@ -107,6 +111,7 @@ private:
     bool m_readOnly = false;
     std::string m_path;
     IoContext* m_io = nullptr;
+    WriteCount* m_count = nullptr;
 };
 
 // Write hook for the crash tests: when set, called with the name of each step that the

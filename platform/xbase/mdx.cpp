@@ -291,7 +291,7 @@ int MdxFile::lockRead(bool optimistic) {
             m_optimistic = true;
             return 0;
         }
-        const uint64_t stamp = m_watch.stamp(m_file);
+        const WatchStamp stamp = m_watch.stamp(m_file);
         uint8_t b[4];
         if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
             m_confirmed = stamp;
@@ -529,7 +529,7 @@ void MdxFile::close() {
     m_marked = false;
     m_file.close();
     m_watch.release();
-    m_confirmed = 0;
+    m_confirmed = {};
     m_cache.clear();
     m_tags.clear();
     m_cacheValid = false;
@@ -539,7 +539,7 @@ void MdxFile::close() {
 
 void MdxFile::invalidate() {
     ++m_generation;
-    m_confirmed = 0;
+    m_confirmed = {};
     m_cache.clear();
     m_dirty.clear();
     m_headerDirty = false;
@@ -609,7 +609,7 @@ int MdxFile::loadAll() {
 }
 
 int MdxFile::refresh() {
-    const uint64_t stamp = m_watch.stamp(m_file);
+    const WatchStamp stamp = m_watch.stamp(m_file);
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
     if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) {  // only here: no call holds a block
@@ -617,7 +617,7 @@ int MdxFile::refresh() {
         ++m_generation;
     }
     int rc = m_cacheValid && getU32(b) == m_counter ? 0 : loadAll();
-    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : 0;
+    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : WatchStamp{};
     return rc;
 }
 
@@ -649,7 +649,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     ++m_generation;
-    m_confirmed = 0;  // trusted on notices again once the counter is read
+    m_confirmed = {};  // trusted on notices again once the counter is read
     if (deferring()) {
         Block& b = m_cache[page];
         b.bytes.assign(bytes, bytes + kMdxBlockSize);
@@ -677,7 +677,7 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
-    m_confirmed = 0;
+    m_confirmed = {};
     if (deferring()) {
         m_headerDirty = true;
         return 0;

@@ -280,11 +280,11 @@ private:
                         uint32_t totalPages);
 
     File m_file;
-    // The kernel's notices of writes to the file: while none came since m_confirmed (the
-    // stamp taken before the counter last matched the cache), a FreshLook's read need not
-    // read the counter.
+    // Writes to the file (change_watch.h): while none came since m_confirmed (the stamp
+    // taken before the counter last matched the cache), a FreshLook's read need not read the
+    // counter.
     WatchedFile m_watch;
-    uint64_t m_confirmed = 0;
+    WatchStamp m_confirmed;
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;

@@ -196,7 +196,7 @@ int TableFile::readRecord(long recNo, char* image) {
             m_chunkStamp = m_watch.stamp(m_dbf);
         }
         int rc = 0;
-        if (m_chunkStamp != 0)
+        if (m_chunkStamp)
             if (const char* c = chunkRecord(recNo, rc)) {
                 std::memcpy(image, c, size_t(m_layout.recordLen));
                 return 0;
@@ -220,7 +220,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
     if (recNo > last) return nullptr;
     if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) {
-        const uint64_t stamp = m_chunkStamp;  // still good for what is read after it
+        const WatchStamp stamp = m_chunkStamp;  // still good for what is read after it
         dropChunks();
         m_chunkStamp = stamp;
     }
@@ -251,7 +251,7 @@ void TableFile::updateChunk(long recNo, const char* image) {
 void TableFile::dropChunks() {
     m_chunks.clear();
     m_chunkBytes = 0;
-    m_chunkStamp = 0;
+    m_chunkStamp = {};
 }
 
 int TableFile::readRecord(long recNo, std::string& image) {
