@@ -131,7 +131,7 @@ TEST_F(Looks, EachLookCommandDressesTheWholeFrameDifferentlyIsCheckedAndIsKeptFo
         whole = whole.convertToFormat(QImage::Format_ARGB32);
         frames.insert(std::string(reinterpret_cast<const char*>(whole.constBits()), whole.sizeInBytes()));
         if (const char* keep = std::getenv("VIEWER_SHOTS"))
-            QFile::copy(QString::fromStdString(home.path(shot.GetString())), QString(keep) + "/" + shot.GetString());
+            QFile::copy(QString::fromStdString(home.path(shot.GetString())), QString(keep) + "/docviewer-" + shot.GetString());
     }
     EXPECT_EQ(frames.size(), 9u);
     EXPECT_EQ(statusBars.size(), 9u);
