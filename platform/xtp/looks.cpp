@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace xtp {
@@ -141,6 +142,10 @@ QString fill(QString sheet, const LookColors& c) {
     };
     // No name is the start of another, so each is replaced whole.
     for (const auto& [name, colour] : names) sheet.replace(QLatin1String(name), colour->name());
+    // A selected tab stands out of its row in the page's colour: its caption keeps the row's
+    // colour unless that would not show on the page.
+    const bool shows = std::abs(c.tabText.lightness() - c.pageTop.lightness()) > 100;
+    sheet.replace(QLatin1String("@selectedTabText"), (shows ? c.tabText : c.buttonText).name());
     return sheet;
 }
 
@@ -167,7 +172,7 @@ QString ribbonStyleSheet(const LookColors& c) {
 QTabBar::tab { background: transparent; color: @tabText; padding: 3px 14px 4px 14px; margin-top: 2px;
                border: 1px solid transparent; border-bottom: none; }
 QTabBar::tab:hover { background: @tabHover; border-color: @tabBorder; }
-QTabBar::tab:selected { background: @pageTop; color: @buttonText; border-color: @line; }
+QTabBar::tab:selected { background: @pageTop; color: @selectedTabText; border-color: @line; }
 #ribbonApp { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @appTop, stop:1 @appBottom);
              color: @appText; font-weight: bold; border: 1px solid @appBorder; padding: 2px 14px; margin: 2px 6px 0 2px; }
 #ribbonApp:hover { background: @appHover; }
