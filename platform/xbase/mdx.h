@@ -238,9 +238,6 @@ public:
     [[nodiscard]] int beginHold();
     [[nodiscard]] int endHold();
     [[nodiscard]] int flushDeferred();
-    // In a transaction: the before-images of the blocks and header flushDeferred will
-    // write, into the journal without syncing it.
-    [[nodiscard]] int imageDeferred();
 
 private:
     friend class MdxTag;

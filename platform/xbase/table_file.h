@@ -98,10 +98,6 @@ public:
     // dropped: the next call writes it again).
     // tailOnly: only the appended records (the count waits), when too many are waiting.
     int writeBehind(bool tailOnly = false);
-    // In a transaction: the before-images of everything writeBehind will overwrite, into
-    // the journal without syncing it (commit images the tables and the indexes first, so
-    // that the first write syncs the journal once for all). 0 or an error.
-    int imageBehind();
     bool hasBehind() const { return m_count != m_hdrCount || !m_changes.empty(); }
     // Sets the record count in the header and cuts the file after the last record.
     int setRecordCount(long count);

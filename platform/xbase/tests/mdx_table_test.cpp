@@ -523,7 +523,7 @@ TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
 // A transaction's index blocks, kept back and written at its commit, are all or nothing
 // across a kill at any of those writes: after recovery the tag holds exactly the records.
 TEST_F(MdxTable, ACrashedTransactionLeavesTheIndexWholeAfterRecovery) {
-    const char* steps[] = {"data.write", "journal.write#2", "index.write", "commit.synced", "commit.unlinked"};
+    const char* steps[] = {"journal.flagged", "journal.write", "data.write", "index.write#2", "commit.synced", "commit.unlinked"};
     for (const char* stepName : steps) {
         SCOPED_TRACE(stepName);
         TempDir dir;
