@@ -88,7 +88,10 @@ CDocViewerApp* TheApp() { return dynamic_cast<CDocViewerApp*>(AfxGetApp()); }
 
 CDocViewerApp::CDocViewerApp() : CWinApp("docviewer") {}
 
-CDocViewerApp::~CDocViewerApp() { m_password.assign(m_password.size(), '\0'); }
+CDocViewerApp::~CDocViewerApp() {
+    m_password.assign(m_password.size(), '\0');
+    for (auto& waiting : m_waiting) waiting.second.assign(waiting.second.size(), '\0');
+}
 
 BOOL CDocViewerApp::InitInstance() {
     RegisterResources();
@@ -122,6 +125,7 @@ BOOL CDocViewerApp::InitInstance() {
 
 bool CDocViewerApp::OpenViewerDocument(const StartValues& start, const std::string& password) {
     if (GetDocTemplateCount() == 0) return false;
+    ++m_openingDepth;
     m_opening = start;
     m_openingPassword = password;
     const CDocument* doc = GetDocTemplate(0)->OpenDocumentFile(start.documentPath.IsEmpty() ? nullptr
@@ -129,15 +133,33 @@ bool CDocViewerApp::OpenViewerDocument(const StartValues& start, const std::stri
     m_openingPassword.assign(m_openingPassword.size(), '\0');
     m_openingPassword.clear();
     m_opening = StartValues();
+    --m_openingDepth;
+    OpenWaitingDocuments();
     return doc != nullptr;
 }
 
 void CDocViewerApp::OpenHandedDocument(const StartValues& start, const std::string& password) {
+    m_waiting.emplace_back(start, password);
+    OpenWaitingDocuments();
+}
+
+void CDocViewerApp::OpenWaitingDocuments() {
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-    if (!frame || !frame->GetSafeHwnd()) return;
-    OpenViewerDocument(start, password);
-    if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
-    frame->SetForegroundWindow();
+    while (!m_waiting.empty() && m_openingDepth == 0 && frame && frame->GetSafeHwnd()) {
+        std::pair<StartValues, std::string> next = std::move(m_waiting.front());
+        m_waiting.erase(m_waiting.begin());
+        OpenViewerDocument(next.first, next.second);
+        next.second.assign(next.second.size(), '\0');
+        if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
+        frame->SetForegroundWindow();
+    }
+}
+
+int CDocViewerApp::ExitInstance() {
+    StopHandOver();
+    for (auto& waiting : m_waiting) waiting.second.assign(waiting.second.size(), '\0');
+    m_waiting.clear();
+    return CWinApp::ExitInstance();
 }
 
 int CDocViewerApp::Run() {
@@ -179,6 +201,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CXTPMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
@@ -258,6 +281,11 @@ void CMainFrame::OnClose() {
     const HWND self = m_hWnd;
     CXTPMDIFrameWnd::OnClose();
     if (::IsWindow(self)) m_closing = false;  // a document kept it open
+}
+
+void CMainFrame::OnDestroy() {
+    if (CDocViewerApp* app = TheApp(); app && app->m_pMainWnd == this) app->StopHandOver();
+    CXTPMDIFrameWnd::OnDestroy();
 }
 
 void CMainFrame::OnMDIChildrenChanged() {

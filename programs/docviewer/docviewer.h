@@ -66,6 +66,9 @@ public:
     BOOL InitInstance() override;
     // With "--screenshot FILE": saves the main window and ends.
     int Run() override;
+    int ExitInstance() override;
+    // No more hand-overs: the frame that would show them has gone.
+    void StopHandOver() { m_handOver.reset(); }
 
     // This process's own start.
     const StartValues& Start() const { return m_start; }
@@ -82,12 +85,16 @@ public:
 
 private:
     void OpenHandedDocument(const StartValues& start, const std::string& password);
+    void OpenWaitingDocuments();
     StartValues m_start;
     std::string m_password;  // kept in memory only, never shown, logged or written
     StartValues m_opening;
     std::string m_openingPassword;
     bool m_handedOver = false;
     std::unique_ptr<HandOverServer> m_handOver;
+    // Handed while a document was opening (a message box of its own): opened after it.
+    std::vector<std::pair<StartValues, std::string>> m_waiting;
+    int m_openingDepth = 0;
 };
 
 // The running viewer (the application object).
@@ -115,6 +122,7 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
+    afx_msg void OnDestroy();
     afx_msg void OnFileClose();
     afx_msg void OnAppAbout();
     DECLARE_MESSAGE_MAP()
