@@ -49,12 +49,17 @@ BOOL CXTPTabClientWnd::Attach(CXTPMDIFrameWnd* pParentFrame, BOOL) {
     // It covers the whole bar, so the palette's window colour is the bar's.
     m_tabs->setAutoFillBackground(true);
     m_tabs->show();
+    // While a dialog or message box of the frame is open, the tabs take no clicks: its
+    // document stays shown and open under it.
     QObject::connect(m_tabs, &QTabBar::currentChanged, m_tabs, [this](int index) {
         if (m_refreshing || !m_frame) return;
-        if (CMDIChildWnd* child = GetItemFrame(index)) m_frame->MDIActivate(child);
+        CMDIChildWnd* child = GetItemFrame(index);
+        if (child && !mfc::ui::blockedByModal(m_hWnd)) m_frame->MDIActivate(child);
+        else Refresh();
     });
     // Posted: the window and its tab go after the click that asked for it has ended.
     QObject::connect(m_tabs, &QTabBar::tabCloseRequested, m_tabs, [this](int index) {
+        if (mfc::ui::blockedByModal(m_hWnd)) return;
         if (CMDIChildWnd* child = GetItemFrame(index)) child->PostMessage(WM_CLOSE);
     });
     m_frame = pParentFrame;

@@ -6,6 +6,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/mfc/ui/afxdlgs.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_viewer.h"
 #include "platform/print/print_system.h"
@@ -523,10 +524,23 @@ TEST_F(Viewer, ASecondStartShowsItsDocumentInATabOfItsOwn) {
         QFile::copy(QString::fromStdString(home.path("tabs.png")), QString(keep) + "/tabs.png");
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 
-    // The second tab's close button closes its document; the first stays, with its rights.
+    // While a modal loop runs, the tabs take no clicks.
     QWidget* close = bar->tabButton(1, QTabBar::RightSide);
     if (!close) close = bar->tabButton(1, QTabBar::LeftSide);
     ASSERT_NE(close, nullptr);
+    CWnd box;
+    ASSERT_TRUE(box.CreateEx(0, "AfxWnd", "Box", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    mfc::ui::pushModal(box.m_hWnd);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTest::mouseClick(close, Qt::LeftButton);
+    ui.RunPostedMessages();
+    mfc::ui::popModal(box.m_hWnd);
+    box.DestroyWindow();
+    EXPECT_EQ(active(), view);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+
+    // The second tab's close button closes its document; the first stays, with its rights.
     QTest::mouseClick(close, Qt::LeftButton);
     ui.RunPostedMessages();
     ui.RunIdle();
