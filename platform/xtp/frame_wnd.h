@@ -31,3 +31,31 @@ protected:
 
     std::unique_ptr<CXTPCommandBars> m_pCommandBars;
 };
+
+class CXTPTabClientWnd;
+
+// The same for a multiple-document frame; a CXTPTabClientWnd attached to it follows its
+// document windows.
+class CXTPMDIFrameWnd : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CXTPMDIFrameWnd)
+public:
+    CXTPMDIFrameWnd();
+    ~CXTPMDIFrameWnd() override;
+
+    BOOL InitCommandBars();
+    CXTPCommandBars* GetCommandBars() const { return m_pCommandBars.get(); }
+    void LoadCommandBars(LPCTSTR lpszProfileName, BOOL bSilent = FALSE);
+    void SaveCommandBars(LPCTSTR lpszProfileName);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnMDIChildrenChanged() override;
+    // Set by the tab client itself when it attaches and goes.
+    void SetTabClient(CXTPTabClientWnd* pTabClient) { m_pTabClient = pTabClient; }
+
+protected:
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    std::unique_ptr<CXTPCommandBars> m_pCommandBars;
+    CXTPTabClientWnd* m_pTabClient = nullptr;
+};

@@ -107,13 +107,16 @@ CDocViewerApp* TheApp() { return dynamic_cast<CDocViewerApp*>(AfxGetApp()); }
 
 CDocViewerApp::CDocViewerApp() : CWinApp("docviewer") {}
 
-CDocViewerApp::~CDocViewerApp() { m_password.assign(m_password.size(), '\0'); }
+CDocViewerApp::~CDocViewerApp() {
+    m_password.assign(m_password.size(), '\0');
+    for (auto& waiting : m_waiting) waiting.second.assign(waiting.second.size(), '\0');
+}
 
 BOOL CDocViewerApp::InitInstance() {
     RegisterResources();
     SetRegistryKey("Ferrowin");
-    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDocViewerDoc), RUNTIME_CLASS(CMainFrame),
-                                          RUNTIME_CLASS(CDocViewerView)));
+    AddDocTemplate(new CMultiDocTemplate(IDR_DOCVIEWERTYPE, RUNTIME_CLASS(CDocViewerDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CDocViewerView)));
     m_start = ReadCommandLine(m_args);
     // The look is the whole program's, worn before the first window shows.
     m_nAppLook = kDefaultLook;
@@ -133,14 +136,24 @@ BOOL CDocViewerApp::InitInstance() {
     // Before anything opens: the document needs it.
     if (m_start.passwordDescriptor >= 0) m_password = win::readSecret(m_start.passwordDescriptor);
 
-    if (!m_start.documentPath.IsEmpty()) {
-        if (!OpenDocumentFile(m_start.documentPath)) return FALSE;
-    } else {
-        OnFileNew();
+    // A picture is taken of this start alone: it neither hands over nor takes others' starts.
+    if (m_start.screenshot.IsEmpty()) {
+        m_handOver = std::make_unique<HandOverServer>(
+            [this](const StartValues& start, const std::string& password) { OpenHandedDocument(start, password); });
+        if (HandOverOrListen(m_args, m_password, !m_start.documentPath.IsEmpty(), *m_handOver, m_handOverTimeoutMs) ==
+            HandOverResult::Taken) {
+            m_handedOver = true;
+            m_password.assign(m_password.size(), '\0');
+            return FALSE;
+        }
     }
-    if (!m_pMainWnd) return FALSE;
-    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
-    m_pMainWnd->UpdateWindow();
+
+    auto* frame = new CMainFrame;  // deletes itself with its window
+    if (!frame->LoadFrame(IDR_MAINFRAME)) return FALSE;
+    m_pMainWnd = frame;
+    if (!OpenViewerDocument(m_start, m_password)) return FALSE;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
     return TRUE;
 }
 
@@ -157,6 +170,45 @@ BOOL CDocViewerApp::SetApplicationLook(UINT nID) {
     RegSetValueEx(key, kApplicationLookValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(key);
     return TRUE;
+}
+
+bool CDocViewerApp::OpenViewerDocument(const StartValues& start, const std::string& password) {
+    if (GetDocTemplateCount() == 0) return false;
+    ++m_openingDepth;
+    m_opening = start;
+    m_openingPassword = password;
+    const CDocument* doc = GetDocTemplate(0)->OpenDocumentFile(start.documentPath.IsEmpty() ? nullptr
+                                                                                            : start.documentPath.GetString());
+    m_openingPassword.assign(m_openingPassword.size(), '\0');
+    m_openingPassword.clear();
+    m_opening = StartValues();
+    --m_openingDepth;
+    OpenWaitingDocuments();
+    return doc != nullptr;
+}
+
+void CDocViewerApp::OpenHandedDocument(const StartValues& start, const std::string& password) {
+    m_waiting.emplace_back(start, password);
+    OpenWaitingDocuments();
+}
+
+void CDocViewerApp::OpenWaitingDocuments() {
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    while (!m_waiting.empty() && m_openingDepth == 0 && frame && frame->GetSafeHwnd()) {
+        std::pair<StartValues, std::string> next = std::move(m_waiting.front());
+        m_waiting.erase(m_waiting.begin());
+        OpenViewerDocument(next.first, next.second);
+        next.second.assign(next.second.size(), '\0');
+        if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
+        frame->SetForegroundWindow();
+    }
+}
+
+int CDocViewerApp::ExitInstance() {
+    StopHandOver();
+    for (auto& waiting : m_waiting) waiting.second.assign(waiting.second.size(), '\0');
+    m_waiting.clear();
+    return CWinApp::ExitInstance();
 }
 
 int CDocViewerApp::Run() {
@@ -193,11 +245,12 @@ void CPdfCommand::RefreshCommandState(CDocViewerView* view) {
 
 // ---- frame -------------------------------------------------------------------------------
 
-IMPLEMENT_DYNCREATE(CMainFrame, CXTPFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, CXTPMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CXTPFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CXTPMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     // One by one: the numbers between the looks' are other commands.
@@ -220,7 +273,7 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CXTPFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CXTPMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
     static const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, 4))
@@ -228,6 +281,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!InitCommandBars()) return -1;
     CXTPPaintManager::SetTheme(xtpThemeRibbon);
     if (!BuildRibbon()) return -1;
+    if (!m_MTIClientWnd.Attach(this)) return -1;
     GetCommandBars()->GetShortcutManager()->SetAccelerators(IDR_MAINFRAME);
     LoadCommandBars(kCommandBarsProfile);
     return 0;
@@ -300,12 +354,36 @@ BOOL CMainFrame::BuildRibbon() {
 }
 
 void CMainFrame::OnClose() {
+    m_closing = true;
     SaveCommandBars(kCommandBarsProfile);
-    CXTPFrameWnd::OnClose();
+    const HWND self = m_hWnd;
+    CXTPMDIFrameWnd::OnClose();
+    if (::IsWindow(self)) m_closing = false;  // a document kept it open
 }
 
-// One run shows one document: closing it ends the viewer.
-void CMainFrame::OnFileClose() { PostMessage(WM_CLOSE); }
+void CMainFrame::OnDestroy() {
+    if (CDocViewerApp* app = TheApp(); app && app->m_pMainWnd == this) app->StopHandOver();
+    CXTPMDIFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnMDIChildrenChanged() {
+    CXTPMDIFrameWnd::OnMDIChildrenChanged();
+    if (!MDIChildren().empty()) m_hadDocument = true;
+    else if (m_hadDocument && !m_closing) PostMessage(WM_CLOSE);
+}
+
+// Closes the active tab's document; the last one closed ends the viewer.
+void CMainFrame::OnFileClose() {
+    if (CMDIChildWnd* child = MDIGetActive()) child->PostMessage(WM_CLOSE);
+    else PostMessage(WM_CLOSE);
+}
+
+// ---- document window ---------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+CChildFrame::CChildFrame() = default;
+CChildFrame::~CChildFrame() = default;
 
 void CMainFrame::OnAppAbout() {
     CAboutDlg about;
@@ -326,6 +404,10 @@ void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) {
 IMPLEMENT_DYNCREATE(CDocViewerDoc, CDocument)
 
 CDocViewerDoc::CDocViewerDoc() {
+    if (const CDocViewerApp* app = TheApp()) {
+        m_start = app->Opening();
+        m_password = app->OpeningPassword();
+    }
     HKEY key = nullptr;
     const CString printerConfig = CString(kNorvaKey) + "\\PrinterConfig";
     if (RegOpenKeyEx(HKEY_CURRENT_USER, printerConfig, 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -336,6 +418,8 @@ CDocViewerDoc::CDocViewerDoc() {
     m_reportPrinterBin = AfterLastComma(RegistryText(key, "ReportPrinterBin"));
     RegCloseKey(key);
 }
+
+CDocViewerDoc::~CDocViewerDoc() { m_password.assign(m_password.size(), '\0'); }
 
 BOOL CDocViewerDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     // The framework's way: the file must open; its contents are the control's affair.
@@ -396,10 +480,10 @@ void CDocViewerView::OnSize(UINT nType, int cx, int cy) {
 void CDocViewerView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (!m_viewer) return;
-    const CDocViewerApp* app = TheApp();
-    const CString path = app ? app->Start().documentPath : CString();
+    const CDocViewerDoc* doc = Document();
+    const CString path = doc ? doc->Start().documentPath : CString();
     m_document = -1;
-    if (!path.IsEmpty()) m_viewer->OpenDocument(NativeFor(path).c_str(), app->Password().c_str(), m_document, 0);
+    if (!path.IsEmpty()) m_viewer->OpenDocument(NativeFor(path).c_str(), doc->Password().c_str(), m_document, 0);
     if (m_document >= 0) {
         m_viewer->SetDocumentProperty(m_document, "View.Panes[\"Thumbnails\"].Visible", 1, 0);
         m_viewer->SetDocumentProperty(m_document, "View.Panes[\"Bookmarks\"].Visible", 1, 0);
@@ -472,31 +556,30 @@ void CDocViewerView::OnViewerCommand(UINT nID) {
 }
 
 void CDocViewerView::OnPrintReport() {
-    const CDocViewerApp* app = TheApp();
-    if (!app || !(app->Start().accessLevel & kAccessPrint)) {
+    CDocViewerDoc* doc = Document();
+    if (!doc || !(doc->Start().accessLevel & kAccessPrint)) {
         AfxMessageBox(kNoPrintRights);
         return;
     }
-    CDocViewerDoc* doc = Document();
-    const CString printer = doc ? doc->m_reportPrinter : CString();
-    const CString bin = doc ? doc->m_reportPrinterBin : CString();
+    const CString printer = doc->m_reportPrinter;
+    const CString bin = doc->m_reportPrinterBin;
     CString trace;
     trace.Format("Report Printer : %s, Bin : %s\n", printer.GetString(), bin.GetString());
     WriteDebugTraceLine(__LINE__, __FILE__, trace);
 
     pdf::PdfLibrary library;
-    const std::string native = NativeFor(app->Start().documentPath);
-    if (library.LoadFromFile(native.c_str(), app->Password().c_str()) != 1) return;
+    const std::string native = NativeFor(doc->Start().documentPath);
+    if (library.LoadFromFile(native.c_str(), doc->Password().c_str()) != 1) return;
     const std::string custom = library.NewCustomPrinter(printer);
     library.SetupCustomPrinter(custom.c_str(), pdf::kPrinterBin, LeadingNumber(bin));
-    const int options = library.PrintOptions(1, 1, app->Start().documentPath);
+    const int options = library.PrintOptions(1, 1, doc->Start().documentPath);
     // The document stays shown: a report that reached no printer says so, as File Print does.
     if (!library.PrintDocument(custom.c_str(), 1, library.PageCount(), options)) AfxMessageBox("Did not print Document");
 }
 
 void CDocViewerView::OnFilePrint() {
-    const CDocViewerApp* app = TheApp();
-    if (!app || !(app->Start().accessLevel & kAccessPrint)) {
+    const CDocViewerDoc* doc = Document();
+    if (!doc || !(doc->Start().accessLevel & kAccessPrint)) {
         AfxMessageBox(kNoPrintRights);
         return;
     }
@@ -509,8 +592,8 @@ void CDocViewerView::OnFilePrint() {
 }
 
 void CDocViewerView::OnSaveCopy() {
-    const CDocViewerApp* app = TheApp();
-    if (!app || !(app->Start().accessLevel & kAccessSave)) {
+    const CDocViewerDoc* doc = Document();
+    if (!doc || !(doc->Start().accessLevel & kAccessSave)) {
         AfxMessageBox(kNoSaveRights);
         return;
     }
@@ -524,13 +607,13 @@ void CDocViewerView::OnSaveCopy() {
 }
 
 bool CDocViewerView::RemovePdfSecurity(const CString& path) {
-    const CDocViewerApp* app = TheApp();
+    const CDocViewerDoc* doc = Document();
     const std::string native = NativeFor(path);
     pdf::PdfFile file;
     switch (file.ReadDocument(native.c_str())) {
         case pdf::ReadResult::Ok: break;
         case pdf::ReadResult::NeedsPassword:
-            if (!app || !file.CheckPassword(app->Password().c_str())) return false;
+            if (!doc || !file.CheckPassword(doc->Password().c_str())) return false;
             break;
         default: return false;
     }
@@ -539,8 +622,8 @@ bool CDocViewerView::RemovePdfSecurity(const CString& path) {
 }
 
 void CDocViewerView::OnEmail() {
-    const CDocViewerApp* app = TheApp();
-    if (!app || !(app->Start().accessLevel & kAccessEmail)) {
+    const CDocViewerDoc* doc = Document();
+    if (!doc || !(doc->Start().accessLevel & kAccessEmail)) {
         AfxMessageBox(kNoEmailRights);
         return;
     }

@@ -1,8 +1,9 @@
 // The document viewer program: one stored PDF shown with the rights of the user who opened
 // it. The main program starts it with a command line (command_line.h) and, for a protected
-// document, hands the password on a descriptor; nothing goes back. A single-document frame
-// with a ribbon hosts the viewer control; Print, Save and Email take the document out, each
-// guarded by the access level.
+// document, hands the password on a descriptor; nothing goes back. A multiple-document frame
+// with a ribbon shows each document in a tab of its own, with the rights it came with; a
+// second start hands its document to the viewer already running (hand_over.h). Print, Save
+// and Email take the active tab's document out, each guarded by its access level.
 #pragma once
 
 #include "platform/mfc/ui/afxwin.h"
@@ -10,7 +11,9 @@
 #include "platform/xtp/looks.h"
 #include "platform/xtp/ribbon_bar.h"
 #include "platform/xtp/status_bar.h"
+#include "platform/xtp/tab_client_wnd.h"
 #include "programs/docviewer/command_line.h"
+#include "programs/docviewer/hand_over.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +29,7 @@ namespace docviewer {
 enum : UINT {
     IDD_ABOUTBOX = 100,
     IDR_MAINFRAME = 128,
+    IDR_DOCVIEWERTYPE = 130,
     IDB_APP_BUTTON = 310,
     kViewerControlId = 1001,
     ID_HAND = 190, ID_SELECT = 191,
@@ -66,22 +70,44 @@ public:
     CDocViewerApp();
     ~CDocViewerApp() override;
 
-    // Reads the command line (m_args) and the password, then opens the document.
+    // Reads the command line (m_args) and the password; hands the document to the viewer
+    // already running, or else opens it in a frame of its own and takes later starts' ones.
     BOOL InitInstance() override;
     // With "--screenshot FILE": saves the main window and ends.
     int Run() override;
+    int ExitInstance() override;
+    // No more hand-overs: the frame that would show them has gone.
+    void StopHandOver() { m_handOver.reset(); }
 
+    // This process's own start.
     const StartValues& Start() const { return m_start; }
     // The look's command number: the stored one, or kDefaultLook for none or an unknown one.
     UINT ApplicationLook() const { return m_nAppLook; }
     // Wears the look of that command and stores it; FALSE for a number that is no look.
     BOOL SetApplicationLook(UINT nID);
-    // The handed password: kept in memory only, never shown, logged or written.
-    const std::string& Password() const { return m_password; }
+    // Whether this start's document went to the viewer already running.
+    bool HandedOver() const { return m_handedOver; }
+    // Opens a document in a tab of its own with its rights and password ("-open" empty: an
+    // empty document window); false when it cannot be opened.
+    bool OpenViewerDocument(const StartValues& start, const std::string& password);
+    // What the document being made takes (CDocViewerDoc's constructor).
+    const StartValues& Opening() const { return m_opening; }
+    const std::string& OpeningPassword() const { return m_openingPassword; }
+    // How long a second start waits for the running viewer.
+    int m_handOverTimeoutMs = 10000;
 
 private:
+    void OpenHandedDocument(const StartValues& start, const std::string& password);
+    void OpenWaitingDocuments();
     StartValues m_start;
-    std::string m_password;
+    std::string m_password;  // kept in memory only, never shown, logged or written
+    StartValues m_opening;
+    std::string m_openingPassword;
+    bool m_handedOver = false;
+    std::unique_ptr<HandOverServer> m_handOver;
+    // Handed while a document was opening (a message box of its own): opened after it.
+    std::vector<std::pair<StartValues, std::string>> m_waiting;
+    int m_openingDepth = 0;
     UINT m_nAppLook = kDefaultLook;
 };
 
@@ -96,17 +122,21 @@ public:
     void RefreshCommandState(CDocViewerView* view);
 };
 
-class CMainFrame : public CXTPFrameWnd {
+class CMainFrame : public CXTPMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
     ~CMainFrame() override;
     CXTPRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
     CXTPStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CXTPTabClientWnd& GetTabClient() { return m_MTIClientWnd; }
+    // The last document closed ends the viewer.
+    void OnMDIChildrenChanged() override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
+    afx_msg void OnDestroy();
     afx_msg void OnFileClose();
     afx_msg void OnAppAbout();
     afx_msg void OnApplicationLook(UINT nID);
@@ -117,17 +147,39 @@ private:
     BOOL BuildRibbon();
     CXTPStatusBar m_wndStatusBar;
     CXTPRibbonBar* m_pRibbonBar = nullptr;
+    CXTPTabClientWnd m_MTIClientWnd;
+    bool m_hadDocument = false;
+    bool m_closing = false;
+};
+
+// The document window: always maximised, one tab of the frame.
+class CChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CChildFrame)
+public:
+    CChildFrame();
+    ~CChildFrame() override;
 };
 
 class CDocViewerDoc : public CDocument {
     DECLARE_DYNCREATE(CDocViewerDoc)
 public:
-    // Reads the report printer and bin from the main program's "PrinterConfig".
+    // Reads the report printer and bin from the main program's "PrinterConfig", and takes
+    // the start it is opened for (CDocViewerApp::Opening).
     CDocViewerDoc();
+    ~CDocViewerDoc() override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+
+    // The start this document came with: its path and access level.
+    const StartValues& Start() const { return m_start; }
+    // Its handed password: kept in memory only, never shown, logged or written.
+    const std::string& Password() const { return m_password; }
 
     CString m_reportPrinter;
     CString m_reportPrinterBin;  // the text after the last "," of "ReportPrinterBin"
+
+private:
+    StartValues m_start;
+    std::string m_password;
 };
 
 class CDocViewerView : public CView {
@@ -164,8 +216,10 @@ protected:
     afx_msg void OnEmail();
     DECLARE_MESSAGE_MAP()
 
-private:
+public:
     CDocViewerDoc* Document() const;
+
+private:
     pdf::PdfViewerControl* m_viewer = nullptr;  // a child widget of the view's own
     int m_document = -1;
     std::vector<std::unique_ptr<CPdfCommand>> m_commands;

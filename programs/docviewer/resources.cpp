@@ -22,6 +22,7 @@ using xtp::Glyph;
 void RegisterStrings() {
     static const mfc::StringTableEntry kStrings[] = {
         {IDR_MAINFRAME, "docviewer\n\ndocviewer\n\n\ndocviewer.Document\ndocviewer.Document"},
+        {IDR_DOCVIEWERTYPE, "\ndocviewer\ndocviewer\n\n\ndocviewer.Document\ndocviewer.Document"},
         {0xE000, "docviewer"},
         {ID_HAND, "Hand"}, {ID_SELECT, "Select"},
         {ID_SINGLE_PAGE, "Single Page"}, {ID_CONTINUOUS, "Continuous"}, {ID_FACING, "Facing"},

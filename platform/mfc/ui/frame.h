@@ -1,7 +1,9 @@
 // The document/view architecture: CDocument, CView and CFormView, the frame window that
-// holds views and control bars, the single-document template that makes the three of them
-// together, and the static splitter that divides a frame into panes. Commands route from
-// the active view to its document, then the frame, then the application.
+// holds views and control bars, the single- and multiple-document templates that make the
+// three of them together, the multiple-document frame with its document windows, and the
+// static splitter that divides a frame into panes. Commands route from the active view to
+// its document, then the frame, then the application; in a multiple-document frame the
+// active document window comes first.
 #pragma once
 
 #include "platform/mfc/ui/app.h"
@@ -181,6 +183,9 @@ public:
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
 
     virtual CView* GetActiveView() const { return m_pViewActive; }
+    // The frame whose view commands go to: the active document window of a
+    // multiple-document frame, this frame otherwise.
+    virtual CFrameWnd* GetActiveFrame() { return this; }
     void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
     virtual CDocument* GetActiveDocument();
     virtual void RecalcLayout(BOOL bNotify = TRUE);
@@ -222,6 +227,88 @@ protected:
 
 class CFrameWndEx : public CFrameWnd {
     DECLARE_DYNCREATE(CFrameWndEx)
+};
+
+// ---- Multiple-document frames -------------------------------------------------------------
+
+class CMDIChildWnd;
+class MdiClientWnd;
+
+// A main frame whose client area (the MDI client, m_hWndMDIClient) holds document windows.
+// Document windows here are always maximised: each fills the client area and only the
+// active one shows. Activating, opening and closing one calls OnMDIChildrenChanged, where
+// a toolkit keeps its tabs in step.
+class CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIFrameWnd)
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    // Makes the MDI client (id AFX_IDW_PANE_FIRST), which the bars leave room for.
+    virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    void MDIActivate(CWnd* pWndActivate);
+    void MDINext();
+    void MDIPrev();
+    void MDIMaximize(CWnd* pWnd);
+    // The document windows in the order they were opened.
+    const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }
+
+    CFrameWnd* GetActiveFrame() override;
+    CDocument* GetActiveDocument() override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // A document window came, went, became active or changed its title.
+    virtual void OnMDIChildrenChanged() {}
+
+    HWND m_hWndMDIClient = nullptr;
+
+protected:
+    afx_msg void OnDestroy();
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class CMDIChildWnd;
+    friend class MdiClientWnd;
+    void addChild(CMDIChildWnd* child);
+    void removeChild(CMDIChildWnd* child);
+    void placeChildren();
+    std::vector<CMDIChildWnd*> m_children;
+    CMDIChildWnd* m_active = nullptr;
+    bool m_destroying = false;
+};
+
+// A document window inside a CMDIFrameWnd.
+class CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIChildWnd)
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // Made inside the MDI client of pParentWnd (the main window when null).
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+    void MDIActivate();
+    void MDIDestroy();
+    void MDIMaximize();
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The title its tab shows: the document's, else the frame's own.
+    CString GetDocumentTitle();
+
+protected:
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class CMDIFrameWnd;
+    CMDIFrameWnd* m_pMDIFrame = nullptr;
 };
 
 // ---- Document templates -------------------------------------------------------------------
@@ -269,6 +356,24 @@ public:
 
 protected:
     CDocument* m_pOnlyDoc = nullptr;
+};
+
+// Each document opened gets a document window of its own in the main frame.
+class CMultiDocTemplate : public CDocTemplate {
+    DECLARE_DYNAMIC(CMultiDocTemplate)
+public:
+    CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                      CRuntimeClass* pViewClass);
+    ~CMultiDocTemplate() override;
+
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    POSITION GetFirstDocPosition() const override;
+    CDocument* GetNextDoc(POSITION& rPos) const override;
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+
+protected:
+    std::vector<CDocument*> m_docList;
 };
 
 // ---- Splitters -----------------------------------------------------------------------------

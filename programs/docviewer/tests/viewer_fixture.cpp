@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -55,6 +56,9 @@ void WritePrinterConfig(const char* printer, const char* bin) {
 void ViewerFixture::SetUp() {
     home.env().Unset("NORVA_USER_REGISTRY");
     home.env().Unset("NORVA_SHELL_SETTINGS");
+    // The hand-over socket of this test alone: a viewer of another test is never reached.
+    home.env().Set("XDG_RUNTIME_DIR", home.mkdir("run"));
+    chmod(home.path("run").c_str(), 0700);
     win::reloadPathSettings();
     WritePrinterConfig("Office Laser", "Tray 2,15");
     WritePdfs(home.mkdir("Docs"));
@@ -89,7 +93,7 @@ void ViewerFixture::Start(std::vector<CString> args, const char* password) {
     frame->MoveWindow(0, 0, 1100, 800);
     ui.RunPostedMessages();
     ui.RunIdle();
-    view = dynamic_cast<docviewer::CDocViewerView*>(frame->GetActiveView());
+    view = dynamic_cast<docviewer::CDocViewerView*>(frame->GetActiveFrame()->GetActiveView());
     ASSERT_NE(view, nullptr);
 }
 

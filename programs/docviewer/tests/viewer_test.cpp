@@ -6,6 +6,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/mfc/ui/afxdlgs.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_viewer.h"
 #include "platform/print/print_system.h"
@@ -16,7 +17,10 @@
 #include "platform/win/win_error.h"
 #include "platform/win/system.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QTest>
 
@@ -456,6 +460,104 @@ TEST_F(Viewer, FindSelectFacingAndRotateOnThreePages) {
     if (const char* keep = std::getenv("VIEWER_SHOTS"))
         for (const char* shot : {"window-find.png", "find.png", "facing.png", "rotated.png"})
             QFile::copy(QString::fromStdString(home.path(shot)), QString(keep) + "/" + shot);
+}
+
+TEST_F(Viewer, ASecondStartShowsItsDocumentInATabOfItsOwn) {
+    Start({Open(pages), "-accesslevel:7"});
+    // The real program started again, as the main program starts it, for a user who may
+    // only e-mail; it hands its document over and ends.
+    QProcess again;
+    again.start(DOCVIEWER_PROGRAM, {QString::fromStdString(Open(plain).str()), "-accesslevel:1"});
+    QElapsedTimer waited;
+    waited.start();
+    while (again.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        again.waitForFinished(10);
+    }
+    ASSERT_EQ(again.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ui.RunPostedMessages();
+    ui.RunIdle();
+
+    CXTPTabClientWnd& tabs = frame->GetTabClient();
+    QTabBar* bar = tabs.GetTabBar();
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(bar->objectName(), "DocumentTabBar");
+    EXPECT_EQ(bar->tabText(0), "pages.pdf");
+    EXPECT_EQ(bar->tabText(1), "plain.pdf");
+    EXPECT_EQ(bar->currentIndex(), 1);
+    auto active = [&] { return dynamic_cast<CDocViewerView*>(frame->GetActiveFrame()->GetActiveView()); };
+    CDocViewerView* second = active();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, view);
+    EXPECT_EQ(second->Viewer()->PageCount(), 2);
+    EXPECT_EQ(view->Viewer()->PageCount(), 3);
+    EXPECT_TRUE(second->IsWindowVisible());
+    EXPECT_FALSE(view->IsWindowVisible());
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_EQ(title, "plain.pdf - docviewer");
+
+    // The ribbon acts on the active tab, with that document's rights.
+    ui.ExpectMessageBox(kNoSaveRights);
+    Press(ID_SAVE_COPY);
+    Press(ID_ROTATE_RIGHT);
+    EXPECT_EQ(second->Viewer()->Rotation(), 1);
+    EXPECT_EQ(view->Viewer()->Rotation(), 0);
+
+    // A click on the first tab shows its document; the ribbon follows it.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    ui.RunPostedMessages();
+    ui.RunIdle();
+    EXPECT_EQ(active(), view);
+    EXPECT_TRUE(view->IsWindowVisible());
+    EXPECT_FALSE(second->IsWindowVisible());
+    frame->GetWindowText(title);
+    EXPECT_EQ(title, "pages.pdf - docviewer");
+    Press(ID_ROTATE_LEFT);
+    EXPECT_EQ(view->Viewer()->Rotation(), 3);
+    EXPECT_EQ(second->Viewer()->Rotation(), 1);
+    Press(ID_ROTATE_RIGHT);
+    frame->SaveScreenshot(home.path("tabs.png").c_str());
+    if (const char* keep = std::getenv("VIEWER_SHOTS"))
+        QFile::copy(QString::fromStdString(home.path("tabs.png")), QString(keep) + "/tabs.png");
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+
+    // While a modal loop runs, the tabs take no clicks.
+    QWidget* close = bar->tabButton(1, QTabBar::RightSide);
+    if (!close) close = bar->tabButton(1, QTabBar::LeftSide);
+    ASSERT_NE(close, nullptr);
+    CWnd box;
+    ASSERT_TRUE(box.CreateEx(0, "AfxWnd", "Box", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    mfc::ui::pushModal(box.m_hWnd);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTest::mouseClick(close, Qt::LeftButton);
+    ui.RunPostedMessages();
+    mfc::ui::popModal(box.m_hWnd);
+    box.DestroyWindow();
+    EXPECT_EQ(active(), view);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+
+    // The second tab's close button closes its document; the first stays, with its rights.
+    QTest::mouseClick(close, Qt::LeftButton);
+    ui.RunPostedMessages();
+    ui.RunIdle();
+    ASSERT_TRUE(::IsWindow(frame->GetSafeHwnd()));
+    EXPECT_EQ(tabs.GetItemCount(), 1);
+    EXPECT_EQ(active(), view);
+    POSITION p = app->GetDocTemplate(0)->GetFirstDocPosition();
+    EXPECT_EQ(app->GetDocTemplate(0)->GetNextDoc(p), view->GetDocument());
+    EXPECT_EQ(p, nullptr);
+
+    // Closing the last document ends the viewer.
+    const HWND window = frame->GetSafeHwnd();
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    ui.RunPostedMessages();
+    EXPECT_FALSE(::IsWindow(window));
+    frame = nullptr;
 }
 
 TEST_F(Viewer, F6AndShiftF6GoRoundThePanes) {
