@@ -71,9 +71,14 @@ function(norva_test name)
     set(cost 1000)
   endif()
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  set(run_env)
+  if(NORVA_SANITIZE)
+    # Every binary carries its own copy of the version stamp on purpose: not an ODR fault.
+    set(run_env "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_odr_violation=0)
+  endif()
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS "${tests_file}"
-    COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "TARGET=${name}"
+    COMMAND ${run_env} "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "TARGET=${name}"
             -D "OUT=${tests_file}" -D "RUNNER=$<TARGET_FILE:norva_test_runner>"
             -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D "GROUP_SIZE=${NORVA_TEST_GROUP}"
             -D "PROPERTIES=${props}" -D "BASE_COST=${cost}" -D "ENVIRONMENT=${NORVA_TEST_ENVIRONMENT}"
