@@ -119,7 +119,7 @@ const StartingTables& FileStartingTables() {
           {"LOCALAUTH", 'C', 6},  {"WATERAUTH", 'C', 6}, {"WATERCALC", 'N', 2},  {"FINNAME", 'C', 40},
           {"SALEADDR", 'C', 60},  {"DATEASET", 'D', 8},  {"DATESETT", 'D', 8},  {"OWNER30JUN", 'C', 69},
           {"OWNER30JUO", 'L', 1}, {"PURCHOCCUP", 'L', 1}, {"PROPUSAGE", 'C', 1}, {"COSTSDISB", 'L', 1},
-          // The contract details (see the decisions for the widths chosen).
+          // The contract details (file/DECISIONS.md gives the widths chosen).
           {"DATECONT", 'D', 8},   {"DATEPOSS", 'D', 8},   {"DATEADJU", 'D', 8},   {"SPECDATE", 'D', 8},
           {"SALEGST", 'N', kMoney, 2}, {"SALEC", 'C', 1}, {"CHATTELS", 'N', kMoney, 2}, {"SALECLAUSE", 'L', 1},
           {"INIT_DEPOS", 'N', kMoney, 2}, {"FULL_DEPOS", 'N', kMoney, 2}, {"METROFLAG", 'L', 1},

@@ -1,5 +1,5 @@
 // The trust account's tables in a new office: every field the trust code reads or writes, in
-// the widths docs/decisions.md records, and the records a new trust account starts with.
+// the widths trust/DECISIONS.md records, and the records a new trust account starts with.
 #include "core/starting_tables.h"
 #include "core/table_catalog.h"
 

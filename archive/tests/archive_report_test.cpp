@@ -70,6 +70,38 @@ TEST_F(ArchiveReportDialogs, ADateTypedOverTheProposalByKeysIsKeptByEnter) {
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// As a desktop's message loop delivers it: the box's posted re-format of the proposal, and
+// anything typing posts, arrive between the keys rather than never. A short form typed by
+// the keypad and closed by its Enter is completed, shown and kept.
+TEST_F(ArchiveReportDialogs, ADateTypedWithPostedMessagesDeliveredBetweenKeysIsKept) {
+    const struct {
+        const char* typed;
+        int enterKey;
+        const char* kept;
+    } cases[] = {{"30/06/2025", Qt::Key_Return, "30/06/2025"}, {"30/6/25", Qt::Key_Enter, "30/06/2025"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.OnDialog<CArchiveReportDate>([&](mfc::testing::Dialog& d, CArchiveReportDate&) {
+            ui.RunPostedMessages();
+            EXPECT_EQ(d.FocusedId(), archive::kArchiveDate);
+            d.PressKey(Qt::Key_A, Qt::ControlModifier);
+            ui.RunPostedMessages();
+            for (const char* p = c.typed; *p; ++p) {
+                d.PressKeys(CString(*p));
+                ui.RunPostedMessages();
+            }
+            EXPECT_EQ(d.Text(archive::kArchiveDate), c.typed);
+            d.PressKey(c.enterKey);
+            EXPECT_FALSE(d.IsOpen());
+        });
+        CArchiveReportDate dialog;
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.m_date, c.kept);
+        ui.RunPostedMessages();
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(ArchiveReportDialogs, TheListIsSearchedRemovedFromAndPrintedWhole) {
     AddFiles();
     auto doc = Session();

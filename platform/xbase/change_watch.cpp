@@ -1,14 +1,17 @@
-// The process's change-notice queue: one inotify instance, each watched file's generation
-// counted up by the notices drained for it.
+// The user's shared table of write counts, and the process's change-notice queue: one
+// inotify instance, each watched file's generation counted up by the notices drained for it.
 #include "platform/xbase/change_watch.h"
 
 #include "platform/xbase/file.h"
+#include "platform/win/clock.h"
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <pthread.h>
@@ -37,6 +40,45 @@ bool localFileSystem(int fd) {
     }
 }
 
+// 8192 pairs: files that share one only see each other's writes as changes.
+constexpr size_t kCountSlots = size_t(1) << 13;
+constexpr size_t kCountBytes = kCountSlots * sizeof(WriteCount);
+
+WriteCount* countTable() {
+    static WriteCount* const table = []() -> WriteCount* {
+        const std::string name = "/norva-xbase-writes-" + std::to_string(::geteuid());
+        int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        // Only the user's own table: anybody who may cut it could crash its mappers.
+        bool ok = fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+        // Grown by whoever comes first; never shrunk.
+        if (ok && size_t(st.st_size) < kCountBytes) ok = ::ftruncate(fd, off_t(kCountBytes)) == 0;
+        void* p = ok ? ::mmap(nullptr, kCountBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        ::close(fd);
+        return p == MAP_FAILED ? nullptr : static_cast<WriteCount*>(p);
+    }();
+    return table;
+}
+
+// Whether every write of the file comes from this user's processes: the user's own file
+// with no write right for anybody else (an ACL granting one shows in the group bits).
+bool onlyMineWrites(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Notices are looked at once a millisecond when the counts answer (other programs' writes).
+constexpr uint64_t kNoticeMillis = 1;
+std::atomic<uint64_t> g_lastDrain{0};
+std::atomic<bool> g_drainedOnce{false};
+
+bool noticesDue() {
+    const uint64_t now = win::clock().tickMillis();
+    const uint64_t last = g_lastDrain.load(std::memory_order_relaxed);
+    return !g_drainedOnce.load(std::memory_order_relaxed) || now < last || now - last >= kNoticeMillis;
+}
+
 class Queue {
 public:
     static Queue& get() {
@@ -57,10 +99,11 @@ public:
         }
         // The open file itself, whatever its name is now.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        int wd = inotify_add_watch(m_fd, self.c_str(), IN_MODIFY);
+        // Writes, and changes of the rights, which decide whether the counts may answer.
+        int wd = inotify_add_watch(m_fd, self.c_str(), IN_MODIFY | IN_ATTRIB);
         if (wd < 0) return -1;
         Watch& w = m_watches[wd];
-        if (w.refs++ == 0) w.generation = ++m_next;
+        if (w.refs++ == 0) w.generation.store(++m_next);
         return wd;
     }
 
@@ -76,14 +119,21 @@ public:
     void drain() {
         std::lock_guard<std::mutex> lock(m_mu);
         drainLocked();
+        g_lastDrain.store(win::clock().tickMillis(), std::memory_order_relaxed);
+        g_drainedOnce.store(true, std::memory_order_relaxed);
     }
 
-    uint64_t generation(int wd) {
-        if (!m_enabled.load(std::memory_order_relaxed)) return 0;
+    // Where the watch's generation is kept: stable while the caller holds the watch.
+    const std::atomic<uint64_t>* generationOf(int wd) {
         std::lock_guard<std::mutex> lock(m_mu);
-        if (m_off) return 0;
+        if (m_off) return nullptr;
         auto it = m_watches.find(wd);
-        return it == m_watches.end() ? 0 : it->second.generation;
+        return it == m_watches.end() ? nullptr : &it->second.generation;
+    }
+    // 0 once the watches are gone (disabled, or a forked child, which dropped them).
+    uint64_t generation(const std::atomic<uint64_t>* at) const {
+        if (!at || !m_enabled.load(std::memory_order_relaxed) || m_off.load(std::memory_order_acquire)) return 0;
+        return at->load(std::memory_order_acquire);
     }
 
     void setEnabled(bool on) { m_enabled.store(on); }
@@ -118,60 +168,103 @@ private:
                 if (e->mask & IN_Q_OVERFLOW) {
                     bumpAll();
                 } else if (auto it = m_watches.find(e->wd); it != m_watches.end()) {
-                    it->second.generation = ++m_next;
+                    it->second.generation.store(++m_next, std::memory_order_release);
                 }
                 at += ssize_t(sizeof(inotify_event)) + ssize_t(e->len);
             }
         }
     }
     void bumpAll() {
-        for (auto& [wd, w] : m_watches) w.generation = ++m_next;
+        for (auto& [wd, w] : m_watches) w.generation.store(++m_next, std::memory_order_release);
     }
 
     struct Watch {
         int refs = 0;
-        uint64_t generation = 0;
+        std::atomic<uint64_t> generation{0};
     };
     std::mutex m_mu;
     int m_fd = -1;
-    bool m_off = false;  // no notices (none available, or a forked child)
+    std::atomic<bool> m_off{false};  // no notices (none available, or a forked child)
     uint64_t m_next = 0;
     std::unordered_map<int, Watch> m_watches;
     std::atomic<bool> m_enabled{true};
 };
 
 thread_local int t_looks __attribute__((tls_model("initial-exec"))) = 0;
-// The running look has drained the queue: only at its first question, so that a look that
-// asks nothing (a walk of a held table) costs no system call.
+// The running look has drained the queue: at most once, at the first question that needs
+// it, so that a look that asks nothing (a walk of a held table) costs no system call.
 thread_local bool t_drained __attribute__((tls_model("initial-exec"))) = false;
+// The running look has asked whether the notices are due (once a look: a clock read).
+thread_local bool t_dueAsked __attribute__((tls_model("initial-exec"))) = false;
 
 }  // namespace
 
-uint64_t WatchedFile::stamp(const File& file) {
-    if (!m_tried) {
-        m_tried = true;
-        if (file.isOpen()) m_wd = Queue::get().add(file.fd());
-    }
-    return m_wd >= 0 ? Queue::get().generation(m_wd) : 0;
+WriteCount* writeCountOf(uint64_t device, uint64_t inode) {
+    WriteCount* table = countTable();
+    if (!table) return nullptr;
+    uint64_t h = (inode * 0x9E3779B97F4A7C15ULL) ^ (device * 0xC2B2AE3D27D4EB4FULL);
+    h ^= h >> 29;
+    return table + (h & (kCountSlots - 1));
 }
 
-bool WatchedFile::unchangedSince(uint64_t stamp) const {
-    if (t_looks == 0 || stamp == 0 || m_wd < 0) return false;
-    if (!t_drained) {
+WatchStamp WatchedFile::stamp(const File& file) {
+    if (!m_tried) {
+        m_tried = true;
+        if (file.isOpen()) {
+            m_wd = Queue::get().add(file.fd());
+            m_gen = m_wd >= 0 ? Queue::get().generationOf(m_wd) : nullptr;
+            if (!m_gen) m_wd = -1;
+            m_count = m_wd >= 0 ? file.writeCount() : nullptr;
+        }
+    }
+    WatchStamp s;
+    if (m_wd < 0) return s;
+    s.notices = Queue::get().generation(m_gen);
+    // The rights are looked at again after any notice (a change of them raises one).
+    if (m_count && s.notices != m_rightsAt) {
+        m_onlyMine = onlyMineWrites(file.fd());
+        m_rightsAt = s.notices;
+    }
+    if (m_count && m_onlyMine) {
+        // Ended first: a write that began before `writes` was read then had ended too.
+        const uint64_t ended = m_count->ended.load(std::memory_order_seq_cst);
+        s.writes = m_count->begun.load(std::memory_order_seq_cst);
+        s.counted = s.writes == ended;
+    }
+    return s;
+}
+
+bool WatchedFile::unchangedSince(const WatchStamp& stamp) const {
+    if (t_looks == 0 || !stamp || m_wd < 0) return false;
+    bool drain = true;
+    if (stamp.counted) {
+        // This engine's writes at once; other programs' through the notices, read again
+        // once the last reading is a millisecond old (asked once a look).
+        if (m_count->begun.load(std::memory_order_seq_cst) != stamp.writes) return false;
+        drain = !t_dueAsked && noticesDue();
+        t_dueAsked = true;
+    }
+    if (drain && !t_drained) {
         Queue::get().drain();
         t_drained = true;
     }
-    return Queue::get().generation(m_wd) == stamp;
+    return Queue::get().generation(m_gen) == stamp.notices;
 }
 
 void WatchedFile::release() {
     if (m_wd >= 0) Queue::get().remove(m_wd);
     m_wd = -1;
     m_tried = false;
+    m_count = nullptr;
+    m_gen = nullptr;
+    m_rightsAt = 0;
 }
 
 FreshLook::FreshLook() {
-    if (t_looks++ == 0) t_drained = false;
+    if (t_looks++ == 0) {
+        t_drained = false;
+        t_dueAsked = false;
+    }
 }
 
 FreshLook::~FreshLook() { --t_looks; }

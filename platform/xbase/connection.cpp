@@ -234,23 +234,14 @@ int Connection::tranCommit() {
     std::optional<WorkScope> work(std::in_place, &io);
     for (DATA4* d : std::vector<DATA4*>(handles))
         if (rc == 0) rc = flushData(d);
-    // Every before-image first, so that the journal is synced once; then the records
-    // before the index blocks (see TableFile::writeBehind).
-    for (TableFile* t : tables()) {
-        if (rc == 0) rc = t->imageBehind();
-        for (IndexFile* i : t->indexes)
-            if (rc == 0) rc = i->imageKept();
-    }
+    // What the tables and indexes kept back goes into the transaction's pages, which the
+    // journal's commit then puts down in its four rounds.
     for (TableFile* t : tables()) {
         if (rc == 0) rc = t->writeBehind();
         for (IndexFile* i : t->indexes)
             if (rc == 0) rc = i->flush();
     }
-    if (rc == 0) rc = m_journal->syncAll();
-    if (rc == 0) {
-        crashPoint("commit.synced");
-        rc = m_journal->commit();
-    }
+    if (rc == 0) rc = m_journal->commit();
     work.reset();  // before any table closes
     if (rc != 0) {
         // A transaction that cannot be committed is undone whole.

@@ -4,16 +4,18 @@
 // Transaction design note (the journal's own invariants are in journal.h).
 //   idle --code4tranStart--> active --code4tranCommit / code4tranRollback--> idle
 //   While active:
-//   - io.journal points at the Journal, so every File write of the connection is imaged.
+//   - io.journal points at the Journal, so every File write of the connection is held in
+//     the transaction's pages, and every read of the connection sees them.
 //   - Locks that would be released (d4unlock, d4close, the engine's own temporary locks)
 //     pass to kTransactionOwner instead and are released when the transaction ends.
 //   - A table closed meanwhile stays open underneath (pinned) until the end, so its locks
 //     and its journal entries stay valid.
-//   Commit: write every changed record buffer, flush index files, sync every file written,
-//   crash point "commit.synced", unlink the master journal (the commit point), clear the
-//   tables' transaction flags, release the transaction's locks.
-//   Rollback: drop changed buffers, restore from the journal, reload every table's cached
-//   state and index caches, re-read each handle's record, release the locks.
+//   Commit: write every changed record buffer and flush index files into the pages, then
+//   the journal's commit (journal.h: images, the data, the unlink of the master journal as
+//   the commit point), clear the tables' transaction flags, release the transaction's locks.
+//   Rollback: drop changed buffers and the pages (and restore from the journal when a
+//   commit had begun), reload every table's cached state and index caches, re-read each
+//   handle's record, release the locks.
 //   Pack, zap, memo compression and restructuring run inside an internal transaction when
 //   the caller has none, so a crash in the middle of them is rolled back like any other.
 #pragma once

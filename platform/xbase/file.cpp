@@ -1,7 +1,8 @@
-// File: positioned I/O and open-file-description locks on Linux, with every write and
-// truncate offered to the active journal before it reaches the disk.
+// File: positioned I/O and open-file-description locks on Linux; a transaction's writes and
+// truncates go into its pages (journal.h) until the commit.
 #include "platform/xbase/file.h"
 
+#include "platform/xbase/change_watch.h"
 #include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 
@@ -26,6 +27,15 @@ namespace xbase {
 
 namespace {
 std::atomic<CrashHook> g_crashHook{nullptr};
+std::atomic<SyncHook> g_syncHook{nullptr};
+
+int syncFd(int fd, const std::string& path, bool data) {
+    SyncHook hook = g_syncHook.load();
+    if (hook) hook(path, false);
+    int rc = data ? ::fdatasync(fd) : ::fsync(fd);
+    if (hook) hook(path, true);
+    return rc == 0 ? 0 : e4write;
+}
 
 int lockOp(int fd, short type, uint64_t offset, uint64_t len, int cmd = F_OFD_SETLK) {
     struct flock fl {};
@@ -44,6 +54,15 @@ int lockOp(int fd, short type, uint64_t offset, uint64_t len, int cmd = F_OFD_SE
 }  // namespace
 
 void setCrashHook(CrashHook hook) { g_crashHook.store(hook); }
+void setSyncHook(SyncHook hook) { g_syncHook.store(hook); }
+
+int syncDirectory(const std::string& nativePath) {
+    int fd = ::open(nativePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return e4write;
+    int rc = syncFd(fd, nativePath, false);
+    ::close(fd);
+    return rc;
+}
 
 void crashPoint(const char* step) {
     if (CrashHook hook = g_crashHook.load()) hook(step);
@@ -52,10 +71,12 @@ void crashPoint(const char* step) {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
+    : journalSlot(std::exchange(other.journalSlot, {})),
+      m_fd(std::exchange(other.m_fd, -1)),
       m_readOnly(other.m_readOnly),
       m_path(std::move(other.m_path)),
-      m_io(other.m_io) {}
+      m_io(other.m_io),
+      m_count(std::exchange(other.m_count, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -64,6 +85,8 @@ File& File::operator=(File&& other) noexcept {
         m_readOnly = other.m_readOnly;
         m_path = std::move(other.m_path);
         m_io = other.m_io;
+        m_count = std::exchange(other.m_count, nullptr);
+        journalSlot = std::exchange(other.journalSlot, {});
     }
     return *this;
 }
@@ -81,29 +104,55 @@ int File::open(IoContext* io, const std::string& nativePath, bool readOnly) {
     m_readOnly = readOnly;
     m_path = nativePath;
     m_io = io;
+    m_count = writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
     return 0;
 }
 
 int File::create(IoContext* io, const std::string& nativePath, bool replace) {
     close();
-    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+    // A replaced file is cut once it is known, so that the cut is counted as a write.
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? 0 : O_EXCL);
     int fd = ::open(nativePath.c_str(), flags, 0666);
     if (fd < 0) return (errno == EEXIST) ? int(r4noCreate) : int(e4create);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return e4create;
+    }
+    WriteCount* count = writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    if (replace && st.st_size != 0) {
+        CountedWrite counted(count);
+        if (::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return e4create;
+        }
+    }
     m_fd = fd;
     m_readOnly = false;
     m_path = nativePath;
     m_io = io;
+    m_count = count;
     return 0;
 }
 
 void File::close() {
+    journalSlot = {};
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_count = nullptr;
 }
 
 int File::readSome(uint64_t offset, void* buf, size_t len, size_t& got) const {
+    if (m_io && m_io->journal) {
+        int rc = 0;
+        if (m_io->journal->readStaged(*this, offset, buf, len, got, rc)) return rc;
+    }
+    return readDisk(offset, buf, len, got);
+}
+
+int File::readDisk(uint64_t offset, void* buf, size_t len, size_t& got) const {
     got = 0;
     auto* p = static_cast<char*>(buf);
     while (got < len) {
@@ -127,30 +176,25 @@ int File::read(uint64_t offset, void* buf, size_t len) const {
 
 int File::write(uint64_t offset, const void* buf, size_t len) {
     if (m_fd < 0 || m_readOnly) return e4write;
-    // A transaction's write syncs its journal first, and either may stall on a busy disk.
-    std::optional<WorkScope> work;
-    if (m_io && m_io->journal) {
-        work.emplace(m_io);
-        int rc = m_io->journal->beforeWrite(*this, offset, len);
-        if (rc != 0) return rc;
-    }
-    int rc = writeUnjournaled(offset, buf, len);
-    work.reset();
-    if (rc == 0 && m_io && m_io->journal) crashPoint("data.write");
-    return rc;
+    if (m_io && m_io->journal) return m_io->journal->stageWrite(*this, offset, buf, len);
+    return writeUnjournaled(offset, buf, len);
 }
 
 int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
     if (m_fd < 0 || m_readOnly) return e4write;
+    if (m_io && m_io->journal) m_io->journal->noteDirectWrite(*this, offset, buf, len);
     const auto* p = static_cast<const char*>(buf);
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = ::pwrite(m_fd, p + done, len - done, off_t(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return e4write;
+    {
+        CountedWrite counted(m_count);
+        size_t done = 0;
+        while (done < len) {
+            ssize_t n = ::pwrite(m_fd, p + done, len - done, off_t(offset + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return e4write;
+            }
+            done += size_t(n);
         }
-        done += size_t(n);
     }
     crashPoint("write");
     return 0;
@@ -158,11 +202,8 @@ int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
 
 int File::truncate(uint64_t size) {
     if (m_fd < 0 || m_readOnly) return e4write;
-    if (m_io && m_io->journal) {
-        WorkScope work(m_io);
-        int rc = m_io->journal->beforeTruncate(*this, size);
-        if (rc != 0) return rc;
-    }
+    if (m_io && m_io->journal) return m_io->journal->stageTruncate(*this, size);
+    CountedWrite counted(m_count);
     while (::ftruncate(m_fd, off_t(size)) != 0) {
         if (errno != EINTR) return e4write;
     }
@@ -172,10 +213,18 @@ int File::truncate(uint64_t size) {
 int File::sync() {
     if (m_fd < 0) return e4write;
     WorkScope work(m_io);
-    return ::fdatasync(m_fd) == 0 ? 0 : e4write;
+    return syncFd(m_fd, m_path, true);
 }
 
 int64_t File::size() const {
+    if (m_io && m_io->journal) {
+        int64_t staged = -1;
+        if (m_io->journal->stagedSize(*this, staged)) return staged;
+    }
+    return diskSize();
+}
+
+int64_t File::diskSize() const {
     struct stat st {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0) return -1;
     return int64_t(st.st_size);

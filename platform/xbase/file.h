@@ -1,7 +1,8 @@
 // The engine's one way to touch a file on disk: positioned reads and writes, size, truncate,
-// sync and open-file-description byte-range locks. Every write and truncate is offered to the
-// connection's active transaction journal first, so tables, memo files and index files all
-// roll back together. Nothing above this layer calls pwrite or ftruncate itself.
+// sync and open-file-description byte-range locks. While the connection has a transaction
+// open, every write and truncate goes into the transaction's pages instead (journal.h) and
+// reads and the size see them, so tables, memo files and index files commit and roll back
+// together. Nothing above this layer calls pwrite, ftruncate or fsync itself.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 namespace xbase {
 
 class Journal;
+struct WriteCount;
 
 // Connection-wide state shared by every File of one connection: the journal of the open
 // transaction, or null outside one. The connection owns it; Files only point at it.
@@ -20,7 +22,7 @@ struct IoContext {
     explicit IoContext(Journal* j) : journal(j) {}
 
     Journal* journal = nullptr;
-    // Told as a write that syncs (a journaled write, a truncate, a sync) begins (true) and
+    // Told as a write that syncs (a sync, the commit's writes) begins (true) and
     // ends (false), perhaps from several threads at once: the connection shows those who
     // wait for its tables that its hold is at work (docs/locking.md, section 4).
     std::function<void(bool)> working;
@@ -63,21 +65,30 @@ public:
     int fd() const { return m_fd; }
     const std::string& path() const { return m_path; }
     IoContext* io() const { return m_io; }
+    // The file's counts of this engine's writes in the user's shared table, or null
+    // (change_watch.h): every write and truncate here is counted in them.
+    WriteCount* writeCount() const { return m_count; }
 
-    // Reads exactly `len` bytes: 0, or e4read (also when the file ends first).
+    // Reads exactly `len` bytes: 0, or e4read (also when the file ends first). In a
+    // transaction, what it wrote reads back from its pages.
     [[nodiscard]] int read(uint64_t offset, void* buf, size_t len) const;
     // Reads up to `len` bytes; `got` receives how many. 0 or e4read.
     [[nodiscard]] int readSome(uint64_t offset, void* buf, size_t len, size_t& got) const;
-    // Writes all bytes after the journal has recorded what they replace. 0, e4write, e4trans.
+    // The same from the disk alone, past any transaction's pages.
+    [[nodiscard]] int readDisk(uint64_t offset, void* buf, size_t len, size_t& got) const;
+    // Writes all bytes; in a transaction into its pages, until the commit. 0, e4write, e4trans.
     [[nodiscard]] int write(uint64_t offset, const void* buf, size_t len);
-    // Bypasses the journal: only for the header bytes that commit and recovery manage
-    // themselves (the incomplete-transaction flag). 0 or e4write.
+    // Straight to the disk, also in a transaction: only for the bytes that other writers
+    // must see at once (the in-use marks of an index) and the header flag that commit and
+    // recovery manage themselves. The transaction's pages keep the same bytes. 0 or e4write.
     [[nodiscard]] int writeUnjournaled(uint64_t offset, const void* buf, size_t len);
-    // Changes the size (journal records the original size first). 0 or e4write.
+    // Changes the size (in a transaction in its pages). 0, e4write or e4trans.
     [[nodiscard]] int truncate(uint64_t size);
     [[nodiscard]] int sync();
-    // Current size from the file system (other processes' appends included), or -1.
+    // Current size (other processes' appends included, a transaction's pages too), or -1.
     int64_t size() const;
+    // The size on disk alone, or -1.
+    int64_t diskSize() const;
 
     // Non-blocking byte-range locks on this open file description. They conflict with every
     // other open of the file, in this process or another, and are released by unlock or
@@ -91,11 +102,14 @@ public:
     [[nodiscard]] int lockWait(uint64_t offset, uint64_t len, uint64_t timeoutMillis,
                                const std::function<uint64_t()>& more = {});
     // The journal's record of this file in the running transaction, kept here so that a
-    // write need not look the file up again (set and read by Journal only).
+    // read or write need not look the file up again (set and read by Journal only): for
+    // `generation`, its entry, or none while the journal still has `known` entries.
     struct JournalSlot {
         uint64_t generation = 0;
         void* entry = nullptr;
-    } journalSlot;
+        size_t known = 0;
+    };
+    mutable JournalSlot journalSlot;
     [[nodiscard]] int unlock(uint64_t offset, uint64_t len);
     // 1 when the range could be locked exclusively now (no other holder), 0 if not.
     int lockable(uint64_t offset, uint64_t len) const;
@@ -107,15 +121,24 @@ private:
     bool m_readOnly = false;
     std::string m_path;
     IoContext* m_io = nullptr;
+    WriteCount* m_count = nullptr;
 };
 
+// Syncs a folder, so that the names in it last. 0 or e4write.
+[[nodiscard]] int syncDirectory(const std::string& nativePath);
+
+// Sync hook for the tests: when set, called as each sync of a file or folder begins (false)
+// and once it has returned (true), from whichever thread runs it.
+using SyncHook = void (*)(const std::string& nativePath, bool done);
+void setSyncHook(SyncHook hook);
+
 // Write hook for the crash tests: when set, called with the name of each step that the
-// journal and commit code pass ("journal.write", "data.write", "commit.synced",
-// "commit.unlinked", "rollback.half", "index.write" after each run of index blocks written
-// in a transaction, "journal.created" before a new journal is locked, "journal.staged" once
-// it is locked and whole but not yet named, "recovery.opened"
-// when recovery has opened a journal it has not locked yet) and after every write
-// ("write"); a test's child process kills itself in it, or a test runs a rival step there.
+// commit and recovery pass (the commit's in journal.h: "journal.created", "journal.staged",
+// "journal.flagged", "journal.write", "data.write" and "index.write" after each run written
+// to a table or memo file / an index file, "commit.synced", "commit.unlinked"; and
+// "rollback.half", "recovery.opened" when recovery has opened a journal it has not locked
+// yet) and after every write to a disk ("write"); a test's child process kills itself in
+// it, or a test runs a rival step there.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
 void crashPoint(const char* step);

@@ -102,9 +102,6 @@ public:
     virtual void onReload() = 0;
     // Writes changes kept back while the table was held (d4flush, commit). 0 or an error.
     virtual int flush() = 0;
-    // Inside a transaction, before the commit writes: the before-images of what flush will
-    // overwrite go into the journal without syncing it. 0 or an error.
-    virtual int imageKept() { return 0; }
     // The connection took (true) or gave up (false) the whole table: while it holds it, an
     // index file may keep its changes back and skip its per-call locks. Giving up writes
     // what was kept back; 0 or an error (the changes are then kept for the next try).

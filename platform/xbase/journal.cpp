@@ -12,6 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <cctype>
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
@@ -25,9 +27,12 @@ namespace xbase {
 
 struct Journal::Entry {
     uint32_t index = 0;
-    uint64_t originalSize = 0;
     std::string absPath;
-    std::map<uint64_t, uint64_t> captured;  // start -> end of ranges already imaged
+    uint64_t dev = 0, ino = 0;
+    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, never touching
+    uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
+    uint64_t floorSize = 0;                // the size the last truncate set
+    std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
 };
 
 namespace {
@@ -107,13 +112,6 @@ std::string absoluteNormal(const std::string& p) {
 
 std::string dirOf(const std::string& absPath) { return fs::path(absPath).parent_path().string(); }
 
-int syncDir(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return e4write;
-    int rc = ::fsync(fd);
-    ::close(fd);
-    return rc == 0 ? 0 : e4write;
-}
 
 bool isJournalName(const char* name) {
     size_t n = std::strlen(name);
@@ -187,7 +185,6 @@ int createJournalFile(const std::string& path, const std::string& headerPayload,
         }
         size = 0;
         rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
-        if (rc == 0) rc = f.sync();
         if (rc == 0) crashPoint("journal.staged");
         if (rc == 0 && ::rename(staging.c_str(), path.c_str()) != 0) rc = e4trans;
         if (rc != 0) {
@@ -195,7 +192,7 @@ int createJournalFile(const std::string& path, const std::string& headerPayload,
             f.close();
             return e4trans;
         }
-        return syncDir(dirOf(path)) == 0 ? 0 : e4trans;
+        return 0;
     }
     return e4trans;
 }
@@ -290,7 +287,7 @@ int applyMaster(File& master, const std::string& masterPath) {
         if (t.file.sync() != 0) return e4recover;
     }
     if (::unlink(masterPath.c_str()) != 0 && errno != ENOENT) return e4recover;
-    syncDir(dir);
+    (void)syncDirectory(dir);
     std::string name = std::string(kPrefix) + h.id + kSuffix;
     for (auto& [index, t] : targets) {
         std::string childDir = dirOf(t.path);
@@ -300,107 +297,6 @@ int applyMaster(File& master, const std::string& masterPath) {
 }
 
 }  // namespace
-
-namespace {
-std::atomic<uint64_t> g_generations{0};
-}
-
-Journal::Journal() : m_id(newId()), m_generation(++g_generations) {}
-
-Journal::~Journal() {
-    if (m_master) (void)rollback();
-}
-
-bool Journal::touches(const File& file) const {
-    struct stat st {};
-    if (fstat(file.fd(), &st) != 0) return false;
-    return m_files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) != 0;
-}
-
-std::vector<std::string> Journal::paths() const {
-    std::vector<std::string> out;
-    for (const Entry* e : m_order) out.push_back(e->absPath);
-    return out;
-}
-
-int Journal::ensureMaster(const std::string& dir) {
-    if (m_master) return 0;
-    m_masterDir = dir;
-    m_master = std::make_unique<File>();
-    std::string payload = std::string(kMagic) + "M" + m_id;
-    std::string path = (fs::path(dir) / (std::string(kPrefix) + m_id + kSuffix)).string();
-    int rc = createJournalFile(path, payload, *m_master, m_masterSize);
-    if (rc != 0) {
-        m_master.reset();
-        ::unlink(path.c_str());
-        return rc;
-    }
-    return 0;
-}
-
-int Journal::appendRecord(uint8_t type, const std::string& payload) {
-    int rc = writeAll(*m_master, m_masterSize, encodeRecord(type, payload));
-    if (rc != 0) return e4trans;
-    m_dirty = true;
-    return 0;
-}
-
-int Journal::syncJournal() {
-    if (!m_dirty) return 0;
-    if (m_master->sync() != 0) return e4trans;
-    m_dirty = false;
-    crashPoint("journal.write");
-    return 0;
-}
-
-int Journal::registerFile(File& file, Entry*& out) {
-    if (file.journalSlot.generation == m_generation) {
-        out = static_cast<Entry*>(file.journalSlot.entry);
-        return 0;
-    }
-    struct stat st {};
-    if (fstat(file.fd(), &st) != 0) return e4trans;
-    auto key = std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
-    auto it = m_files.find(key);
-    if (it != m_files.end()) {
-        out = it->second.get();
-        file.journalSlot = {m_generation, out};
-        return 0;
-    }
-    std::string abs = absoluteNormal(file.path());
-    std::string dir = dirOf(abs);
-    int rc = ensureMaster(dir);
-    if (rc != 0) return rc;
-    if (dir != m_masterDir && !m_children.count(dir)) {
-        auto child = std::make_unique<File>();
-        std::string rel = fs::path(m_masterDir + "/" + std::string(kPrefix) + m_id + kSuffix)
-                              .lexically_relative(dir)
-                              .string();
-        std::string path = (fs::path(dir) / (std::string(kPrefix) + m_id + kSuffix)).string();
-        uint64_t size = 0;
-        rc = createJournalFile(path, std::string(kMagic) + "C" + m_id + rel, *child, size);
-        if (rc != 0) {
-            ::unlink(path.c_str());
-            return rc;
-        }
-        m_children[dir] = std::move(child);
-    }
-    auto e = std::make_unique<Entry>();
-    e->index = uint32_t(m_order.size());
-    e->originalSize = uint64_t(st.st_size);
-    e->absPath = abs;
-    std::string payload;
-    putLE(payload, e->index, 4);
-    putLE(payload, e->originalSize, 8);
-    payload += fs::path(abs).lexically_relative(m_masterDir).string();
-    rc = appendRecord(kRecFile, payload);
-    if (rc != 0) return rc;
-    m_order.push_back(e.get());
-    file.journalSlot = {m_generation, e.get()};
-    out = e.get();
-    m_files[key] = std::move(e);
-    return 0;
-}
 
 namespace {
 // Parts of [from, to) not yet in `captured`, which is then extended to cover them.
@@ -443,66 +339,360 @@ std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint
 }
 }  // namespace
 
-int Journal::beforeWrite(File& file, uint64_t offset, size_t len, bool sync) {
-    Entry* e = nullptr;
-    int rc = registerFile(file, e);
-    if (rc != 0) return rc;
-    uint64_t end = std::min<uint64_t>(offset + len, e->originalSize);
-    for (auto [a, b] : takeUncovered(e->captured, offset, end)) {
-        for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
-            size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
-            std::string payload;
-            putLE(payload, e->index, 4);
-            putLE(payload, pos, 8);
-            size_t at = payload.size();
-            payload.resize(at + n);
-            size_t got = 0;
-            if (file.readSome(pos, payload.data() + at, n, got) != 0) return e4trans;
-            payload.resize(at + got);  // the file may be shorter than it was (a truncate)
-            rc = appendRecord(kRecImage, payload);
-            if (rc != 0) return rc;
+namespace {
+std::atomic<uint64_t> g_generations{0};
+
+// Puts [off, off + len) into `pages`, which stay disjoint and never touch: a write inside
+// or just after one page changes it in place, any other joins the pages it meets.
+void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* p, size_t len) {
+    const uint64_t end = off + len;
+    auto it = pages.upper_bound(off);
+    if (it != pages.begin()) {
+        auto prev = std::prev(it);
+        const uint64_t prevEnd = prev->first + prev->second.size();
+        if (prevEnd >= off && (it == pages.end() || it->first > end)) {
+            std::string& b = prev->second;
+            const size_t at = size_t(off - prev->first);
+            if (end > prevEnd) b.resize(size_t(end - prev->first));
+            std::memcpy(b.data() + at, p, len);
+            return;
         }
+        if (prevEnd >= off) it = prev;
     }
-    return sync ? syncJournal() : 0;
+    // [first, last) are the pages that overlap or touch the write.
+    auto first = it;
+    uint64_t from = off, to = end;
+    while (it != pages.end() && it->first <= end) {
+        from = std::min(from, it->first);
+        to = std::max(to, it->first + it->second.size());
+        ++it;
+    }
+    std::string joined(size_t(to - from), '\0');
+    for (auto k = first; k != it; ++k) std::memcpy(joined.data() + (k->first - from), k->second.data(), k->second.size());
+    std::memcpy(joined.data() + (off - from), p, len);
+    pages.erase(first, it);
+    pages.emplace(from, std::move(joined));
 }
 
-int Journal::beforeTruncate(File& file, uint64_t newSize) {
-    Entry* e = nullptr;
-    int rc = registerFile(file, e);
-    if (rc != 0) return rc;
-    int64_t now = file.size();
-    if (now > int64_t(newSize)) return beforeWrite(file, newSize, size_t(uint64_t(now) - newSize));
-    return syncJournal();
+void cutPages(std::map<uint64_t, std::string>& pages, uint64_t size) {
+    auto it = pages.lower_bound(size);
+    pages.erase(it, pages.end());
+    if (!pages.empty()) {
+        auto last = std::prev(pages.end());
+        if (last->first + last->second.size() > size) last->second.resize(size_t(size - last->first));
+    }
 }
 
-// All at once: the disk takes the files' syncs together in about the time of one, while one
-// after another costs a wait each, and the commit holds its tables' locks meanwhile.
-int Journal::syncAll() {
-    std::vector<std::unique_ptr<File>> files;
-    for (const Entry* e : m_order) {
-        files.push_back(std::make_unique<File>());
-        if (files.back()->open(nullptr, e->absPath, true) != 0) return e4write;
-    }
-    std::vector<int> results(files.size(), 0);
+// Index files get their own crash step, so tests can kill a commit inside its index writes.
+bool isIndexPath(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".mdx";
+}
+
+// Runs every step of one sync round at once and returns once all have ended: the disk takes
+// the syncs together in about the time of one, while one after another costs a wait each,
+// and the commit holds its tables' locks meanwhile. 0, or the first failure.
+int runRound(const std::vector<std::function<int()>>& steps) {
+    std::vector<int> results(steps.size(), 0);
     std::vector<std::thread> helpers;
     try {
-        for (size_t i = 1; i < files.size(); ++i) helpers.emplace_back([&files, &results, i] { results[i] = files[i]->sync(); });
+        for (size_t i = 1; i < steps.size(); ++i) helpers.emplace_back([&steps, &results, i] { results[i] = steps[i](); });
     } catch (const std::system_error&) {
-        // No thread to be had: the rest are synced here.
+        // No thread to be had: the rest run here.
     }
-    for (size_t i = helpers.size() + 1; i < files.size(); ++i) results[i] = files[i]->sync();
-    if (!files.empty()) results[0] = files[0]->sync();
+    for (size_t i = helpers.size() + 1; i < steps.size(); ++i) results[i] = steps[i]();
+    if (!steps.empty()) results[0] = steps[0]();
     for (std::thread& t : helpers) t.join();
     for (int rc : results)
-        if (rc != 0) return e4write;
+        if (rc != 0) return rc;
+    return 0;
+}
+}  // namespace
+
+Journal::Journal() : m_id(newId()), m_generation(++g_generations) {}
+
+Journal::~Journal() {
+    if (m_master) (void)rollback();
+}
+
+bool Journal::touches(const File& file) const {
+    struct stat st {};
+    if (fstat(file.fd(), &st) != 0) return false;
+    return m_files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) != 0;
+}
+
+int Journal::registerFile(const File& file, bool create, Entry*& out) {
+    File::JournalSlot& slot = file.journalSlot;
+    if (slot.generation == m_generation && (slot.entry || (!create && slot.known == m_order.size()))) {
+        out = static_cast<Entry*>(slot.entry);
+        return 0;
+    }
+    out = nullptr;
+    struct stat st {};
+    if (fstat(file.fd(), &st) != 0) return e4trans;
+    auto key = std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    auto it = m_files.find(key);
+    if (it != m_files.end()) {
+        out = it->second.get();
+    } else if (create) {
+        auto e = std::make_unique<Entry>();
+        e->index = uint32_t(m_order.size());
+        e->absPath = absoluteNormal(file.path());
+        e->dev = key.first;
+        e->ino = key.second;
+        out = e.get();
+        m_order.push_back(out);
+        m_files[key] = std::move(e);
+    }
+    slot.generation = m_generation;
+    slot.entry = out;
+    slot.known = m_order.size();
+    return 0;
+}
+
+Journal::Entry* Journal::findEntry(const File& file) {
+    Entry* e = nullptr;
+    (void)registerFile(file, false, e);
+    return e;
+}
+
+int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len) {
+    if (len == 0) return 0;
+    Entry* e = nullptr;
+    if (registerFile(file, true, e) != 0) return e4trans;
+    putPages(e->pages, offset, static_cast<const char*>(buf), len);
+    return 0;
+}
+
+int Journal::stageTruncate(File& file, uint64_t newSize) {
+    Entry* e = nullptr;
+    if (registerFile(file, true, e) != 0) return e4trans;
+    cutPages(e->pages, newSize);
+    e->early.erase(e->early.lower_bound(newSize), e->early.end());
+    e->diskLimit = std::min(e->diskLimit, newSize);
+    e->floorSize = newSize;
+    return 0;
+}
+
+int Journal::markEarly(File& file, uint64_t offset, size_t len) {
+    Entry* e = nullptr;
+    if (registerFile(file, true, e) != 0) return e4trans;
+    uint64_t& end = e->early[offset];
+    end = std::max(end, offset + len);
+    return 0;
+}
+
+void Journal::noteDirectWrite(const File& file, uint64_t offset, const void* buf, size_t len) {
+    Entry* e = findEntry(file);
+    if (!e) return;
+    const uint64_t end = offset + len;
+    auto it = e->pages.upper_bound(offset);
+    if (it != e->pages.begin()) --it;
+    for (; it != e->pages.end() && it->first < end; ++it) {
+        const uint64_t a = std::max(offset, it->first), b = std::min(end, it->first + it->second.size());
+        if (a < b) std::memcpy(it->second.data() + (a - it->first), static_cast<const char*>(buf) + (a - offset), b - a);
+    }
+}
+
+
+namespace {
+uint64_t stagedSizeOf(const Journal::Entry& e, int64_t disk) {
+    uint64_t size = std::min<uint64_t>(uint64_t(std::max<int64_t>(disk, 0)), e.diskLimit);
+    size = std::max(size, e.floorSize);
+    if (!e.pages.empty()) {
+        const auto& last = *e.pages.rbegin();
+        size = std::max<uint64_t>(size, last.first + last.second.size());
+    }
+    return size;
+}
+}  // namespace
+
+int Journal::stagedSize(const File& file, int64_t& size) {
+    Entry* e = findEntry(file);
+    if (!e) return 0;
+    int64_t disk = file.diskSize();
+    if (disk < 0) {
+        size = -1;
+        return 1;
+    }
+    size = int64_t(stagedSizeOf(*e, disk));
+    return 1;
+}
+
+int Journal::readStaged(const File& file, uint64_t offset, void* buf, size_t len, size_t& got, int& rc) {
+    Entry* e = findEntry(file);
+    if (!e) return 0;
+    rc = 0;
+    got = 0;
+    auto* p = static_cast<char*>(buf);
+    const uint64_t end = offset + len;
+    uint64_t pos = offset;
+    int64_t logical = -1;
+    while (pos < end) {
+        auto it = e->pages.upper_bound(pos);
+        if (it != e->pages.begin()) {
+            auto prev = std::prev(it);
+            const uint64_t prevEnd = prev->first + prev->second.size();
+            if (prevEnd > pos) {
+                const size_t n = size_t(std::min(end, prevEnd) - pos);
+                std::memcpy(p + got, prev->second.data() + (pos - prev->first), n);
+                pos += n;
+                got += n;
+                continue;
+            }
+        }
+        const uint64_t stop = std::min(end, it == e->pages.end() ? UINT64_MAX : it->first);
+        if (pos < e->diskLimit) {
+            const size_t want = size_t(std::min(stop, e->diskLimit) - pos);
+            size_t n = 0;
+            if ((rc = file.readDisk(pos, p + got, want, n)) != 0) return 1;
+            pos += n;
+            got += n;
+            if (n == want) continue;
+        }
+        // Past what the disk holds: a hole up to the staged size reads as zeros.
+        if (logical < 0) {
+            int64_t disk = file.diskSize();
+            if (disk < 0) {
+                rc = e4read;
+                return 1;
+            }
+            logical = int64_t(stagedSizeOf(*e, disk));
+        }
+        if (pos >= uint64_t(logical)) break;
+        const size_t z = size_t(std::min(stop, uint64_t(logical)) - pos);
+        std::memset(p + got, 0, z);
+        pos += z;
+        got += z;
+    }
+    return 1;
+}
+
+int Journal::appendRecord(uint8_t type, const std::string& payload) {
+    return writeAll(*m_master, m_masterSize, encodeRecord(type, payload)) == 0 ? 0 : e4trans;
+}
+
+int Journal::makeJournals() {
+    const std::string dir = dirOf(m_order.front()->absPath);
+    const std::string name = std::string(kPrefix) + m_id + kSuffix;
+    m_masterDir = dir;
+    m_master = std::make_unique<File>();
+    std::string path = (fs::path(dir) / name).string();
+    if (createJournalFile(path, std::string(kMagic) + "M" + m_id, *m_master, m_masterSize) != 0) {
+        m_master.reset();
+        return e4trans;
+    }
+    for (const Entry* e : m_order) {
+        const std::string childDir = dirOf(e->absPath);
+        if (childDir == m_masterDir || m_children.count(childDir)) continue;
+        auto child = std::make_unique<File>();
+        std::string rel = fs::path(m_masterDir + "/" + name).lexically_relative(childDir).string();
+        std::string childPath = (fs::path(childDir) / name).string();
+        uint64_t size = 0;
+        if (createJournalFile(childPath, std::string(kMagic) + "C" + m_id + rel, *child, size) != 0) return e4trans;
+        m_children[childDir] = std::move(child);
+    }
+    return 0;
+}
+
+// The file's record and the before-image of every byte the commit will overwrite or cut
+// off, read from the file as it stands (invariant 3). Growth needs no image.
+int Journal::imageEntry(const Entry& e, const File& disk) {
+    const int64_t size = disk.size();
+    if (size < 0) return e4trans;
+    const uint64_t original = uint64_t(size);
+    std::string payload;
+    putLE(payload, e.index, 4);
+    putLE(payload, original, 8);
+    payload += fs::path(e.absPath).lexically_relative(m_masterDir).string();
+    if (int rc = appendRecord(kRecFile, payload); rc != 0) return rc;
+    std::map<uint64_t, uint64_t> ranges;
+    for (const auto& [at, bytes] : e.pages) (void)takeUncovered(ranges, at, std::min(original, at + bytes.size()));
+    for (const auto& [from, to] : e.early) (void)takeUncovered(ranges, from, std::min(original, to));
+    if (e.diskLimit < original) (void)takeUncovered(ranges, e.diskLimit, original);
+    for (const auto& [a, b] : ranges) {
+        for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
+            const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
+            std::string image;
+            putLE(image, e.index, 4);
+            putLE(image, pos, 8);
+            const size_t at = image.size();
+            image.resize(at + n);
+            size_t got = 0;
+            if (disk.readSome(pos, image.data() + at, n, got) != 0) return e4trans;
+            image.resize(at + got);
+            if (int rc = appendRecord(kRecImage, image); rc != 0) return rc;
+        }
+    }
+    return 0;
+}
+
+// The staged state onto the file: the cut first, then the pages, then the size.
+int Journal::writeEntry(Entry& e, File& disk) {
+    const int64_t now = disk.size();
+    if (now < 0) return e4write;
+    const uint64_t want = stagedSizeOf(e, now);
+    if (e.diskLimit < uint64_t(now) && disk.truncate(e.diskLimit) != 0) return e4write;
+    const char* step = isIndexPath(e.absPath) ? "index.write" : "data.write";
+    for (const auto& [at, bytes] : e.pages) {
+        if (disk.write(at, bytes.data(), bytes.size()) != 0) return e4write;
+        crashPoint(step);
+    }
+    if (disk.size() != int64_t(want) && disk.truncate(want) != 0) return e4write;
     return 0;
 }
 
 int Journal::commit() {
-    if (!m_master) return 0;
+    if (m_order.empty()) {
+        finish();
+        return 0;
+    }
+    // The files afresh, with no journal: the transaction's own handles may be read-only
+    // or closed by now. Each must still be the file that was written.
+    std::vector<std::unique_ptr<File>> disks;
+    for (const Entry* e : m_order) {
+        auto f = std::make_unique<File>();
+        struct stat st {};
+        if (f->open(nullptr, e->absPath, false) != 0 || fstat(f->fd(), &st) != 0 || uint64_t(st.st_dev) != e->dev ||
+            uint64_t(st.st_ino) != e->ino)
+            return e4write;
+        disks.push_back(std::move(f));
+    }
+    if (int rc = makeJournals(); rc != 0) return rc;
+    for (size_t i = 0; i < m_order.size(); ++i)
+        if (int rc = imageEntry(*m_order[i], *disks[i]); rc != 0) return rc;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        for (const auto& [from, to] : m_order[i]->early) {
+            std::string bytes(size_t(to - from), '\0');
+            size_t got = 0;
+            int rc = 0;
+            if (readStaged(*disks[i], from, bytes.data(), bytes.size(), got, rc) == 0 || rc != 0) return e4write;
+            if (disks[i]->write(from, bytes.data(), got) != 0) return e4write;
+        }
+    }
+    crashPoint("journal.flagged");
+    std::vector<std::function<int()>> round{[this] { return m_master->sync(); },
+                                            [this] { return syncDirectory(m_masterDir); }};
+    for (auto& [dir, child] : m_children) {
+        File* c = child.get();
+        const std::string d = dir;
+        round.push_back([c] { return c->sync(); });
+        round.push_back([d] { return syncDirectory(d); });
+    }
+    if (runRound(round) != 0) return e4trans;
+    crashPoint("journal.write");
+    round.clear();
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        if (writeEntry(*m_order[i], *disks[i]) != 0) return e4write;
+        File* f = disks[i].get();
+        round.push_back([f] { return f->sync(); });
+    }
+    if (runRound(round) != 0) return e4write;
+    crashPoint("commit.synced");
     std::string path = (fs::path(m_masterDir) / (std::string(kPrefix) + m_id + kSuffix)).string();
     if (::unlink(path.c_str()) != 0) return e4write;
-    syncDir(m_masterDir);
+    (void)syncDirectory(m_masterDir);
     crashPoint("commit.unlinked");
     finish();
     return 0;
@@ -516,7 +706,6 @@ void Journal::finish() {
     m_files.clear();
     m_order.clear();
     m_masterSize = 0;
-    m_dirty = false;
     m_generation = ++g_generations;  // every File's slot of this transaction goes stale
 }
 

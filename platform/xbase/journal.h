@@ -1,34 +1,59 @@
-// The rollback journal of a transaction: before-images of every byte range a transaction
-// overwrites and the original size of every file it writes, kept in files beside the data,
-// so that code4tranRollback, or the next process after a crash, puts every file back.
+// The rollback journal of a transaction. A transaction's writes of table records, index
+// blocks and memo blocks are held in its own pages until the commit; reads through the
+// transaction's files see them, other connections see the files as they were. The commit
+// writes the before-image of every byte range it is about to overwrite, and the size of
+// every file it writes, to journal files beside the data, syncs them once, and only then
+// writes the pages; code4tranRollback before the commit only drops the pages, and the next
+// process after a crash in the commit puts every file back from the journal.
 //
 // Design note.
 //   States of a connection: idle -> active (code4tranStart) -> idle (commit or rollback).
-//   The journal files exist only while a transaction has written something:
+//   Journal files exist only while a commit runs (or after a crash in one):
 //     master  <dir of the first file written>/xbase_<id>.xbj  the before-images of all files
 //     child   <every other dir written>/xbase_<id>.xbj        names the master (relative)
+//   The commit, in sync rounds (every sync of a round runs at once, and a round begins
+//   only once every sync of the one before has returned):
+//     make the journals ("journal.created", "journal.staged"), image every file into the
+//     master, put the early ranges down ("journal.flagged");
+//     round 1: the journals and their folders ("journal.write");
+//     round 2: the pages are written ("data.write" / "index.write" after each run), then
+//       every written file is synced ("commit.synced");
+//     round 3: the master is unlinked, the commit point; round 4: its folder
+//       ("commit.unlinked"); then the children are unlinked.
 //   Invariants:
-//   1. No data byte is overwritten before its before-image and its file's original size are
-//      in the master journal and the journal has been synced (beforeWrite / beforeTruncate).
-//   2. The owner holds an exclusive lock on byte 0 of the master and of each child for the
-//      whole transaction; a journal whose lock can be taken and which still has its name
-//      belongs to a dead process. A journal is made as "<name>.new", locked and its header
-//      synced, and only then renamed; the owner removes the name before it lets the lock go
-//      (commit, rollback), so a recovery that opened it just before can tell it is finished.
-//      A "<name>.new" whose lock can be taken while it still has its name is a dead writer's
-//      and recovery removes it; a writer that loses its scratch file that way in the instant
-//      before its lock makes it again.
-//   3. Commit: every written file is synced (all at once, every sync ended before the next
-//      step), then the master is unlinked (the commit point: afterwards the changes stand),
-//      then the children are unlinked.
-//   4. Rollback (by the owner or by recovery): images are written back, files truncated to
-//      their original sizes and synced, then the master is unlinked, then the children.
+//   1. No data byte reaches a file before its before-image and its file's original size are
+//      in the master journal and round 1 has synced the journal and its folder; the only
+//      exception are the early ranges (invariant 5), which recovery needs to see and which
+//      mean nothing without a journal. So a kill before round 2 leaves every file as it
+//      was, whatever state the journal is in.
+//   2. The owner holds an exclusive lock on byte 0 of the master and of each child from
+//      before it has its name until after its name is gone; a journal whose lock can be
+//      taken and which still has its name belongs to a dead process. A journal is made as
+//      "<name>.new", locked and its header written, and only then renamed; the owner
+//      removes the name before it lets the lock go (commit, rollback), so a recovery that
+//      opened it just before can tell it is finished. A "<name>.new" whose lock can be
+//      taken while it still has its name is a dead writer's and recovery removes it; a
+//      writer that loses its scratch file that way in the instant before its lock makes
+//      it again.
+//   3. The images are of the files as they stand at the commit, under the transaction's
+//      locks: nobody else writes what it wrote meanwhile. A torn or missing tail of the
+//      journal after a kill or power loss before round 1 ended holds images equal to the
+//      files (invariant 1), so rolling it back changes nothing.
+//   4. The commit point is the master's unlink after round 2: before it, recovery restores
+//      every image and cuts every file to its original size; after it, the changes stand.
 //      A child whose master is gone is left over from a commit and is simply removed.
-//   5. The table code sets header byte 14 of each table while a transaction has written to
-//      it (the before-image keeps 0, so a rollback clears it); commit clears it after the
+//      Rollback after a failed commit (by the owner or by recovery) writes the images
+//      back, cuts the files, syncs them, then unlinks the master, then the children.
+//   5. Early ranges: the table code marks header byte 14 of each table it writes (its
+//      incomplete-transaction flag). The commit writes those bytes as soon as the master
+//      has its name and before any other data, so a process that takes a lock of the table
+//      while the commit runs, or after it died, recovers first; their before-image is 0,
+//      so a rollback clears them. A flag left by a power loss without its journal finds no
+//      live journal and is cleared by the next reader. Commit clears the flag after the
 //      commit point unless another journal lies in the table's folder (another process's
-//      transaction, live or dead, which then clears or recovers it). A process that finds the flag set, or opens a folder for the first
-//      time, runs recoverDirectory before it reads the table.
+//      transaction, live or dead, which then clears or recovers it). A process that finds
+//      the flag set, or opens a folder for the first time, runs recoverDirectory before it
+//      reads the table.
 //   Journal records: type byte, payload length (u32), payload, CRC-32 of the three. A torn
 //   record at the tail is ignored: its data write cannot have happened (invariant 1).
 #pragma once
@@ -50,23 +75,29 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Called by File before bytes [offset, offset + len) are overwritten / the size changes.
-    // sync false: the images are synced by the next call that syncs (a batch of writes
-    // images everything first, then syncs once before the first data write).
-    [[nodiscard]] int beforeWrite(File& file, uint64_t offset, size_t len, bool sync = true);
-    [[nodiscard]] int beforeTruncate(File& file, uint64_t newSize);
+    // The transaction's writes, called by File: held in pages until the commit.
+    [[nodiscard]] int stageWrite(File& file, uint64_t offset, const void* buf, size_t len);
+    [[nodiscard]] int stageTruncate(File& file, uint64_t newSize);
+    // The staged bytes of [offset, offset + len) go down at the commit as soon as the master
+    // has its name, before any other data (invariant 5).
+    [[nodiscard]] int markEarly(File& file, uint64_t offset, size_t len);
+    // A write past the pages (File::writeUnjournaled) keeps the staged copy of those bytes.
+    void noteDirectWrite(const File& file, uint64_t offset, const void* buf, size_t len);
+    // Reads and size of `file` as the transaction sees it: 1 when it has staged writes (the
+    // answer is then in `got` / `size`), 0 when the file on disk is the answer.
+    int readStaged(const File& file, uint64_t offset, void* buf, size_t len, size_t& got, int& rc);
+    int stagedSize(const File& file, int64_t& size);
 
     // True once anything was written under this journal.
     bool touched() const { return !m_files.empty(); }
     // 1 when `file` (same inode) has been written under this journal.
     bool touches(const File& file) const;
-    // Native paths of the files written so far.
-    std::vector<std::string> paths() const;
 
-    // Commit steps 3 above; 0 or e4write (nothing is undone then: the caller rolls back).
-    [[nodiscard]] int syncAll();
+    // The commit (design note above); 0 or e4write / e4trans, in which case the caller rolls
+    // back (with whatever the journal holds by then).
     [[nodiscard]] int commit();
-    // Rollback step 4; 0 or e4rollback.
+    // Drops the pages, and puts the files back from the journal when a commit had begun
+    // (invariant 4); 0 or e4rollback.
     [[nodiscard]] int rollback();
 
     // Rolls back every journal in `dir` whose owner is gone. Returns 0, or e4recover when
@@ -80,17 +111,18 @@ public:
     struct Entry;
 
 private:
-    int ensureMaster(const std::string& dir);
-    int registerFile(File& file, Entry*& out);
+    int makeJournals();
+    int registerFile(const File& file, bool create, Entry*& out);
+    Entry* findEntry(const File& file);
     int appendRecord(uint8_t type, const std::string& payload);
-    int syncJournal();
+    int imageEntry(const Entry& e, const File& disk);
+    int writeEntry(Entry& e, File& disk);
     void finish();
 
     std::string m_id;
     std::string m_masterDir;
     std::unique_ptr<File> m_master;
     uint64_t m_masterSize = 0;
-    bool m_dirty = false;
     std::map<std::string, std::unique_ptr<File>> m_children;  // dir -> child journal
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Entry>> m_files;  // (dev, ino)
     std::vector<Entry*> m_order;

@@ -291,7 +291,7 @@ int MdxFile::lockRead(bool optimistic) {
             m_optimistic = true;
             return 0;
         }
-        const uint64_t stamp = m_watch.stamp(m_file);
+        const WatchStamp stamp = m_watch.stamp(m_file);
         uint8_t b[4];
         if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
             m_confirmed = stamp;
@@ -397,31 +397,20 @@ int MdxFile::flushDeferred() {
     }
     int rc = 0;
     std::sort(m_dirty.begin(), m_dirty.end());
-    // Neighbouring blocks go out in one write. In a transaction every before-image goes
-    // into the journal first, which is then synced once for all of them.
-    Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
-    for (bool imaging : {true, false}) {
-        if (imaging && !journal) continue;
-        std::vector<uint8_t> run;
-        uint32_t runStart = 0;
-        auto flushRun = [&] {
-            if (run.empty() || rc != 0) {
-                run.clear();
-                return;
-            }
-            uint64_t at = uint64_t(runStart) * kMdxPageSize;
-            rc = imaging ? journal->beforeWrite(m_file, at, run.size(), false) : m_file.write(at, run.data(), run.size());
-            if (rc == 0 && !imaging && journal) crashPoint("index.write");
-            run.clear();
-        };
-        for (uint32_t page : m_dirty) {
-            if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
-            if (run.empty()) runStart = page;
-            const auto& b = m_cache[page].bytes;
-            run.insert(run.end(), b.begin(), b.end());
-        }
-        flushRun();
+    // Neighbouring blocks go out in one write (in a transaction into its pages).
+    std::vector<uint8_t> run;
+    uint32_t runStart = 0;
+    auto flushRun = [&] {
+        if (!run.empty() && rc == 0) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        run.clear();
+    };
+    for (uint32_t page : m_dirty) {
+        if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
+        if (run.empty()) runStart = page;
+        const auto& b = m_cache[page].bytes;
+        run.insert(run.end(), b.begin(), b.end());
     }
+    flushRun();
     if (rc == 0 && m_headerDirty) rc = writeCounter();
     if (rc != 0) {
         invalidate();
@@ -436,22 +425,6 @@ int MdxFile::flushDeferred() {
     if (m_file.io() && m_file.io()->journal) m_held = true;
     else (void)m_file.lock(kLockOffset, 1, false);
     return 0;
-}
-
-int MdxFile::imageDeferred() {
-    Journal* journal = m_file.io() ? m_file.io()->journal : nullptr;
-    if (!journal || (m_dirty.empty() && !m_headerDirty)) return 0;
-    std::sort(m_dirty.begin(), m_dirty.end());
-    int rc = 0;
-    const uint32_t step = kMdxBlockSize / kMdxPageSize;
-    for (size_t i = 0; rc == 0 && i < m_dirty.size();) {
-        size_t j = i + 1;
-        while (j < m_dirty.size() && m_dirty[j] == m_dirty[j - 1] + step) ++j;
-        rc = journal->beforeWrite(m_file, uint64_t(m_dirty[i]) * kMdxPageSize, (j - i) * kMdxBlockSize, false);
-        i = j;
-    }
-    if (rc == 0 && m_headerDirty) rc = journal->beforeWrite(m_file, kHdrPages, 20, false);
-    return rc;
 }
 
 // ---------------------------------------------------------------- in-use marks
@@ -529,7 +502,7 @@ void MdxFile::close() {
     m_marked = false;
     m_file.close();
     m_watch.release();
-    m_confirmed = 0;
+    m_confirmed = {};
     m_cache.clear();
     m_tags.clear();
     m_cacheValid = false;
@@ -539,7 +512,7 @@ void MdxFile::close() {
 
 void MdxFile::invalidate() {
     ++m_generation;
-    m_confirmed = 0;
+    m_confirmed = {};
     m_cache.clear();
     m_dirty.clear();
     m_headerDirty = false;
@@ -609,7 +582,7 @@ int MdxFile::loadAll() {
 }
 
 int MdxFile::refresh() {
-    const uint64_t stamp = m_watch.stamp(m_file);
+    const WatchStamp stamp = m_watch.stamp(m_file);
     uint8_t b[4];
     if (m_file.read(kHdrCounter, b, 4) != 0) return e4index;
     if (m_cache.size() > kMaxCachedBlocks && m_dirty.empty()) {  // only here: no call holds a block
@@ -617,7 +590,7 @@ int MdxFile::refresh() {
         ++m_generation;
     }
     int rc = m_cacheValid && getU32(b) == m_counter ? 0 : loadAll();
-    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : 0;
+    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : WatchStamp{};
     return rc;
 }
 
@@ -649,7 +622,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     ++m_generation;
-    m_confirmed = 0;  // trusted on notices again once the counter is read
+    m_confirmed = {};  // trusted on notices again once the counter is read
     if (deferring()) {
         Block& b = m_cache[page];
         b.bytes.assign(bytes, bytes + kMdxBlockSize);
@@ -677,7 +650,7 @@ int MdxFile::allocBlock(uint32_t& page) {
 
 int MdxFile::bumpCounter() {
     ++m_counter;
-    m_confirmed = 0;
+    m_confirmed = {};
     if (deferring()) {
         m_headerDirty = true;
         return 0;

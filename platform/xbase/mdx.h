@@ -238,9 +238,6 @@ public:
     [[nodiscard]] int beginHold();
     [[nodiscard]] int endHold();
     [[nodiscard]] int flushDeferred();
-    // In a transaction: the before-images of the blocks and header flushDeferred will
-    // write, into the journal without syncing it.
-    [[nodiscard]] int imageDeferred();
 
 private:
     friend class MdxTag;
@@ -280,11 +277,11 @@ private:
                         uint32_t totalPages);
 
     File m_file;
-    // The kernel's notices of writes to the file: while none came since m_confirmed (the
-    // stamp taken before the counter last matched the cache), a FreshLook's read need not
-    // read the counter.
+    // Writes to the file (change_watch.h): while none came since m_confirmed (the stamp
+    // taken before the counter last matched the cache), a FreshLook's read need not read the
+    // counter.
     WatchedFile m_watch;
-    uint64_t m_confirmed = 0;
+    WatchStamp m_confirmed;
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;

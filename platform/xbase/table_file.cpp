@@ -196,7 +196,7 @@ int TableFile::readRecord(long recNo, char* image) {
             m_chunkStamp = m_watch.stamp(m_dbf);
         }
         int rc = 0;
-        if (m_chunkStamp != 0)
+        if (m_chunkStamp)
             if (const char* c = chunkRecord(recNo, rc)) {
                 std::memcpy(image, c, size_t(m_layout.recordLen));
                 return 0;
@@ -220,7 +220,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
     if (recNo > last) return nullptr;
     if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) {
-        const uint64_t stamp = m_chunkStamp;  // still good for what is read after it
+        const WatchStamp stamp = m_chunkStamp;  // still good for what is read after it
         dropChunks();
         m_chunkStamp = stamp;
     }
@@ -251,7 +251,7 @@ void TableFile::updateChunk(long recNo, const char* image) {
 void TableFile::dropChunks() {
     m_chunks.clear();
     m_chunkBytes = 0;
-    m_chunkStamp = 0;
+    m_chunkStamp = {};
 }
 
 int TableFile::readRecord(long recNo, std::string& image) {
@@ -320,14 +320,16 @@ int TableFile::markWritten() {
     if (m_conn.inTransaction() && !m_flagSet) {
         uint8_t one = 1;
         int rc = m_dbf.write(hdr::kTransFlag, &one, 1);
+        if (rc == 0) rc = m_conn.journal()->markEarly(m_dbf, hdr::kTransFlag, 1);
         if (rc != 0) return rc;
         m_flagSet = true;
     }
     return 0;
 }
 
-// The transaction flag goes down at once (a transaction that dies leaves its flag and
-// journal for the others to recover); the date goes down with the records, in writeBehind.
+// The transaction flag goes down first at the commit (a transaction that dies in it leaves
+// its flag and journal for the others to recover); the date goes down with the records,
+// in writeBehind.
 int TableFile::writeRecord(long recNo, const char* image) {
     if (readOnly()) return e4write;
     if (int rc = markWritten(); rc != 0) return rc;
@@ -389,28 +391,10 @@ int TableFile::forEachChangeRun(F&& f) {
     return run.empty() ? 0 : f(runFirst, run);
 }
 
-int TableFile::imageBehind() {
-    Journal* journal = m_dbf.io() ? m_dbf.io()->journal : nullptr;
-    if (!journal || !hasBehind()) return 0;
-    int rc = 0;
-    if (!m_flagSet) rc = journal->beforeWrite(m_dbf, hdr::kTransFlag, 1, false);
-    if (rc == 0 && !m_dateStamped) rc = journal->beforeWrite(m_dbf, hdr::kYear, 3, false);
-    if (rc == 0 && m_count != m_hdrCount) rc = journal->beforeWrite(m_dbf, hdr::kRecCount, 4, false);
-    if (rc == 0)
-        rc = forEachChangeRun([&](long first, const std::string& bytes) {
-            return journal->beforeWrite(m_dbf, m_layout.recordOffset(first), bytes.size(), false);
-        });
-    if (rc == 0 && !m_tail.empty())
-        rc = journal->beforeWrite(m_dbf, m_layout.recordOffset(tailFirst()), m_tail.size() + 1, false);
-    return rc;
-}
-
 int TableFile::writeBehind(bool tailOnly) {
     if (!hasBehind()) return 0;
     dropReadAhead();
-    // Every before-image first: the first write then syncs the journal once for them all.
-    int rc = imageBehind();
-    if (rc == 0) rc = markWritten();
+    int rc = markWritten();
     if (rc == 0) rc = stampDate();
     if (rc != 0) return rc;
     if (tailOnly) return writeTail();

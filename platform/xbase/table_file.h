@@ -78,7 +78,7 @@ public:
         if (trusted()) return;
         m_raCount = 0;
         // Chunks kept in a FreshLook are checked against the change notices at each read.
-        if (!m_chunks.empty() && m_chunkStamp == 0) dropChunks();
+        if (!m_chunks.empty() && !m_chunkStamp) dropChunks();
     }
     // Nobody else can change the records: this connection holds the whole table or opened
     // it with a deny mode. Records read out of order then come from chunks kept in memory.
@@ -98,10 +98,6 @@ public:
     // dropped: the next call writes it again).
     // tailOnly: only the appended records (the count waits), when too many are waiting.
     int writeBehind(bool tailOnly = false);
-    // In a transaction: the before-images of everything writeBehind will overwrite, into
-    // the journal without syncing it (commit images the tables and the indexes first, so
-    // that the first write syncs the journal once for all). 0 or an error.
-    int imageBehind();
     bool hasBehind() const { return m_count != m_hdrCount || !m_changes.empty(); }
     // Sets the record count in the header and cuts the file after the last record.
     int setRecordCount(long count);
@@ -174,9 +170,9 @@ private:
     };
     std::unordered_map<long, Chunk> m_chunks;  // by (record - 1) / m_perChunk
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
-    // first of them was read (0: none, or kept from a hold).
+    // first of them was read (false: none, or kept from a hold).
     WatchedFile m_watch;
-    uint64_t m_chunkStamp = 0;
+    WatchStamp m_chunkStamp;
     size_t m_chunkBytes = 0;
     long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;

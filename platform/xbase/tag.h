@@ -50,7 +50,6 @@ public:
     int onRebuild(RecordSource& records) override;
     void onReload() override { m_file.invalidate(); }
     int flush() override { return m_file.flushDeferred(); }
-    int imageKept() override { return m_file.imageDeferred(); }
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
     int beginWrite() override { return m_file.beginWrite(); }

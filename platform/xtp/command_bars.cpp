@@ -8,6 +8,7 @@
 #include "platform/mfc/ui/resources_internal.h"
 #include "platform/mfc/ui/win_api.h"
 #include "platform/mfc/ui/window_core.h"
+#include "platform/xtp/docking.h"
 #include "platform/xtp/images.h"
 
 #include <algorithm>
@@ -728,6 +729,22 @@ void CXTPCommandBars::SetTheme(XTPPaintTheme paintTheme) {
     RedrawCommandBars();
 }
 
+BOOL CXTPCommandBars::DockCommandBar(CXTPCommandBar* pBar, XTPBarPosition barPosition) {
+    bool ours = false;
+    for (const auto& b : m_bars) ours = ours || b.get() == pBar;
+    DWORD edge = 0;
+    switch (barPosition) {
+        case xtpBarTop: edge = CBRS_ALIGN_TOP; break;
+        case xtpBarBottom: edge = CBRS_ALIGN_BOTTOM; break;
+        case xtpBarLeft: edge = CBRS_ALIGN_LEFT; break;
+        case xtpBarRight: edge = CBRS_ALIGN_RIGHT; break;
+        default: break;
+    }
+    if (!ours || !edge) return FALSE;
+    pBar->m_barPosition = barPosition;
+    return xtp::standBarAt(pBar, edge);
+}
+
 void CXTPCommandBars::UpdateCommandBars() {
     for (auto& b : m_bars) b->OnUpdateCmdUI(m_pSite, TRUE);
 }
@@ -743,6 +760,10 @@ void CXTPCommandBars::RecalcFrameLayout() {
     if (m_pSite && m_pSite->GetSafeHwnd()) m_pSite->RecalcLayout();
 }
 
+CControlBar* CXTPCommandBars::statusBar() const {
+    return m_pSite && m_pSite->GetSafeHwnd() ? m_pSite->GetControlBar(AFX_IDW_STATUS_BAR) : nullptr;
+}
+
 BOOL CXTPCommandBars::SaveBarState(LPCTSTR lpszProfileName) const {
     CWinApp* app = AfxGetApp();
     if (!app || !lpszProfileName || !*lpszProfileName) return FALSE;
@@ -752,7 +773,11 @@ BOOL CXTPCommandBars::SaveBarState(LPCTSTR lpszProfileName) const {
         b->SaveState([&](LPCTSTR key, const CString& value) {
             ok = app->WriteProfileString(lpszProfileName, prefix + key, value) && ok;
         });
+        if (xtp::dockingOf(b.get()))
+            ok = app->WriteProfileString(lpszProfileName, prefix + "Dock", xtp::edgeName(xtp::barEdge(b.get()))) && ok;
     }
+    if (CControlBar* status = statusBar(); status && xtp::dockingOf(status))
+        ok = app->WriteProfileString(lpszProfileName, _T("StatusBar.Dock"), xtp::edgeName(xtp::barEdge(status))) && ok;
     return ok;
 }
 
@@ -768,7 +793,16 @@ BOOL CXTPCommandBars::LoadBarState(LPCTSTR lpszProfileName) {
             return value != kMissing ? TRUE : FALSE;
         });
         b->RefreshControls();
+        // Only to an edge the bar may take by hand: a stored layout moves nothing else.
+        const DWORD edge = xtp::edgeFromName(app->GetProfileString(lpszProfileName, prefix + "Dock", _T("")));
+        if (edge & xtp::dockingOf(b.get()))
+            DockCommandBar(b.get(), edge == CBRS_ALIGN_BOTTOM ? xtpBarBottom
+                                    : edge == CBRS_ALIGN_LEFT ? xtpBarLeft
+                                    : edge == CBRS_ALIGN_RIGHT ? xtpBarRight
+                                                               : xtpBarTop);
     }
+    if (CControlBar* status = statusBar())
+        xtp::dockBar(status, xtp::edgeFromName(app->GetProfileString(lpszProfileName, _T("StatusBar.Dock"), _T(""))));
     RecalcFrameLayout();
     return TRUE;
 }

@@ -472,18 +472,24 @@ public:
     void SetTheme(XTPPaintTheme paintTheme);
     XTPPaintTheme GetTheme() const { return m_theme; }
 
+    // Puts a bar at that edge of the frame (top, bottom, left or right) and lays the frame
+    // out again; FALSE for another position or a bar that is not one of these.
+    BOOL DockCommandBar(CXTPCommandBar* pBar, XTPBarPosition barPosition);
+
     // Runs the update handlers of every bar now (the idle update does the same).
     void UpdateCommandBars();
     void RedrawCommandBars();
     void RecalcFrameLayout();
 
     // The layout the user can change (quick-access commands, where they stand, the ribbon
-    // shrunk to its tabs), under HKEY_CURRENT_USER\<program key>\<profile>. Loading a
+    // shrunk to its tabs, the edge of each bar and of the frame's status bar that may be
+    // moved), under HKEY_CURRENT_USER\<program key>\<profile>. Loading a
     // profile that was never saved changes nothing and returns FALSE.
     BOOL SaveBarState(LPCTSTR lpszProfileName) const;
     BOOL LoadBarState(LPCTSTR lpszProfileName);
 
 private:
+    CControlBar* statusBar() const;  // the site's, when it has one
     CFrameWnd* m_pSite;
     std::vector<std::unique_ptr<CXTPCommandBar>> m_bars;
     CXTPImageManager m_images;

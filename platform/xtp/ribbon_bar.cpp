@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/hosted.h"
 #include "platform/mfc/ui/native_controls.h"
 #include "platform/mfc/ui/window_core.h"
+#include "platform/xtp/looks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,33 +27,6 @@
 
 namespace xtp {
 namespace {
-
-const char* const kRibbonStyle = R"(
-#ribbonBody { background: #f3f5f8; }
-#ribbonTabs, #ribbonTopRow { background: #dfe4ea; }
-#ribbonQuickAccess { background: #dfe4ea; border-bottom: 1px solid #c9d0d9; }
-#ribbonPage { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfe, stop:1 #e9edf2);
-              border-top: 1px solid #b9c1cc; border-bottom: 1px solid #b9c1cc; }
-#ribbonSeparator { background: #c5ccd6; margin: 4px 0; }
-#ribbonGroupCaption { color: #4c5665; }
-QTabBar::tab { background: transparent; color: #1e395b; padding: 3px 14px 4px 14px; margin-top: 2px;
-               border: 1px solid transparent; border-bottom: none; }
-QTabBar::tab:hover { background: #eef1f5; border-color: #c9d0d9; }
-QTabBar::tab:selected { background: #fdfdfe; border-color: #b9c1cc; }
-#ribbonApp { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3b6fb6, stop:1 #22508f);
-             color: white; font-weight: bold; border: 1px solid #1d4479; padding: 2px 14px; margin: 2px 6px 0 2px; }
-#ribbonApp:hover { background: #4a80c8; }
-#ribbonApp::menu-indicator { image: none; width: 0; }
-QToolButton, QPushButton { background: transparent; border: 1px solid transparent; border-radius: 2px;
-                           color: #1b2633; padding: 1px 3px; }
-QToolButton:hover, QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff8d9, stop:1 #ffe699);
-                                       border-color: #e8c25a; }
-QToolButton:pressed, QPushButton:pressed, QToolButton:checked, QPushButton:checked {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbd97a, stop:1 #f8c44a); border-color: #c9a13a; }
-QToolButton:disabled, QPushButton:disabled, QCheckBox:disabled { color: #9aa3ae; }
-QPushButton { text-align: left; }
-QCheckBox { color: #1b2633; padding: 1px 3px; }
-)";
 
 CXTPRibbonBar* barOf(HWND h) { return dynamic_cast<CXTPRibbonBar*>(CWnd::FromHandlePermanent(h)); }
 
@@ -140,7 +114,9 @@ public:
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->setSpacing(0);
-        setStyleSheet(kRibbonStyle);
+        // The colours are the look's, and follow it when it changes.
+        setProperty(xtp::kRibbonLookProperty, true);
+        setStyleSheet(xtp::ribbonStyleSheet(xtp::currentLookColors()));
     }
 
     void rebuild(CXTPRibbonBar* bar);

@@ -5,6 +5,7 @@
 #include "platform/mfc/ui/win_api.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/command_bars.h"
+#include "platform/xtp/looks.h"
 
 #include <algorithm>
 
@@ -248,8 +249,12 @@ void CXTPStatusBar::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.GradientFillRect(&client, RGB(238, 241, 245), RGB(222, 227, 234), TRUE);
-    dc.FillSolidRect(client.left, client.top, client.Width(), 1, RGB(185, 193, 204));
+    const xtp::LookColors& look = xtp::currentLookColors();
+    auto rgb = [](const QColor& c) { return RGB(c.red(), c.green(), c.blue()); };
+    dc.GradientFillRect(&client, rgb(look.barTop), rgb(look.barBottom), TRUE);
+    // The line faces the view: above the bar at the bottom, below it at the top.
+    const bool atTop = (m_dwStyle & CBRS_ALIGN_ANY) == CBRS_ALIGN_TOP;
+    dc.FillSolidRect(client.left, atTop ? client.bottom - 1 : client.top, client.Width(), 1, rgb(look.barLine));
     CFont* font = GetFont();
     CFont* old = font ? dc.SelectObject(font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
@@ -257,18 +262,18 @@ void CXTPStatusBar::OnPaint() {
         const Pane& p = m_panes[static_cast<size_t>(i)];
         CRect r;
         GetItemRect(i, &r);
-        if (!(p.style & SBPS_NOBORDERS)) dc.Draw3dRect(&r, RGB(190, 197, 207), RGB(250, 251, 252));
+        if (!(p.style & SBPS_NOBORDERS)) dc.Draw3dRect(&r, rgb(look.paneShadow), rgb(look.paneLight));
         if (p.style & SBPS_DISABLED) continue;
         CRect text = r;
         text.DeflateRect(5, 0);
-        dc.SetTextColor(RGB(30, 40, 55));
+        dc.SetTextColor(rgb(look.barText));
         dc.DrawText(p.text, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
                                         (p.id == ID_SEPARATOR ? DT_LEFT : DT_CENTER));
     }
-    // A size grip in the corner.
-    for (int k = 0; k < 3; ++k) {
+    // A size grip in the corner, where the bar stands at the bottom.
+    for (int k = 0; k < 3 && !atTop; ++k) {
         const int x = client.right - 4 - k * 4, y = client.bottom - 4;
-        for (int j = 0; j <= k; ++j) dc.FillSolidRect(x, y - j * 4, 2, 2, RGB(150, 160, 175));
+        for (int j = 0; j <= k; ++j) dc.FillSolidRect(x, y - j * 4, 2, 2, rgb(look.grip));
     }
     if (old) dc.SelectObject(old);
 }

@@ -82,6 +82,25 @@ const char* ViewerCommandName(UINT id) {
     return "";
 }
 
+BOOL LookOfCommand(UINT id, xtp::Look& look) {
+    // The frame's looks in the order of their commands: the two older desktop looks and the
+    // older office ones stand in as the classic, dark, warm and pale blue looks, the default
+    // as the toolkit's own light look, and the four of the modern look in their colours.
+    static const std::pair<UINT, xtp::Look> kLooks[] = {
+        {ID_LOOK_CLASSIC, xtp::Look::Classic},         {ID_LOOK_DARK, xtp::Look::Dark},
+        {ID_LOOK_WARM, xtp::Look::Warm},               {ID_LOOK_PALE_BLUE, xtp::Look::PaleBlue},
+        {ID_LOOK_LIGHT, xtp::Look::Light},             {ID_LOOK_MODERN_BLUE, xtp::Look::ModernBlue},
+        {ID_LOOK_MODERN_BLACK, xtp::Look::ModernBlack}, {ID_LOOK_MODERN_SILVER, xtp::Look::ModernSilver},
+        {ID_LOOK_MODERN_AQUA, xtp::Look::ModernAqua},
+    };
+    for (const auto& [command, which] : kLooks)
+        if (command == id) {
+            look = which;
+            return TRUE;
+        }
+    return FALSE;
+}
+
 // ---- application ------------------------------------------------------------------------
 
 CDocViewerApp* TheApp() { return dynamic_cast<CDocViewerApp*>(AfxGetApp()); }
@@ -96,6 +115,21 @@ BOOL CDocViewerApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CDocViewerDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CDocViewerView)));
     m_start = ReadCommandLine(m_args);
+    // The look is the whole program's, worn before the first window shows.
+    m_nAppLook = kDefaultLook;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, GetRegistryBasePath(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD type = 0, value = 0, size = sizeof value;
+        xtp::Look look;
+        if (RegQueryValueEx(key, kApplicationLookValue, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD && LookOfCommand(value, look))
+            m_nAppLook = value;
+        RegCloseKey(key);
+    }
+    xtp::Look look = xtp::Look::Light;
+    LookOfCommand(m_nAppLook, look);
+    xtp::applyLook(look);
     // Before anything opens: the document needs it.
     if (m_start.passwordDescriptor >= 0) m_password = win::readSecret(m_start.passwordDescriptor);
 
@@ -107,6 +141,21 @@ BOOL CDocViewerApp::InitInstance() {
     if (!m_pMainWnd) return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
+    return TRUE;
+}
+
+BOOL CDocViewerApp::SetApplicationLook(UINT nID) {
+    xtp::Look look;
+    if (!LookOfCommand(nID, look)) return FALSE;
+    m_nAppLook = nID;
+    xtp::applyLook(look);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, GetRegistryBasePath(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return TRUE;  // worn for this run, though it cannot be kept
+    const DWORD value = nID;
+    RegSetValueEx(key, kApplicationLookValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
     return TRUE;
 }
 
@@ -151,6 +200,20 @@ BEGIN_MESSAGE_MAP(CMainFrame, CXTPFrameWnd)
     ON_WM_CLOSE()
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    // One by one: the numbers between the looks' are other commands.
+#define LOOK_COMMAND(id)                              \
+    ON_COMMAND_RANGE(id, id, OnApplicationLook) \
+    ON_UPDATE_COMMAND_UI_RANGE(id, id, OnUpdateApplicationLook)
+    LOOK_COMMAND(ID_LOOK_CLASSIC)
+    LOOK_COMMAND(ID_LOOK_DARK)
+    LOOK_COMMAND(ID_LOOK_WARM)
+    LOOK_COMMAND(ID_LOOK_PALE_BLUE)
+    LOOK_COMMAND(ID_LOOK_LIGHT)
+    LOOK_COMMAND(ID_LOOK_MODERN_BLUE)
+    LOOK_COMMAND(ID_LOOK_MODERN_BLACK)
+    LOOK_COMMAND(ID_LOOK_MODERN_SILVER)
+    LOOK_COMMAND(ID_LOOK_MODERN_AQUA)
+#undef LOOK_COMMAND
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -186,7 +249,9 @@ BOOL CMainFrame::BuildRibbon() {
         images->SetIcons(IDB_APP_BUTTON, icon, 1, CSize(16, 16));
         app->SetIconId(IDB_APP_BUTTON);
     }
-    menu.DestroyMenu();
+    // The ribbon stands in for the menu bar, so the View menu's looks are a drop-down of
+    // their own tab.
+    CMenu* looks = menu.GetSubMenu(1) ? menu.GetSubMenu(1)->GetSubMenu(0) : nullptr;
 
     struct Group {
         UINT strip;  // the group's icon strip
@@ -204,10 +269,22 @@ BOOL CMainFrame::BuildRibbon() {
           ID_ZOOM_75}},
         {305, "Help", "Help", {ID_APP_ABOUT, ID_HELP_TOPICS}},
     };
+    // The View tab, between Home and Help.
+    auto addViewTab = [&] {
+        CXTPRibbonTab* view = looks ? m_pRibbonBar->AddTab("View") : nullptr;
+        CXTPRibbonGroup* group = view ? view->AddGroup("Look") : nullptr;
+        auto* popup = group ? dynamic_cast<CXTPControlPopup*>(group->Add(xtpControlPopup, IDR_LOOK_MENU)) : nullptr;
+        if (!popup) return;
+        popup->SetCommandBar(looks);
+        popup->SetStyle(xtpButtonIconAndCaptionBelow);
+        const UINT icon[] = {IDR_LOOK_MENU};
+        images->SetIcons(306, icon, 1, CSize(32, 32));
+    };
     CXTPRibbonTab* tab = nullptr;
     CString tabCaption;
     for (const Group& g : groups) {
         if (!tab || tabCaption != g.tab) {
+            if (tabCaption == "Home") addViewTab();
             tab = m_pRibbonBar->AddTab(g.tab);
             tabCaption = g.tab;
             if (!tab) return FALSE;
@@ -216,6 +293,7 @@ BOOL CMainFrame::BuildRibbon() {
         for (UINT id : g.ids) group->Add(xtpControlButton, static_cast<int>(id))->SetStyle(xtpButtonIconAndCaptionBelow);
         images->SetIcons(g.strip, g.ids.data(), static_cast<int>(g.ids.size()), CSize(32, 32));
     }
+    menu.DestroyMenu();
     m_pRibbonBar->SetCloseable(FALSE);
     m_pRibbonBar->EnableFrameTheme();
     return TRUE;
@@ -232,6 +310,15 @@ void CMainFrame::OnFileClose() { PostMessage(WM_CLOSE); }
 void CMainFrame::OnAppAbout() {
     CAboutDlg about;
     about.DoModal();
+}
+
+void CMainFrame::OnApplicationLook(UINT nID) {
+    if (CDocViewerApp* app = TheApp()) app->SetApplicationLook(nID);
+}
+
+void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) {
+    const CDocViewerApp* app = TheApp();
+    pCmdUI->SetRadio(app && app->ApplicationLook() == pCmdUI->m_nID);
 }
 
 // ---- document ----------------------------------------------------------------------------

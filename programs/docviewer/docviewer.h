@@ -7,6 +7,7 @@
 
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/frame_wnd.h"
+#include "platform/xtp/looks.h"
 #include "platform/xtp/ribbon_bar.h"
 #include "platform/xtp/status_bar.h"
 #include "programs/docviewer/command_line.h"
@@ -35,7 +36,15 @@ enum : UINT {
     ID_ZOOM_IN = 32775, ID_ZOOM_OUT = 32776, ID_ZOOM_200 = 32782, ID_ZOOM_150 = 32787,
     ID_ZOOM_100 = 32784, ID_ZOOM_75 = 32785,
     ID_FIND = 32792, ID_FIND_NEXT = 32794, ID_FIND_PREVIOUS = 32795,
+    // The View menu's application looks, every second number from 212 to 228.
+    ID_LOOK_CLASSIC = 212, ID_LOOK_DARK = 214, ID_LOOK_WARM = 216, ID_LOOK_PALE_BLUE = 218, ID_LOOK_LIGHT = 220,
+    ID_LOOK_MODERN_BLUE = 222, ID_LOOK_MODERN_BLACK = 224, ID_LOOK_MODERN_SILVER = 226, ID_LOOK_MODERN_AQUA = 228,
+    IDR_LOOK_MENU = 129,  // the View menu's "Application Look" as the ribbon offers it
 };
+
+// The look chosen last, under the program's own key; kept as its command number.
+inline constexpr char kApplicationLookValue[] = "ApplicationLook";
+inline constexpr UINT kDefaultLook = ID_LOOK_LIGHT;
 
 // The refusals and messages the commands show.
 extern const char* const kNoPrintRights;
@@ -63,12 +72,17 @@ public:
     int Run() override;
 
     const StartValues& Start() const { return m_start; }
+    // The look's command number: the stored one, or kDefaultLook for none or an unknown one.
+    UINT ApplicationLook() const { return m_nAppLook; }
+    // Wears the look of that command and stores it; FALSE for a number that is no look.
+    BOOL SetApplicationLook(UINT nID);
     // The handed password: kept in memory only, never shown, logged or written.
     const std::string& Password() const { return m_password; }
 
 private:
     StartValues m_start;
     std::string m_password;
+    UINT m_nAppLook = kDefaultLook;
 };
 
 // The running viewer (the application object).
@@ -95,6 +109,8 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnFileClose();
     afx_msg void OnAppAbout();
+    afx_msg void OnApplicationLook(UINT nID);
+    afx_msg void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -166,5 +182,7 @@ protected:
 
 // The control command a ribbon or key command runs ("" for none).
 const char* ViewerCommandName(UINT id);
+// The look a look command stands for; FALSE for a number that is no look command.
+BOOL LookOfCommand(UINT id, xtp::Look& look);
 
 }  // namespace docviewer

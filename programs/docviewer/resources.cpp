@@ -35,6 +35,7 @@ void RegisterStrings() {
         {187, "Paste"}, {188, "Cut"}, {189, "Copy"},
         {ID_PRINT_REPORT, "Print "}, {ID_SAVE_COPY, "Save"}, {ID_EMAIL, "Email"},
         {ID_APP_ABOUT, "About"}, {ID_HELP_TOPICS, "Help"},
+        {IDR_LOOK_MENU, "Changes the look of the window\nApplication Look"},
         {ID_INDICATOR_CAPS, "CAP"}, {ID_INDICATOR_NUM, "NUM"}, {ID_INDICATOR_SCRL, "SCRL"},
     };
     mfc::registerStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
@@ -48,7 +49,19 @@ void RegisterMenuAndKeys() {
     separator.flags = MF_SEPARATOR;
     file.items = {{"&Close", ID_FILE_CLOSE, 0, {}}, {"&Print...\tCtrl+P", ID_FILE_PRINT, 0, {}}, separator,
                   {"E&xit", ID_APP_EXIT, 0, {}}};
-    mfc::ui::registerMenu(IDR_MAINFRAME, {file});
+    // View, Application Look: one entry per look, captioned as the look is named.
+    MenuItemTemplate view;
+    view.text = "&View";
+    view.flags = MF_POPUP;
+    MenuItemTemplate looks;
+    looks.text = "Application &Look";
+    looks.flags = MF_POPUP;
+    for (UINT id = ID_LOOK_CLASSIC; id <= ID_LOOK_MODERN_AQUA; id += 2) {
+        xtp::Look look;
+        if (LookOfCommand(id, look)) looks.items.push_back({xtp::lookColors(look).name, id, 0, {}});
+    }
+    view.items = {looks};
+    mfc::ui::registerMenu(IDR_MAINFRAME, {file, view});
 
     const BYTE ctrl = FVIRTKEY | FCONTROL, alt = FVIRTKEY | FALT, shift = FVIRTKEY | FSHIFT;
     mfc::ui::registerAccelerators(IDR_MAINFRAME, {
@@ -81,6 +94,7 @@ const std::vector<std::pair<UINT, std::vector<Glyph>>>& Strips() {
         {304, {Glyph::Eye, Glyph::Pdf, Glyph::Document, Glyph::Plus, Glyph::Magnifier, Glyph::Magnifier,
                Glyph::Magnifier, Glyph::Magnifier, Glyph::Magnifier}},
         {305, {Glyph::Info, Glyph::Help}},
+        {306, {Glyph::Gear}},
     };
     return strips;
 }

@@ -9,6 +9,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "platform/xtp/customize.h"
+#include "platform/xtp/docking.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
 #include "settings/select_settlement_database.h"
@@ -142,25 +143,31 @@ BEGIN_MESSAGE_MAP(CStandardBar, CXTPToolBar)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kBarHeight = 28, kButtonSize = 24, kGroupGap = 8, kCaptionWidth = 76;
+constexpr int kBarHeight = 28, kButtonSize = 24, kGroupGap = 8, kCaptionWidth = 76, kGripper = 8;
 }  // namespace
+
+bool CStandardBar::IsVertical() const { return (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0; }
 
 CSize CStandardBar::CalcFixedLayout(BOOL, BOOL) {
     CRect client(0, 0, 0, 0);
     if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
-    return CSize(client.Width(), kBarHeight);
+    return IsVertical() ? CSize(kBarHeight, client.Height()) : CSize(client.Width(), kBarHeight);
 }
 
+// Along the bar after its gripper; standing at a side, a caption button is a square like the
+// others, marked "...".
 std::vector<CRect> CStandardBar::ControlRects() const {
     std::vector<CRect> rects;
-    int x = 4;
+    const bool vertical = IsVertical();
+    int along = kGripper;
     CXTPControls* controls = GetControls();
     for (int i = 0; i < controls->GetCount(); ++i) {
         CXTPControl* c = controls->GetAt(i);
-        if (c->GetBeginGroup()) x += kGroupGap;
-        const int width = c->GetStyle() == xtpButtonCaption ? kCaptionWidth : kButtonSize;
-        rects.emplace_back(x, 2, x + width, 2 + kButtonSize);
-        x += width;
+        if (c->GetBeginGroup()) along += kGroupGap;
+        const int length = c->GetStyle() == xtpButtonCaption && !vertical ? kCaptionWidth : kButtonSize;
+        rects.push_back(vertical ? CRect(2, along, 2 + kButtonSize, along + length)
+                                 : CRect(along, 2, along + length, 2 + kButtonSize));
+        along += length;
     }
     return rects;
 }
@@ -176,8 +183,20 @@ void CStandardBar::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.GradientFillRect(&client, RGB(246, 248, 251), RGB(226, 231, 238), TRUE);
-    dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, RGB(185, 193, 204));
+    const bool vertical = IsVertical();
+    dc.GradientFillRect(&client, RGB(246, 248, 251), RGB(226, 231, 238), !vertical);
+    // The line that faces the view.
+    const DWORD edge = xtp::barEdge(this);
+    if (edge == CBRS_ALIGN_TOP) dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, RGB(185, 193, 204));
+    if (edge == CBRS_ALIGN_BOTTOM) dc.FillSolidRect(client.left, client.top, client.Width(), 1, RGB(185, 193, 204));
+    if (edge == CBRS_ALIGN_LEFT) dc.FillSolidRect(client.right - 1, client.top, 1, client.Height(), RGB(185, 193, 204));
+    if (edge == CBRS_ALIGN_RIGHT) dc.FillSolidRect(client.left, client.top, 1, client.Height(), RGB(185, 193, 204));
+    // The gripper the bar is moved by: a row of dots across its start.
+    for (int k = 0; k < 5; ++k) {
+        const int across = 7 + k * 3;
+        if (vertical) dc.FillSolidRect(across, 3, 2, 2, RGB(140, 150, 165));
+        else dc.FillSolidRect(3, across, 2, 2, RGB(140, 150, 165));
+    }
     CXTPImageManager* images = GetCommandBars() ? GetCommandBars()->GetImageManager() : nullptr;
     const std::vector<CRect> rects = ControlRects();
     dc.SetBkMode(TRANSPARENT);
@@ -185,11 +204,15 @@ void CStandardBar::OnPaint() {
     for (size_t i = 0; i < rects.size(); ++i) {
         CXTPControl* c = GetControls()->GetAt(static_cast<int>(i));
         const CRect& r = rects[i];
-        if (c->GetBeginGroup()) dc.FillSolidRect(r.left - kGroupGap / 2, r.top + 2, 1, r.Height() - 4, RGB(170, 178, 190));
+        if (c->GetBeginGroup()) {
+            if (vertical) dc.FillSolidRect(r.left + 2, r.top - kGroupGap / 2, r.Width() - 4, 1, RGB(170, 178, 190));
+            else dc.FillSolidRect(r.left - kGroupGap / 2, r.top + 2, 1, r.Height() - 4, RGB(170, 178, 190));
+        }
         if (c->GetStyle() == xtpButtonCaption) {
             CRect text = r;
             dc.SetTextColor(c->GetEnabled() ? RGB(30, 40, 55) : RGB(150, 155, 165));
-            dc.DrawText(xtp::stripAccelerator(c->GetCaption()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            dc.DrawText(vertical ? CString("...") : xtp::stripAccelerator(c->GetCaption()), &text,
+                        DT_SINGLELINE | DT_VCENTER | DT_CENTER);
             continue;
         }
         QImage image = images ? images->GetImage(static_cast<UINT>(c->GetIconId()), 16) : QImage();
@@ -247,6 +270,11 @@ int CUserAdminFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     customize->SetBeginGroup(TRUE);
     customize->SetStyle(xtpButtonCaption);
     m_standardBar->SetBarID(IDR_STANDARD_BAR);
+    // Both bars move to another edge by a drag; the toolbar from any part that is not a
+    // button, the status bar (whose panes lie across it) to the top or the bottom.
+    CStandardBar* standard = static_cast<CStandardBar*>(m_standardBar);
+    xtp::enableDocking(m_standardBar, CBRS_ALIGN_ANY, [standard](CPoint p) { return !standard->HitTest(p); });
+    xtp::enableDocking(&m_wndStatusBar, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     LoadCommandBars(kCommandBarsProfile);
     return 0;
 }

@@ -66,7 +66,8 @@ private:
 };
 
 // The "Standard" toolbar: its buttons' pictures in a row, greyed while their command is off, and
-// "Customize..." at its end; a click runs the command.
+// "Customize..." at its end; a click runs the command. A drag by its gripper (or any part that
+// is not a button) docks it at another edge of the frame.
 class CStandardBar : public CXTPToolBar {
     DECLARE_DYNCREATE(CStandardBar)
 public:
@@ -75,6 +76,8 @@ public:
     CXTPControl* HitTest(CPoint point) const;
     // Each control's place on the bar, in the order of its controls.
     std::vector<CRect> ControlRects() const;
+    // Standing at the left or right edge of the frame.
+    bool IsVertical() const;
 
 protected:
     afx_msg void OnPaint();

@@ -303,7 +303,7 @@ void CWnd::PreSubclassWindow() {}
 void CWnd::PostNcDestroy() {}
 
 void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT) {
-    // The layer gives windows no non-client area of their own (see docs/decisions.md).
+    // The layer gives windows no non-client area of their own (see platform/mfc/DECISIONS.md).
     (void)lpClientRect;
 }
 

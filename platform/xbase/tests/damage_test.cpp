@@ -231,8 +231,12 @@ TEST_F(Damage, ARecordChangedElsewhereIsNoStaleEntry) {
 
 // The same stale entry made while a walk that holds nothing is under way (by a program that
 // writes the table and not its index): the next steps find it as a walk from the start
-// does, with the kernel's change notices and without them.
+// does, with the kernel's change notices and without them. That program is not this
+// engine, so only the notices show its write: they are read again once the last reading
+// is a millisecond old.
 TEST_F(Damage, AStaleEntryMadeDuringAWalkStopsIt) {
+    win::FakeClock clock{1'700'000'000'000'000};
+    win::ScopedClock scoped{clock};
     make("t", 5);
     const size_t rec2 = 161 + 48 + 1;
     for (bool watched : {true, false}) {
@@ -252,6 +256,7 @@ TEST_F(Damage, AStaleEntryMadeDuringAWalkStopsIt) {
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, "Z9       ", 9, off_t(rec2)), 9);
         ::close(fd);
+        clock.advanceMillis(1);
         int rc = d4skip(d, 1);
         std::vector<long> seen;
         for (int steps = 0; rc == 0 && !d4eof(d) && steps < 20; ++steps) {

@@ -1,11 +1,18 @@
-// The journal on its own: before-images restore overwritten and grown files on rollback and
-// after a crash, commit keeps the changes, and a live owner's journal is left alone.
+// The journal on its own: a transaction's writes stay in its pages and read back through its
+// files, a rollback drops them, the commit puts them down in three sync rounds, a kill at
+// any step of it recovers to all or nothing, and a live owner's journal is left alone.
 #include "platform/xbase/file.h"
 #include "platform/xbase/journal.h"
 #include "platform/xbase/xbase.h"
 #include "xbase_test_support.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -51,22 +58,58 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(JournalTest, RollbackRestoresOverwrittenGrownAndTruncatedFiles) {
+// What the transaction's files read back before the commit.
+std::string readThrough(IoContext& io, const std::string& path) {
+    File f;
+    if (f.open(&io, path, true) != 0) return "<cannot open>";
+    std::string out(size_t(std::max<int64_t>(f.size(), 0)), '\0');
+    size_t got = 0;
+    if (f.readSome(0, out.data(), out.size(), got) != 0) return "<cannot read>";
+    out.resize(got);
+    return out;
+}
+
+TEST_F(JournalTest, WritesStayInThePagesAndARollbackDropsThem) {
     Journal j;
     IoContext io{&j};
     ASSERT_EQ(changeFiles(m_dir, io), 0);
-    expectChanged();
-    EXPECT_EQ(journalFiles(), 2);  // master beside a.bin, child beside b.bin
+    expectOriginal();
+    EXPECT_EQ(journalFiles(), 0);
+    EXPECT_EQ(readThrough(io, m_dir.file("a.bin")), "01XQQQQQQQQ");
+    EXPECT_EQ(readThrough(io, m_dir.file("sub/b.bin")), "bbbbgrown");
+    EXPECT_EQ(readThrough(io, m_dir.file("c.bin")), "c");
+    IoContext outside;
+    EXPECT_EQ(readThrough(outside, m_dir.file("a.bin")), "0123456789");
     ASSERT_EQ(j.rollback(), 0);
     expectOriginal();
     EXPECT_EQ(journalFiles(), 0);
+}
+
+// Pages over pages, a cut below them and a hole past the end read back as a file would.
+TEST_F(JournalTest, PagesReadBackLikeTheFileWouldAfterTheSameWrites) {
+    Journal j;
+    IoContext io{&j};
+    File f;
+    ASSERT_EQ(f.open(&io, m_dir.file("a.bin"), false), 0);
+    ASSERT_EQ(f.write(8, "ab", 2), 0);
+    ASSERT_EQ(f.write(4, "cd", 2), 0);
+    ASSERT_EQ(f.write(5, "efgh", 4), 0);  // joins both pages
+    ASSERT_EQ(f.truncate(7), 0);
+    ASSERT_EQ(f.write(12, "z", 1), 0);  // a hole of zeros from 7
+    const std::string want = std::string("0123cef") + std::string(5, '\0') + "z";
+    EXPECT_EQ(f.size(), int64_t(want.size()));
+    EXPECT_EQ(readThrough(io, m_dir.file("a.bin")), want);
+    char three[3];
+    ASSERT_EQ(f.read(5, three, 3), 0);
+    EXPECT_EQ(std::string(three, 3), std::string("ef\0", 3));
+    ASSERT_EQ(j.commit(), 0);
+    EXPECT_EQ(readAll(m_dir.file("a.bin")), want);
 }
 
 TEST_F(JournalTest, CommitKeepsChangesAndRemovesJournals) {
     Journal j;
     IoContext io{&j};
     ASSERT_EQ(changeFiles(m_dir, io), 0);
-    ASSERT_EQ(j.syncAll(), 0);
     ASSERT_EQ(j.commit(), 0);
     expectChanged();
     EXPECT_EQ(journalFiles(), 0);
@@ -74,31 +117,42 @@ TEST_F(JournalTest, CommitKeepsChangesAndRemovesJournals) {
     expectChanged();
 }
 
-// A child dies at each step; recovery in the parent gives all or nothing.
+// A child dies at each step of its commit, or its recovery dies halfway through; the
+// next recovery gives all or nothing.
 TEST_F(JournalTest, CrashAtEachStepRecoversToAllOrNothing) {
     struct Case {
         const char* step;
         bool committed;
-    } cases[] = {{"journal.created", false}, {"journal.staged", false}, {"data.write", false},
-                 {"commit.synced", false},   {"commit.unlinked", true},   {"rollback.half", false}};
+    } cases[] = {{"journal.created", false}, {"journal.staged", false}, {"journal.flagged", false},
+                 {"journal.write", false},   {"data.write", false},     {"commit.synced", false},
+                 {"commit.unlinked", true},  {"rollback.half", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         SetUp();
         static const char* target;
         target = c.step;
+        const bool inRecovery = std::string(target) == "rollback.half";
         int rc = xbase_test::runChild([&] {
             setCrashHook([](const char* step) {
-                if (std::string(step) == target) raise(SIGKILL);
+                if (std::string(step) == (std::string(target) == "rollback.half" ? "data.write" : target))
+                    raise(SIGKILL);
             });
             Journal j;
             IoContext io{&j};
             if (changeFiles(m_dir, io) != 0) return 1;
-            if (std::string(target) == "rollback.half") return j.rollback() == 0 ? 2 : 3;
-            if (j.syncAll() != 0) return 4;
-            crashPoint("commit.synced");
             return j.commit() == 0 ? 5 : 6;
         });
         EXPECT_EQ(rc, 128 + SIGKILL);
+        if (inRecovery) {
+            rc = xbase_test::runChild([&] {
+                setCrashHook([](const char* step) {
+                    if (std::string(step) == "rollback.half") raise(SIGKILL);
+                });
+                return Journal::recoverDirectory(m_dir.path()) == 0 ? 2 : 3;
+            });
+            EXPECT_EQ(rc, 128 + SIGKILL);
+        }
+        EXPECT_GT(journalFiles(), 0);
         EXPECT_EQ(Journal::liveJournalIn(m_dir.path()), 0);
         EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
         EXPECT_EQ(Journal::recoverDirectory(m_dir.path() + "/sub"), 0);
@@ -110,39 +164,82 @@ TEST_F(JournalTest, CrashAtEachStepRecoversToAllOrNothing) {
     }
 }
 
-TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {
+// The commit's syncs: the journals with their folders at once, the files at once, the
+// folder after the unlink, each round only once the one before has ended.
+TEST_F(JournalTest, ACommitSyncsInThreeRoundsBesideTheUnlink) {
+    xbase_test::syncEvents().clear();
     Journal j;
     IoContext io{&j};
     ASSERT_EQ(changeFiles(m_dir, io), 0);
-    EXPECT_EQ(Journal::liveJournalIn(m_dir.path()), 1);
-    EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    setSyncHook(xbase_test::recordSync);
+    ASSERT_EQ(j.commit(), 0);
+    setSyncHook(nullptr);
     expectChanged();
-    ASSERT_EQ(j.rollback(), 0);
-    expectOriginal();
+    std::vector<std::vector<std::string>> rounds = xbase_test::syncRounds();
+    ASSERT_EQ(rounds.size(), 3u);
+    EXPECT_EQ(rounds[0].size(), 4u);  // master, child, their two folders
+    EXPECT_EQ(rounds[1].size(), 3u);  // a.bin, b.bin, c.bin
+    EXPECT_EQ(rounds[2].size(), 1u);  // the master's folder
+}
+
+TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {
+    static std::string dir;
+    static int live;
+    dir = m_dir.path();
+    live = -1;
+    Journal j;
+    IoContext io{&j};
+    ASSERT_EQ(changeFiles(m_dir, io), 0);
+    setCrashHook([](const char* step) {
+        if (std::string(step) != "data.write" || live >= 0) return;
+        live = Journal::liveJournalIn(dir);
+        EXPECT_EQ(Journal::recoverDirectory(dir), 0);
+    });
+    ASSERT_EQ(j.commit(), 0);
+    setCrashHook(nullptr);
+    EXPECT_EQ(live, 1);
+    expectChanged();
 }
 
 // Recovery opens a live owner's journal and the owner commits before recovery tries its
 // lock: the lock comes free, yet the commit stands.
 TEST_F(JournalTest, ACommitWhileRecoveryLooksStands) {
-    static Journal* owner;
+    static std::atomic<int> phase;  // 1: the journal is synced, 2: recovery has opened it, 3: committed
+    phase = 0;
+    auto waitFor = [](int p) {
+        for (int i = 0; i < 5000 && phase.load() < p; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    static void (*wait)(int);
+    wait = +waitFor;
     Journal j;
-    owner = &j;
     IoContext io{&j};
     ASSERT_EQ(changeFiles(m_dir, io), 0);
-    ASSERT_EQ(j.syncAll(), 0);
     setCrashHook([](const char* step) {
-        if (std::string(step) == "recovery.opened" && owner) EXPECT_EQ(std::exchange(owner, nullptr)->commit(), 0);
+        const std::string s = step;
+        if (s == "journal.write" && phase.load() == 0) {
+            phase = 1;
+            wait(2);
+        } else if (s == "recovery.opened" && phase.load() == 1) {
+            phase = 2;
+            wait(3);
+        }
     });
+    std::thread owner([&] {
+        EXPECT_EQ(j.commit(), 0);
+        phase = 3;
+    });
+    wait(1);
     EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    owner.join();
     setCrashHook(nullptr);
-    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(phase.load(), 3);
     expectChanged();
     EXPECT_EQ(Journal::recoverDirectory(m_dir.path() + "/sub"), 0);
     expectChanged();
     EXPECT_EQ(journalFiles(), 0);
 }
 
-// Recovery runs just as a transaction makes its journals, before the owner has locked them,
+// Recovery runs just as a commit makes its journals, before the owner has locked them,
 // and removes the unlocked scratch file; the owner makes it again and then dies: the next
 // recovery still finds its journals and puts everything back.
 TEST_F(JournalTest, AJournalBeingMadeIsNotTakenForADeadOne) {
@@ -155,12 +252,12 @@ TEST_F(JournalTest, AJournalBeingMadeIsNotTakenForADeadOne) {
         setCrashHook([](const char* step) {
             if (std::string(step) == "journal.created" && ++calls <= 3)
                 for (const std::string& d : dirs) (void)Journal::recoverDirectory(d);
+            if (std::string(step) == "data.write") raise(SIGKILL);
         });
         Journal j;
         IoContext io{&j};
         if (changeFiles(m_dir, io) != 0) return 1;
-        raise(SIGKILL);
-        return 2;
+        return j.commit() == 0 ? 2 : 3;
     });
     EXPECT_EQ(rc, 128 + SIGKILL);
     EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
@@ -184,14 +281,14 @@ TEST_F(JournalTest, ScratchJournalsOfDeadWritersAreRemovedAndOfLiveOnesKept) {
             seen = xbase_test::journalFiles(dir);
         });
         ASSERT_EQ(changeFiles(m_dir, io), 0);
+        ASSERT_EQ(j.commit(), 0);
         setCrashHook(nullptr);
         EXPECT_EQ(seen, 1);  // the live writer's scratch file is still there
-        ASSERT_EQ(j.syncAll(), 0);
-        ASSERT_EQ(j.commit(), 0);
     }
     expectChanged();
     EXPECT_EQ(journalFiles(), 0);
 
+    SetUp();
     for (const char* step : {"journal.created", "journal.staged"}) {
         SCOPED_TRACE(step);
         static const char* target;
@@ -202,13 +299,14 @@ TEST_F(JournalTest, ScratchJournalsOfDeadWritersAreRemovedAndOfLiveOnesKept) {
             });
             Journal j;
             IoContext io{&j};
-            return changeFiles(m_dir, io) == 0 ? 2 : 1;
+            if (changeFiles(m_dir, io) != 0) return 1;
+            return j.commit() == 0 ? 2 : 3;
         });
         ASSERT_EQ(rc, 128 + SIGKILL);
         EXPECT_EQ(journalFiles(), 1);  // the dead writer's "xbase_<id>.xbj.new"
         EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
         EXPECT_EQ(journalFiles(), 0);
-        expectChanged();
+        expectOriginal();
     }
 }
 

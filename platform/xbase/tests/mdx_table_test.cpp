@@ -7,10 +7,12 @@
 #include "platform/xbase/change_watch.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/mdx.h"
+#include "peer.h"
 
 #include <algorithm>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 
 using namespace xbase_test;
 
@@ -521,7 +523,7 @@ TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
 // A transaction's index blocks, kept back and written at its commit, are all or nothing
 // across a kill at any of those writes: after recovery the tag holds exactly the records.
 TEST_F(MdxTable, ACrashedTransactionLeavesTheIndexWholeAfterRecovery) {
-    const char* steps[] = {"data.write", "journal.write#2", "index.write", "commit.synced", "commit.unlinked"};
+    const char* steps[] = {"journal.flagged", "journal.write", "data.write", "index.write#2", "commit.synced", "commit.unlinked"};
     for (const char* stepName : steps) {
         SCOPED_TRACE(stepName);
         TempDir dir;
@@ -770,5 +772,72 @@ TEST_P(UnlockedWalk, SeesEachChangeMadeElsewhereBeforeTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(Notices, UnlockedWalk, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "watched" : "unwatched"; });
+
+// Another process that keeps the table open changes a key while a walk that holds nothing
+// stands between two steps, inside the one leaf block the walk reads, and the next steps
+// serve the new order. The clock stands still, so after the walk's first look the kernel's
+// notices are not read again: the engine's shared write counts alone show the change, and
+// the steps before it make no system call.
+TEST_F(MdxTable, AWalkServesTheOrderAnotherProcessMadeBetweenItsSteps) {
+    struct Case {
+        const char* name;
+        const char* moved;  // the key whose record the other process changes
+        const char* to;
+        std::vector<std::string> rest;  // what the walk serves after K030
+    };
+    auto keys = [](int from, int to, std::vector<std::string> extra = {}) {
+        for (int v = from; v <= to; v += 10) {
+            char k[8];
+            std::snprintf(k, sizeof k, "K%03d", v);
+            extra.push_back(k);
+        }
+        std::sort(extra.begin(), extra.end());
+        return extra;
+    };
+    std::vector<std::string> laterMovesUp = keys(40, 190, {"K035"});
+    laterMovesUp.erase(std::find(laterMovesUp.begin(), laterMovesUp.end(), "K120"));
+    const Case cases[] = {
+        {"the next key moves ahead", "K040", "K155", keys(50, 190, {"K155"})},
+        {"a later key moves up next", "K120", "K035", laterMovesUp},
+        {"the next key moves behind", "K040", "K005", keys(50, 190)},
+    };
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer other;  // forked before the table is open here
+        DATA4* d = d4create(&m_e.cb, path("walk.dbf").c_str(), kFields, tags);
+        ASSERT_NE(d, nullptr);
+        std::map<std::string, long> recOf;
+        for (int v : {70, 10, 190, 40, 0, 120, 30, 160, 90, 20, 180, 50, 110, 60, 150, 80, 170, 100, 140, 130}) {
+            char k[8];
+            std::snprintf(k, sizeof k, "K%03d", v);
+            ASSERT_EQ(add(d, k, v, ""), 0);
+            recOf[k] = d4recNo(d);
+        }
+        // Nobody but this user may write them: the counts answer for such files only.
+        ASSERT_EQ(::chmod(path("walk.dbf").c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(path("walk.mdx").c_str(), 0644), 0);
+        ASSERT_EQ(other.run("open " + path("walk.dbf")), 0);
+        d4tagSelect(d, d4tag(d, "REF_TAG"));
+        auto key = [&] { return std::string(f4ptr(d4field(d, "REFNUM")), 4); };
+        ASSERT_EQ(d4top(d), 0);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(d4skip(d, 1), 0);
+        ASSERT_EQ(key(), "K030");
+        const long before = readCalls();
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(d4skip(d, 1), 0);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(d4skip(d, -1), 0);
+        if (before >= 0) {
+            EXPECT_EQ(readCalls() - before, 0) << "steps over an unchanged table";
+        }
+        ASSERT_EQ(key(), "K030");
+
+        ASSERT_EQ(other.run("assign " + std::to_string(recOf[c.moved]) + " REFNUM " + c.to), 0);
+        std::vector<std::string> seen;
+        for (int rc = d4skip(d, 1); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) seen.push_back(key());
+        EXPECT_EQ(seen, c.rest);
+        EXPECT_EQ(d4close(d), 0);
+    }
+}
 
 }  // namespace

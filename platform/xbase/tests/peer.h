@@ -1,6 +1,7 @@
 // A second process for lock tests: a forked child with its own connection that runs one
-// command at a time sent over a pipe ("open PATH", "lock N", "lockall", "append", ...) and
-// answers with the engine's result, so a test can interleave two processes step by step.
+// command at a time sent over a pipe ("open PATH", "lock N", "lockall", "append",
+// "assign N FIELD VALUE", ...) and answers with the engine's result, so a test can
+// interleave two processes step by step.
 #pragma once
 
 #include "platform/xbase/xbase.h"
@@ -94,6 +95,7 @@ private:
             }
             int rc = 0;
             char arg[4096] = {};
+            char field[64] = {}, value[1024] = {};
             long n = 0;
             DATA4*& d = tables[current];
             cb.errorCode = 0;
@@ -118,6 +120,12 @@ private:
             } else if (line == "append") {
                 rc = d4appendStart(d, 0);
                 if (rc == 0) rc = d4append(d);
+            } else if (std::sscanf(line.c_str(), "assign %ld %63s %1023s", &n, field, value) == 3) {
+                // One field of record n, written at once.
+                rc = d4go(d, n);
+                if (rc == 0 && !d4field(d, field)) rc = -1;
+                if (rc == 0) f4assign(d4field(d, field), value);
+                if (rc == 0) rc = d4flush(d);
             } else if (line == "count") {
                 rc = int(d4recCount(d));
             } else if (std::sscanf(line.c_str(), "add %ld", &n) == 1) {

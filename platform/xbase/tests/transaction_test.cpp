@@ -1,6 +1,7 @@
 // Transactions over three tables in three folders: commit and rollback undo appends, changes,
-// deletions and memos; a child process killed at chosen steps leaves, after recovery, every
-// change or none; locks given up inside a transaction are held until it ends.
+// deletions and memos; a child process killed at each step of its commit (or before it, or in
+// the recovery after it) leaves, after recovery, every change or none; a receipt's commit
+// syncs in at most four rounds; locks given up inside a transaction are held until it ends.
 #include "peer.h"
 #include "xbase_engine.h"
 
@@ -108,7 +109,7 @@ TEST_F(TransactionTest, CommitKeepsAndRollbackUndoesEveryChange) {
 struct CrashCase {
     const char* name;
     const char* crashStep;  // null: the child kills itself after its last write
-    bool rollback;          // the child rolls back instead of committing
+    bool recoveryKilled;    // a first recovery dies halfway through putting it back
     bool expectCommitted;
 };
 
@@ -136,48 +137,130 @@ TEST_P(CrashedTransaction, IsAllOrNothingAfterRecovery) {
             });
         int r = post(&e.cb, m_dir, step == nullptr);
         if (r != 0) return r;
-        return c.rollback ? 30 + code4tranRollback(&e.cb) : 40 + code4tranCommit(&e.cb);
+        return 40 + code4tranCommit(&e.cb);
     });
     ASSERT_EQ(rc, 128 + SIGKILL);
-    EXPECT_GT(journals(), 0);
+    if (!step) {
+        // Killed before its commit: the files never saw the transaction.
+        EXPECT_EQ(journals(), 0);
+        EXPECT_EQ(snapshot(), m_before);
+    } else {
+        EXPECT_GT(journals(), 0);
+    }
+    if (c.recoveryKilled) {
+        rc = runChild([&] {
+            xbase::setCrashHook([](const char* s) {
+                if (std::string(s) == "rollback.half") raise(SIGKILL);
+            });
+            Engine e;
+            code4dataFolderSet(&e.cb, m_dir.path().c_str());
+            return code4connect(&e.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr);
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+    }
     // The next process to connect to the folder rolls the journal back first.
     Engine next;
     code4dataFolderSet(&next.cb, m_dir.path().c_str());
     ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr), 0);
     EXPECT_EQ(journals(), 0);
     EXPECT_EQ(snapshot(), expected);
+    for (const char* name : kTables) EXPECT_EQ(readAll(m_dir.file(name))[xbase::hdr::kTransFlag], '\0') << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CrashedTransaction,
-                         ::testing::Values(CrashCase{"WhileTheJournalIsCreated", "journal.created", false, false},
+                         ::testing::Values(CrashCase{"BeforeTheCommit", nullptr, false, false},
+                                           CrashCase{"WhileTheJournalIsCreated", "journal.created", false, false},
                                            CrashCase{"BeforeTheJournalIsNamed", "journal.staged", false, false},
-                                           CrashCase{"AfterTheFirstWrite", "data.write", false, false},
-                                           CrashCase{"AfterTheLastWrite", nullptr, false, false},
-                                           CrashCase{"DuringCommit", "commit.synced", false, false},
+                                           CrashCase{"OnceTheTablesAreFlagged", "journal.flagged", false, false},
+                                           CrashCase{"OnceTheJournalIsSynced", "journal.write", false, false},
+                                           CrashCase{"AfterTheFirstDataWrite", "data.write", false, false},
+                                           CrashCase{"OnceTheDataIsSynced", "commit.synced", false, false},
                                            CrashCase{"AfterTheCommitPoint", "commit.unlinked", false, true},
-                                           CrashCase{"DuringRollback", "rollback.half", true, false}),
+                                           CrashCase{"DuringRollback", "data.write", true, false}),
                          [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
-// A process that already has the table open rolls a dead writer's journal back when it next
-// takes a lock, so it never writes on top of half a transaction.
+// A process that already has the table open rolls a dead committer's journal back when it
+// next takes a lock, so it never writes on top of half a transaction: the tables are
+// flagged before any data goes down.
 TEST_F(TransactionTest, ARunningProcessRecoversWhenItTakesALock) {
     DATA4* ledgers = d4open(&m_e.cb, m_dir.file(kTables[0]).c_str());
     ASSERT_NE(ledgers, nullptr);
     ASSERT_EQ(d4recCount(ledgers), 3);
-    int rc = runChild([&] {
-        Engine e;
-        return post(&e.cb, m_dir, true);
-    });
-    ASSERT_EQ(rc, 128 + SIGKILL);
-    ASSERT_EQ(d4lockAll(ledgers), 0);
-    EXPECT_EQ(d4recCount(ledgers), 3);
-    EXPECT_EQ(journals(), 0);
+    for (const char* where : {"journal.flagged", "journal.write", "data.write", "commit.synced"}) {
+        SCOPED_TRACE(where);
+        static const char* step;
+        step = where;
+        int rc = runChild([&] {
+            Engine e;
+            xbase::setCrashHook([](const char* s) {
+                if (std::string(s) == step) raise(SIGKILL);
+            });
+            int r = post(&e.cb, m_dir, false);
+            return r != 0 ? r : 40 + code4tranCommit(&e.cb);
+        });
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        ASSERT_EQ(d4lockAll(ledgers), 0);
+        EXPECT_EQ(d4recCount(ledgers), 3);
+        EXPECT_EQ(journals(), 0);
+        ASSERT_EQ(d4unlock(ledgers), 0);
+        EXPECT_EQ(snapshot(), m_before);
+    }
     d4close(ledgers);
-    EXPECT_EQ(snapshot(), m_before);
+}
+
+// A cash receipt's shape: five tables, each with its index file, in one folder; one record
+// changed in two of them and one appended to the other three. The commit syncs in three
+// rounds beside the journal's unlink: the journal with its folder, the ten files at once,
+// the folder.
+TEST(TransactionSyncs, AReceiptPostingCommitsInAtMostFourSyncRounds) {
+    TempDir dir;
+    Engine e;
+    const char* names[] = {"totals", "lreceipt", "ledgers", "transact", "ureceipt"};
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* t[5];
+    for (int i = 0; i < 5; ++i) {
+        t[i] = d4create(&e.cb, dir.file(std::string(names[i]) + ".dbf").c_str(), fields, tags);
+        ASSERT_NE(t[i], nullptr);
+        for (int r = 1; r <= 3; ++r) ASSERT_EQ(appendRow(t[i], ("R" + std::to_string(r)).c_str(), r), 0);
+    }
+    code4lockClear(&e.cb);
+    for (DATA4* d : t) d4lockAddAll(d);
+    code4unlockAutoSet(&e.cb, 0);
+    ASSERT_EQ(code4lock(&e.cb), 0);
+    syncEvents().clear();
+    xbase::setSyncHook(recordSync);
+    ASSERT_EQ(code4tranStart(&e.cb), 0);
+    for (int i : {0, 2}) {
+        ASSERT_EQ(d4go(t[i], 2), 0);
+        f4assign(d4field(t[i], "NAME"), "CHANGED");
+        f4assignDouble(d4field(t[i], "AMOUNT"), 99);
+    }
+    for (int i : {1, 3, 4}) ASSERT_EQ(appendRow(t[i], "POSTED", 7), 0);
+    const bool syncedBeforeCommit = !syncEvents().empty();
+    ASSERT_EQ(code4tranCommit(&e.cb), 0);
+    ASSERT_EQ(code4unlock(&e.cb), 0);
+    xbase::setSyncHook(nullptr);
+    EXPECT_FALSE(syncedBeforeCommit);
+    std::vector<std::vector<std::string>> rounds = syncRounds();
+    EXPECT_LE(rounds.size(), 4u);
+    ASSERT_EQ(rounds.size(), 3u);
+    EXPECT_EQ(rounds[0].size(), 2u);   // the journal and its folder
+    EXPECT_EQ(rounds[1].size(), 10u);  // every table and index file
+    EXPECT_EQ(rounds[2].size(), 1u);   // the folder, after the journal's unlink
+    EXPECT_EQ(journalFiles(dir.path()), 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(d4recCount(t[i]), i == 0 || i == 2 ? 3 : 4) << names[i];
+        d4tagSelect(t[i], d4tag(t[i], "NAME_TAG"));
+        EXPECT_EQ(d4seek(t[i], i == 0 || i == 2 ? "CHANGED" : "POSTED"), r4success) << names[i];
+        EXPECT_EQ(readAll(dir.file(std::string(names[i]) + ".dbf"))[xbase::hdr::kTransFlag], '\0') << names[i];
+        d4close(t[i]);
+    }
 }
 
 // Two transactions on one table: the one that commits while the other's process lies dead
-// leaves the table flagged, so a third process still recovers the dead one's record.
+// in its commit leaves the table flagged, so a third process still recovers the dead one's
+// record.
 TEST_F(TransactionTest, ACommitBesideADeadTransactionKeepsTheTableFlagged) {
     const std::string path = m_dir.file(kTables[0]);
     Engine third;
@@ -191,12 +274,14 @@ TEST_F(TransactionTest, ACommitBesideADeadTransactionKeepsTheTableFlagged) {
     ASSERT_EQ(d4flush(d), 0);
     int rc = runChild([&] {
         Engine e;
+        xbase::setCrashHook([](const char* s) {
+            if (std::string(s) == "data.write") raise(SIGKILL);
+        });
         DATA4* other = d4open(&e.cb, path.c_str());
         if (!other || code4tranStart(&e.cb) != 0 || d4go(other, 1) != 0) return 1;
         f4assign(d4field(other, "NAME"), "half");
         if (d4flush(other) != 0) return 2;
-        raise(SIGKILL);
-        return 3;
+        return 40 + code4tranCommit(&e.cb);
     });
     ASSERT_EQ(rc, 128 + SIGKILL);
     ASSERT_EQ(code4tranCommit(&m_e.cb), 0);

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +46,39 @@ inline int journalFiles(const std::string& dir) {
         if (name.rfind("xbase_", 0) == 0 && name.find(".xbj") != std::string::npos) ++n;
     }
     return n;
+}
+
+// The syncs seen by recordSync (install it with xbase::setSyncHook), in the order they began
+// and ended. Each sync is held for 50 ms after it begins, so syncs made at once overlap and
+// syncs made one after another do not.
+inline std::vector<std::pair<std::string, bool>>& syncEvents() {
+    static std::vector<std::pair<std::string, bool>> events;
+    return events;
+}
+inline std::mutex& syncEventsMutex() {
+    static std::mutex m;
+    return m;
+}
+inline void recordSync(const std::string& path, bool done) {
+    {
+        std::lock_guard<std::mutex> g(syncEventsMutex());
+        syncEvents().emplace_back(path, done);
+    }
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+// The rounds of the recorded syncs: each round is a time in which some sync was running, from
+// the first that began after none was to the end of the last one running; it lists the
+// file names synced in it.
+inline std::vector<std::vector<std::string>> syncRounds() {
+    std::lock_guard<std::mutex> g(syncEventsMutex());
+    std::vector<std::vector<std::string>> rounds;
+    int running = 0;
+    for (const auto& [path, done] : syncEvents()) {
+        if (!done && running++ == 0) rounds.emplace_back();
+        if (!done) rounds.back().push_back(std::filesystem::path(path).filename().string());
+        if (done) --running;
+    }
+    return rounds;
 }
 
 // Runs `body` in a child process; returns its exit code, or 128 + signal when it was killed.

@@ -5,7 +5,9 @@
 #include "platform/xtp/frame_wnd.h"
 
 #include "platform/xtp/customize.h"
+#include "platform/xtp/docking.h"
 #include "platform/xtp/images.h"
+#include "platform/xtp/looks.h"
 
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -437,6 +440,44 @@ TEST(StandardBitmaps, SearchViewButtonsHaveDistinctPictures) {
         for (const QImage& other : images) EXPECT_NE(image, other) << id;
         images.push_back(image);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Looks, EveryLookHasAllItsColoursAndASheetOfItsOwn) {
+    std::set<QString> ribbons, tabs;
+    for (int i = 0; i < xtp::kLookCount; ++i) {
+        const xtp::LookColors& c = xtp::lookColors(static_cast<xtp::Look>(i));
+        EXPECT_TRUE(c.grip.isValid()) << c.name;  // the last colour: none was left out
+        const QString ribbon = xtp::ribbonStyleSheet(c), tab = xtp::tabBarStyleSheet(c);
+        EXPECT_FALSE(ribbon.contains('@')) << c.name;
+        EXPECT_FALSE(tab.contains('@')) << c.name;
+        ribbons.insert(ribbon);
+        tabs.insert(tab);
+    }
+    EXPECT_EQ(ribbons.size(), static_cast<size_t>(xtp::kLookCount));
+    EXPECT_EQ(tabs.size(), static_cast<size_t>(xtp::kLookCount));
+}
+
+TEST(Docking, ABarGoesToTheNearestEdgeItMayTake) {
+    const CRect client(0, 0, 800, 600);
+    struct Case { CPoint at; DWORD allowed, edge; };
+    const Case cases[] = {
+        {{400, 5}, CBRS_ALIGN_ANY, CBRS_ALIGN_TOP},
+        {{400, 590}, CBRS_ALIGN_ANY, CBRS_ALIGN_BOTTOM},
+        {{3, 300}, CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT},
+        {{790, 300}, CBRS_ALIGN_ANY, CBRS_ALIGN_RIGHT},
+        {{3, 400}, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, CBRS_ALIGN_BOTTOM},
+        {{-50, 100}, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, CBRS_ALIGN_TOP},  // let go outside the frame
+        {{400, 300}, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xtp::nearestEdge(client, c.at, c.allowed), c.edge) << c.at.x << "," << c.at.y;
+    for (DWORD edge : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+        EXPECT_EQ(xtp::edgeFromName(xtp::edgeName(edge)), edge);
+    EXPECT_EQ(xtp::edgeFromName("top"), 0u);
 }
 
 }  // namespace

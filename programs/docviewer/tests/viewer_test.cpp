@@ -66,9 +66,10 @@ TEST_F(Viewer, OpensTheProtectedDocumentWithTheHandedPasswordInTheWindowAsBuilt)
     EXPECT_TRUE(ui.MessageBoxes().empty());
 
     CXTPRibbonBar* ribbon = frame->GetRibbonBar();
-    ASSERT_EQ(ribbon->GetTabCount(), 2);
+    ASSERT_EQ(ribbon->GetTabCount(), 3);
     EXPECT_EQ(ribbon->GetTab(0)->GetCaption(), "Home");
-    EXPECT_EQ(ribbon->GetTab(1)->GetCaption(), "Help");
+    EXPECT_EQ(ribbon->GetTab(1)->GetCaption(), "View");  // the looks (look_test.cpp)
+    EXPECT_EQ(ribbon->GetTab(2)->GetCaption(), "Help");
     struct Group { int tab; const char* caption; std::vector<int> ids; };
     const Group groups[] = {
         {0, "Options", {225, 227, 229}},
@@ -76,9 +77,9 @@ TEST_F(Viewer, OpensTheProtectedDocumentWithTheHandedPasswordInTheWindowAsBuilt)
         {0, "Page Display", {204, 205, 206, 207}},
         {0, "Rotate", {209, 210}},
         {0, "Zoom", {211, 213, 215, 32775, 32776, 32782, 32787, 32784, 32785}},
-        {1, "Help", {57664, 221}},
+        {2, "Help", {57664, 221}},
     };
-    int index[2] = {0, 0};
+    int index[3] = {0, 0, 0};
     for (const Group& g : groups) {
         CXTPRibbonGroup* group = ribbon->GetTab(g.tab)->GetGroups()->GetAt(index[g.tab]++);
         EXPECT_EQ(group->GetCaption(), g.caption);

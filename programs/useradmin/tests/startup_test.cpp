@@ -1,15 +1,22 @@
 // The program's start: the folders from the main program's "Settings" key, the company
-// choice from the office's list, the main form's two buttons and its menus.
+// choice from the office's list, the main form's two buttons and its menus, and the bars
+// docked at other edges by a drag.
 #include "core/company_database.h"
 #include "platform/win/secrets.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
 #include "programs/useradmin/user_list.h"
 #include "programs/useradmin/tests/useradmin_fixture.h"
+#include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/customize.h"
+#include "platform/xtp/docking.h"
 #include "settings/select_settlement_database.h"
 
+#include <QFile>
+#include <QTest>
 #include <Qt>
+
+#include <cstdlib>
 
 namespace {
 
@@ -169,6 +176,127 @@ TEST_F(ProgramStart, TheMainFormsButtonsOpenTheirDialogsAndTheMenuGreysTheFileCo
     EXPECT_TRUE(customized);
     mfc::testing::mouseClick(bar->GetSafeHwnd(), rects[0].CenterPoint());  // greyed: nothing runs
     ui.RunPostedMessages();
+}
+
+}  // namespace
+
+namespace {
+
+class Docking : public ProgramStart {
+protected:
+    void StartOpen() {
+        WriteSettings("T:");
+        MakeUsers();
+        AddUser({{"USERNAME", "**********"}, {"USEREMAIL", *win::hashPassword("Admin-99")}});
+        EnterPassword();
+        Start();
+        ASSERT_FALSE(Closed());
+        frame->MoveWindow(0, 0, 800, 600);
+        ui.RunPostedMessages();
+        bar = dynamic_cast<CStandardBar*>(frame->StandardBar());
+        ASSERT_NE(bar, nullptr);
+    }
+    // A drag with the left button from one point of the bar to another (its client pixels,
+    // outside it as well).
+    void Drag(CWnd* what, CPoint from, CPoint to) {
+        QWidget* w = mfc::ui::widgetOf(what->GetSafeHwnd());
+        ASSERT_NE(w, nullptr);
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+        QTest::mouseMove(w, QPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        QTest::mouseMove(w, QPoint(to.x, to.y));
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
+        ui.RunPostedMessages();
+    }
+    // Where a window of the frame stands, in the frame's client pixels.
+    CRect InFrame(CWnd* what) {
+        CRect r;
+        what->GetWindowRect(&r);
+        frame->ScreenToClient(&r);
+        return r;
+    }
+    // A frame point in the bar's client pixels.
+    CPoint ToBar(CWnd* what, CPoint framePoint) {
+        const CRect r = InFrame(what);
+        return CPoint(framePoint.x - r.left, framePoint.y - r.top);
+    }
+    CStandardBar* bar = nullptr;
+};
+
+TEST_F(Docking, TheToolbarAndTheStatusBarAreDraggedToOtherEdgesAndStayThereAfterARestart) {
+    StartOpen();
+    CXTPStatusBar* status = &frame->StatusBar();
+    EXPECT_EQ(xtp::barEdge(bar), static_cast<DWORD>(CBRS_ALIGN_TOP));
+    EXPECT_EQ(xtp::barEdge(status), static_cast<DWORD>(CBRS_ALIGN_BOTTOM));
+    CRect client;
+    frame->GetClientRect(&client);
+    const CPoint leftMiddle(3, client.Height() / 2), top(client.Width() / 2, 2);
+
+    // A press on a button begins no move.
+    const std::vector<CRect> rects = bar->ControlRects();
+    ASSERT_EQ(rects.size(), 8u);
+    Drag(bar, rects[0].CenterPoint(), ToBar(bar, leftMiddle));
+    EXPECT_EQ(xtp::barEdge(bar), static_cast<DWORD>(CBRS_ALIGN_TOP));
+
+    // By its gripper to the left edge: it stands there upright, the view beside it.
+    Drag(bar, CPoint(3, 14), ToBar(bar, leftMiddle));
+    EXPECT_EQ(xtp::barEdge(bar), static_cast<DWORD>(CBRS_ALIGN_LEFT));
+    EXPECT_TRUE(bar->IsVertical());
+    const CRect standing = InFrame(bar);
+    EXPECT_EQ(standing.left, 0);
+    EXPECT_EQ(standing.Width(), 28);
+    EXPECT_GT(standing.Height(), 300);
+    EXPECT_GE(InFrame(frame->GetActiveView()).left, standing.right);
+    // Its buttons still work there: About opens.
+    bool about = false;
+    ui.OnDialog<CAboutDlg>([&](Dialog& d, CAboutDlg&) {
+        about = true;
+        d.Ok();
+    });
+    const std::vector<CRect> upright = bar->ControlRects();
+    EXPECT_EQ(upright[1].left, upright[0].left);
+    EXPECT_GT(upright[1].top, upright[0].top);
+    mfc::testing::mouseClick(bar->GetSafeHwnd(), upright[6].CenterPoint());
+    ui.RunPostedMessages();
+    EXPECT_TRUE(about);
+
+    // The status bar goes to the top or the bottom only: let go at the left edge, it keeps
+    // to the bottom; let go at the top, it stands above the view.
+    Drag(status, CPoint(200, 8), ToBar(status, CPoint(3, client.Height() - 40)));
+    EXPECT_EQ(xtp::barEdge(status), static_cast<DWORD>(CBRS_ALIGN_BOTTOM));
+    Drag(status, CPoint(200, 8), ToBar(status, top));
+    EXPECT_EQ(xtp::barEdge(status), static_cast<DWORD>(CBRS_ALIGN_TOP));
+    EXPECT_LE(InFrame(status).top, 1);
+    EXPECT_GE(InFrame(frame->GetActiveView()).top, InFrame(status).bottom);
+    frame->SaveScreenshot(office.home.path("docked.png").c_str());
+
+    // Closing keeps both edges in the program's profile; the next start stands them there.
+    frame->SendMessage(WM_CLOSE);
+    ui.RunPostedMessages();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(app->GetProfileString("CommandBars", "Standard.Dock", ""), "Left");
+    EXPECT_EQ(app->GetProfileString("CommandBars", "StatusBar.Dock", ""), "Top");
+    EnterPassword();
+    Start();
+    ASSERT_FALSE(Closed());
+    bar = dynamic_cast<CStandardBar*>(frame->StandardBar());
+    EXPECT_EQ(xtp::barEdge(bar), static_cast<DWORD>(CBRS_ALIGN_LEFT));
+    EXPECT_EQ(xtp::barEdge(&frame->StatusBar()), static_cast<DWORD>(CBRS_ALIGN_TOP));
+    if (const char* keep = std::getenv("USERADMIN_SHOTS"))
+        QFile::copy(QString::fromStdString(office.home.path("docked.png")), QString(keep) + "/useradmin-docked.png");
+}
+
+TEST_F(Docking, AStoredEdgeThatNamesNoneOrOneTheBarMayNotTakeLeavesItWhereItIsBuilt) {
+    StartOpen();
+    app->WriteProfileString("CommandBars", "Layout", "1");
+    app->WriteProfileString("CommandBars", "Standard.Dock", "Middle");
+    app->WriteProfileString("CommandBars", "StatusBar.Dock", "Left");
+    frame->DestroyWindow();
+    ui.RunPostedMessages();
+    EnterPassword();
+    Start();
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(xtp::barEdge(frame->StandardBar()), static_cast<DWORD>(CBRS_ALIGN_TOP));
+    EXPECT_EQ(xtp::barEdge(&frame->StatusBar()), static_cast<DWORD>(CBRS_ALIGN_BOTTOM));
 }
 
 }  // namespace
