@@ -7,6 +7,29 @@ find_package(benchmark QUIET)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Test)
 find_package(Qt6 QUIET COMPONENTS Pdf PdfWidgets)
 include(GoogleTest)
+# Qt's test library gives every program that links it its source and build folders as
+# defines (for QFINDTESTDATA, which no test uses): they would make each clone's test objects
+# differ, and the compiler cache would miss them all.
+get_target_property(norva_qt_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER norva_qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${norva_qt_test_defs}")
+
+# A faster linker than the default where one is installed (mold, else lld): a change to one
+# library relinks every test program that links it.
+include(CheckLinkerFlag)
+set(NORVA_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: mold or lld, whichever is found first)")
+if(NORVA_LINKER STREQUAL "")
+  foreach(ld mold lld)
+    check_linker_flag(CXX "-fuse-ld=${ld}" NORVA_HAVE_LD_${ld})
+    if(NORVA_HAVE_LD_${ld})
+      set(NORVA_LINKER ${ld})
+      break()
+    endif()
+  endforeach()
+endif()
+if(NOT NORVA_LINKER STREQUAL "" AND NOT NORVA_LINKER STREQUAL "default")
+  add_link_options(-fuse-ld=${NORVA_LINKER})
+endif()
 
 # norva_library(<name> [SHARED] SOURCES ... [DEPS ...])
 #   a static library norva_<name> (or a shared one for a deliverable). Nothing in it registers
@@ -25,8 +48,12 @@ endfunction()
 
 # norva_test(<name> [SLOW] SOURCES ... [DEPS ...]): a GoogleTest program registered with
 # CTest, linked with the shared test support (platform/win/testing). Tests run headless: Qt
-# uses the offscreen platform. SLOW tests carry the label "slow" and a high cost, so that a
+# uses the offscreen platform. CTest runs each test suite (a large one in groups of about
+# NORVA_TEST_GROUP tests) in one process through norva_test_runner (platform/win/testing),
+# which names every test that fails, crashes or hangs and runs the rest of the group after a
+# crash; the list is made when the program links. SLOW tests carry the label "slow" and a high cost, so that a
 # parallel run starts them first and the rest runs beside them.
+set(NORVA_TEST_GROUP 40 CACHE STRING "Tests of one suite that CTest runs in one process")
 function(norva_test name)
   cmake_parse_arguments(A "SLOW" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -36,13 +63,40 @@ function(norva_test name)
   # optimisation and line tables only build them about a third faster, while the libraries
   # under test stay fully optimised. Line tables keep a failure's backtrace readable.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
-  set(extra)
+  add_dependencies(${name} norva_test_runner)
+  set(props TIMEOUT 900)
+  set(cost 0)
   if(A_SLOW)
-    set(extra LABELS slow COST 1000)
+    list(APPEND props LABELS slow)
+    set(cost 1000)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${extra})
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  set(run_env)
+  if(NORVA_SANITIZE)
+    # Every binary carries its own copy of the version stamp on purpose: not an ODR fault.
+    set(run_env "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_odr_violation=0)
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS "${tests_file}"
+    COMMAND ${run_env} "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "TARGET=${name}"
+            -D "OUT=${tests_file}" -D "RUNNER=$<TARGET_FILE:norva_test_runner>"
+            -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D "GROUP_SIZE=${NORVA_TEST_GROUP}"
+            -D "PROPERTIES=${props}" -D "BASE_COST=${cost}" -D "ENVIRONMENT=${NORVA_TEST_ENVIRONMENT}"
+            -P "${NORVA_TEST_GROUPS_SCRIPT}"
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+# The tests' environment, entries separated by "|". Their temporary folders (each test's
+# office among them) go to a memory file system when the machine has one.
+set(NORVA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(IS_DIRECTORY /dev/shm)
+  string(APPEND NORVA_TEST_ENVIRONMENT "|TMPDIR=/dev/shm")
+endif()
+set(NORVA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NorvaTestGroups.cmake")
 
 # norva_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program <name>_bench,
 # run by `./norva bench`, never by CTest.

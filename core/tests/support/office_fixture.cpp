@@ -1,5 +1,6 @@
 // Test support for the data-access code: see office_fixture.h.
 #include "core/tests/support/office_fixture.h"
+#include "core/tests/support/prepared_office.h"
 
 #include "core/progress.h"
 #include "core/rate_scale.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <strings.h>
 
 namespace coretest {
@@ -181,6 +183,44 @@ bool OfficeFixture::MakeWholeOffice(const std::vector<std::pair<int, std::vector
         if (!i) return false;
     }
     error4set(&m_builder, 0);
+    return true;
+}
+
+namespace {
+
+// The kept offices of this process, by key: folders under one temporary folder, removed when
+// the process ends.
+struct PreparedOffices {
+    win::testing::TempDir root{"norva-prepared"};
+    std::map<std::string, std::string> folders;
+};
+
+PreparedOffices& Prepared() {
+    static PreparedOffices offices;
+    return offices;
+}
+
+bool CopyFolder(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::create_directories(to, ec);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+}  // namespace
+
+bool PrepareOffice(OfficeFixture& fixture, const std::string& key, const std::function<bool()>& build, bool* copied) {
+    PreparedOffices& kept = Prepared();
+    const std::string office = fixture.home.path("office");
+    auto it = kept.folders.find(key);
+    if (copied) *copied = it != kept.folders.end();
+    if (it != kept.folders.end()) return CopyFolder(it->second, office);
+    if (!build()) return false;
+    const std::string copy = kept.root.file(std::to_string(kept.folders.size()));
+    if (!CopyFolder(office, copy)) return false;
+    kept.folders[key] = copy;
     return true;
 }
 

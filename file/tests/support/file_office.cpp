@@ -1,7 +1,9 @@
 // The test office of this folder: see file_office.h.
 #include "file/tests/support/file_office.h"
 
+#include "core/db_connection.h"
 #include "core/table_catalog.h"
+#include "core/tests/support/prepared_office.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
 
@@ -21,7 +23,13 @@ FileOffice::FileOffice() {
     doc->SetUserName("MARY3");
     doc->SetFirmCode("TEST");
     doc->SetFirmEmail("office@test.example");
-    if (!shell::BuildNewOffice(*doc) || !shell::FillPasswordKeys(*doc, 20) || !shell::IndexNewOffice(*doc)) return;
+    // Built once a process, copied for each later office: the same files in this office's
+    // own folder, on a session connected as the build leaves it.
+    const bool built = coretest::PrepareOffice(office, "file", [this] {
+        return shell::BuildNewOffice(*doc) && shell::FillPasswordKeys(*doc, 20) && shell::IndexNewOffice(*doc);
+    });
+    if (!built) return;
+    ConnectDatabaseServer(*doc);
     error4set(doc->m_engine, 0);
     // The logged-on user's own row (MARY3, left out of the conveyancer list by its digit).
     doc->m_ownUserRecord = Add(kUsersTable, {{"USERNAME", "MARY3"}, {"INACTIVE", "F"}});

@@ -1,7 +1,9 @@
 // The test office of this folder: see party_office.h.
 #include "parties/tests/support/party_office.h"
 
+#include "core/db_connection.h"
 #include "core/table_catalog.h"
+#include "core/tests/support/prepared_office.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
 
@@ -32,20 +34,25 @@ DATA4* OpenWithAll(coretest::OfficeFixture& office, int table) {
 PartyOffice::PartyOffice() {
     doc = office.NewSession();
     doc->SetUserName("MARY3");
-    if (!shell::CreateStartingTables(*doc)) return;
-    for (const IndexCatalogEntry& row : IndexCatalog) {
-        bool ours = false;
-        for (int table : kTables) ours = ours || IsRowOf(row, table);
-        if (!ours) continue;
-        DATA4* t = d4open(office.Builder(), office.dataDir + row.tableFile);
-        if (!t) return;
-        TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-        INDEX4* i = i4create(t, office.dataDir + row.indexFile, tags);
-        d4close(t);
-        if (!i) return;
-    }
-    error4set(office.Builder(), 0);
-    ready = true;
+    // Built once a process, copied for each later office into its own folder, on a session
+    // connected as the build leaves it.
+    ready = coretest::PrepareOffice(office, "parties", [this] {
+        if (!shell::CreateStartingTables(*doc)) return false;
+        for (const IndexCatalogEntry& row : IndexCatalog) {
+            bool ours = false;
+            for (int table : kTables) ours = ours || IsRowOf(row, table);
+            if (!ours) continue;
+            DATA4* t = d4open(office.Builder(), office.dataDir + row.tableFile);
+            if (!t) return false;
+            TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+            INDEX4* i = i4create(t, office.dataDir + row.indexFile, tags);
+            d4close(t);
+            if (!i) return false;
+        }
+        error4set(office.Builder(), 0);
+        return true;
+    });
+    if (ready) ConnectDatabaseServer(*doc);
 }
 
 CString PartyOffice::TablePath(int table) const { return office.dataDir + "\\" + TableCatalog[table]; }

@@ -2,7 +2,9 @@
 #include "quotes/tests/support/quote_office.h"
 
 #include "core/date_text.h"
+#include "core/db_connection.h"
 #include "core/table_catalog.h"
+#include "core/tests/support/prepared_office.h"
 #include "platform/mfc/datetime.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/new_office.h"
@@ -37,20 +39,25 @@ QuoteOffice::QuoteOffice() {
     doc->SetUserName("MARY");
     doc->m_networkDrive = "T:\\";
     doc->m_networkDatabaseDrive = "T:";
-    if (!shell::CreateStartingTables(*doc)) return;
-    for (const IndexCatalogEntry& row : IndexCatalog) {
-        bool ours = false;
-        for (int table : kTables) ours = ours || IsRowOf(row, table);
-        if (!ours) continue;
-        DATA4* t = d4open(office.Builder(), office.dataDir + row.tableFile);
-        if (!t) return;
-        TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-        INDEX4* i = i4create(t, office.dataDir + row.indexFile, tags);
-        d4close(t);
-        if (!i) return;
-    }
-    error4set(office.Builder(), 0);
-    ready = true;
+    // Built once a process, copied for each later office into its own folder, on a session
+    // connected as the build leaves it.
+    ready = coretest::PrepareOffice(office, "quotes", [this] {
+        if (!shell::CreateStartingTables(*doc)) return false;
+        for (const IndexCatalogEntry& row : IndexCatalog) {
+            bool ours = false;
+            for (int table : kTables) ours = ours || IsRowOf(row, table);
+            if (!ours) continue;
+            DATA4* t = d4open(office.Builder(), office.dataDir + row.tableFile);
+            if (!t) return false;
+            TAG4INFO tags[] = {{row.tagName, row.keyExpression, nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+            INDEX4* i = i4create(t, office.dataDir + row.indexFile, tags);
+            d4close(t);
+            if (!i) return false;
+        }
+        error4set(office.Builder(), 0);
+        return true;
+    });
+    if (ready) ConnectDatabaseServer(*doc);
 }
 
 CString QuoteOffice::TablePath(int table) const { return office.dataDir + "\\" + TableCatalog[table]; }

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "core/tests/support/prepared_office.h"
 #include "platform/win/clock.h"
 #include "platform/win/message_box.h"
 #include "platform/xbase/file.h"
@@ -109,9 +110,11 @@ DATA4* OpenWithIndexes(coretest::OfficeFixture& office, int table) {
 
 TrustOffice::TrustOffice() {
     EnvironmentKeeper keep;
-    std::unique_ptr<CSettlementDoc> doc = NewSession();
-    EXPECT_TRUE(shell::BuildNewOffice(*doc));
-    EXPECT_TRUE(shell::IndexNewOffice(*doc));
+    // Built once a process, copied for each later office into its own folder.
+    EXPECT_TRUE(coretest::PrepareOffice(office, "trust", [this] {
+        std::unique_ptr<CSettlementDoc> doc = NewSession();
+        return shell::BuildNewOffice(*doc) && shell::IndexNewOffice(*doc);
+    }));
 }
 
 TrustOffice::~TrustOffice() = default;
