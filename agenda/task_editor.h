@@ -10,7 +10,7 @@
 
 #include "agenda/task_rows.h"
 #include "controls/date_time_ctrl.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 
 namespace agenda {

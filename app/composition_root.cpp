@@ -16,7 +16,7 @@
 #include "documents/ui/install.h"
 #include "file/contract_command.h"
 #include "file/ui/install.h"
-#include "parties/install.h"
+#include "parties/ui/install.h"
 #include "quotes/ui/install.h"
 #include "reports/install.h"
 #include "services/install.h"

@@ -28,7 +28,7 @@
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
 #include "file/contract_record.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 #include <array>
 

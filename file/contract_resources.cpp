@@ -2,7 +2,7 @@
 #include "file/contract_sheet.h"
 
 #include "controls/resources.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 

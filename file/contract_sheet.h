@@ -15,7 +15,7 @@
 #include "controls/property_bases.h"
 #include "file/contract_finance_pages.h"
 #include "file/contract_record.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 #include <array>
 

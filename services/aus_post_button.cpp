@@ -4,8 +4,8 @@
 #include "core/settlement_doc.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
-#include "parties/company_view_edit.h"
-#include "parties/party_services.h"
+#include "parties/ui/company_view_edit.h"
+#include "parties/ui/party_services.h"
 #include "services/aus_post_form.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/settlement_doc.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 #include "services/search_requests.h"

@@ -8,7 +8,7 @@
 
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 #include <memory>
 #include <span>

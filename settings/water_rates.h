@@ -5,7 +5,7 @@
 
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 class CWaterConsumptionPage : public CNewPropertyPage {
 public:

@@ -41,7 +41,7 @@
 #include "shell/startup/file_summary.h"
 #include "shell/startup/office_setup.h"
 #include "trust/ui/receipt_resources.h"
-#include "parties/referrer_lists.h"
+#include "parties/ui/referrer_lists.h"
 #include "quotes/ui/quotes_view.h"
 #include "reports/reports_sheet.h"
 #include "trust/ui/ledger_view_dialog.h"

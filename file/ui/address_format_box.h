@@ -8,7 +8,7 @@
 //   if (box.DoModal() == IDOK) use(box.parts);
 #pragma once
 
-#include "parties/party_services.h"
+#include "parties/ui/party_services.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/combo_box.h"
 #include "platform/xtp/xtp_button.h"

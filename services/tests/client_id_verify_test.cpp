@@ -8,7 +8,7 @@
 #include "core/date_text.h"
 #include "core/stored_secrets.h"
 #include "core/window_routes.h"
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view_edit.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"

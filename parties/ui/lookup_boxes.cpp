@@ -1,8 +1,8 @@
 // The lookup edit boxes: see lookup_boxes.h.
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 #include "core/settlement_doc.h"
-#include "parties/lookup_dialogs.h"
+#include "parties/ui/lookup_dialogs.h"
 #include "parties/lookup_rules.h"
 
 #include <utility>

@@ -1,5 +1,5 @@
 // The referrer notepad: see referrer_notes.h.
-#include "parties/referrer_notes.h"
+#include "parties/ui/referrer_notes.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "controls/small_dialogs.h"
@@ -8,7 +8,7 @@
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/text_helpers.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"

@@ -1,5 +1,5 @@
 // The details editor of companies, clients and authorities: see company_view_edit.h.
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view_edit.h"
 
 #include "core/db_connection.h"
 #include "core/office_settings.h"
@@ -8,8 +8,8 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/party_services.h"
-#include "parties/resources.h"
+#include "parties/ui/party_services.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/mfc/ui/win_api.h"

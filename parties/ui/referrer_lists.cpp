@@ -1,5 +1,5 @@
 // The referrer and sales-rep lists: see referrer_lists.h.
-#include "parties/referrer_lists.h"
+#include "parties/ui/referrer_lists.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"
@@ -10,9 +10,9 @@
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "parties/referrer_edit.h"
+#include "parties/ui/referrer_edit.h"
 #include "parties/referrer_records.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "parties/third_party_record.h"
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/file.h"

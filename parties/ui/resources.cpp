@@ -1,8 +1,8 @@
 // The templates of the lookup lists and pickers: see resources.h.
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 
-#include "parties/company_view.h"
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view.h"
+#include "parties/ui/company_view_edit.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"

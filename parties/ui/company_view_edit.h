@@ -12,7 +12,7 @@
 
 #include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "parties/third_party_record.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "core/record_fields.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 

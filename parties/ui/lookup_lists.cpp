@@ -1,11 +1,11 @@
 // The lookup list editor: see lookup_lists.h.
-#include "parties/lookup_lists.h"
+#include "parties/ui/lookup_lists.h"
 
 #include "core/db_connection.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "parties/lookup_rules.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/xbase/xbase.h"
 

@@ -1,14 +1,14 @@
 // The referrer and sales-rep editors: see referrer_edit.h.
-#include "parties/referrer_edit.h"
+#include "parties/ui/referrer_edit.h"
 
 #include "core/db_connection.h"
 #include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "parties/referrer_notes.h"
+#include "parties/ui/referrer_notes.h"
 #include "parties/referrer_records.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/xbase/xbase.h"

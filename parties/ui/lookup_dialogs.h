@@ -6,7 +6,7 @@
 #pragma once
 
 #include "controls/button_images.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 
 // Dialog 118: one of the one-column lists 0 to 8 (listNumber), records marked deleted left

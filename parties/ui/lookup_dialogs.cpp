@@ -1,11 +1,11 @@
 // The F1 pickers: see lookup_dialogs.h.
-#include "parties/lookup_dialogs.h"
+#include "parties/ui/lookup_dialogs.h"
 
 #include "core/db_connection.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "parties/lookup_rules.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/xbase/xbase.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // What this folder gives the program: see install.h.
-#include "parties/install.h"
+#include "parties/ui/install.h"
 
-#include "parties/company_view.h"
-#include "parties/lookup_lists.h"
-#include "parties/referrer_lists.h"
-#include "parties/resources.h"
+#include "parties/ui/company_view.h"
+#include "parties/ui/lookup_lists.h"
+#include "parties/ui/referrer_lists.h"
+#include "parties/ui/resources.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"
 

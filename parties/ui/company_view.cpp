@@ -1,5 +1,5 @@
 // The list of companies, clients and authorities: see company_view.h.
-#include "parties/company_view.h"
+#include "parties/ui/company_view.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"
@@ -13,9 +13,9 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/company_view_edit.h"
-#include "parties/party_services.h"
-#include "parties/resources.h"
+#include "parties/ui/company_view_edit.h"
+#include "parties/ui/party_services.h"
+#include "parties/ui/resources.h"
 #include "parties/third_party_procedures.h"
 #include "parties/third_party_search.h"
 #include "parties/third_party_transfer.h"
