@@ -14,7 +14,7 @@
 #include "core/printer_dc.h"
 #include "documents/install.h"
 #include "documents/ui/install.h"
-#include "file/contract_command.h"
+#include "file/ui/contract_command.h"
 #include "file/ui/install.h"
 #include "parties/ui/install.h"
 #include "quotes/ui/install.h"

@@ -1,10 +1,10 @@
 // The Special Conditions pages of the Contract Details sheet: see contract_finance_pages.h.
-#include "file/contract_finance_pages.h"
+#include "file/ui/contract_finance_pages.h"
 
 #include "core/date_text.h"
 #include "core/settlement_doc.h"
 #include "core/text_helpers.h"
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 
 using namespace contract;
 

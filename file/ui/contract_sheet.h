@@ -13,7 +13,7 @@
 #include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
-#include "file/contract_finance_pages.h"
+#include "file/ui/contract_finance_pages.h"
 #include "file/contract_record.h"
 #include "parties/ui/lookup_boxes.h"
 

@@ -1,5 +1,5 @@
 // The Contract Details command: see contract_command.h.
-#include "file/contract_command.h"
+#include "file/ui/contract_command.h"
 
 #include "core/money.h"
 #include "core/record_fields.h"
@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "file/agenda_services.h"
 #include "file/calc_services.h"
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"

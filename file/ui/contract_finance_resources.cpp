@@ -1,6 +1,6 @@
 // The templates of the finance, mortgage, encumbrance and special-condition pages: see
 // contract_finance_pages.h.
-#include "file/contract_finance_pages.h"
+#include "file/ui/contract_finance_pages.h"
 
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"

@@ -1,5 +1,5 @@
 // The templates of the Contract Details pages: see contract_sheet.h.
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 
 #include "controls/resources.h"
 #include "parties/ui/resources.h"

@@ -1,12 +1,12 @@
 // The Mortgages, Encumbrance (Withdraw) and Encumbrance (Remain) pages of the Contract
 // Details sheet: see contract_finance_pages.h.
-#include "file/contract_finance_pages.h"
+#include "file/ui/contract_finance_pages.h"
 
 #include "core/money.h"
 #include "core/settlement_doc.h"
 #include "core/text_helpers.h"
 #include "file/contract_finance_rules.h"
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 
 using namespace contract;
 

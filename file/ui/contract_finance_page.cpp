@@ -1,5 +1,5 @@
 // The Finance Details page of the Contract Details sheet: see contract_finance_pages.h.
-#include "file/contract_finance_pages.h"
+#include "file/ui/contract_finance_pages.h"
 
 #include "core/date_text.h"
 #include "core/installation.h"
@@ -7,7 +7,7 @@
 #include "core/settlement_doc.h"
 #include "core/text_helpers.h"
 #include "file/contract_finance_rules.h"
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 
 using namespace contract;
 

@@ -1,5 +1,5 @@
 // The Contract Details sheet with its contract and additional pages: see contract_sheet.h.
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 
 #include "core/date_text.h"
 #include "core/money.h"
