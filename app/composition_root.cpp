@@ -20,7 +20,7 @@
 #include "quotes/ui/install.h"
 #include "reports/install.h"
 #include "services/install.h"
-#include "settings/install.h"
+#include "settings/ui/install.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

@@ -11,7 +11,7 @@
 #include "platform/xtp/customize.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
-#include "settings/select_settlement_database.h"
+#include "settings/ui/select_settlement_database.h"
 
 #include <QImage>
 

@@ -7,7 +7,7 @@
 #include "programs/useradmin/user_list.h"
 #include "programs/useradmin/tests/useradmin_fixture.h"
 #include "platform/xtp/customize.h"
-#include "settings/select_settlement_database.h"
+#include "settings/ui/select_settlement_database.h"
 
 #include <Qt>
 

@@ -1,5 +1,5 @@
 // The "Miscellaneous" settings command: see office_settings_command.h.
-#include "settings/office_settings_command.h"
+#include "settings/ui/office_settings_command.h"
 
 #include "core/date_text.h"
 #include "core/money.h"
@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
-#include "settings/misc_rates.h"
+#include "settings/ui/misc_rates.h"
 #include "settings/parties_as_clients.h"
 #include "shell/command_context.h"
 

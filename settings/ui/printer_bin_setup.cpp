@@ -1,5 +1,5 @@
 // The margins editor and its dialog: see printer_bin_setup.h.
-#include "settings/printer_bin_setup.h"
+#include "settings/ui/printer_bin_setup.h"
 
 #include "controls/button_images.h"
 #include "core/printer_roles.h"

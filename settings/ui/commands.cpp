@@ -1,5 +1,5 @@
 // The folder's main-window commands: see commands.h.
-#include "settings/commands.h"
+#include "settings/ui/commands.h"
 
 #include "core/logon_password.h"
 #include "core/record_fields.h"
@@ -8,9 +8,9 @@
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
-#include "settings/ftp_setup_details.h"
-#include "settings/setup_printer_defaults.h"
-#include "settings/user_data.h"
+#include "settings/ui/ftp_setup_details.h"
+#include "settings/ui/setup_printer_defaults.h"
+#include "settings/ui/user_data.h"
 #include "settings/user_details.h"
 #include "shell/command_context.h"
 #include "shell/frame_commands.h"

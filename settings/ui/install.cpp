@@ -1,16 +1,16 @@
 // What this folder gives the session: see install.h.
-#include "settings/install.h"
+#include "settings/ui/install.h"
 
 #include "controls/small_dialogs.h"
 #include "controls/wiz_browse_directory.h"
 #include "core/db_connection.h"
 #include "core/company_database.h"
 #include "core/session_lifecycle.h"
-#include "settings/commands.h"
+#include "settings/ui/commands.h"
 #include "settings/enum_printers.h"
-#include "settings/office_settings_command.h"
-#include "settings/rates_commands.h"
-#include "settings/select_settlement_database.h"
+#include "settings/ui/office_settings_command.h"
+#include "settings/ui/rates_commands.h"
+#include "settings/ui/select_settlement_database.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 

@@ -1,5 +1,5 @@
 // The Rates Library sheet and its pages: see rates_library.h.
-#include "settings/rates_library.h"
+#include "settings/ui/rates_library.h"
 
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ui/ddx.h"

@@ -1,5 +1,5 @@
 // The user's own details dialog: see user_data.h.
-#include "settings/user_data.h"
+#include "settings/ui/user_data.h"
 
 #include "controls/button_images.h"
 #include "platform/mfc/ui/resources.h"

@@ -1,5 +1,5 @@
 // The printer set-up dialog: see setup_printer_defaults.h.
-#include "settings/setup_printer_defaults.h"
+#include "settings/ui/setup_printer_defaults.h"
 
 #include "controls/button_images.h"
 #include "core/installation.h"
@@ -8,7 +8,7 @@
 #include "platform/mfc/ui/resources.h"
 #include "settings/enum_printers.h"
 #include "settings/page_margins.h"
-#include "settings/printer_bin_setup.h"
+#include "settings/ui/printer_bin_setup.h"
 
 #ifndef NORVA_SECOND_DATABASE_CHEQUE_FIRMS
 #define NORVA_SECOND_DATABASE_CHEQUE_FIRMS ""

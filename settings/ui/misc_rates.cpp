@@ -1,5 +1,5 @@
 // The "Miscellaneous" sheet and its four pages: see misc_rates.h.
-#include "settings/misc_rates.h"
+#include "settings/ui/misc_rates.h"
 
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/resources.h"

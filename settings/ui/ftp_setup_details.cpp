@@ -1,5 +1,5 @@
 // The FTP details dialog: see ftp_setup_details.h.
-#include "settings/ftp_setup_details.h"
+#include "settings/ui/ftp_setup_details.h"
 
 #include "controls/button_images.h"
 #include "core/record_fields.h"

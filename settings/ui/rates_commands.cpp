@@ -1,5 +1,5 @@
 // The rates library's commands: see rates_commands.h.
-#include "settings/rates_commands.h"
+#include "settings/ui/rates_commands.h"
 
 #include "core/date_text.h"
 #include "core/money.h"
@@ -8,9 +8,9 @@
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
-#include "settings/rates_library.h"
-#include "settings/report_fee_chart.h"
-#include "settings/water_rates.h"
+#include "settings/ui/rates_library.h"
+#include "settings/ui/report_fee_chart.h"
+#include "settings/ui/water_rates.h"
 #include "shell/command_context.h"
 
 #include <vector>

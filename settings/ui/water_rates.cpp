@@ -1,5 +1,5 @@
 // The water consumption scales sheet: see water_rates.h.
-#include "settings/water_rates.h"
+#include "settings/ui/water_rates.h"
 
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/resources.h"

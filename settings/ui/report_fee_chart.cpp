@@ -1,5 +1,5 @@
 // The fee chart dialog: see report_fee_chart.h.
-#include "settings/report_fee_chart.h"
+#include "settings/ui/report_fee_chart.h"
 
 #include "controls/button_images.h"
 #include "core/money.h"

@@ -1,5 +1,5 @@
 // The company database dialog and its template: see select_settlement_database.h.
-#include "settings/select_settlement_database.h"
+#include "settings/ui/select_settlement_database.h"
 
 #include "platform/mfc/ui/resources.h"
 
