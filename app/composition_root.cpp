@@ -26,8 +26,8 @@
 #include "shell/command_table.h"
 #include "shell/install.h"
 #include "shell/startup/install.h"
-#include "trust/printing/print_server.h"
-#include "trust/reports/install.h"
+#include "trust/printing/ui/print_server.h"
+#include "trust/reports/ui/install.h"
 #include "trust/ui/install.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 #include "reports/reports_sheet.h"
 
 #include "reports/resources.h"
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/report_sheet.h"
 
 using namespace reports;
 

@@ -8,7 +8,7 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/resources.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 // The ledger list, its order dialog and the command's steps: see ledger_list.h.
-#include "trust/reports/ledger_list.h"
+#include "trust/reports/ui/ledger_list.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/file_helpers.h"
@@ -10,7 +10,7 @@
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
 #include "shell/handler_pattern.h"
-#include "trust/reports/report_output.h"
+#include "trust/reports/ui/report_output.h"
 #include "trust/trust_tables.h"
 
 #include <mutex>

@@ -1,5 +1,5 @@
 // Reprinting cheques and receipts: see reprint.h.
-#include "trust/printing/reprint.h"
+#include "trust/printing/ui/reprint.h"
 
 #include "controls/button_images.h"
 #include "core/file_lock.h"

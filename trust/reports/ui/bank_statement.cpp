@@ -1,5 +1,5 @@
 // The bank statement and negative ledgers page and its printers: see bank_statement.h.
-#include "trust/reports/bank_statement.h"
+#include "trust/reports/ui/bank_statement.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"
@@ -9,9 +9,9 @@
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
-#include "trust/reports/bank_resources.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/bank_resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 

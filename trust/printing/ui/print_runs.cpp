@@ -1,5 +1,5 @@
 // The cheque and receipt print runs: see print_runs.h.
-#include "trust/printing/print_runs.h"
+#include "trust/printing/ui/print_runs.h"
 
 #include "core/db_connection.h"
 #include "core/installation.h"
@@ -10,7 +10,7 @@
 #include "platform/mfc/ui/afxdlgs.h"
 #include "platform/mfc/ui/printer_output.h"
 #include "platform/xbase/xbase.h"
-#include "trust/printing/print_layout.h"
+#include "trust/printing/ui/print_layout.h"
 #include "trust/trust_tables.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // The bank reconciliation page and its printer: see bank_reconciliation.h.
-#include "trust/reports/bank_reconciliation.h"
+#include "trust/reports/ui/bank_reconciliation.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"
@@ -7,9 +7,9 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/bank_resources.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/bank_resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 

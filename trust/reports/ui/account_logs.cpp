@@ -1,5 +1,5 @@
 // The account logs page and its three printers: see account_logs.h.
-#include "trust/reports/account_logs.h"
+#include "trust/reports/ui/account_logs.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"
@@ -10,8 +10,8 @@
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
 #include "trust/clearance.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 

@@ -1,5 +1,5 @@
 // The account statements page: see account_statement_page.h.
-#include "trust/reports/account_statement_page.h"
+#include "trust/reports/ui/account_statement_page.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/x_progress_wnd.h"
@@ -15,8 +15,8 @@
 #include "platform/win/files.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 
 #include <mutex>

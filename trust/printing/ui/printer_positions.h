@@ -16,7 +16,7 @@
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/report_record.h"
 #include "platform/xtp/xtp_button.h"
-#include "trust/printing/print_layout.h"
+#include "trust/printing/ui/print_layout.h"
 
 #include <functional>
 #include <vector>

@@ -1,5 +1,5 @@
 // The transaction log page and its printer: see transaction_log.h.
-#include "trust/reports/transaction_log.h"
+#include "trust/reports/ui/transaction_log.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "controls/x_progress_wnd.h"
@@ -14,8 +14,8 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 
 #include <cstdio>

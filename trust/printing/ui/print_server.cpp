@@ -1,5 +1,5 @@
 // The print command server on the network layer's listener: see print_server.h.
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
@@ -12,10 +12,10 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
-#include "trust/printing/print_request.h"
-#include "trust/printing/print_runs.h"
-#include "trust/printing/printer_positions.h"
-#include "trust/printing/reprint.h"
+#include "trust/printing/ui/print_request.h"
+#include "trust/printing/ui/print_runs.h"
+#include "trust/printing/ui/printer_positions.h"
+#include "trust/printing/ui/reprint.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The trial balance page and the summary trial balance: see trial_balance.h.
-#include "trust/reports/trial_balance.h"
+#include "trust/reports/ui/trial_balance.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
@@ -13,8 +13,8 @@
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
 #include "trust/report_services.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 

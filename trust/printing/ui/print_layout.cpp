@@ -1,5 +1,5 @@
 // The print layouts of cheques and receipts: see print_layout.h.
-#include "trust/printing/print_layout.h"
+#include "trust/printing/ui/print_layout.h"
 
 #include "core/money.h"
 #include "core/settlement_doc.h"

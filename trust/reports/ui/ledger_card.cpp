@@ -1,5 +1,5 @@
 // The ledger card: see ledger_card.h.
-#include "trust/reports/ledger_card.h"
+#include "trust/reports/ui/ledger_card.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
@@ -9,8 +9,8 @@
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/trial_balance.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/trial_balance.h"
 #include "trust/trust_tables.h"
 
 #include <algorithm>

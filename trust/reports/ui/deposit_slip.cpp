@@ -1,5 +1,5 @@
 // The bank deposit slip page and its printer: see deposit_slip.h.
-#include "trust/reports/deposit_slip.h"
+#include "trust/reports/ui/deposit_slip.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/money.h"
@@ -9,9 +9,9 @@
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
-#include "trust/reports/bank_resources.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/bank_resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 

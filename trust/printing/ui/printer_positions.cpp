@@ -1,5 +1,5 @@
 // The printer positions set-up: see printer_positions.h.
-#include "trust/printing/printer_positions.h"
+#include "trust/printing/ui/printer_positions.h"
 
 #include "controls/button_images.h"
 #include "controls/resources.h"
@@ -12,7 +12,7 @@
 #include "platform/net/tcp.h"
 #include "platform/xbase/xbase.h"
 #include "trust/posting_run.h"
-#include "trust/printing/print_runs.h"
+#include "trust/printing/ui/print_runs.h"
 #include "trust/trust_tables.h"
 
 #include <cmath>

@@ -7,15 +7,15 @@
 #pragma once
 
 #include "controls/property_bases.h"
-#include "trust/reports/account_logs.h"
-#include "trust/reports/account_statement_page.h"
-#include "trust/reports/bank_cheque_list.h"
-#include "trust/reports/bank_reconciliation.h"
-#include "trust/reports/bank_statement.h"
-#include "trust/reports/deposit_slip.h"
-#include "trust/reports/trial_balance.h"
-#include "trust/reports/transaction_log.h"
-#include "trust/reports/unpresented_list.h"
+#include "trust/reports/ui/account_logs.h"
+#include "trust/reports/ui/account_statement_page.h"
+#include "trust/reports/ui/bank_cheque_list.h"
+#include "trust/reports/ui/bank_reconciliation.h"
+#include "trust/reports/ui/bank_statement.h"
+#include "trust/reports/ui/deposit_slip.h"
+#include "trust/reports/ui/trial_balance.h"
+#include "trust/reports/ui/transaction_log.h"
+#include "trust/reports/ui/unpresented_list.h"
 
 // A sheet's standard buttons replaced by one Cancel (string 252, IDCANCEL, bitmap 13),
 // the layout recalculated. `cancel` becomes that button.

@@ -1,15 +1,15 @@
 // The trust reports' installation: see install.h.
-#include "trust/reports/install.h"
+#include "trust/reports/ui/install.h"
 
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/handler_pattern.h"
 #include "trust/report_services.h"
-#include "trust/reports/ledger_card.h"
-#include "trust/reports/ledger_list.h"
-#include "trust/reports/report_sheet.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/ledger_card.h"
+#include "trust/reports/ui/ledger_list.h"
+#include "trust/reports/ui/report_sheet.h"
+#include "trust/reports/ui/resources.h"
 
 #include <memory>
 

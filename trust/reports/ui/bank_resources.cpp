@@ -1,11 +1,11 @@
 // The bank report templates: see bank_resources.h.
-#include "trust/reports/bank_resources.h"
+#include "trust/reports/ui/bank_resources.h"
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/resources.h"
 
 #include <mutex>
 

@@ -7,7 +7,7 @@
 #include "controls/property_bases.h"
 #include "core/settlement_doc.h"
 #include "parties/ui/lookup_boxes.h"
-#include "trust/reports/account_statement.h"
+#include "trust/reports/ui/account_statement.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The unpresented lists page and its printer: see unpresented_list.h.
-#include "trust/reports/unpresented_list.h"
+#include "trust/reports/ui/unpresented_list.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"
@@ -8,8 +8,8 @@
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 

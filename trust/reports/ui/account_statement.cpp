@@ -1,5 +1,5 @@
 // The account statements: see account_statement.h.
-#include "trust/reports/account_statement.h"
+#include "trust/reports/ui/account_statement.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"
@@ -8,7 +8,7 @@
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/report_output.h"
+#include "trust/reports/ui/report_output.h"
 #include "trust/trust_tables.h"
 
 #include <ctime>

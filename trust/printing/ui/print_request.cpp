@@ -1,6 +1,6 @@
 // The print request of a workstation: see print_request.h.
-#include "trust/printing/print_request.h"
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_request.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "core/file_lock.h"
 #include "core/installation.h"

@@ -1,5 +1,5 @@
 // The bank cheque list page and its printer: see bank_cheque_list.h.
-#include "trust/reports/bank_cheque_list.h"
+#include "trust/reports/ui/bank_cheque_list.h"
 
 #include "controls/grid_report/print_grid_report.h"
 #include "core/installation.h"
@@ -12,8 +12,8 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/report_output.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/report_output.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 
 #include <cmath>

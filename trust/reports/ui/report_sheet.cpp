@@ -1,7 +1,7 @@
 // The trust report sheet: see report_sheet.h.
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/report_sheet.h"
 
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/resources.h"
 
 using namespace trust::reports;
 

@@ -1,6 +1,6 @@
 // The trust report templates: see resources.h. The pages are popup dialogs, so a page runs
 // alone as a modal dialog too; a sheet makes each page a child of its own.
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/resources.h"
 
 #include "controls/resources.h"
 #include "platform/mfc/cstring.h"
