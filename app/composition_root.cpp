@@ -1,10 +1,10 @@
 // The composition root: see composition_root.h.
 #include "app/composition_root.h"
 
-#include "agenda/daily_agenda.h"
-#include "agenda/file_agenda.h"
+#include "agenda/ui/daily_agenda.h"
+#include "agenda/ui/file_agenda.h"
 #include "agenda/install.h"
-#include "agenda/settlement_book_install.h"
+#include "agenda/ui/settlement_book_install.h"
 #include "agenda/ui/diary_install.h"
 #include "archive/ui/install.h"
 #include "calc/ui/install.h"

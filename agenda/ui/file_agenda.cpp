@@ -1,9 +1,9 @@
 // The file agenda: see file_agenda.h. Positions are this program's own.
-#include "agenda/file_agenda.h"
+#include "agenda/ui/file_agenda.h"
 
 #include "agenda/agenda_entry.h"
 #include "agenda/agenda_modes.h"
-#include "agenda/task_editor.h"
+#include "agenda/ui/task_editor.h"
 #include "controls/date_entry.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"

@@ -1,6 +1,6 @@
 // The settlement book's templates: see settlement_book_resources.h. Positions are this
 // program's own; ids, texts, kinds and sizes are the dialogs'.
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_resources.h"
 
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"

@@ -1,8 +1,8 @@
 // The settlement book's summary and detail reports: see settlement_book_print.h.
-#include "agenda/settlement_book_print.h"
+#include "agenda/ui/settlement_book_print.h"
 
-#include "agenda/settlement_book_record.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_record.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/date_text.h"

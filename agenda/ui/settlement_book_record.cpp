@@ -1,5 +1,5 @@
 // One line of the settlement book's grid: see settlement_book_record.h.
-#include "agenda/settlement_book_record.h"
+#include "agenda/ui/settlement_book_record.h"
 
 IMPLEMENT_SERIAL(CSettlementBookRecord, CXTPReportRecord, 1)
 

@@ -1,5 +1,5 @@
 // The agenda task editor: see task_editor.h. Positions are this program's own.
-#include "agenda/task_editor.h"
+#include "agenda/ui/task_editor.h"
 
 #include "agenda/agenda_entry.h"
 #include "agenda/agenda_modes.h"

@@ -1,9 +1,9 @@
 // The settlement book's dialog and command: see settlement_book_view.h.
-#include "agenda/settlement_book_view.h"
+#include "agenda/ui/settlement_book_view.h"
 
-#include "agenda/settlement_book_print.h"
-#include "agenda/settlement_book_record.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_print.h"
+#include "agenda/ui/settlement_book_record.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "controls/date_entry.h"
 #include "controls/grid_report/list_dialogs.h"
 #include "core/date_text.h"

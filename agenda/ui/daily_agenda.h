@@ -10,7 +10,7 @@
 //   3. The mode of a grid row is the last character of its sort key (column 5).
 #pragma once
 
-#include "agenda/file_agenda.h"
+#include "agenda/ui/file_agenda.h"
 #include "agenda/task_rows.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"

@@ -1,9 +1,9 @@
 // The daily agenda: see daily_agenda.h. Positions are this program's own.
-#include "agenda/daily_agenda.h"
+#include "agenda/ui/daily_agenda.h"
 
 #include "agenda/agenda_entry.h"
 #include "agenda/agenda_modes.h"
-#include "agenda/task_editor.h"
+#include "agenda/ui/task_editor.h"
 #include "controls/date_entry.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"

@@ -1,9 +1,9 @@
 // The settlement book's booking commands: Add, Edit, Delete and Recall write the book and
 // carry the booking into the file (settlement_booking.h); Settled/UnSettled marks it.
 #include "agenda/agenda_entry.h"
-#include "agenda/settlement_book_editor.h"
-#include "agenda/settlement_book_record.h"
-#include "agenda/settlement_book_view.h"
+#include "agenda/ui/settlement_book_editor.h"
+#include "agenda/ui/settlement_book_record.h"
+#include "agenda/ui/settlement_book_view.h"
 #include "agenda/settlement_booking.h"
 #include "core/current_file.h"
 #include "core/date_text.h"

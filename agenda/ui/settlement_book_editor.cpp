@@ -1,9 +1,9 @@
 // The booking editor: see settlement_book_editor.h.
-#include "agenda/settlement_book_editor.h"
+#include "agenda/ui/settlement_book_editor.h"
 
 #include "agenda/agenda_entry.h"
 #include "agenda/settlement_book_entry.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "core/date_text.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
