@@ -18,7 +18,7 @@
 #include "file/ui/install.h"
 #include "parties/ui/install.h"
 #include "quotes/ui/install.h"
-#include "reports/install.h"
+#include "reports/ui/install.h"
 #include "services/install.h"
 #include "settings/ui/install.h"
 #include "shell/command_context.h"

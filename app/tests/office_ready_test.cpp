@@ -43,7 +43,7 @@
 #include "trust/ui/receipt_resources.h"
 #include "parties/ui/referrer_lists.h"
 #include "quotes/ui/quotes_view.h"
-#include "reports/reports_sheet.h"
+#include "reports/ui/reports_sheet.h"
 #include "trust/ui/ledger_view_dialog.h"
 #include "trust/ui/receive_receipts.h"
 

@@ -1,7 +1,7 @@
 // The reports sheet: see reports_sheet.h.
-#include "reports/reports_sheet.h"
+#include "reports/ui/reports_sheet.h"
 
-#include "reports/resources.h"
+#include "reports/ui/resources.h"
 #include "trust/reports/ui/report_sheet.h"
 
 using namespace reports;

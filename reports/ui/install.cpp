@@ -1,8 +1,8 @@
 // The management reports' installation: see install.h.
-#include "reports/install.h"
+#include "reports/ui/install.h"
 
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

@@ -1,6 +1,6 @@
 // The report page templates: see resources.h. The pages are popup dialogs; the sheet makes
 // each page a child of its own.
-#include "reports/resources.h"
+#include "reports/ui/resources.h"
 
 #include "controls/resources.h"
 #include "platform/mfc/cstring.h"

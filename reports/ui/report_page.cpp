@@ -1,10 +1,10 @@
 // The report page base: see report_page.h.
-#include "reports/report_page.h"
+#include "reports/ui/report_page.h"
 
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/mfc/ui/controls.h"
-#include "reports/resources.h"
+#include "reports/ui/resources.h"
 
 using namespace reports;
 
