@@ -19,7 +19,7 @@
 #include "parties/ui/install.h"
 #include "quotes/ui/install.h"
 #include "reports/ui/install.h"
-#include "services/install.h"
+#include "services/ui/install.h"
 #include "settings/ui/install.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"

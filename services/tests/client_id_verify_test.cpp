@@ -3,7 +3,7 @@
 // a stand-in scan, the chooser mode through its command with the worker's lists, a change
 // of client with unsaved entries, Cancel while the worker reads, and the client editor's
 // Identification button.
-#include "services/client_id_verify.h"
+#include "services/ui/client_id_verify.h"
 
 #include "core/date_text.h"
 #include "core/stored_secrets.h"
@@ -16,7 +16,7 @@
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/system.h"
-#include "services/install.h"
+#include "services/ui/install.h"
 #include "services/tests/services_office.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

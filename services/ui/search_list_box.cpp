@@ -1,5 +1,5 @@
 // The Search List dialog: see search_list_box.h.
-#include "services/search_list_box.h"
+#include "services/ui/search_list_box.h"
 
 #include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
@@ -12,13 +12,13 @@
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/xbase/xbase.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 #include "services/search_list.h"
 #include "services/search_print.h"
-#include "services/search_print_options.h"
-#include "services/search_request_box.h"
+#include "services/ui/search_print_options.h"
+#include "services/ui/search_request_box.h"
 #include "services/search_requests.h"
-#include "services/search_view_box.h"
+#include "services/ui/search_view_box.h"
 
 using namespace services;
 

@@ -1,11 +1,11 @@
 // The view of a title search request: see search_view_box.h.
-#include "services/search_view_box.h"
+#include "services/ui/search_view_box.h"
 
 #include "platform/mfc/ole_datetime.h"
 #include "platform/mfc/ui/ddx.h"
-#include "services/search_form_ids.h"
+#include "services/ui/search_form_ids.h"
 #include "services/search_list.h"
-#include "services/search_request_box.h"
+#include "services/ui/search_request_box.h"
 
 using namespace services;
 

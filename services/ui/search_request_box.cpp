@@ -1,12 +1,12 @@
 // The request form of a title search: see search_request_box.h. The templates of the form
 // and of the view live here too, since the two share their fields' places.
-#include "services/search_request_box.h"
+#include "services/ui/search_request_box.h"
 
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
-#include "services/search_form_ids.h"
+#include "services/ui/search_form_ids.h"
 #include "services/search_list.h"
 
 #include <mutex>

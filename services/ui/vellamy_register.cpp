@@ -1,9 +1,9 @@
 // The registration dialog: see vellamy_register.h.
-#include "services/vellamy_register.h"
+#include "services/ui/vellamy_register.h"
 
 #include "platform/mfc/ui/ddx.h"
 #include "platform/win/process.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 #include "services/title_order.h"
 
 using namespace services;

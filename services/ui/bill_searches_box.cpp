@@ -1,5 +1,5 @@
 // The Bill Searches dialog: see bill_searches_box.h.
-#include "services/bill_searches_box.h"
+#include "services/ui/bill_searches_box.h"
 
 #include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
@@ -12,7 +12,7 @@
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/xbase/xbase.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 #include "trust/reports/ui/report_output.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The Search List's print options: see search_print_options.h.
-#include "services/search_print_options.h"
+#include "services/ui/search_print_options.h"
 
 #include "platform/mfc/ui/ddx.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 
 using namespace services;
 

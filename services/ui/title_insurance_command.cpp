@@ -1,5 +1,5 @@
 // The title-insurance command: see title_insurance_command.h.
-#include "services/title_insurance_command.h"
+#include "services/ui/title_insurance_command.h"
 
 #include "core/record_fields.h"
 #include "core/stored_secrets.h"
@@ -8,8 +8,8 @@
 #include "core/user_message.h"
 #include "platform/win/secrets.h"
 #include "platform/xbase/xbase.h"
-#include "services/vellamy_box.h"
-#include "services/vellamy_register.h"
+#include "services/ui/vellamy_box.h"
+#include "services/ui/vellamy_register.h"
 #include "shell/command_context.h"
 
 namespace services {

@@ -1,12 +1,12 @@
 // The title-insurance order form and its two small dialogs: see vellamy_box.h.
-#include "services/vellamy_box.h"
+#include "services/ui/vellamy_box.h"
 
 #include "controls/x_progress_wnd.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/win/module.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 
 using namespace services;
 

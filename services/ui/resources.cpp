@@ -1,13 +1,13 @@
 // The outside services' templates and the order form's picture: see resources.h. Positions
 // are this program's own; ids, captions, texts and kinds are the dialogs'.
-#include "services/resources.h"
+#include "services/ui/resources.h"
 
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xtp/images.h"
 #include "platform/xtp/report_control.h"
-#include "services/search_request_box.h"
+#include "services/ui/search_request_box.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,5 +1,5 @@
 // The Australia Post identity form: see aus_post_form.h.
-#include "services/aus_post_form.h"
+#include "services/ui/aus_post_form.h"
 
 #include "core/document_paths.h"
 #include "core/file_helpers.h"

@@ -1,5 +1,5 @@
 // The client identification verification dialog: see client_id_verify.h.
-#include "services/client_id_verify.h"
+#include "services/ui/client_id_verify.h"
 
 #include "controls/grid_report/report_for_dialog_drop.h"
 #include "core/date_text.h"
@@ -28,7 +28,7 @@
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/images.h"
 #include "platform/xtp/report_control.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 #include "shell/command_context.h"
 
 #include <chrono>

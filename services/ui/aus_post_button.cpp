@@ -1,12 +1,12 @@
 // The client editor's "Australia Post" button: see aus_post_button.h.
-#include "services/aus_post_button.h"
+#include "services/ui/aus_post_button.h"
 
 #include "core/settlement_doc.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "parties/ui/company_view_edit.h"
 #include "parties/ui/party_services.h"
-#include "services/aus_post_form.h"
+#include "services/ui/aus_post_form.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The Australia Post address confirmation: see aus_post_box.h.
-#include "services/aus_post_box.h"
+#include "services/ui/aus_post_box.h"
 
 #include "platform/mfc/ui/ddx.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 
 CAustPostBox::CAustPostBox(CWnd* pParent) : CDialog((services::RegisterResources(), IDD), pParent) {}
 
