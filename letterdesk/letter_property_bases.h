@@ -6,7 +6,8 @@
 // controls library is static and brings core with it, so linking it would give the loaded
 // library a second copy of the program's static state (the session, the installed seams,
 // the controls' registered resources and run-time classes), which the program's copy never
-// sees. The classes sit in namespace letterdesk so that the two never meet in one chain.
+// sees. The classes sit in namespace letterdesk, so their symbols never clash with the
+// program's when the library is loaded.
 #pragma once
 
 #include "platform/xtp/property_sheet.h"
