@@ -26,7 +26,7 @@ import sys
 # may the header-only types such a library shares with the program.
 LOADED_BY_NAME = {"platform/mail/mapi.h", "rtfproc/process_document.h", "sysprobe/sysprobe.h", "runguard/runguard.h",
                   "letterdesk/letterdesk.h", "messaging/sms_dialog.h",
-                  "messaging/smslink.h", "documents/sms_entry.h", "titlecover/request_insurance.h"}
+                  "messaging/smslink.h", "messaging/sms_entry.h", "titlecover/request_insurance.h"}
 
 # The class library's window half and the toolkit on it.
 WINDOW_LAYER = {"norva_mfcui", "norva_xtp"}
