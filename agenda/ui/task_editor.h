@@ -75,6 +75,5 @@ protected:
 
 private:
     CString ReferenceText() const;
-    void ShowLetters();
     bool m_puttingBack = false;
 };

@@ -97,8 +97,6 @@ long CPropertiesViewPurchasers1Record::RecordNumber() const {
     return GetItemCount() > 4 ? long(GetItem(4)->GetItemData()) : -1;
 }
 
-bool CPropertiesViewPurchasers1Record::IsMain() const { return GetItemCount() > 5 && GetItem(5)->GetItemData() == 1; }
-
 // ---- CMyCombo ----------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMyCombo, CXTPComboBox)

@@ -83,7 +83,6 @@ public:
     // A number item 0 and five empty text items.
     void CreateItems() override;
     long RecordNumber() const;
-    bool IsMain() const;
 };
 
 // A drop-down box that paints itself read-only (RGB(245,233,233)) or white and is enabled

@@ -347,12 +347,6 @@ CMiscRatesPage& CMiscRatesSheet::Page(int n) {
     }
 }
 
-CMiscRatesPage* CMiscRatesSheet::PageOf(const char* field) {
-    for (int n = 1; n <= 4; ++n)
-        if (Page(n).ControlOf(field)) return &Page(n);
-    return nullptr;
-}
-
 void CMiscRatesSheet::OnApplyNow() {
     if (CXTPPropertyPage* active = GetActivePage(); active && active->GetSafeHwnd()) active->UpdateData(TRUE);
     for (int n = 1; n <= 4; ++n) Page(n).SetModified(FALSE);

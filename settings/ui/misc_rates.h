@@ -106,8 +106,6 @@ public:
     CMiscRatesSheet();
     // Page n, 1 to 4.
     CMiscRatesPage& Page(int n);
-    // The page whose controls hold `field`, or null.
-    CMiscRatesPage* PageOf(const char* field);
 
     // The Apply command (12321): the page in front takes its controls in; no page stays modified.
     void OnApplyNow() override;
