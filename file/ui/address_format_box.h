@@ -63,6 +63,6 @@ private:
 };
 
 namespace file {
-// Installs the dialog as the address splitter of the client editor (parties/party_services.h).
+// Installs the dialog as the address splitter of the client editor (parties/ui/party_services.h).
 void InstallAddressSplitter();
 }  // namespace file
