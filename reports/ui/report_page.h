@@ -2,7 +2,7 @@
 // pictures, the two date boxes, and the set-up and reading of the shared controls (the
 // conveyancer/team, development and "Report Only" lists, the company code box, the date
 // check with the focus on the end box). A page's own Print gathers its values with these and
-// calls its run (report_frame.h), then shows the outcome.
+// calls its run (reports/report_frame.h), then shows the outcome.
 #pragma once
 
 #include "controls/date_time_ctrl.h"
