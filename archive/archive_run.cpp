@@ -21,7 +21,7 @@
 #include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "trust/report_services.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/trust_account.h"
 #include "trust/trust_tables.h"
 

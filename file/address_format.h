@@ -14,7 +14,7 @@
 //      2 (commas removed) when the street types hold it (any case), as line 2 spells it.
 #pragma once
 
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "platform/mfc/cstring.h"
 
 #include <vector>

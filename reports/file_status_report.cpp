@@ -13,7 +13,6 @@
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
-#include "reports/ui/resources.h"
 
 #include <algorithm>
 

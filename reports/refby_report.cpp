@@ -10,7 +10,6 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "platform/xbase/xbase.h"
-#include "reports/ui/resources.h"
 
 #include <map>
 

@@ -17,8 +17,7 @@
 #include "platform/win/files.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
-#include "reports/ui/resources.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 
 #include <cstdlib>
 

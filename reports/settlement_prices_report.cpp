@@ -14,7 +14,6 @@
 #include "core/user_message.h"
 #include "documents/pdf_tools.h"
 #include "platform/xbase/xbase.h"
-#include "reports/ui/resources.h"
 
 #include <memory>
 

@@ -10,7 +10,6 @@
 #include "core/text_helpers.h"
 #include "platform/mfc/datetime.h"
 #include "platform/xbase/xbase.h"
-#include "reports/ui/resources.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 //   if (box.DoModal() == IDOK) use(box.parts);
 #pragma once
 
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/combo_box.h"
 #include "platform/xtp/xtp_button.h"
@@ -63,6 +63,6 @@ private:
 };
 
 namespace file {
-// Installs the dialog as the address splitter of the client editor (parties/ui/party_services.h).
+// Installs the dialog as the address splitter of the client editor (parties/party_services.h).
 void InstallAddressSplitter();
 }  // namespace file

@@ -13,7 +13,7 @@
 #include "controls/property_bases.h"
 #include "file/party_records.h"
 #include "parties/ui/lookup_boxes.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "platform/xtp/combo_box.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/xtp_button.h"

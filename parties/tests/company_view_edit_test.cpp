@@ -3,7 +3,7 @@
 // company, OK's checks and the identification of an unsaved client.
 #include "parties/ui/company_view_edit.h"
 
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "parties/tests/company_test_support.h"
 #include "parties/third_party_procedures.h"
 

@@ -5,7 +5,7 @@
 
 #include "parties/ui/company_view_edit.h"
 #include "parties/ui/install.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "parties/ui/referrer_lists.h"
 #include "parties/tests/company_test_support.h"
 #include "parties/third_party_search.h"

@@ -14,7 +14,7 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "parties/ui/company_view_edit.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "parties/ui/resources.h"
 #include "parties/third_party_procedures.h"
 #include "parties/third_party_search.h"

@@ -8,7 +8,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "parties/ui/resources.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"

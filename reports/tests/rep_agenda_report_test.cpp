@@ -14,7 +14,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/pdf/pdf_file.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 
 #include <QtCore/Qt>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "core/stored_secrets.h"
 #include "core/window_routes.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_library.h"

@@ -5,7 +5,7 @@
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "parties/ui/company_view_edit.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "services/ui/aus_post_form.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/settlement_doc.h"
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "services/civ_documents.h"
 
 namespace pdf {

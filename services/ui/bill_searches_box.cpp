@@ -13,7 +13,7 @@
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/xbase/xbase.h"
 #include "services/ui/resources.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 
 #include <string>
 

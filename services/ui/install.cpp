@@ -1,7 +1,7 @@
 // The outside services' installation: see install.h.
 #include "services/ui/install.h"
 
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 #include "services/ui/aus_post_box.h"
 #include "services/ui/aus_post_button.h"
 #include "services/ui/aus_post_form.h"

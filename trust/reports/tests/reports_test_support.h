@@ -11,7 +11,7 @@
 #include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "trust/report_services.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"

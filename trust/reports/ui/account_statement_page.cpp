@@ -15,7 +15,7 @@
 #include "platform/win/files.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 

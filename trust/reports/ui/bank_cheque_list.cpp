@@ -12,7 +12,7 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 

@@ -8,7 +8,7 @@
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 #include "trust/reports/ui/bank_resources.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"

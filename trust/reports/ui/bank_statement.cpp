@@ -10,7 +10,7 @@
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
 #include "trust/reports/ui/bank_resources.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"

@@ -10,7 +10,7 @@
 #include "platform/mfc/ui/resources.h"
 #include "platform/xbase/xbase.h"
 #include "shell/handler_pattern.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/trust_tables.h"
 
 #include <mutex>

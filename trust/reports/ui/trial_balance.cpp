@@ -13,7 +13,7 @@
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
 #include "trust/report_services.h"
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 #include "trust/reports/ui/resources.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"

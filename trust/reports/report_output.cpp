@@ -1,5 +1,5 @@
 // The trust reports' shared steps: see report_output.h.
-#include "trust/reports/ui/report_output.h"
+#include "trust/reports/report_output.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"

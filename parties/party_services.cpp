@@ -1,5 +1,5 @@
 // The dialogs of later folders: see party_services.h.
-#include "parties/ui/party_services.h"
+#include "parties/party_services.h"
 
 #include "core/record_fields.h"
 #include "core/settlement_doc.h"
