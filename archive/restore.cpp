@@ -17,6 +17,7 @@
 #include "platform/win/paths.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
+#include "platform/xbase/journal_probe.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>

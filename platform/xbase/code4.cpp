@@ -2,6 +2,7 @@
 // the log, automatic unlocking, the lock queue and transactions.
 #include "platform/xbase/data4.h"
 #include "platform/xbase/journal.h"
+#include "platform/xbase/journal_probe.h"
 
 #include "platform/win/clock.h"
 #include "platform/win/paths.h"

@@ -182,8 +182,6 @@ int code4tranStart(CODE4* c4);
 int code4tranCommit(CODE4* c4);
 int code4tranRollback(CODE4* c4);
 int code4tranStatus(CODE4* c4);  // r4tranActive or r4tranInactive
-// 1 when the folder (a native path) holds a transaction journal, live or left by a crash.
-int code4journalIn(const char* folder);
 
 int error4code(CODE4* c4);
 int error4set(CODE4* c4, int code);  // returns the previous code
