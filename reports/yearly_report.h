@@ -19,6 +19,7 @@
 //      year's priced counts under "Max Resi" and "Max Non-Resi".
 #pragma once
 
+#include "platform/mfc/datetime.h"
 #include "reports/report_frame.h"
 
 class GridReport;
