@@ -230,7 +230,6 @@ OldLayoutTable& OldLayouts() {
     return table;
 }
 
-const char* OldKindName(int kind) { return kind >= 0 && kind < kOldKinds ? kKindNames[kind] : ""; }
 const char* OldKindFile(int kind) { return kind >= 0 && kind < kOldKinds ? kKindFiles[kind] : ""; }
 
 void CollectOldStructures(DATA4* catalogue) {

@@ -31,8 +31,7 @@ struct OldLayoutTable {
 };
 OldLayoutTable& OldLayouts();
 
-// The kinds in catalogue order: DB_NAME and the archive file's base name.
-const char* OldKindName(int kind);
+// The archive file's base name of a kind, in catalogue order.
 const char* OldKindFile(int kind);
 
 // Fills OldLayouts() from the open catalogue, with its progress window.

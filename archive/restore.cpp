@@ -17,7 +17,7 @@
 #include "platform/win/paths.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
-#include "platform/xbase/journal.h"
+#include "platform/xbase/journal_probe.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
@@ -426,7 +426,7 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
     code4closeAll(c4);
     for (int f = -1; f < 3; ++f) {
         const std::string dir = win::toNativePath(FolderPath(data, f).str());
-        if (!dir.empty() && xbase::Journal::anyJournalIn(dir)) {
+        if (!dir.empty() && code4journalIn(dir.c_str())) {
             message = RestoreInUseMessage(FolderPath(data, f));
             return false;
         }

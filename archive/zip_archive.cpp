@@ -298,8 +298,6 @@ bool VerifyArchive(const CString& path, const std::vector<ZipEntry>& expected, C
     return true;
 }
 
-bool FileCrc(const CString& path, uint32_t& crc, uint64_t& size) { return FileCrcNative(Native(path), crc, size); }
-
 bool FileCrcNative(const std::string& native, uint32_t& crc, uint64_t& size) {
     FILE* in = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
     if (!in) return false;

@@ -97,7 +97,6 @@ private:
 bool VerifyArchive(const CString& path, const std::vector<ZipEntry>& expected, CString* reason = nullptr);
 
 // CRC-32 and length of a file on disk; false when it cannot be read.
-bool FileCrc(const CString& path, uint32_t& crc, uint64_t& size);
 bool FileCrcNative(const std::string& nativePath, uint32_t& crc, uint64_t& size);
 
 }  // namespace archive

@@ -9,6 +9,10 @@ usage: include_link_check.py SOURCE_DIR TARGET_GRAPH FOLDER...
    defines a target.
 2. A target links only targets of its own folder or of folders listed before it (FOLDER...
    is the top-level folder list, lowest layer first).
+3. Windows live in ui/: a target that links the window layer (WINDOW_LAYER) itself keeps
+   every source of its own, tests, benchmarks and demos aside, in a ui/ folder. The folders
+   that are the window layer and the frame, and the deliverables that are windows and nothing
+   else, are exempt (WINDOWS_ANYWHERE).
 
 The targets, their sources and the targets they link come from TARGET_GRAPH, written by
 norva_write_target_graph (cmake/Norva.cmake) at configure time.
@@ -22,7 +26,16 @@ import sys
 # may the header-only types such a library shares with the program.
 LOADED_BY_NAME = {"platform/mail/mapi.h", "rtfproc/process_document.h", "sysprobe/sysprobe.h", "runguard/runguard.h",
                   "letterdesk/letterdesk.h", "messaging/sms_dialog.h",
-                  "messaging/smslink.h", "documents/sms_entry.h", "titlecover/request_insurance.h"}
+                  "messaging/smslink.h", "messaging/sms_entry.h", "titlecover/request_insurance.h"}
+
+# The class library's window half and the toolkit on it.
+WINDOW_LAYER = {"norva_mfcui", "norva_xtp"}
+# Folders whose targets may hold windows outside ui/: the window layer and its controls, core's
+# window routes, the frame, and the programs and loaded libraries that are windows throughout.
+WINDOWS_ANYWHERE = {"platform", "core", "controls", "shell", "rtfproc", "letterdesk", "programs",
+                    "sysprobe", "runguard", "messaging", "titlecover", "app"}
+# Sources under these folders belong to the tests, benchmarks and demos of a target's folder.
+NOT_OWN_CODE = {"tests", "bench", "demo"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -103,6 +116,15 @@ def main():
             theirs = folder_of(targets[dep]["dir"], listed)
             if mine is not None and theirs is not None and listed.index(theirs) > listed.index(mine):
                 problems.append(f"{name} ({mine}) links {dep} of {theirs}, which the folder list puts after it")
+
+        # 3. windows only under ui/
+        top = own.split("/")[0]
+        if top not in WINDOWS_ANYWHERE and WINDOW_LAYER & set(t["links"]):
+            for source in t["sources"]:
+                parts = source.split("/")
+                if "ui" not in parts[:-1] and not NOT_OWN_CODE & set(parts[:-1]):
+                    problems.append(f"{name} ({own}) links the window layer, and {source} lies "
+                                    f"outside a ui/ folder")
 
         # 1. the headers reached from the target's sources
         seen = set(t["sources"])

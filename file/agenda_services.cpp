@@ -14,8 +14,6 @@ FileAgendaServices SetFileAgendaServices(const FileAgendaServices& services) {
     return previous;
 }
 
-const FileAgendaServices& GetFileAgendaServices() { return installed(); }
-
 void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, const std::array<int, 10>& loadedDays,
                       DATA4* conds, const CString& conveyancer) {
     if (auto fn = installed().UpdateFileAgenda) fn(doc, edited, loadedDays, conds, conveyancer);

@@ -28,7 +28,6 @@ struct FileAgendaServices {
 
 // Replaces the services; returns the previous ones.
 FileAgendaServices SetFileAgendaServices(const FileAgendaServices& services);
-const FileAgendaServices& GetFileAgendaServices();
 
 // The installed agenda rules, or nothing.
 void UpdateFileAgenda(CSettlementDoc& doc, const ContractDetailsRecord& edited, const std::array<int, 10>& loadedDays,

@@ -6,7 +6,7 @@
 // crosses the boundary. C linkage, with the platform's caller-cleans-stack convention.
 #pragma once
 
-#include "documents/sms_entry.h"
+#include "messaging/sms_entry.h"
 #include "platform/mfc/afx.h"
 
 // Owned by the caller and passed in for one dialog.

@@ -38,19 +38,17 @@ bool DutyCategoryLabel(int category, const CString& quoteDate, CString& label) {
 
 BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, const CString& quoteDate,
                                    const ScaleLookup& scale, const DutyCalculation& dutyCalculation) {
-    // 1.
     for (double* v : {&s.purchPrice, &s.purchGst, &s.settFee, &s.settGst, &s.transfer, &s.stampDuty, &s.other,
                       &s.otherGst, &s.discount, &s.totalSettFee})
         *v = Round2(*v);
     for (double& a : s.amounts) a = Round2(a);
     const char usage = UsageLetter(s.usage);
 
-    // 2.
     const int64_t date = QuoteEstimateDate(quoteDate);
     const int64_t may2008 = QuoteEstimateDate("21/05/2008");
     const int64_t october2013 = QuoteEstimateDate("01/10/2013");
 
-    // 3. A business has none of the ticks and no strata enquiry.
+    // A business has none of the ticks and no strata enquiry.
     if (usage == 'B') {
         s.vacant = s.strata = s.occupier = s.firstHomeBuyer = s.above26 = s.nominee = false;
         s.amounts[kStrataEnquiry] = 0;
@@ -58,14 +56,12 @@ BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, c
         s.amounts[kStrataEnquiry] = 0;
     }
 
-    // 4.
     s.priceWithGst = s.purchPrice + s.purchGst;
     double gst = 0;
     if (AmountsEqual(s.purchPrice, 0)) {
-        // 5.
         s.settFee = s.settGst = s.totalSettFee = s.scaledFee = s.transfer = s.stampDuty = 0;
     } else {
-        // 6. Above 26 or Nominee alone does not rescale.
+        // Above 26 or Nominee alone does not rescale.
         const bool rescale = !AmountsEqual(s.purchPrice, s.lastPurchPrice) || !AmountsEqual(s.purchGst, s.lastPurchGst) ||
                              s.vacant != s.lastVacant || s.strata != s.lastStrata || s.occupier != s.lastOccupier ||
                              s.firstHomeBuyer != s.lastFirstHomeBuyer || s.usage != s.lastUsage;
@@ -98,7 +94,6 @@ BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, c
             s.dutyCategory = kind;
             if (!AmountsEqual(s.stampDuty, 0) && s.nominee) s.stampDuty += s.nomineeFee;
         }
-        // 7.
         if (!AmountsEqual(s.discount, s.lastDiscount)) {
             s.settFee = SplitGst(RoundFloat2(s.scaledFee * (1 - s.discount / 100)), rates.RATEGSTC, gst);
             s.settGst = gst;
@@ -119,7 +114,6 @@ BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, c
             s.stampDuty += s.nominee ? s.nomineeFee : -s.nomineeFee;
     }
 
-    // 8.
     for (int i = 0; i < kBuyerLines; ++i) {
         const double net = SplitGst(s.amounts[size_t(i)], s.codes[size_t(i)], gst);
         if (!AmountsEqual(net, s.amounts[size_t(i)])) s.codes[size_t(i)] = rates.RATEGSTC;
@@ -127,7 +121,6 @@ BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, c
         s.gsts[size_t(i)] = gst;
     }
 
-    // 9.
     s.petties = s.other;
     s.pettGst = s.otherGst;
     for (int i = 0; i < kBuyerLines; ++i) {
@@ -137,7 +130,6 @@ BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, c
     s.costs = s.petties + s.pettGst + s.settFee + s.settGst + s.transfer + s.stampDuty;
     s.balance = s.priceWithGst + s.costs;
 
-    // 10.
     s.lastVacant = s.vacant;
     s.lastStrata = s.strata;
     s.lastOccupier = s.occupier;
@@ -150,7 +142,6 @@ BuyerShownTexts EstimateBuyerCosts(BuyerPageState& s, const QuoteRates& rates, c
     s.lastSettFee = s.settFee;
     s.lastTotalSettFee = s.totalSettFee;
 
-    // 11, 12.
     BuyerShownTexts t;
     t.petties = Fixed2(s.petties);
     t.pettGst = Fixed2(s.pettGst);

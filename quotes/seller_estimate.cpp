@@ -21,28 +21,26 @@ int64_t QuoteEstimateDate(const CString& quoteDate) {
 
 SellerShownTexts EstimateSellerCosts(SellerPageState& s, const QuoteRates& rates, const CString& quoteDate,
                                      const ScaleLookup& scale) {
-    // 1. The boxes rounded to cents; the coded lines' GST is worked out again.
+    // The boxes rounded to cents; the coded lines' GST is worked out again.
     for (double* v : {&s.salePrice, &s.saleGst, &s.settFee, &s.totalSettFee, &s.agentsFee, &s.settGst, &s.advertise,
                       &s.enquiryFee, &s.enquiryGst, &s.rego, &s.other, &s.otherGst, &s.discount})
         *v = Round2(*v);
     for (double& a : s.amounts) a = Round2(a);
 
-    // 2. The date and the two days the scales changed.
+    // The date and the two days the scales changed.
     const int64_t date = QuoteEstimateDate(quoteDate);
     const int64_t may2008 = QuoteEstimateDate("21/05/2008");
     const int64_t october2013 = QuoteEstimateDate("01/10/2013");
 
-    // 3, 4.
     s.priceWithGst = s.salePrice + s.saleGst;
     if (s.business) s.vacant = s.strata = false;
 
     const char feeCode = rates.RATEGSTC;
     double gst = 0;
     if (AmountsEqual(s.salePrice, 0)) {
-        // 5.
         s.settFee = s.settGst = s.totalSettFee = s.scaledFee = 0;
     } else {
-        // 6. A new scaled fee only for a changed price, GST or tick.
+        // A new scaled fee only for a changed price, GST or tick.
         if (!AmountsEqual(s.salePrice, s.lastSalePrice) || !AmountsEqual(s.saleGst, s.lastSaleGst) ||
             s.vacant != s.lastVacant || s.strata != s.lastStrata || s.business != s.lastBusiness) {
             const double base = s.feeWithGst ? s.priceWithGst : s.salePrice;
@@ -61,7 +59,7 @@ SellerShownTexts EstimateSellerCosts(SellerPageState& s, const QuoteRates& rates
             s.settGst = RoundFloat2(gst);
             s.totalSettFee = s.settFee + s.settGst;
         }
-        // 7. The checks against what was last estimated.
+        // The checks against what was last estimated.
         if (!AmountsEqual(s.discount, s.lastDiscount)) {
             s.settFee = SplitGst(RoundFloat2(s.scaledFee * (1 - s.discount / 100)), feeCode, gst);
             s.settGst = gst;
@@ -80,7 +78,7 @@ SellerShownTexts EstimateSellerCosts(SellerPageState& s, const QuoteRates& rates
         }
     }
 
-    // 8. The coded disbursements; an inclusive code becomes the settlement fee's.
+    // The coded disbursements; an inclusive code becomes the settlement fee's.
     for (int i = 0; i < kSellerLines; ++i) {
         const double net = SplitGst(s.amounts[size_t(i)], s.codes[size_t(i)], gst);
         if (!AmountsEqual(net, s.amounts[size_t(i)])) s.codes[size_t(i)] = feeCode;
@@ -88,7 +86,6 @@ SellerShownTexts EstimateSellerCosts(SellerPageState& s, const QuoteRates& rates
         s.gsts[size_t(i)] = gst;
     }
 
-    // 9.
     s.petties = s.enquiryFee + s.other;
     s.pettGst = s.enquiryGst + s.otherGst;
     for (int i = 0; i < kSellerLines; ++i) {
@@ -98,7 +95,6 @@ SellerShownTexts EstimateSellerCosts(SellerPageState& s, const QuoteRates& rates
     s.costs = s.petties + s.pettGst + s.settFee + s.settGst + s.agentsFee + s.advertise + s.rego;
     s.proceeds = s.priceWithGst - s.costs;
 
-    // 10.
     s.lastSalePrice = s.salePrice;
     s.lastSaleGst = s.saleGst;
     s.lastSettFee = s.settFee;
@@ -108,7 +104,6 @@ SellerShownTexts EstimateSellerCosts(SellerPageState& s, const QuoteRates& rates
     s.lastStrata = s.strata;
     s.lastBusiness = s.business;
 
-    // 11.
     SellerShownTexts t;
     t.salePrice = Fixed2(s.salePrice);
     t.saleGst = Fixed2(s.saleGst);

@@ -6,7 +6,7 @@
 // the frame apply.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -18,25 +18,3 @@ namespace reports {
 RunOutcome FillDelaySettlementReport(CSettlementDoc& doc, const FrameValues& values, GridReport& report);
 
 }  // namespace reports
-
-class CPrintDelaySettlementReport : public CReportPage {
-    DECLARE_DYNAMIC(CPrintDelaySettlementReport)
-public:
-    enum { IDD = 123 };
-    explicit CPrintDelaySettlementReport(CSettlementDoc& doc);
-    ~CPrintDelaySettlementReport() override;
-
-    CString m_strCompanyCode;
-    CString m_strConveyancer;
-    CString m_strDevelopment;
-    int m_bSaveCsv = 0;
-    CMyEditBoxComp m_companyBox;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnKillFocusCompanyCode();
-    DECLARE_MESSAGE_MAP()
-};

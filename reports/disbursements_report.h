@@ -14,7 +14,7 @@
 //   3. Deleted conds records are skipped, as the settlement fees page skips them.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -31,29 +31,3 @@ RunOutcome FillDisbursementsReport(CSettlementDoc& doc, const DisbursementsValue
                                    GridReport& report);
 
 }  // namespace reports
-
-class CPrintSettlementsDisbursements : public CReportPage {
-    DECLARE_DYNAMIC(CPrintSettlementsDisbursements)
-public:
-    enum { IDD = 134 };
-    explicit CPrintSettlementsDisbursements(CSettlementDoc& doc);
-    ~CPrintSettlementsDisbursements() override;
-
-    CString m_strCompanyCode;
-    CString m_strStartDate;
-    CString m_strEndDate;
-    CString m_strConveyancer;
-    int m_nDateType = 0;
-    int m_bSaveCsv = 0;
-
-    CMyEditBoxComp m_companyBox;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnKillFocusCompanyCode();
-    afx_msg void OnKillFocusEndDate();
-    DECLARE_MESSAGE_MAP()
-};

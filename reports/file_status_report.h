@@ -18,7 +18,7 @@
 //   4. A cancel reason outside 0 to 7 shows its number and counts in no reason row.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -51,34 +51,3 @@ RunOutcome FillFileStatusReport(CSettlementDoc& doc, const FileStatusValues& val
                                 GridReport& report);
 
 }  // namespace reports
-
-class CPrintFileStatus : public CReportPage {
-    DECLARE_DYNAMIC(CPrintFileStatus)
-public:
-    enum { IDD = 126 };
-    explicit CPrintFileStatus(CSettlementDoc& doc);
-    ~CPrintFileStatus() override;
-
-    int m_nStatus = 0;
-    int m_nSubMode = 0;
-    CString m_strStartDate;
-    CString m_strEndDate;
-    CString m_strCompanyCode;
-    CString m_strConveyancer;
-    CString m_strDevelopment;
-    CString m_strLocation;
-    int m_nReportOnly = 0;
-    int m_bArchived = 0;
-    int m_bSortOnDate = 0;
-    int m_bSaveCsv = 0;
-    CMyEditBoxComp m_companyBox;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnFileStatusChanged();
-    afx_msg void OnKillFocusCompanyCode();
-    DECLARE_MESSAGE_MAP()
-};

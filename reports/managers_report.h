@@ -4,7 +4,7 @@
 // every conveyancer with a count, a dash row and the totals.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 #include <vector>
 
@@ -34,22 +34,3 @@ struct CPrintManagerList {
 RunOutcome FillManagersReport(CSettlementDoc& doc, int64_t start, int64_t end, GridReport& report);
 
 }  // namespace reports
-
-class CPrintManagersReport : public CReportPage {
-    DECLARE_DYNAMIC(CPrintManagersReport)
-public:
-    enum { IDD = 121 };
-    explicit CPrintManagersReport(CSettlementDoc& doc);
-    ~CPrintManagersReport() override;
-
-    CString m_strStartDate;
-    CString m_strEndDate;
-    int m_bSaveCsv = 0;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnKillFocusStartDate();
-    DECLARE_MESSAGE_MAP()
-};

@@ -5,7 +5,7 @@
 // index "\vededove\x_%s.mdx" (rebuilt by each run), so two stations never rebuild one file.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -20,20 +20,3 @@ CString PropertiesSortIndexFile(const CSettlementDoc& doc);
 RunOutcome FillPropertiesReport(CSettlementDoc& doc, int order, GridReport& report);
 
 }  // namespace reports
-
-class CPrintPropertiesReport : public CReportPage {
-    DECLARE_DYNAMIC(CPrintPropertiesReport)
-public:
-    enum { IDD = 128 };
-    explicit CPrintPropertiesReport(CSettlementDoc& doc);
-    ~CPrintPropertiesReport() override;
-
-    int m_nSortBy = 0;
-    int m_bSaveCsv = 0;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    DECLARE_MESSAGE_MAP()
-};

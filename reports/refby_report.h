@@ -10,7 +10,7 @@
 //      firm acts for; a file without rates shows 0.00.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -26,30 +26,3 @@ struct RefbyValues {
 RunOutcome FillRefbyReport(CSettlementDoc& doc, const RefbyValues& values, GridReport& report);
 
 }  // namespace reports
-
-class CPrintRefbyReport : public CReportPage {
-    DECLARE_DYNAMIC(CPrintRefbyReport)
-public:
-    enum { IDD = 129 };
-    explicit CPrintRefbyReport(CSettlementDoc& doc);
-    ~CPrintRefbyReport() override;
-
-    CString m_strReferBy1;
-    CString m_strReferBy2;
-    CString m_strStartDate;
-    CString m_strEndDate;
-    int m_nMinimum = 1;
-    int m_bSaveCsv = 0;
-    CMyEditBoxRep m_referBy1Box;
-    CMyEditBoxRep m_referBy2Box;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnKillFocusCompanyCode();
-    afx_msg void OnKillFocusStartDate();
-    afx_msg void OnKillFocusEndDate();
-    DECLARE_MESSAGE_MAP()
-};

@@ -16,7 +16,7 @@
 //      file's heading even where two agents of one agency share a file.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 #include <vector>
 
@@ -49,25 +49,3 @@ RunOutcome MakeRepAgendaReports(CSettlementDoc& doc, const RepAgendaValues& valu
 CString StoreRepAgendaReport(CSettlementDoc& doc, const RepAgendaRun& run);
 
 }  // namespace reports
-
-class CPrintRepAgendaReport : public CReportPage {
-    DECLARE_DYNAMIC(CPrintRepAgendaReport)
-public:
-    enum { IDD = 130 };
-    explicit CPrintRepAgendaReport(CSettlementDoc& doc);
-    ~CPrintRepAgendaReport() override;
-
-    CString m_strStartDate;
-    CString m_strRepCode;
-    CString m_strCompanyCode;
-    int m_bSaveCsv = 0;
-    CMyEditBoxRep m_repBox;
-    CMyEditBoxComp m_companyBox;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    DECLARE_MESSAGE_MAP()
-};

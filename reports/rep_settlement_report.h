@@ -12,7 +12,7 @@
 //      the categories, never the extract's own T fields.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -24,29 +24,3 @@ namespace reports {
 RunOutcome FillRepSettlementReport(CSettlementDoc& doc, const FrameValues& values, GridReport& report);
 
 }  // namespace reports
-
-class CPrintRepSettlementReport : public CReportPage {
-    DECLARE_DYNAMIC(CPrintRepSettlementReport)
-public:
-    enum { IDD = 131 };
-    explicit CPrintRepSettlementReport(CSettlementDoc& doc);
-    ~CPrintRepSettlementReport() override;
-
-    CString m_strCompanyCode;
-    CString m_strRepCode;
-    CString m_strStartDate;
-    CString m_strEndDate;
-    int m_bSaveCsv = 0;
-    CMyEditBoxComp m_companyBox;
-    CMyEditBoxRep m_repBox;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnKillFocusCompanyCode();
-    afx_msg void OnKillFocusStartDate();
-    afx_msg void OnKillFocusEndDate();
-    DECLARE_MESSAGE_MAP()
-};

@@ -16,7 +16,7 @@
 //      fees and the prices always show.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -42,43 +42,3 @@ RunOutcome FillSettlementDateReport(CSettlementDoc& doc, const SettlementDateVal
                                     const SettlementDateOptions& options, GridReport& report);
 
 }  // namespace reports
-
-class CPrintSettlementDate : public CReportPage {
-    DECLARE_DYNAMIC(CPrintSettlementDate)
-public:
-    enum { IDD = 133 };
-    explicit CPrintSettlementDate(CSettlementDoc& doc);
-    ~CPrintSettlementDate() override;
-
-    CString m_strCompanyCode;
-    CString m_strStartDate;
-    CString m_strEndDate;
-    CString m_strContractDate;
-    CString m_strConveyancer;
-    CString m_strDevelopment;
-    CString m_strRepCode;
-    CString m_strReferBy1;
-    CString m_strReferBy2;
-    int m_nDateType = 0;
-    int m_bArchived = 0;
-    int m_bAllReferrers = 0;
-    int m_bSaveCsv = 0;
-
-    CFPSDateTimeCtrl m_contractBox;
-    CMyEditBoxComp m_companyBox;
-    CMyEditBoxRep m_repBox;
-    CMyEditBoxRep m_referBy1Box;
-    CMyEditBoxRep m_referBy2Box;
-
-    // The values as Print takes them; false after the date check refused.
-    bool GatherValues(reports::SettlementDateValues& values);
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnKillFocusCompanyCode();
-    afx_msg void OnKillFocusEndDate();
-    DECLARE_MESSAGE_MAP()
-};

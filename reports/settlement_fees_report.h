@@ -16,7 +16,7 @@
 //      left out, otherwise it is listed without names.
 #pragma once
 
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -39,42 +39,3 @@ RunOutcome FillSettlementFeesReport(CSettlementDoc& doc, const SettlementFeesVal
                                     const SettlementFeesOptions& options, GridReport& report);
 
 }  // namespace reports
-
-class CPrintSettlementFees : public CReportPage {
-    DECLARE_DYNAMIC(CPrintSettlementFees)
-public:
-    enum { IDD = 135 };
-    explicit CPrintSettlementFees(CSettlementDoc& doc);
-    ~CPrintSettlementFees() override;
-
-    CString m_strCompanyCode;
-    CString m_strStartDate;
-    CString m_strEndDate;
-    CString m_strConveyancer;
-    CString m_strDevelopment;
-    CString m_strRepCode;
-    CString m_strReferBy1;
-    CString m_strReferBy2;
-    int m_nDateType = 0;
-    int m_nReportOnly = 0;
-    int m_bArchived = 0;
-    int m_bAllReferrers = 0;
-    int m_bSaveCsv = 0;
-
-    CMyEditBoxComp m_companyBox;
-    CMyEditBoxRep m_repBox;
-    CMyEditBoxRep m_referBy1Box;
-    CMyEditBoxRep m_referBy2Box;
-
-    // The values as Print takes them; false after the date check refused.
-    bool GatherValues(reports::SettlementFeesValues& values);
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnClear();
-    afx_msg void OnKillFocusCompanyCode();
-    afx_msg void OnKillFocusEndDate();
-    DECLARE_MESSAGE_MAP()
-};

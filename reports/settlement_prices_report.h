@@ -16,8 +16,7 @@
 //   3. Totals are summed in cents; the average is rounded to the cent.
 #pragma once
 
-#include "controls/edit_bases.h"
-#include "reports/report_page.h"
+#include "reports/report_frame.h"
 
 #include <array>
 
@@ -50,23 +49,3 @@ bool FillPriceRangeReport(CSettlementDoc& doc, const SettlementPricesValues& val
 bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& values);
 
 }  // namespace reports
-
-class CReportSettlementPrices : public CReportPage {
-    DECLARE_DYNAMIC(CReportSettlementPrices)
-public:
-    enum { IDD = 67 };
-    explicit CReportSettlementPrices(CSettlementDoc& doc);
-    ~CReportSettlementPrices() override;
-
-    CString m_strStartDate;
-    CString m_strEndDate;
-    int m_bSaveCsv = 0;
-    COXNumEdit m_startPrices[10];
-    COXNumEdit m_endPrices[10];
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    DECLARE_MESSAGE_MAP()
-};

@@ -19,7 +19,8 @@
 //      year's priced counts under "Max Resi" and "Max Non-Resi".
 #pragma once
 
-#include "reports/report_page.h"
+#include "platform/mfc/datetime.h"
+#include "reports/report_frame.h"
 
 class GridReport;
 
@@ -47,26 +48,3 @@ int64_t YearlyMonthStart(int64_t start, int m);
 RunOutcome FillYearlyReport(CSettlementDoc& doc, const YearlyValues& values, GridReport& report);
 
 }  // namespace reports
-
-class CArchiveYearlyReport : public CReportPage {
-    DECLARE_DYNAMIC(CArchiveYearlyReport)
-public:
-    enum { IDD = 50 };
-    explicit CArchiveYearlyReport(CSettlementDoc& doc);
-    ~CArchiveYearlyReport() override;
-
-    CString m_strStartDate;
-    CString m_strEndDate;
-    int m_bActingBothTwice = 1;
-    CString m_strCompanyCode;
-    CString m_strConveyancer;
-    int m_bSaveCsv = 0;
-    CMyEditBoxComp m_companyBox;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnPrint();
-    afx_msg void OnKillFocusStartDate();
-    DECLARE_MESSAGE_MAP()
-};

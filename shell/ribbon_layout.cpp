@@ -233,10 +233,4 @@ const char* RibbonString(unsigned id) {
 
 std::span<const MenuLayout> RibbonMenus() { return kMenus; }
 
-const MenuLayout* FindRibbonMenu(unsigned id) {
-    for (const MenuLayout& m : kMenus)
-        if (m.id == id) return &m;
-    return nullptr;
-}
-
 }  // namespace shell

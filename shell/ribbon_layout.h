@@ -45,6 +45,5 @@ struct MenuLayout {
 };
 // The drop-down menus of the pop-up buttons, and menu 228's "&File" popup.
 std::span<const MenuLayout> RibbonMenus();
-const MenuLayout* FindRibbonMenu(unsigned id);
 
 }  // namespace shell

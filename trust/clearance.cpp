@@ -20,20 +20,6 @@ const char kJournalUnclearedQuestion[] = "Continue to journal these funds?.\n";
 const char kTooManyTypesMessage[] = "No more than ten clearance types can be kept";
 const char kNoRenameMessage[] = "The Clearance Type for this entry cannot be renamed";
 
-ClearanceList CopyClearanceList(const ClearanceList& list) {
-    ClearanceList copy;
-    for (const auto& entry : list) {
-        auto row = std::make_unique<CClearanceArray>();
-        row->name = entry->name;
-        row->days = entry->days;
-        row->type = entry->type;
-        row->cutOff = entry->cutOff;
-        row->bank = entry->bank;
-        copy.push_back(std::move(row));
-    }
-    return copy;
-}
-
 ClearanceList LoadClearanceList(DATA4* cleardays) {
     ClearanceList list;
     if (!cleardays) return list;

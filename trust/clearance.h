@@ -42,8 +42,6 @@ namespace trust {
 // The list a dialog owns: entries in cleardays' record order, deleted with the list.
 using ClearanceList = std::vector<std::unique_ptr<CClearanceArray>>;
 
-ClearanceList CopyClearanceList(const ClearanceList& list);
-
 // One entry per row of the open cleardays table from its first row in record order
 // (days and type by the engine's integer reader, bank by its truth test); cut-offs 0.
 ClearanceList LoadClearanceList(DATA4* cleardays);

@@ -1,7 +1,7 @@
 // The daily roll-over over 10^4 files with five open tasks each (5 * 10^4 rows), on a
 // temporary office: a pass that finds every row in order and writes none, and a pass that
 // writes every row (each tagged beforehand, outside the timing).
-#include "agenda/daily_agenda.h"
+#include "agenda/ui/daily_agenda.h"
 #include "agenda/daily_rollover.h"
 #include "agenda/tests/agenda_office.h"
 #include "core/table_catalog.h"

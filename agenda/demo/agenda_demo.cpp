@@ -2,9 +2,9 @@
 // bookings (settled, both confirmed, one confirmed, none) and a cancelled one, and the
 // booking editor on one of them, and the diary with a done and an open line. "--screenshot
 // FOLDER" saves them as PNG files there and exits; otherwise the book runs until closed.
-#include "agenda/settlement_book_editor.h"
-#include "agenda/settlement_book_install.h"
-#include "agenda/settlement_book_view.h"
+#include "agenda/ui/settlement_book_editor.h"
+#include "agenda/ui/settlement_book_install.h"
+#include "agenda/ui/settlement_book_view.h"
 #include "agenda/diary_entry.h"
 #include "agenda/ui/diary_box.h"
 #include "agenda/ui/diary_install.h"

@@ -1,7 +1,7 @@
 // The daily agenda's demo: a throw-away office with two files and today's tasks of two
 // conveyancers (a red one, a completed one, a special condition), the daily agenda on "All".
 // "--screenshot FOLDER" saves it as a PNG file there and exits; otherwise it runs until closed.
-#include "agenda/daily_agenda.h"
+#include "agenda/ui/daily_agenda.h"
 #include "core/date_text.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"

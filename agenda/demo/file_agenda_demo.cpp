@@ -2,8 +2,8 @@
 // completed one, a red one, a blank special condition), the file agenda on it and the task
 // editor adding a task. "--screenshot FOLDER" saves both as PNG files there and exits;
 // otherwise the file agenda runs until closed.
-#include "agenda/file_agenda.h"
-#include "agenda/task_editor.h"
+#include "agenda/ui/file_agenda.h"
+#include "agenda/ui/task_editor.h"
 #include "core/date_text.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"

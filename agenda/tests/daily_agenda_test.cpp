@@ -2,7 +2,7 @@
 // conveyancer choice and the flag, the day's limits, the rows of "All", of one conveyancer
 // and of a typed quote, the load's texts and write-backs, Delete's focus, Edit, Print, Select
 // and command 32855.
-#include "agenda/daily_agenda.h"
+#include "agenda/ui/daily_agenda.h"
 #include "agenda/agenda_modes.h"
 #include "agenda/tests/file_agenda_office.h"
 #include "controls/date_entry.h"

@@ -10,7 +10,7 @@
 #include "shell/startup/diary_carry_forward.h"
 #include "shell/tests/recording_context.h"
 #include "agenda/ui/diary_print.h"
-#include "trust/reports/account_logs.h"
+#include "trust/reports/ui/account_logs.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/table_catalog.h"

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "agenda/agenda_entry.h"
-#include "agenda/file_agenda.h"
-#include "agenda/task_editor.h"
+#include "agenda/ui/file_agenda.h"
+#include "agenda/ui/task_editor.h"
 #include "agenda/tests/agenda_office.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "core/window_routes.h"

@@ -2,8 +2,8 @@
 // its boxes, the payout and collect names, the date checks of OK, the question about a file
 // still conditional, the reference change (found, not found, cleared), the names' proper
 // case and the editing flag.
-#include "agenda/settlement_book_editor.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_editor.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "agenda/tests/settlement_book_office.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and another team's passed over, props read for the address and acting-for code).
 #include "agenda/settlement_book_entry.h"
 
-#include "agenda/settlement_book_record.h"
+#include "agenda/ui/settlement_book_record.h"
 #include "agenda/tests/settlement_book_office.h"
 #include "core/record_fields.h"
 

@@ -4,8 +4,8 @@
 // on the builder's connection, and the book (with a subclass) run under a script.
 #pragma once
 
-#include "agenda/settlement_book_install.h"
-#include "agenda/settlement_book_view.h"
+#include "agenda/ui/settlement_book_install.h"
+#include "agenda/ui/settlement_book_view.h"
 #include "controls/grid_report/grid_report_services.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"

@@ -2,9 +2,9 @@
 // grid as shown with its note rows, the detail of a range ordered by day and start time in
 // blocks of ten rows, the range dialog, a finish before the start, the PDFs' names, the
 // viewer shown them protected, and what pdftotext reads of them.
-#include "agenda/settlement_book_print.h"
-#include "agenda/settlement_book_record.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_print.h"
+#include "agenda/ui/settlement_book_record.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "agenda/tests/settlement_book_office.h"
 #include "controls/grid_report/tests/grid_report_test_support.h"
 

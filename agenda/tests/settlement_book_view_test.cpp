@@ -2,8 +2,8 @@
 // 10:30:00): the lines of a day with their texts, data and colours, the relabelling by the
 // focused line, the grid's look, the arrow limits and the chosen day, the reference-team
 // variant, Save CSV, the height rule, Print on an empty day and the command.
-#include "agenda/settlement_book_record.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_record.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "agenda/tests/settlement_book_office.h"
 #include "controls/date_entry.h"
 #include "controls/grid_report/list_dialogs.h"

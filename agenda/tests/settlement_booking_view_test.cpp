@@ -2,9 +2,9 @@
 // 2025, 10:30, user SMITH2): Add with its editor filled from the file and the question about
 // an existing booking, Delete and Recall of a line, and the refusals: the booking's own file
 // held by another user, and a book row held elsewhere.
-#include "agenda/settlement_book_editor.h"
-#include "agenda/settlement_book_record.h"
-#include "agenda/settlement_book_resources.h"
+#include "agenda/ui/settlement_book_editor.h"
+#include "agenda/ui/settlement_book_record.h"
+#include "agenda/ui/settlement_book_resources.h"
 #include "agenda/tests/settlement_book_office.h"
 #include "core/notes_memo.h"
 

@@ -7,7 +7,7 @@
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
-#include "trust/reports/account_logs.h"
+#include "trust/reports/ui/account_logs.h"
 
 namespace agenda {
 

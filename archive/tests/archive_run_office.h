@@ -16,7 +16,7 @@
 #include "platform/win/process.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/install.h"
+#include "trust/reports/ui/install.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 

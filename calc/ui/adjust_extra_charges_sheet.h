@@ -5,7 +5,7 @@
 
 #include "calc/ui/adjust_extra_charges.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 namespace calc {
 

@@ -22,7 +22,7 @@
 #include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 #include <array>
 

@@ -169,7 +169,6 @@ CString DiscountLabel(char side, double fee, double scaleFee, int hidden) {
 }
 
 void SetFeesPurchaseBalance(double balance) { g_purchaseBalance = balance; }
-double FeesPurchaseBalance() { return g_purchaseBalance; }
 
 int SaveFeesAndDuties(CSettlementDoc& doc) {
     const AdjustmentOpeningCopy& copy = OpeningCopy();

@@ -44,7 +44,6 @@ CString DiscountLabel(char side, double fee, double scaleFee, int hidden);
 
 // The balance of purchase money page 1 worked out at opening; the save step reads it.
 void SetFeesPurchaseBalance(double balance);
-double FeesPurchaseBalance();
 
 // The save step of the sheet; returns 1 (also when it wrote nothing).
 int SaveFeesAndDuties(CSettlementDoc& doc);

@@ -14,7 +14,7 @@
 
 #include "calc/ui/adjust_fees.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 namespace calc {
 

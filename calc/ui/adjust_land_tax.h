@@ -16,7 +16,7 @@
 
 #include "calc/ui/adjust_frame.h"
 #include "controls/edit_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 namespace calc {
 

@@ -17,7 +17,7 @@
 #include "calc/ui/adjust_frame.h"
 #include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 namespace calc {
 

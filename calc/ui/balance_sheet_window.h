@@ -17,7 +17,7 @@
 #include "calc/balance_sheet.h"
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/xtp/xtp_button.h"
 
 class CSettlementDoc;

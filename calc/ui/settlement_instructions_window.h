@@ -8,7 +8,7 @@
 #include "calc/settlement_instructions.h"
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 #include <memory>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "platform/mfc/ui/ddx.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
+#include "shell/taken_file_context.h"
 #include "shell/handler_pattern.h"
 
 #include <memory>
@@ -199,41 +200,9 @@ namespace calc {
 
 namespace {
 
-// The command's context, remembering whether the file was taken: the sheet must know it before
-// it opens, while the handler shape only tells its steps after the sheet closed.
-class TakenFileContext final : public shell::CommandContext {
-public:
-    explicit TakenFileContext(shell::CommandContext& inner) : m_inner(inner) {}
-    bool taken = false;
-
-    CSettlementDoc& Session() override { return m_inner.Session(); }
-    unsigned CommandId() const override { return m_inner.CommandId(); }
-    bool LockCurrentUser() override { return taken = m_inner.LockCurrentUser(); }
-    bool ShowUpdateDenied(bool allowed) override { return m_inner.ShowUpdateDenied(allowed); }
-    void ClearExclusiveFlag() override { m_inner.ClearExclusiveFlag(); }
-    void UpdateMainTitle() override { m_inner.UpdateMainTitle(); }
-    void RefreshFileSummary() override { m_inner.RefreshFileSummary(); }
-    void RefreshActiveView() override { m_inner.RefreshActiveView(); }
-    void RedrawFrame() override { m_inner.RedrawFrame(); }
-    void ReleaseConnection() override { m_inner.ReleaseConnection(); }
-    DATA4* OpenTable(int tableNumber) override { return m_inner.OpenTable(tableNumber); }
-    bool AskYesNo(const CString& text, shell::MessageIcon icon) override { return m_inner.AskYesNo(text, icon); }
-    void Tell(const CString& text, shell::MessageIcon icon) override { m_inner.Tell(text, icon); }
-    bool ChooseOpenFile(const shell::OpenFileRequest& request, CString& path) override {
-        return m_inner.ChooseOpenFile(request, path);
-    }
-    void PostCloseMainWindow() override { m_inner.PostCloseMainWindow(); }
-    void SendMainView(unsigned message) override { m_inner.SendMainView(message); }
-    void ShellOpen(const CString& target, bool maximised) override { m_inner.ShellOpen(target, maximised); }
-    void RunCustomizeSheet() override { m_inner.RunCustomizeSheet(); }
-
-private:
-    shell::CommandContext& m_inner;
-};
-
 class BalancesSteps final : public shell::ModalSteps {
 public:
-    explicit BalancesSteps(TakenFileContext& ctx) : m_ctx(ctx), m_sheet(ctx.Session()) {}
+    explicit BalancesSteps(shell::TakenFileContext& ctx) : m_ctx(ctx), m_sheet(ctx.Session()) {}
     bool Load() override {
         m_sheet.m_writeFunds = m_ctx.taken;
         return true;
@@ -243,14 +212,14 @@ public:
     void Save() override { m_ctx.RedrawFrame(); }
 
 private:
-    TakenFileContext& m_ctx;
+    shell::TakenFileContext& m_ctx;
     CPropertiesCalcBalancesSheet m_sheet;
 };
 
 }  // namespace
 
 void RunViewBalancesCommand(shell::CommandContext& ctx) {
-    TakenFileContext taken(ctx);
+    shell::TakenFileContext taken(ctx, false);
     shell::RunEditPattern(taken, [&] { return std::make_unique<BalancesSteps>(taken); });
 }
 

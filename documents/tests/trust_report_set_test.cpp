@@ -9,10 +9,10 @@
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "controls/grid_report/print_grid_report.h"
-#include "trust/reports/account_logs.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/account_logs.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/reports/tests/reports_test_support.h"
-#include "trust/reports/trial_balance.h"
+#include "trust/reports/ui/trial_balance.h"
 
 #include <gtest/gtest.h>
 

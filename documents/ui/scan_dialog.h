@@ -6,7 +6,7 @@
 // "Scan Document" (32834) runs it.
 #pragma once
 
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 

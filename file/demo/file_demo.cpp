@@ -8,7 +8,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/window_routes.h"
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 #include "file/tests/support/file_office.h"
 #include "file/ui/address_format_box.h"
 #include "file/ui/agent_details_sheet.h"

@@ -9,7 +9,7 @@
 #include "file/tests/sheet_test_support.h"
 #include "file/ui/file_list_resources.h"
 #include "file/ui/file_resources.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/file_dialog.h"
 #include "platform/win/paths.h"
 #include "shell/tests/recording_context.h"

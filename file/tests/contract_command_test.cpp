@@ -2,7 +2,7 @@
 // and the window driver: the order of its steps, Cancel and a denied update, the question
 // without a local authority, the refused record lock, the status, the write rules and the
 // recalculation level.
-#include "file/contract_command.h"
+#include "file/ui/contract_command.h"
 
 #include "core/settlement_doc.h"
 #include "core/table_access.h"

@@ -3,7 +3,7 @@
 // companies: names from codes, the proceeds and subject-sale rules, the date checks, the
 // discharge-fee split, the blocks' clearing, the quiet close after Cancel, the remain lines'
 // limit, the special conditions' labels, lists and days.
-#include "file/contract_finance_pages.h"
+#include "file/ui/contract_finance_pages.h"
 
 #include "core/money.h"
 #include "core/settlement_doc.h"

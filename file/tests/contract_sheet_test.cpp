@@ -1,7 +1,7 @@
 // The Contract Details sheet through the window driver: its pages and captions, the
 // contract page's prices, GST split, date defaults, cancellation, weekday and leave checks,
 // the quiet close after Cancel, and the additional page's authorities, usage and occupancy.
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 
 #include "core/settlement_doc.h"
 #include "file/tests/contract_test_support.h"

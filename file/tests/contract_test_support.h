@@ -9,7 +9,7 @@
 #include "core/window_routes.h"
 #include "file/agenda_services.h"
 #include "file/calc_services.h"
-#include "file/contract_sheet.h"
+#include "file/ui/contract_sheet.h"
 #include "parties/tests/support/party_office.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"

@@ -8,7 +8,7 @@
 #include "core/table_access.h"
 #include "core/window_routes.h"
 #include "file/tests/party_office.h"
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view_edit.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/tests/recording_context.h"
 

@@ -9,7 +9,7 @@
 #include "core/window_routes.h"
 #include "file/tests/party_office.h"
 #include "file/ui/install.h"
-#include "parties/company_view.h"
+#include "parties/ui/company_view.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"

@@ -8,7 +8,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"

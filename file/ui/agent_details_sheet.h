@@ -9,7 +9,7 @@
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
 #include "file/agent_details.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
 namespace shell {
 class CommandContext;

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "file/file_search.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/xtp_button.h"

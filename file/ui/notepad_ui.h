@@ -9,7 +9,7 @@
 #include "controls/grid_report/report_for_dialog.h"
 #include "controls/property_bases.h"
 #include "file/notepad.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/xtp/xtp_button.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include "controls/date_time_ctrl.h"
 #include "controls/property_bases.h"
 #include "file/property_details.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/xtp/combo_box.h"
 #include "platform/xtp/ox_edit.h"
 #include "platform/xtp/report_control.h"

@@ -11,8 +11,8 @@
 #include "core/user_message.h"
 #include "file/address_format.h"
 #include "file/ui/address_format_box.h"
-#include "parties/company_view.h"
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view.h"
+#include "parties/ui/company_view_edit.h"
 #include "parties/third_party_procedures.h"
 #include "parties/third_party_record.h"
 #include "platform/mfc/ui/ddx.h"
@@ -96,8 +96,6 @@ void CPropertiesViewPurchasers1Record::CreateItems() {
 long CPropertiesViewPurchasers1Record::RecordNumber() const {
     return GetItemCount() > 4 ? long(GetItem(4)->GetItemData()) : -1;
 }
-
-bool CPropertiesViewPurchasers1Record::IsMain() const { return GetItemCount() > 5 && GetItem(5)->GetItemData() == 1; }
 
 // ---- CMyCombo ----------------------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include "controls/edit_bases.h"
 #include "controls/property_bases.h"
 #include "file/party_records.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "parties/party_services.h"
 #include "platform/xtp/combo_box.h"
 #include "platform/xtp/report_control.h"
@@ -83,7 +83,6 @@ public:
     // A number item 0 and five empty text items.
     void CreateItems() override;
     long RecordNumber() const;
-    bool IsMain() const;
 };
 
 // A drop-down box that paints itself read-only (RGB(245,233,233)) or white and is enabled

@@ -3,7 +3,7 @@
 #include "file/ui/sellers_buyers.h"
 
 #include "controls/resources.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
 

@@ -3,7 +3,7 @@
 // recipient. Both work on their own copies; the export hands the results back after Send.
 #pragma once
 
-#include "documents/sms_entry.h"
+#include "messaging/sms_entry.h"
 #include "messaging/smsdialog/resource.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"

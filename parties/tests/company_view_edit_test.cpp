@@ -1,7 +1,7 @@
 // The details editor through the window driver: layouts by mode, class lists, names and
 // greetings formatted as they are typed, the unit number and suburb rules, the related
 // company, OK's checks and the identification of an unsaved client.
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view_edit.h"
 
 #include "parties/party_services.h"
 #include "parties/tests/company_test_support.h"

@@ -1,12 +1,12 @@
 // The list of companies, clients and authorities through the window driver: Find's query
 // and rows, Display's row, Delete under another user's lock, the printed list, Select's
 // identity rule, the transfer between tables, and the commands that open the list.
-#include "parties/company_view.h"
+#include "parties/ui/company_view.h"
 
-#include "parties/company_view_edit.h"
-#include "parties/install.h"
+#include "parties/ui/company_view_edit.h"
+#include "parties/ui/install.h"
 #include "parties/party_services.h"
-#include "parties/referrer_lists.h"
+#include "parties/ui/referrer_lists.h"
 #include "parties/tests/company_test_support.h"
 #include "parties/third_party_search.h"
 #include "parties/third_party_transfer.h"

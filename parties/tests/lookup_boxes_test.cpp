@@ -1,9 +1,9 @@
 // The lookup edit boxes in a host dialog that records the messages they send: F1 and the
 // read-only rules, the value each pick leaves and the message after it, the tax-code
 // filter, the mode letters, the reference box's mask and chooser seam, and the colours.
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 
-#include "parties/lookup_dialogs.h"
+#include "parties/ui/lookup_dialogs.h"
 #include "parties/tests/lookup_test_support.h"
 #include "platform/mfc/ui/dialog.h"
 

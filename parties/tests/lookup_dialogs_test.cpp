@@ -1,6 +1,6 @@
 // The F1 pickers on the test office: which records each lists and selects, what OK gives
 // back, and OK with no row.
-#include "parties/lookup_dialogs.h"
+#include "parties/ui/lookup_dialogs.h"
 
 #include "parties/lookup_rules.h"
 #include "parties/tests/lookup_test_support.h"

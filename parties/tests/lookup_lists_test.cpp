@@ -1,10 +1,10 @@
 // The lookup list editor on a test postcode list: what each button does to the table and
 // the list, the pack on OK, locks held by another user, a list whose table is missing, and
 // the Lookups commands that open it.
-#include "parties/lookup_lists.h"
+#include "parties/ui/lookup_lists.h"
 
-#include "parties/install.h"
-#include "parties/lookup_dialogs.h"
+#include "parties/ui/install.h"
+#include "parties/ui/lookup_dialogs.h"
 #include "parties/tests/lookup_test_support.h"
 #include "shell/command_context.h"
 #include "shell/command_table.h"

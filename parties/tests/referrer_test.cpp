@@ -2,17 +2,17 @@
 // driver: the memo's entries as written and shown, new and existing referrers under locks,
 // the Convey list, the rep's company and fee ledger, the lists' searches, Delete/Recall,
 // the printed list and both CSV forms.
-#include "parties/referrer_edit.h"
-#include "parties/referrer_lists.h"
-#include "parties/referrer_notes.h"
+#include "parties/ui/referrer_edit.h"
+#include "parties/ui/referrer_lists.h"
+#include "parties/ui/referrer_notes.h"
 
 #include "controls/small_dialogs.h"
 #include "core/notes_memo.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
-#include "parties/install.h"
+#include "parties/ui/install.h"
 #include "parties/referrer_records.h"
-#include "parties/resources.h"
+#include "parties/ui/resources.h"
 #include "parties/tests/company_test_support.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/csv_reader.h"

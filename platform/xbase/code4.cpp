@@ -1,6 +1,8 @@
 // The connection calls (code4*, error4*): initialisation and options, the embedded connect,
 // the log, automatic unlocking, the lock queue and transactions.
 #include "platform/xbase/data4.h"
+#include "platform/xbase/journal.h"
+#include "platform/xbase/journal_probe.h"
 
 #include "platform/win/clock.h"
 #include "platform/win/paths.h"
@@ -324,6 +326,8 @@ int code4tranStatus(CODE4* c4) {
     Connection* conn = connectionOf(c4);
     return conn && conn->inTransaction() ? r4tranActive : r4tranInactive;
 }
+
+int code4journalIn(const char* folder) { return folder ? xbase::Journal::anyJournalIn(folder) : 0; }
 
 int error4code(CODE4* c4) { return c4 ? c4->errorCode : e4parmNull; }
 

@@ -12,7 +12,7 @@
 #include "platform/xtp/docking.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
-#include "settings/select_settlement_database.h"
+#include "settings/ui/select_settlement_database.h"
 
 #include <QImage>
 

@@ -7,7 +7,7 @@
 #include "controls/date_time_ctrl.h"
 #include "controls/property_bases.h"
 #include "core/settlement_doc.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "quotes/buyer_estimate.h"
 #include "quotes/quote_document.h"

@@ -2,8 +2,8 @@
 // "--screenshot FOLDER" saves "Reports" on each of its built pages as PNG files there and
 // exits; otherwise the sheet runs until closed.
 #include "core/window_routes.h"
-#include "reports/install.h"
-#include "reports/reports_sheet.h"
+#include "reports/ui/install.h"
+#include "reports/ui/reports_sheet.h"
 #include "reports/tests/reports_office.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // the firm as the seller's settlement agent, a negative balance, and the deposit page's PDF
 // with its totals row.
 #include "reports/commission_reports.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/print_grid_report.h"

@@ -3,8 +3,8 @@
 // "DisplayFees" while the totals keep the fees, the date kinds, and the page with its
 // hidden company box, a team matching no file, and its PDF.
 #include "reports/disbursements_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/print_grid_report.h"

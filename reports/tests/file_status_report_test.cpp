@@ -4,8 +4,8 @@
 // their counts, the date order, the referrer-column variant, and the page's status buttons
 // and end-date rule through the test driver.
 #include "reports/file_status_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/tests/grid_report_test_support.h"

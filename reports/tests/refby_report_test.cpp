@@ -2,8 +2,8 @@
 // list, code 1 upper-cased and code 2 as typed, an end date alone, the title, the fees
 // whatever the firm acts for, and the page's start box setting the end.
 #include "reports/refby_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/print_grid_report.h"

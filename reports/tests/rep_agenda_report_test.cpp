@@ -4,8 +4,8 @@
 // with an outline entry per agency, the stored copy and the viewer, a failed copy, and the
 // page worked by keys.
 #include "reports/rep_agenda_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/tests/grid_report_test_support.h"

@@ -3,8 +3,8 @@
 // different reps, shares rounded up against the block, the agency and the grand total, the
 // agency line only for a known agency, the filters, and the page worked by keys.
 #include "reports/rep_settlement_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/tests/grid_report_test_support.h"

@@ -3,8 +3,8 @@
 // the summary's shares, the discount-and-price layout, the fees behind "DisplayFees", a run
 // whose fees are all 0, the page worked by keys, and its PDF.
 #include "reports/settlement_date_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/print_grid_report.h"

@@ -3,8 +3,8 @@
 // miscellaneous items), another firm's file and the acting-files-only variant, the final
 // subtotal, totals and "Fees Summary", the referrer groups, and the page with its PDF.
 #include "reports/settlement_fees_report.h"
-#include "reports/reports_sheet.h"
-#include "reports/resources.h"
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
 #include "reports/tests/reports_office.h"
 
 #include "controls/grid_report/print_grid_report.h"

@@ -7,17 +7,17 @@
 // otherwise the order form runs until closed.
 #include "core/window_routes.h"
 #include "platform/win/clock.h"
-#include "services/aus_post_box.h"
-#include "services/client_id_verify.h"
-#include "services/bill_searches_box.h"
-#include "services/install.h"
-#include "services/search_list_box.h"
-#include "services/search_print_options.h"
-#include "services/search_request_box.h"
-#include "services/search_view_box.h"
+#include "services/ui/aus_post_box.h"
+#include "services/ui/client_id_verify.h"
+#include "services/ui/bill_searches_box.h"
+#include "services/ui/install.h"
+#include "services/ui/search_list_box.h"
+#include "services/ui/search_print_options.h"
+#include "services/ui/search_request_box.h"
+#include "services/ui/search_view_box.h"
 #include "services/tests/services_office.h"
-#include "services/vellamy_box.h"
-#include "services/vellamy_register.h"
+#include "services/ui/vellamy_box.h"
+#include "services/ui/vellamy_register.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The Australia Post identity form: the check digit and barcode texts, the agent text, and
 // the whole run on a test office with a two-page template, the DOLA printer recorded, the
 // stored copy secured and the client's identity documents.
-#include "services/aus_post_form.h"
+#include "services/ui/aus_post_form.h"
 
 #include "core/stored_secrets.h"
 #include "core/window_routes.h"
@@ -11,11 +11,11 @@
 #include "platform/pdf/pdf_library.h"
 #include "platform/print/print_system.h"
 #include "platform/win/process.h"
-#include "parties/company_view_edit.h"
-#include "services/aus_post_box.h"
-#include "services/aus_post_button.h"
-#include "services/install.h"
-#include "services/resources.h"
+#include "parties/ui/company_view_edit.h"
+#include "services/ui/aus_post_box.h"
+#include "services/ui/aus_post_button.h"
+#include "services/ui/install.h"
+#include "services/ui/resources.h"
 #include "services/tests/services_office.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // company), the joined bill with one part and bookmark per company filed in the documents
 // store, the flagging with its question, the lock and the empty list after it, Save CSV, and
 // the Bill for Searches command.
-#include "services/bill_searches_box.h"
+#include "services/ui/bill_searches_box.h"
 
 #include "controls/grid_report/grid_report_services.h"
 #include "core/office_settings.h"
@@ -18,8 +18,8 @@
 #include "platform/win/csv_reader.h"
 #include "platform/win/paths.h"
 #include "services/bill_searches.h"
-#include "services/install.h"
-#include "services/resources.h"
+#include "services/ui/install.h"
+#include "services/ui/resources.h"
 #include "services/tests/services_office.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

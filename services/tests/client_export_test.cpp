@@ -10,7 +10,7 @@
 #include "platform/win/csv_reader.h"
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
-#include "services/install.h"
+#include "services/ui/install.h"
 #include "services/tests/services_office.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

@@ -3,12 +3,12 @@
 // a stand-in scan, the chooser mode through its command with the worker's lists, a change
 // of client with unsaved entries, Cancel while the worker reads, and the client editor's
 // Identification button.
-#include "services/client_id_verify.h"
+#include "services/ui/client_id_verify.h"
 
 #include "core/date_text.h"
 #include "core/stored_secrets.h"
 #include "core/window_routes.h"
-#include "parties/company_view_edit.h"
+#include "parties/ui/company_view_edit.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"
@@ -16,7 +16,7 @@
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/system.h"
-#include "services/install.h"
+#include "services/ui/install.h"
 #include "services/tests/services_office.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

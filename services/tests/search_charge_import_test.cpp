@@ -10,7 +10,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
-#include "services/install.h"
+#include "services/ui/install.h"
 #include "services/tests/services_office.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/mfc/testing/ui_driver.h"
-#include "services/search_list_box.h"
+#include "services/ui/search_list_box.h"
 #include "services/tests/services_office.h"
 
 #include <functional>

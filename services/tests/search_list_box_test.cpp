@@ -1,16 +1,16 @@
 // The Search List as the user works it: the filter choices and typed text, cancelled rows,
 // Delete with its question and the in-use retry, Save CSV, and the View Searches command.
-#include "services/search_list_box.h"
+#include "services/ui/search_list_box.h"
 
 #include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
-#include "services/search_print_options.h"
+#include "services/ui/search_print_options.h"
 
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/csv_reader.h"
-#include "services/install.h"
-#include "services/resources.h"
+#include "services/ui/install.h"
+#include "services/ui/resources.h"
 #include "services/search_list.h"
 #include "services/search_print.h"
 #include "services/search_requests.h"

@@ -1,8 +1,8 @@
 // The Search List's print options as the user works them.
-#include "services/search_print_options.h"
+#include "services/ui/search_print_options.h"
 
 #include "platform/mfc/testing/ui_driver.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // and the type changes, the company details, Clear, the length check on what was typed,
 // Edit (the button and a double click) that never changes the type, and the in-use retry of
 // Add and Edit.
-#include "services/search_request_box.h"
+#include "services/ui/search_request_box.h"
 
 #include "controls/date_completion.h"
-#include "services/resources.h"
-#include "services/search_form_ids.h"
+#include "services/ui/resources.h"
+#include "services/ui/search_form_ids.h"
 #include "services/search_list.h"
 #include "services/search_requests.h"
 #include "services/tests/search_forms_office.h"

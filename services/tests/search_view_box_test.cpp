@@ -1,11 +1,11 @@
 // The view of a search as the user works it from the Search List: the buttons by state, Order,
 // Received, Cancel and Recall Search, Edit through the request form, what a close stores, and
 // the in-use retry of the close.
-#include "services/search_view_box.h"
+#include "services/ui/search_view_box.h"
 
-#include "services/resources.h"
-#include "services/search_form_ids.h"
-#include "services/search_request_box.h"
+#include "services/ui/resources.h"
+#include "services/ui/search_form_ids.h"
+#include "services/ui/search_request_box.h"
 #include "services/search_requests.h"
 #include "services/tests/search_forms_office.h"
 

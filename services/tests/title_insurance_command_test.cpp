@@ -1,18 +1,18 @@
 // The title-insurance command as the main window runs it: the policy question, the user's
 // log-on for the ordering service (registration, protected storage, an older office's clear
 // text), the registration page and the connection given back.
-#include "services/title_insurance_command.h"
+#include "services/ui/title_insurance_command.h"
 
 #include "core/stored_secrets.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/process.h"
 #include "platform/win/secrets.h"
-#include "services/install.h"
-#include "services/resources.h"
+#include "services/ui/install.h"
+#include "services/ui/resources.h"
 #include "services/tests/services_office.h"
-#include "services/vellamy_box.h"
-#include "services/vellamy_register.h"
+#include "services/ui/vellamy_box.h"
+#include "services/ui/vellamy_register.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"

@@ -1,10 +1,10 @@
 // The order form as the user works it, through the test driver, with the stand-in of the
 // insurer's library answering the call.
-#include "services/vellamy_box.h"
+#include "services/ui/vellamy_box.h"
 
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "services/resources.h"
+#include "services/ui/resources.h"
 #include "services/tests/services_office.h"
 
 #include <gtest/gtest.h>

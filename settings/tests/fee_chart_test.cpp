@@ -2,8 +2,8 @@
 // "N/A", the ranges that give no row, the progress window, the first-home scale by its
 // commence date, and the dialog's check boxes and file choice.
 #include "settings/fee_chart.h"
-#include "settings/rates_commands.h"
-#include "settings/report_fee_chart.h"
+#include "settings/ui/rates_commands.h"
+#include "settings/ui/report_fee_chart.h"
 
 #include "core/date_text.h"
 #include "core/money.h"

@@ -2,9 +2,9 @@
 // line to the server program only after a saved OK) and the user's own details command
 // (status names, the password check and hash, the two document bits, the settings, the
 // refused go and lock, the connection given back every time).
-#include "settings/commands.h"
-#include "settings/ftp_setup_details.h"
-#include "settings/user_data.h"
+#include "settings/ui/commands.h"
+#include "settings/ui/ftp_setup_details.h"
+#include "settings/ui/user_data.h"
 
 #include "core/logon_password.h"
 #include "core/stored_secrets.h"

@@ -3,8 +3,8 @@
 // agenda reminder, the acting-for-both list, the postage box's rule, the length checks, Cancel,
 // the Australia Post ID, the strata fees without their scales, records other users hold, and
 // when adding sellers and buyers as clients is offered.
-#include "settings/misc_rates.h"
-#include "settings/office_settings_command.h"
+#include "settings/ui/misc_rates.h"
+#include "settings/ui/office_settings_command.h"
 
 #include "core/office_settings.h"
 #include "core/table_access.h"

@@ -1,9 +1,9 @@
 // The printer set-up dialog over three installed printers (its lists, what it selects from
 // the session's table, the Reports rule, the print-server and second-database rules, what
 // OK writes) and the margins editor (the stored value, the papers, the named sets).
-#include "settings/commands.h"
-#include "settings/printer_bin_setup.h"
-#include "settings/setup_printer_defaults.h"
+#include "settings/ui/commands.h"
+#include "settings/ui/printer_bin_setup.h"
+#include "settings/ui/setup_printer_defaults.h"
 
 #include "shell/command_ids.h"
 

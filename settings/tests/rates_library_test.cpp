@@ -2,9 +2,9 @@
 // without business settlements, the commence date, the tax-code boxes, what OK and Cancel
 // write, a record another user holds, the scale in memory after a save), and the water
 // consumption scales sheet and command.
-#include "settings/rates_commands.h"
-#include "settings/rates_library.h"
-#include "settings/water_rates.h"
+#include "settings/ui/rates_commands.h"
+#include "settings/ui/rates_library.h"
+#include "settings/ui/water_rates.h"
 
 #include "core/date_text.h"
 #include "core/money.h"

@@ -1,6 +1,6 @@
 // The company database dialog through the headless driver: the buttons it shows for a list
 // of companies, the one selected when it opens, and what OK and Cancel hand back.
-#include "settings/select_settlement_database.h"
+#include "settings/ui/select_settlement_database.h"
 
 #include "platform/mfc/testing/ui_driver.h"
 

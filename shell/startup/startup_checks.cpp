@@ -218,13 +218,13 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
     doc.m_ftpTime = atoi(FieldTextTrimmed(t, "FTPTIME"));
     CString section3 = FieldTextTrimmed(t, "Section3");
 
-    // 1. The letters library's scratch folder.
+    // The letters library's scratch folder.
     CString scratch = ReadSettingString("Settings", "Scratch", "");
     if (!scratch.IsEmpty() && !DirectoryExists(scratch)) scratch.Empty();
     if (scratch.IsEmpty() || ScratchAlwaysOverwritten(doc.GetFirmCode(false)))
         WriteSettingString("Settings", "Scratch", doc.GetScratchFolder());
 
-    // 2. The letter template folder.
+    // The letter template folder.
     CString templates = ReadSettingString("Settings", "DocumentLocation", "");
     if (templates.IsEmpty()) templates = docPath;
     templates.TrimRight();
@@ -232,10 +232,9 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
     doc.SetTemplateFolder(templates);
     WriteSettingString("Settings", "DocumentLocation", templates);
 
-    // 3.
     doc.m_purchaserSwitch = 1;
 
-    // 4. Office statistics, at most every two days.
+    // Office statistics, at most every two days.
     int64_t now = win::nowSeconds();
     int64_t nextCheck = DbfDateToTime(nextCheckText);
     if (nextCheck < now) {
@@ -249,7 +248,7 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
         nextCheck = now + 172800;
     }
 
-    // 5. Print port and next-check date, only under the whole-table lock.
+    // Print port and next-check date, only under the whole-table lock.
     if (d4lockAll(t) == 0) {
         CString port = CorrectedPrintPort(section3);
         if (port != section3) SetFieldText(t, "Section3", port);
@@ -258,20 +257,19 @@ bool LoadSetupSettings(StartUpHost& host, StartUpValues& values) {
         d4unlock(t);
     }
 
-    // 6, 7. Print-server and settlement-server machines.
+    // Print-server and settlement-server machines.
     CString printServer = TableHasField(t, "PRNTSERV") ? FieldTextTrimmed(t, "PRNTSERV") : CString();
     doc.SetPrintServer(ServerMachineName(doc, printServer));
     CString settServer = TableHasField(t, "SETTSERV") ? FieldTextTrimmed(t, "SETTSERV") : CString();
     doc.SetSettlementServer(ServerMachineName(doc, settServer));
 
-    // 8. "CONSOLE" for a local log-on.
+    // "CONSOLE" for a local log-on.
     // Linux desktops do not set it: a session without it is the machine's own.
     const char* session = getenv("SESSIONNAME");
     CString sessionName = session ? session : "CONSOLE";
     sessionName.MakeUpper();
     doc.SetSessionName(sessionName);
 
-    // 9.
     values.serverBuild = FieldInt(t, "LICENSENUM");
     return true;
 }

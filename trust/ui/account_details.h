@@ -9,7 +9,7 @@
 
 #include "controls/edit_bases.h"
 #include "core/settlement_doc.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 #include "trust/trust_account.h"

@@ -6,7 +6,7 @@
 
 #include "controls/property_bases.h"
 #include "core/settlement_doc.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "trust/auto_journal_options.h"
 
 class CTrustAutoJournalOptionsPage : public CNewPropertyPage {

@@ -9,7 +9,7 @@
 #include "controls/date_time_ctrl.h"
 #include "controls/edit_bases.h"
 #include "core/settlement_doc.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/report_record.h"

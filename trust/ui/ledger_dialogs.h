@@ -8,7 +8,7 @@
 
 #include "controls/edit_bases.h"
 #include "core/settlement_doc.h"
-#include "parties/lookup_boxes.h"
+#include "parties/ui/lookup_boxes.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 #include "trust/ledger_maintenance.h"

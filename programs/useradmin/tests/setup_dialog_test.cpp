@@ -8,7 +8,7 @@
 #include "platform/xbase/tests/peer.h"
 #include "programs/useradmin/flags_fonts.h"
 #include "programs/useradmin/tests/useradmin_fixture.h"
-#include "settings/ftp_setup_details.h"
+#include "settings/ui/ftp_setup_details.h"
 
 #include <filesystem>
 #include <fstream>

@@ -10,7 +10,7 @@
 #include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/customize.h"
 #include "platform/xtp/docking.h"
-#include "settings/select_settlement_database.h"
+#include "settings/ui/select_settlement_database.h"
 
 #include <QFile>
 #include <QTest>

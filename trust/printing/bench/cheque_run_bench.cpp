@@ -6,7 +6,7 @@
 #include "platform/xbase/xbase.h"
 #include "settings/enum_printers.h"
 #include "shell/startup/new_office.h"
-#include "trust/printing/print_runs.h"
+#include "trust/printing/ui/print_runs.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 

@@ -4,8 +4,8 @@
 // runs until closed.
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
-#include "trust/printing/printer_positions.h"
-#include "trust/printing/reprint.h"
+#include "trust/printing/ui/printer_positions.h"
+#include "trust/printing/ui/reprint.h"
 #include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 

@@ -1,6 +1,6 @@
 // The letter-template transfer on a socket pair: the records of the folder's files in the
 // search's order, the "download" answer, a silent or other answer, an empty folder.
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "core/settings.h"
 #include "core/tests/support/office_fixture.h"

@@ -4,7 +4,7 @@
 #include "shell/print_process.h"
 #include "shell/startup/logon_steps.h"
 #include "shell/startup/tests/startup_support.h"
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // One machine end to end: a waiting cheque, the request dialog, the loopback print command
 // server with the real cheque run on a file printer.
-#include "trust/printing/print_request.h"
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_request.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "core/printer_roles.h"
 #include "core/window_routes.h"

@@ -1,7 +1,7 @@
 // The cheque and receipt layouts against hand-written expectations: the amount in words and
 // in digit boxes, and what a page draws where (a recording DC: position, text, font height)
 // with a fixed text measure of 10 units a character.
-#include "trust/printing/print_layout.h"
+#include "trust/printing/ui/print_layout.h"
 
 #include "platform/mfc/ui/gdi.h"
 #include "platform/print/print_system.h"

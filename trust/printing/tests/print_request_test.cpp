@@ -1,7 +1,7 @@
 // The print request dialog through the test driver, against a loopback print command server
 // with recording runs (and, end to end, the real cheque run on a file printer).
-#include "trust/printing/print_request.h"
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_request.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "core/file_lock.h"
 #include "core/table_access.h"

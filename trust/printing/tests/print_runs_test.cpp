@@ -1,8 +1,8 @@
 // The print runs on a trust office with file printers: what is printed (read back with
 // pdftotext), what is marked, the printer failures and the locks held elsewhere, the firm
 // variants, and a receipt posted on the user-interface connection during a run's marking.
-#include "trust/printing/print_runs.h"
-#include "trust/printing/print_layout.h"
+#include "trust/printing/ui/print_runs.h"
+#include "trust/printing/ui/print_layout.h"
 
 #include "core/printer_roles.h"
 #include "core/settings.h"

@@ -1,7 +1,7 @@
 // The print command server on a loopback port with recording runs: the line rules, the
 // selection, the replies, the connection limits, the line deadline, the listening address
 // and the shut-down with a run in progress.
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "platform/net/tcp.h"
 #include "platform/win/registry.h"

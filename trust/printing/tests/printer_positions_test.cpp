@@ -2,8 +2,8 @@
 // from the table, edits kept across switches, the save in one transaction (an engine
 // failure and a table held elsewhere leave the table as it was and the dialog open), the
 // connection test against a loopback print server, and the sample pages on file printers.
-#include "trust/printing/printer_positions.h"
-#include "trust/printing/print_server.h"
+#include "trust/printing/ui/printer_positions.h"
+#include "trust/printing/ui/print_server.h"
 
 #include "core/printer_roles.h"
 #include "core/table_access.h"

@@ -1,6 +1,6 @@
 // The reprint dialog through the test driver on a trust office: which printed cheques and
 // receipts are made to wait again, the messages, and a record held by another process.
-#include "trust/printing/reprint.h"
+#include "trust/printing/ui/reprint.h"
 
 #include "core/table_access.h"
 #include "core/window_routes.h"

@@ -6,7 +6,7 @@
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/bank_cheque_list.h"
+#include "trust/reports/ui/bank_cheque_list.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 

@@ -4,7 +4,7 @@
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/ledger_list.h"
+#include "trust/reports/ui/ledger_list.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 

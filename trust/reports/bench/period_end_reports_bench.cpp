@@ -17,7 +17,7 @@
 #include "trust/period_end.h"
 #include "trust/period_reports.h"
 #include "trust/report_services.h"
-#include "trust/reports/install.h"
+#include "trust/reports/ui/install.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"

@@ -7,7 +7,7 @@
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
-#include "trust/reports/transaction_log.h"
+#include "trust/reports/ui/transaction_log.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 

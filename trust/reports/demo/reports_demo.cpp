@@ -1,8 +1,8 @@
 // The trust reports' demo on a throw-away trust office with a few log and unpresented rows:
 // "--screenshot FOLDER" saves "Trust Reports" on each of its pages as PNG files there and
 // exits; otherwise the sheet runs until closed.
-#include "trust/reports/install.h"
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/install.h"
+#include "trust/reports/ui/report_sheet.h"
 #include "trust/tests/support/trust_demo.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"

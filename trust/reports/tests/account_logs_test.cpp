@@ -5,7 +5,7 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/account_logs.h"
+#include "trust/reports/ui/account_logs.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>

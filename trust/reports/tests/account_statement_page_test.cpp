@@ -9,8 +9,8 @@
 #include "core/settings.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/account_statement_page.h"
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/account_statement_page.h"
+#include "trust/reports/ui/report_sheet.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>

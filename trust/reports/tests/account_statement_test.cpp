@@ -7,7 +7,7 @@
 #include "core/table_access.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/account_statement.h"
+#include "trust/reports/ui/account_statement.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>

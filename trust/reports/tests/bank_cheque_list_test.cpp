@@ -8,8 +8,8 @@
 #include "core/file_helpers.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/bank_cheque_list.h"
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/bank_cheque_list.h"
+#include "trust/reports/ui/report_sheet.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/report_services.h"
-#include "trust/reports/bank_resources.h"
-#include "trust/reports/install.h"
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/bank_resources.h"
+#include "trust/reports/ui/install.h"
+#include "trust/reports/ui/report_sheet.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/trust_totals.h"
 

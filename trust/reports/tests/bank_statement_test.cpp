@@ -4,7 +4,7 @@
 #include "controls/grid_report/print_grid_report.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/bank_statement.h"
+#include "trust/reports/ui/bank_statement.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/trust_totals.h"
 

@@ -5,7 +5,7 @@
 #include "core/file_helpers.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/deposit_slip.h"
+#include "trust/reports/ui/deposit_slip.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/trust_totals.h"
 

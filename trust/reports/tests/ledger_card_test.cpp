@@ -3,14 +3,14 @@
 // alone, never a journal, a receipt with and without its clearance row), the archive check
 // refusing a ledger with a transaction after today, the default range and two accounts of
 // one ledger each with only its own rows.
-#include "trust/reports/ledger_card.h"
+#include "trust/reports/ui/ledger_card.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/reports/tests/reports_test_support.h"
-#include "trust/reports/trial_balance.h"
+#include "trust/reports/ui/trial_balance.h"
 
 #include <gtest/gtest.h>
 

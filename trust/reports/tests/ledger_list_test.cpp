@@ -9,8 +9,8 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
-#include "trust/reports/install.h"
-#include "trust/reports/ledger_list.h"
+#include "trust/reports/ui/install.h"
+#include "trust/reports/ui/ledger_list.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/tests/pdf_test_support.h"
-#include "trust/reports/install.h"
+#include "trust/reports/ui/install.h"
 #include "trust/reports/tests/reports_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
-#include "trust/reports/install.h"
-#include "trust/reports/report_sheet.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/install.h"
+#include "trust/reports/ui/report_sheet.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/trust_totals.h"
 

@@ -8,9 +8,9 @@
 #include "core/date_text.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
-#include "trust/reports/report_sheet.h"
+#include "trust/reports/ui/report_sheet.h"
 #include "trust/reports/tests/reports_test_support.h"
-#include "trust/reports/transaction_log.h"
+#include "trust/reports/ui/transaction_log.h"
 
 #include <gtest/gtest.h>
 

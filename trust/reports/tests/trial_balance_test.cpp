@@ -2,7 +2,7 @@
 // interest-bearing money alone, a balance that rounds to nothing left out with the
 // cross-referencing row, a deleted ledger counted but not listed, the end-of-year title,
 // the stored and shown output; and the page's detailed box showing its two options.
-#include "trust/reports/trial_balance.h"
+#include "trust/reports/ui/trial_balance.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -11,9 +11,9 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
-#include "trust/reports/install.h"
-#include "trust/reports/report_sheet.h"
-#include "trust/reports/resources.h"
+#include "trust/reports/ui/install.h"
+#include "trust/reports/ui/report_sheet.h"
+#include "trust/reports/ui/resources.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/trust_totals.h"
 

@@ -5,7 +5,7 @@
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/reports/tests/reports_test_support.h"
-#include "trust/reports/unpresented_list.h"
+#include "trust/reports/ui/unpresented_list.h"
 #include "trust/trust_totals.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,26 @@
+// The management reports' installation: see install.h.
+#include "reports/ui/install.h"
+
+#include "reports/ui/reports_sheet.h"
+#include "reports/ui/resources.h"
+#include "shell/command_context.h"
+#include "shell/command_ids.h"
+#include "shell/command_table.h"
+#include "shell/handler_pattern.h"
+
+#include <memory>
+
+namespace reports {
+
+void InstallServices() {
+    RegisterResources();
+    shell::RegisterCommandHandler(ID_SETTLEMENT_REPORTS, [](shell::CommandContext& ctx) {
+        shell::RunListPattern(ctx, [&ctx] {
+            auto steps = std::make_unique<shell::DialogSteps<CPropertiesReports>>(ctx.Session());
+            steps->dialog.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+            return steps;
+        });
+    });
+}
+
+}  // namespace reports
