@@ -729,6 +729,13 @@ void CXTPCommandBars::SetTheme(XTPPaintTheme paintTheme) {
     RedrawCommandBars();
 }
 
+XTPBarPosition xtp::barPositionOfEdge(DWORD edge) {
+    return edge == CBRS_ALIGN_BOTTOM ? xtpBarBottom
+           : edge == CBRS_ALIGN_LEFT ? xtpBarLeft
+           : edge == CBRS_ALIGN_RIGHT ? xtpBarRight
+                                      : xtpBarTop;
+}
+
 BOOL CXTPCommandBars::DockCommandBar(CXTPCommandBar* pBar, XTPBarPosition barPosition) {
     bool ours = false;
     for (const auto& b : m_bars) ours = ours || b.get() == pBar;
@@ -796,10 +803,7 @@ BOOL CXTPCommandBars::LoadBarState(LPCTSTR lpszProfileName) {
         // Only to an edge the bar may take by hand: a stored layout moves nothing else.
         const DWORD edge = xtp::edgeFromName(app->GetProfileString(lpszProfileName, prefix + "Dock", _T("")));
         if (edge & xtp::dockingOf(b.get()))
-            DockCommandBar(b.get(), edge == CBRS_ALIGN_BOTTOM ? xtpBarBottom
-                                    : edge == CBRS_ALIGN_LEFT ? xtpBarLeft
-                                    : edge == CBRS_ALIGN_RIGHT ? xtpBarRight
-                                                               : xtpBarTop);
+            DockCommandBar(b.get(), xtp::barPositionOfEdge(edge));
     }
     if (CControlBar* status = statusBar())
         xtp::dockBar(status, xtp::edgeFromName(app->GetProfileString(lpszProfileName, _T("StatusBar.Dock"), _T(""))));

@@ -515,4 +515,6 @@ CString stripAccelerator(const CString& caption);
 // for the captions that draw access keys; shown anywhere else "&&" is one "&", and a single
 // "&" stays.
 CString promptText(const CString& text);
+// The command-bar position of a frame edge (CBRS_ALIGN_...); the top for any other value.
+XTPBarPosition barPositionOfEdge(DWORD edge);
 }  // namespace xtp

@@ -75,10 +75,7 @@ private:
         if (!edge || edge == barEdge(bar)) return;
         auto* commandBar = dynamic_cast<CXTPCommandBar*>(bar);
         if (commandBar && commandBar->GetCommandBars())
-            commandBar->GetCommandBars()->DockCommandBar(commandBar, edge == CBRS_ALIGN_BOTTOM ? xtpBarBottom
-                                                                     : edge == CBRS_ALIGN_LEFT ? xtpBarLeft
-                                                                     : edge == CBRS_ALIGN_RIGHT ? xtpBarRight
-                                                                                                : xtpBarTop);
+            commandBar->GetCommandBars()->DockCommandBar(commandBar, barPositionOfEdge(edge));
         else
             dockBar(bar, edge);
     }
