@@ -4,14 +4,6 @@
 #include "controls/button_images.h"
 #include "controls/resources.h"
 
-#include <strings.h>
-
-bool KeepsToolkitColours(const CString& className) {
-    for (const char* name : {"EDIT", "COMBOBOX", "COMBOLBOX", "LISTBOX", "SysTreeView32"})
-        if (strcasecmp(className, name) == 0) return true;
-    return false;
-}
-
 // ---- Buttons ------------------------------------------------------------------------------
 
 namespace {
@@ -35,32 +27,8 @@ void SetButtonImage(CXTPButton* button, UINT bitmap) {
 
 IMPLEMENT_DYNAMIC(CNewPropertyPage, CXTPPropertyPage)
 
-BEGIN_MESSAGE_MAP(CNewPropertyPage, CXTPPropertyPage)
-    ON_WM_ERASEBKGND()
-    ON_WM_CTLCOLOR()
-END_MESSAGE_MAP()
-
-CNewPropertyPage::CNewPropertyPage(UINT nIDTemplate) : CXTPPropertyPage(nIDTemplate) {
+CNewPropertyPage::CNewPropertyPage(UINT nIDTemplate) : page_look::Page(nIDTemplate) {
     controls::RegisterResources();
-}
-
-CNewPropertyPage::~CNewPropertyPage() { m_brush.DeleteObject(); }
-
-BOOL CNewPropertyPage::OnEraseBkgnd(CDC* pDC) {
-    if (!m_brush.GetSafeHandle()) m_brush.CreateSolidBrush(kPageColor);
-    CRect client;
-    GetClientRect(&client);
-    pDC->FillRect(&client, &m_brush);
-    return TRUE;
-}
-
-HBRUSH CNewPropertyPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-    HBRUSH base = CXTPPropertyPage::OnCtlColor(pDC, pWnd, nCtlColor);
-    char className[261] = {0};
-    if (!pWnd || pWnd->GetClassName(className, 260) == 0 || KeepsToolkitColours(className)) return base;
-    pDC->SetBkColor(kPageColor);
-    if (!m_brush.GetSafeHandle()) m_brush.CreateSolidBrush(kPageColor);
-    return (HBRUSH)m_brush.GetSafeHandle();
 }
 
 // ---- CNewPropertySheet --------------------------------------------------------------------
@@ -73,13 +41,6 @@ END_MESSAGE_MAP()
 BOOL CNewPropertySheet::OnInitDialog() {
     const BOOL result = CXTPPropertySheet::OnInitDialog();
     controls::RegisterResources();
-    const struct { UINT id, bitmap; } buttons[] = {
-        {IDCANCEL, controls::kBitmapCancel}, {IDOK, controls::kBitmapOk}, {kIdApplyNow, controls::kBitmapApply}};
-    for (const auto& b : buttons) {
-        // The toolkit's own object for the button, when the sheet has one.
-        if (CWnd* wnd = GetDlgItem(b.id)) {
-            if (auto* button = dynamic_cast<CXTPButton*>(wnd)) SetImage(button, b.bitmap);
-        }
-    }
+    page_look::SetSheetButtonPictures(*this, {controls::kBitmapCancel, controls::kBitmapOk, controls::kBitmapApply});
     return result;
 }

@@ -4,28 +4,16 @@
 // puts the cross, tick and pencil pictures on its Cancel, OK and Apply buttons.
 #pragma once
 
-#include "platform/xtp/property_sheet.h"
+#include "controls/page_look.h"
 
-// The page colour.
-constexpr COLORREF kPageColor = RGB(238, 238, 244);
-// The sheet's Apply button.
-constexpr UINT kIdApplyNow = 12321;
+using page_look::kIdApplyNow;
+using page_look::kPageColor;
+using page_look::KeepsToolkitColours;
 
-// Whether a control of this window class keeps the toolkit's colours on a page.
-bool KeepsToolkitColours(const CString& className);
-
-class CNewPropertyPage : public CXTPPropertyPage {
+class CNewPropertyPage : public page_look::Page {
     DECLARE_DYNAMIC(CNewPropertyPage)
 public:
     explicit CNewPropertyPage(UINT nIDTemplate);
-    ~CNewPropertyPage() override;
-
-protected:
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    DECLARE_MESSAGE_MAP()
-
-    CBrush m_brush;  // the page colour, made when first needed
 };
 
 class CNewPropertySheet : public CXTPPropertySheet {

@@ -2,35 +2,22 @@
 // controls/property_bases.h: the page painted in the page colour (edit boxes, combo boxes,
 // lists and trees keep the toolkit's colours), and the sheet's Cancel, OK and Apply buttons
 // with bitmaps 5, 9 and 8 from the library's own pictures.
-// Why a copy: libletterdesk.so is loaded by name and links only the shared layers. The
-// controls library is static and brings core with it, so linking it would give the loaded
-// library a second copy of the program's static state (the session, the installed seams,
-// the controls' registered resources and run-time classes), which the program's copy never
-// sees. The classes sit in namespace letterdesk, so their symbols never clash with the
-// program's when the library is loaded.
+// The look itself is controls/page_look, a library without state that the letters library
+// may link; the classes sit in namespace letterdesk, so that their symbols never clash with
+// the program's when the library is loaded.
 #pragma once
 
-#include "platform/xtp/property_sheet.h"
+#include "controls/page_look.h"
 
 namespace letterdesk {
 
-constexpr COLORREF kPageColor = RGB(238, 238, 244);
-constexpr UINT kIdApplyNow = 12321;
+using page_look::kIdApplyNow;
+using page_look::kPageColor;
 
-bool KeepsToolkitColours(const CString& className);
-
-class CNewPropertyPage : public CXTPPropertyPage {
+class CNewPropertyPage : public page_look::Page {
     DECLARE_DYNAMIC(CNewPropertyPage)
 public:
-    explicit CNewPropertyPage(UINT nIDTemplate);
-    ~CNewPropertyPage() override;
-
-protected:
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
-    DECLARE_MESSAGE_MAP()
-
-    CBrush m_brush;  // the page colour, made when first needed
+    using page_look::Page::Page;
 };
 
 class CNewPropertySheet : public CXTPPropertySheet {
