@@ -344,6 +344,97 @@ TEST_F(DemoOffice, EveryStatementLetterIsMadeFromTheDemoTemplates) {
     FreeLibrary(processor);
 }
 
+// The records of a table file not marked deleted, from its header and flags alone, up to the
+// last one holding anything but blanks: a spreadsheet's CSV ends at its last row with content.
+long LiveRecords(const std::filesystem::path& dbf) {
+    std::ifstream in(dbf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 32) return -1;
+    const auto u = [&](size_t at, int n) {
+        unsigned long v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | (unsigned char)bytes[at + i];
+        return v;
+    };
+    const unsigned long count = u(4, 4), header = u(8, 2), width = u(10, 2);
+    long live = 0, throughLastWithContent = 0;
+    for (unsigned long r = 0; r < count && header + (r + 1) * width <= bytes.size(); ++r) {
+        const std::string record = bytes.substr(header + r * width, width);
+        if (record[0] == '*') continue;
+        ++live;
+        if (record.find_first_not_of(' ', 1) != std::string::npos) throughLastWithContent = live;
+    }
+    return throughLastWithContent;
+}
+
+// The rows of a CSV file below its heading line; line breaks inside quotes are a field's.
+long CsvRows(const std::filesystem::path& csv) {
+    std::ifstream in(csv, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    long lines = 0;
+    bool quoted = false, open = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == '\n' && !quoted) {
+            ++lines;
+            open = false;
+        } else if (c != '\r') {
+            open = true;
+        }
+    }
+    return lines + (open ? 1 : 0) - 1;
+}
+
+// Another program opens every table of a working office and finds each record: LibreOffice
+// converts each one, in one run, and its rows are the table's live records.
+class OtherPrograms : public DemoOffice {};
+
+TEST_F(OtherPrograms, LibreOfficeOpensEveryTableWithEachOfItsRecords) {
+    if (!coretest::HaveSpreadsheet()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    namespace fs = std::filesystem;
+    const fs::path root = office.Native("T:\\");
+    const fs::path copy = fs::path(office.Native(office.scratchDir)) / "tables";
+    fs::create_directories(copy / "csv");
+    // Each table with its memo file, in one folder: the folder's name goes before the table's.
+    std::vector<std::string> tables;
+    std::map<std::string, std::string> stems;  // the copy's stem -> the table's path, for messages
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().string().rfind(copy.string(), 0) == 0) continue;
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext) c = char(std::tolower((unsigned char)c));
+        if (ext != ".dbf" && ext != ".dbt" && ext != ".fpt") continue;
+        std::string prefix = fs::relative(entry.path().parent_path(), root).string();
+        for (char& c : prefix) if (c == '/' || c == '.') c = '_';
+        const std::string stem = prefix + "_" + entry.path().stem().string();
+        fs::copy_file(entry.path(), copy / (stem + entry.path().extension().string()));
+        if (ext == ".dbf") {
+            tables.push_back(stem + entry.path().extension().string());
+            stems[stem] = fs::relative(entry.path(), root).string();
+        }
+    }
+    ASSERT_GE(tables.size(), 100u);
+    std::string command = "cd '" + copy.string() + "' && soffice -env:UserInstallation=file://" +
+                          (copy / "profile").string() + " --headless --infilter=dBase --convert-to csv" +
+                          " --outdir csv";
+    for (const std::string& t : tables) command += " '" + t + "'";
+    command += " >'" + (copy / "soffice.log").string() + "' 2>&1";
+    // A first start on a new profile can end early while it sets the profile up: once more.
+    if (std::system(command.c_str()) != 0) (void)std::system(command.c_str());
+    std::ifstream log(copy / "soffice.log");
+    const std::string said((std::istreambuf_iterator<char>(log)), {});
+    ASSERT_EQ(said.find("Error"), std::string::npos)
+        << "LibreOffice could not open a table (its dBase driver is libreoffice-base-drivers):\n" << said;
+    long records = 0;
+    ASSERT_EQ(stems.size(), tables.size());
+    for (const std::string& t : tables) {
+        const fs::path csv = copy / "csv" / fs::path(t).replace_extension(".csv");
+        const std::string name = stems[fs::path(t).stem().string()];
+        ASSERT_TRUE(fs::exists(csv)) << name;
+        EXPECT_EQ(CsvRows(csv), LiveRecords(copy / t)) << name;
+        records += LiveRecords(copy / t);
+    }
+    EXPECT_GT(records, 0);
+}
+
 // A statement whose template is not in the folder says so, naming it and the folder; the
 // letter list carries the demo's letters.
 TEST_F(DemoOffice, AStatementWithoutItsTemplateSaysWhatIsMissing) {
