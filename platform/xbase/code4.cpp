@@ -283,6 +283,7 @@ int code4lock(CODE4* c4) {
             },
             g.table->lockQueue(), budget);
         if (rc != 0) {
+            if (rc == r4locked) xbase::noteRefusedListTable(int(&g - groups.data()));
             giveBack(0);
             break;
         }

@@ -82,6 +82,11 @@ public:
     // must see at once (the in-use marks of an index) and the header flag that commit and
     // recovery manage themselves. The transaction's pages keep the same bytes. 0 or e4write.
     [[nodiscard]] int writeUnjournaled(uint64_t offset, const void* buf, size_t len);
+    // The same without telling the transaction: for the journal's own writes of its pages.
+    [[nodiscard]] int writeDisk(uint64_t offset, const void* buf, size_t len);
+    // Starts writing [offset, offset + len) back to the disk, without waiting: a later sync
+    // then has less left to wait for.
+    void startWriteBack(uint64_t offset, uint64_t len);
     // Changes the size (in a transaction in its pages). 0, e4write or e4trans.
     [[nodiscard]] int truncate(uint64_t size);
     [[nodiscard]] int sync();
