@@ -264,16 +264,19 @@ int Connection::tranCommit() {
             if (rc == 0) rc = i->flush();
     }
     if (rc == 0) rc = m_journal->commit();
-    work.reset();  // before any table closes
     if (rc != 0) {
+        work.reset();
         // A transaction that cannot be committed is undone whole.
         int code = rc == r4locked ? int(e4lock) : rc;
         (void)tranRollback();
         return error(code, "the transaction could not be committed and was rolled back");
     }
     io.journal = nullptr;
+    // Clearing the flags and the log line are the hold's work too: a waiter must not take a
+    // holder that the processor does not run here for one that keeps the tables idle.
     for (TableFile* t : tables()) t->afterCommit();
     logLine("commit");
+    work.reset();  // before any table closes
     endTransaction();
     return 0;
 }

@@ -3,8 +3,8 @@
 // ledger (d4lockAdd) and the append lock of the log (d4lockAddAppend); and the trust's own
 // settings (2 attempts, each table whole with d4lockAddAll, a transaction per posting).
 // Prints the longest wait, the 99th percentile, the longest run of commits by one process
-// while others still post, the refusals, and where the holds longer than the trust's budget
-// spent their time. A benchmark, not a test: nothing is asserted.
+// while others still post, the refusals, where the holds longer than the trust's budget
+// spent their time, and how each refusal gave up. A benchmark, not a test: nothing is asserted.
 #include "platform/xbase/lock.h"
 #include "platform/xbase/xbase.h"
 
@@ -208,7 +208,6 @@ Result run(bool trustSettings) {
         while (in >> w) waits.push_back(w);
     }
     std::vector<std::pair<long, long>> holds, refusals;
-    std::vector<std::array<long, kSteps>> holdSteps;
     std::vector<std::array<long, 6>> notes;  // how, waited, as head, idle, saw work, list table
     for (int p = 0; p < kProcs; ++p) {
         std::ifstream in(dir + "/spans" + std::to_string(p));
@@ -225,7 +224,6 @@ Result run(bool trustSettings) {
             holds.emplace_back(from, to);
             std::array<long, kSteps> step{};
             for (long& us : step) in >> us;
-            holdSteps.push_back(step);
             if (to - from <= kTrustBudgetMicros) continue;
             for (int n = 0; n < kSteps; ++n) {
                 r.longHoldStepMicros[n] += step[size_t(n)];
@@ -245,9 +243,9 @@ Result run(bool trustSettings) {
                 ++r.refusedBehindLongHold;
                 break;
             }
-    // Each refusal with what the holders did during its wait: the holds it overlapped (from
-    // and to, relative to the wait's start, ms) and the longest time in it with no hold (the
-    // hand-overs between holders, and a list holding its earlier tables while it waits).
+    // Each refusal: how it gave up, the holds its wait overlapped (how many, the longest) and
+    // the longest time in it with no hold (hand-overs between holders, a list holding its
+    // earlier tables while it waits for a later one).
     static const char* const kHow[] = {"?", "in line", "as head", "at cap", "retry"};
     for (size_t k = 0; k < refusals.size(); ++k) {
         const auto [rf, rt] = refusals[k];
@@ -256,22 +254,16 @@ Result run(bool trustSettings) {
         for (size_t h = 0; h < holds.size(); ++h)
             if (holds[h].first < rt && holds[h].second > rf) in.push_back(holds[h]);
         std::sort(in.begin(), in.end());
-        long gap = 0, at = rf;
+        long gap = 0, at = rf, longest = 0;
         for (auto [hf, ht] : in) {
             gap = std::max(gap, hf - at);
             at = std::max(at, ht);
+            longest = std::max(longest, ht - hf);
         }
         gap = std::max(gap, rt - at);
         std::printf("  refused: %s after %ld ms (as head %ld, idle %ld, saw work %ld, list table %ld); %zu holds in it, "
                     "longest %ld ms, longest time without a hold %.1f ms\n",
-                    kHow[std::clamp<long>(n[0], 0, 4)], n[1], n[2], n[3], n[4], n[5], in.size(),
-                    in.empty() ? 0L
-                               : std::max_element(in.begin(), in.end(), [](auto a, auto b) {
-                                     return a.second - a.first < b.second - b.first;
-                                 })->second / 1000 - 0 -
-                                     std::max_element(in.begin(), in.end(), [](auto a, auto b) {
-                                         return a.second - a.first < b.second - b.first;
-                                     })->first / 1000,
+                    kHow[std::clamp<long>(n[0], 0, 4)], n[1], n[2], n[3], n[4], n[5], in.size(), longest / 1000,
                     double(gap) / 1000.0);
     }
     std::sort(waits.begin(), waits.end());
