@@ -100,6 +100,33 @@ protected:
         return 0;
     }
 
+    using Post = int (*)(CODE4*, const TempDir&, bool);
+    // The tables as a committed `post` leaves them, made in a folder of their own.
+    std::string committedSnapshot(Post post) {
+        TempDir committed;
+        makeTables(committed);
+        if (HasFatalFailure() || post(&m_e.cb, committed, false) != 0 || code4tranCommit(&m_e.cb) != 0)
+            return "the committed posting failed";
+        code4closeAll(&m_e.cb);
+        return snapshot(committed);
+    }
+    // How a child ended that runs `post` on this folder and commits, killed at the crash step
+    // `at` (null: right after its last write).
+    int killedChild(Post post, const char* at) {
+        static const char* step;
+        step = at;
+        return runChild([&] {
+            Engine e;
+            if (step)
+                xbase::setCrashHook([](const char* s) {
+                    if (std::string(s) == step) raise(SIGKILL);
+                });
+            int r = post(&e.cb, m_dir, step == nullptr);
+            if (r != 0) return r;
+            return 40 + code4tranCommit(&e.cb);
+        });
+    }
+
     TempDir m_dir;
     Engine m_e;
     std::string m_before;
@@ -140,28 +167,9 @@ class CrashedTransaction : public TransactionTest, public ::testing::WithParamIn
 
 TEST_P(CrashedTransaction, IsAllOrNothingAfterRecovery) {
     const CrashCase& c = GetParam();
-    std::string expected = m_before;
-    if (c.expectCommitted) {
-        TempDir committed;
-        makeTables(committed);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(post(&m_e.cb, committed, false), 0);
-        ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
-        code4closeAll(&m_e.cb);
-        expected = snapshot(committed);
-    }
-    static const char* step;
-    step = c.crashStep;
-    int rc = runChild([&] {
-        Engine e;
-        if (step)
-            xbase::setCrashHook([](const char* s) {
-                if (std::string(s) == step) raise(SIGKILL);
-            });
-        int r = post(&e.cb, m_dir, step == nullptr);
-        if (r != 0) return r;
-        return 40 + code4tranCommit(&e.cb);
-    });
+    const std::string expected = c.expectCommitted ? committedSnapshot(post) : m_before;
+    const char* step = c.crashStep;
+    int rc = killedChild(post, step);
     ASSERT_EQ(rc, 128 + SIGKILL);
     if (!step) {
         // Killed before its commit: the files never saw the transaction.
@@ -242,30 +250,10 @@ TEST_P(CrashedLongRun, IsAllOrNothingAfterRecovery) {
     const GrowthCrash& c = GetParam();
     const std::string path = m_dir.file(kTables[2]);
     const auto size = fs::file_size(path);
-    std::string expected = m_before;
-    if (c.expectCommitted) {
-        TempDir committed;
-        makeTables(committed);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(postLongRun(&m_e.cb, committed, false), 0);
-        ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
-        code4closeAll(&m_e.cb);
-        expected = snapshot(committed);
-    }
+    const std::string expected = c.expectCommitted ? committedSnapshot(postLongRun) : m_before;
     DATA4* running = d4open(&m_e.cb, path.c_str());
     ASSERT_NE(running, nullptr);
-    static const char* step;
-    step = c.crashStep;
-    int rc = runChild([&] {
-        Engine e;
-        if (step)
-            xbase::setCrashHook([](const char* s) {
-                if (std::string(s) == step) raise(SIGKILL);
-            });
-        int r = postLongRun(&e.cb, m_dir, step == nullptr);
-        if (r != 0) return r;
-        return 40 + code4tranCommit(&e.cb);
-    });
+    int rc = killedChild(postLongRun, c.crashStep);
     ASSERT_EQ(rc, 128 + SIGKILL);
     if (c.flagged) {
         // A process with the table open puts it back before it writes on top of it.
