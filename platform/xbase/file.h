@@ -140,9 +140,10 @@ void setSyncHook(SyncHook hook);
 // Write hook for the crash tests: when set, called with the name of each step that the
 // commit and recovery pass (the commit's in journal.h: "journal.created", "journal.staged",
 // "journal.flagged", "journal.write", "data.write" and "index.write" after each run written
-// to a table or memo file / an index file, "commit.synced", "commit.unlinked"; and
-// "rollback.half", "recovery.opened" when recovery has opened a journal it has not locked
-// yet) and after every write to a disk ("write"); a test's child process kills itself in
+// to a table or memo file / an index file, "commit.synced", "commit.unlinked"; a table's
+// growth ahead of the commit: "growth.imaged", "growth.journaled", "growth.write" after each
+// run written; and "rollback.half", "recovery.opened" when recovery has opened a journal it
+// has not locked yet) and after every write to a disk ("write"); a test's child process kills itself in
 // it, or a test runs a rival step there.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
