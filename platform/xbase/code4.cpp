@@ -200,8 +200,19 @@ int code4unlock(CODE4* c4) {
     Connection* conn = connectionOf(c4);
     if (!conn) return e4parm;
     ApiLock lock(c4);
+    // The tables go back in the reverse of the one order lists take them in (code4lock): a
+    // list given an earlier table then finds the later ones free already, instead of holding
+    // the earlier one, not at work, while this process, between two of its unlocks, may not
+    // run on a loaded machine (the waiters behind the list would see a stuck holder).
+    std::vector<std::pair<std::pair<uint64_t, uint64_t>, DATA4*>> order;
+    for (DATA4* d : conn->handles) {
+        struct stat st {};
+        if (fstat(d->table->dbf().fd(), &st) != 0) st = {};
+        order.push_back({{uint64_t(st.st_ino), uint64_t(st.st_dev)}, d});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     int rc = 0;
-    for (DATA4* d : std::vector<DATA4*>(conn->handles)) {
+    for (const auto& [identity, d] : order) {
         int r = xbase::unlockData(d);
         if (r != 0 && rc == 0) rc = r;
     }
@@ -283,6 +294,7 @@ int code4lock(CODE4* c4) {
             },
             g.table->lockQueue(), budget);
         if (rc != 0) {
+            if (rc == r4locked) xbase::noteRefusedListTable(int(&g - groups.data()));
             giveBack(0);
             break;
         }

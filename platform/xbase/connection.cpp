@@ -88,7 +88,12 @@ uint64_t randomMark(uint64_t than = 0) {
 
 // Whether another connection holding locks of the table is syncing them now.
 bool holderWorking(const File& queue) { return queue.lockable(lockrange::kWorking, 1) == 0; }
+
+thread_local RefusalNote t_refusal;
 }  // namespace
+
+RefusalNote lastRefusal() { return t_refusal; }
+void noteRefusedListTable(int index) { t_refusal.listTable = index; }
 
 int Connection::wait(const std::function<int()>& attempt, File* queue, const LockBudget& budget) {
     win::Clock& clock = win::clock();
@@ -117,15 +122,23 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
             const uint64_t spent = elapsed();
             if (spent < deadline) {
                 rc = queue->lockWait(lockrange::kQueue, 1, deadline - spent, [&]() -> uint64_t {
-                    // No mark at all is a hand-over between heads: the queue is moving.
+                    // The queue is moving when its head changed, or none is held (a hand-over
+                    // between heads), or nobody holds a lock of the table (a hand-over between
+                    // holders: the head has yet to run), or the holder is at work. A waiter
+                    // does not leave it to the head to show this: on a loaded processor the
+                    // head may not run for longer than a waiter's whole time-out.
                     const int64_t now = headMark(*queue);
                     const uint64_t at = elapsed();
-                    if ((now == seen && now >= 0) || at >= cap) return 0;
+                    if (at >= cap) return 0;
+                    if (now == seen && now >= 0 && queue->lockable(lockrange::kBase, lockrange::kFileSpan) != 1 &&
+                        !holderWorking(*queue))
+                        return 0;
                     seen = now;
                     deadline = std::min(cap, at + budget.limit);
                     return deadline - at;
                 });
             }
+            if (rc != 0) t_refusal = {elapsed() >= cap ? RefusalNote::kAtCap : RefusalNote::kInLine, elapsed()};
             if (rc == 0) {
                 // This waiter's turn: its own time-out runs from here, and again from each
                 // moment it sees the holder at work (syncing what it holds): a hold that
@@ -135,12 +148,16 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
                 uint64_t mark = randomMark(seen >= 0 ? uint64_t(seen) : 0);  // not the last head's
                 bool marked = queue->lock(mark, 1, true) == 0;
                 deadline = std::min(cap, std::max(deadline, elapsed() + budget.limit));
-                uint64_t moved = elapsed();
+                const uint64_t headFrom = elapsed();
+                uint64_t moved = headFrom, lastWork = headFrom;
+                bool sawWork = false;
                 for (;;) {
                     rc = attempt();
                     if (rc != r4locked) break;
                     const uint64_t at = elapsed();
                     if (holderWorking(*queue)) {
+                        lastWork = at;
+                        sawWork = true;
                         deadline = std::min(cap, std::max(deadline, at + budget.limit));
                         if (at >= moved + kMarkMoveMillis) {
                             const uint64_t next = randomMark(marked ? mark : 0);
@@ -152,7 +169,11 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
                             moved = at;
                         }
                     }
-                    if (at >= deadline) break;
+                    if (at >= deadline) {
+                        t_refusal = {at >= cap ? RefusalNote::kAtCap : RefusalNote::kAsHead, at, at - headFrom,
+                                     at - lastWork, sawWork};
+                        break;
+                    }
                     clock.sleepMillis(kQueueHeadDelayMillis);
                 }
                 if (marked) (void)queue->unlock(mark, 1);
@@ -165,6 +186,7 @@ int Connection::wait(const std::function<int()>& attempt, File* queue, const Loc
     const uint64_t limit = std::min(budget.limit, cap);
     for (;;) {
         int rc = attempt();
+        if (rc == r4locked && elapsed() >= limit) t_refusal = {RefusalNote::kRetry, elapsed()};
         if (rc != r4locked || elapsed() >= limit) return rc;
         clock.sleepMillis(uint32_t(std::min<uint64_t>(budget.delay, limit - elapsed())));
     }
@@ -242,16 +264,19 @@ int Connection::tranCommit() {
             if (rc == 0) rc = i->flush();
     }
     if (rc == 0) rc = m_journal->commit();
-    work.reset();  // before any table closes
     if (rc != 0) {
+        work.reset();
         // A transaction that cannot be committed is undone whole.
         int code = rc == r4locked ? int(e4lock) : rc;
         (void)tranRollback();
         return error(code, "the transaction could not be committed and was rolled back");
     }
     io.journal = nullptr;
+    // Clearing the flags and the log line are the hold's work too: a waiter must not take a
+    // holder that the processor does not run here for one that keeps the tables idle.
     for (TableFile* t : tables()) t->afterCommit();
     logLine("commit");
+    work.reset();  // before any table closes
     endTransaction();
     return 0;
 }

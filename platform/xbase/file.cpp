@@ -183,6 +183,15 @@ int File::write(uint64_t offset, const void* buf, size_t len) {
 int File::writeUnjournaled(uint64_t offset, const void* buf, size_t len) {
     if (m_fd < 0 || m_readOnly) return e4write;
     if (m_io && m_io->journal) m_io->journal->noteDirectWrite(*this, offset, buf, len);
+    return writeDisk(offset, buf, len);
+}
+
+void File::startWriteBack(uint64_t offset, uint64_t len) {
+    if (m_fd >= 0) (void)::sync_file_range(m_fd, off_t(offset), off_t(len), SYNC_FILE_RANGE_WRITE);
+}
+
+int File::writeDisk(uint64_t offset, const void* buf, size_t len) {
+    if (m_fd < 0 || m_readOnly) return e4write;
     const auto* p = static_cast<const char*>(buf);
     {
         CountedWrite counted(m_count);

@@ -82,6 +82,11 @@ public:
     // must see at once (the in-use marks of an index) and the header flag that commit and
     // recovery manage themselves. The transaction's pages keep the same bytes. 0 or e4write.
     [[nodiscard]] int writeUnjournaled(uint64_t offset, const void* buf, size_t len);
+    // The same without telling the transaction: for the journal's own writes of its pages.
+    [[nodiscard]] int writeDisk(uint64_t offset, const void* buf, size_t len);
+    // Starts writing [offset, offset + len) back to the disk, without waiting: a later sync
+    // then has less left to wait for.
+    void startWriteBack(uint64_t offset, uint64_t len);
     // Changes the size (in a transaction in its pages). 0, e4write or e4trans.
     [[nodiscard]] int truncate(uint64_t size);
     [[nodiscard]] int sync();
@@ -135,9 +140,10 @@ void setSyncHook(SyncHook hook);
 // Write hook for the crash tests: when set, called with the name of each step that the
 // commit and recovery pass (the commit's in journal.h: "journal.created", "journal.staged",
 // "journal.flagged", "journal.write", "data.write" and "index.write" after each run written
-// to a table or memo file / an index file, "commit.synced", "commit.unlinked"; and
-// "rollback.half", "recovery.opened" when recovery has opened a journal it has not locked
-// yet) and after every write to a disk ("write"); a test's child process kills itself in
+// to a table or memo file / an index file, "commit.synced", "commit.unlinked"; a table's
+// growth ahead of the commit: "growth.imaged", "growth.journaled", "growth.write" after each
+// run written; and "rollback.half", "recovery.opened" when recovery has opened a journal it
+// has not locked yet) and after every write to a disk ("write"); a test's child process kills itself in
 // it, or a test runs a rival step there.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);

@@ -33,6 +33,12 @@ struct Journal::Entry {
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
+    // Set once the table's growth goes ahead of the commit (invariant 6): its size before the
+    // transaction grew it, in the master already; its bytes from here on go straight down.
+    uint64_t grownFrom = UINT64_MAX;
+    uint64_t recordedSize = UINT64_MAX;    // the size in the master's record of the file, once written
+    std::map<uint64_t, uint64_t> imaged;   // ranges whose before-image is in the master already
+    uint64_t stagedSinceLook = 0;          // bytes staged since growth was last looked at
 };
 
 namespace {
@@ -43,6 +49,10 @@ constexpr char kStagingSuffix[] = ".new";  // a journal being made: "xbase_<id>.
 constexpr char kMagic[] = "XBJ1";
 constexpr uint8_t kRecHeader = 'H', kRecFile = 'F', kRecImage = 'I';
 constexpr size_t kMaxImageChunk = 1 << 20;
+// A table's growth past its size is held in the pages up to this much; then it goes ahead of
+// the commit (invariant 6), so a long run of appends neither waits in memory nor goes down
+// in one piece at the commit.
+constexpr uint64_t kGrowthHeld = 1 << 20;
 
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
     static uint32_t table[256];
@@ -384,11 +394,13 @@ void cutPages(std::map<uint64_t, std::string>& pages, uint64_t size) {
 }
 
 // Index files get their own crash step, so tests can kill a commit inside its index writes.
-bool isIndexPath(const std::string& path) {
+std::string lowerExtension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".mdx";
+    return ext;
 }
+bool isIndexPath(const std::string& path) { return lowerExtension(path) == ".mdx"; }
+bool isTablePath(const std::string& path) { return lowerExtension(path) == ".dbf"; }
 
 // Runs every step of one sync round at once and returns once all have ended: the disk takes
 // the syncs together in about the time of one, while one after another costs a wait each,
@@ -461,7 +473,84 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
     if (len == 0) return 0;
     Entry* e = nullptr;
     if (registerFile(file, true, e) != 0) return e4trans;
-    putPages(e->pages, offset, static_cast<const char*>(buf), len);
+    const char* p = static_cast<const char*>(buf);
+    if (e->grownFrom != UINT64_MAX && e->diskLimit == UINT64_MAX && offset + len > e->grownFrom) {
+        // Past the table's size before the transaction: straight down (invariant 6).
+        if (offset < e->grownFrom) {
+            const size_t below = size_t(e->grownFrom - offset);
+            putPages(e->pages, offset, p, below);
+            offset += below;
+            p += below;
+            len -= below;
+        }
+        if (file.writeDisk(offset, p, len) != 0) return e4write;
+        // The commit syncs it: its write to the disk can begin now.
+        file.startWriteBack(offset, len);
+        return 0;
+    }
+    putPages(e->pages, offset, p, len);
+    if ((e->stagedSinceLook += len) >= kGrowthHeld) {
+        e->stagedSinceLook = 0;
+        if (int rc = writeGrowthAhead(*e, file); rc != 0) return rc;
+    }
+    return 0;
+}
+
+// A table whose pages hold more than kGrowthHeld past its size gets the journal's record of
+// that size, with the image of its flag, and then its flag and growth go down (invariant 6).
+int Journal::writeGrowthAhead(Entry& e, File& file) {
+    if (e.recordedSize != UINT64_MAX || e.diskLimit != UINT64_MAX || e.floorSize != 0 || e.early.empty() ||
+        !isTablePath(e.absPath))
+        return 0;
+    const int64_t size = file.diskSize();
+    if (size < 0) return e4write;
+    const uint64_t original = uint64_t(size);
+    uint64_t growth = 0;
+    for (const auto& [at, bytes] : e.pages)
+        if (at + bytes.size() > original) growth += at + bytes.size() - std::max(at, original);
+    if (growth < kGrowthHeld) return 0;
+    WorkScope work(file.io());
+    if (int rc = makeJournals(); rc != 0) return rc;
+    if (int rc = recordFile(e, original); rc != 0) return rc;
+    e.recordedSize = original;
+    for (const auto& [from, to] : e.early)
+        if (int rc = imageRange(e, file, from, std::min(original, to)); rc != 0) return rc;
+    crashPoint("growth.imaged");
+    std::vector<std::function<int()>> round{[this] { return m_master->sync(); },
+                                            [this] { return syncDirectory(m_masterDir); }};
+    const std::string dir = dirOf(e.absPath);
+    if (auto c = m_children.find(dir); c != m_children.end()) {
+        File* child = c->second.get();
+        round.push_back([child] { return child->sync(); });
+        round.push_back([dir] { return syncDirectory(dir); });
+    }
+    if (runRound(round) != 0) return e4trans;
+    crashPoint("growth.journaled");
+    for (const auto& [from, to] : e.early) {
+        std::string bytes(size_t(to - from), '\0');
+        size_t got = 0;
+        int rc = 0;
+        if (readStaged(file, from, bytes.data(), bytes.size(), got, rc) == 0 || rc != 0) return e4write;
+        if (file.writeDisk(from, bytes.data(), got) != 0) return e4write;
+    }
+    // The pages' bytes past the old size go down and leave the pages.
+    for (auto it = e.pages.begin(); it != e.pages.end();) {
+        const uint64_t at = it->first, end = at + it->second.size();
+        if (end <= original) {
+            ++it;
+            continue;
+        }
+        const uint64_t from = std::max(at, original);
+        if (file.writeDisk(from, it->second.data() + (from - at), size_t(end - from)) != 0) return e4write;
+        crashPoint("growth.write");
+        if (at < original) {
+            it->second.resize(size_t(original - at));
+            ++it;
+        } else {
+            it = e.pages.erase(it);
+        }
+    }
+    e.grownFrom = original;
     return 0;
 }
 
@@ -573,15 +662,18 @@ int Journal::appendRecord(uint8_t type, const std::string& payload) {
     return writeAll(*m_master, m_masterSize, encodeRecord(type, payload)) == 0 ? 0 : e4trans;
 }
 
+// The master, once, and a child in every folder written that has none yet.
 int Journal::makeJournals() {
-    const std::string dir = dirOf(m_order.front()->absPath);
     const std::string name = std::string(kPrefix) + m_id + kSuffix;
-    m_masterDir = dir;
-    m_master = std::make_unique<File>();
-    std::string path = (fs::path(dir) / name).string();
-    if (createJournalFile(path, std::string(kMagic) + "M" + m_id, *m_master, m_masterSize) != 0) {
-        m_master.reset();
-        return e4trans;
+    if (!m_master) {
+        const std::string dir = dirOf(m_order.front()->absPath);
+        m_masterDir = dir;
+        m_master = std::make_unique<File>();
+        std::string path = (fs::path(dir) / name).string();
+        if (createJournalFile(path, std::string(kMagic) + "M" + m_id, *m_master, m_masterSize) != 0) {
+            m_master.reset();
+            return e4trans;
+        }
     }
     for (const Entry* e : m_order) {
         const std::string childDir = dirOf(e->absPath);
@@ -596,22 +688,18 @@ int Journal::makeJournals() {
     return 0;
 }
 
-// The file's record and the before-image of every byte the commit will overwrite or cut
-// off, read from the file as it stands (invariant 3). Growth needs no image.
-int Journal::imageEntry(const Entry& e, const File& disk) {
-    const int64_t size = disk.size();
-    if (size < 0) return e4trans;
-    const uint64_t original = uint64_t(size);
+// The file's record: its size before the transaction wrote it.
+int Journal::recordFile(const Entry& e, uint64_t original) {
     std::string payload;
     putLE(payload, e.index, 4);
     putLE(payload, original, 8);
     payload += fs::path(e.absPath).lexically_relative(m_masterDir).string();
-    if (int rc = appendRecord(kRecFile, payload); rc != 0) return rc;
-    std::map<uint64_t, uint64_t> ranges;
-    for (const auto& [at, bytes] : e.pages) (void)takeUncovered(ranges, at, std::min(original, at + bytes.size()));
-    for (const auto& [from, to] : e.early) (void)takeUncovered(ranges, from, std::min(original, to));
-    if (e.diskLimit < original) (void)takeUncovered(ranges, e.diskLimit, original);
-    for (const auto& [a, b] : ranges) {
+    return appendRecord(kRecFile, payload);
+}
+
+// The before-image of the bytes of [from, to) not imaged yet, read from the disk.
+int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) {
+    for (const auto& [a, b] : takeUncovered(e.imaged, from, to)) {
         for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
             const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
             std::string image;
@@ -620,11 +708,32 @@ int Journal::imageEntry(const Entry& e, const File& disk) {
             const size_t at = image.size();
             image.resize(at + n);
             size_t got = 0;
-            if (disk.readSome(pos, image.data() + at, n, got) != 0) return e4trans;
+            if (disk.readDisk(pos, image.data() + at, n, got) != 0) return e4trans;
             image.resize(at + got);
             if (int rc = appendRecord(kRecImage, image); rc != 0) return rc;
         }
     }
+    return 0;
+}
+
+// The file's record and the before-image of every byte the commit will overwrite or cut
+// off, read from the file as it stands (invariant 3). Growth needs no image; a table whose
+// growth went ahead has its record already (invariant 6).
+int Journal::imageEntry(Entry& e, const File& disk) {
+    uint64_t original = e.recordedSize;
+    if (original == UINT64_MAX) {
+        const int64_t size = disk.size();
+        if (size < 0) return e4trans;
+        original = uint64_t(size);
+        if (int rc = recordFile(e, original); rc != 0) return rc;
+        e.recordedSize = original;
+    }
+    for (const auto& [at, bytes] : e.pages)
+        if (int rc = imageRange(e, disk, at, std::min(original, at + bytes.size())); rc != 0) return rc;
+    for (const auto& [from, to] : e.early)
+        if (int rc = imageRange(e, disk, from, std::min(original, to)); rc != 0) return rc;
+    if (e.diskLimit < original)
+        if (int rc = imageRange(e, disk, e.diskLimit, original); rc != 0) return rc;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The rollback journal of a transaction. A transaction's writes of table records, index
-// blocks and memo blocks are held in its own pages until the commit; reads through the
-// transaction's files see them, other connections see the files as they were. The commit
+// blocks and memo blocks are held in its own pages until the commit (but for a long run of a
+// table's growth, invariant 6); reads through the transaction's files see them, other
+// connections see the files as they were. The commit
 // writes the before-image of every byte range it is about to overwrite, and the size of
 // every file it writes, to journal files beside the data, syncs them once, and only then
 // writes the pages; code4tranRollback before the commit only drops the pages, and the next
@@ -8,9 +9,15 @@
 //
 // Design note.
 //   States of a connection: idle -> active (code4tranStart) -> idle (commit or rollback).
-//   Journal files exist only while a commit runs (or after a crash in one):
+//   Journal files exist only while a commit runs, or once a table's growth went ahead
+//   (invariant 6), or after a crash in either:
 //     master  <dir of the first file written>/xbase_<id>.xbj  the before-images of all files
 //     child   <every other dir written>/xbase_<id>.xbj        names the master (relative)
+//   Growth ahead, once a table's pages hold more than 1 MB past its size: make the journals,
+//   record the table's size and the image of its flag ("growth.imaged"); sync the master,
+//   the table's child and their folders at once ("growth.journaled"); write the flag, then
+//   the growth ("growth.write" after each run), and every later write past that size goes
+//   straight to the table.
 //   The commit, in sync rounds (every sync of a round runs at once, and a round begins
 //   only once every sync of the one before has returned):
 //     make the journals ("journal.created", "journal.staged"), image every file into the
@@ -23,9 +30,11 @@
 //   Invariants:
 //   1. No data byte reaches a file before its before-image and its file's original size are
 //      in the master journal and round 1 has synced the journal and its folder; the only
-//      exception are the early ranges (invariant 5), which recovery needs to see and which
-//      mean nothing without a journal. So a kill before round 2 leaves every file as it
-//      was, whatever state the journal is in.
+//      exceptions are the early ranges (invariant 5), which recovery needs to see and which
+//      mean nothing without a journal, and a table's growth past its original size
+//      (invariant 6), which no reader counts and which recovery cuts off. So a kill before
+//      round 2 leaves every file's counted content as it was, whatever state the journal is
+//      in, and recovery puts its size back.
 //   2. The owner holds an exclusive lock on byte 0 of the master and of each child from
 //      before it has its name until after its name is gone; a journal whose lock can be
 //      taken and which still has its name belongs to a dead process. A journal is made as
@@ -54,6 +63,21 @@
 //      transaction, live or dead, which then clears or recovers it). A process that finds
 //      the flag set, or opens a folder for the first time, runs recoverDirectory before it
 //      reads the table.
+//   6. Growth ahead: a table's bytes at or past its original size (the record count in its
+//      header does not reach them, and the end mark before them is an imaged byte that
+//      stays in the pages) may go down before the commit, only once (a) the master holds
+//      the table's record with that size and the image of its flag, (b) those records, the
+//      child journal of the table's folder and both folders are synced, and (c) the flag
+//      is on the disk. The size is read then, under the transaction's append or table lock
+//      (growth in the pages means the transaction holds one, and keeps it to its end), so
+//      nobody else can have grown the file past it. The record is written once: the commit
+//      images the rest of the file against that same size, so a rollback, the owner's or
+//      recovery's, cuts every byte of the run off. The flag makes a process that already has
+//      the table open recover before it reads or writes past the count; a power loss can
+//      leave bytes past the end only with the synced record that cuts them off. Only tables
+//      go ahead, never after a truncate in the transaction; index and memo growth stays in
+//      the pages. A transaction that never holds 1 MB of a table's growth (a posting) has
+//      no journal before its commit and commits in its four rounds.
 //   Journal records: type byte, payload length (u32), payload, CRC-32 of the three. A torn
 //   record at the tail is ignored: its data write cannot have happened (invariant 1).
 #pragma once
@@ -115,7 +139,10 @@ private:
     int registerFile(const File& file, bool create, Entry*& out);
     Entry* findEntry(const File& file);
     int appendRecord(uint8_t type, const std::string& payload);
-    int imageEntry(const Entry& e, const File& disk);
+    int recordFile(const Entry& e, uint64_t original);
+    int imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to);
+    int imageEntry(Entry& e, const File& disk);
+    int writeGrowthAhead(Entry& e, File& file);
     int writeEntry(Entry& e, File& disk);
     void finish();
 

@@ -55,6 +55,21 @@ constexpr long kMaxRecord = long(kFileSpan) - 1;
 inline uint64_t record(long recNo) { return kBase + uint64_t(recNo); }
 }  // namespace lockrange
 
+// How the last wait of this thread that ended in r4locked gave up, for the lock benchmark:
+// in line behind a head that did not move, as the head behind a holder not seen at work,
+// at the overall cap, or on the retry path of a caller that already holds locks of the
+// table (no queue). The times are the program clock's.
+struct RefusalNote {
+    enum How { kNone, kInLine, kAsHead, kAtCap, kRetry } how = kNone;
+    uint64_t waitedMillis = 0;  // the whole wait
+    uint64_t headMillis = 0;    // of it, as the queue's head
+    uint64_t idleMillis = 0;    // as head, since the holder was last seen at work (or since head)
+    bool sawWork = false;       // as head, the holder was seen at work at least once
+    int listTable = -1;         // code4lock: which of the list's tables, in its order
+};
+RefusalNote lastRefusal();
+void noteRefusedListTable(int index);
+
 enum class LockKind { Record, Append, File };
 
 // Owner tag for locks held on behalf of the open transaction.

@@ -3,8 +3,9 @@
 // ledger (d4lockAdd) and the append lock of the log (d4lockAddAppend); and the trust's own
 // settings (2 attempts, each table whole with d4lockAddAll, a transaction per posting).
 // Prints the longest wait, the 99th percentile, the longest run of commits by one process
-// while others still post, the refusals, and where the holds longer than the trust's budget
-// spent their time. A benchmark, not a test: nothing is asserted.
+// while others still post, the refusals, where the holds longer than the trust's budget
+// spent their time, and how each refusal gave up. A benchmark, not a test: nothing is asserted.
+#include "platform/xbase/lock.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
     if (::read(startFd, &go, 1) < 0) return 2;  // all start together: the pipe closes
     std::vector<long> waits;
     std::vector<std::pair<long, long>> holds, refusals;  // from, to (the clock is system-wide)
+    std::vector<xbase::RefusalNote> notes;                // how each refusal gave up
     std::vector<std::array<long, kSteps>> steps;          // each hold's steps, microseconds
     long refused = 0;
     for (int i = 0; i < kPosts;) {
@@ -114,6 +116,7 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
         waits.push_back(long(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
         if (rc != 0) {
             refusals.emplace_back(micros(t0), micros(t1));
+            notes.push_back(xbase::lastRefusal());
             ++refused;  // the user would see the lock message and post again
             cb.errorCode = 0;
             continue;
@@ -158,7 +161,11 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
         for (long us : steps[h]) spans << " " << us;
         spans << "\n";
     }
-    for (auto [from, to] : refusals) spans << "R " << from << " " << to << "\n";
+    for (size_t k = 0; k < refusals.size(); ++k) {
+        const xbase::RefusalNote& n = notes[k];
+        spans << "R " << refusals[k].first << " " << refusals[k].second << " " << int(n.how) << " " << n.waitedMillis
+              << " " << n.headMillis << " " << n.idleMillis << " " << int(n.sawWork) << " " << n.listTable << "\n";
+    }
     code4initUndo(&cb);
     return 0;
 }
@@ -201,6 +208,7 @@ Result run(bool trustSettings) {
         while (in >> w) waits.push_back(w);
     }
     std::vector<std::pair<long, long>> holds, refusals;
+    std::vector<std::array<long, 6>> notes;  // how, waited, as head, idle, saw work, list table
     for (int p = 0; p < kProcs; ++p) {
         std::ifstream in(dir + "/spans" + std::to_string(p));
         char kind;
@@ -208,6 +216,9 @@ Result run(bool trustSettings) {
         while (in >> kind >> from >> to) {
             if (kind == 'R') {
                 refusals.emplace_back(from, to);
+                std::array<long, 6> n{};
+                for (long& v : n) in >> v;
+                notes.push_back(n);
                 continue;
             }
             holds.emplace_back(from, to);
@@ -232,6 +243,29 @@ Result run(bool trustSettings) {
                 ++r.refusedBehindLongHold;
                 break;
             }
+    // Each refusal: how it gave up, the holds its wait overlapped (how many, the longest) and
+    // the longest time in it with no hold (hand-overs between holders, a list holding its
+    // earlier tables while it waits for a later one).
+    static const char* const kHow[] = {"?", "in line", "as head", "at cap", "retry"};
+    for (size_t k = 0; k < refusals.size(); ++k) {
+        const auto [rf, rt] = refusals[k];
+        const auto& n = notes[k];
+        std::vector<std::pair<long, long>> in;
+        for (size_t h = 0; h < holds.size(); ++h)
+            if (holds[h].first < rt && holds[h].second > rf) in.push_back(holds[h]);
+        std::sort(in.begin(), in.end());
+        long gap = 0, at = rf, longest = 0;
+        for (auto [hf, ht] : in) {
+            gap = std::max(gap, hf - at);
+            at = std::max(at, ht);
+            longest = std::max(longest, ht - hf);
+        }
+        gap = std::max(gap, rt - at);
+        std::printf("  refused: %s after %ld ms (as head %ld, idle %ld, saw work %ld, list table %ld); %zu holds in it, "
+                    "longest %ld ms, longest time without a hold %.1f ms\n",
+                    kHow[std::clamp<long>(n[0], 0, 4)], n[1], n[2], n[3], n[4], n[5], in.size(), longest / 1000,
+                    double(gap) / 1000.0);
+    }
     std::sort(waits.begin(), waits.end());
     if (!waits.empty()) {
         r.longestMs = waits.back() / 1000;

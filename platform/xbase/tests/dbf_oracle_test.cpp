@@ -122,6 +122,33 @@ TEST_F(DbfOracleTest, OracleReadsWhatTheEngineWrites) {
     EXPECT_EQ(engine[7], "VAL NAME " + hex("Caf\xE9 \x96 1"));
 }
 
+// A long run of appends in a transaction goes down ahead of its commit, past the table's old
+// end: once rolled back the oracle reads the table as it was, once committed with every row.
+TEST_F(DbfOracleTest, OracleReadsATableAfterALongTransactionRolledBackOrCommitted) {
+    std::string path = m_dir.file("long.dbf");
+    {
+        Engine e;
+        DATA4* d = d4create(&e.cb, path.c_str(), allTypesFields(), nullptr);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(appendRow(d, "before", 1, "kept"), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    const Lines before = engineDump(path);
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        Engine e;
+        DATA4* d = d4open(&e.cb, path.c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(code4tranStart(&e.cb), 0);
+        for (int i = 0; i < 30000; ++i) ASSERT_EQ(appendRow(d, "run", i), 0);  // 1.5 MB
+        ASSERT_EQ(commit ? code4tranCommit(&e.cb) : code4tranRollback(&e.cb), 0);
+        ASSERT_EQ(d4close(d), 0);
+        const Lines engine = engineDump(path);
+        if (!commit) EXPECT_EQ(engine, before);
+        EXPECT_EQ(runOracle("dump " + path), engine);
+    }
+}
+
 TEST_F(DbfOracleTest, EngineReadsWhatTheOracleWrites) {
     for (int level : {4, 3}) {
         SCOPED_TRACE(level);

@@ -635,6 +635,58 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
     d4close(a);
 }
 
+// A waiter in line does not take a head that has not run for its whole time-out for a stuck
+// queue, while the table is free (a hand-over the head has yet to make) or its holder is at
+// work: on a loaded processor the head may not run for that long. It gives up only when
+// the same head stands behind a holder that keeps the table without working.
+TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
+    DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
+    ASSERT_NE(a, nullptr);
+    const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock working {};
+    working.l_whence = SEEK_SET;
+    working.l_start = off_t(xbase::lockrange::kWorking);
+    working.l_len = 1;
+    for (bool holderWorks : {false, true}) {
+        SCOPED_TRACE(holderWorks ? "the holder at work" : "the table free");
+        Peer head, behind;
+        prepare(head, "a*");
+        prepare(behind, "a*");
+        ASSERT_EQ(behind.run("attempts 3"), 0);  // 0.2 s with the default delay
+        ASSERT_EQ(d4lockAll(a), 0);
+        working.l_type = F_RDLCK;
+        if (holderWorks) ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+        ASSERT_TRUE(head.send("code4lock"));
+        ::usleep(50 * 1000);
+        ASSERT_TRUE(behind.send("code4lock"));
+        ::usleep(50 * 1000);
+        ASSERT_EQ(::kill(head.pid(), SIGSTOP), 0);
+        if (!holderWorks) ASSERT_EQ(d4unlock(a), 0);
+        int rc = -1;
+        EXPECT_FALSE(behind.receive(700, rc)) << "the waiter behind a head that did not run gave up: " << rc;
+        if (holderWorks) {
+            // Kept, and not working: now the waiter's time-out counts.
+            working.l_type = F_UNLCK;
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+            ASSERT_TRUE(behind.receive(3000, rc));
+            EXPECT_EQ(rc, r4locked);
+            ASSERT_EQ(d4unlock(a), 0);
+        }
+        ASSERT_EQ(::kill(head.pid(), SIGCONT), 0);
+        ASSERT_TRUE(head.receive(5000, rc));
+        EXPECT_EQ(rc, 0);
+        ASSERT_EQ(head.run("unlockall"), 0);
+        if (!holderWorks) {
+            ASSERT_TRUE(behind.receive(5000, rc));
+            EXPECT_EQ(rc, 0);
+            ASSERT_EQ(behind.run("unlockall"), 0);
+        }
+    }
+    ::close(fd);
+    d4close(a);
+}
+
 // Two processes take lists of both tables whole, in opposite orders, with an append under
 // each: every list is granted, none waits out its time-out.
 TEST_F(LockLists, OppositeOrdersNeverDeadlock) {

@@ -68,6 +68,7 @@ public:
         rc = answer.empty() ? -9999 : std::atoi(answer.c_str());
         return true;
     }
+    pid_t pid() const { return m_pid; }
     // Kills the child wherever it is (a waiter that dies in the queue).
     void kill() {
         ::kill(m_pid, SIGKILL);

@@ -77,6 +77,56 @@ protected:
         return 0;
     }
 
+    // A long run of appends in one transaction, more than its pages hold of a table's growth,
+    // to the table in the third folder, after a change in the first (whose folder gets the
+    // master journal, the third a child).
+    static constexpr int kLongRun = 30000;  // 50-byte records: 1.5 MB
+    static int postLongRun(CODE4* cb, const TempDir& dir, bool killAfterLastWrite) {
+        DATA4* ledgers = d4open(cb, dir.file(kTables[0]).c_str());
+        DATA4* transact = d4open(cb, dir.file(kTables[2]).c_str());
+        if (!ledgers || !transact) return 10;
+        code4lockClear(cb);
+        d4lockAddAll(ledgers);
+        d4lockAddAll(transact);
+        code4unlockAutoSet(cb, 0);
+        if (code4lock(cb) != 0) return 20;
+        if (code4tranStart(cb) != 0) return 21;
+        if (d4go(ledgers, 1) != 0) return 22;
+        f4assign(d4field(ledgers, "NAME"), "changed");
+        if (d4flush(ledgers) != 0) return 23;
+        for (int i = 0; i < kLongRun; ++i)
+            if (appendRow(transact, "run", i) != 0) return 24;
+        if (killAfterLastWrite) raise(SIGKILL);
+        return 0;
+    }
+
+    using Post = int (*)(CODE4*, const TempDir&, bool);
+    // The tables as a committed `post` leaves them, made in a folder of their own.
+    std::string committedSnapshot(Post post) {
+        TempDir committed;
+        makeTables(committed);
+        if (HasFatalFailure() || post(&m_e.cb, committed, false) != 0 || code4tranCommit(&m_e.cb) != 0)
+            return "the committed posting failed";
+        code4closeAll(&m_e.cb);
+        return snapshot(committed);
+    }
+    // How a child ended that runs `post` on this folder and commits, killed at the crash step
+    // `at` (null: right after its last write).
+    int killedChild(Post post, const char* at) {
+        static const char* step;
+        step = at;
+        return runChild([&] {
+            Engine e;
+            if (step)
+                xbase::setCrashHook([](const char* s) {
+                    if (std::string(s) == step) raise(SIGKILL);
+                });
+            int r = post(&e.cb, m_dir, step == nullptr);
+            if (r != 0) return r;
+            return 40 + code4tranCommit(&e.cb);
+        });
+    }
+
     TempDir m_dir;
     Engine m_e;
     std::string m_before;
@@ -117,28 +167,9 @@ class CrashedTransaction : public TransactionTest, public ::testing::WithParamIn
 
 TEST_P(CrashedTransaction, IsAllOrNothingAfterRecovery) {
     const CrashCase& c = GetParam();
-    std::string expected = m_before;
-    if (c.expectCommitted) {
-        TempDir committed;
-        makeTables(committed);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(post(&m_e.cb, committed, false), 0);
-        ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
-        code4closeAll(&m_e.cb);
-        expected = snapshot(committed);
-    }
-    static const char* step;
-    step = c.crashStep;
-    int rc = runChild([&] {
-        Engine e;
-        if (step)
-            xbase::setCrashHook([](const char* s) {
-                if (std::string(s) == step) raise(SIGKILL);
-            });
-        int r = post(&e.cb, m_dir, step == nullptr);
-        if (r != 0) return r;
-        return 40 + code4tranCommit(&e.cb);
-    });
+    const std::string expected = c.expectCommitted ? committedSnapshot(post) : m_before;
+    const char* step = c.crashStep;
+    int rc = killedChild(post, step);
     ASSERT_EQ(rc, 128 + SIGKILL);
     if (!step) {
         // Killed before its commit: the files never saw the transaction.
@@ -178,6 +209,79 @@ INSTANTIATE_TEST_SUITE_P(Steps, CrashedTransaction,
                                            CrashCase{"AfterTheCommitPoint", "commit.unlinked", false, true},
                                            CrashCase{"DuringRollback", "data.write", true, false}),
                          [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+
+// A long run of appends goes down ahead of the commit, past the table's old end: another
+// connection still counts the old records, a rollback cuts the file back to its old size,
+// and a commit keeps every record.
+TEST_F(TransactionTest, ALongRunOfAppendsGoesDownAheadUncountedUntilItCommits) {
+    const std::string path = m_dir.file(kTables[2]);
+    const auto size = fs::file_size(path);
+    ASSERT_EQ(postLongRun(&m_e.cb, m_dir, false), 0);
+    EXPECT_GT(fs::file_size(path), size + (1u << 20)) << "the run waited in memory";
+    EXPECT_EQ(snapshot(), m_before);
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    EXPECT_EQ(fs::file_size(path), size);
+    EXPECT_EQ(snapshot(), m_before);
+    EXPECT_EQ(journals(), 0);
+    EXPECT_EQ(readAll(path)[xbase::hdr::kTransFlag], '\0');
+    code4closeAll(&m_e.cb);
+
+    ASSERT_EQ(postLongRun(&m_e.cb, m_dir, false), 0);
+    ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+    code4closeAll(&m_e.cb);
+    EXPECT_EQ(headerCount(path), 3 + kLongRun);
+    EXPECT_EQ(fs::file_size(path), size + size_t(kLongRun) * 50);
+    EXPECT_EQ(journals(), 0);
+    const std::string after = snapshot();
+    EXPECT_NE(after.find("changed   "), std::string::npos);
+    EXPECT_NE(after.find("|run" + std::string(11, ' ') + "29999.00"), std::string::npos);
+}
+
+struct GrowthCrash {
+    const char* name;
+    const char* crashStep;  // null: the child kills itself after its last write
+    bool flagged;           // the table's flag is down: a running process recovers at its lock
+    bool expectCommitted;
+};
+
+class CrashedLongRun : public TransactionTest, public ::testing::WithParamInterface<GrowthCrash> {};
+
+TEST_P(CrashedLongRun, IsAllOrNothingAfterRecovery) {
+    const GrowthCrash& c = GetParam();
+    const std::string path = m_dir.file(kTables[2]);
+    const auto size = fs::file_size(path);
+    const std::string expected = c.expectCommitted ? committedSnapshot(postLongRun) : m_before;
+    DATA4* running = d4open(&m_e.cb, path.c_str());
+    ASSERT_NE(running, nullptr);
+    int rc = killedChild(postLongRun, c.crashStep);
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    if (c.flagged) {
+        // A process with the table open puts it back before it writes on top of it.
+        ASSERT_EQ(d4lockAll(running), 0);
+        EXPECT_EQ(journals(), 0);
+        EXPECT_EQ(d4recCount(running), c.expectCommitted ? 3 + kLongRun : 3);
+        ASSERT_EQ(d4unlock(running), 0);
+    }
+    d4close(running);
+    Engine next;
+    code4dataFolderSet(&next.cb, m_dir.path().c_str());
+    ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr), 0);
+    EXPECT_EQ(journals(), 0);
+    EXPECT_EQ(snapshot(), expected);
+    if (!c.expectCommitted) EXPECT_EQ(fs::file_size(path), size);
+    for (const char* name : kTables) EXPECT_EQ(readAll(m_dir.file(name))[xbase::hdr::kTransFlag], '\0') << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CrashedLongRun,
+                         ::testing::Values(GrowthCrash{"WhileTheJournalIsMadeAhead", "journal.created", false, false},
+                                           GrowthCrash{"OnceTheSizeIsJournaled", "growth.imaged", false, false},
+                                           GrowthCrash{"OnceTheJournalIsSyncedAhead", "growth.journaled", false, false},
+                                           GrowthCrash{"AfterTheFirstWriteAhead", "growth.write", true, false},
+                                           GrowthCrash{"BeforeTheCommit", nullptr, true, false},
+                                           GrowthCrash{"OnceTheCommitsJournalIsSynced", "journal.write", true, false},
+                                           GrowthCrash{"OnceTheDataIsSynced", "commit.synced", true, false},
+                                           GrowthCrash{"AfterTheCommitPoint", "commit.unlinked", true, true}),
+                         [](const ::testing::TestParamInfo<GrowthCrash>& info) { return std::string(info.param.name); });
 
 // A process that already has the table open rolls a dead committer's journal back when it
 // next takes a lock, so it never writes on top of half a transaction: the tables are
