@@ -218,8 +218,6 @@ const char* const kResetNotDone = "The Balance Sheet has not been Reset.";
 
 namespace {
 
-bool TrueFlag(DATA4* table, const char* name) { return FieldTrue(table, name); }
-
 // A line the trust account has paid or journalled already.
 bool PostedLine(DATA4* balance, int n) {
     const CString head = FieldText(balance, Field("CheqRef", n)).Left(3);
@@ -255,8 +253,8 @@ BalanceResetResult ResetBalanceSheet(CSettlementDoc& doc, bool fileLocked) {
         ShowMessageBox(kResetNotDone);
         return BalanceResetResult::NotReset;
     }
-    if (TrueFlag(balance, "CheqFin")) {
-        bool posted = TrueFlag(balance, "CheqAJou") || TrueFlag(balance, "CheqAPay");
+    if (FieldTrue(balance, "CheqFin")) {
+        bool posted = FieldTrue(balance, "CheqAJou") || FieldTrue(balance, "CheqAPay");
         for (int n = 1; n <= balance_record::kChequeLines && !posted; ++n) posted = PostedLine(balance, n);
         if (posted && ShowMessageBox(kResetPostedQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return BalanceResetResult::Declined;

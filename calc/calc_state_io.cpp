@@ -3,6 +3,7 @@
 #include "calc/calc_state_io.h"
 
 #include "calc/calc_state.h"
+#include "calc/fees_support.h"
 #include "core/date_text.h"
 #include "core/money.h"
 #include "core/record_fields.h"
@@ -28,18 +29,6 @@ constexpr int kFirstHeldSlotNotStored = 13;
 constexpr int kHeldSlots = 18;
 
 const char kNotLoaded[] = "The figures of this file were not loaded; nothing was saved.";
-
-// Looks a field up without the engine recording a missing name as an error: older tables lack
-// fields until the upgrade adds them.
-FIELD4* QuietField(DATA4* table, const char* name) {
-    CODE4* c4 = d4code(table);
-    if (!c4) return nullptr;
-    const int saved = c4->errFieldName;
-    c4->errFieldName = 0;
-    FIELD4* field = d4field(table, name);
-    c4->errFieldName = saved;
-    return field;
-}
 
 bool IsTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
 
@@ -73,12 +62,12 @@ void LoadPart(SettlementCalcState& state, DATA4* table, CalcPart part) {
         const CalcStateRow& row = rows[i];
         if (row.part != part || !*row.field || (row.row != CalcRowType::Scalar && row.row != CalcRowType::Entry))
             continue;
-        LoadRow(state, row, QuietField(table, row.field));
+        LoadRow(state, row, calcfees::QuietField(table, row.field));
     }
 }
 
 CString StoredRefNum(DATA4* table) {
-    FIELD4* field = QuietField(table, "REFNUM");
+    FIELD4* field = calcfees::QuietField(table, "REFNUM");
     return field ? CString(f4str(field)) : CString();
 }
 
@@ -239,7 +228,7 @@ void LoadOnlineStampingFlag(CSettlementDoc& doc) {
     TableHandle trustacc;
     if (OpenTable(doc, trustacc.Slot(), kTrustaccTable, 0) != 1) return;
     if (d4top(trustacc.get()) != r4success || d4eof(trustacc.get())) return;
-    FIELD4* field = QuietField(trustacc.get(), "ONLINESTAM");
+    FIELD4* field = calcfees::QuietField(trustacc.get(), "ONLINESTAM");
     state.ONLINESTAM = field && IsTrue(f4char(field)) ? 1 : 0;
 }
 
@@ -262,7 +251,7 @@ bool SaveCalcState(DATA4* rates, int part1, int part2, int part3) {
             row.row == CalcRowType::Write ||
             (row.part == CalcPart::Rates && (row.row == CalcRowType::Scalar || row.row == CalcRowType::Entry));
         if (!writes || !PartWanted(row.save, part1, part2, part3)) continue;
-        FIELD4* field = QuietField(rates, row.field);
+        FIELD4* field = calcfees::QuietField(rates, row.field);
         if (field && !WriteRow(write, state, row, field)) return false;
     }
     return write.Finish();
@@ -277,10 +266,10 @@ bool SaveSettlementFunds(DATA4* conds, int withAmounts) {
         return false;
     }
     const auto flag = [&](const char* name, int value) {
-        if (FIELD4* field = QuietField(conds, name)) write.Flag(field, value != 0);
+        if (FIELD4* field = calcfees::QuietField(conds, name)) write.Flag(field, value != 0);
     };
     const auto code = [&](const char* name, char value) {
-        if (FIELD4* field = QuietField(conds, name)) write.Text(field, CodeToText(value));
+        if (FIELD4* field = calcfees::QuietField(conds, name)) write.Text(field, CodeToText(value));
     };
     flag("FINFUNDS", state.FINFUNDS);
     code("PROCEEDM", state.PROCEEDM);
@@ -294,7 +283,7 @@ bool SaveSettlementFunds(DATA4* conds, int withAmounts) {
                                                           {"FINANCE", state.FINANCE},
                                                           {"FHOGAMOUNT", state.FHOGAMOUNT}};
         for (const auto& [name, value] : amounts) {
-            FIELD4* field = QuietField(conds, name);
+            FIELD4* field = calcfees::QuietField(conds, name);
             if (field && !write.Amount(field, value, false)) return false;
         }
     }

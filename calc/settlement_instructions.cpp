@@ -83,11 +83,6 @@ constexpr int kRatesTable = 34, kRatesIndex = 15;
 constexpr int kCompanyTable = 0, kCompanyIndex = 1;
 constexpr int kAgendaTable = 27;
 
-CString Text(DATA4* table, const char* field) { return FieldTextTrimmed(table, field); }
-CString Text(DATA4* table, const std::string& field) { return FieldTextTrimmed(table, field.c_str()); }
-double Number(DATA4* table, const char* field) { return FieldDouble(table, field); }
-double Number(DATA4* table, const std::string& field) { return FieldDouble(table, field.c_str()); }
-
 CString Money(double amount) {
     CString text;
     text.Format("%.2f", amount);
@@ -97,7 +92,7 @@ CString Money(double amount) {
 // The company's NAME for a code; "" for none (no table, a blank code, not found, deleted).
 CString CompanyName(DATA4* company, const CString& code) {
     if (!company || !balance_detail::SeekCode(company, code, true)) return CString();
-    return Text(company, "NAME");
+    return FieldTextTrimmed(company, "NAME");
 }
 
 char Acting(const CSettlementDoc& doc) { return balance_detail::ActingCode(doc); }
@@ -153,31 +148,32 @@ void FillAttendingParties(CSettlementDoc& doc, SettlementInstructions& w, DATA4*
     auto party = [&](const CString& name) {
         if (++n <= 6) set(Numbered("PARTY", n), name);
     };
-    if (const CString seller = CompanyName(company, Text(props, "V_SETTCOMP")); !seller.IsEmpty()) {
+    if (const CString seller = CompanyName(company, FieldTextTrimmed(props, "V_SETTCOMP")); !seller.IsEmpty()) {
         n = 0;
         party(seller);
     }
     if (Acting(doc) != 'B')
-        if (const CString buyer = CompanyName(company, Text(props, "P_SETTCOMP")); !buyer.IsEmpty()) party(buyer);
-    if (const CString financier = Text(conds, "FINNAME"); !financier.IsEmpty()) {
-        const CString broker = Text(conds, "FINNAMED");
+        if (const CString buyer = CompanyName(company, FieldTextTrimmed(props, "P_SETTCOMP")); !buyer.IsEmpty())
+            party(buyer);
+    if (const CString financier = FieldTextTrimmed(conds, "FINNAME"); !financier.IsEmpty()) {
+        const CString broker = FieldTextTrimmed(conds, "FINNAMED");
         party(broker.IsEmpty() ? financier : broker);
     }
     for (int i = 1; i <= 4; ++i) {
-        const CString name = Text(conds, Numbered("MORT", i) + "NAME");
+        const CString name = FieldTextTrimmed(conds, (Numbered("MORT", i) + "NAME").c_str());
         if (name.IsEmpty()) continue;
-        const CString agent = Text(conds, Numbered("MORT", i) + "NAMED");
+        const CString agent = FieldTextTrimmed(conds, (Numbered("MORT", i) + "NAMED").c_str());
         party(agent.IsEmpty() ? name : agent);
     }
     for (int i = 1; i <= 4; ++i) {
-        const CString name = Text(conds, Numbered("ENCUM", i) + "NAME");
+        const CString name = FieldTextTrimmed(conds, (Numbered("ENCUM", i) + "NAME").c_str());
         if (name.IsEmpty()) continue;
-        const CString agent = Text(conds, Numbered("ENCUM", i) + "NAMD");
+        const CString agent = FieldTextTrimmed(conds, (Numbered("ENCUM", i) + "NAMD").c_str());
         party(agent.IsEmpty() ? name : agent);
     }
     for (const char* time : {"PAYOUTTIME", "COLLECTIME"})
         if (w.Value(time).IsEmpty()) set(time, "  :  :  ");
-    set("DATEASET", Text(conds, "DATEASET"));
+    set("DATEASET", FieldTextTrimmed(conds, "DATEASET"));
 }
 
 void FillReceivedDocumentsAndGivenCheques(CSettlementDoc& doc, SettlementInstructions& w, DATA4* props, DATA4* conds,
@@ -185,11 +181,13 @@ void FillReceivedDocumentsAndGivenCheques(CSettlementDoc& doc, SettlementInstruc
     Writer set{w, touched};
     const char acting = Acting(doc);
     auto first = [](const CString& text, int n) { return text.Left(n); };
-    auto mort = [&](int i, const char* suffix) { return Text(conds, Numbered("MORT", i) + suffix); };
+    auto mort = [&](int i, const char* suffix) {
+        return FieldTextTrimmed(conds, (Numbered("MORT", i) + suffix).c_str());
+    };
     if (acting == 'V' || acting == 'B') {
         if (!mort(1, "NAME").IsEmpty()) {
             set("RECCTNAME", mort(1, "NAME"));
-            set("RECCTNUM", Text(props, "VOLFOLNUM"));
+            set("RECCTNUM", FieldTextTrimmed(props, "VOLFOLNUM"));
             if (!mort(3, "NAME").IsEmpty()) {
                 set("RECDI1NAME", first(mort(1, "NAME"), 14) + ", " + first(mort(2, "NAME"), 14));
                 set("RECDI1NUM", mort(1, "NUMB") + ", " + mort(2, "NUMB"));
@@ -207,10 +205,10 @@ void FillReceivedDocumentsAndGivenCheques(CSettlementDoc& doc, SettlementInstruc
                 set("RECDI2NUM", mort(2, "NUMB"));
             }
             for (int i = 1; i <= 4; ++i) {
-                const double amount = Number(conds, Numbered("MORT", i));
+                const double amount = FieldDouble(conds, Numbered("MORT", i).c_str());
                 if (amount != 0) {
-                    if (i == 1 && Text(conds, "PROCEEDM").Left(1) == "C") {
-                        const double finance = Number(conds, "FINANCE"), balance = Number(rates, "RATEVBAL");
+                    if (i == 1 && FieldTextTrimmed(conds, "PROCEEDM").Left(1) == "C") {
+                        const double finance = FieldDouble(conds, "FINANCE"), balance = FieldDouble(rates, "RATEVBAL");
                         if (finance == 0 || finance > balance) {
                             set.Given(mort(1, "NAME"), balance, true);
                         } else {
@@ -221,31 +219,31 @@ void FillReceivedDocumentsAndGivenCheques(CSettlementDoc& doc, SettlementInstruc
                         set.Given(mort(i, "NAME"), amount, true);
                     }
                 }
-                if (const double discharge = Number(conds, Numbered("MORT", i) + "DIS"); discharge != 0)
+                if (const double discharge = FieldDouble(conds, (Numbered("MORT", i) + "DIS").c_str()); discharge != 0)
                     set.Given(mort(i, "NAME"), discharge, false);
             }
         }
-        const CString encum1 = Text(conds, "ENCUM1NAME"), encum2 = Text(conds, "ENCUM2NAME");
+        const CString encum1 = FieldTextTrimmed(conds, "ENCUM1NAME"), encum2 = FieldTextTrimmed(conds, "ENCUM2NAME");
         if (!encum2.IsEmpty()) {
             set("RECWINAME", first(encum1, 14) + ", " + first(encum2, 14));
-            set("RECWINUM", Text(conds, "ENCUM1NUMB") + ", " + Text(conds, "ENCUM2NUMB"));
+            set("RECWINUM", FieldTextTrimmed(conds, "ENCUM1NUMB") + ", " + FieldTextTrimmed(conds, "ENCUM2NUMB"));
         } else {
             set("RECWINAME", encum1);
-            set("RECWINUM", Text(conds, "ENCUM1NUMB"));
+            set("RECWINUM", FieldTextTrimmed(conds, "ENCUM1NUMB"));
         }
         for (int j = 1; j <= 2; ++j)
-            if (const double amount = Number(conds, Numbered("ENCUM", j)); amount != 0)
-                set.Given(Text(conds, Numbered("ENCUM", j) + "NAME"), amount, true);
+            if (const double amount = FieldDouble(conds, Numbered("ENCUM", j).c_str()); amount != 0)
+                set.Given(FieldTextTrimmed(conds, (Numbered("ENCUM", j) + "NAME").c_str()), amount, true);
         return;
     }
     if (!company) return;
-    const double buyerBalance = -Number(rates, "RATEABAL");
-    const CString sellerAgent = CompanyName(company, Text(props, "V_SETTCOMP"));
+    const double buyerBalance = -FieldDouble(rates, "RATEABAL");
+    const CString sellerAgent = CompanyName(company, FieldTextTrimmed(props, "V_SETTCOMP"));
     if (!sellerAgent.IsEmpty()) {
         set("RECCTNAME", sellerAgent);
         set("RECTRNAME", sellerAgent);
     }
-    set("RECCTNUM", Text(props, "VOLFOLNUM"));
+    set("RECCTNUM", FieldTextTrimmed(props, "VOLFOLNUM"));
     set("RECTRFLAG", "T");
     if (buyerBalance != 0) set.Given(sellerAgent, buyerBalance, true);
 }
@@ -257,15 +255,15 @@ void FillGivenDocumentsAndReceivedCheques(CSettlementDoc& doc, SettlementInstruc
     const bool buyerSide = acting == 'P' || acting == 'B';
     CString recipient;
     if (buyerSide) {
-        recipient = Text(conds, "FINNAME");
+        recipient = FieldTextTrimmed(conds, "FINNAME");
         set("LODGEFLAG", recipient.IsEmpty() ? "T" : "F");
     } else if (company) {
-        recipient = CompanyName(company, Text(props, "P_SETTCOMP"));
+        recipient = CompanyName(company, FieldTextTrimmed(props, "P_SETTCOMP"));
         set("LODGEFLAG", "F");
     }
     if (!recipient.IsEmpty()) {
         set("GIVCTNAME", recipient);
-        set("GIVCTNUM", Text(props, "VOLFOLNUM"));
+        set("GIVCTNUM", FieldTextTrimmed(props, "VOLFOLNUM"));
         for (const char* document : {"DI1", "DI2", "WI"}) {
             const CString number = w.Value((std::string("REC") + document + "NUM").c_str());
             if (number.IsEmpty()) continue;
@@ -276,16 +274,17 @@ void FillGivenDocumentsAndReceivedCheques(CSettlementDoc& doc, SettlementInstruc
         set("GIVTRFLAG", "T");
         if (acting == 'P') {
             set("GIVRTNAME", recipient);
-            set("GIVRTNUM", Money(Number(rates, "TRANSFER")));
+            set("GIVRTNUM", Money(FieldDouble(rates, "TRANSFER")));
         }
     }
-    const CString seller = Text(props, "VENDOR");
+    const CString seller = FieldTextTrimmed(props, "VENDOR");
     if (buyerSide) {
-        const double finance = Number(conds, "FINANCE");
+        const double finance = FieldDouble(conds, "FINANCE");
         if (finance != 0) {
-            const double first = Number(conds, "MORT1");
-            const CString financier = Text(conds, "FINNAME"), mortgagee = Text(conds, "MORT1NAME");
-            if (Text(conds, "PROCEEDM").Left(1) == "C" && first != 0) {
+            const double first = FieldDouble(conds, "MORT1");
+            const CString financier = FieldTextTrimmed(conds, "FINNAME"),
+                          mortgagee = FieldTextTrimmed(conds, "MORT1NAME");
+            if (FieldTextTrimmed(conds, "PROCEEDM").Left(1) == "C" && first != 0) {
                 if (first < finance) {
                     set.Received(financier, first, mortgagee);
                     set.Received(financier, finance - first, seller);
@@ -298,12 +297,13 @@ void FillGivenDocumentsAndReceivedCheques(CSettlementDoc& doc, SettlementInstruc
         }
     }
     if (acting == 'V')
-        if (const double balance = -Number(rates, "RATEABAL"); balance != 0) set.Received(recipient, balance, seller);
+        if (const double balance = -FieldDouble(rates, "RATEABAL"); balance != 0)
+            set.Received(recipient, balance, seller);
     if (acting == 'B') return;
     CString other;
-    if (acting == 'V') other = CompanyName(company, Text(props, "P_SETTCOMP"));
-    if (acting == 'P') other = CompanyName(company, Text(props, "V_SETTCOMP"));
-    const double tax = Number(rates, "LTAXVTOT") + Number(rates, "LTAXPTOT");
+    if (acting == 'V') other = CompanyName(company, FieldTextTrimmed(props, "P_SETTCOMP"));
+    if (acting == 'P') other = CompanyName(company, FieldTextTrimmed(props, "V_SETTCOMP"));
+    const double tax = FieldDouble(rates, "LTAXVTOT") + FieldDouble(rates, "LTAXPTOT");
     if (!FieldTrue(rates, "LTAXHANDCH") || tax == 0) return;
     const bool buyerAgentPays = FieldTrue(rates, "LTAXPAP");
     if ((acting == 'P' && buyerAgentPays) || (acting == 'V' && !buyerAgentPays)) set.Given(other, tax, false);
@@ -350,10 +350,11 @@ namespace {
 void ReadStored(DATA4* balance, SettlementInstructions& w) {
     for (const InstructionField& f : InstructionFields()) {
         if (f.kind == InstructionKind::Logical) w.SetTick(f.name, FieldTrue(balance, f.name));
-        else if (f.kind == InstructionKind::Text) w.Set(f.name, Text(balance, f.name));
+        else if (f.kind == InstructionKind::Text) w.Set(f.name, FieldTextTrimmed(balance, f.name));
         else w.Set(f.name, TrimBoth(FieldText(balance, f.name)));
     }
-    for (const char* name : {"SEARCHFLAG", "PAYOUTFLAG", "DATEASET", "PARTY1"}) w.Set(name, Text(balance, name));
+    for (const char* name : {"SEARCHFLAG", "PAYOUTFLAG", "DATEASET", "PARTY1"})
+        w.Set(name, FieldTextTrimmed(balance, name));
 }
 
 void WriteField(DATA4* balance, const char* name, InstructionKind kind, const CString& value) {
@@ -427,17 +428,17 @@ int LoadSettlementInstructions(CSettlementDoc& doc, SettlementInstructions& shee
     }
 
     // Page 1.
-    sheet.settlement = Text(props, "VENDOR") + " - " + Text(props, "PURCHASER");
-    sheet.propertyAddress = Text(props, "PROPADD");
-    sheet.bookingDate = DbfDateToText(Text(conds, "DATEASET"));
+    sheet.settlement = FieldTextTrimmed(props, "VENDOR") + " - " + FieldTextTrimmed(props, "PURCHASER");
+    sheet.propertyAddress = FieldTextTrimmed(props, "PROPADD");
+    sheet.bookingDate = DbfDateToText(FieldTextTrimmed(conds, "DATEASET"));
     if (sheet.bookingDate.IsEmpty()) {
         sheet.bookingPlace = kSettlementNotBooked;
         sheet.bookingTime = kNoBookingTime;
     } else {
-        sheet.bookingTime = Text(conds, "STIMEASET") + " - " + Text(conds, "ETIMEASET");
-        sheet.bookingPlace = Text(conds, "PLACEASET");
+        sheet.bookingTime = FieldTextTrimmed(conds, "STIMEASET") + " - " + FieldTextTrimmed(conds, "ETIMEASET");
+        sheet.bookingPlace = FieldTextTrimmed(conds, "PLACEASET");
     }
-    const CString buyersAgent = Text(props, "P_SETTCOMP");
+    const CString buyersAgent = FieldTextTrimmed(props, "P_SETTCOMP");
     sheet.stampFirst = !buyersAgent.IsEmpty() && buyersAgent == TrimBoth(doc.GetFirmCode(false)) &&
                        !FieldTrue(rates, "STAMPPAID");
     sheet.values.clear();
@@ -448,14 +449,17 @@ int LoadSettlementInstructions(CSettlementDoc& doc, SettlementInstructions& shee
     }
     for (const char* flag : {"SEARCHFLAG", "PAYOUTFLAG"}) sheet.Set(flag, w.Value(flag).Left(1));
     // Pages 2 and 3: the title and the first two mortgages from the file when blank.
-    const CString volumeFolio = Text(props, "VOLFOLNUM");
+    const CString volumeFolio = FieldTextTrimmed(props, "VOLFOLNUM");
     for (const char* side : {"REC", "GIV"}) {
         const std::string s(side);
         sheet.Set((s + "CTNUM").c_str(), Replaced(w.Value((s + "CTNUM").c_str()), volumeFolio, true));
-        sheet.Set((s + "DI1NUM").c_str(), Replaced(w.Value((s + "DI1NUM").c_str()), Text(conds, "MORT1NUMB"), false));
-        sheet.Set((s + "DI2NUM").c_str(), Replaced(w.Value((s + "DI2NUM").c_str()), Text(conds, "MORT2NUMB"), false));
+        sheet.Set((s + "DI1NUM").c_str(),
+                  Replaced(w.Value((s + "DI1NUM").c_str()), FieldTextTrimmed(conds, "MORT1NUMB"), false));
+        sheet.Set((s + "DI2NUM").c_str(),
+                  Replaced(w.Value((s + "DI2NUM").c_str()), FieldTextTrimmed(conds, "MORT2NUMB"), false));
     }
-    for (const char* total : {"RECTOTAL", "RECTTOTAL", "GIVTOTAL", "GIVBTOTAL"}) sheet.Set(total, Text(balance, total));
+    for (const char* total : {"RECTOTAL", "RECTTOTAL", "GIVTOTAL", "GIVBTOTAL"})
+        sheet.Set(total, FieldTextTrimmed(balance, total));
     sheet.loadedAll = true;
     return 1;
 }
@@ -471,7 +475,7 @@ InstructionsSaveResult SaveSettlementInstructions(CSettlementDoc& doc, const Set
     if (OpenTable(doc, balance.Slot(), kBalanceTable, 0) != 1) return InstructionsSaveResult::NotSaved;
     if (GoRecordChecked(balance.get(), sheet.balanceRecord) != 0) return InstructionsSaveResult::NotSaved;
     DATA4* b = balance.get();
-    const CString storedSearch = Text(b, "SEARCHFLAG");
+    const CString storedSearch = FieldTextTrimmed(b, "SEARCHFLAG");
     if (d4lock(b, sheet.balanceRecord) != 0) {
         error4set(d4code(b), 0);
         return InstructionsSaveResult::InUse;
@@ -503,7 +507,7 @@ InstructionsSaveResult SaveSettlementInstructions(CSettlementDoc& doc, const Set
     d4unlock(b);
     SettlementInstructions previous = sheet;
     previous.storedSearch = storedSearch;
-    UpdateSearchAgendaEntry(doc, previous, Text(conds.get(), "DATEASET"));
+    UpdateSearchAgendaEntry(doc, previous, FieldTextTrimmed(conds.get(), "DATEASET"));
     return InstructionsSaveResult::Saved;
 }
 
@@ -538,7 +542,7 @@ void UpdateSearchAgendaEntry(CSettlementDoc& doc, const SettlementInstructions& 
     CString convey;
     TableHandle props;
     if (OpenIndexedTable(doc, props, kPropsTable, kPropsIndex) && balance_detail::SeekFile(doc, props.get()))
-        convey = Text(props.get(), "CONVEY");
+        convey = FieldTextTrimmed(props.get(), "CONVEY");
     if (AppendStartChecked(a, 0) == 0) {
         CString note;
         note.Format(letter == "C" ? "Check Search Required for Settlement on  %s"

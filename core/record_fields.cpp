@@ -1,10 +1,10 @@
 // Fields by name and the owning table handle: see record_fields.h.
 #include "core/record_fields.h"
 
-#include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -73,7 +73,8 @@ bool FieldTrue(DATA4* table, const char* name) {
 bool SetFieldText(DATA4* table, const char* name, const CString& text) {
     FIELD4* field = FindField(table, name);
     if (!field) return false;
-    AssignFieldText(field, text);
+    const char* value = text;
+    f4memoAssignN(field, value, unsigned(std::strlen(value)));
     return true;
 }
 

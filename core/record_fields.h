@@ -6,8 +6,9 @@
 // working; older databases lack fields until the upgrade has added them), readers return
 // the empty value ("", 0, 0.0, false) and writers return false, and the first time a name
 // is missing from a table of that alias in this process one line "record fields: no field
-// NAME in ALIAS" goes to the standard error. A null table or name counts as a missing field
-// and is not reported.
+// NAME in ALIAS" goes to the standard error (a library loaded by name keeps its own list, so
+// it may say so once more). A null table or name counts as a missing field and is not
+// reported. A library of its own on the engine alone, so that the letters library links it.
 #pragma once
 
 #include "platform/mfc/cstring.h"

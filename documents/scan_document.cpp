@@ -35,11 +35,6 @@ CString Wrapped(const CString& error) {
 // The PDF layer opens native paths (in the program's single-byte encoding).
 std::string Native(const CString& path) { return win::utf8ToCp1252(win::toNativePath(path.str())); }
 
-CString Field(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f ? CString(f4str(f)) : CString();
-}
-
 // The typed reference without its blanks, padded to the width of REFNUM.
 CString ReferenceKey(DATA4* props, CString reference) {
     reference.Trim();
@@ -133,8 +128,8 @@ ScanFilingResult FileScannedDocument(CSettlementDoc& doc, const CString& typedRe
         return result;
     }
     // The folder and the note belong to the record found, whatever was typed around it.
-    const CString refNum = Field(props.get(), "REFNUM");
-    const CString year = OpenDateScanYear(Field(props.get(), "OPENDATE"));
+    const CString refNum = FieldText(props.get(), "REFNUM");
+    const CString year = OpenDateScanYear(FieldText(props.get(), "OPENDATE"));
     const CString folderName = ReferenceFolderName(refNum);
     const CString cleanName = SafeFileName(fileName);
     const CString target =

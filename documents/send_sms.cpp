@@ -40,13 +40,6 @@ constexpr int kReprListCodeIndex = 16;
 constexpr int kReferredByCodeIndex = 17;
 constexpr int kVendorRefIndex = 20;
 
-CString Field(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f ? CString(f4str(f)) : CString();
-}
-
-CString Trimmed(DATA4* table, const char* name) { return Field(table, name).TrimRight(); }
-
 // The seek key padded to the width of the index's key field, so that a shorter code cannot
 // match a longer one that begins with it.
 CString PaddedKey(DATA4* table, const char* keyField, CString code) {
@@ -85,7 +78,7 @@ void AddEntry(SmsSendRequest& request, const char* type, Kind kind, CString name
 
 // NAME, TELMOBI and EMAIL of the row a seek found.
 void AddListRow(SmsSendRequest& request, const char* type, DATA4* row) {
-    AddEntry(request, type, Kind::Party, Field(row, "NAME"), Field(row, "TELMOBI"), Field(row, "EMAIL"));
+    AddEntry(request, type, Kind::Party, FieldText(row, "NAME"), FieldText(row, "TELMOBI"), FieldText(row, "EMAIL"));
 }
 
 void AddParties(CSettlementDoc& doc, SmsSendRequest& request, int tableNumber, int indexNumber, const char* type) {
@@ -96,22 +89,22 @@ void AddParties(CSettlementDoc& doc, SmsSendRequest& request, int tableNumber, i
     const CString key = PaddedKey(table.get(), "REFNUM", doc.GetCurrentRefNumKey());
     for (int rc = d4seek(table.get(), key); rc == r4success; rc = d4seekNext(table.get(), key)) {
         if (d4deleted(table.get())) continue;
-        CString name = Field(table.get(), "NAME").TrimRight();
+        CString name = FieldText(table.get(), "NAME").TrimRight();
         FIELD4* flag = d4field(table.get(), "FLAG");
         if (flag && f4true(flag)) name += " (M)";
-        AddEntry(request, type, Kind::Party, name, Field(table.get(), "TELMOBI"), Field(table.get(), "EMAIL"));
+        AddEntry(request, type, Kind::Party, name, FieldText(table.get(), "TELMOBI"), FieldText(table.get(), "EMAIL"));
     }
 }
 
 // A representative (P_REALCODE) wins; only without one does the agent company count.
 void AddAgent(SmsSendRequest& request, DATA4* props, DATA4* reps, DATA4* companies, const char* codeField,
               const char* companyField, const char* type) {
-    const CString code = Trimmed(props, codeField);
+    const CString code = FieldTextTrimmed(props, codeField);
     if (!code.IsEmpty()) {
         if (SeekCode(reps, "NAMECODE", code)) AddListRow(request, type, reps);
         return;
     }
-    const CString company = Trimmed(props, companyField);
+    const CString company = FieldTextTrimmed(props, companyField);
     if (!company.IsEmpty() && SeekCode(companies, "CODE", company)) AddListRow(request, type, companies);
 }
 
@@ -123,10 +116,11 @@ void AddOtherAgent(CSettlementDoc& doc, SmsSendRequest& request, DATA4* props, D
         const char* email;
     };
     for (const Side& side : {Side{"V_SETTCOMP", "V_MOBILE", "V_EMAIL"}, Side{"P_SETTCOMP", "P_MOBILE", "P_EMAIL"}}) {
-        const CString code = Trimmed(props, side.company);
+        const CString code = FieldTextTrimmed(props, side.company);
         if (code.IsEmpty() || code == firm) continue;
-        const CString name = SeekCode(companies, "CODE", code) ? Field(companies, "NAME") : CString("Other Agent");
-        AddEntry(request, "Other Agent", Kind::Party, name, Field(props, side.mobile), Field(props, side.email));
+        const CString name = SeekCode(companies, "CODE", code) ? FieldText(companies, "NAME") : CString("Other Agent");
+        AddEntry(request, "Other Agent", Kind::Party, name, FieldText(props, side.mobile),
+                 FieldText(props, side.email));
         return;
     }
 }
@@ -138,11 +132,11 @@ void AddOutsideClerks(CSettlementDoc& doc, SmsSendRequest& request) {
     for (int rc = d4top(users.get()); rc == 0 && !d4eof(users.get()); rc = d4skip(users.get(), 1)) {
         if (d4deleted(users.get())) continue;
         FIELD4* inactive = d4field(users.get(), "INACTIVE");
-        if ((inactive && f4true(inactive)) || Trimmed(users.get(), "USERNAME").IsEmpty()) continue;
-        CString kind = Trimmed(users.get(), "USERTOFLAG");
-        if (kind.MakeUpper() != "O" || Trimmed(users.get(), "USERMOBILE").IsEmpty()) continue;
-        AddEntry(request, "Outside Clerk", Kind::OutsideClerk, Field(users.get(), "USERFULL"),
-                 Field(users.get(), "USERMOBILE"), Field(users.get(), "USEREMAIL"));
+        if ((inactive && f4true(inactive)) || FieldTextTrimmed(users.get(), "USERNAME").IsEmpty()) continue;
+        CString kind = FieldTextTrimmed(users.get(), "USERTOFLAG");
+        if (kind.MakeUpper() != "O" || FieldTextTrimmed(users.get(), "USERMOBILE").IsEmpty()) continue;
+        AddEntry(request, "Outside Clerk", Kind::OutsideClerk, FieldText(users.get(), "USERFULL"),
+                 FieldText(users.get(), "USERMOBILE"), FieldText(users.get(), "USEREMAIL"));
     }
 }
 
@@ -259,13 +253,13 @@ bool GatherSmsRecipients(CSettlementDoc& doc, SmsSendRequest& request, DATA4*& p
         AddAgent(request, p, reps.get(), companies.get(), "P_REALCODE", "P_REALCOMP", "Buyer Agent");
         AddAgent(request, p, reps.get(), companies.get(), "V_REALCODE", "V_REALCOMP", "Seller Agent");
         for (const char* field : {"REFEREDBY", "REFEREDBY2"}) {
-            const CString code = Trimmed(p, field);
+            const CString code = FieldTextTrimmed(p, field);
             if (!code.IsEmpty() && SeekCode(referrers.get(), "NAMECODE", code))
                 AddListRow(request, "Referred By", referrers.get());
         }
-        request.text = Trimmed(p, "PROPADD");
+        request.text = FieldTextTrimmed(p, "PROPADD");
         AddOtherAgent(doc, request, p, companies.get());
-        const CString subAgent = Trimmed(p, "SUB_AGENT");
+        const CString subAgent = FieldTextTrimmed(p, "SUB_AGENT");
         if (!subAgent.IsEmpty() && SeekCode(reps.get(), "NAMECODE", subAgent))
             AddListRow(request, "Sub Agent", reps.get());
         AddOutsideClerks(doc, request);
@@ -278,7 +272,7 @@ void ReadPredefinedSmsTexts(CSettlementDoc& doc, CStringArray& texts) {
     TableHandle strings;
     if (OpenTable(doc, strings.Slot(), kSmsStringsTable, 0) != 1) return;
     for (int rc = d4top(strings.get()); rc == 0 && !d4eof(strings.get()); rc = d4skip(strings.get(), 1))
-        if (!d4deleted(strings.get())) texts.Add(Trimmed(strings.get(), "TEXTLINE"));
+        if (!d4deleted(strings.get())) texts.Add(FieldTextTrimmed(strings.get(), "TEXTLINE"));
 }
 
 int RaiseSmsCounter(CSettlementDoc& doc) {
@@ -288,7 +282,7 @@ int RaiseSmsCounter(CSettlementDoc& doc) {
     FIELD4* field = d4field(setup.get(), "SEC1BIN");
     int counter = 0;
     if (field) {
-        counter = std::atoi(Field(setup.get(), "SEC1BIN").Trim()) + 1;
+        counter = std::atoi(FieldText(setup.get(), "SEC1BIN").Trim()) + 1;
         CString text;
         text.Format("%d", counter);
         AssignFieldText(field, text);

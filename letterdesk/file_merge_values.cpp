@@ -1,6 +1,7 @@
 // The file-derived merge values. See file_merge_values.h.
 #include "letterdesk/file_merge_values.h"
 
+#include "core/record_fields.h"
 #include "letterdesk/letter_text.h"
 #include "letterdesk/letter_variants.h"
 #include "platform/xbase/xbase.h"
@@ -10,20 +11,6 @@
 namespace letterdesk {
 
 namespace {
-
-// A field's text without trailing blanks; "" when the table lacks it.
-CString Text(DATA4* table, const char* name) {
-    FIELD4* f = table ? d4field(table, name) : nullptr;
-    CString text = f ? CString(f4str(f)) : CString();
-    return text.TrimRight(' ');
-}
-
-CString Trimmed(DATA4* table, const char* name) { return Text(table, name).Trim(' '); }
-
-double Number(DATA4* table, const char* name) {
-    FIELD4* f = table ? d4field(table, name) : nullptr;
-    return f ? f4double(f) : 0.0;
-}
 
 // "%.2f", written by hand: the program's C locale may not use a point.
 CString Money(double value) {
@@ -66,7 +53,7 @@ constexpr CodeSource kCondsCodes[] = {
 
 template <size_t N>
 void SetEntries(CString (&entries)[kRoleGroupEntries], DATA4* table, const CodeSource (&sources)[N]) {
-    for (const CodeSource& s : sources) entries[s.group] = Text(table, s.field);
+    for (const CodeSource& s : sources) entries[s.group] = FieldText(table, s.field).TrimRight(' ');
 }
 
 CString ModeText(const CString& mode) {
@@ -101,7 +88,7 @@ CString PropertyType(const CString& usage) {
 void VolumeAndFolio(DATA4* props, MergeCatalogue& catalogue) {
     Set(catalogue, "PROPS_VOLNO", "");
     Set(catalogue, "PROPS_FOLNO", "");
-    const CString text = Trimmed(props, "VOLFOLNUM");
+    const CString text = FieldText(props, "VOLFOLNUM").Trim(' ');
     if (text.IsEmpty()) return;
     const int slash = text.ReverseFind('/');
     if (slash <= 0) {
@@ -114,8 +101,8 @@ void VolumeAndFolio(DATA4* props, MergeCatalogue& catalogue) {
 }
 
 void ActingFor(DATA4* props, const CString& firmCode, GatherState& state, MergeCatalogue& catalogue) {
-    const bool seller = Text(props, "V_SETTCOMP") == firmCode;
-    const bool buyer = Text(props, "P_SETTCOMP") == firmCode;
+    const bool seller = FieldText(props, "V_SETTCOMP").TrimRight(' ') == firmCode;
+    const bool buyer = FieldText(props, "P_SETTCOMP").TrimRight(' ') == firmCode;
     const char* letter = seller ? (buyer ? "B" : "V") : (buyer ? "P" : "N");
     const char* forThe = seller ? (buyer ? "Vendor and the Purchaser" : "Vendor") : (buyer ? "Purchaser" : "Nobody");
     const char* pact = seller ? (buyer ? "SB" : "S") : (buyer ? "B" : "");
@@ -129,9 +116,13 @@ void PropertyAddress(DATA4* props, MergeCatalogue& catalogue) {
     for (const char* key : {"PROPERTY_ADDRESS1", "BUSINESS_ADDRESS1", "PROPERTY_ADDRESS3", "BUSINESS_ADDRESS3",
                             "PROPERTY_ADDRESS4", "BUSINESS_ADDRESS4"})
         Set(catalogue, key, "");
-    const CString unit = Text(props, "UNITNUM"), number = Text(props, "STREETNUM"), type = Text(props, "STREETTYPE"),
-                  postcode = Text(props, "NEWPOST"), category = Text(props, "UCATEGORY"),
-                  suburb = Text(props, "SUBURB"), street = Text(props, "STREETNAME");
+    const CString unit = FieldText(props, "UNITNUM").TrimRight(' '),
+                  number = FieldText(props, "STREETNUM").TrimRight(' '),
+                  type = FieldText(props, "STREETTYPE").TrimRight(' '),
+                  postcode = FieldText(props, "NEWPOST").TrimRight(' '),
+                  category = FieldText(props, "UCATEGORY").TrimRight(' '),
+                  suburb = FieldText(props, "SUBURB").TrimRight(' '),
+                  street = FieldText(props, "STREETNAME").TrimRight(' ');
     CString line;
     if (!category.IsEmpty())
         line.Format("%s %s, %s %s %s", category.GetString(), unit.GetString(), number.GetString(), street.GetString(),
@@ -141,7 +132,7 @@ void PropertyAddress(DATA4* props, MergeCatalogue& catalogue) {
     line.MakeUpper();
     CString bare = line;
     if (bare.Trim(' ').IsEmpty()) {
-        const CString whole = Upper(Text(props, "PROPADD"));
+        const CString whole = Upper(FieldText(props, "PROPADD").TrimRight(' '));
         Set(catalogue, "PROPERTY_ADDRESS1", whole);
         Set(catalogue, "BUSINESS_ADDRESS1", whole);
         return;
@@ -167,9 +158,9 @@ CString Numbered(const char* format, int n) {
 void DeriveRatesValues(DATA4* rates, MergeCatalogue& catalogue, RoleGroupTexts& groups) {
     SetEntries(groups.RoleGroupCodes, rates, kRatesCodes);
     if (!rates) return;
-    Set(catalogue, "BUYER_FEE_TOTAL", Money(Number(rates, "PSETTFEE") + Number(rates, "PSETTGST")), true);
-    Set(catalogue, "SELLER_FEE_TOTAL", Money(Number(rates, "VSETTFEE") + Number(rates, "VSETTGST")), true);
-    Set(catalogue, "AGENTS_COMMISSION", Money(Number(rates, "AGENTSFEE") + Number(rates, "AGENTSGST")), true);
+    Set(catalogue, "BUYER_FEE_TOTAL", Money(FieldDouble(rates, "PSETTFEE") + FieldDouble(rates, "PSETTGST")), true);
+    Set(catalogue, "SELLER_FEE_TOTAL", Money(FieldDouble(rates, "VSETTFEE") + FieldDouble(rates, "VSETTGST")), true);
+    Set(catalogue, "AGENTS_COMMISSION", Money(FieldDouble(rates, "AGENTSFEE") + FieldDouble(rates, "AGENTSGST")), true);
 }
 
 void DerivePropsValues(DATA4* props, int mode, const CString& firmCode, GatherState& state,
@@ -179,15 +170,16 @@ void DerivePropsValues(DATA4* props, int mode, const CString& firmCode, GatherSt
     SetEntries(groups.RoleGroupCodes, props, kPropsCodes);
     SetEntries(groups.RoleGroupNumbers, props, kPropsNumbers);
     if (mode & 1) {
-        groups.RoleGroupCodes[kSubAgentCode.group] = Text(props, kSubAgentCode.field);
+        groups.RoleGroupCodes[kSubAgentCode.group] = FieldText(props, kSubAgentCode.field).TrimRight(' ');
         const int contact = catalogue.SubAgentGroupStart + 13;
         if (props && contact < int(catalogue.GeneralMergeFields.size()))
-            catalogue.GeneralMergeFields[size_t(contact)].Value = ReorderCommaName(Text(props, "SUB_CONTAC"));
+            catalogue.GeneralMergeFields[size_t(contact)].Value =
+                ReorderCommaName(FieldText(props, "SUB_CONTAC").TrimRight(' '));
     }
     if (!props) return;
 
-    const CString modeText = ModeText(Text(props, "MODE"));
-    const CString number = Text(props, "NUMBER");
+    const CString modeText = ModeText(FieldText(props, "MODE").TrimRight(' '));
+    const CString number = FieldText(props, "NUMBER").TrimRight(' ');
     Set(catalogue, "PROPS_MODETEXT", modeText);
     Set(catalogue, "PROPS_NUMBER", number);
     Set(catalogue, "STRATAMODE", modeText + " " + number);
@@ -200,21 +192,22 @@ void DeriveCondsValues(DATA4* conds, MergeCatalogue& catalogue, RoleGroupTexts& 
     SetEntries(groups.RoleGroupCodes, conds, kCondsCodes);
     if (!conds) return;
 
-    CString special = Text(conds, "SUBSPECIAL");
+    CString special = FieldText(conds, "SUBSPECIAL").TrimRight(' ');
     for (int n = 2; n <= 10; ++n)
-        if (Text(conds, Numbered("SUBSPEC%d", n)) == "T") special = "T";
-    const bool unconditional = Text(conds, "SUBSALE") == "F" && special == "F" && Text(conds, "SUBFINANCE") == "F";
+        if (FieldText(conds, Numbered("SUBSPEC%d", n)).TrimRight(' ') == "T") special = "T";
+    const bool unconditional = FieldText(conds, "SUBSALE").TrimRight(' ') == "F" && special == "F" &&
+                               FieldText(conds, "SUBFINANCE").TrimRight(' ') == "F";
     Set(catalogue, "PROPS_UNCOND", unconditional ? "Y" : "N");
-    Set(catalogue, "PROPS_SPECIAL_COND", Trimmed(conds, "LINE1"));
+    Set(catalogue, "PROPS_SPECIAL_COND", FieldText(conds, "LINE1").Trim(' '));
 
     int encumbrances = 0;
     for (int n = 1; n <= 20; ++n) {
-        const CString text = Upper(Trimmed(conds, Numbered("ADDENCUM%d", n)));
+        const CString text = Upper(FieldText(conds, Numbered("ADDENCUM%d", n)).Trim(' '));
         if (!text.IsEmpty() && text != "NIL" && text != "INTERESTS NOTIFIED ON STRATA PLAN") ++encumbrances;
     }
     Set(catalogue, "ADDENCUMCOUNT", Numbered("%d", encumbrances));
 
-    const CString usage = Text(conds, "PROPUSAGE");
+    const CString usage = FieldText(conds, "PROPUSAGE").TrimRight(' ');
     const bool vacant = usage == "V" || usage == "C" || usage == "P" || usage == "I" || usage == "D";
     Set(catalogue, "VACANTLAND", vacant ? "Y" : "N");
     Set(catalogue, "PROPERTY_TYPE", PropertyType(usage));
@@ -229,12 +222,12 @@ void FillFileOwnerValues(DATA4* user, const CString& firmCode, MergeCatalogue& c
         Set(catalogue, "FILE_OWNER_PHONE", "*** USERPHONE UNKNOWN ***");
         return;
     }
-    const CString initials = Text(user, "USERINIT");
-    Set(catalogue, "FILE_OWNER_NAME", Text(user, "USERFULL"));
+    const CString initials = FieldText(user, "USERINIT").TrimRight(' ');
+    Set(catalogue, "FILE_OWNER_NAME", FieldText(user, "USERFULL").TrimRight(' '));
     Set(catalogue, "FILE_OWNER_INITIAL", initials);
-    Set(catalogue, "FILE_OWNER_EMAIL", Text(user, "USEREMAIL"));
-    Set(catalogue, "FILE_OWNER_TITLE", Text(user, "USERTITLE"));
-    Set(catalogue, "FILE_OWNER_PHONE", Text(user, "USERPHONE"));
+    Set(catalogue, "FILE_OWNER_EMAIL", FieldText(user, "USEREMAIL").TrimRight(' '));
+    Set(catalogue, "FILE_OWNER_TITLE", FieldText(user, "USERTITLE").TrimRight(' '));
+    Set(catalogue, "FILE_OWNER_PHONE", FieldText(user, "USERPHONE").TrimRight(' '));
     if (ReferenceSlashVariant(firmCode) || initials.IsEmpty()) return;
     const int at = catalogue.FindField(MergeArray::General, "REFNUM");
     if (at >= 0) {
@@ -249,8 +242,8 @@ void FillSideValues(PartySide side, DATA4* party, int partyCount, const CString&
     Set(catalogue, seller ? "NOOFSELLERS" : "NOOFBUYERS", Numbered("%d", partyCount));
     auto address = [&](const char* a, const char* b, const char* c) {
         CString line;
-        line.Format("%s %s %s", Trimmed(party, a).GetString(), Trimmed(party, b).GetString(),
-                    Trimmed(party, c).GetString());
+        line.Format("%s %s %s", FieldText(party, a).Trim(' ').GetString(), FieldText(party, b).Trim(' ').GetString(),
+                    FieldText(party, c).Trim(' ').GetString());
         return line.Trim(' ');
     };
     Set(catalogue, seller ? "VEND_B_ADDRESS" : "PURCH_B_ADDRESS", address("B_ADD1", "B_ADD2", "B_ADD3"));

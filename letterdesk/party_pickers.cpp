@@ -1,6 +1,7 @@
 // The company and party pickers. See party_pickers.h.
 #include "letterdesk/party_pickers.h"
 
+#include "core/record_fields.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/resources.h"
@@ -14,19 +15,6 @@ constexpr int kCodeBox = 1002, kAcn = 1001, kName = 1004, kSendName = 1018, kGre
               kFax = 1006, kCompanyListBox = 1003, kPartyListBox = 1053;
 constexpr int kPostal[3] = {1015, 1016, 1017};
 constexpr int kOffice[3] = {1011, 1012, 1013};
-
-CString FieldText(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    if (!f) return CString();
-    CString text(f4str(f));
-    text.TrimRight(' ');
-    return text;
-}
-
-CString FieldFlag(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f && f4true(f) ? "Y" : "N";
-}
 
 DATA4* OpenCodeTable(CODE4* engine, const CString& folder, const char* table) {
     if (!engine) return nullptr;
@@ -116,7 +104,8 @@ BOOL CCompanyList::OnInitDialog() {
         for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
             if (d4deleted(table)) continue;
             CString line;
-            line.Format("%s\t - %s", FieldText(table, "NAME").GetString(), FieldText(table, "CODE").GetString());
+            line.Format("%s\t - %s", FieldText(table, "NAME").TrimRight(' ').GetString(),
+                        FieldText(table, "CODE").TrimRight(' ').GetString());
             const int at = m_list.AddString(line);
             if (at >= 0) m_list.SetItemData(at, DWORD_PTR(d4recNo(table)));
         }
@@ -225,25 +214,25 @@ bool CGetCompanyCode::Take(DATA4* table, const CString& key) {
     int rc = d4seek(table, key);
     while (rc == r4success && d4deleted(table)) rc = d4seekNext(table, key);
     if (rc != r4success) return false;
-    m_code = FieldText(table, "CODE");
-    m_acn = FieldText(table, "ACN");
-    m_name = FieldText(table, "NAME");
-    m_sendName = FieldText(table, "SENDNAME");
-    m_postal[0] = FieldText(table, "ADD1");
-    m_postal[1] = FieldText(table, "ADD2");
-    m_postal[2] = FieldText(table, "ADD3");
-    m_office[0] = FieldText(table, "O_ADD1");
-    m_office[1] = FieldText(table, "O_ADD2");
-    m_office[2] = FieldText(table, "O_ADD3");
-    m_greeting = FieldText(table, "GREETING");
-    m_phone = FieldText(table, "TEL");
-    m_fax = FieldText(table, "FAX");
-    m_clientFlag = FieldFlag(table, "CLIENTFLAG");
-    m_noMailFlag = FieldFlag(table, "NOMAILFLAG");
-    m_individualFlag = FieldFlag(table, "INDIVIFLAG");
-    m_class = FieldText(table, "CLASS");
-    m_email = FieldText(table, "EMAIL");
-    m_mobile = FieldText(table, "TELMOBI");
+    m_code = FieldText(table, "CODE").TrimRight(' ');
+    m_acn = FieldText(table, "ACN").TrimRight(' ');
+    m_name = FieldText(table, "NAME").TrimRight(' ');
+    m_sendName = FieldText(table, "SENDNAME").TrimRight(' ');
+    m_postal[0] = FieldText(table, "ADD1").TrimRight(' ');
+    m_postal[1] = FieldText(table, "ADD2").TrimRight(' ');
+    m_postal[2] = FieldText(table, "ADD3").TrimRight(' ');
+    m_office[0] = FieldText(table, "O_ADD1").TrimRight(' ');
+    m_office[1] = FieldText(table, "O_ADD2").TrimRight(' ');
+    m_office[2] = FieldText(table, "O_ADD3").TrimRight(' ');
+    m_greeting = FieldText(table, "GREETING").TrimRight(' ');
+    m_phone = FieldText(table, "TEL").TrimRight(' ');
+    m_fax = FieldText(table, "FAX").TrimRight(' ');
+    m_clientFlag = CString(FieldTrue(table, "CLIENTFLAG") ? "Y" : "N");
+    m_noMailFlag = CString(FieldTrue(table, "NOMAILFLAG") ? "Y" : "N");
+    m_individualFlag = CString(FieldTrue(table, "INDIVIFLAG") ? "Y" : "N");
+    m_class = FieldText(table, "CLASS").TrimRight(' ');
+    m_email = FieldText(table, "EMAIL").TrimRight(' ');
+    m_mobile = FieldText(table, "TELMOBI").TrimRight(' ');
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The role groups' codes, numbers and fills. See role_groups.h.
 #include "letterdesk/role_groups.h"
 
+#include "core/record_fields.h"
 #include "platform/xbase/xbase.h"
 
 namespace letterdesk {
@@ -9,17 +10,6 @@ namespace {
 
 constexpr int kGroupRecords = 20;
 constexpr int kClassDescriptionPosition = 13;
-
-CString FieldText(DATA4* table, const char* name) {
-    FIELD4* f = table ? d4field(table, name) : nullptr;
-    CString text = f ? CString(f4str(f)) : CString();
-    return text.TrimRight(' ');
-}
-
-CString FlagText(DATA4* table, const char* name) {
-    FIELD4* f = table ? d4field(table, name) : nullptr;
-    return f && f4true(f) ? "Y" : "N";
-}
 
 void SetValue(MergeCatalogue& catalogue, int record, const CString& value) {
     if (record >= 0 && record < int(catalogue.GeneralMergeFields.size()))
@@ -77,7 +67,8 @@ void FillRoleGroup(int firstRecord, DATA4* table, const CString& numberText, Mer
         if (p == kClassDescriptionPosition) continue;
         const char* name = kFields[p];
         const bool flag = CString(name) == "CLIENTFLAG" || CString(name) == "INDIVIFLAG";
-        SetValue(catalogue, firstRecord + p, flag ? FlagText(table, name) : FieldText(table, name));
+        SetValue(catalogue, firstRecord + p,
+                 flag ? CString(FieldTrue(table, name) ? "Y" : "N") : FieldText(table, name).TrimRight(' '));
     }
     SetValue(catalogue, firstRecord + kGroupRecords - 1, numberText);
 }
@@ -99,7 +90,7 @@ void FillReferrerGroup(int firstRecord, DATA4* table, const CString& code, Merge
         "COMPNAME", nullptr,   nullptr,   "EMAIL",      "COMMENT",  nullptr,
     };
     for (int p = 0; p < kGroupRecords; ++p)
-        SetValue(catalogue, firstRecord + p, kFields[p] ? FieldText(table, kFields[p]) : CString("N"));
+        SetValue(catalogue, firstRecord + p, kFields[p] ? FieldText(table, kFields[p]).TrimRight(' ') : CString("N"));
 }
 
 }  // namespace letterdesk

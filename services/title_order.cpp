@@ -33,8 +33,6 @@ constexpr int kPurchIndex = 13;
 constexpr int kRatesIndex = 15;
 constexpr int kClientsIndex = 52;
 
-CString Trimmed(DATA4* t, const char* name) { return FieldTextTrimmed(t, name); }
-
 // "line1, line2, line3" of the non-empty lines after the first.
 CString JoinLines(const CString& first, const CString& second, const CString& third) {
     CString out = first;
@@ -204,8 +202,8 @@ void LoadOrderDetails(CSettlementDoc& doc, OrderDetails& out) {
         TableHandle conds;
         if (OpenIndexedTable(doc, conds, kCondsTable, kCondsIndex) && SeekLive(conds.get(), key)) {
             out.price.Format("%.2f", FieldDouble(conds.get(), "SALEPRICE"));
-            out.settlementDate = DbfDateToText(Trimmed(conds.get(), "DATESETT"));
-            out.usage = Trimmed(conds.get(), "PROPUSAGE");
+            out.settlementDate = DbfDateToText(FieldTextTrimmed(conds.get(), "DATESETT"));
+            out.usage = FieldTextTrimmed(conds.get(), "PROPUSAGE");
             out.usage.MakeUpper();
         }
     }
@@ -214,19 +212,19 @@ void LoadOrderDetails(CSettlementDoc& doc, OrderDetails& out) {
         if (OpenIndexedTable(doc, props, kPropsTable, kPropsIndex) && SeekLive(props.get(), key)) {
             DATA4* t = props.get();
             out.propertyFound = true;
-            out.propertyAddress = Trimmed(t, "PROPADD");
-            out.unit = Trimmed(t, "UNITNUM");
-            out.streetNumber = Trimmed(t, "STREETNUM");
-            out.streetName = Trimmed(t, "STREETNAME");
-            out.streetType = Trimmed(t, "STREETTYPE");
-            out.suburb = Trimmed(t, "SUBURB");
-            out.postcode = Trimmed(t, "NEWPOST");
+            out.propertyAddress = FieldTextTrimmed(t, "PROPADD");
+            out.unit = FieldTextTrimmed(t, "UNITNUM");
+            out.streetNumber = FieldTextTrimmed(t, "STREETNUM");
+            out.streetName = FieldTextTrimmed(t, "STREETNAME");
+            out.streetType = FieldTextTrimmed(t, "STREETTYPE");
+            out.suburb = FieldTextTrimmed(t, "SUBURB");
+            out.postcode = FieldTextTrimmed(t, "NEWPOST");
             out.addressIncomplete =
                 out.postcode.IsEmpty() || out.suburb.IsEmpty() || out.streetType.IsEmpty() || out.streetName.IsEmpty();
-            SplitVolumeFolio(Trimmed(t, "VOLFOLNUM"), out.volume, out.folio);
-            out.lot = Trimmed(t, "LOTNO");
-            out.mode = Trimmed(t, "MODE");
-            out.planNumber = Trimmed(t, "NUMBER");
+            SplitVolumeFolio(FieldTextTrimmed(t, "VOLFOLNUM"), out.volume, out.folio);
+            out.lot = FieldTextTrimmed(t, "LOTNO");
+            out.mode = FieldTextTrimmed(t, "MODE");
+            out.planNumber = FieldTextTrimmed(t, "NUMBER");
             out.planType = PlanTypeText(out.mode);
             out.legalDescription = LegalDescription(out.lot, out.planType, out.planNumber, out.volume, out.folio);
         }
@@ -240,19 +238,19 @@ void LoadOrderDetails(CSettlementDoc& doc, OrderDetails& out) {
                 if (d4deleted(t)) continue;
                 auto p = std::make_unique<CVellamyObject>();
                 p->m_main = FieldTrue(t, "FLAG");
-                p->m_name = Trimmed(t, "NAME");
-                p->m_address1 = Trimmed(t, "B_ADD1");
-                p->m_address2 = Trimmed(t, "B_ADD2");
-                p->m_address3 = Trimmed(t, "B_ADD3");
-                p->m_postAddress1 = Trimmed(t, "A_ADD1");
-                p->m_postAddress2 = Trimmed(t, "A_ADD2");
-                p->m_postAddress3 = Trimmed(t, "A_ADD3");
-                p->m_email = Trimmed(t, "EMAIL");
-                p->m_homePhone = Trimmed(t, "B_TELHOME");
-                p->m_mobile = Trimmed(t, "TELMOBI");
-                p->m_companyNumber = Trimmed(t, "COMPACN");
-                p->m_capacity = Trimmed(t, "CAPACITY");
-                p->m_clientCode = Trimmed(t, "CLIENTCODE");
+                p->m_name = FieldTextTrimmed(t, "NAME");
+                p->m_address1 = FieldTextTrimmed(t, "B_ADD1");
+                p->m_address2 = FieldTextTrimmed(t, "B_ADD2");
+                p->m_address3 = FieldTextTrimmed(t, "B_ADD3");
+                p->m_postAddress1 = FieldTextTrimmed(t, "A_ADD1");
+                p->m_postAddress2 = FieldTextTrimmed(t, "A_ADD2");
+                p->m_postAddress3 = FieldTextTrimmed(t, "A_ADD3");
+                p->m_email = FieldTextTrimmed(t, "EMAIL");
+                p->m_homePhone = FieldTextTrimmed(t, "B_TELHOME");
+                p->m_mobile = FieldTextTrimmed(t, "TELMOBI");
+                p->m_companyNumber = FieldTextTrimmed(t, "COMPACN");
+                p->m_capacity = FieldTextTrimmed(t, "CAPACITY");
+                p->m_clientCode = FieldTextTrimmed(t, "CLIENTCODE");
                 if (p->m_main) out.hasMain = true;
                 out.purchasers.push_back(std::move(p));
             }
@@ -327,20 +325,20 @@ CString CollectBorrowers(CSettlementDoc& doc, const OrderDetails& details, const
             return text;
         }
         b.person = true;
-        b.title = Trimmed(t, "TITLE");
-        b.clientSurname = Trimmed(t, "LINE1");
-        b.clientGivenNames = Trimmed(t, "LINE2");
+        b.title = FieldTextTrimmed(t, "TITLE");
+        b.clientSurname = FieldTextTrimmed(t, "LINE1");
+        b.clientGivenNames = FieldTextTrimmed(t, "LINE2");
         b.givenNames = b.clientGivenNames;
         b.surname = TrimTrailing(b.clientSurname + " " + p->m_capacity);
-        const CString category = Trimmed(t, "UCATEGORY");
-        if (!category.IsEmpty()) b.unit = category + " " + Trimmed(t, "UNITNUM");
-        b.streetNumber = Trimmed(t, "STREETNUM");
-        b.streetName = Trimmed(t, "STREETNAME");
-        b.streetType = Trimmed(t, "STREETTYPE");
-        b.suburb = Trimmed(t, "SUBURB");
-        b.state = Trimmed(t, "STATE");
-        b.country = Trimmed(t, "COUNTRY");
-        b.postcode = Trimmed(t, "PCODE");
+        const CString category = FieldTextTrimmed(t, "UCATEGORY");
+        if (!category.IsEmpty()) b.unit = category + " " + FieldTextTrimmed(t, "UNITNUM");
+        b.streetNumber = FieldTextTrimmed(t, "STREETNUM");
+        b.streetName = FieldTextTrimmed(t, "STREETNAME");
+        b.streetType = FieldTextTrimmed(t, "STREETTYPE");
+        b.suburb = FieldTextTrimmed(t, "SUBURB");
+        b.state = FieldTextTrimmed(t, "STATE");
+        b.country = FieldTextTrimmed(t, "COUNTRY");
+        b.postcode = FieldTextTrimmed(t, "PCODE");
         b.contact = ContactDigits(formContact);
         b.email = formEmail;
         list.push_back(b);

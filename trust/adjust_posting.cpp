@@ -2,6 +2,7 @@
 #include "trust/adjust_posting.h"
 
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -33,8 +34,8 @@ bool IsInterestBearingItem(DATA4* transact, const CString& reference, const CStr
     if (CString(reference).Trim().IsEmpty()) return false;
     const CString key = ReferenceKey(reference);
     for (int rc = d4seek(transact, key); rc == r4success; rc = d4seekNext(transact, key)) {
-        if (d4deleted(transact) || Text(transact, "NUMBER") != numberText) continue;
-        return Text(transact, "DETAILS").Left(5) == "I B A";
+        if (d4deleted(transact) || FieldTextTrimmed(transact, "NUMBER") != numberText) continue;
+        return FieldTextTrimmed(transact, "DETAILS").Left(5) == "I B A";
     }
     return false;
 }
@@ -44,9 +45,10 @@ int AlignItemDates(DATA4* transact, const CString& reference, const CString& num
     if (CString(reference).Trim().IsEmpty()) return 0;
     const CString key = ReferenceKey(reference);
     for (int rc = d4seek(transact, key); rc == r4success; rc = d4seekNext(transact, key)) {
-        if (d4deleted(transact) || Text(transact, "NUMBER") != numberText || Text(transact, "TRANSDATE") == dbfDate)
+        if (d4deleted(transact) || FieldTextTrimmed(transact, "NUMBER") != numberText ||
+            FieldTextTrimmed(transact, "TRANSDATE") == dbfDate)
             continue;
-        SetText(transact, "TRANSDATE", dbfDate);
+        SetFieldText(transact, "TRANSDATE", dbfDate);
         if (int w = FlushRow(transact)) return w;
     }
     return 0;
@@ -89,17 +91,17 @@ AdjustLookup LookUpAdjustItem(CSettlementDoc& doc, ItemKind kind, long number, c
         return AdjustLookup::Invalid;
     }
     item.number = number;
-    item.presented = IsTrue(table, "PRESENTED");
+    item.presented = FieldTrue(table, "PRESENTED");
     if (d4deleted(table) && !item.presented) {
         d4close(table);
         ShowMessageBox(AdjustText(kind, "cancelled"), MB_OK);
         return AdjustLookup::Cancelled;
     }
-    item.reference = Text(table, "REFNUM");
-    item.amountText = Text(table, "AMOUNT").Trim();
-    item.amount = Number(table, "AMOUNT");
-    item.dbfDate = Text(table, "TRANSDATE");
-    item.name = Text(table, "NAME");
+    item.reference = FieldTextTrimmed(table, "REFNUM");
+    item.amountText = FieldTextTrimmed(table, "AMOUNT").Trim();
+    item.amount = FieldDouble(table, "AMOUNT");
+    item.dbfDate = FieldTextTrimmed(table, "TRANSDATE");
+    item.name = FieldTextTrimmed(table, "NAME");
     d4close(table);
     if (item.reference.IsEmpty()) {
         ShowMessageBox(AdjustText(kind, "no-reference"), MB_OK);
@@ -183,12 +185,12 @@ AdjustOutcome AdjustItem(CSettlementDoc& doc, const AdjustRequest& r) {
     if (!cheque) {
         logFound = SeekLiveNumber(log, r.number);
         if (logFound) {
-            logPrinted = IsTrue(log, "PRINTFLAG");
-            modeFlag = Text(log, "MODEFLAG");
+            logPrinted = FieldTrue(log, "PRINTFLAG");
+            modeFlag = FieldTextTrimmed(log, "MODEFLAG");
         }
     } else {
         logFound = PositionOnFirst(doc, log, UnpresentedChequeQuery(r.number) + " .AND. .NOT. DELETED()");
-        if (logFound) logPrinted = IsTrue(log, "PRINTFLAG");
+        if (logFound) logPrinted = FieldTrue(log, "PRINTFLAG");
     }
 
     const bool ledgerFound = !CString(r.reference).Trim().IsEmpty() && SeekLedger(ledgers, r.reference);
@@ -199,39 +201,38 @@ AdjustOutcome AdjustItem(CSettlementDoc& doc, const AdjustRequest& r) {
         return refuse(nullptr);
     }
     if (!ledgerFound) run.Fail();
-    const double newBalance =
-        ledgerFound ? RoundAmount(Number(ledgers, "CLOSINGBAL") + (cheque ? -d : d), 2) : 0;
-    const long transNum = ledgerFound ? long(Number(ledgers, "TRANSTOT")) + 1 : 0;
+    const double newBalance = ledgerFound ? RoundAmount(FieldDouble(ledgers, "CLOSINGBAL") + (cheque ? -d : d), 2) : 0;
+    const long transNum = ledgerFound ? long(FieldDouble(ledgers, "TRANSTOT")) + 1 : 0;
 
     const bool rowFound = cheque ? PositionOnFirst(doc, unpresented, UnpresentedChequeQuery(r.number))
                                  : d4seekDouble(unpresented, double(r.number)) == r4success;
     if (!rowFound) return refuse(nullptr);
-    if (IsTrue(unpresented, "PRESENTED")) return refuse("presented-posting");
+    if (FieldTrue(unpresented, "PRESENTED")) return refuse("presented-posting");
     // Cancelled on another workstation since the look-up.
     if (d4deleted(unpresented)) return refuse("cancelled");
     step([&] {
-        SetText(unpresented, "TRANSDATE", r.dbfDate);
-        SetNumber(unpresented, "AMOUNT", newAmount);
+        SetFieldText(unpresented, "TRANSDATE", r.dbfDate);
+        SetFieldDouble(unpresented, "AMOUNT", newAmount);
         return FlushRow(unpresented);
     });
     step([&] {
         return AppendRow(transact, [&] {
-            SetText(transact, "DETAILS", cheque ? "CHEQUE ADJUSTED" : "RECEIPT ADJUSTED");
-            SetText(transact, "REFNUM", key);
-            SetNumber(transact, "TRANSNUM", double(transNum));
-            SetText(transact, "TRANSDATE", r.dbfDate);
-            SetText(transact, "TRANSTIME", now);
-            SetText(transact, "TRANSNAME", user);
-            SetText(transact, "NUMBER", numberText);
-            SetText(transact, "NAME", r.name);
-            SetNumber(transact, "AMOUNT", cheque ? -d : d);
-            SetNumber(transact, "BALANCE", newBalance);
+            SetFieldText(transact, "DETAILS", cheque ? "CHEQUE ADJUSTED" : "RECEIPT ADJUSTED");
+            SetFieldText(transact, "REFNUM", key);
+            SetFieldDouble(transact, "TRANSNUM", double(transNum));
+            SetFieldText(transact, "TRANSDATE", r.dbfDate);
+            SetFieldText(transact, "TRANSTIME", now);
+            SetFieldText(transact, "TRANSNAME", user);
+            SetFieldText(transact, "NUMBER", numberText);
+            SetFieldText(transact, "NAME", r.name);
+            SetFieldDouble(transact, "AMOUNT", cheque ? -d : d);
+            SetFieldDouble(transact, "BALANCE", newBalance);
         });
     });
     step([&] {
         if (!SeekLedger(ledgers, r.reference)) return -1;
-        SetNumber(ledgers, "CLOSINGBAL", newBalance);
-        SetNumber(ledgers, "TRANSTOT", double(transNum));
+        SetFieldDouble(ledgers, "CLOSINGBAL", newBalance);
+        SetFieldDouble(ledgers, "TRANSTOT", double(transNum));
         return FlushRow(ledgers);
     });
     if (cheque) {
@@ -251,29 +252,29 @@ AdjustOutcome AdjustItem(CSettlementDoc& doc, const AdjustRequest& r) {
             if (!(cheque ? PositionOnFirst(doc, log, UnpresentedChequeQuery(r.number) + " .AND. .NOT. DELETED()")
                          : SeekLiveNumber(log, r.number)))
                 return -1;
-            SetNumber(log, "AMOUNT", newAmount);
-            SetText(log, "TRANSDATE", r.dbfDate);
+            SetFieldDouble(log, "AMOUNT", newAmount);
+            SetFieldText(log, "TRANSDATE", r.dbfDate);
             return FlushRow(log);
         });
     } else {
         step([&] {
             return AppendRow(log, [&] {
-                SetNumber(log, "NUMBER", double(r.number));
-                SetText(log, "REFNUM", key);
-                SetText(log, "TRANSDATE", r.dbfDate);
-                SetText(log, "NAME", r.name);
-                SetNumber(log, "AMOUNT", d);
+                SetFieldDouble(log, "NUMBER", double(r.number));
+                SetFieldText(log, "REFNUM", key);
+                SetFieldText(log, "TRANSDATE", r.dbfDate);
+                SetFieldText(log, "NAME", r.name);
+                SetFieldDouble(log, "AMOUNT", d);
                 if (cheque) {
-                    SetText(log, "DETAILS", "CHEQUE ADJUSTED");
-                    SetFlag(log, "BANKCHFLAG", false);
-                    SetFlag(log, "EFTCHQ", false);
+                    SetFieldText(log, "DETAILS", "CHEQUE ADJUSTED");
+                    SetFieldTrue(log, "BANKCHFLAG", false);
+                    SetFieldTrue(log, "EFTCHQ", false);
                 } else {
-                    SetText(log, "DETAILS", "RECEIPT ADJUSTED");
-                    SetText(log, "DRAWER", "RECEIPT ADJUSTED");
-                    SetText(log, "MODEFLAG", modeFlag);
+                    SetFieldText(log, "DETAILS", "RECEIPT ADJUSTED");
+                    SetFieldText(log, "DRAWER", "RECEIPT ADJUSTED");
+                    SetFieldText(log, "MODEFLAG", modeFlag);
                 }
-                SetFlag(log, "PRINTFLAG", true);
-                SetFlag(log, "RESETFLAG", false);
+                SetFieldTrue(log, "PRINTFLAG", true);
+                SetFieldTrue(log, "RESETFLAG", false);
             });
         });
     }

@@ -3,6 +3,7 @@
 
 #include "core/installation.h"
 #include "core/office_settings.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 #include "trust/posting_run.h"
@@ -85,13 +86,11 @@ bool ReadAutoJournalOptions(DATA4* table, JournalPageVariant variant, AutoJourna
                 all = false;
                 continue;
             }
-            r.enabled = IsTrue(table, "DISPLAY");
-            FIELD4* f = nullptr;
-            auto stored = [&](const char* name) { return (f = Field(table, name)) ? CString(f4str(f)) : CString(); };
-            r.name = stored("NAME");
-            r.evenMonth = stored("EVENMONTH");
-            r.oddMonth = stored("ODDMONTH");
-            r.journalTo = stored("DISBLEDGER");
+            r.enabled = FieldTrue(table, "DISPLAY");
+            r.name = FieldText(table, "NAME");
+            r.evenMonth = FieldText(table, "EVENMONTH");
+            r.oddMonth = FieldText(table, "ODDMONTH");
+            r.journalTo = FieldText(table, "DISBLEDGER");
         }
     }
     return all;
@@ -108,10 +107,10 @@ bool WriteAutoJournalOptions(CSettlementDoc& doc, JournalPageVariant variant, co
             if (run.Failed()) break;
             const AutoJournalRow& r = options[size_t(page)][size_t(row)];
             if (GoRecordChecked(table, long(page * kAutoJournalRows + row + 1)) != 0) continue;
-            SetText(table, "DISPLAY", r.enabled ? "T" : "F");
+            SetFieldText(table, "DISPLAY", r.enabled ? "T" : "F");
             for (auto [name, text] : {std::pair{"NAME", &r.name}, std::pair{"EVENMONTH", &r.evenMonth},
                                       std::pair{"ODDMONTH", &r.oddMonth}, std::pair{"DISBLEDGER", &r.journalTo}})
-                if (FIELD4* f = Field(table, name)) AssignFieldText(f, *text);
+                SetFieldText(table, name, *text);
             const int rc = d4flush(table);
             if (rc < 0) run.Check(ShowEngineError(rc, "write"));
         }

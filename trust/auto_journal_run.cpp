@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/installation.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/user_message.h"
@@ -38,7 +39,7 @@ CString LineField(const char* name, int n) {
 
 // CheqRef of a journal line: trailing blanks removed (V); whether it names a destination.
 bool JournalLineCounts(DATA4* balance, const CString& reference, int n, CString& v) {
-    v = Text(balance, LineField("CHEQREF", n));
+    v = FieldTextTrimmed(balance, LineField("CHEQREF", n));
     CString t = v;
     t.Trim();
     CString c = v;
@@ -46,7 +47,7 @@ bool JournalLineCounts(DATA4* balance, const CString& reference, int n, CString&
     c.Replace('/', ' ');
     c.Trim();
     return !v.IsEmpty() && t != "000000" && !c.IsEmpty() && CString(reference).TrimRight() != kStruckReference &&
-           RoundAmount(Number(balance, LineField("CHEQ", n)), 2) > 0;
+           RoundAmount(FieldDouble(balance, LineField("CHEQ", n)), 2) > 0;
 }
 
 // The projected balance of one source ledger met in the run.
@@ -63,8 +64,8 @@ namespace {
 
 // Whether line n of the balance record is still to be posted in the mode.
 bool LineOpen(DATA4* balance, int n, AutoRunMode mode) {
-    const bool payment = IsTrue(balance, LineField("CHEQTYP", n));
-    const CString ref = Text(balance, LineField("CHEQREF", n));
+    const bool payment = FieldTrue(balance, LineField("CHEQTYP", n));
+    const CString ref = FieldTextTrimmed(balance, LineField("CHEQREF", n));
     if (mode == AutoRunMode::Payments) return payment && (ref.IsEmpty() || (ref.Left(3) != "CH " && ref.Left(3) != "EF "));
     CString c = ref;
     c.Replace('_', ' ');
@@ -76,11 +77,11 @@ bool LineOpen(DATA4* balance, int n, AutoRunMode mode) {
 }  // namespace
 
 unsigned DefaultLineMask(DATA4* balance, AutoRunMode mode) {
-    const CString reference = Text(balance, "REFNUM");
+    const CString reference = FieldTextTrimmed(balance, "REFNUM");
     if (mode == AutoRunMode::Journals && reference == kStruckReference) return 0;
     unsigned mask = 0;
     for (int n = 1; n <= kBalanceSheetLines; ++n)
-        if (IsTrue(balance, LineField("CHEQTA", n)) && LineOpen(balance, n, mode)) mask |= 1u << (n - 1);
+        if (FieldTrue(balance, LineField("CHEQTA", n)) && LineOpen(balance, n, mode)) mask |= 1u << (n - 1);
     return mask;
 }
 
@@ -91,9 +92,10 @@ std::vector<OfferedLine> ReadOfferedLines(CSettlementDoc& doc, const CString& re
     if (d4seek(balance, ReferenceKey(reference)) == r4success) {
         for (int n = 1; n <= kBalanceSheetLines; ++n) {
             if (!LineOpen(balance, n, mode)) continue;
-            lines.push_back({n, Text(balance, LineField("CHEQTO", n)), Text(balance, LineField("CHEQFOR", n)),
-                             Text(balance, LineField("CHEQREF", n)), Number(balance, LineField("CHEQ", n)),
-                             IsTrue(balance, LineField("BANKCHQ", n))});
+            lines.push_back({n, FieldTextTrimmed(balance, LineField("CHEQTO", n)),
+                             FieldTextTrimmed(balance, LineField("CHEQFOR", n)),
+                             FieldTextTrimmed(balance, LineField("CHEQREF", n)),
+                             FieldDouble(balance, LineField("CHEQ", n)), FieldTrue(balance, LineField("BANKCHQ", n))});
         }
     }
     d4close(balance);
@@ -126,7 +128,7 @@ std::vector<AutoJournalFile> ReadAutoJournalFiles(CSettlementDoc& doc, AutoRunMo
             std::vector<std::pair<CString, unsigned>> found;
             for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
                 const unsigned mask = DefaultLineMask(balance, mode);
-                if (mask) found.emplace_back(Text(balance, "REFNUM"), mask);
+                if (mask) found.emplace_back(FieldTextTrimmed(balance, "REFNUM"), mask);
             }
             relate4free(relation, 0);
             relation = nullptr;
@@ -134,9 +136,9 @@ std::vector<AutoJournalFile> ReadAutoJournalFiles(CSettlementDoc& doc, AutoRunMo
                 AutoJournalFile file;
                 file.reference = reference;
                 file.mask = mask;
-                if (SeekFile(props, reference)) file.address = Text(props, "PROPADD");
+                if (SeekFile(props, reference)) file.address = FieldTextTrimmed(props, "PROPADD");
                 if (d4seek(conds, ReferenceKey(reference)) == r4success)
-                    file.settled = DbfDateToTime(Text(conds, "DATEASET")) != 0;
+                    file.settled = DbfDateToTime(FieldTextTrimmed(conds, "DATEASET")) != 0;
                 files.push_back(file);
             }
         }
@@ -176,8 +178,8 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
         DATA4* options = nullptr;
         if (OpenTable(doc, &options, kAutoJOptTable, 0) == 1) {
             for (int rc = d4top(options); rc == r4success && !d4eof(options) && !codesDiffer; rc = d4skip(options, 1)) {
-                FIELD4* even = Field(options, "EVENMONTH");
-                FIELD4* odd = Field(options, "ODDMONTH");
+                FIELD4* even = FindField(options, "EVENMONTH");
+                FIELD4* odd = FindField(options, "ODDMONTH");
                 codesDiffer = even && odd && CString(f4str(even)) != CString(f4str(odd));
             }
             d4close(options);
@@ -235,7 +237,7 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
         if (!seekBalance(r)) continue;
         if (journals) {
             if (codesDiffer) {
-                const CString balanced = Text(balance, "BALDATE");
+                const CString balanced = FieldTextTrimmed(balance, "BALDATE");
                 if (!balanced.IsEmpty() && IsValidDateText(DbfDateToText(balanced), 0) && balanced.Mid(4, 2) != runMonth) {
                     CString ask;
                     ask.Format("Ledger %s was Balanced in a previous month!\nContinue Processing with current journal numbers?",
@@ -249,28 +251,29 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
             for (int n = 1; n <= kBalanceSheetLines; ++n) {
                 CString v;
                 if (!(row.mask & (1u << (n - 1))) || !JournalLineCounts(balance, r, n, v)) continue;
-                const double amount = RoundAmount(Number(balance, LineField("CHEQ", n)), 2);
+                const double amount = RoundAmount(FieldDouble(balance, LineField("CHEQ", n)), 2);
                 if (SeekLedger(ledgers, r)) {
                     if (!entryOf(r)) {
-                        const double closing = Number(ledgers, "CLOSINGBAL");
+                        const double closing = FieldDouble(ledgers, "CLOSINGBAL");
                         entries.push_back({r, closing, 0, closing});
                     }
                     entryOf(r)->projected -= amount;
                 } else {
                     missing.emplace_back(r, r);
                 }
-                if (!SeekLedger(ledgers, Text(balance, LineField("CHEQREF", n)))) missing.emplace_back(r, v);
+                if (!SeekLedger(ledgers, FieldTextTrimmed(balance, LineField("CHEQREF", n))))
+                    missing.emplace_back(r, v);
             }
         } else {
             double total = 0;
             for (int n = 1; n <= kBalanceSheetLines; ++n) {
-                const double amount = RoundAmount(Number(balance, LineField("CHEQ", n)), 2);
+                const double amount = RoundAmount(FieldDouble(balance, LineField("CHEQ", n)), 2);
                 if ((row.mask & (1u << (n - 1))) && amount > 0) total += amount;
             }
             if (CLedgerList* e = entryOf(r)) {
                 e->projected -= total;
             } else {
-                const double closing = SeekLedger(ledgers, r) ? Number(ledgers, "CLOSINGBAL") : 0;
+                const double closing = SeekLedger(ledgers, r) ? FieldDouble(ledgers, "CLOSINGBAL") : 0;
                 entries.push_back({r, closing - total, 0, closing});
             }
         }
@@ -335,7 +338,7 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
         if (!run.Failed()) run.Check(write());
     };
     auto setCheqRef = [&](int n, const CString& name) {
-        SetText(balance, LineField("CHEQREF", n), name);
+        SetFieldText(balance, LineField("CHEQREF", n), name);
         const int rc = d4flush(balance);
         return rc < 0 ? ShowEngineError(rc, "write") : 0;
     };
@@ -346,8 +349,8 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
         if (!seekBalance(r)) continue;
         for (int n = 1; n <= kBalanceSheetLines && !run.Failed(); ++n) {
             if (!(rows[position].mask & (1u << (n - 1)))) continue;
-            const double a = RoundAmount(Number(balance, LineField("CHEQ", n)), 2);
-            const CString d = Text(balance, LineField("CHEQFOR", n));
+            const double a = RoundAmount(FieldDouble(balance, LineField("CHEQ", n)), 2);
+            const CString d = FieldTextTrimmed(balance, LineField("CHEQFOR", n));
             if (journals) {
                 CString v;
                 if (!JournalLineCounts(balance, r, n, v)) continue;
@@ -363,19 +366,19 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
                     if (rc || leftJustified) return rc;
                     CString right;
                     right.Format("%9s", (LPCTSTR)v);
-                    SetText(transact, "REFNUM", right);
+                    SetFieldText(transact, "REFNUM", right);
                     const int w = d4flush(transact);
                     return w < 0 ? ShowEngineError(w, "write") : 0;
                 });
                 step([&] {
                     DATA4* ljournal = run.Table(kLjournalTable);
                     return AppendRow(ljournal, [&] {
-                        SetNumber(ljournal, "NUMBER", double(number));
-                        SetText(ljournal, "REFNUM_DB", ReferenceKey(r));
-                        SetText(ljournal, "REFNUM_CR", ReferenceKey(v));
-                        SetText(ljournal, "TRANSDATE", date);
-                        SetText(ljournal, "DETAILS", d);
-                        SetNumber(ljournal, "AMOUNT", a);
+                        SetFieldDouble(ljournal, "NUMBER", double(number));
+                        SetFieldText(ljournal, "REFNUM_DB", ReferenceKey(r));
+                        SetFieldText(ljournal, "REFNUM_CR", ReferenceKey(v));
+                        SetFieldText(ljournal, "TRANSDATE", date);
+                        SetFieldText(ljournal, "DETAILS", d);
+                        SetFieldDouble(ljournal, "AMOUNT", a);
                     });
                 });
                 step([&] { return setCheqRef(n, numberText); });
@@ -384,29 +387,29 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
                 if (!(a > 0)) continue;
                 const long number = long(figures[kNextCheque]);
                 figures[kNextCheque] = double(number + 1);
-                CString payee = Text(balance, LineField("CHEQTO", n));
+                CString payee = FieldTextTrimmed(balance, LineField("CHEQTO", n));
                 CString head = payee.Left(4);
                 head.MakeUpper();
                 if (head == "FOR:") payee = payee.Mid(5);
-                const bool bankCheque = IsTrue(balance, LineField("BANKCHQ", n));
+                const bool bankCheque = FieldTrue(balance, LineField("BANKCHQ", n));
                 if (bankCheque) payee = "B/C To " + payee;
                 const CString numberText = TransactionName("CH", number);
                 DATA4* lcheque = run.Table(kLchequeTable);
                 DATA4* ucheque = run.Table(kUchequeTable);
                 step([&] {
                     return AppendRow(lcheque, [&] {
-                        SetNumber(lcheque, "NUMBER", double(number));
-                        SetText(lcheque, "REFNUM", ReferenceKey(r));
-                        SetText(lcheque, "TRANSDATE", date);
-                        SetText(lcheque, "NAME", payee);
-                        SetText(lcheque, "DETAILS", d);
-                        SetNumber(lcheque, "AMOUNT", a);
-                        SetFlag(lcheque, "FIRSTFLAG", true);
-                        SetFlag(lcheque, "EFTCHQ", false);
-                        SetFlag(lcheque, "BANKCHFLAG", bankCheque);
-                        SetFlag(lcheque, "PRINTFLAG", false);
-                        SetFlag(lcheque, "RESETFLAG", false);
-                        SetFlag(lcheque, "CHQBOOK", false);
+                        SetFieldDouble(lcheque, "NUMBER", double(number));
+                        SetFieldText(lcheque, "REFNUM", ReferenceKey(r));
+                        SetFieldText(lcheque, "TRANSDATE", date);
+                        SetFieldText(lcheque, "NAME", payee);
+                        SetFieldText(lcheque, "DETAILS", d);
+                        SetFieldDouble(lcheque, "AMOUNT", a);
+                        SetFieldTrue(lcheque, "FIRSTFLAG", true);
+                        SetFieldTrue(lcheque, "EFTCHQ", false);
+                        SetFieldTrue(lcheque, "BANKCHFLAG", bankCheque);
+                        SetFieldTrue(lcheque, "PRINTFLAG", false);
+                        SetFieldTrue(lcheque, "RESETFLAG", false);
+                        SetFieldTrue(lcheque, "CHQBOOK", false);
                     });
                 });
                 LedgerResult ledger;
@@ -421,17 +424,17 @@ AutoRunResult RunAutoJournal(CSettlementDoc& doc, AutoRunMode mode, std::vector<
                 step([&] { return setCheqRef(n, numberText); });
                 step([&] {
                     return AppendRow(ucheque, [&] {
-                        SetNumber(ucheque, "NUMBER", double(number));
-                        SetText(ucheque, "REFNUM", ReferenceKey(r));
-                        SetNumber(ucheque, "TRANSNUM", double(ledger.transNum));
-                        SetText(ucheque, "TRANSDATE", date);
-                        SetText(ucheque, "NAME", payee);
-                        SetText(ucheque, "ADD1", d);
-                        SetNumber(ucheque, "AMOUNT", a);
-                        SetFlag(ucheque, "PRESENTED", false);
-                        SetText(ucheque, "DRAWER", user);
-                        SetText(ucheque, "CONVEY", conveyancer);
-                        SetFlag(ucheque, "EFTCHQ", false);
+                        SetFieldDouble(ucheque, "NUMBER", double(number));
+                        SetFieldText(ucheque, "REFNUM", ReferenceKey(r));
+                        SetFieldDouble(ucheque, "TRANSNUM", double(ledger.transNum));
+                        SetFieldText(ucheque, "TRANSDATE", date);
+                        SetFieldText(ucheque, "NAME", payee);
+                        SetFieldText(ucheque, "ADD1", d);
+                        SetFieldDouble(ucheque, "AMOUNT", a);
+                        SetFieldTrue(ucheque, "PRESENTED", false);
+                        SetFieldText(ucheque, "DRAWER", user);
+                        SetFieldText(ucheque, "CONVEY", conveyancer);
+                        SetFieldTrue(ucheque, "EFTCHQ", false);
                     });
                 });
             }

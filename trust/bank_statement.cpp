@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/money.h"
 #include "core/progress.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/mfc/file.h"
@@ -62,7 +63,7 @@ private:
 template <class Take>
 bool SeekCheque(DATA4* ucheque, long number, Take take) {
     for (int rc = d4seekDouble(ucheque, double(number)); rc == r4success; rc = d4seekNextDouble(ucheque, double(number)))
-        if (!IsTrue(ucheque, "EFTCHQ") && take()) return true;
+        if (!FieldTrue(ucheque, "EFTCHQ") && take()) return true;
     return false;
 }
 
@@ -179,15 +180,15 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
                 if (!SeekCheque(ucheque, number, [] { return true; })) {
                     line.colour = LineColour::Grey;
                     line.ticked = line.changeable = false;
-                } else if (IsTrue(ucheque, "PRESENTED")) {
+                } else if (FieldTrue(ucheque, "PRESENTED")) {
                     lines.erase(lines.begin() + long(i));
                     continue;
                 } else if (d4deleted(ucheque)) {
                     line.colour = LineColour::Grey;
                     line.ticked = line.changeable = false;
                 } else {
-                    line.reference = Text(ucheque, "REFNUM");
-                    if (AmountsEqual(line.amount, -Number(ucheque, "AMOUNT"))) {
+                    line.reference = FieldTextTrimmed(ucheque, "REFNUM");
+                    if (AmountsEqual(line.amount, -FieldDouble(ucheque, "AMOUNT"))) {
                         line.colour = LineColour::Green;
                         line.ticked = true;
                     } else {
@@ -293,7 +294,7 @@ StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<Sta
             progress.Step();
             const CString presentDbf = TextDateToDbf(line.date);
             auto markOn = [&](DATA4* table) {
-                const double amount = RoundAmount(Number(table, "AMOUNT"), 2);
+                const double amount = RoundAmount(FieldDouble(table, "AMOUNT"), 2);
                 if (run.Check(PresentItem(table, presentDbf, batch))) return 0.0;
                 ++result.marked;
                 return amount;
@@ -303,10 +304,10 @@ StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<Sta
                 bool found = false;
                 if (number != 0) {
                     found = SeekCheque(ucheque, number,
-                                       [&] { return !d4deleted(ucheque) && !IsTrue(ucheque, "PRESENTED"); });
+                                       [&] { return !d4deleted(ucheque) && !FieldTrue(ucheque, "PRESENTED"); });
                 } else if (line.eftRecord >= 0) {
                     found = GoRecordChecked(ucheque, line.eftRecord) == 0 && !d4deleted(ucheque) &&
-                            !IsTrue(ucheque, "PRESENTED");
+                            !FieldTrue(ucheque, "PRESENTED");
                 }
                 if (!found) continue;
                 const double amount = markOn(ucheque);
@@ -318,7 +319,7 @@ StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<Sta
                 double sum = 0;
                 for (long number : ReceiptNumbers(line.number)) {
                     if (d4seekDouble(ureceipt, double(number)) == r4success && !d4deleted(ureceipt) &&
-                        !IsTrue(ureceipt, "PRESENTED"))
+                        !FieldTrue(ureceipt, "PRESENTED"))
                         sum += markOn(ureceipt);
                 }
                 k = RoundAmount(k + sum, 2);

@@ -5,6 +5,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/date_text.h"
+#include "core/record_fields.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "trust/item_rows.h"
@@ -34,14 +35,14 @@ constexpr int kChequeLines = 30;
 const char kStruckOut[] = "_________";
 
 void ReadItemFields(DATA4* table, CancelItemInfo& item) {
-    item.number = long(Number(table, "NUMBER"));
-    item.reference = Text(table, "REFNUM");
+    item.number = long(FieldDouble(table, "NUMBER"));
+    item.reference = FieldTextTrimmed(table, "REFNUM");
     item.storedReference = item.reference;
-    item.amountText = Text(table, "AMOUNT").Trim();
-    item.dateText = DbfDateToText(Text(table, "TRANSDATE"));
-    item.name = Text(table, "NAME");
-    item.transNum = long(Number(table, "TRANSNUM"));
-    item.details = Text(table, "ADD1");
+    item.amountText = FieldTextTrimmed(table, "AMOUNT").Trim();
+    item.dateText = DbfDateToText(FieldTextTrimmed(table, "TRANSDATE"));
+    item.name = FieldTextTrimmed(table, "NAME");
+    item.transNum = long(FieldDouble(table, "TRANSNUM"));
+    item.details = FieldTextTrimmed(table, "ADD1");
     if (item.details.IsEmpty()) item.details = "No Information";
 }
 
@@ -85,7 +86,7 @@ std::vector<long> RowsToCancel(CSettlementDoc& doc, DATA4* unpresented, const CS
     std::vector<std::pair<long, long>> rows;  // number, record
     for (long record : RecordsOfQuery(doc, unpresented, query)) {
         if (d4go(unpresented, record) != r4success) continue;
-        const long number = long(Number(unpresented, "NUMBER"));
+        const long number = long(FieldDouble(unpresented, "NUMBER"));
         if (number >= first && number <= last) rows.emplace_back(number, record);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -100,7 +101,8 @@ bool HoldsUnprinted(CSettlementDoc& doc, DATA4* unpresented, DATA4* log, const s
     for (long record : records) {
         if (d4go(unpresented, record) != r4success) continue;
         CString query;
-        query.Format("NUMBER = %ld .AND. .NOT. PRINTFLAG .AND. .NOT. DELETED()", long(Number(unpresented, "NUMBER")));
+        query.Format("NUMBER = %ld .AND. .NOT. PRINTFLAG .AND. .NOT. DELETED()",
+                     long(FieldDouble(unpresented, "NUMBER")));
         if (kind == ItemKind::Cheque) query += eft ? " .AND. EFTCHQ" : " .AND. .NOT. EFTCHQ";
         if (PositionOnFirst(doc, log, query)) return true;
     }
@@ -119,7 +121,7 @@ CancelLookup LookUpCancelItem(CSettlementDoc& doc, ItemKind kind, long number, c
         return CancelLookup::NotOpened;
     const CString query = UnpresentedChequeQuery(number) + " .AND. .NOT. DELETED()";
     const bool found = cheque ? PositionOnFirst(doc, table, query) : SeekLiveNumber(table, number);
-    if (!found || IsTrue(table, "PRESENTED")) {
+    if (!found || FieldTrue(table, "PRESENTED")) {
         d4close(table);
         return CancelLookup::NotFound;
     }
@@ -130,7 +132,7 @@ CancelLookup LookUpCancelItem(CSettlementDoc& doc, ItemKind kind, long number, c
     if (!OpenNumbered(doc, &log, kind, true))
         return CancelLookup::NotOpened;
     if (cheque ? PositionOnFirst(doc, log, query) : d4seekDouble(log, double(number)) == r4success)
-        printed = IsTrue(log, "PRINTFLAG");
+        printed = FieldTrue(log, "PRINTFLAG");
     d4close(log);
     if (!printed) {
         ShowMessageBox(cheque ? "Cheque(s) Must be Printed before Cancelling" : "Receipt(s) Must be Printed before Cancelling",
@@ -264,7 +266,7 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
         if (run.Check(GoRecordChecked(unpresented, record))) break;
         CancelItemInfo item;
         ReadItemFields(unpresented, item);
-        const CString add2 = cheque ? Text(unpresented, "ADD2") : CString();
+        const CString add2 = cheque ? FieldTextTrimmed(unpresented, "ADD2") : CString();
         CString ref = item.reference;
         if (ref.IsEmpty()) {
             ShowMessageBox(AdjustText(rq.kind, "no-reference"), MB_OK);
@@ -291,24 +293,24 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
         step([&] { return totals.Move(kTrustBalance, s, today, now); });
         // A receipt's reversal carries the payment mode of the receipt's own log row.
         CString modeFlag;
-        if (!cheque && SeekLiveNumber(log, item.number)) modeFlag = Text(log, "MODEFLAG");
+        if (!cheque && SeekLiveNumber(log, item.number)) modeFlag = FieldTextTrimmed(log, "MODEFLAG");
         step([&] {
             return AppendRow(log, [&] {
-                SetNumber(log, "NUMBER", double(item.number));
-                SetText(log, "REFNUM", key);
-                SetText(log, "TRANSDATE", today);
-                SetText(log, "NAME", item.name);
-                SetText(log, "DETAILS", reasonText);
-                SetNumber(log, "AMOUNT", -a);
+                SetFieldDouble(log, "NUMBER", double(item.number));
+                SetFieldText(log, "REFNUM", key);
+                SetFieldText(log, "TRANSDATE", today);
+                SetFieldText(log, "NAME", item.name);
+                SetFieldText(log, "DETAILS", reasonText);
+                SetFieldDouble(log, "AMOUNT", -a);
                 if (cheque) {
-                    SetFlag(log, "BANKCHFLAG", false);
-                    SetFlag(log, "EFTCHQ", eft);
+                    SetFieldTrue(log, "BANKCHFLAG", false);
+                    SetFieldTrue(log, "EFTCHQ", eft);
                 } else {
-                    SetText(log, "MODEFLAG", modeFlag);
-                    SetText(log, "DRAWER", reasonText);
+                    SetFieldText(log, "MODEFLAG", modeFlag);
+                    SetFieldText(log, "DRAWER", reasonText);
                 }
-                SetFlag(log, "PRINTFLAG", true);
-                SetFlag(log, "RESETFLAG", false);
+                SetFieldTrue(log, "PRINTFLAG", true);
+                SetFieldTrue(log, "RESETFLAG", false);
             });
         });
         step([&] { return totals.Move(cheque ? kChequeLogTotal : kReceiptLogTotal, -a); });
@@ -328,10 +330,10 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
             for (int i = 1; i <= kChequeLines && struck.IsEmpty(); ++i) {
                 CString field;
                 field.Format("CHEQREF%d", i);
-                if (Text(balance, field) == numberText) struck = field;
+                if (FieldTextTrimmed(balance, field) == numberText) struck = field;
             }
             if (!struck.IsEmpty()) {
-                SetText(balance, struck, kStruckOut);
+                SetFieldText(balance, struck, kStruckOut);
                 step([&] { return FlushRow(balance); });
             }
         }
@@ -345,19 +347,19 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
         const CString newText = TransactionName("CH", newNumber);
         step([&] {
             return AppendRow(log, [&] {
-                SetNumber(log, "NUMBER", double(newNumber));
-                SetText(log, "REFNUM", key);
-                SetText(log, "TRANSDATE", today);
-                SetText(log, "NAME", item.name);
-                SetText(log, "DETAILS", item.details);
-                SetNumber(log, "AMOUNT", a);
-                SetFlag(log, "FIRSTFLAG", true);
-                SetFlag(log, "EFTCHQ", false);
-                SetFlag(log, "BANKCHFLAG", item.name.Left(3) == "B/C");
-                SetFlag(log, "PRINTFLAG", false);
-                SetFlag(log, "RESETFLAG", false);
-                SetFlag(log, "CHQBOOK", false);
-                if (secondBook) SetText(log, "CFLAG", "B");
+                SetFieldDouble(log, "NUMBER", double(newNumber));
+                SetFieldText(log, "REFNUM", key);
+                SetFieldText(log, "TRANSDATE", today);
+                SetFieldText(log, "NAME", item.name);
+                SetFieldText(log, "DETAILS", item.details);
+                SetFieldDouble(log, "AMOUNT", a);
+                SetFieldTrue(log, "FIRSTFLAG", true);
+                SetFieldTrue(log, "EFTCHQ", false);
+                SetFieldTrue(log, "BANKCHFLAG", item.name.Left(3) == "B/C");
+                SetFieldTrue(log, "PRINTFLAG", false);
+                SetFieldTrue(log, "RESETFLAG", false);
+                SetFieldTrue(log, "CHQBOOK", false);
+                if (secondBook) SetFieldText(log, "CFLAG", "B");
             });
         });
         LedgerResult reissued;
@@ -372,22 +374,22 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
         step([&] { return totals.Move(kMonthCheques, a); });
         step([&] {
             return AppendRow(unpresented, [&] {
-                SetNumber(unpresented, "NUMBER", double(newNumber));
-                SetText(unpresented, "REFNUM", key);
-                SetNumber(unpresented, "TRANSNUM", double(reissued.transNum));
-                SetText(unpresented, "TRANSDATE", today);
-                SetText(unpresented, "NAME", item.name);
-                SetText(unpresented, "ADD1", item.details);
-                SetNumber(unpresented, "AMOUNT", a);
-                SetFlag(unpresented, "PRESENTED", false);
-                SetText(unpresented, "ADD2", add2);
-                SetFlag(unpresented, "EFTCHQ", false);
+                SetFieldDouble(unpresented, "NUMBER", double(newNumber));
+                SetFieldText(unpresented, "REFNUM", key);
+                SetFieldDouble(unpresented, "TRANSNUM", double(reissued.transNum));
+                SetFieldText(unpresented, "TRANSDATE", today);
+                SetFieldText(unpresented, "NAME", item.name);
+                SetFieldText(unpresented, "ADD1", item.details);
+                SetFieldDouble(unpresented, "AMOUNT", a);
+                SetFieldTrue(unpresented, "PRESENTED", false);
+                SetFieldText(unpresented, "ADD2", add2);
+                SetFieldTrue(unpresented, "EFTCHQ", false);
             });
         });
         if (!struck.IsEmpty()) {
             step([&] {
                 if (d4seek(balance, key) != r4success) return -1;
-                SetText(balance, struck, newText);
+                SetFieldText(balance, struck, newText);
                 return FlushRow(balance);
             });
         }

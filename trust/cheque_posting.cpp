@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
@@ -52,7 +53,7 @@ bool BalanceSheetHasCheque(CSettlementDoc& doc, const CString& reference) {
         for (int i = 1; i <= kChequeLines && !found; ++i) {
             CString name;
             name.Format("CHEQREF%d", i);
-            found = Text(balance, name).Left(2) == "CH";
+            found = FieldTextTrimmed(balance, name).Left(2) == "CH";
         }
     }
     d4close(balance);
@@ -146,7 +147,7 @@ ChequePosted PostCheque(CSettlementDoc& doc, const ChequeEntry& e, const ChequeF
     // The tests on the ledger as it stands under the lock, not as the dialog loaded it.
     DATA4* ledgers = run.Table(kLedgersTable);
     if (SeekLedger(ledgers, e.reference)) {
-        const double closing = Number(ledgers, "CLOSINGBAL");
+        const double closing = FieldDouble(ledgers, "CLOSINGBAL");
         if (RoundAmount(closing - amount, 2) < 0) {
             if (!funds.allowNegative) {
                 ShowMessageBox(kNegativeRefusedMessage, MB_OK);
@@ -203,19 +204,19 @@ ChequePosted PostCheque(CSettlementDoc& doc, const ChequeEntry& e, const ChequeF
     const bool printed = e.kind == PaymentKind::Printed || secondBook;
     step([&] {
         return AppendRow(lcheque, [&] {
-            SetNumber(lcheque, "NUMBER", double(number));
-            SetText(lcheque, "REFNUM", key);
-            SetText(lcheque, "TRANSDATE", date);
-            SetText(lcheque, "NAME", e.payee);
-            SetText(lcheque, "DETAILS", e.details);
-            SetNumber(lcheque, "AMOUNT", amount);
-            SetFlag(lcheque, "FIRSTFLAG", true);
-            SetFlag(lcheque, "BANKCHFLAG", e.bankCheque && e.kind != PaymentKind::Eft);
-            SetFlag(lcheque, "PRINTFLAG", !printed);
-            SetFlag(lcheque, "EFTCHQ", e.kind == PaymentKind::Eft);
-            SetFlag(lcheque, "CHQBOOK", e.kind == PaymentKind::Handwritten && !secondBook);
-            if (secondBook) SetText(lcheque, "CFLAG", "B");
-            SetFlag(lcheque, "RESETFLAG", false);
+            SetFieldDouble(lcheque, "NUMBER", double(number));
+            SetFieldText(lcheque, "REFNUM", key);
+            SetFieldText(lcheque, "TRANSDATE", date);
+            SetFieldText(lcheque, "NAME", e.payee);
+            SetFieldText(lcheque, "DETAILS", e.details);
+            SetFieldDouble(lcheque, "AMOUNT", amount);
+            SetFieldTrue(lcheque, "FIRSTFLAG", true);
+            SetFieldTrue(lcheque, "BANKCHFLAG", e.bankCheque && e.kind != PaymentKind::Eft);
+            SetFieldTrue(lcheque, "PRINTFLAG", !printed);
+            SetFieldTrue(lcheque, "EFTCHQ", e.kind == PaymentKind::Eft);
+            SetFieldTrue(lcheque, "CHQBOOK", e.kind == PaymentKind::Handwritten && !secondBook);
+            if (secondBook) SetFieldText(lcheque, "CFLAG", "B");
+            SetFieldTrue(lcheque, "RESETFLAG", false);
         });
     });
     step([&] {
@@ -237,18 +238,18 @@ ChequePosted PostCheque(CSettlementDoc& doc, const ChequeEntry& e, const ChequeF
     step([&] { return totals.Move(kMonthCheques, amount); });
     step([&] {
         return AppendRow(ucheque, [&] {
-            SetNumber(ucheque, "NUMBER", double(number));
-            SetText(ucheque, "REFNUM", key);
-            SetNumber(ucheque, "TRANSNUM", double(ledger.transNum));
-            SetText(ucheque, "TRANSDATE", date);
-            SetText(ucheque, "NAME", e.payee);
-            SetText(ucheque, "ADD1", e.details);
-            SetNumber(ucheque, "AMOUNT", amount);
-            SetFlag(ucheque, "PRESENTED", false);
-            SetText(ucheque, "CONVEY", conveyancer);
-            SetText(ucheque, "DRAWER", doc.GetUserName(false));
-            if (secondBook) SetText(ucheque, "ADD2", "H");
-            SetFlag(ucheque, "EFTCHQ", e.kind == PaymentKind::Eft);
+            SetFieldDouble(ucheque, "NUMBER", double(number));
+            SetFieldText(ucheque, "REFNUM", key);
+            SetFieldDouble(ucheque, "TRANSNUM", double(ledger.transNum));
+            SetFieldText(ucheque, "TRANSDATE", date);
+            SetFieldText(ucheque, "NAME", e.payee);
+            SetFieldText(ucheque, "ADD1", e.details);
+            SetFieldDouble(ucheque, "AMOUNT", amount);
+            SetFieldTrue(ucheque, "PRESENTED", false);
+            SetFieldText(ucheque, "CONVEY", conveyancer);
+            SetFieldText(ucheque, "DRAWER", doc.GetUserName(false));
+            if (secondBook) SetFieldText(ucheque, "ADD2", "H");
+            SetFieldTrue(ucheque, "EFTCHQ", e.kind == PaymentKind::Eft);
         });
     });
     const bool ok = run.Finish(kChequeErrorMessage);

@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/win/clock.h"
@@ -23,10 +24,10 @@ const char kNoRenameMessage[] = "The Clearance Type for this entry cannot be ren
 ClearanceList LoadClearanceList(DATA4* cleardays) {
     ClearanceList list;
     if (!cleardays) return list;
-    FIELD4* name = Field(cleardays, "CLEARNAME");
-    FIELD4* days = Field(cleardays, "NUMDAYS");
-    FIELD4* type = Field(cleardays, "TYPE");
-    FIELD4* bank = Field(cleardays, "BANK");
+    FIELD4* name = FindField(cleardays, "CLEARNAME");
+    FIELD4* days = FindField(cleardays, "NUMDAYS");
+    FIELD4* type = FindField(cleardays, "TYPE");
+    FIELD4* bank = FindField(cleardays, "BANK");
     for (int rc = d4top(cleardays); rc == r4success && !d4eof(cleardays); rc = d4skip(cleardays, 1)) {
         auto row = std::make_unique<CClearanceArray>();
         if (name) {
@@ -97,8 +98,8 @@ UnclearedReceipts QueryUnclearedReceipts(CSettlementDoc& doc, DATA4* ureceipt, c
     if (query.IsEmpty() || !ureceipt) return result;
     RELATE4* relation = relate4init(ureceipt);
     if (!relation) return result;
-    FIELD4* amount = Field(ureceipt, "AMOUNT");
-    FIELD4* number = Field(ureceipt, "NUMBER");
+    FIELD4* amount = FindField(ureceipt, "AMOUNT");
+    FIELD4* number = FindField(ureceipt, "NUMBER");
     if (relate4querySet(relation, query) == 0) {
         result.queried = true;
         double sum = 0;

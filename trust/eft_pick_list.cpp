@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -36,12 +37,12 @@ std::vector<EftPayment> ReadEftPayments(CSettlementDoc& doc, const EftPickOption
                         continue;
                     EftPayment p;
                     p.record = record;
-                    p.number = long(Number(ucheque, "NUMBER"));
-                    p.reference = Text(ucheque, "REFNUM");
-                    p.date = DbfDateToText(Text(ucheque, "TRANSDATE"));
-                    p.payee = Text(ucheque, "NAME");
-                    p.details = Text(ucheque, "ADD1");
-                    p.amount = Number(ucheque, "AMOUNT");
+                    p.number = long(FieldDouble(ucheque, "NUMBER"));
+                    p.reference = FieldTextTrimmed(ucheque, "REFNUM");
+                    p.date = DbfDateToText(FieldTextTrimmed(ucheque, "TRANSDATE"));
+                    p.payee = FieldTextTrimmed(ucheque, "NAME");
+                    p.details = FieldTextTrimmed(ucheque, "ADD1");
+                    p.amount = FieldDouble(ucheque, "AMOUNT");
                     rows.push_back(p);
                 }
             }

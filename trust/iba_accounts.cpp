@@ -43,7 +43,7 @@ CString Query(const char* numberField, const CString& reference, const CString& 
     return CString(q.c_str());
 }
 
-bool SameReference(DATA4* table, const CString& key) { return ReferenceKey(Text(table, "REFNUM")) == key; }
+bool SameReference(DATA4* table, const CString& key) { return ReferenceKey(FieldTextTrimmed(table, "REFNUM")) == key; }
 
 }  // namespace
 
@@ -70,21 +70,21 @@ CString IbaTransactionQuery(const CString& reference, const CString& number) {
 IbaAccount ReadIbaAccount(DATA4* t) {
     IbaAccount a;
     a.record = d4recNo(t);
-    a.reference = Text(t, "REFNUM");
-    a.bank = Text(t, "BANKCODE");
-    a.branch = Text(t, "BANKBRANCH");
-    a.number = Text(t, "BANKACCOUN");
-    a.behalfOf = Text(t, "BEHALF_OF");
-    a.unit = Text(t, "UNIT_NUM");
-    a.streetNumber = Text(t, "STREETNUM");
-    a.streetName = Text(t, "STRETNAME");
-    a.streetType = Text(t, "STRETTYPE");
-    a.suburb = Text(t, "SUBURB");
-    a.state = Text(t, "STATE");
-    a.postcode = Text(t, "POSTCODE");
-    a.openDate = Text(t, "OPENDATE");
-    a.amount = RoundAmount(Number(t, "AMOUNT"), 2);
-    a.transNum = long(Number(t, "TRANSNUM"));
+    a.reference = FieldTextTrimmed(t, "REFNUM");
+    a.bank = FieldTextTrimmed(t, "BANKCODE");
+    a.branch = FieldTextTrimmed(t, "BANKBRANCH");
+    a.number = FieldTextTrimmed(t, "BANKACCOUN");
+    a.behalfOf = FieldTextTrimmed(t, "BEHALF_OF");
+    a.unit = FieldTextTrimmed(t, "UNIT_NUM");
+    a.streetNumber = FieldTextTrimmed(t, "STREETNUM");
+    a.streetName = FieldTextTrimmed(t, "STRETNAME");
+    a.streetType = FieldTextTrimmed(t, "STRETTYPE");
+    a.suburb = FieldTextTrimmed(t, "SUBURB");
+    a.state = FieldTextTrimmed(t, "STATE");
+    a.postcode = FieldTextTrimmed(t, "POSTCODE");
+    a.openDate = FieldTextTrimmed(t, "OPENDATE");
+    a.amount = RoundAmount(FieldDouble(t, "AMOUNT"), 2);
+    a.transNum = long(FieldDouble(t, "TRANSNUM"));
     return a;
 }
 
@@ -121,17 +121,17 @@ std::vector<IbaTransaction> IbaTransactionsOf(DATA4* t, const CString& reference
         for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) {
             IbaTransaction row;
             row.record = d4recNo(t);
-            row.transNum = long(Number(t, "TRANSNUM"));
-            row.recNum = Text(t, "REC_NUM");
+            row.transNum = long(FieldDouble(t, "TRANSNUM"));
+            row.recNum = FieldTextTrimmed(t, "REC_NUM");
             row.recNum.TrimLeft();
-            row.name = Text(t, "NAME");
-            row.behalfOf = Text(t, "BEHALF_OF");
-            row.dbfDate = Text(t, "TRANSDATE");
-            row.user = Text(t, "TRANSNAME");
-            row.details = Text(t, "DETAILS");
-            row.number = Text(t, "NUMBER");
-            row.amount = Number(t, "AMOUNT");
-            row.balance = Number(t, "BALANCE");
+            row.name = FieldTextTrimmed(t, "NAME");
+            row.behalfOf = FieldTextTrimmed(t, "BEHALF_OF");
+            row.dbfDate = FieldTextTrimmed(t, "TRANSDATE");
+            row.user = FieldTextTrimmed(t, "TRANSNAME");
+            row.details = FieldTextTrimmed(t, "DETAILS");
+            row.number = FieldTextTrimmed(t, "NUMBER");
+            row.amount = FieldDouble(t, "AMOUNT");
+            row.balance = FieldDouble(t, "BALANCE");
             rows.push_back(row);
         }
     }
@@ -190,17 +190,17 @@ int WriteCurrentRow(DATA4* table) {
 namespace {
 
 void WriteDetails(DATA4* t, const IbaAccountDetails& d) {
-    SetText(t, "BANKCODE", d.bank);
-    SetText(t, "BANKBRANCH", d.branch);
-    SetText(t, "BANKACCOUN", d.number);
-    SetText(t, "BEHALF_OF", d.behalfOf);
-    SetText(t, "UNIT_NUM", d.unit);
-    SetText(t, "STREETNUM", d.streetNumber);
-    SetText(t, "STRETNAME", d.streetName);
-    SetText(t, "STRETTYPE", d.streetType);
-    SetText(t, "SUBURB", d.suburb);
-    SetText(t, "STATE", d.state);
-    SetText(t, "POSTCODE", d.postcode);
+    SetFieldText(t, "BANKCODE", d.bank);
+    SetFieldText(t, "BANKBRANCH", d.branch);
+    SetFieldText(t, "BANKACCOUN", d.number);
+    SetFieldText(t, "BEHALF_OF", d.behalfOf);
+    SetFieldText(t, "UNIT_NUM", d.unit);
+    SetFieldText(t, "STREETNUM", d.streetNumber);
+    SetFieldText(t, "STRETNAME", d.streetName);
+    SetFieldText(t, "STRETTYPE", d.streetType);
+    SetFieldText(t, "SUBURB", d.suburb);
+    SetFieldText(t, "STATE", d.state);
+    SetFieldText(t, "POSTCODE", d.postcode);
 }
 
 }  // namespace
@@ -218,13 +218,13 @@ IbaWriteResult WriteIbaAccount(CSettlementDoc& doc, long editedRecord, const CSt
     if (editedRecord < 0) {
         run.Check(AppendRow(t, [&] {
             WriteDetails(t, details);
-            SetText(t, "REFNUM", ReferenceKey(TrimTrailing(reference)));
-            SetText(t, "OPENDATE", openDbfDate);
-            SetText(t, "TRANSDATE", TodayDbf());
-            SetText(t, "TRANSTIME", TimeNowText());
-            SetText(t, "TRANSNAME", doc.GetUserName(false));
-            SetNumber(t, "AMOUNT", 0);
-            SetNumber(t, "TRANSNUM", 0);
+            SetFieldText(t, "REFNUM", ReferenceKey(TrimTrailing(reference)));
+            SetFieldText(t, "OPENDATE", openDbfDate);
+            SetFieldText(t, "TRANSDATE", TodayDbf());
+            SetFieldText(t, "TRANSTIME", TimeNowText());
+            SetFieldText(t, "TRANSNAME", doc.GetUserName(false));
+            SetFieldDouble(t, "AMOUNT", 0);
+            SetFieldDouble(t, "TRANSNUM", 0);
         }));
     } else if (run.Check(GoRecordChecked(t, editedRecord)) == 0) {
         WriteDetails(t, details);
@@ -248,16 +248,16 @@ IbaWriteResult PostIbaOpening(CSettlementDoc& doc, const IbaOpening& o) {
     double previous = 0;
     long transNum = 1;
     auto fill = [&] {
-        SetText(accounts, "REFNUM", key);
-        SetText(accounts, "OPENDATE", o.dbfDate);
-        SetText(accounts, "BANKCODE", o.bank);
-        SetText(accounts, "BANKBRANCH", o.branch);
-        SetText(accounts, "BANKACCOUN", o.number);
-        SetText(accounts, "TRANSDATE", o.dbfDate);
-        SetText(accounts, "TRANSTIME", time);
-        SetText(accounts, "TRANSNAME", o.user);
-        SetNumber(accounts, "AMOUNT", amount);
-        SetNumber(accounts, "TRANSNUM", double(transNum));
+        SetFieldText(accounts, "REFNUM", key);
+        SetFieldText(accounts, "OPENDATE", o.dbfDate);
+        SetFieldText(accounts, "BANKCODE", o.bank);
+        SetFieldText(accounts, "BANKBRANCH", o.branch);
+        SetFieldText(accounts, "BANKACCOUN", o.number);
+        SetFieldText(accounts, "TRANSDATE", o.dbfDate);
+        SetFieldText(accounts, "TRANSTIME", time);
+        SetFieldText(accounts, "TRANSNAME", o.user);
+        SetFieldDouble(accounts, "AMOUNT", amount);
+        SetFieldDouble(accounts, "TRANSNUM", double(transNum));
     };
     // Each step only while nothing failed, so that one failure shows one engine message.
     auto step = [&](auto write) {
@@ -265,8 +265,8 @@ IbaWriteResult PostIbaOpening(CSettlementDoc& doc, const IbaOpening& o) {
     };
     if (o.overrideFirst) {
         if (run.FindFirstAccount(o.reference)) {
-            previous = RoundAmount(Number(accounts, "AMOUNT"), 2);
-            transNum = long(Number(accounts, "TRANSNUM")) + 1;
+            previous = RoundAmount(FieldDouble(accounts, "AMOUNT"), 2);
+            transNum = long(FieldDouble(accounts, "TRANSNUM")) + 1;
             fill();
             step([&] { return WriteCurrentRow(accounts); });
         }
@@ -276,16 +276,16 @@ IbaWriteResult PostIbaOpening(CSettlementDoc& doc, const IbaOpening& o) {
     const double moved = RoundAmount(amount - previous, 2);
     step([&] {
         return AppendRow(transactions, [&] {
-            SetText(transactions, "REFNUM", key);
-            SetNumber(transactions, "TRANSNUM", double(transNum));
-            SetText(transactions, "TRANSDATE", o.dbfDate);
-            SetText(transactions, "TRANSTIME", time);
-            SetText(transactions, "TRANSNAME", o.user);
-            SetText(transactions, "NUMBER", o.number);
-            SetText(transactions, "NAME", "Initial Deposit");
-            SetText(transactions, "DETAILS", "Initial Deposit");
-            SetNumber(transactions, "AMOUNT", moved);
-            SetNumber(transactions, "BALANCE", amount);
+            SetFieldText(transactions, "REFNUM", key);
+            SetFieldDouble(transactions, "TRANSNUM", double(transNum));
+            SetFieldText(transactions, "TRANSDATE", o.dbfDate);
+            SetFieldText(transactions, "TRANSTIME", time);
+            SetFieldText(transactions, "TRANSNAME", o.user);
+            SetFieldText(transactions, "NUMBER", o.number);
+            SetFieldText(transactions, "NAME", "Initial Deposit");
+            SetFieldText(transactions, "DETAILS", "Initial Deposit");
+            SetFieldDouble(transactions, "AMOUNT", moved);
+            SetFieldDouble(transactions, "BALANCE", amount);
         });
     });
     step([&] { return totals.Move(kInterestBearing, moved, o.dbfDate, time); });
@@ -336,14 +336,15 @@ std::vector<IbaReportRow> IbaTrialBalanceRows(CSettlementDoc& doc) {
     const CString firm = doc.GetFirmCode(false);
     DATA4* l = ledgers.get();
     for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
-        const CString reference = Text(l, "REFNUM");
-        const bool system = IsTrue(l, "SYSTEMFLAG");
-        const CString propAdd = Text(l, "PROPADD"), vendor = Text(l, "VENDOR"), purchaser = Text(l, "PURCHASER");
+        const CString reference = FieldTextTrimmed(l, "REFNUM");
+        const bool system = FieldTrue(l, "SYSTEMFLAG");
+        const CString propAdd = FieldTextTrimmed(l, "PROPADD"), vendor = FieldTextTrimmed(l, "VENDOR"),
+                      purchaser = FieldTextTrimmed(l, "PURCHASER");
         for (const IbaAccount& a : IbaAccountsOf(accounts.get(), reference)) {
             CString sellerCompany, buyerCompany;
             if (d4seek(props.get(), ReferenceKey(reference)) == r4success) {
-                sellerCompany = Text(props.get(), "V_SETTCOMP");
-                buyerCompany = Text(props.get(), "P_SETTCOMP");
+                sellerCompany = FieldTextTrimmed(props.get(), "V_SETTCOMP");
+                buyerCompany = FieldTextTrimmed(props.get(), "P_SETTCOMP");
             }
             CString shownReference = reference;
             shownReference.TrimLeft();

@@ -2,6 +2,7 @@
 #include "trust/iba_postings.h"
 
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "trust/iba_accounts.h"
@@ -63,10 +64,10 @@ IbaPostResult Post(CSettlementDoc& doc, const IbaMovement& m, IbaPosted* posted,
         // The decision may have moved the table: stand on the account again.
         if (run.FindAccount(m.reference, m.number)) {
             const double amount = RoundAmount(step.signedAmount, 2);
-            result.balance = RoundAmount(Number(accounts, "AMOUNT") + amount, 2);
-            result.transNum = long(Number(accounts, "TRANSNUM")) + 1;
-            SetNumber(accounts, "AMOUNT", result.balance);
-            SetNumber(accounts, "TRANSNUM", double(result.transNum));
+            result.balance = RoundAmount(FieldDouble(accounts, "AMOUNT") + amount, 2);
+            result.transNum = long(FieldDouble(accounts, "TRANSNUM")) + 1;
+            SetFieldDouble(accounts, "AMOUNT", result.balance);
+            SetFieldDouble(accounts, "TRANSNUM", double(result.transNum));
             // Each write only while nothing failed, so that one failure shows one engine message.
             auto write = [&](const std::function<int()>& w) {
                 if (!run.Failed()) run.Check(w());
@@ -82,17 +83,17 @@ IbaPostResult Post(CSettlementDoc& doc, const IbaMovement& m, IbaPosted* posted,
                 });
             write([&] {
                 return AppendRow(transactions, [&] {
-                    SetText(transactions, "REFNUM", ReferenceKey(m.reference));
-                    SetNumber(transactions, "TRANSNUM", double(result.transNum));
-                    SetText(transactions, "TRANSDATE", m.dbfDate);
-                    SetText(transactions, "TRANSTIME", time);
-                    SetText(transactions, "TRANSNAME", m.user);
-                    SetText(transactions, "NUMBER", m.number);
-                    SetText(transactions, "DETAILS", m.details);
-                    SetNumber(transactions, "AMOUNT", amount);
-                    SetNumber(transactions, "BALANCE", result.balance);
+                    SetFieldText(transactions, "REFNUM", ReferenceKey(m.reference));
+                    SetFieldDouble(transactions, "TRANSNUM", double(result.transNum));
+                    SetFieldText(transactions, "TRANSDATE", m.dbfDate);
+                    SetFieldText(transactions, "TRANSTIME", time);
+                    SetFieldText(transactions, "TRANSNAME", m.user);
+                    SetFieldText(transactions, "NUMBER", m.number);
+                    SetFieldText(transactions, "DETAILS", m.details);
+                    SetFieldDouble(transactions, "AMOUNT", amount);
+                    SetFieldDouble(transactions, "BALANCE", result.balance);
                     fill(transactions, step);
-                    if (receipt) SetNumber(transactions, "REC_NUM", double(result.receiptNumber));
+                    if (receipt) SetFieldDouble(transactions, "REC_NUM", double(result.receiptNumber));
                 });
             });
         }
@@ -108,8 +109,8 @@ IbaPostResult PostIbaReceipt(CSettlementDoc& doc, const IbaMovement& m, IbaPoste
     return Post(
         doc, m, posted, [&](IbaPostingRun&) { return Step{m.amount}; }, true,
         [&](DATA4* t, const Step&) {
-            SetText(t, "NAME", m.name);
-            SetText(t, "BEHALF_OF", m.behalfOf);
+            SetFieldText(t, "NAME", m.name);
+            SetFieldText(t, "BEHALF_OF", m.behalfOf);
         });
 }
 
@@ -118,12 +119,12 @@ IbaPostResult PostIbaPayment(CSettlementDoc& doc, const IbaMovement& m, IbaPoste
         doc, m, posted,
         [&](IbaPostingRun& run) {
             // The balance as it is now, not as the screen read it.
-            const double balance = RoundAmount(Number(run.Accounts(), "AMOUNT"), 2);
+            const double balance = RoundAmount(FieldDouble(run.Accounts(), "AMOUNT"), 2);
             Step step{-m.amount};
             if (RoundAmount(balance - RoundAmount(m.amount, 2), 2) < 0) step.refusal = IbaPostResult::Overdrawn;
             return step;
         },
-        false, [&](DATA4* t, const Step&) { SetText(t, "NAME", m.name); });
+        false, [&](DATA4* t, const Step&) { SetFieldText(t, "NAME", m.name); });
 }
 
 IbaPostResult PostIbaCancellation(CSettlementDoc& doc, const IbaMovement& m, IbaPosted* posted) {
@@ -138,7 +139,7 @@ IbaPostResult PostIbaCancellation(CSettlementDoc& doc, const IbaMovement& m, Iba
         false, [&](DATA4* t, const Step&) {
             CString name;
             name.Format("%s%ld", kIbaCancelledPrefix, m.cancelled);
-            SetText(t, "NAME", name);
+            SetFieldText(t, "NAME", name);
         });
 }
 

@@ -2,6 +2,7 @@
 #include "trust/journal_fees.h"
 
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -70,7 +71,7 @@ FeesResult JournalFees(CSettlementDoc& doc) {
             return result;
         }
         for (int rc = d4top(reps); rc == r4success && !d4eof(reps); rc = d4skip(reps, 1)) {
-            const CString ledger = Text(reps, "LEDGERNUM");
+            const CString ledger = FieldTextTrimmed(reps, "LEDGERNUM");
             if (StrippedLedgerCode(ledger).IsEmpty()) continue;
             if (CString(feeLedger).TrimRight().IsEmpty()) {
                 d4close(reps);
@@ -122,12 +123,12 @@ FeesResult JournalFees(CSettlementDoc& doc) {
         return MonthlyLedgerCode(code, account.autoCreateLedgers, doc.m_conversionType, date);
     };
     for (int rc = d4top(options); rc == r4success && !d4eof(options); rc = d4skip(options, 1)) {
-        const CString disbursements = Field(options, "DISBLEDGER") ? CString(f4str(Field(options, "DISBLEDGER"))) : "";
+        const CString disbursements = FieldText(options, "DISBLEDGER");
         if (StrippedLedgerCode(disbursements).IsEmpty()) continue;
         const CString target = monthly(disbursements);
-        const CString name = Text(options, "NAME");
+        const CString name = FieldTextTrimmed(options, "NAME");
         for (const char* field : {"EVENMONTH", "ODDMONTH"}) {
-            const CString code = Field(options, field) ? CString(f4str(Field(options, field))) : "";
+            const CString code = FieldText(options, field);
             const CString source = monthly(code);
             if (!StrippedLedgerCode(code).IsEmpty() && source != target) moves.push_back({source, name, target});
         }
@@ -143,21 +144,21 @@ FeesResult JournalFees(CSettlementDoc& doc) {
     auto statement = [&](const CString& reference, long transNum, const CString& number, const CString& name,
                          const CString& details, double amount, double balance) {
         return AppendRow(transact, [&] {
-            SetText(transact, "REFNUM", ReferenceKey(reference));
-            SetNumber(transact, "TRANSNUM", double(transNum));
-            SetText(transact, "TRANSDATE", date);
-            SetText(transact, "TRANSTIME", time);
-            SetText(transact, "TRANSNAME", user);
-            SetText(transact, "NUMBER", number);
-            SetText(transact, "NAME", name);
-            SetText(transact, "DETAILS", details);
-            SetNumber(transact, "AMOUNT", amount);
-            SetNumber(transact, "BALANCE", balance);
+            SetFieldText(transact, "REFNUM", ReferenceKey(reference));
+            SetFieldDouble(transact, "TRANSNUM", double(transNum));
+            SetFieldText(transact, "TRANSDATE", date);
+            SetFieldText(transact, "TRANSTIME", time);
+            SetFieldText(transact, "TRANSNAME", user);
+            SetFieldText(transact, "NUMBER", number);
+            SetFieldText(transact, "NAME", name);
+            SetFieldText(transact, "DETAILS", details);
+            SetFieldDouble(transact, "AMOUNT", amount);
+            SetFieldDouble(transact, "BALANCE", balance);
         });
     };
     for (auto move = moves.rbegin(); move != moves.rend() && !run.Failed(); ++move) {
         if (CString(move->source).Trim().IsEmpty() || !SeekLedger(ledgers, move->source)) continue;
-        const double amount = RoundAmount(Number(ledgers, "CLOSINGBAL"), 2);
+        const double amount = RoundAmount(FieldDouble(ledgers, "CLOSINGBAL"), 2);
         if (!(amount > 0)) continue;
         double next = 0;
         step([&] { return totals.Read(kNextJournal, next); });
@@ -168,10 +169,10 @@ FeesResult JournalFees(CSettlementDoc& doc) {
         long sourceNum = 0;
         step([&] {
             if (!SeekLedger(ledgers, move->source)) return -1;
-            sourceNum = long(Number(ledgers, "TRANSTOT")) + 1;
-            SetNumber(ledgers, "TRANSTOT", double(sourceNum));
-            SetText(ledgers, "LASTDATE", date);
-            SetNumber(ledgers, "CLOSINGBAL", 0);
+            sourceNum = long(FieldDouble(ledgers, "TRANSTOT")) + 1;
+            SetFieldDouble(ledgers, "TRANSTOT", double(sourceNum));
+            SetFieldText(ledgers, "LASTDATE", date);
+            SetFieldDouble(ledgers, "CLOSINGBAL", 0);
             return FlushRow(ledgers);
         });
         CString toName, fromName;
@@ -185,23 +186,23 @@ FeesResult JournalFees(CSettlementDoc& doc) {
             run.Fail();
             break;
         }
-        const long targetNum = long(Number(ledgers, "TRANSTOT")) + 1;
-        const double balance = RoundAmount(Number(ledgers, "CLOSINGBAL") + amount, 2);
+        const long targetNum = long(FieldDouble(ledgers, "TRANSTOT")) + 1;
+        const double balance = RoundAmount(FieldDouble(ledgers, "CLOSINGBAL") + amount, 2);
         step([&] {
-            SetNumber(ledgers, "TRANSTOT", double(targetNum));
-            SetText(ledgers, "LASTDATE", date);
-            SetNumber(ledgers, "CLOSINGBAL", balance);
+            SetFieldDouble(ledgers, "TRANSTOT", double(targetNum));
+            SetFieldText(ledgers, "LASTDATE", date);
+            SetFieldDouble(ledgers, "CLOSINGBAL", balance);
             return FlushRow(ledgers);
         });
         step([&] { return statement(move->target, targetNum, number, fromName, move->details, amount, balance); });
         step([&] {
             return AppendRow(ljournal, [&] {
-                SetNumber(ljournal, "NUMBER", double(journal));
-                SetText(ljournal, "REFNUM_DB", ReferenceKey(move->source));
-                SetText(ljournal, "REFNUM_CR", ReferenceKey(move->target));
-                SetText(ljournal, "TRANSDATE", date);
-                SetText(ljournal, "DETAILS", move->details);
-                SetNumber(ljournal, "AMOUNT", amount);
+                SetFieldDouble(ljournal, "NUMBER", double(journal));
+                SetFieldText(ljournal, "REFNUM_DB", ReferenceKey(move->source));
+                SetFieldText(ljournal, "REFNUM_CR", ReferenceKey(move->target));
+                SetFieldText(ljournal, "TRANSDATE", date);
+                SetFieldText(ljournal, "DETAILS", move->details);
+                SetFieldDouble(ljournal, "AMOUNT", amount);
             });
         });
     }

@@ -2,6 +2,7 @@
 #include "trust/journal_posting.h"
 
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 #include "trust/cheque_posting.h"
@@ -80,8 +81,8 @@ JournalPosted PostJournal(CSettlementDoc& doc, const JournalEntry& e, const Jour
         return posted;
     };
     if (SeekLedger(ledgers, e.debitReference)) {
-        const double closing = Number(ledgers, "CLOSINGBAL");
-        if (IsTrue(ledgers, "SYSTEMFLAG") && !(doc.UserRights.MISC_FLAG & kJournalSystemLedgerRight)) {
+        const double closing = FieldDouble(ledgers, "CLOSINGBAL");
+        if (FieldTrue(ledgers, "SYSTEMFLAG") && !(doc.UserRights.MISC_FLAG & kJournalSystemLedgerRight)) {
             ShowMessageBox(kSystemLedgerMessage, MB_OK);
             return reject(JournalOutcome::Rejected);
         }
@@ -135,12 +136,12 @@ JournalPosted PostJournal(CSettlementDoc& doc, const JournalEntry& e, const Jour
     });
     step([&] {
         return AppendRow(ljournal, [&] {
-            SetNumber(ljournal, "NUMBER", double(number));
-            SetText(ljournal, "REFNUM_DB", ReferenceKey(e.debitReference));
-            SetText(ljournal, "REFNUM_CR", ReferenceKey(e.creditReference));
-            SetText(ljournal, "TRANSDATE", date);
-            SetText(ljournal, "DETAILS", e.details);
-            SetNumber(ljournal, "AMOUNT", amount);
+            SetFieldDouble(ljournal, "NUMBER", double(number));
+            SetFieldText(ljournal, "REFNUM_DB", ReferenceKey(e.debitReference));
+            SetFieldText(ljournal, "REFNUM_CR", ReferenceKey(e.creditReference));
+            SetFieldText(ljournal, "TRANSDATE", date);
+            SetFieldText(ljournal, "DETAILS", e.details);
+            SetFieldDouble(ljournal, "AMOUNT", amount);
         });
     });
     const bool ok = run.Finish(kJournalErrorMessage);

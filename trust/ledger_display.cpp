@@ -1,6 +1,7 @@
 // What a posting dialog shows of a ledger: see ledger_display.h.
 #include "trust/ledger_display.h"
 
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
@@ -47,11 +48,11 @@ LedgerLookup ReadLedgerDisplay(CSettlementDoc& doc, const CString& typedReferenc
     ReadTable ledgers(doc, kLedgersTable, kLedgersRefIndex);
     if (!ledgers.get()) return LedgerLookup::NotOpened;
     if (!SeekLedger(ledgers.get(), typedReference)) return LedgerLookup::NotFound;
-    shown.systemLedger = IsTrue(ledgers.get(), "SYSTEMFLAG");
-    shown.propertyAddress = Text(ledgers.get(), "PROPADD");
-    shown.vendor = Text(ledgers.get(), "VENDOR");
-    shown.purchaser = Text(ledgers.get(), "PURCHASER");
-    shown.closingBalance = Number(ledgers.get(), "CLOSINGBAL");
+    shown.systemLedger = FieldTrue(ledgers.get(), "SYSTEMFLAG");
+    shown.propertyAddress = FieldTextTrimmed(ledgers.get(), "PROPADD");
+    shown.vendor = FieldTextTrimmed(ledgers.get(), "VENDOR");
+    shown.purchaser = FieldTextTrimmed(ledgers.get(), "PURCHASER");
+    shown.closingBalance = FieldDouble(ledgers.get(), "CLOSINGBAL");
     return LedgerLookup::Found;
 }
 
@@ -70,11 +71,11 @@ bool SeekFile(DATA4* props, const CString& typedReference) {
 
 CString ReadBusinessName(CSettlementDoc& doc, const CString& typedReference) {
     ReadTable props(doc, kPropsTable, kPropsRefIndex);
-    return SeekFile(props.get(), typedReference) ? Text(props.get(), "BUSSNAME") : CString();
+    return SeekFile(props.get(), typedReference) ? FieldTextTrimmed(props.get(), "BUSSNAME") : CString();
 }
 
 CString ConveyancerOf(DATA4* props, const CString& typedReference) {
-    const CString convey = SeekFile(props, typedReference) ? Text(props, "CONVEY") : CString();
+    const CString convey = SeekFile(props, typedReference) ? FieldTextTrimmed(props, "CONVEY") : CString();
     return CString(convey).Trim().IsEmpty() ? CString("UNKNOWN") : convey;
 }
 

@@ -62,16 +62,18 @@ long ReferenceNumber(const CString& reference) {
     return std::atol(tail.GetString());
 }
 
-bool KeyIs(DATA4* table, const CString& key) { return (Text(table, "REFNUM") + "         ").Left(9) == key; }
+bool KeyIs(DATA4* table, const CString& key) {
+    return (FieldTextTrimmed(table, "REFNUM") + "         ").Left(9) == key;
+}
 
 // The balance and transaction-count tests of the ledger row the table stands on.
 CString LedgerRefusal(LedgerEnd mode, DATA4* ledgers) {
-    const double closing = RoundAmount(Number(ledgers, "CLOSINGBAL"), 2);
-    const long count = long(Number(ledgers, "TRANSTOT"));
+    const double closing = RoundAmount(FieldDouble(ledgers, "CLOSINGBAL"), 2);
+    const long count = long(FieldDouble(ledgers, "TRANSTOT"));
     if (mode == LedgerEnd::Clear) {
         if (count == 0) return kNoNeedToClearMessage;
         if (closing != 0) return kLedgerActiveMessage;
-        if (!IsTrue(ledgers, "SYSTEMFLAG")) return kNotSystemLedgerMessage;
+        if (!FieldTrue(ledgers, "SYSTEMFLAG")) return kNotSystemLedgerMessage;
         return CString();
     }
     if (closing != 0 || count != 0) return kLedgerActiveMessage;
@@ -86,10 +88,10 @@ CString IbaRefusal(DATA4* newIntBear, const CString& key, LedgerEndView* view) {
     for (int rc = d4seek(newIntBear, key); rc == r4success && !d4eof(newIntBear) && KeyIs(newIntBear, key);
          rc = d4skip(newIntBear, 1)) {
         if (d4deleted(newIntBear)) continue;
-        if (first && view) view->ibaDate = DbfDateToText(Text(newIntBear, "TRANSDATE"));
+        if (first && view) view->ibaDate = DbfDateToText(FieldTextTrimmed(newIntBear, "TRANSDATE"));
         first = false;
-        transNums += Number(newIntBear, "TRANSNUM");
-        amounts += Number(newIntBear, "AMOUNT");
+        transNums += FieldDouble(newIntBear, "TRANSNUM");
+        amounts += FieldDouble(newIntBear, "AMOUNT");
     }
     if (view) view->ibaAmount.Format("%.02f", amounts);
     if (transNums != 0 || RoundAmount(amounts, 2) != 0) return kLedgerIbaMessage;
@@ -114,8 +116,8 @@ bool UsedByAutojournal(CSettlementDoc& doc, const CString& key) {
     if (!OpenIndexedTable(doc, options, kAutoJOptTable, {})) return false;
     const CString reference = CString(key).Trim();
     for (int rc = d4top(options.get()); rc == r4success && !d4eof(options.get()); rc = d4skip(options.get(), 1)) {
-        if (reference == CString(Text(options.get(), "EVENMONTH")).Trim() ||
-            reference == CString(Text(options.get(), "ODDMONTH")).Trim())
+        if (reference == CString(FieldTextTrimmed(options.get(), "EVENMONTH")).Trim() ||
+            reference == CString(FieldTextTrimmed(options.get(), "ODDMONTH")).Trim())
             return true;
     }
     return false;
@@ -128,7 +130,7 @@ CString ProposeLedgerReference(DATA4* ledgers, const CString& year) {
     if (ledgers) {
         for (int rc = d4seek(ledgers, year); rc == r4success; rc = d4seekNext(ledgers, year)) {
             if (d4deleted(ledgers)) continue;
-            CString reference = Text(ledgers, "REFNUM");
+            CString reference = FieldTextTrimmed(ledgers, "REFNUM");
             reference.Trim();
             const long number = ReferenceNumber(reference);
             if (number > highest) highest = number;
@@ -192,11 +194,12 @@ LedgerSaveResult SaveLedger(CSettlementDoc& doc, const LedgerForm& form, bool ad
         bool duplicates = false;
         for (int rc = d4top(ledgers); rc == r4success && !d4eof(ledgers); rc = d4skip(ledgers, 1)) {
             if (d4deleted(ledgers)) continue;
-            const CString refnum = Text(ledgers, "REFNUM");
+            const CString refnum = FieldTextTrimmed(ledgers, "REFNUM");
             if (refnum == reference) taken = true;
-            if (Text(ledgers, "VENDOR") == form.seller && Text(ledgers, "PURCHASER") == form.buyer) {
+            if (FieldTextTrimmed(ledgers, "VENDOR") == form.seller &&
+                FieldTextTrimmed(ledgers, "PURCHASER") == form.buyer) {
                 CString line;
-                line.Format("%s - %s\n", refnum.GetString(), Text(ledgers, "PROPADD").GetString());
+                line.Format("%s - %s\n", refnum.GetString(), FieldTextTrimmed(ledgers, "PROPADD").GetString());
                 lines += line;
                 duplicates = true;
             }
@@ -220,16 +223,16 @@ LedgerSaveResult SaveLedger(CSettlementDoc& doc, const LedgerForm& form, bool ad
         const double opening = ParseAmount(form.balance);
         if (run.Check(AppendStartChecked(ledgers, 0)) == 0) {
             d4blank(ledgers);
-            SetText(ledgers, "LASTDATE", dbfDate);
-            SetNumber(ledgers, "CLOSINGBAL", opening);
-            SetNumber(ledgers, "OPENINGBAL", opening);
-            SetNumber(ledgers, "TRANSTOT", 0);
-            SetText(ledgers, "REFNUM", form.reference);
-            SetText(ledgers, "VENDOR", form.seller);
-            SetText(ledgers, "PURCHASER", form.buyer);
-            SetText(ledgers, "PROPADD", form.propertyAddress);
-            SetFlag(ledgers, "SYSTEMFLAG", form.systemLedger);
-            SetText(ledgers, "OPENDATE", dbfDate);
+            SetFieldText(ledgers, "LASTDATE", dbfDate);
+            SetFieldDouble(ledgers, "CLOSINGBAL", opening);
+            SetFieldDouble(ledgers, "OPENINGBAL", opening);
+            SetFieldDouble(ledgers, "TRANSTOT", 0);
+            SetFieldText(ledgers, "REFNUM", form.reference);
+            SetFieldText(ledgers, "VENDOR", form.seller);
+            SetFieldText(ledgers, "PURCHASER", form.buyer);
+            SetFieldText(ledgers, "PROPADD", form.propertyAddress);
+            SetFieldTrue(ledgers, "SYSTEMFLAG", form.systemLedger);
+            SetFieldText(ledgers, "OPENDATE", dbfDate);
             run.Check(AppendRecordChecked(ledgers));
         }
         if (!run.Failed()) run.Check(TrustTotals(totals).Move(kTrustBalance, opening, dbfDate, TimeNowText()));
@@ -240,10 +243,10 @@ LedgerSaveResult SaveLedger(CSettlementDoc& doc, const LedgerForm& form, bool ad
             return result;
         }
         if (SeekLedger(ledgers, currentKey)) {
-            SetText(ledgers, "PROPADD", form.propertyAddress);
-            SetText(ledgers, "PURCHASER", form.buyer);
-            SetText(ledgers, "VENDOR", form.seller);
-            SetFlag(ledgers, "SYSTEMFLAG", form.systemLedger);
+            SetFieldText(ledgers, "PROPADD", form.propertyAddress);
+            SetFieldText(ledgers, "PURCHASER", form.buyer);
+            SetFieldText(ledgers, "VENDOR", form.seller);
+            SetFieldTrue(ledgers, "SYSTEMFLAG", form.systemLedger);
         }
     }
     const bool failed = run.Failed();
@@ -277,12 +280,12 @@ LedgerEndCheck CheckLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
             return refuse(kNoLedgerMessage);
         DATA4* l = ledgers.get();
         check.view.reference = key;
-        check.view.systemLedger = IsTrue(l, "SYSTEMFLAG");
-        check.view.propertyAddress = Text(l, "PROPADD");
-        check.view.vendor = Text(l, "VENDOR");
-        check.view.purchaser = Text(l, "PURCHASER");
-        check.view.lastUpdate = DbfDateToText(Text(l, "LASTDATE"));
-        check.view.closingBalance.Format("%.02f", Number(l, "CLOSINGBAL"));
+        check.view.systemLedger = FieldTrue(l, "SYSTEMFLAG");
+        check.view.propertyAddress = FieldTextTrimmed(l, "PROPADD");
+        check.view.vendor = FieldTextTrimmed(l, "VENDOR");
+        check.view.purchaser = FieldTextTrimmed(l, "PURCHASER");
+        check.view.lastUpdate = DbfDateToText(FieldTextTrimmed(l, "LASTDATE"));
+        check.view.closingBalance.Format("%.02f", FieldDouble(l, "CLOSINGBAL"));
         const CString refusal = LedgerRefusal(mode, l);
         if (!refusal.IsEmpty()) return refuse(refusal);
         if (mode == LedgerEnd::Delete && check.view.systemLedger) {
@@ -346,12 +349,12 @@ LedgerEndOutcome RunLedgerEnd(CSettlementDoc& doc, LedgerEnd mode, const CString
     if (!SeekLedger(ledgers, key)) {
         run.Fail();
     } else if (mode == LedgerEnd::Clear) {
-        count = long(Number(ledgers, "TRANSTOT"));
-        SetNumber(ledgers, "OPENINGBAL", Number(ledgers, "CLOSINGBAL"));
-        SetText(ledgers, "LASTDATE", TodayDbf());
-        SetNumber(ledgers, "TRANSTOT", 0);
+        count = long(FieldDouble(ledgers, "TRANSTOT"));
+        SetFieldDouble(ledgers, "OPENINGBAL", FieldDouble(ledgers, "CLOSINGBAL"));
+        SetFieldText(ledgers, "LASTDATE", TodayDbf());
+        SetFieldDouble(ledgers, "TRANSTOT", 0);
     } else {
-        count = long(Number(ledgers, "TRANSTOT"));
+        count = long(FieldDouble(ledgers, "TRANSTOT"));
         d4delete(ledgers);
     }
 

@@ -56,7 +56,7 @@ long ForEachQueried(DATA4* table, const CString& query, const char* sort, Each e
 // TRANSNUM right-justified to six places: text order is number order, and the column
 // stays narrow whatever the field's width.
 CString TransNumText(DATA4* table) {
-    CString number = Text(table, "TRANSNUM");
+    CString number = FieldTextTrimmed(table, "TRANSNUM");
     number.TrimLeft();
     CString text;
     text.Format("%6s", number.GetString());
@@ -98,7 +98,7 @@ std::vector<CString> LedgerViewTabs(CSettlementDoc& doc, const CString& referenc
     DATA4* t = accounts.get();
     ForEachQueried(t, LiveQuery(ReferenceKey(reference)), nullptr, [&] {
         CString tab;
-        tab.Format("IBA Acc #%s", Text(t, "BANKACCOUN").GetString());
+        tab.Format("IBA Acc #%s", FieldTextTrimmed(t, "BANKACCOUN").GetString());
         tabs.push_back(tab);
     });
     return tabs;
@@ -116,8 +116,8 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
         TableHandle props;
         if (!blank && OpenIndexedTable(doc, props, kPropsTable, {kPropsRefIndex}) &&
             d4seek(props.get(), key) == r4success && !d4deleted(props.get())) {
-            fill.conveyancer = Text(props.get(), "CONVEY");
-            fill.secondAddressLine = Text(props.get(), "BUSSNAME");
+            fill.conveyancer = FieldTextTrimmed(props.get(), "CONVEY");
+            fill.secondAddressLine = FieldTextTrimmed(props.get(), "BUSSNAME");
         }
     }
     CString openDate, openingBalance;
@@ -128,15 +128,15 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
             return fill;
         DATA4* l = ledgers.get();
         fill.found = true;
-        fill.propertyAddress = Text(l, "PROPADD");
-        fill.vendor = Text(l, "VENDOR");
-        fill.purchaser = Text(l, "PURCHASER");
-        fill.systemLedger = IsTrue(l, "SYSTEMFLAG");
-        transTot = long(Number(l, "TRANSTOT"));
-        fill.lastUpdated = DbfDateToText(Text(l, "LASTDATE"));
-        fill.closingBalance = CString(Text(l, "CLOSINGBAL")).TrimLeft();
-        openDate = DbfDateToText(Text(l, "OPENDATE"));
-        openingBalance = CString(Text(l, "OPENINGBAL")).TrimLeft();
+        fill.propertyAddress = FieldTextTrimmed(l, "PROPADD");
+        fill.vendor = FieldTextTrimmed(l, "VENDOR");
+        fill.purchaser = FieldTextTrimmed(l, "PURCHASER");
+        fill.systemLedger = FieldTrue(l, "SYSTEMFLAG");
+        transTot = long(FieldDouble(l, "TRANSTOT"));
+        fill.lastUpdated = DbfDateToText(FieldTextTrimmed(l, "LASTDATE"));
+        fill.closingBalance = CString(FieldTextTrimmed(l, "CLOSINGBAL")).TrimLeft();
+        openDate = DbfDateToText(FieldTextTrimmed(l, "OPENDATE"));
+        openingBalance = CString(FieldTextTrimmed(l, "OPENINGBAL")).TrimLeft();
     }
     fill.page.shown = fill.systemLedger;
     if (fill.fromDate.IsEmpty()) fill.fromDate = openDate;
@@ -161,19 +161,19 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
         std::vector<UnpresentedEft> efts;
         DATA4* uc = ucheque.get();
         ForEachQueried(uc, unpresentedQuery, nullptr, [&] {
-            const long number = long(Number(uc, "NUMBER"));
-            if (!IsTrue(uc, "EFTCHQ") && number != 0) cheques.insert(number);
-            else efts.push_back({Text(uc, "ADD1"), RoundAmount(Number(uc, "AMOUNT"), 2)});
+            const long number = long(FieldDouble(uc, "NUMBER"));
+            if (!FieldTrue(uc, "EFTCHQ") && number != 0) cheques.insert(number);
+            else efts.push_back({FieldTextTrimmed(uc, "ADD1"), RoundAmount(FieldDouble(uc, "AMOUNT"), 2)});
         });
         DATA4* ur = ureceipt.get();
-        ForEachQueried(ur, unpresentedQuery, nullptr, [&] { receipts.insert(long(Number(ur, "NUMBER"))); });
+        ForEachQueried(ur, unpresentedQuery, nullptr, [&] { receipts.insert(long(FieldDouble(ur, "NUMBER"))); });
         const UnclearedReceipts pending = QueryUnclearedReceipts(doc, ur, key, types);
         fill.unclearedFunds.Format("%.2f", pending.amount);
         uncleared.insert(pending.numbers.begin(), pending.numbers.end());
 
         double ibaTotal = 0;
         DATA4* na = accounts.get();
-        ForEachQueried(na, LiveQuery(key), nullptr, [&] { ibaTotal += Number(na, "AMOUNT"); });
+        ForEachQueried(na, LiveQuery(key), nullptr, [&] { ibaTotal += FieldDouble(na, "AMOUNT"); });
         fill.ibaAmount.Format("%.2f", ibaTotal);
 
         if (ibaTab.IsEmpty()) {
@@ -202,18 +202,18 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
             d4tagSelect(ur, d4tag(ur, "NUM_TAG"));
             ForEachQueried(tr, query, "TRANSNUM", [&] {
                 if (progress) progress->StepIt();
-                if (Text(tr, "REFNUM") != CString(key).TrimRight()) return;
+                if (FieldTextTrimmed(tr, "REFNUM") != CString(key).TrimRight()) return;
                 LedgerViewRow row;
-                const CString number = Text(tr, "NUMBER");
+                const CString number = FieldTextTrimmed(tr, "NUMBER");
                 row.cells[0] = TransNumText(tr);
                 row.cells[1] = number;
-                row.cells[2] = Text(tr, "NAME");
-                row.cells[3] = DbfDateToText(Text(tr, "TRANSDATE"));
-                row.cells[4] = Text(tr, "TRANSNAME");
-                row.cells[5] = Text(tr, "DETAILS");
-                const double amount = Number(tr, "AMOUNT");
+                row.cells[2] = FieldTextTrimmed(tr, "NAME");
+                row.cells[3] = DbfDateToText(FieldTextTrimmed(tr, "TRANSDATE"));
+                row.cells[4] = FieldTextTrimmed(tr, "TRANSNAME");
+                row.cells[5] = FieldTextTrimmed(tr, "DETAILS");
+                const double amount = FieldDouble(tr, "AMOUNT");
                 AmountCells(row, amount);
-                row.cells[8] = Money(Number(tr, "BALANCE"));
+                row.cells[8] = Money(FieldDouble(tr, "BALANCE"));
                 const long item = std::atol(number.Right(6).GetString());
                 switch (KindOf(number)) {
                 case Kind::Cheque:
@@ -223,7 +223,7 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
                     if (receipts.count(item)) row.colour = kRowUnpresented;
                     else if (uncleared.count(item)) row.colour = kRowUncleared;
                     if (d4seekDouble(ur, double(item)) == r4success) {
-                        const auto name = typeNames.find(long(Number(ur, "TYPE")));
+                        const auto name = typeNames.find(long(FieldDouble(ur, "TYPE")));
                         if (name != typeNames.end()) row.cells[5] += "\r\n" + name->second;
                     }
                     break;
@@ -241,16 +241,16 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
             const CString account = ibaTab.Mid(9);
             DATA4* it = ibatrans.get();
             ForEachQueried(it, IbaTransactionQuery(key, account), "TRANSNUM", [&] {
-                if (Text(it, "REFNUM") != CString(key).TrimRight()) return;
+                if (FieldTextTrimmed(it, "REFNUM") != CString(key).TrimRight()) return;
                 LedgerViewRow row;
                 row.cells[0] = TransNumText(it);
-                row.cells[1] = Text(it, "NUMBER");
-                row.cells[2] = Text(it, "NAME");
-                row.cells[3] = DbfDateToText(Text(it, "TRANSDATE"));
-                row.cells[4] = Text(it, "TRANSNAME");
-                row.cells[5] = Text(it, "DETAILS");
-                AmountCells(row, Number(it, "AMOUNT"));
-                row.cells[8] = Money(Number(it, "BALANCE"));
+                row.cells[1] = FieldTextTrimmed(it, "NUMBER");
+                row.cells[2] = FieldTextTrimmed(it, "NAME");
+                row.cells[3] = DbfDateToText(FieldTextTrimmed(it, "TRANSDATE"));
+                row.cells[4] = FieldTextTrimmed(it, "TRANSNAME");
+                row.cells[5] = FieldTextTrimmed(it, "DETAILS");
+                AmountCells(row, FieldDouble(it, "AMOUNT"));
+                row.cells[8] = Money(FieldDouble(it, "BALANCE"));
                 fill.rows.push_back(row);
             });
         }

@@ -31,7 +31,7 @@ bool WaitsToPrint(CSettlementDoc& doc, int table) {
     TableHandle log;
     if (!OpenIndexedTable(doc, log, table, {})) return false;
     for (int rc = d4top(log.get()); rc == r4success && !d4eof(log.get()); rc = d4skip(log.get(), 1))
-        if (!IsTrue(log.get(), "PRINTFLAG")) return true;
+        if (!FieldTrue(log.get(), "PRINTFLAG")) return true;
     return false;
 }
 
@@ -42,7 +42,7 @@ int Stamp(TrustTotals& figures, int record, double amount) {
 }
 
 bool IsDepositMode(DATA4* lreceipt) {
-    const CString mode = Text(lreceipt, "MODEFLAG");
+    const CString mode = FieldTextTrimmed(lreceipt, "MODEFLAG");
     return mode == "N" || mode == "Y";
 }
 
@@ -66,8 +66,8 @@ bool CheckEndOfDayReady(CSettlementDoc& doc) {
     if (!OpenIndexedTable(doc, ledgers, kLedgersTable, {})) return true;
     DATA4* l = ledgers.get();
     for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
-        if (d4deleted(l) || Number(l, "CLOSINGBAL") >= 0) continue;
-        FIELD4* ref = Field(l, "REFNUM");
+        if (d4deleted(l) || FieldDouble(l, "CLOSINGBAL") >= 0) continue;
+        FIELD4* ref = FindField(l, "REFNUM");
         CString text = CString("** Ledger ") + (ref ? f4str(ref) : "") + " is Negative **";
         if (!override) {
             ShowMessageBox(text + "\nUnable to continue End of Day", MB_OK);
@@ -98,7 +98,7 @@ bool CheckEndOfMonthReady(CSettlementDoc& doc, DATA4* totals, EndOfMonthSettings
         if (OpenIndexedTable(doc, lreceipt, kLreceiptTable, {})) {
             DATA4* r = lreceipt.get();
             ForEachRow(r, [&] {
-                if (IsDepositMode(r) && RoundAmount(Number(r, "AMOUNT"), 2) > 0 && !IsTrue(r, "RESETFLAG"))
+                if (IsDepositMode(r) && RoundAmount(FieldDouble(r, "AMOUNT"), 2) > 0 && !FieldTrue(r, "RESETFLAG"))
                     undeposited = true;
             });
         }
@@ -108,8 +108,8 @@ bool CheckEndOfMonthReady(CSettlementDoc& doc, DATA4* totals, EndOfMonthSettings
         if (OpenIndexedTable(doc, ledgers, kLedgersTable, {})) {
             DATA4* l = ledgers.get();
             for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
-                if (d4deleted(l) || IsTrue(l, "SYSTEMFLAG") || Number(l, "CLOSINGBAL") >= 0) continue;
-                FIELD4* ref = Field(l, "REFNUM");
+                if (d4deleted(l) || FieldTrue(l, "SYSTEMFLAG") || FieldDouble(l, "CLOSINGBAL") >= 0) continue;
+                FIELD4* ref = FindField(l, "REFNUM");
                 ShowMessageBox(CString("** Ledger ") + (ref ? f4str(ref) : "") +
                                    " is Negative **\nUnable to continue End of Month",
                                MB_OK);
@@ -165,7 +165,7 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     auto stamp = [&](int record, double amount) { run.Check(Stamp(figures, record, amount)); };
 
     ForEachRow(lcheque, [&] {
-        if (!IsTrue(lcheque, "RESETFLAG")) SetFlag(lcheque, "RESETFLAG", true);
+        if (!FieldTrue(lcheque, "RESETFLAG")) SetFieldTrue(lcheque, "RESETFLAG", true);
     });
     if (outcomes.chequeLog == 0) {
         ForEachRow(lcheque, [&] { d4delete(lcheque); });
@@ -176,18 +176,18 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
         run.Check(figures.Read(kNextDeposit, deposit));
         double total = 0;
         ForEachRow(lreceipt, [&] {
-            if (IsDepositMode(lreceipt) && !IsTrue(lreceipt, "RESETFLAG")) total += Number(lreceipt, "AMOUNT");
+            if (IsDepositMode(lreceipt) && !FieldTrue(lreceipt, "RESETFLAG")) total += FieldDouble(lreceipt, "AMOUNT");
         });
         if (RoundAmount(total, 2) != 0) {
             ForEachRow(lreceipt, [&] {
-                if (!IsDepositMode(lreceipt) || IsTrue(lreceipt, "RESETFLAG")) return;
-                if (d4seekDouble(ureceipt, Number(lreceipt, "NUMBER")) == r4success && !d4deleted(ureceipt))
-                    SetNumber(ureceipt, "DEPOSITNUM", double(long(deposit)));
+                if (!IsDepositMode(lreceipt) || FieldTrue(lreceipt, "RESETFLAG")) return;
+                if (d4seekDouble(ureceipt, FieldDouble(lreceipt, "NUMBER")) == r4success && !d4deleted(ureceipt))
+                    SetFieldDouble(ureceipt, "DEPOSITNUM", double(long(deposit)));
             });
             stamp(kNextDeposit, double(long(deposit)) + 1);
         }
         ForEachRow(lreceipt, [&] {
-            if (!IsTrue(lreceipt, "RESETFLAG")) SetFlag(lreceipt, "RESETFLAG", true);
+            if (!FieldTrue(lreceipt, "RESETFLAG")) SetFieldTrue(lreceipt, "RESETFLAG", true);
         });
     }
     if (outcomes.receiptLog == 0) {
@@ -201,7 +201,7 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     if (outcomes.bankStatement == 0) {
         for (DATA4* items : {ucheque, ureceipt})
             ForEachRow(items, [&] {
-                if (IsTrue(items, "PRESENTED")) d4delete(items);
+                if (FieldTrue(items, "PRESENTED")) d4delete(items);
             });
         double bank = 0;
         if (run.Check(figures.Read(kBankBalance, bank)) == 0) stamp(kLastEndOfDayBank, bank);

@@ -5,6 +5,7 @@
 #include "core/db_connection.h"
 #include "core/file_lock.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -153,27 +154,27 @@ int FinishRow(DATA4* table) { return AppendRecordChecked(table); }
 
 int PostLedgerMovement(DATA4* ledgers, DATA4* transact, const LedgerMovement& m, LedgerResult* result) {
     if (!SeekLedger(ledgers, m.reference)) return -1;
-    const double balance = RoundAmount(Number(ledgers, "CLOSINGBAL") + m.amount, 2);
-    const long transNum = long(Number(ledgers, "TRANSTOT")) + 1;
-    SetNumber(ledgers, "CLOSINGBAL", balance);
-    SetNumber(ledgers, "TRANSTOT", double(transNum));
-    const CString openDate = Text(ledgers, "OPENDATE");
-    if (!openDate.IsEmpty() && m.dbfDate < openDate) SetText(ledgers, "OPENDATE", m.dbfDate);
-    const CString lastDate = Text(ledgers, "LASTDATE");
-    if (lastDate.IsEmpty() || lastDate < m.dbfDate) SetText(ledgers, "LASTDATE", m.dbfDate);
+    const double balance = RoundAmount(FieldDouble(ledgers, "CLOSINGBAL") + m.amount, 2);
+    const long transNum = long(FieldDouble(ledgers, "TRANSTOT")) + 1;
+    SetFieldDouble(ledgers, "CLOSINGBAL", balance);
+    SetFieldDouble(ledgers, "TRANSTOT", double(transNum));
+    const CString openDate = FieldTextTrimmed(ledgers, "OPENDATE");
+    if (!openDate.IsEmpty() && m.dbfDate < openDate) SetFieldText(ledgers, "OPENDATE", m.dbfDate);
+    const CString lastDate = FieldTextTrimmed(ledgers, "LASTDATE");
+    if (lastDate.IsEmpty() || lastDate < m.dbfDate) SetFieldText(ledgers, "LASTDATE", m.dbfDate);
     int rc = d4flush(ledgers);
     if (rc < 0) return ShowEngineError(rc, "write");
     rc = AppendRow(transact, [&] {
-        SetText(transact, "REFNUM", ReferenceKey(m.reference));
-        SetNumber(transact, "TRANSNUM", double(transNum));
-        SetText(transact, "TRANSDATE", m.dbfDate);
-        SetText(transact, "TRANSTIME", m.time);
-        SetText(transact, "TRANSNAME", m.user);
-        SetText(transact, "NUMBER", m.transactionName);
-        SetText(transact, "NAME", m.name);
-        SetText(transact, "DETAILS", m.details);
-        SetNumber(transact, "AMOUNT", RoundAmount(m.amount, 2));
-        SetNumber(transact, "BALANCE", balance);
+        SetFieldText(transact, "REFNUM", ReferenceKey(m.reference));
+        SetFieldDouble(transact, "TRANSNUM", double(transNum));
+        SetFieldText(transact, "TRANSDATE", m.dbfDate);
+        SetFieldText(transact, "TRANSTIME", m.time);
+        SetFieldText(transact, "TRANSNAME", m.user);
+        SetFieldText(transact, "NUMBER", m.transactionName);
+        SetFieldText(transact, "NAME", m.name);
+        SetFieldText(transact, "DETAILS", m.details);
+        SetFieldDouble(transact, "AMOUNT", RoundAmount(m.amount, 2));
+        SetFieldDouble(transact, "BALANCE", balance);
     });
     if (rc) return rc;
     if (result) *result = {transNum, balance};

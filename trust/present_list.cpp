@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
@@ -39,13 +40,13 @@ void ReadTable(CSettlementDoc& doc, bool receipts, const CString& dbfDate, std::
                 UnpresentedItem item;
                 item.receipt = receipts;
                 item.record = d4recNo(table);
-                item.entered = DbfDateToText(Text(table, "TRANSDATE"));
-                const long number = long(Number(table, "NUMBER"));
-                item.number.Format("%s%05ld", receipts ? "RE" : IsTrue(table, "EFTCHQ") ? "EF" : "CH", number);
-                item.details = Text(table, "NAME");
-                const long deposit = receipts ? long(Number(table, "DEPOSITNUM")) : 0;
+                item.entered = DbfDateToText(FieldTextTrimmed(table, "TRANSDATE"));
+                const long number = long(FieldDouble(table, "NUMBER"));
+                item.number.Format("%s%05ld", receipts ? "RE" : FieldTrue(table, "EFTCHQ") ? "EF" : "CH", number);
+                item.details = FieldTextTrimmed(table, "NAME");
+                const long deposit = receipts ? long(FieldDouble(table, "DEPOSITNUM")) : 0;
                 if (deposit != 0) item.deposit.Format("%ld", deposit);
-                item.amount = RoundAmount(Number(table, "AMOUNT"), 2);
+                item.amount = RoundAmount(FieldDouble(table, "AMOUNT"), 2);
                 items.push_back(item);
             }
         }
@@ -117,8 +118,8 @@ ListResult PresentListItems(CSettlementDoc& doc, const std::vector<UnpresentedIt
                 if (doc.m_engine) error4set(doc.m_engine, 0);
                 continue;
             }
-            if (d4deleted(table) || IsTrue(table, "PRESENTED")) continue;
-            const double amount = RoundAmount(Number(table, "AMOUNT"), 2);
+            if (d4deleted(table) || FieldTrue(table, "PRESENTED")) continue;
+            const double amount = RoundAmount(FieldDouble(table, "AMOUNT"), 2);
             if (run.Check(PresentItem(table, item.presentedDbf, batch))) break;
             ++result.marked;
             if (item.receipt) {
@@ -149,15 +150,15 @@ std::vector<DepositReceipt> ReadDepositReceipts(CSettlementDoc& doc, const std::
         return std::any_of(list.begin(), list.end(), [&](const CString& n) { return TrimBoth(n) == number; });
     };
     for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
-        if (d4deleted(table) || IsTrue(table, "PRESENTED")) continue;
+        if (d4deleted(table) || FieldTrue(table, "PRESENTED")) continue;
         DepositReceipt row;
-        row.number = TrimBoth(Text(table, "NUMBER"));
+        row.number = TrimBoth(FieldTextTrimmed(table, "NUMBER"));
         if (holds(leaveOut, row.number)) continue;
-        row.reference = Text(table, "REFNUM");
-        row.date = DbfDateToText(Text(table, "TRANSDATE"));
-        row.details = Text(table, "NAME");
-        row.deposit = TrimBoth(Text(table, "DEPOSITNUM"));
-        row.amount.Format("%.2f", Number(table, "AMOUNT"));
+        row.reference = FieldTextTrimmed(table, "REFNUM");
+        row.date = DbfDateToText(FieldTextTrimmed(table, "TRANSDATE"));
+        row.details = FieldTextTrimmed(table, "NAME");
+        row.deposit = TrimBoth(FieldTextTrimmed(table, "DEPOSITNUM"));
+        row.amount.Format("%.2f", FieldDouble(table, "AMOUNT"));
         row.ticked = holds(chosen, row.number);
         rows.push_back(row);
     }

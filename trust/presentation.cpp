@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/win/clock.h"
@@ -54,12 +55,12 @@ void ClearPendingError(CSettlementDoc& doc) {
 // The row the table stands on as a look-up shows it.
 void Fill(DATA4* table, PresentLookup& shown) {
     shown.record = d4recNo(table);
-    shown.reference = Text(table, "REFNUM");
-    shown.amount = Number(table, "AMOUNT");
-    shown.dbfDate = Text(table, "TRANSDATE");
-    shown.presentDbf = Text(table, "PRESNTDATE");
-    shown.name = Text(table, "NAME");
-    shown.depositNumber = long(Number(table, "DEPOSITNUM"));
+    shown.reference = FieldTextTrimmed(table, "REFNUM");
+    shown.amount = FieldDouble(table, "AMOUNT");
+    shown.dbfDate = FieldTextTrimmed(table, "TRANSDATE");
+    shown.presentDbf = FieldTextTrimmed(table, "PRESNTDATE");
+    shown.name = FieldTextTrimmed(table, "NAME");
+    shown.depositNumber = long(FieldDouble(table, "DEPOSITNUM"));
 }
 
 // A single item's ledger names, when the reference names a live ledger.
@@ -71,8 +72,8 @@ void FillLedger(CSettlementDoc& doc, PresentLookup& shown) {
 
 // The ranges of modes Deposits and MultRec: which rows belong.
 bool InRange(DATA4* ureceipt, PresentMode mode, long number) {
-    if (mode == PresentMode::Deposits) return long(Number(ureceipt, "DEPOSITNUM")) == number;
-    return long(Number(ureceipt, "NUMBER")) <= number;
+    if (mode == PresentMode::Deposits) return long(FieldDouble(ureceipt, "DEPOSITNUM")) == number;
+    return long(FieldDouble(ureceipt, "NUMBER")) <= number;
 }
 
 CString RangeDetails(PresentMode mode, int count) {
@@ -115,10 +116,10 @@ CString BatchStamp() {
 int PresentItem(DATA4* unpresented, const CString& presentDbf, PresentationBatch& batch) {
     CString counter;
     counter.Format("%04d", batch.counter + 1);
-    SetFlag(unpresented, "PRESENTED", true);
-    SetText(unpresented, "PRESNTDATE", presentDbf);
-    SetText(unpresented, "ADD2", counter);
-    SetText(unpresented, "ADD3", batch.stamp);
+    SetFieldTrue(unpresented, "PRESENTED", true);
+    SetFieldText(unpresented, "PRESNTDATE", presentDbf);
+    SetFieldText(unpresented, "ADD2", counter);
+    SetFieldText(unpresented, "ADD3", batch.stamp);
     const int rc = d4flush(unpresented);
     if (rc < 0) return ShowEngineError(rc, "write");
     ++batch.counter;
@@ -126,8 +127,8 @@ int PresentItem(DATA4* unpresented, const CString& presentDbf, PresentationBatch
 }
 
 int UnpresentItem(DATA4* unpresented) {
-    SetFlag(unpresented, "PRESENTED", false);
-    for (const char* field : {"PRESNTDATE", "ADD2", "ADD3"}) SetText(unpresented, field, "");
+    SetFieldTrue(unpresented, "PRESENTED", false);
+    for (const char* field : {"PRESNTDATE", "ADD2", "ADD3"}) SetFieldText(unpresented, field, "");
     const int rc = d4flush(unpresented);
     return rc < 0 ? ShowEngineError(rc, "write") : 0;
 }
@@ -145,7 +146,7 @@ bool ItemsWaitingToPrint(CSettlementDoc& doc) {
         if (OpenTable(doc, &log, number, 0) != 1) continue;
         // Record order, deleted rows included: a cancelled item still waits for its print.
         for (int rc = d4top(log); rc == 0 && !d4eof(log) && !waiting; rc = d4skip(log, 1))
-            if (!IsTrue(log, "PRINTFLAG")) waiting = true;
+            if (!FieldTrue(log, "PRINTFLAG")) waiting = true;
         d4close(log);
     }
     ClearPendingError(doc);
@@ -175,7 +176,7 @@ PresentLookup LookUpUnpresented(CSettlementDoc& doc, PresentMode mode, long numb
         }
         break;
     case PresentMode::Receipts:
-        if (d4seekDouble(table, double(number)) == r4success && Live(table) && !IsTrue(table, "PRESENTED")) {
+        if (d4seekDouble(table, double(number)) == r4success && Live(table) && !FieldTrue(table, "PRESENTED")) {
             Fill(table, shown);
             shown.count = 1;
         }
@@ -184,11 +185,11 @@ PresentLookup LookUpUnpresented(CSettlementDoc& doc, PresentMode mode, long numb
     case PresentMode::MultRec:
         d4tagSelect(table, nullptr);
         for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
-            if (d4deleted(table) || IsTrue(table, "PRESENTED") || !InRange(table, mode, number)) continue;
+            if (d4deleted(table) || FieldTrue(table, "PRESENTED") || !InRange(table, mode, number)) continue;
             if (shown.count == 0) shown.record = d4recNo(table);
             ++shown.count;
-            shown.amount = RoundAmount(shown.amount + Number(table, "AMOUNT"), 2);
-            shown.dbfDate = Text(table, "TRANSDATE");
+            shown.amount = RoundAmount(shown.amount + FieldDouble(table, "AMOUNT"), 2);
+            shown.dbfDate = FieldTextTrimmed(table, "TRANSDATE");
         }
         if (shown.count) shown.name = RangeDetails(mode, shown.count);
         break;
@@ -219,7 +220,7 @@ PresentLookup LookUpChequeRecord(CSettlementDoc& doc, long record, bool presente
     if (record < 0) return shown;
     DATA4* table = OpenUnpresented(doc, true);
     if (!table) return shown;
-    if (GoRecordChecked(table, record) == 0 && Live(table) && IsTrue(table, "PRESENTED") == presented) {
+    if (GoRecordChecked(table, record) == 0 && Live(table) && FieldTrue(table, "PRESENTED") == presented) {
         Fill(table, shown);
         shown.count = 1;
     }
@@ -255,7 +256,7 @@ PresentResult PresentByNumber(CSettlementDoc& doc, const PresentRequest& r, Pres
     const CString presentDbf = TextDateToDbf(r.presentDate);
     auto mark = [&] {
         if (run.Failed()) return;
-        const double amount = Number(table, "AMOUNT");
+        const double amount = FieldDouble(table, "AMOUNT");
         if (run.Check(PresentItem(table, presentDbf, batch))) return;
         ++result.marked;
         result.sum += cheque ? amount : -amount;
@@ -265,25 +266,24 @@ PresentResult PresentByNumber(CSettlementDoc& doc, const PresentRequest& r, Pres
         case PresentMode::Cheques:
             if (r.eft) {
                 if (r.eftRecord >= 0 && GoRecordChecked(table, r.eftRecord) == 0 && Live(table) &&
-                    !IsTrue(table, "PRESENTED"))
+                    !FieldTrue(table, "PRESENTED"))
                     mark();
             } else if (FirstOfQuery(table, ChequeQuery(r.number, false))) {
                 mark();
             }
             break;
         case PresentMode::Receipts:
-            if (d4seekDouble(table, double(r.number)) == r4success && Live(table) && !IsTrue(table, "PRESENTED"))
+            if (d4seekDouble(table, double(r.number)) == r4success && Live(table) && !FieldTrue(table, "PRESENTED"))
                 mark();
             break;
         case PresentMode::Deposits:
         case PresentMode::MultRec:
             for (int rc = d4top(table); rc == 0 && !d4eof(table) && !run.Failed(); rc = d4skip(table, 1)) {
                 if (d4deleted(table) || !InRange(table, r.mode, r.number)) continue;
-                if (IsTrue(table, "PRESENTED")) {
+                if (FieldTrue(table, "PRESENTED")) {
                     rangeHoldsPresented = true;
                     run.Fail();
-                }
-                else mark();
+                } else mark();
             }
             break;
         }
@@ -331,11 +331,11 @@ ReverseResult ReversePresentation(CSettlementDoc& doc, long number, long eftReco
         // Only a row still presented under the lock is taken back, so the totals never move
         // twice for one row.
         if (eftRecord >= 0)
-            found = GoRecordChecked(ucheque, eftRecord) == 0 && Live(ucheque) && IsTrue(ucheque, "PRESENTED");
+            found = GoRecordChecked(ucheque, eftRecord) == 0 && Live(ucheque) && FieldTrue(ucheque, "PRESENTED");
         else
             found = FirstOfQuery(ucheque, ChequeQuery(number, true));
         if (found) {
-            result.amount = RoundAmount(Number(ucheque, "AMOUNT"), 2);
+            result.amount = RoundAmount(FieldDouble(ucheque, "AMOUNT"), 2);
             run.Check(UnpresentItem(ucheque));
             TrustTotals totals(run.Table(kTotalsTable));
             if (!run.Failed()) run.Check(MovePresentationTotals(totals, true, -result.amount));
@@ -396,11 +396,11 @@ OpeningResult EnterOpeningItem(CSettlementDoc& doc, const OpeningItem& item) {
     long transNum = 0;
     step([&] {
         if (!SeekLedger(ledgers, reference)) return -1;
-        transNum = long(Number(ledgers, "TRANSTOT")) + 1;
-        closing = Number(ledgers, "CLOSINGBAL");
-        SetText(ledgers, "LASTDATE", date);
-        SetNumber(ledgers, "TRANSTOT", double(transNum));
-        SetNumber(ledgers, "OPENINGBAL", RoundAmount(Number(ledgers, "OPENINGBAL") + s * amount, 2));
+        transNum = long(FieldDouble(ledgers, "TRANSTOT")) + 1;
+        closing = FieldDouble(ledgers, "CLOSINGBAL");
+        SetFieldText(ledgers, "LASTDATE", date);
+        SetFieldDouble(ledgers, "TRANSTOT", double(transNum));
+        SetFieldDouble(ledgers, "OPENINGBAL", RoundAmount(FieldDouble(ledgers, "OPENINGBAL") + s * amount, 2));
         const int rc = d4flush(ledgers);
         return rc < 0 ? ShowEngineError(rc, "write") : 0;
     });
@@ -408,23 +408,23 @@ OpeningResult EnterOpeningItem(CSettlementDoc& doc, const OpeningItem& item) {
     step([&] {
         for (int rc = d4seek(transact, key); rc == r4success; rc = d4seekNext(transact, key)) {
             if (d4deleted(transact)) continue;
-            SetNumber(transact, "BALANCE", RoundAmount(Number(transact, "BALANCE") + s * amount, 2));
+            SetFieldDouble(transact, "BALANCE", RoundAmount(FieldDouble(transact, "BALANCE") + s * amount, 2));
             if (int flushed = d4flush(transact); flushed < 0) return ShowEngineError(flushed, "write");
         }
         return 0;
     });
     step([&] {
         return AppendRow(transact, [&] {
-            SetText(transact, "REFNUM", key);
-            SetNumber(transact, "TRANSNUM", double(transNum));
-            SetText(transact, "TRANSDATE", date);
-            SetText(transact, "TRANSTIME", "00:00:00");
-            SetText(transact, "TRANSNAME", item.drawer);
-            SetText(transact, "NUMBER", name);
-            SetText(transact, "NAME", item.payee);
-            SetText(transact, "DETAILS", details);
-            SetNumber(transact, "AMOUNT", -s * amount);
-            SetNumber(transact, "BALANCE", closing);
+            SetFieldText(transact, "REFNUM", key);
+            SetFieldDouble(transact, "TRANSNUM", double(transNum));
+            SetFieldText(transact, "TRANSDATE", date);
+            SetFieldText(transact, "TRANSTIME", "00:00:00");
+            SetFieldText(transact, "TRANSNAME", item.drawer);
+            SetFieldText(transact, "NUMBER", name);
+            SetFieldText(transact, "NAME", item.payee);
+            SetFieldText(transact, "DETAILS", details);
+            SetFieldDouble(transact, "AMOUNT", -s * amount);
+            SetFieldDouble(transact, "BALANCE", closing);
         });
     });
     TrustTotals totals(run.Table(kTotalsTable));
@@ -432,14 +432,14 @@ OpeningResult EnterOpeningItem(CSettlementDoc& doc, const OpeningItem& item) {
     step([&] { return totals.Move(item.receipt ? kUnpresentedReceipts : kUnpresentedCheques, amount, date, "00:00:00"); });
     step([&] {
         return AppendRow(unpresented, [&] {
-            SetNumber(unpresented, "NUMBER", double(number));
-            SetText(unpresented, "REFNUM", key);
-            SetNumber(unpresented, "TRANSNUM", double(transNum));
-            SetText(unpresented, "TRANSDATE", date);
-            SetText(unpresented, "NAME", item.payee);
-            if (!item.receipt) SetText(unpresented, "ADD1", details);
-            SetNumber(unpresented, "AMOUNT", amount);
-            SetFlag(unpresented, "PRESENTED", false);
+            SetFieldDouble(unpresented, "NUMBER", double(number));
+            SetFieldText(unpresented, "REFNUM", key);
+            SetFieldDouble(unpresented, "TRANSNUM", double(transNum));
+            SetFieldText(unpresented, "TRANSDATE", date);
+            SetFieldText(unpresented, "NAME", item.payee);
+            if (!item.receipt) SetFieldText(unpresented, "ADD1", details);
+            SetFieldDouble(unpresented, "AMOUNT", amount);
+            SetFieldTrue(unpresented, "PRESENTED", false);
         });
     });
     const bool ok = run.Finish(kOpeningErrorMessage);

@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/db_connection.h"
 #include "core/progress.h"
+#include "core/record_fields.h"
 #include "platform/xbase/xbase.h"
 #include "trust/trust_tables.h"
 
@@ -59,11 +60,11 @@ std::vector<QuillonRow> SearchQuillon(CSettlementDoc& doc, const CString& search
                         for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) {
                             if (progress) progress->StepIt();
                             QuillonRow row;
-                            row.number = Text(table, "NUMBER");
-                            row.date = DbfDateToText(Text(table, "DATE"));
-                            row.name = Text(table, "NAME");
-                            row.details = Text(table, "DETAILS");
-                            const double amount = Number(table, "AMOUNT");
+                            row.number = FieldTextTrimmed(table, "NUMBER");
+                            row.date = DbfDateToText(FieldTextTrimmed(table, "DATE"));
+                            row.name = FieldTextTrimmed(table, "NAME");
+                            row.details = FieldTextTrimmed(table, "DETAILS");
+                            const double amount = FieldDouble(table, "AMOUNT");
                             row.amount.Format("%.02f", amount);
                             balance += amount;
                             row.balance.Format("%.2f", balance);

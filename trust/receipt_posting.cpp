@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
@@ -105,23 +106,23 @@ ReceiptPosted PostReceipt(CSettlementDoc& doc, const ReceiptEntry& e) {
     });
     step([&] {
         return AppendRow(lreceipt, [&] {
-            SetNumber(lreceipt, "NUMBER", double(number));
-            SetText(lreceipt, "REFNUM", key);
-            SetText(lreceipt, "TRANSDATE", date);
-            SetText(lreceipt, "NAME", e.receivedFrom);
-            SetText(lreceipt, "DETAILS", e.details);
-            SetNumber(lreceipt, "AMOUNT", amount);
-            SetText(lreceipt, "ADDRESS", e.fromAddress);
-            SetText(lreceipt, "DRAWER", drawer);
-            SetFlag(lreceipt, "FIRSTFLAG", true);
-            SetText(lreceipt, "MODEFLAG", e.typeIndex == 0 ? "Y" : cheque ? "N" : "T");
+            SetFieldDouble(lreceipt, "NUMBER", double(number));
+            SetFieldText(lreceipt, "REFNUM", key);
+            SetFieldText(lreceipt, "TRANSDATE", date);
+            SetFieldText(lreceipt, "NAME", e.receivedFrom);
+            SetFieldText(lreceipt, "DETAILS", e.details);
+            SetFieldDouble(lreceipt, "AMOUNT", amount);
+            SetFieldText(lreceipt, "ADDRESS", e.fromAddress);
+            SetFieldText(lreceipt, "DRAWER", drawer);
+            SetFieldTrue(lreceipt, "FIRSTFLAG", true);
+            SetFieldText(lreceipt, "MODEFLAG", e.typeIndex == 0 ? "Y" : cheque ? "N" : "T");
             if (cheque) {
-                SetText(lreceipt, "CHEQNUM", e.chequeNumber);
-                SetText(lreceipt, "BANKCODE", bankCode);
-                SetText(lreceipt, "BANKBRANCH", e.bankBranch);
+                SetFieldText(lreceipt, "CHEQNUM", e.chequeNumber);
+                SetFieldText(lreceipt, "BANKCODE", bankCode);
+                SetFieldText(lreceipt, "BANKBRANCH", e.bankBranch);
             }
-            SetFlag(lreceipt, "PRINTFLAG", false);
-            SetFlag(lreceipt, "RESETFLAG", false);
+            SetFieldTrue(lreceipt, "PRINTFLAG", false);
+            SetFieldTrue(lreceipt, "RESETFLAG", false);
         });
     });
     step([&] {
@@ -139,16 +140,16 @@ ReceiptPosted PostReceipt(CSettlementDoc& doc, const ReceiptEntry& e) {
         return AppendRow(ureceipt, [&] {
             CString type;
             type.Format("%d", e.typeIndex);
-            SetNumber(ureceipt, "NUMBER", double(number));
-            SetText(ureceipt, "REFNUM", key);
-            SetNumber(ureceipt, "TRANSNUM", double(ledger.transNum));
-            SetText(ureceipt, "TRANSDATE", date);
-            SetText(ureceipt, "NAME", e.receivedFrom);
-            SetNumber(ureceipt, "AMOUNT", amount);
-            SetText(ureceipt, "CONVEY", conveyancer);
-            SetText(ureceipt, "DRAWER", doc.GetUserName(false));
-            SetFlag(ureceipt, "PRESENTED", false);
-            SetText(ureceipt, "TYPE", type);
+            SetFieldDouble(ureceipt, "NUMBER", double(number));
+            SetFieldText(ureceipt, "REFNUM", key);
+            SetFieldDouble(ureceipt, "TRANSNUM", double(ledger.transNum));
+            SetFieldText(ureceipt, "TRANSDATE", date);
+            SetFieldText(ureceipt, "NAME", e.receivedFrom);
+            SetFieldDouble(ureceipt, "AMOUNT", amount);
+            SetFieldText(ureceipt, "CONVEY", conveyancer);
+            SetFieldText(ureceipt, "DRAWER", doc.GetUserName(false));
+            SetFieldTrue(ureceipt, "PRESENTED", false);
+            SetFieldText(ureceipt, "TYPE", type);
         });
     });
     const bool ok = run.Finish(kReceiptErrorMessage);

@@ -37,21 +37,21 @@ bool FindRegisterRecord(CSettlementDoc& doc, RegisterKind kind, const CString& n
     if (relate4querySet(r, query) == 0) {
         for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) {
             any = true;
-            found.reference = Text(t, "REFNUM");
-            found.transNum = Text(t, "TRANSNUM");
-            found.transDate = DbfDateToText(Text(t, "TRANSDATE"));
-            found.name = Text(t, "NAME");
-            found.amount = Text(t, "AMOUNT");
-            found.presented = Text(t, "PRESENTED");
-            found.presentedDate = DbfDateToText(Text(t, "PRESNTDATE"));
-            found.add1 = Text(t, "ADD1");
-            found.add2 = Text(t, "ADD2");
-            found.add3 = Text(t, "ADD3");
-            found.eftOrDeposit = Text(t, receipt ? "DEPOSITNUM" : "EFTCHQ");
-            found.conveyancer = Text(t, "CONVEY");
-            found.drawer = Text(t, "DRAWER");
+            found.reference = FieldTextTrimmed(t, "REFNUM");
+            found.transNum = FieldTextTrimmed(t, "TRANSNUM");
+            found.transDate = DbfDateToText(FieldTextTrimmed(t, "TRANSDATE"));
+            found.name = FieldTextTrimmed(t, "NAME");
+            found.amount = FieldTextTrimmed(t, "AMOUNT");
+            found.presented = FieldTextTrimmed(t, "PRESENTED");
+            found.presentedDate = DbfDateToText(FieldTextTrimmed(t, "PRESNTDATE"));
+            found.add1 = FieldTextTrimmed(t, "ADD1");
+            found.add2 = FieldTextTrimmed(t, "ADD2");
+            found.add3 = FieldTextTrimmed(t, "ADD3");
+            found.eftOrDeposit = FieldTextTrimmed(t, receipt ? "DEPOSITNUM" : "EFTCHQ");
+            found.conveyancer = FieldTextTrimmed(t, "CONVEY");
+            found.drawer = FieldTextTrimmed(t, "DRAWER");
             found.deleted = d4deleted(t) ? "Y" : "N";
-            found.type = receipt ? Text(t, "TYPE") : CString();
+            found.type = receipt ? FieldTextTrimmed(t, "TYPE") : CString();
             // Numbers without the field's leading blanks.
             for (CString* number : {&found.transNum, &found.amount, &found.eftOrDeposit, &found.type}) number->TrimLeft();
         }

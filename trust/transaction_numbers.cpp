@@ -3,6 +3,7 @@
 
 #include "core/db_connection.h"
 #include "core/installation.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -90,7 +91,7 @@ bool TransactionNumbersSession::HasUnprinted(int number) {
     if (OpenTable(m_doc, &table, number, 0) != 1) return true;  // cannot tell: keep the number
     bool unprinted = false;
     for (int rc = d4top(table); rc == r4success && !d4eof(table) && !unprinted; rc = d4skip(table, 1))
-        unprinted = !IsTrue(table, "PRINTFLAG");
+        unprinted = !FieldTrue(table, "PRINTFLAG");
     d4close(table);
     return unprinted;
 }

@@ -3,6 +3,7 @@
 
 #include "core/db_connection.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -59,10 +60,10 @@ constexpr int kAllReportFlags = kFlagBankStatement | kFlagChequeLog | kFlagDepos
                                 kFlagReceiptLog;
 
 void FillRecord(DATA4* trustacc, const TrustAccountDetails& d) {
-    for (const TextField& f : kTextFields) SetText(trustacc, f.name, d.*f.member);
-    for (const FlagField& f : kFlagFields) SetFlag(trustacc, f.name, d.*f.member);
-    SetNumber(trustacc, "BANKASBP", RoundAmount(d.boardPercent, 1));
-    SetNumber(trustacc, "FLAGS1", double(d.reportFlags & kAllReportFlags));
+    for (const TextField& f : kTextFields) SetFieldText(trustacc, f.name, d.*f.member);
+    for (const FlagField& f : kFlagFields) SetFieldTrue(trustacc, f.name, d.*f.member);
+    SetFieldDouble(trustacc, "BANKASBP", RoundAmount(d.boardPercent, 1));
+    SetFieldDouble(trustacc, "FLAGS1", double(d.reportFlags & kAllReportFlags));
 }
 
 }  // namespace
@@ -70,10 +71,10 @@ void FillRecord(DATA4* trustacc, const TrustAccountDetails& d) {
 void LoadTrustAccount(DATA4* trustacc, TrustAccountDetails& details) {
     details = {};
     if (!trustacc || d4top(trustacc) != r4success || d4eof(trustacc)) return;
-    for (const TextField& f : kTextFields) details.*f.member = Text(trustacc, f.name);
-    for (const FlagField& f : kFlagFields) details.*f.member = IsTrue(trustacc, f.name);
-    details.boardPercent = Number(trustacc, "BANKASBP");
-    details.reportFlags = int(std::llround(Number(trustacc, "FLAGS1"))) & kAllReportFlags;
+    for (const TextField& f : kTextFields) details.*f.member = FieldTextTrimmed(trustacc, f.name);
+    for (const FlagField& f : kFlagFields) details.*f.member = FieldTrue(trustacc, f.name);
+    details.boardPercent = FieldDouble(trustacc, "BANKASBP");
+    details.reportFlags = int(std::llround(FieldDouble(trustacc, "FLAGS1"))) & kAllReportFlags;
 }
 
 bool ReadTrustAccount(CSettlementDoc& doc, TrustAccountDetails& details) {
@@ -162,10 +163,10 @@ bool TrustAccountSession::Save(double bankBalance, const TrustAccountDetails& de
     for (const auto& entry : types) {
         step("appendStart", [&] {
             return AppendRow(m_cleardays, [&] {
-                SetText(m_cleardays, "CLEARNAME", entry->name);
-                SetNumber(m_cleardays, "NUMDAYS", double(entry->days));
-                SetNumber(m_cleardays, "TYPE", double(entry->type));
-                SetFlag(m_cleardays, "BANK", entry->bank != 0);
+                SetFieldText(m_cleardays, "CLEARNAME", entry->name);
+                SetFieldDouble(m_cleardays, "NUMDAYS", double(entry->days));
+                SetFieldDouble(m_cleardays, "TYPE", double(entry->type));
+                SetFieldTrue(m_cleardays, "BANK", entry->bank != 0);
                 if (beforeWrite) beforeWrite("append");
             });
         });

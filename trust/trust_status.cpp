@@ -3,6 +3,7 @@
 
 #include "core/money.h"
 #include "core/progress.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 #include "trust/trust_tables.h"
@@ -27,8 +28,8 @@ bool Scan(CSettlementDoc& doc, int number, const char* progressText, Take take, 
         progress->SetStep(1);
         progress->SetText(progressText);
     }
-    FIELD4* amount = Field(table, field);
-    FIELD4* presented = Field(table, "PRESENTED");
+    FIELD4* amount = FindField(table, field);
+    FIELD4* presented = FindField(table, "PRESENTED");
     for (int rc = d4top(table); rc == r4success && !d4eof(table); rc = d4skip(table, 1)) {
         if (progress) progress->StepIt();
         if (d4deleted(table)) continue;
@@ -62,8 +63,8 @@ TrustStatusFigures ScanTrustStatus(CSettlementDoc& doc) {
         for (int record : {1, 17, 2, 4, 3, 7, 6, 5, 8, 9, 10}) {
             // A failed go has shown its message; the figures are what the record holds.
             GoRecordChecked(totals, record);
-            f.record[record].amount = Number(totals, "AMOUNT");
-            f.record[record].dbfDate = Text(totals, "DATE");
+            f.record[record].amount = FieldDouble(totals, "AMOUNT");
+            f.record[record].dbfDate = FieldTextTrimmed(totals, "DATE");
         }
         d4close(totals);
     }

@@ -1,6 +1,6 @@
 // The trust account's tables as the trust code reaches them: their catalogue numbers and
-// index numbers, the 9-character reference key, the ledger seek, the transaction names and
-// small field readers and writers by name. Every trust table lives in the data folder's
+// index numbers, the 9-character reference key, the ledger seek and the transaction names
+// (fields by name are core/record_fields.h's). Every trust table lives in the data folder's
 // trustadb folder (AutoJOpt in the data folder itself).
 #pragma once
 
@@ -12,7 +12,6 @@
 class CSettlementDoc;
 class TableHandle;
 struct DATA4;
-struct FIELD4;
 
 namespace trust {
 
@@ -60,16 +59,6 @@ bool SeekLedger(DATA4* ledgers, const CString& typedReference);
 
 // "RE %06d", "CH %06d", "EF %06d" or "JO %06d".
 CString TransactionName(const char* prefix, long number);
-
-// Fields by name (case ignored); a field the table lacks reads as empty or 0.
-FIELD4* Field(DATA4* table, const char* name);
-CString Text(DATA4* table, const char* name);  // trailing blanks removed
-double Number(DATA4* table, const char* name);
-bool IsTrue(DATA4* table, const char* name);
-// False when the table lacks the field.
-bool SetText(DATA4* table, const char* name, const CString& text);
-bool SetNumber(DATA4* table, const char* name, double value);
-bool SetFlag(DATA4* table, const char* name, bool on);
 
 // The current time of the program's clock as "%H:%M:%S", and today as "YYYYMMDD".
 CString TimeNowText();

@@ -2,6 +2,7 @@
 #include "trust/trust_totals.h"
 
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
@@ -14,21 +15,21 @@ namespace trust {
 int TrustTotals::Read(int record, double& amount) {
     amount = 0;
     if (int rc = GoRecordChecked(m_totals, record)) return rc;
-    amount = Number(m_totals, "AMOUNT");
+    amount = FieldDouble(m_totals, "AMOUNT");
     return 0;
 }
 
 int TrustTotals::ReadDate(int record, CString& dbfDate) {
     dbfDate.Empty();
     if (int rc = GoRecordChecked(m_totals, record)) return rc;
-    dbfDate = Text(m_totals, "DATE");
+    dbfDate = FieldTextTrimmed(m_totals, "DATE");
     return 0;
 }
 
 int TrustTotals::Write(double amount, const CString* dbfDate, const CString* time) {
-    if (!SetNumber(m_totals, "AMOUNT", amount)) return ShowEngineError(e4fieldName, "AMOUNT");
-    if (dbfDate) SetText(m_totals, "DATE", *dbfDate);
-    if (time) SetText(m_totals, "TIME", *time);
+    if (!SetFieldDouble(m_totals, "AMOUNT", amount)) return ShowEngineError(e4fieldName, "AMOUNT");
+    if (dbfDate) SetFieldText(m_totals, "DATE", *dbfDate);
+    if (time) SetFieldText(m_totals, "TIME", *time);
     // Written now, so that a failing write fails the posting rather than its commit.
     int rc = d4flush(m_totals);
     return rc < 0 ? ShowEngineError(rc, "write") : 0;

@@ -4,6 +4,7 @@
 #include "calc/calc_state_io.h"
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -101,7 +102,7 @@ void MoveHeld(double& tru, double& tot, double tru0, double tot0, double actual0
 
 void WriteTick(DATA4* table, const char* field, int set) {
     if (d4lock(table, d4recNo(table)) != r4success) return;
-    if (FIELD4* f = d4field(table, field)) AssignFieldText(f, set ? "T" : "F");
+    SetFieldTrue(table, field, set != 0);
 }
 
 }  // namespace

@@ -45,10 +45,6 @@ Change ChangeLetters(CSettlementDoc& doc, const std::function<void(DATA4*)>& cha
     return Change::Made;
 }
 
-void AssignNumber(DATA4* table, const char* field, int value) {
-    if (FIELD4* f = d4field(table, field)) f4assignInt(f, value);
-}
-
 CString ItemText(CXTPReportRecord* record, int item) {
     auto* text = record ? dynamic_cast<CXTPReportRecordItemText*>(record->GetItem(item)) : nullptr;
     return text ? text->GetValue() : CString();
@@ -187,8 +183,8 @@ void CLetterList::OnAdd() {
         if (AppendStartChecked(t, 0) != 0) return;
         // A name longer than the field keeps its leading characters.
         (void)AssignFieldText(d4field(t, "NAME"), info.m_name);
-        AssignNumber(t, "TYPE", number);
-        AssignNumber(t, "DAYS", int(info.m_days));
+        SetFieldInt(t, "TYPE", number);
+        SetFieldInt(t, "DAYS", int(info.m_days));
         (void)AppendRecordChecked(t);
     });
     if (change == Change::LockRefused) AfxMessageBox(kLetterListLockedMessage, MB_OK | MB_ICONEXCLAMATION);
@@ -212,8 +208,8 @@ void CLetterList::OnEdit() {
     const Change change = ChangeLetters(m_doc, [&](DATA4* t) {
         if (GoRecordChecked(t, recordNumber) != 0) return;
         (void)AssignFieldText(d4field(t, "NAME"), info.m_name);
-        AssignNumber(t, "TYPE", number);
-        AssignNumber(t, "DAYS", int(info.m_days));
+        SetFieldInt(t, "TYPE", number);
+        SetFieldInt(t, "DAYS", int(info.m_days));
     });
     if (change == Change::LockRefused) AfxMessageBox(kLetterListLockedMessage, MB_OK | MB_ICONEXCLAMATION);
     FillList();

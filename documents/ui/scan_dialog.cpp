@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kScanFileTable = 90;
 
-CString Trimmed(DATA4* table, const char* name) {
-    FIELD4* f = d4field(table, name);
-    return f ? CString(f4str(f)).TrimRight() : CString();
-}
-
 }  // namespace
 
 void RegisterScanDialogResources() {
@@ -97,7 +92,7 @@ void CScanDialog::FillDocumentTypes() {
     TableHandle types;
     if (OpenTable(m_doc, types.Slot(), kScanFileTable, 0) == 1) {
         for (int rc = d4top(types.get()); rc == 0 && !d4eof(types.get()); rc = d4skip(types.get(), 1))
-            if (!d4deleted(types.get())) m_documentTypes.AddString(Trimmed(types.get(), "TEXTLINE"));
+            if (!d4deleted(types.get())) m_documentTypes.AddString(FieldTextTrimmed(types.get(), "TEXTLINE"));
     }
     m_documentTypes.SetCurSel(0);
 }
@@ -112,11 +107,11 @@ void CScanDialog::FillConveyancers() {
             if (d4deleted(users.get())) continue;
             FIELD4* inactive = d4field(users.get(), "INACTIVE");
             if (inactive && f4true(inactive)) continue;
-            const CString name = Trimmed(users.get(), "USERNAME");
+            const CString name = FieldTextTrimmed(users.get(), "USERNAME");
             if (name.IsEmpty()) continue;
             const char last = name[name.GetLength() - 1];
             if (last == '*' || (last >= '1' && last <= '9')) continue;
-            const CString userTeam = Trimmed(users.get(), "USERTEAM");
+            const CString userTeam = FieldTextTrimmed(users.get(), "USERTEAM");
             if (teamOnly && userTeam != team) continue;
             m_conveyancers.AddString(name);
             if (userTeam.IsEmpty()) continue;

@@ -3,6 +3,7 @@
 // search on "All" that every file matches, so the grid gets every row, and the recent list
 // of ten numbers. The dialog is made without showing it, as its opening does, through the
 // window driver.
+#include "core/record_fields.h"
 #include "core/table_catalog.h"
 #include "file/tests/support/file_office.h"
 #include "file/ui/change_current_file.h"
@@ -38,8 +39,6 @@ bool AppendMany(filetest::FileOffice& o, int table, int count, Fill fill) {
     return ok;
 }
 
-void Set(DATA4* t, const char* field, const CString& text) { f4assign(d4field(t, field), text); }
-
 CString Reference(int i) {
     CString reference;
     reference.Format("%04d/%04d", 2000 + i / 10000, i % 10000);
@@ -51,18 +50,18 @@ struct BenchOffice {
         if (!o.ready) std::abort();
         const bool built = AppendMany(o, kPropsTable, files,
                                       [](DATA4* t, int i) {
-                                          Set(t, "REFNUM", Reference(i));
-                                          Set(t, "VENDOR", "Seller " + Reference(i));
-                                          Set(t, "PURCHASER", "Buyer Smith");
-                                          Set(t, "PROPADD", "12 Long Road, PERTH");
-                                          Set(t, "CONVEY", "MARY");
-                                          Set(t, "P_SETTCOMP", "TEST");
-                                          Set(t, "INACTIVE", "F");
+                                          SetFieldText(t, "REFNUM", Reference(i));
+                                          SetFieldText(t, "VENDOR", "Seller " + Reference(i));
+                                          SetFieldText(t, "PURCHASER", "Buyer Smith");
+                                          SetFieldText(t, "PROPADD", "12 Long Road, PERTH");
+                                          SetFieldText(t, "CONVEY", "MARY");
+                                          SetFieldText(t, "P_SETTCOMP", "TEST");
+                                          SetFieldText(t, "INACTIVE", "F");
                                       }) &&
                            AppendMany(o, kCondsTable, files, [](DATA4* t, int i) {
-                               Set(t, "REFNUM", Reference(i));
-                               if (i % 2 == 0) Set(t, "DATEASET", "20140101");
-                               if (i % 10 == 0) Set(t, "DATECANC", "20140102");
+                               SetFieldText(t, "REFNUM", Reference(i));
+                               if (i % 2 == 0) SetFieldText(t, "DATEASET", "20140101");
+                               if (i % 10 == 0) SetFieldText(t, "DATECANC", "20140102");
                            });
         if (!built) std::abort();
         for (int n = 0; n < 10; ++n) o.doc->SetCurrentFile(Reference(files / 10 * n));

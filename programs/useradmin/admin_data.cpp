@@ -2,6 +2,8 @@
 #include "programs/useradmin/admin_data.h"
 
 #include "core/file_helpers.h"
+#include "core/record_fields.h"
+#include "core/record_helpers.h"
 #include "platform/xbase/xbase.h"
 
 namespace useradmin {
@@ -27,6 +29,16 @@ DATA4* AdminData::Open(const char* file) const {
     }
     d4top(table);
     return table;
+}
+
+bool HasField(DATA4* table, const char* name) { return TableHasField(table, name) == 1; }
+
+CString LayoutText(DATA4* table, const char* name) {
+    return HasField(table, name) ? FieldTextTrimmed(table, name) : CString();
+}
+
+void PutLayoutText(DATA4* table, const char* name, const CString& value) {
+    if (HasField(table, name)) SetFieldText(table, name, value);
 }
 
 }  // namespace useradmin

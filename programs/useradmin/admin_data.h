@@ -21,6 +21,13 @@ struct AdminData {
     DATA4* Open(const char* file) const;
 };
 
+// Fields of an office's tables, which may be of an older layout than this program's: a field
+// the table lacks reads as "" and is not written, without core's missing-field report (PRNTSERV,
+// for one, is in no new office's setup table). Otherwise core's readers and writers.
+bool HasField(DATA4* table, const char* name);
+CString LayoutText(DATA4* table, const char* name);  // FieldTextTrimmed
+void PutLayoutText(DATA4* table, const char* name, const CString& value);
+
 // The users table's system record: USERNAME "**********" holds the administrator password.
 inline constexpr char kSystemUserName[] = "**********";
 

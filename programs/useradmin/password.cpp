@@ -44,14 +44,12 @@ void RegisterTemplate() {
     });
 }
 
-CString Trimmed(DATA4* t, const char* field) { return FieldTextTrimmed(t, field); }
-
 // The system record's number, 0 when the table has none.
 long FindSystemRecord(DATA4* users) {
     for (long rec = 1, count = d4recCount(users); rec <= count; ++rec) {
         if (d4go(users, rec) != 0) continue;
         if (d4deleted(users)) continue;
-        CString name = Trimmed(users, "USERNAME");
+        CString name = FieldTextTrimmed(users, "USERNAME");
         name.TrimLeft();
         if (name == kSystemUserName) return rec;
     }
@@ -159,7 +157,7 @@ bool RunPasswordGate(const AdminData& data) {
     DATA4* t = users.get();
 
     const long rec = FindSystemRecord(t);
-    CString stored = rec ? Trimmed(t, "USEREMAIL") : CString();
+    CString stored = rec ? FieldTextTrimmed(t, "USEREMAIL") : CString();
     if (stored.IsEmpty()) {
         CString password;
         return AskNewPassword(password) && StoreNewPassword(t, rec, password);
@@ -204,7 +202,7 @@ void ChangeAdministratorPassword(const AdminData& data) {
     }
     for (long rec = 1, count = d4recCount(t); rec <= count; ++rec) {
         if (d4go(t, rec) != 0 || d4deleted(t)) continue;
-        CString name = Trimmed(t, "USERNAME");
+        CString name = FieldTextTrimmed(t, "USERNAME");
         name.TrimLeft();
         if (name != kSystemUserName) continue;
         if (d4lockAll(t) != 0) {

@@ -94,36 +94,28 @@ void RegisterTemplate() {
     });
 }
 
-bool Has(DATA4* t, const char* name) { return TableHasField(t, name) == 1; }
-
-CString Text(DATA4* t, const char* name) { return Has(t, name) ? FieldTextTrimmed(t, name) : CString(); }
-
-int Number(DATA4* t, const char* name) { return Has(t, name) ? FieldInt(t, name) : 0; }
+int Number(DATA4* t, const char* name) { return HasField(t, name) ? FieldInt(t, name) : 0; }
 
 int NumberOfText(DATA4* t, const char* name) {
-    CString text = Text(t, name);
+    CString text = LayoutText(t, name);
     text.Trim();
     return atoi(text);
 }
 
-void Put(DATA4* t, const char* name, const CString& value) {
-    if (Has(t, name)) AssignFieldText(FindField(t, name), value);
-}
-
 void PutInt(DATA4* t, const char* name, int value) {
-    if (Has(t, name)) SetFieldInt(t, name, value);
+    if (HasField(t, name)) SetFieldInt(t, name, value);
 }
 
 void PutDecimal(DATA4* t, const char* name, long long value) {
     CString text;
     text.Format("%lld", value);
-    Put(t, name, text);
+    PutLayoutText(t, name, text);
 }
 
 // A password box's value: as stored when unchanged, else in protected form when that fits.
 void PutSecret(const AdminData& data, DATA4* t, const char* name, const CString& typed, const CString& stored,
                const CString& shown, const char* kind, std::vector<CString>& messages) {
-    if (!Has(t, name)) return;
+    if (!HasField(t, name)) return;
     FIELD4* field = FindField(t, name);
     CString value;
     if (typed == shown && !typed.IsEmpty()) {
@@ -142,7 +134,7 @@ void PutSecret(const AdminData& data, DATA4* t, const char* name, const CString&
 
 // The stored password shown: "" for a leftover printer name or a value not in protected form.
 void ReadSecret(const AdminData& data, DATA4* t, const char* name, CString& stored, CString& shown) {
-    stored = Text(t, name);
+    stored = LayoutText(t, name);
     if (IsLeftoverPrinterName(stored)) stored.Empty();
     if (!RevealStoredSecret(data.dataFolder, stored, shown)) {
         shown.Empty();
@@ -167,19 +159,19 @@ bool LoadSetupValues(const AdminData& data, SetupValues& v) {
     if (!setup) return false;
     DATA4* t = setup.get();
     d4top(t);
-    v.company = Text(t, "COMPANY");
-    v.docPath = Text(t, "DOCPATH");
-    v.crsPath = Text(t, "CRSPATH");
-    v.ftpAddress = Text(t, "FTPADDRESS");
-    v.ftpDir = Text(t, "FTPDIR");
-    v.ftpUser = Text(t, "FTPUSER");
-    v.smtpServer = Text(t, "SEC1DRAFT");
-    v.smtpUser = Text(t, "SEC2DRAFT");
-    v.dola = Text(t, "DOLA");
-    v.letterText = Text(t, "LETTERTXT");
-    v.wordPath = Text(t, "WORDPATH");
-    v.backupDir = Text(t, "BACKUP_DIR");
-    v.nextRefNum = Has(t, "NEXTREFNUM") ? FieldText(t, "NEXTREFNUM") : CString();
+    v.company = LayoutText(t, "COMPANY");
+    v.docPath = LayoutText(t, "DOCPATH");
+    v.crsPath = LayoutText(t, "CRSPATH");
+    v.ftpAddress = LayoutText(t, "FTPADDRESS");
+    v.ftpDir = LayoutText(t, "FTPDIR");
+    v.ftpUser = LayoutText(t, "FTPUSER");
+    v.smtpServer = LayoutText(t, "SEC1DRAFT");
+    v.smtpUser = LayoutText(t, "SEC2DRAFT");
+    v.dola = LayoutText(t, "DOLA");
+    v.letterText = LayoutText(t, "LETTERTXT");
+    v.wordPath = LayoutText(t, "WORDPATH");
+    v.backupDir = LayoutText(t, "BACKUP_DIR");
+    v.nextRefNum = HasField(t, "NEXTREFNUM") ? FieldText(t, "NEXTREFNUM") : CString();
     v.serverPort = NumberOfText(t, "SECTION3");
     v.smtpPort = NumberOfText(t, "SEC2BIN");
     v.flags = unsigned(NumberOfText(t, "SEC3BIN"));
@@ -193,12 +185,12 @@ bool LoadSetupValues(const AdminData& data, SetupValues& v) {
     ReadSecret(data, t, "SEC3DRAFT", v.storedSmtpPassword, v.shownSmtpPassword);
     v.ftpPassword = v.shownFtpPassword;
     v.smtpPassword = v.shownSmtpPassword;
-    v.hasPrintServer = Has(t, "PRNTSERV");
-    if (v.hasPrintServer) v.printServer = Text(t, "PRNTSERV");
-    v.saveDocs = Has(t, "SAVEDOCS") && FieldTrue(t, "SAVEDOCS") ? 1 : 0;
-    v.pdfEnabled = Has(t, "PDFENABLED") && FieldTrue(t, "PDFENABLED") ? 1 : 0;
+    v.hasPrintServer = HasField(t, "PRNTSERV");
+    if (v.hasPrintServer) v.printServer = LayoutText(t, "PRNTSERV");
+    v.saveDocs = HasField(t, "SAVEDOCS") && FieldTrue(t, "SAVEDOCS") ? 1 : 0;
+    v.pdfEnabled = HasField(t, "PDFENABLED") && FieldTrue(t, "PDFENABLED") ? 1 : 0;
     for (int i = 0; i < 3; ++i) {
-        CString memo = Text(t, kHeaderFields[i]);
+        CString memo = LayoutText(t, kHeaderFields[i]);
         memo.Trim();
         v.headers[i] = memo.IsEmpty() ? CString() : CString(kHeaderMarkers[i]);
     }
@@ -221,34 +213,34 @@ SetupSave SaveSetupValues(const AdminData& data, const SetupValues& v) {
     std::vector<CString> messages;
     CString company = v.company;
     company.MakeUpper();
-    Put(t, "COMPANY", company);
+    PutLayoutText(t, "COMPANY", company);
     PutDecimal(t, "SECTION3", v.serverPort);
-    Put(t, "DOCPATH", v.docPath);
-    Put(t, "CRSPATH", v.crsPath);
-    Put(t, "FTPADDRESS", v.ftpAddress);
-    Put(t, "FTPDIR", v.ftpDir);
+    PutLayoutText(t, "DOCPATH", v.docPath);
+    PutLayoutText(t, "CRSPATH", v.crsPath);
+    PutLayoutText(t, "FTPADDRESS", v.ftpAddress);
+    PutLayoutText(t, "FTPDIR", v.ftpDir);
     PutSecret(data, t, "FTPPASS", v.ftpPassword, v.storedFtpPassword, v.shownFtpPassword, "FTP", messages);
     PutInt(t, "FTPPORT", v.ftpPort);
     PutInt(t, "UPLOADTYPE", v.uploadType);
     PutInt(t, "FTPTIME", v.ftpTime);
-    Put(t, "FTPUSER", v.ftpUser);
+    PutLayoutText(t, "FTPUSER", v.ftpUser);
     PutSecret(data, t, "SEC3DRAFT", v.smtpPassword, v.storedSmtpPassword, v.shownSmtpPassword, "SMTP", messages);
-    Put(t, "SEC1DRAFT", v.smtpServer);
-    Put(t, "SEC2DRAFT", v.smtpUser);
-    Put(t, "DOLA", v.dola);
-    Put(t, "LETTERTXT", v.letterText);
-    Put(t, "NEXTREFNUM", v.nextRefNum);
+    PutLayoutText(t, "SEC1DRAFT", v.smtpServer);
+    PutLayoutText(t, "SEC2DRAFT", v.smtpUser);
+    PutLayoutText(t, "DOLA", v.dola);
+    PutLayoutText(t, "LETTERTXT", v.letterText);
+    PutLayoutText(t, "NEXTREFNUM", v.nextRefNum);
     PutDecimal(t, "SEC2BIN", v.smtpPort);
-    Put(t, "WORDPATH", v.wordPath);
-    Put(t, "BACKUP_DIR", v.backupDir);
+    PutLayoutText(t, "WORDPATH", v.wordPath);
+    PutLayoutText(t, "BACKUP_DIR", v.backupDir);
     PutDecimal(t, "SEC3BIN", v.flags);
-    if (v.hasPrintServer) Put(t, "PRNTSERV", v.printServer);
-    if (Has(t, "SAVEDOCS")) SetFieldTrue(t, "SAVEDOCS", v.saveDocs != 0);
-    if (Has(t, "PDFENABLED")) SetFieldTrue(t, "PDFENABLED", v.pdfEnabled != 0);
+    if (v.hasPrintServer) PutLayoutText(t, "PRNTSERV", v.printServer);
+    if (HasField(t, "SAVEDOCS")) SetFieldTrue(t, "SAVEDOCS", v.saveDocs != 0);
+    if (HasField(t, "PDFENABLED")) SetFieldTrue(t, "PDFENABLED", v.pdfEnabled != 0);
     PutInt(t, "CONVTYPE", v.convType);
     for (int i = 0; i < 3; ++i) {
         const CString& box = v.headers[i];
-        if (box.IsEmpty() || box == kHeaderMarkers[i] || !Has(t, kHeaderFields[i])) continue;
+        if (box.IsEmpty() || box == kHeaderMarkers[i] || !HasField(t, kHeaderFields[i])) continue;
         std::optional<std::string> bytes = ReadWholeFile(box);
         if (!bytes) {
             CString text;

@@ -37,12 +37,6 @@ void RegisterTemplate() {
     });
 }
 
-CString Trimmed(DATA4* t, const char* field) { return FieldTextTrimmed(t, field); }
-
-void Assign(DATA4* t, const char* field, const CString& value) {
-    if (FIELD4* f = TableHasField(t, field) == 1 ? FindField(t, field) : nullptr) AssignFieldText(f, value);
-}
-
 // The table at its production index (autoOpen), null when it does not open.
 DATA4* OpenPlain(const AdminData& data, const char* file) { return data.Open(file); }
 
@@ -85,7 +79,7 @@ void ForEachOfFile(DATA4* table, const CString& key, const std::function<void()>
     CString wanted = key;
     wanted.TrimRight();
     for (int rc = d4seek(table, key); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
-        if (Trimmed(table, "REFNUM") != wanted) break;
+        if (FieldTextTrimmed(table, "REFNUM") != wanted) break;
         each();
     }
 }
@@ -131,14 +125,14 @@ void RenameUser(RenameTables& tables, const CString& oldNameIn, const CString& n
     oldName.TrimRight();
     newName.TrimRight();
     Walk(tables.props, "Processing Property file.......", progress, [&] {
-        if (Trimmed(tables.props, "CONVEY") == oldName) Assign(tables.props, "CONVEY", newName);
+        if (FieldTextTrimmed(tables.props, "CONVEY") == oldName) PutLayoutText(tables.props, "CONVEY", newName);
     });
     Walk(tables.agenda, "Processing Agenda file.......", progress, [&] {
-        if (Trimmed(tables.agenda, "CONVEY") == oldName) Assign(tables.agenda, "CONVEY", newName);
-        if (Trimmed(tables.agenda, "TAGNAME") == oldName) Assign(tables.agenda, "TAGNAME", newName);
+        if (FieldTextTrimmed(tables.agenda, "CONVEY") == oldName) PutLayoutText(tables.agenda, "CONVEY", newName);
+        if (FieldTextTrimmed(tables.agenda, "TAGNAME") == oldName) PutLayoutText(tables.agenda, "TAGNAME", newName);
     });
     Walk(tables.settbook, "Processing Settlement Book file.......", progress, [&] {
-        if (Trimmed(tables.settbook, "CONVEY") == oldName) Assign(tables.settbook, "CONVEY", newName);
+        if (FieldTextTrimmed(tables.settbook, "CONVEY") == oldName) PutLayoutText(tables.settbook, "CONVEY", newName);
     });
     for (DATA4* t : {tables.props, tables.agenda, tables.settbook}) d4flush(t);
 }
@@ -154,23 +148,25 @@ int TransferFiles(RenameTables& tables, const CString& oldNameIn, const CString&
     std::vector<CString> files;
     // The file list first: positioning the other tables leaves props where it is.
     Walk(tables.props, "Processing Property file.......", progress, [&] {
-        if (Trimmed(tables.props, "CONVEY") != oldName) return;
+        if (FieldTextTrimmed(tables.props, "CONVEY") != oldName) return;
         const CString key = FieldText(tables.props, "REFNUM");
         CString wanted = key;
         wanted.TrimRight();
-        if (d4seek(tables.conds, key) != 0 || Trimmed(tables.conds, "REFNUM") != wanted) return;
-        CString cancelled = Trimmed(tables.conds, "DATECANC"), settled = Trimmed(tables.conds, "DATEASET");
+        if (d4seek(tables.conds, key) != 0 || FieldTextTrimmed(tables.conds, "REFNUM") != wanted) return;
+        CString cancelled = FieldTextTrimmed(tables.conds, "DATECANC"),
+                settled = FieldTextTrimmed(tables.conds, "DATEASET");
         cancelled.Trim();
         settled.Trim();
         if (!cancelled.IsEmpty() || !settled.IsEmpty()) return;
-        Assign(tables.props, "CONVEY", newName);
+        PutLayoutText(tables.props, "CONVEY", newName);
         ++moved;
         ForEachOfFile(tables.agenda, key, [&] {
-            if (Trimmed(tables.agenda, "CONVEY") == oldName) Assign(tables.agenda, "CONVEY", newName);
-            if (Trimmed(tables.agenda, "TAGNAME") == oldName) Assign(tables.agenda, "TAGNAME", newName);
+            if (FieldTextTrimmed(tables.agenda, "CONVEY") == oldName) PutLayoutText(tables.agenda, "CONVEY", newName);
+            if (FieldTextTrimmed(tables.agenda, "TAGNAME") == oldName) PutLayoutText(tables.agenda, "TAGNAME", newName);
         });
         ForEachOfFile(tables.settbook, key, [&] {
-            if (Trimmed(tables.settbook, "CONVEY") == oldName) Assign(tables.settbook, "CONVEY", newName);
+            if (FieldTextTrimmed(tables.settbook, "CONVEY") == oldName)
+                PutLayoutText(tables.settbook, "CONVEY", newName);
         });
     });
     for (DATA4* t : {tables.props, tables.agenda, tables.settbook}) d4flush(t);

@@ -94,16 +94,11 @@ void RegisterTemplates() {
     });
 }
 
-bool Has(DATA4* t, const char* name) { return TableHasField(t, name) == 1; }
-CString Text(DATA4* t, const char* name) { return Has(t, name) ? FieldTextTrimmed(t, name) : CString(); }
-void Put(DATA4* t, const char* name, const CString& value) {
-    if (Has(t, name)) AssignFieldText(FindField(t, name), value);
-}
 void PutTrue(DATA4* t, const char* name, bool value) {
-    if (Has(t, name)) SetFieldTrue(t, name, value);
+    if (HasField(t, name)) SetFieldTrue(t, name, value);
 }
 void PutWord(DATA4* t, const char* name, unsigned word) {
-    if (Has(t, name)) SetFieldInt(t, name, int(word & 0xFFFFu));
+    if (HasField(t, name)) SetFieldInt(t, name, int(word & 0xFFFFu));
 }
 
 bool IsSystemName(const CString& name) {
@@ -132,7 +127,7 @@ private:
 // USERPASS for a typed password: its hash, or for an empty box on Edit the stored value (an
 // older complement value turned into the hash of its text). False when the field is too narrow.
 bool PutPassword(DATA4* t, const UserDetailsValues& v, bool adding) {
-    FIELD4* field = Has(t, "USERPASS") ? FindField(t, "USERPASS") : nullptr;
+    FIELD4* field = HasField(t, "USERPASS") ? FindField(t, "USERPASS") : nullptr;
     if (!field) return true;
     CString hash;
     if (adding || !v.password.IsEmpty()) {
@@ -152,7 +147,7 @@ bool PutPassword(DATA4* t, const UserDetailsValues& v, bool adding) {
 }
 
 void PutVellamyPassword(const AdminData& data, DATA4* t, const UserDetailsValues& v) {
-    if (!Has(t, "VL_PASS")) return;
+    if (!HasField(t, "VL_PASS")) return;
     FIELD4* field = FindField(t, "VL_PASS");
     CString value;
     if (v.vlPassword == v.shownVlPassword && !v.vlPassword.IsEmpty()) value = v.storedVlPassword;
@@ -164,34 +159,34 @@ void PutVellamyPassword(const AdminData& data, DATA4* t, const UserDetailsValues
 bool PutUserFields(const AdminData& data, DATA4* t, const UserDetailsValues& v, bool adding) {
     CString name = v.name;
     name.TrimRight();
-    Put(t, "USERNAME", name);
-    Put(t, "USERGREET", v.greeting);
-    Put(t, "USERFULL", v.fullName);
+    PutLayoutText(t, "USERNAME", name);
+    PutLayoutText(t, "USERGREET", v.greeting);
+    PutLayoutText(t, "USERFULL", v.fullName);
     PutTrue(t, "USERLOG", v.loggedOn != 0);
-    Put(t, "USERSTATUS", adding ? CString("S") : CString(kStatusLetters[std::clamp(v.status, 0, 8)]));
+    PutLayoutText(t, "USERSTATUS", adding ? CString("S") : CString(kStatusLetters[std::clamp(v.status, 0, 8)]));
     const bool passwordStored = PutPassword(t, v, adding);
-    Put(t, "USERTOFLAG", v.type == 1 ? "O" : "C");
-    if (adding) Put(t, "USERJOBNO", "####/####");
-    Put(t, "USERTITLE", v.title);
+    PutLayoutText(t, "USERTOFLAG", v.type == 1 ? "O" : "C");
+    if (adding) PutLayoutText(t, "USERJOBNO", "####/####");
+    PutLayoutText(t, "USERTITLE", v.title);
     CString email = v.email;
     email.MakeLower();
-    Put(t, "USEREMAIL", email);
+    PutLayoutText(t, "USEREMAIL", email);
     CString initials = v.initials;
     initials.MakeUpper();
-    Put(t, "USERINIT", initials);
+    PutLayoutText(t, "USERINIT", initials);
     if (adding) PutTrue(t, "CLOSEDOCS", false);
     CString team = v.team;
     team.MakeUpper();
-    Put(t, "USERTEAM", team);
+    PutLayoutText(t, "USERTEAM", team);
     CString phone = v.phone, mobile = v.mobile;
     phone.MakeLower();
     mobile.MakeLower();
-    Put(t, "USERPHONE", phone);
-    Put(t, "USERMOBILE", mobile);
-    Put(t, "VL_LOGON", v.vlLogon);
+    PutLayoutText(t, "USERPHONE", phone);
+    PutLayoutText(t, "USERMOBILE", mobile);
+    PutLayoutText(t, "VL_LOGON", v.vlLogon);
     PutVellamyPassword(data, t, v);
-    Put(t, "ST_LOGON", "Currently Unavailable");
-    Put(t, "ST_PASS", "");
+    PutLayoutText(t, "ST_LOGON", "Currently Unavailable");
+    PutLayoutText(t, "ST_PASS", "");
     for (RightsWord w : {kMiscFlag, kRepFlag, kNorvaFlag, kSetupFlag, kTrustFlag, kTrepFlag})
         PutWord(t, kRightsFields[w], v.rights[w]);
     PutTrue(t, "INACTIVE", v.inactive != 0);
@@ -200,32 +195,33 @@ bool PutUserFields(const AdminData& data, DATA4* t, const UserDetailsValues& v, 
 
 UserDetailsValues LoadDetails(const AdminData& data, DATA4* t) {
     UserDetailsValues v;
-    v.fullName = Text(t, "USERFULL");
-    v.greeting = Text(t, "USERGREET");
-    v.name = Text(t, "USERNAME");
-    v.loggedOn = Has(t, "USERLOG") && FieldTrue(t, "USERLOG") ? 1 : 0;
-    v.title = Text(t, "USERTITLE");
-    v.email = Text(t, "USEREMAIL");
-    v.initials = Text(t, "USERINIT");
-    v.ip = Text(t, "USERIP");
-    v.team = Text(t, "USERTEAM");
-    v.phone = Text(t, "USERPHONE");
-    v.mobile = Text(t, "USERMOBILE");
-    v.vlLogon = Text(t, "VL_LOGON");
-    v.storedVlPassword = Text(t, "VL_PASS");
+    v.fullName = LayoutText(t, "USERFULL");
+    v.greeting = LayoutText(t, "USERGREET");
+    v.name = LayoutText(t, "USERNAME");
+    v.loggedOn = HasField(t, "USERLOG") && FieldTrue(t, "USERLOG") ? 1 : 0;
+    v.title = LayoutText(t, "USERTITLE");
+    v.email = LayoutText(t, "USEREMAIL");
+    v.initials = LayoutText(t, "USERINIT");
+    v.ip = LayoutText(t, "USERIP");
+    v.team = LayoutText(t, "USERTEAM");
+    v.phone = LayoutText(t, "USERPHONE");
+    v.mobile = LayoutText(t, "USERMOBILE");
+    v.vlLogon = LayoutText(t, "VL_LOGON");
+    v.storedVlPassword = LayoutText(t, "VL_PASS");
     if (!RevealStoredSecret(data.dataFolder, v.storedVlPassword, v.shownVlPassword)) {
         v.shownVlPassword.Empty();
         v.storedVlPassword.Empty();
     }
     v.vlPassword = v.shownVlPassword;
-    v.inactive = Has(t, "INACTIVE") && FieldTrue(t, "INACTIVE") ? 1 : 0;
-    v.type = Text(t, "USERTOFLAG") == "O" ? 1 : 0;
-    const CString status = Text(t, "USERSTATUS");
+    v.inactive = HasField(t, "INACTIVE") && FieldTrue(t, "INACTIVE") ? 1 : 0;
+    v.type = LayoutText(t, "USERTOFLAG") == "O" ? 1 : 0;
+    const CString status = LayoutText(t, "USERSTATUS");
     v.status = 0;
     for (int i = 0; i < 9; ++i)
         if (status == CString(kStatusLetters[i])) v.status = i;
     for (int w = 0; w < kRightsWords; ++w)
-        v.rights[size_t(w)] = Has(t, kRightsFields[size_t(w)]) ? StoredRightsWord(FieldInt(t, kRightsFields[size_t(w)])) : 0;
+        v.rights[size_t(w)] =
+            HasField(t, kRightsFields[size_t(w)]) ? StoredRightsWord(FieldInt(t, kRightsFields[size_t(w)])) : 0;
     return v;
 }
 
@@ -247,16 +243,16 @@ std::vector<UserRow> ReadUserRows(const AdminData& data) {
         if (d4go(t, rec) != 0) continue;
         UserRow r;
         r.record = rec;
-        r.name = Text(t, "USERNAME");
-        r.fullName = Text(t, "USERFULL");
-        r.loggedOn = Has(t, "USERLOG") && FieldTrue(t, "USERLOG");
-        r.email = Text(t, "USEREMAIL");
-        r.initials = Text(t, "USERINIT");
-        r.title = Text(t, "USERTITLE");
-        r.ip = Text(t, "USERIP");
-        r.team = Text(t, "USERTEAM");
-        r.phone = Text(t, "USERPHONE");
-        r.mobile = Text(t, "USERMOBILE");
+        r.name = LayoutText(t, "USERNAME");
+        r.fullName = LayoutText(t, "USERFULL");
+        r.loggedOn = HasField(t, "USERLOG") && FieldTrue(t, "USERLOG");
+        r.email = LayoutText(t, "USEREMAIL");
+        r.initials = LayoutText(t, "USERINIT");
+        r.title = LayoutText(t, "USERTITLE");
+        r.ip = LayoutText(t, "USERIP");
+        r.team = LayoutText(t, "USERTEAM");
+        r.phone = LayoutText(t, "USERPHONE");
+        r.mobile = LayoutText(t, "USERMOBILE");
         rows.push_back(r);
     }
     return rows;
@@ -444,7 +440,7 @@ bool CUserSetupBox::OpenFocusedUser(TableHandle& users, long& record, const char
     users.Close();
     *users.Slot() = m_data.Open("users.dbf");
     if (!users || GoRecordChecked(users.get(), record) != 0) return false;
-    if (IsSystemName(Text(users.get(), "USERNAME"))) {
+    if (IsSystemName(LayoutText(users.get(), "USERNAME"))) {
         AfxMessageBox(systemRefusal);
         return false;
     }
@@ -456,7 +452,7 @@ void CUserSetupBox::EditUser() {
     long record = 0;
     if (!OpenFocusedUser(users, record, kCannotEditSystem)) return;
     DATA4* t = users.get();
-    const CString oldName = Text(t, "USERNAME");
+    const CString oldName = LayoutText(t, "USERNAME");
     CUserDetails dlg(LoadDetails(m_data, t), m_rows, record, this);
     if (dlg.DoModal() != IDOK) return;
 
@@ -508,12 +504,12 @@ void CUserSetupBox::DeleteUser() {
         } else if (GoRecordChecked(t, record) == 0) {
             for (const char* field : {"USERNAME", "USERFULL", "USERPASS", "USERTITLE", "USEREMAIL", "USERINIT",
                                       "USERTEAM", "USERPHONE", "USERMOBILE"})
-                Put(t, field, "");
-            Put(t, "USERGREET", kNewUserGreeting);
+                PutLayoutText(t, field, "");
+            PutLayoutText(t, "USERGREET", kNewUserGreeting);
             PutTrue(t, "USERLOG", false);
-            Put(t, "USERSTATUS", "S");
-            Put(t, "USERTOFLAG", "C");
-            Put(t, "USERJOBNO", "####/####");
+            PutLayoutText(t, "USERSTATUS", "S");
+            PutLayoutText(t, "USERTOFLAG", "C");
+            PutLayoutText(t, "USERJOBNO", "####/####");
             PutTrue(t, "DISPLAYFEE", false);
             PutTrue(t, "CLOSEDOCS", false);
             d4unlock(t);

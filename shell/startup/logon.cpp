@@ -82,8 +82,7 @@ CString NowText() {
 }
 
 CString Stored(DATA4* t, const char* name, bool left, bool right) {
-    FIELD4* field = FindField(t, name);
-    CString text = field ? CString(f4type(field) == 'M' ? f4memoStr(field) : f4str(field)) : CString();
+    CString text = FieldText(t, name);
     if (left) text.TrimLeft();
     if (right) text.TrimRight();
     return text;

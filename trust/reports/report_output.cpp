@@ -35,7 +35,8 @@ CString ChequeNumberText(long number, bool eft) {
 CString SellerBuyer(DATA4* ledgers, const CString& reference) {
     if (!ledgers || !SeekLedger(ledgers, reference)) return kUnknownLedger;
     CString text;
-    text.Format("%s - %s", (LPCTSTR)Text(ledgers, "VENDOR").Trim(), (LPCTSTR)Text(ledgers, "PURCHASER").Trim());
+    text.Format("%s - %s", (LPCTSTR)FieldTextTrimmed(ledgers, "VENDOR").Trim(),
+                (LPCTSTR)FieldTextTrimmed(ledgers, "PURCHASER").Trim());
     return text;
 }
 
@@ -67,7 +68,7 @@ void AddReportColumns(GridReport& report, const std::vector<std::pair<const char
 
 std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std::function<bool(DATA4*)>& take) {
     std::vector<std::pair<double, long>> found;
-    FIELD4* const transNum = Field(table, "TRANSNUM");
+    FIELD4* const transNum = FindField(table, "TRANSNUM");
     for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
         if (!d4deleted(table) && (!take || take(table)))
             found.push_back({transNum ? f4double(transNum) : 0.0, d4recNo(table)});
@@ -78,9 +79,14 @@ std::vector<long> TransactionRecords(DATA4* table, const CString& key, const std
 }
 
 TransactionFields::TransactionFields(DATA4* t)
-    : transNum(Field(t, "TRANSNUM")), number(Field(t, "NUMBER")), name(Field(t, "NAME")), date(Field(t, "TRANSDATE")),
-      user(Field(t, "TRANSNAME")), details(Field(t, "DETAILS")), amount(Field(t, "AMOUNT")),
-      balance(Field(t, "BALANCE")) {}
+    : transNum(FindField(t, "TRANSNUM")),
+      number(FindField(t, "NUMBER")),
+      name(FindField(t, "NAME")),
+      date(FindField(t, "TRANSDATE")),
+      user(FindField(t, "TRANSNAME")),
+      details(FindField(t, "DETAILS")),
+      amount(FindField(t, "AMOUNT")),
+      balance(FindField(t, "BALANCE")) {}
 
 void AddTransactionRow(GridReport& report, DATA4* t) { AddTransactionRow(report, TransactionFields(t)); }
 
@@ -112,9 +118,9 @@ void AddInterestAccountRow(GridReport& report, DATA4* account) {
     report.AddRow();
     report.SetCell(1, "Intr. Bear A/C");
     CString bank = " Bank: ";
-    bank = (bank + Text(account, "BANKCODE")).TrimRight();
-    bank = (bank + " Branch: " + Text(account, "BANKBRANCH")).TrimRight();
-    bank = (bank + " Account: " + Text(account, "BANKACCOUN")).TrimRight();
+    bank = (bank + FieldTextTrimmed(account, "BANKCODE")).TrimRight();
+    bank = (bank + " Branch: " + FieldTextTrimmed(account, "BANKBRANCH")).TrimRight();
+    bank = (bank + " Account: " + FieldTextTrimmed(account, "BANKACCOUN")).TrimRight();
     report.SetCell(2, bank);
 }
 
@@ -186,11 +192,11 @@ void AddLedgerListRow(GridReport& report, DATA4* ledger, int number) {
     counter.Format("%d", number);
     report.AddRow();
     report.SetCell(1, counter, 1);
-    report.SetCell(2, Text(ledger, "REFNUM"));
-    report.SetCell(3, Text(ledger, "VENDOR"));
-    report.SetCell(4, Text(ledger, "PURCHASER"));
-    report.SetCell(5, Text(ledger, "PROPADD"));
-    report.SetCell(6, FormatMoney(Number(ledger, "CLOSINGBAL")), 1);
+    report.SetCell(2, FieldTextTrimmed(ledger, "REFNUM"));
+    report.SetCell(3, FieldTextTrimmed(ledger, "VENDOR"));
+    report.SetCell(4, FieldTextTrimmed(ledger, "PURCHASER"));
+    report.SetCell(5, FieldTextTrimmed(ledger, "PROPADD"));
+    report.SetCell(6, FormatMoney(FieldDouble(ledger, "CLOSINGBAL")), 1);
 }
 
 }  // namespace trust::reports

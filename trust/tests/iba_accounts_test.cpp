@@ -2,6 +2,7 @@
 // keep account "123" from finding "1234", the editor's write, the opening with its initial
 // deposit and its override (all or nothing, also when killed at each write), the trial
 // balance's rows, and the start-up's conversion from intbear feeding them.
+#include "core/record_fields.h"
 #include "core/schema.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -102,7 +103,7 @@ TEST_F(IbaAccounts, NumbersThatBeginAlikeKeepTheirOwnAccountsAndRows) {
         IbaPostingRun run(*doc);
         ASSERT_TRUE(run.Start(kIbaFilesLockedMessage));
         ASSERT_TRUE(run.FindAccount("2024/001A", "123"));
-        EXPECT_EQ(Text(run.Accounts(), "BANKACCOUN"), "123");
+        EXPECT_EQ(FieldTextTrimmed(run.Accounts(), "BANKACCOUN"), "123");
         EXPECT_FALSE(run.FindAccount("2024/001A", "12")) << "deleted";
         EXPECT_TRUE(run.Failed());
         EXPECT_FALSE(run.Finish(""));

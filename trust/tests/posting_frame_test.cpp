@@ -3,6 +3,7 @@
 #include "core/date_text.h"
 #include "platform/win/message_box.h"
 #include "core/file_lock.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
@@ -67,7 +68,7 @@ TEST_F(PostingFrame, TheTrustLockRefusesOnlyUsersWithoutTheRight) {
     DATA4* setup = nullptr;
     ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
     ASSERT_EQ(d4lockAll(setup), 0);
-    SetText(setup, "TRUSTLOCK", "T");
+    SetFieldText(setup, "TRUSTLOCK", "T");
     ASSERT_EQ(d4flush(setup), 0);
     d4close(setup);
     EXPECT_TRUE(TrustLockRefuses(*doc));

@@ -2,6 +2,7 @@
 // rows, a deposit's total, the presentation with each row's own date (rows presented
 // elsewhere meanwhile skipped, nothing ticked still stamping the totals), and the receipts
 // the deposit picker offers.
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
@@ -52,8 +53,8 @@ protected:
         ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);
         ASSERT_EQ(d4lockAll(t), 0);
         for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
-            const long n = long(Number(t, "NUMBER"));
-            if (n >= from && n <= to) SetNumber(t, "DEPOSITNUM", double(deposit));
+            const long n = long(FieldDouble(t, "NUMBER"));
+            if (n >= from && n <= to) SetFieldDouble(t, "DEPOSITNUM", double(deposit));
         }
         d4close(t);
     }

@@ -2,6 +2,7 @@
 // without windows, on a fixed clock: the marks and totals of each kind, the refusals that
 // leave every table as it was, rows changed by another workstation after the look-up, and
 // the opening item's balance shift confined to its own ledger.
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
@@ -61,7 +62,7 @@ protected:
         ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);
         ASSERT_EQ(d4lockAll(t), 0);
         for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1))
-            if (long(Number(t, "NUMBER")) == number) SetNumber(t, "DEPOSITNUM", double(deposit));
+            if (long(FieldDouble(t, "NUMBER")) == number) SetFieldDouble(t, "DEPOSITNUM", double(deposit));
         d4close(t);
     }
     PresentResult Present(PresentMode mode, long number, double keyed, long eftRecord = -1) {

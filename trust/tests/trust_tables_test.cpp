@@ -1,5 +1,6 @@
 // The trust tables of a new office: each opens by number with its indexes and reads back
 // through an independent dBASE reader; the starting records; the reference key and seek.
+#include "core/record_fields.h"
 #include "core/starting_tables.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -36,7 +37,7 @@ TEST(TrustTables, ANewOfficeHasEveryTrustTableWithItsIndexesAndStartingRecords) 
         }
         // Every field the trust code names is there, as the starting tables give it.
         for (const StartingField& f : *StartingFieldsOf(number)) {
-            FIELD4* field = Field(t, f.name);
+            FIELD4* field = FindField(t, f.name);
             ASSERT_NE(field, nullptr) << f.name;
             EXPECT_EQ(f4type(field), f.type) << f.name;
         }
@@ -102,7 +103,7 @@ TEST(TrustTables, TheReferenceKeyIsPaddedToNineAndFindsItsLedger) {
     ASSERT_EQ(OpenTable(*doc, &ledgers, kLedgersTable, 0), 1);
     ASSERT_EQ(OpenIndex(*doc, ledgers, &index, kLedgersRefIndex), 1);
     EXPECT_TRUE(SeekLedger(ledgers, "2024/1"));
-    EXPECT_EQ(Text(ledgers, "REFNUM"), "2024/1");
+    EXPECT_EQ(FieldTextTrimmed(ledgers, "REFNUM"), "2024/1");
     EXPECT_FALSE(SeekLedger(ledgers, "2024/"));
     EXPECT_FALSE(SeekLedger(ledgers, ""));
     EXPECT_FALSE(SeekLedger(ledgers, "DEL")) << "a deleted ledger is not taken";

@@ -250,7 +250,7 @@ void CIBA_ReceiptsIncome::ShowNextReceiptNumber() {
     if (OpenTable(m_doc, totals.Slot(), trust::kTotalsTable, 0) != 1) return;
     if (GoRecordChecked(totals.get(), trust::kLastIbaReceipt) != 0) return;
     CString number;
-    number.Format("%d", int(trust::Number(totals.get(), "AMOUNT")) + 1);
+    number.Format("%d", int(FieldDouble(totals.get(), "AMOUNT")) + 1);
     SetDlgItemText(iba_posting::kReceiptNumber, number);
 }
 

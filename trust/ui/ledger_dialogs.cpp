@@ -93,21 +93,21 @@ BOOL CTrustEditLedger::OnInitDialog() {
             trust::SeekLedger(ledgers.get(), key)) {
             DATA4* l = ledgers.get();
             m_reference.SetWindowText(key);
-            CheckDlgButton(kSystemLedger, trust::IsTrue(l, "SYSTEMFLAG") ? BST_CHECKED : BST_UNCHECKED);
-            SetDlgItemText(kPropertyAddress, trust::Text(l, "PROPADD"));
-            SetDlgItemText(kSeller, trust::Text(l, "VENDOR"));
-            SetDlgItemText(kBuyer, trust::Text(l, "PURCHASER"));
-            SetDlgItemText(kLastUpdate, DbfDateToText(trust::Text(l, "LASTDATE")));
+            CheckDlgButton(kSystemLedger, FieldTrue(l, "SYSTEMFLAG") ? BST_CHECKED : BST_UNCHECKED);
+            SetDlgItemText(kPropertyAddress, FieldTextTrimmed(l, "PROPADD"));
+            SetDlgItemText(kSeller, FieldTextTrimmed(l, "VENDOR"));
+            SetDlgItemText(kBuyer, FieldTextTrimmed(l, "PURCHASER"));
+            SetDlgItemText(kLastUpdate, DbfDateToText(FieldTextTrimmed(l, "LASTDATE")));
             CString closing;
-            closing.Format("%.02f", trust::Number(l, "CLOSINGBAL"));
+            closing.Format("%.02f", FieldDouble(l, "CLOSINGBAL"));
             SetDlgItemText(kBalance, closing);
             TableHandle accounts;
             if (!CString(key).Trim().IsEmpty() &&
                 OpenIndexedTable(m_doc, accounts, trust::kNewIntBearTable, {trust::kNewIntBearRefIndex}) &&
                 d4seek(accounts.get(), trust::ReferenceKey(key)) == r4success && !d4deleted(accounts.get())) {
-                SetDlgItemText(kIbaDate, DbfDateToText(trust::Text(accounts.get(), "TRANSDATE")));
+                SetDlgItemText(kIbaDate, DbfDateToText(FieldTextTrimmed(accounts.get(), "TRANSDATE")));
                 CString amount;
-                amount.Format("%.02f", trust::Number(accounts.get(), "AMOUNT"));
+                amount.Format("%.02f", FieldDouble(accounts.get(), "AMOUNT"));
                 SetDlgItemText(kIbaAmount, amount);
             }
         }

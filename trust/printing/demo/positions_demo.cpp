@@ -2,6 +2,7 @@
 // FOLDER" saves "Cheque / Receipt Printer Positions" with each of its three lists and
 // "Reprint Cheques/Receipts" as PNG files there and exits; otherwise the positions dialog
 // runs until closed.
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/xbase/xbase.h"
 #include "trust/printing/ui/printer_positions.h"
@@ -49,9 +50,9 @@ void PlaceEveryField(CSettlementDoc& doc) {
     if (OpenTable(doc, &t, trust::kTrusprntTable, 0) != 1) return;
     int n = 0;
     for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1), ++n) {
-        trust::SetNumber(t, "ROW", 10 + (n % 30) * 6);
-        trust::SetNumber(t, "COL", 15 + (n % 3) * 40);
-        trust::SetNumber(t, "LEN", n % 5 == 0 ? 90 : -1);
+        SetFieldDouble(t, "ROW", 10 + (n % 30) * 6);
+        SetFieldDouble(t, "COL", 15 + (n % 3) * 40);
+        SetFieldDouble(t, "LEN", n % 5 == 0 ? 90 : -1);
         d4flush(t);
     }
     d4close(t);

@@ -1,6 +1,7 @@
 // The print request dialog through the test driver, against a loopback print command server
 // with recording runs (and, end to end, the real cheque run on a file printer).
 #include "trust/printing/ui/print_request.h"
+#include "core/record_fields.h"
 #include "trust/printing/ui/print_server.h"
 
 #include "core/file_lock.h"
@@ -176,7 +177,7 @@ TEST_F(PrintRequest, TrustLockedShowsTheMessageAndReadsNothing) {
     DATA4* setup = nullptr;
     ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
     ASSERT_EQ(d4lockAll(setup), 0);
-    SetText(setup, "TRUSTLOCK", "T");
+    SetFieldText(setup, "TRUSTLOCK", "T");
     ASSERT_EQ(d4flush(setup), 0);
     d4close(setup);
     ui.ExpectMessageBox(kTrustLockedMessage, IDOK);

@@ -2,6 +2,7 @@
 // pdftotext), what is marked, the printer failures and the locks held elsewhere, the firm
 // variants, and a receipt posted on the user-interface connection during a run's marking.
 #include "trust/printing/ui/print_runs.h"
+#include "core/record_fields.h"
 #include "trust/printing/ui/print_layout.h"
 
 #include "core/printer_roles.h"
@@ -95,12 +96,12 @@ protected:
         ASSERT_EQ(OpenTable(*doc, &t, trust::kTrusprntTable, 0), 1);
         int n = 0;
         for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
-            if (trust::Text(t, "MODE") != mode || ++n != ordinal) continue;
-            trust::SetNumber(t, "ROW", row);
-            trust::SetNumber(t, "COL", col);
-            trust::SetNumber(t, "LEN", len);
-            trust::SetNumber(t, "TEXTSIZE", textSize);
-            trust::SetText(t, "TEXT", text);
+            if (FieldTextTrimmed(t, "MODE") != mode || ++n != ordinal) continue;
+            SetFieldDouble(t, "ROW", row);
+            SetFieldDouble(t, "COL", col);
+            SetFieldDouble(t, "LEN", len);
+            SetFieldDouble(t, "TEXTSIZE", textSize);
+            SetFieldText(t, "TEXT", text);
             EXPECT_EQ(d4flush(t), 0);
             break;
         }

@@ -2,6 +2,7 @@
 // receipts are made to wait again, the messages, and a record held by another process.
 #include "trust/printing/ui/reprint.h"
 
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -154,7 +155,7 @@ TEST_F(Reprint, TheTrustLockedClosesTheDialog) {
     DATA4* setup = nullptr;
     ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
     ASSERT_EQ(d4lockAll(setup), 0);
-    SetText(setup, "TRUSTLOCK", "T");
+    SetFieldText(setup, "TRUSTLOCK", "T");
     ASSERT_EQ(d4flush(setup), 0);
     d4close(setup);
     ui.ExpectMessageBox(kTrustLockedMessage, IDOK);

@@ -2,6 +2,7 @@
 #include "trust/printing/ui/print_layout.h"
 
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/text_helpers.h"
@@ -32,7 +33,7 @@ constexpr int kSecondLineDrop = 40;       // 4 mm
 
 const char* const kBoxWords[10] = {"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
 
-int Whole(DATA4* table, const char* name) { return int(std::lround(Number(table, name))); }
+int Whole(DATA4* table, const char* name) { return int(std::lround(FieldDouble(table, name))); }
 
 CString Upper(CString text) {
     text.TrimRight();
@@ -150,13 +151,13 @@ std::vector<PrintPosition> ReadPrintPositions(DATA4* trusprnt, const EngineError
         // Rows a save left deleted until its pack are no part of a layout.
         if (d4deleted(trusprnt)) continue;
         PrintPosition p;
-        p.mode = Text(trusprnt, "MODE");
-        p.name = Text(trusprnt, "NAME");
+        p.mode = FieldTextTrimmed(trusprnt, "MODE");
+        p.name = FieldTextTrimmed(trusprnt, "NAME");
         p.row = Whole(trusprnt, "ROW");
         p.col = Whole(trusprnt, "COL");
         p.len = Whole(trusprnt, "LEN");
         p.textSize = Whole(trusprnt, "TEXTSIZE");
-        p.text = Text(trusprnt, "TEXT");
+        p.text = FieldTextTrimmed(trusprnt, "TEXT");
         rows.push_back(std::move(p));
     }
     return rows;
@@ -285,19 +286,19 @@ std::vector<CString> DigitBoxTexts(double amount, int textSize) {
 
 ChequeRecord ReadChequeRecord(DATA4* lcheque) {
     ChequeRecord r;
-    r.name = Text(lcheque, "NAME");
-    r.refNum = Text(lcheque, "REFNUM");
-    r.number = long(std::lround(Number(lcheque, "NUMBER")));
+    r.name = FieldTextTrimmed(lcheque, "NAME");
+    r.refNum = FieldTextTrimmed(lcheque, "REFNUM");
+    r.number = long(std::lround(FieldDouble(lcheque, "NUMBER")));
     return r;
 }
 
 ReceiptRecord ReadReceiptRecord(DATA4* lreceipt) {
     ReceiptRecord r;
-    r.name = Text(lreceipt, "NAME");
-    r.address = Text(lreceipt, "ADDRESS");
-    r.refNum = Text(lreceipt, "REFNUM");
-    r.number = long(std::lround(Number(lreceipt, "NUMBER")));
-    r.details = Text(lreceipt, "DETAILS");
+    r.name = FieldTextTrimmed(lreceipt, "NAME");
+    r.address = FieldTextTrimmed(lreceipt, "ADDRESS");
+    r.refNum = FieldTextTrimmed(lreceipt, "REFNUM");
+    r.number = long(std::lround(FieldDouble(lreceipt, "NUMBER")));
+    r.details = FieldTextTrimmed(lreceipt, "DETAILS");
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "core/installation.h"
 #include "core/printer_dc.h"
 #include "core/printer_roles.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/afxdlgs.h"
@@ -183,7 +184,7 @@ namespace {
 
 CString ConveyancerOf(DATA4* props, const CString& refNum) {
     if (props && !refNum.IsEmpty() && d4seek(props, ReferenceKey(refNum)) == r4success && !d4deleted(props))
-        return Text(props, "CONVEY");
+        return FieldTextTrimmed(props, "CONVEY");
     return kUnknownParty;
 }
 
@@ -208,7 +209,7 @@ bool LockWaitingCheque(DATA4* lcheque, long record) {
         Trace(__LINE__, "Cheque record %ld is locked by another user: left waiting\n", record);
         return false;
     }
-    if (d4go(lcheque, record) != 0 || IsTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) {
+    if (d4go(lcheque, record) != 0 || FieldTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) {
         d4unlock(lcheque);
         return false;
     }
@@ -217,8 +218,8 @@ bool LockWaitingCheque(DATA4* lcheque, long record) {
 
 // PRINTFLAG and today's TRANSDATE on the locked cheque, then its lock released.
 bool MarkLockedCheque(DATA4* lcheque, const CString& today) {
-    SetFlag(lcheque, "PRINTFLAG", true);
-    SetText(lcheque, "TRANSDATE", today);
+    SetFieldTrue(lcheque, "PRINTFLAG", true);
+    SetFieldText(lcheque, "TRANSDATE", today);
     const int rc = d4unlock(lcheque);
     if (rc != 0) {
         error4set(d4code(lcheque), 0);
@@ -266,7 +267,7 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
 
     CString abn;
     if (DATA4* trustacc = run.Open(kTrustaccTable)) {
-        if (d4recCount(trustacc) > 0 && d4go(trustacc, 1) == 0) abn = Text(trustacc, "BANKABN");
+        if (d4recCount(trustacc) > 0 && d4go(trustacc, 1) == 0) abn = FieldTextTrimmed(trustacc, "BANKABN");
         run.Close(trustacc);
     }
     DATA4* ucheque = run.Open(kUchequeTable, kUchequeNumIndex);
@@ -278,8 +279,8 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
     std::vector<long> waiting;
     const bool teamH = team == "H";
     for (int rc = d4top(lcheque); rc == 0 && !d4eof(lcheque); rc = d4skip(lcheque, 1)) {
-        if (IsTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) continue;
-        if (variants.teamChequeBooks && (Text(lcheque, "CFLAG") == "B") != teamH) continue;
+        if (FieldTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) continue;
+        if (variants.teamChequeBooks && (FieldTextTrimmed(lcheque, "CFLAG") == "B") != teamH) continue;
         waiting.push_back(d4recNo(lcheque));
     }
 
@@ -327,8 +328,8 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
         if (!LockWaitingCheque(lcheque, record)) continue;
         const ChequeRecord cheque = ReadChequeRecord(lcheque);
         double amount = 0;
-        const bool payable = SeekFirstNumbered(ucheque, cheque.number, [&] { return !IsTrue(ucheque, "EFTCHQ"); });
-        if (payable) amount = Number(ucheque, "AMOUNT");
+        const bool payable = SeekFirstNumbered(ucheque, cheque.number, [&] { return !FieldTrue(ucheque, "EFTCHQ"); });
+        if (payable) amount = FieldDouble(ucheque, "AMOUNT");
         if (!payable) {
             // Nothing is left to pay on it (presented, cancelled or electronic): no cheque
             // for 0.00 goes out, and the workstation hears of it.
@@ -395,15 +396,15 @@ bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, s
     ok = ok && inTransaction;
     if (ok) {
         for (int rc = d4top(lreceipt); ok && rc == 0 && !d4eof(lreceipt); rc = d4skip(lreceipt, 1)) {
-            if (IsTrue(lreceipt, "PRINTFLAG")) continue;
-            const long number = long(std::lround(Number(lreceipt, "NUMBER")));
+            if (FieldTrue(lreceipt, "PRINTFLAG")) continue;
+            const long number = long(std::lround(FieldDouble(lreceipt, "NUMBER")));
             const long record = d4recNo(lreceipt);
             if (SeekFirstNumbered(ureceipt, number, [] { return true; })) {
-                SetText(ureceipt, "TRANSDATE", today);
+                SetFieldText(ureceipt, "TRANSDATE", today);
                 ok = d4flush(ureceipt) == 0;
             }
-            SetFlag(lreceipt, "PRINTFLAG", true);
-            SetText(lreceipt, "TRANSDATE", today);
+            SetFieldTrue(lreceipt, "PRINTFLAG", true);
+            SetFieldText(lreceipt, "TRANSDATE", today);
             ok = ok && d4flush(lreceipt) == 0;
             marked.push_back(record);
         }
@@ -453,9 +454,9 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
     ReceiptValues account;
     if (DATA4* trustacc = run.Open(kTrustaccTable)) {
         if (d4recCount(trustacc) > 0 && d4go(trustacc, 1) == 0) {
-            account.note = Text(trustacc, "BANKRNOTE");
-            account.abn = Text(trustacc, "BANKABN");
-            account.freeText = Text(trustacc, "RFREETEXT");
+            account.note = FieldTextTrimmed(trustacc, "BANKRNOTE");
+            account.abn = FieldTextTrimmed(trustacc, "BANKABN");
+            account.freeText = FieldTextTrimmed(trustacc, "RFREETEXT");
         }
         run.Close(trustacc);
     }
@@ -493,7 +494,8 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
     std::vector<ClearanceType> types;
     if (DATA4* cleardays = run.Open(kCleardaysTable)) {
         for (int rc = d4top(cleardays); rc == 0 && !d4eof(cleardays); rc = d4skip(cleardays, 1))
-            types.push_back({int(std::lround(Number(cleardays, "TYPE"))), Text(cleardays, "CLEARNAME")});
+            types.push_back(
+                {int(std::lround(FieldDouble(cleardays, "TYPE"))), FieldTextTrimmed(cleardays, "CLEARNAME")});
         run.Close(cleardays);
     }
     DATA4* trusprnt = run.Open(kTrusprntTable);
@@ -519,9 +521,9 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         const ReceiptRecord receipt = ReadReceiptRecord(lreceipt);
         ReceiptValues values = account;
         if (SeekFirstNumbered(ureceipt, receipt.number, [] { return true; })) {
-            values.amount = Number(ureceipt, "AMOUNT");
+            values.amount = FieldDouble(ureceipt, "AMOUNT");
             // TYPE is one digit of text; the clearance types number theirs.
-            const CString typeText = Text(ureceipt, "TYPE");
+            const CString typeText = FieldTextTrimmed(ureceipt, "TYPE");
             const int type = typeText.IsEmpty() ? -1 : std::atoi(typeText);
             for (const ClearanceType& t : types)
                 if (t.type == type) {
@@ -530,8 +532,8 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
                 }
         }
         if (SeekLedger(ledgers, receipt.refNum)) {
-            values.buyer = Text(ledgers, "PURCHASER");
-            values.seller = Text(ledgers, "VENDOR");
+            values.buyer = FieldTextTrimmed(ledgers, "PURCHASER");
+            values.seller = FieldTextTrimmed(ledgers, "VENDOR");
         } else {
             values.buyer = values.seller = kUnknownParty;
         }

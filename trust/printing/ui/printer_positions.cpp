@@ -4,6 +4,7 @@
 #include "controls/button_images.h"
 #include "controls/resources.h"
 #include "core/printer_roles.h"
+#include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
@@ -49,13 +50,13 @@ void FillUp(std::vector<PrintPosition>& entries, int list) {
 }
 
 void WriteEntry(DATA4* table, const PrintPosition& p, const char* mode) {
-    SetText(table, "MODE", mode);
-    SetText(table, "NAME", p.name);
-    SetNumber(table, "COL", p.col);
-    SetNumber(table, "ROW", p.row);
-    SetNumber(table, "LEN", p.len);
-    SetNumber(table, "TEXTSIZE", p.textSize);
-    SetText(table, "TEXT", p.text);
+    SetFieldText(table, "MODE", mode);
+    SetFieldText(table, "NAME", p.name);
+    SetFieldDouble(table, "COL", p.col);
+    SetFieldDouble(table, "ROW", p.row);
+    SetFieldDouble(table, "LEN", p.len);
+    SetFieldDouble(table, "TEXTSIZE", p.textSize);
+    SetFieldText(table, "TEXT", p.text);
 }
 
 }  // namespace

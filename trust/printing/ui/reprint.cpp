@@ -3,6 +3,7 @@
 
 #include "controls/button_images.h"
 #include "core/file_lock.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
 #include "platform/mfc/ui/ddx.h"
@@ -70,7 +71,7 @@ int ResetPrintFlags(CSettlementDoc& doc, int kind, long from) {
     RELATE4* relation = relate4init(master);
     if (relation && relate4querySet(relation, query) == 0)
         for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1))
-            printed.emplace_back(d4recNo(master), std::lround(Number(master, "NUMBER")));
+            printed.emplace_back(d4recNo(master), std::lround(FieldDouble(master, "NUMBER")));
     if (relation) relate4free(relation, 0);
     CODE4* c4 = doc.m_engine;
     if (error4code(c4) < 0) error4set(c4, 0);
@@ -81,7 +82,7 @@ int ResetPrintFlags(CSettlementDoc& doc, int kind, long from) {
     for (const auto& [record, number] : printed) {
         // An electronic payment numbered alike is no cheque left to print.
         const bool unpresented =
-            HasLiveNumbered(slave, number, [&] { return !cheques || !IsTrue(slave, "EFTCHQ"); });
+            HasLiveNumbered(slave, number, [&] { return !cheques || !FieldTrue(slave, "EFTCHQ"); });
         if (!unpresented) continue;
         if (d4lock(master, record) != r4success) {
             error4set(c4, 0);
@@ -92,7 +93,7 @@ int ResetPrintFlags(CSettlementDoc& doc, int kind, long from) {
             d4unlock(master);
             continue;
         }
-        SetFlag(master, "PRINTFLAG", false);
+        SetFieldTrue(master, "PRINTFLAG", false);
         if (d4unlock(master) != r4success) {
             error4set(c4, 0);
             continue;

@@ -216,9 +216,9 @@ TEST_F(StatementPage, TheLetterheadDataComesFromSettmiscAndTheFirmsCompanyRecord
     DATA4* t = nullptr;
     ASSERT_EQ(OpenTable(*doc, &t, 10, 0), 1);
     ASSERT_EQ(d4top(t), 0);
-    SetText(t, "RATELEGAL1", "Demo Settlements  ");
-    SetText(t, "RATELEGAL2", "Pty Ltd");
-    SetText(t, "RATEABN", "12 345 678 901");
+    SetFieldText(t, "RATELEGAL1", "Demo Settlements  ");
+    SetFieldText(t, "RATELEGAL2", "Pty Ltd");
+    SetFieldText(t, "RATEABN", "12 345 678 901");
     EXPECT_EQ(d4flush(t), 0);
     d4close(t);
     doc->SetFirmCode("DEM");

@@ -68,7 +68,7 @@ const LogSpec& Spec(LogKind kind) {
     }
 }
 
-long WholeNumber(DATA4* table, const char* field) { return long(std::llround(Number(table, field))); }
+long WholeNumber(DATA4* table, const char* field) { return long(std::llround(FieldDouble(table, field))); }
 
 CString NumberText(long number) {
     CString text;
@@ -79,13 +79,14 @@ CString NumberText(long number) {
 // The class of a receipt: the clearance name of its unpresented entry's type, else the
 // payment mode of the log entry.
 CString ReceiptClass(DATA4* log, DATA4* ureceipt, const ClearanceList& classes) {
-    if (ureceipt && d4seekDouble(ureceipt, Number(log, "NUMBER")) == r4success && !IsTrue(ureceipt, "PRESENTED")) {
+    if (ureceipt && d4seekDouble(ureceipt, FieldDouble(log, "NUMBER")) == r4success &&
+        !FieldTrue(ureceipt, "PRESENTED")) {
         const int type = FieldInt(ureceipt, "TYPE");
         for (const auto& c : classes)
             if (c->type == type) return CString(c->name).TrimRight();
         return CString();
     }
-    const CString mode = CString(Text(log, "MODEFLAG")).Trim();
+    const CString mode = CString(FieldTextTrimmed(log, "MODEFLAG")).Trim();
     if (mode == "N") return "CHEQUE";
     if (mode == "Y") return "CASH";
     if (mode == "T") return "EFT";
@@ -158,11 +159,14 @@ int CTrustPrintAccountLogs::FillLog(LogKind kind, CPrintGridReport& report, int 
     if (dated) {
         title.Format(spec.datedTitle, (LPCTSTR)m_doc.GetFirmName(), (LPCTSTR)m_strStartDate, (LPCTSTR)m_strEndDate);
     } else if (kind == LogKind::Receipt) {
-        title.Format(spec.undatedTitle, (LPCTSTR)m_doc.GetFirmName(), (LPCTSTR)DbfDateToText(Text(totals.get(), "DATE")),
-                     (LPCTSTR)Text(totals.get(), "TIME"), (LPCTSTR)NowStampText(), WholeNumber(totals.get(), "AMOUNT"));
+        title.Format(spec.undatedTitle, (LPCTSTR)m_doc.GetFirmName(),
+                     (LPCTSTR)DbfDateToText(FieldTextTrimmed(totals.get(), "DATE")),
+                     (LPCTSTR)FieldTextTrimmed(totals.get(), "TIME"), (LPCTSTR)NowStampText(),
+                     WholeNumber(totals.get(), "AMOUNT"));
     } else {
-        title.Format(spec.undatedTitle, (LPCTSTR)m_doc.GetFirmName(), (LPCTSTR)DbfDateToText(Text(totals.get(), "DATE")),
-                     (LPCTSTR)Text(totals.get(), "TIME"), (LPCTSTR)NowStampText());
+        title.Format(spec.undatedTitle, (LPCTSTR)m_doc.GetFirmName(),
+                     (LPCTSTR)DbfDateToText(FieldTextTrimmed(totals.get(), "DATE")),
+                     (LPCTSTR)FieldTextTrimmed(totals.get(), "TIME"), (LPCTSTR)NowStampText());
     }
     report.Title = title;
     report.ColumnCount = int(spec.columns.size());
@@ -182,9 +186,9 @@ int CTrustPrintAccountLogs::FillLog(LogKind kind, CPrintGridReport& report, int 
     double logSum = 0, listed = 0;
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
         if (d4deleted(t)) continue;
-        const double amount = Number(t, "AMOUNT");
+        const double amount = FieldDouble(t, "AMOUNT");
         logSum += amount;
-        const CString transDate = Text(t, "TRANSDATE");
+        const CString transDate = FieldTextTrimmed(t, "TRANSDATE");
         if (dated) {
             const int64_t when = DbfDateToTime(transDate);
             if (when < start || when > end) continue;
@@ -194,33 +198,33 @@ int CTrustPrintAccountLogs::FillLog(LogKind kind, CPrintGridReport& report, int 
         const long number = WholeNumber(t, "NUMBER");
         switch (kind) {
             case LogKind::Cheque:
-                report.SetCell(1, ChequeNumberText(number, IsTrue(t, "EFTCHQ")));
-                report.SetCell(2, Text(t, "NAME"));
+                report.SetCell(1, ChequeNumberText(number, FieldTrue(t, "EFTCHQ")));
+                report.SetCell(2, FieldTextTrimmed(t, "NAME"));
                 report.SetCell(3, DbfDateToText(transDate));
                 report.SetCell(4, FormatMoney(amount), 1);
-                report.SetCell(5, Text(t, "REFNUM"));
-                report.SetCell(6, Text(t, "DETAILS"));
-                report.SetCell(7, SellerBuyer(ledgers.get(), Text(t, "REFNUM")));
+                report.SetCell(5, FieldTextTrimmed(t, "REFNUM"));
+                report.SetCell(6, FieldTextTrimmed(t, "DETAILS"));
+                report.SetCell(7, SellerBuyer(ledgers.get(), FieldTextTrimmed(t, "REFNUM")));
                 break;
             case LogKind::Receipt:
                 report.SetCell(1, NumberText(number));
-                report.SetCell(2, Text(t, "NAME"));
-                report.SetCell(3, Text(t, "ADDRESS"));
+                report.SetCell(2, FieldTextTrimmed(t, "NAME"));
+                report.SetCell(3, FieldTextTrimmed(t, "ADDRESS"));
                 report.SetCell(4, DbfDateToText(transDate));
                 report.SetCell(5, FormatMoney(amount), 1);
-                report.SetCell(6, Text(t, "REFNUM"));
+                report.SetCell(6, FieldTextTrimmed(t, "REFNUM"));
                 report.SetCell(7, ReceiptClass(t, ureceipt.get(), classes));
-                report.SetCell(8, Text(t, "DETAILS"));
+                report.SetCell(8, FieldTextTrimmed(t, "DETAILS"));
                 report.AddRow();
-                report.SetCell(3, SellerBuyer(ledgers.get(), Text(t, "REFNUM")));
+                report.SetCell(3, SellerBuyer(ledgers.get(), FieldTextTrimmed(t, "REFNUM")));
                 break;
             case LogKind::Journal:
                 report.SetCell(1, NumberText(number));
-                report.SetCell(2, Text(t, "REFNUM_DB"));
-                report.SetCell(3, Text(t, "REFNUM_CR"));
+                report.SetCell(2, FieldTextTrimmed(t, "REFNUM_DB"));
+                report.SetCell(3, FieldTextTrimmed(t, "REFNUM_CR"));
                 report.SetCell(4, DbfDateToText(transDate));
                 report.SetCell(5, FormatMoney(amount), 1);
-                report.SetCell(6, Text(t, "DETAILS"));
+                report.SetCell(6, FieldTextTrimmed(t, "DETAILS"));
                 break;
         }
     }

@@ -53,18 +53,18 @@ void AddTransactions(GridReport& report, DATA4* table, const CString& key, Total
     const auto exact = [&key](DATA4* r) { return CString(f4str(d4field(r, "REFNUM"))) == key; };
     for (long record : TransactionRecords(table, key, exact)) {
         d4go(table, record);
-        const double amount = Number(table, "AMOUNT");
+        const double amount = FieldDouble(table, "AMOUNT");
         totals.balance += amount;
         report.AddRow();
-        report.SetCell(1, DbfDateToText(Text(table, "TRANSDATE")));
-        report.SetCell(4, Text(table, "DETAILS"));
-        report.SetCell(5, Text(table, "NUMBER"));
+        report.SetCell(1, DbfDateToText(FieldTextTrimmed(table, "TRANSDATE")));
+        report.SetCell(4, FieldTextTrimmed(table, "DETAILS"));
+        report.SetCell(5, FieldTextTrimmed(table, "NUMBER"));
         if (amount >= 0) {
-            report.SetCell(2, Text(table, "NAME"));
+            report.SetCell(2, FieldTextTrimmed(table, "NAME"));
             report.SetCell(7, FormatMoney(amount), 1);
             totals.credit += amount;
         } else {
-            report.SetCell(3, Text(table, "NAME"));
+            report.SetCell(3, FieldTextTrimmed(table, "NAME"));
             report.SetCell(6, FormatMoney(-amount), 1);
             totals.debit += -amount;
         }
@@ -133,12 +133,12 @@ bool FillTrustAccountStatement(CSettlementDoc& doc, const CString& reference, co
 
     CString heading;
     heading.Format("%sTrust Account Statement %s\n%s\n%s\n%s\n", (LPCTSTR)StatementHeadingStart(doc, letterhead),
-                   (LPCTSTR)typed, (LPCTSTR)Text(l, "PROPADD"), (LPCTSTR)Text(l, "VENDOR"),
-                   (LPCTSTR)Text(l, "PURCHASER"));
+                   (LPCTSTR)typed, (LPCTSTR)FieldTextTrimmed(l, "PROPADD"), (LPCTSTR)FieldTextTrimmed(l, "VENDOR"),
+                   (LPCTSTR)FieldTextTrimmed(l, "PURCHASER"));
     report.HeaderText = heading;
 
     Totals totals;
-    const double opening = Number(l, "OPENINGBAL");
+    const double opening = FieldDouble(l, "OPENINGBAL");
     if (opening != 0) {
         report.AddRow();
         report.SetCell(4, "Opening Balance");
@@ -166,8 +166,9 @@ bool FillIbaAccountStatement(CSettlementDoc& doc, const CString& reference, cons
 
     CString heading;
     heading.Format("%sIBA Account Statement for: %s\nBank: %s, Branch: %s, Account: %s\n%s\n",
-                   (LPCTSTR)StatementHeadingStart(doc, letterhead), (LPCTSTR)typed, (LPCTSTR)Text(a, "BANKCODE"),
-                   (LPCTSTR)Text(a, "BANKBRANCH"), (LPCTSTR)Text(a, "BANKACCOUN"), (LPCTSTR)propertyText);
+                   (LPCTSTR)StatementHeadingStart(doc, letterhead), (LPCTSTR)typed,
+                   (LPCTSTR)FieldTextTrimmed(a, "BANKCODE"), (LPCTSTR)FieldTextTrimmed(a, "BANKBRANCH"),
+                   (LPCTSTR)FieldTextTrimmed(a, "BANKACCOUN"), (LPCTSTR)propertyText);
     report.HeaderText = heading;
 
     Totals totals;
@@ -193,7 +194,8 @@ CString IbaPropertyText(DATA4* ledgers, const CString& reference) {
     CString typed = reference;
     typed.TrimRight();
     if (!ledgers || typed.IsEmpty() || !SeekLive(ledgers, ReferenceKey(typed))) return CString();
-    return Text(ledgers, "PROPADD") + "\n" + Text(ledgers, "VENDOR") + "\n" + Text(ledgers, "PURCHASER");
+    return FieldTextTrimmed(ledgers, "PROPADD") + "\n" + FieldTextTrimmed(ledgers, "VENDOR") + "\n" +
+           FieldTextTrimmed(ledgers, "PURCHASER");
 }
 
 }  // namespace trust::reports

@@ -57,7 +57,7 @@ void RegisterAccountStatementPage() {
 // The first record's field, trailing blanks removed; "" when the table did not open.
 CString FirstRecordText(DATA4* table, const char* field) {
     if (!table || d4top(table) != r4success || d4eof(table)) return CString();
-    return Text(table, field);
+    return FieldTextTrimmed(table, field);
 }
 
 CString StatementPath(const CString& folder, const char* name) {
@@ -168,9 +168,9 @@ StatementLetterhead CTrustPrintAccountStatements::GatherLetterhead() {
     TableHandle company;
     if (OpenIndexedTable(m_doc, company, kCompanyTable, kCompanyCodeIndex) &&
         d4seek(company.get(), m_doc.GetFirmCode(true)) == r4success) {
-        letterhead.otherAddress1 = Text(company.get(), "O_ADD1");
-        letterhead.otherAddress2 = Text(company.get(), "O_ADD2");
-        letterhead.otherAddress3 = Text(company.get(), "O_ADD3");
+        letterhead.otherAddress1 = FieldTextTrimmed(company.get(), "O_ADD1");
+        letterhead.otherAddress2 = FieldTextTrimmed(company.get(), "O_ADD2");
+        letterhead.otherAddress3 = FieldTextTrimmed(company.get(), "O_ADD3");
     }
     letterhead.displayLetterhead = m_bLetterhead != 0;
     letterhead.topMargin = m_topMargin;
@@ -188,9 +188,9 @@ std::vector<CString> CTrustPrintAccountStatements::CollectReferences() {
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
         const CString reference = CString(f4str(d4field(t, "REFNUM")));
         Advance(progress, "Processing %s", reference);
-        if (d4deleted(t) || (m_mode == 0 && IsTrue(t, "SYSTEMFLAG"))) continue;
-        const double transactions = Number(t, m_mode == 1 ? "TRANSNUM" : "TRANSTOT");
-        const double balance = Number(t, m_mode == 1 ? "AMOUNT" : "CLOSINGBAL");
+        if (d4deleted(t) || (m_mode == 0 && FieldTrue(t, "SYSTEMFLAG"))) continue;
+        const double transactions = FieldDouble(t, m_mode == 1 ? "TRANSNUM" : "TRANSTOT");
+        const double balance = FieldDouble(t, m_mode == 1 ? "AMOUNT" : "CLOSINGBAL");
         if ((transactions != 0 || !m_bSkipEmpty) && (!AmountsEqual(balance, 0) || m_bIncludeZero))
             references.push_back(reference);
     }

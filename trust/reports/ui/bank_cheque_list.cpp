@@ -162,7 +162,7 @@ std::vector<ChequeRow> PendingBankCheques(DATA4* log, bool& anyPending) {
     };
     for (int rc = d4top(log); rc == r4success && !d4eof(log); rc = d4skip(log, 1)) {
         if (d4deleted(log)) continue;
-        const double entryNumber = Number(log, "NUMBER");
+        const double entryNumber = FieldDouble(log, "NUMBER");
         if (!inNumber || entryNumber != number) {
             if (inNumber) close();
             inNumber = true;
@@ -170,9 +170,9 @@ std::vector<ChequeRow> PendingBankCheques(DATA4* log, bool& anyPending) {
             pending = false;
             row = ChequeRow();
         }
-        if (IsTrue(log, "RESETFLAG")) continue;
-        const double amount = Number(log, "AMOUNT");
-        if (!pending && IsTrue(log, "BANKCHFLAG")) {
+        if (FieldTrue(log, "RESETFLAG")) continue;
+        const double amount = FieldDouble(log, "AMOUNT");
+        if (!pending && FieldTrue(log, "BANKCHFLAG")) {
             pending = anyPending = true;
             CString payee = FieldText(log, "NAME");
             payee.Replace("B/C To ", "");
@@ -180,7 +180,7 @@ std::vector<ChequeRow> PendingBankCheques(DATA4* log, bool& anyPending) {
             row.payee = payee;
             row.reference = TrimBoth(FieldText(log, "REFNUM"));
             row.net += amount;
-        } else if (!IsTrue(log, "EFTCHQ")) {
+        } else if (!FieldTrue(log, "EFTCHQ")) {
             row.net += amount;
         }
     }

@@ -37,29 +37,28 @@ const Columns kNegativeColumns{{"# ", 30},           {"Ref. #", 60},           {
 
 bool AnyPresented(DATA4* table) {
     for (int rc = d4top(table); rc == r4success && !d4eof(table); rc = d4skip(table, 1))
-        if (!d4deleted(table) && IsTrue(table, "PRESENTED")) return true;
+        if (!d4deleted(table) && FieldTrue(table, "PRESENTED")) return true;
     return false;
 }
 
 // One row per live presented item in record order; the running balance moves by `sign`.
 void AddPresented(CPrintGridReport& report, DATA4* table, bool receipts, double& balance) {
     for (int rc = d4top(table); rc == r4success && !d4eof(table); rc = d4skip(table, 1)) {
-        if (d4deleted(table) || !IsTrue(table, "PRESENTED")) continue;
-        const double amount = Number(table, "AMOUNT");
-        const long number = long(std::llround(Number(table, "NUMBER")));
+        if (d4deleted(table) || !FieldTrue(table, "PRESENTED")) continue;
+        const double amount = FieldDouble(table, "AMOUNT");
+        const long number = long(std::llround(FieldDouble(table, "NUMBER")));
         report.AddRow();
         CString name;
         if (receipts)
             name.Format("RE %06ld", number);
-        else
-            name = ChequeNumberText(number, IsTrue(table, "EFTCHQ"));
+        else name = ChequeNumberText(number, FieldTrue(table, "EFTCHQ"));
         report.SetCell(1, name);
-        report.SetCell(2, Text(table, "REFNUM"));
-        report.SetCell(3, DbfDateToText(Text(table, "TRANSDATE")));
+        report.SetCell(2, FieldTextTrimmed(table, "REFNUM"));
+        report.SetCell(3, DbfDateToText(FieldTextTrimmed(table, "TRANSDATE")));
         report.SetCell(receipts ? 4 : 5, FormatMoney(amount), 1);
         balance += receipts ? amount : -amount;
         report.SetCell(6, FormatMoney(balance), 1);
-        const CString presented = Text(table, "PRESNTDATE");
+        const CString presented = FieldTextTrimmed(table, "PRESNTDATE");
         if (!presented.IsEmpty()) report.SetCell(8, DbfDateToText(presented));
     }
 }
@@ -157,7 +156,7 @@ void CTrustPrintBankStatement::FillNegativeLedgers(CPrintGridReport& report) {
         DATA4* t = ledgers.get();
         for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
             if (d4deleted(t)) continue;
-            if (!(RoundAmount(Number(t, "CLOSINGBAL"), 2) < 0)) continue;
+            if (!(RoundAmount(FieldDouble(t, "CLOSINGBAL"), 2) < 0)) continue;
             AddLedgerListRow(report, t, ++count);
         }
     }

@@ -35,14 +35,14 @@ const std::vector<std::pair<const char*, int>> kColumns{{"Drawer", 240}, {"Chequ
                                                         {"Receipt #", 80}};
 const char kDashes[] = "---------------";
 
-double ReceiptNumber(DATA4* log) { return Number(log, "NUMBER"); }
+double ReceiptNumber(DATA4* log) { return FieldDouble(log, "NUMBER"); }
 
-bool Resets(DATA4* log) { return IsTrue(log, "RESETFLAG"); }
+bool Resets(DATA4* log) { return FieldTrue(log, "RESETFLAG"); }
 
 // The receipt has a live record among the unpresented ones (ureceipt on its NUMBER tag).
 bool Held(DATA4* ureceipt, double number) {
     for (int rc = d4seekDouble(ureceipt, number); rc == r4success && !d4eof(ureceipt); rc = d4skip(ureceipt, 1)) {
-        if (Number(ureceipt, "NUMBER") != number) break;
+        if (FieldDouble(ureceipt, "NUMBER") != number) break;
         if (!d4deleted(ureceipt)) return true;
     }
     return false;
@@ -52,12 +52,12 @@ bool Held(DATA4* ureceipt, double number) {
 double ReceiptSum(DATA4* log, DATA4* byNumber) {
     const long line = d4recNo(log);
     const double number = ReceiptNumber(log);
-    const CString mode = Text(log, "MODEFLAG");
-    double sum = Number(log, "AMOUNT");
+    const CString mode = FieldTextTrimmed(log, "MODEFLAG");
+    double sum = FieldDouble(log, "AMOUNT");
     for (int rc = d4seekDouble(byNumber, number); rc == r4success && !d4eof(byNumber); rc = d4skip(byNumber, 1)) {
-        if (Number(byNumber, "NUMBER") != number) break;
+        if (FieldDouble(byNumber, "NUMBER") != number) break;
         if (d4recNo(byNumber) <= line || d4deleted(byNumber)) continue;
-        if (Text(byNumber, "MODEFLAG") == mode && !Resets(byNumber)) sum += Number(byNumber, "AMOUNT");
+        if (FieldTextTrimmed(byNumber, "MODEFLAG") == mode && !Resets(byNumber)) sum += FieldDouble(byNumber, "AMOUNT");
     }
     return sum;
 }
@@ -70,7 +70,7 @@ bool CancelsOrAdjusts(DATA4* log) {
 // The earliest line of the receipt cancels or adjusts too: the receipt went in an earlier deposit.
 bool FromEarlierDeposit(DATA4* byNumber, double number) {
     return d4seekDouble(byNumber, number) == r4success && !d4eof(byNumber) &&
-           Number(byNumber, "NUMBER") == number && CancelsOrAdjusts(byNumber);
+           FieldDouble(byNumber, "NUMBER") == number && CancelsOrAdjusts(byNumber);
 }
 
 void AddClosingRow(CPrintGridReport& report, const CString& label, double amount) {
@@ -137,8 +137,8 @@ bool CTrustPrintBankDepositSlip::FillSlip(int copy, CPrintGridReport& report) {
     bool anything = false;
     for (int rc = d4top(t); rc == r4success && !d4eof(t) && !anything; rc = d4skip(t, 1)) {
         if (d4deleted(t)) continue;
-        const CString mode = Text(t, "MODEFLAG");
-        anything = (mode == "N" || mode == "Y") && Number(t, "AMOUNT") > 0 && !Resets(t);
+        const CString mode = FieldTextTrimmed(t, "MODEFLAG");
+        anything = (mode == "N" || mode == "Y") && FieldDouble(t, "AMOUNT") > 0 && !Resets(t);
     }
     if (!anything) return false;
 
@@ -179,17 +179,17 @@ bool CTrustPrintBankDepositSlip::FillSlip(int copy, CPrintGridReport& report) {
         const bool cheque = mode[0] == 'N';
         for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
             if (d4deleted(t) || !Held(u, ReceiptNumber(t))) continue;
-            if (Text(t, "MODEFLAG") != mode || Resets(t)) continue;
+            if (FieldTextTrimmed(t, "MODEFLAG") != mode || Resets(t)) continue;
             if (RoundAmount(ReceiptSum(t, n), 2) <= 0) continue;
-            const double amount = Number(t, "AMOUNT");
+            const double amount = FieldDouble(t, "AMOUNT");
             report.AddRow();
             if (cheque) {
                 CString number;
                 number.Format("%d", std::atoi(FieldText(t, "CHEQNUM")));
-                report.SetCell(1, ProperCaseName(Text(t, "DRAWER"), true));
+                report.SetCell(1, ProperCaseName(FieldTextTrimmed(t, "DRAWER"), true));
                 report.SetCell(2, number);
-                report.SetCell(3, Text(t, "BANKCODE"));
-                report.SetCell(4, Text(t, "BANKBRANCH"));
+                report.SetCell(3, FieldTextTrimmed(t, "BANKCODE"));
+                report.SetCell(4, FieldTextTrimmed(t, "BANKBRANCH"));
                 chequeTotal += amount;
                 ++cheques;
             } else {
@@ -197,7 +197,7 @@ bool CTrustPrintBankDepositSlip::FillSlip(int copy, CPrintGridReport& report) {
                 cashTotal += amount;
             }
             report.SetCell(5, FormatMoney(amount), 1);
-            report.SetCell(6, Text(t, "REFNUM"));
+            report.SetCell(6, FieldTextTrimmed(t, "REFNUM"));
             report.SetCell(7, NumberText(t));
         }
     }
@@ -207,9 +207,9 @@ bool CTrustPrintBankDepositSlip::FillSlip(int copy, CPrintGridReport& report) {
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
         if (d4deleted(t)) continue;
         const double number = ReceiptNumber(t);
-        const double amount = Number(t, "AMOUNT");
+        const double amount = FieldDouble(t, "AMOUNT");
         if (Held(u, number)) {
-            if (Text(t, "MODEFLAG") == "T" && !Resets(t)) eftTotal += amount;
+            if (FieldTextTrimmed(t, "MODEFLAG") == "T" && !Resets(t)) eftTotal += amount;
             if (Resets(t)) logTotal -= amount;
         }
         if (CancelsOrAdjusts(t) && FromEarlierDeposit(n, number)) oldAdjustments += amount;

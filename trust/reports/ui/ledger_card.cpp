@@ -52,10 +52,10 @@ private:
 };
 
 void AddAmounts(CPrintGridReport& report, DATA4* t, COLORREF colour) {
-    const double amount = RoundAmount(Number(t, "AMOUNT"), 2);
+    const double amount = RoundAmount(FieldDouble(t, "AMOUNT"), 2);
     report.SetCell(6, amount < 0 ? FormatMoney(-amount) : CString(), 1, colour);
     report.SetCell(7, amount < 0 ? CString() : FormatMoney(amount), 1, colour);
-    report.SetCell(8, FormatMoney(Number(t, "BALANCE")), 1, colour);
+    report.SetCell(8, FormatMoney(FieldDouble(t, "BALANCE")), 1, colour);
 }
 
 void ColourRow(CPrintGridReport& report, COLORREF colour, const CString (&cells)[5]) {
@@ -96,20 +96,20 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
                         OpenIndexedTable(doc, interest, kNewIntBearTable, kNewIntBearRefIndex) &&
                         OpenIndexedTable(doc, ibatrans, kIbatransTable, kIbatransNumIndex);
     if (opened && d4seek(l, request.referenceKey) == r4success && !d4deleted(l)) {
-        const double closing = Number(l, "CLOSINGBAL");
-        const double opening = Number(l, "OPENINGBAL");
+        const double closing = FieldDouble(l, "CLOSINGBAL");
+        const double opening = FieldDouble(l, "OPENINGBAL");
         const CString key = CString(f4str(d4field(l, "REFNUM")));
         if (toDate.IsEmpty()) toDate = CTime::GetCurrentTime().Format("%d/%m/%Y");
 
         CString header = "Reference #\t" + CString(key).TrimLeft();
-        if (IsTrue(l, "SYSTEMFLAG")) header += " (System Ledger)";
-        header = (header + "\nProperty Addr.\t" + Text(l, "PROPADD")).TrimRight();
-        header = (header + "\nSellers Name\t" + Text(l, "VENDOR")).TrimRight();
-        header = (header + "\nBuyers Name\t" + Text(l, "PURCHASER")).TrimRight();
+        if (FieldTrue(l, "SYSTEMFLAG")) header += " (System Ledger)";
+        header = (header + "\nProperty Addr.\t" + FieldTextTrimmed(l, "PROPADD")).TrimRight();
+        header = (header + "\nSellers Name\t" + FieldTextTrimmed(l, "VENDOR")).TrimRight();
+        header = (header + "\nBuyers Name\t" + FieldTextTrimmed(l, "PURCHASER")).TrimRight();
         report.HeaderText = header + "\n";
 
         report.AddRow();
-        report.SetCell(3, DbfDateToText(Text(l, "OPENDATE")));
+        report.SetCell(3, DbfDateToText(FieldTextTrimmed(l, "OPENDATE")));
         report.SetCell(5, "Opening Balance");
         report.SetCell(8, FormatMoney(opening), 1);
         if (fromDate.IsEmpty()) fromDate = "01/01/1980";
@@ -118,18 +118,18 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
         std::vector<EftPayment> payments;
         DATA4* uc = ucheque.get();
         for (int rc = d4seek(uc, key); rc == r4success; rc = d4seekNext(uc, key)) {
-            if (d4deleted(uc) || IsTrue(uc, "PRESENTED")) continue;
-            const long number = long(std::llround(Number(uc, "NUMBER")));
-            if (IsTrue(uc, "EFTCHQ") || number == 0)
-                payments.push_back({Text(uc, "ADD1"), CString(f4str(d4field(uc, "AMOUNT"))).Trim()});
+            if (d4deleted(uc) || FieldTrue(uc, "PRESENTED")) continue;
+            const long number = long(std::llround(FieldDouble(uc, "NUMBER")));
+            if (FieldTrue(uc, "EFTCHQ") || number == 0)
+                payments.push_back({FieldTextTrimmed(uc, "ADD1"), CString(f4str(d4field(uc, "AMOUNT"))).Trim()});
             else cheques.insert(number);
         }
         DATA4* ur = ureceipt.get();
         {
             TagScope byReference(ur, "REF_TAG");
             for (int rc = d4seek(ur, key); rc == r4success; rc = d4seekNext(ur, key))
-                if (!d4deleted(ur) && !IsTrue(ur, "PRESENTED"))
-                    receipts.insert(long(std::llround(Number(ur, "NUMBER"))));
+                if (!d4deleted(ur) && !FieldTrue(ur, "PRESENTED"))
+                    receipts.insert(long(std::llround(FieldDouble(ur, "NUMBER"))));
         }
 
         const CString from = TextDateToDbf(fromDate), to = TextDateToDbf(toDate);
@@ -138,17 +138,18 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
         {
             TagScope byReference(t, "REF_TAG");
             const auto inRange = [&](DATA4* r) {
-                const CString date = Text(r, "TRANSDATE");
+                const CString date = FieldTextTrimmed(r, "TRANSDATE");
                 return date >= from && date <= to;
             };
             for (long record : TransactionRecords(t, key, inRange)) {
                 d4go(t, record);
                 ++count;
-                const double amount = Number(t, "AMOUNT");
+                const double amount = FieldDouble(t, "AMOUNT");
                 running += amount;
-                if (RoundAmount(running - Number(t, "BALANCE"), 2) != 0 && int(Number(t, "TRANSNUM")) != count)
+                if (RoundAmount(running - FieldDouble(t, "BALANCE"), 2) != 0 &&
+                    int(FieldDouble(t, "TRANSNUM")) != count)
                     balanced = false;
-                const CString number = Text(t, "NUMBER");
+                const CString number = FieldTextTrimmed(t, "NUMBER");
                 const CString prefix = number.Left(2);
                 const CString lastSix = number.Right(6);
                 enum { None, Cheque, Receipt, Eft } kind = None;
@@ -172,7 +173,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
                 if (kind == Cheque) highlight = cheques.count(item) != 0;
                 if (kind == Receipt) highlight = receipts.count(item) != 0;
                 if (kind == Eft) {
-                    const CString details = Text(t, "DETAILS");
+                    const CString details = FieldTextTrimmed(t, "DETAILS");
                     const double wanted = std::fabs(RoundAmount(amount, 2));
                     for (const EftPayment& p : payments)
                         if (p.add1 == details && ParseAmount(p.amount) == wanted) highlight = true;
@@ -182,8 +183,8 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
                 counted.Format("%02d %s", count, (LPCTSTR)number);
                 report.AddRow();
                 ColourRow(report, colour,
-                          {counted, Text(t, "NAME"), DbfDateToText(Text(t, "TRANSDATE")), Text(t, "TRANSNAME"),
-                           Text(t, "DETAILS")});
+                          {counted, FieldTextTrimmed(t, "NAME"), DbfDateToText(FieldTextTrimmed(t, "TRANSDATE")),
+                           FieldTextTrimmed(t, "TRANSNAME"), FieldTextTrimmed(t, "DETAILS")});
                 AddAmounts(report, t, colour);
                 if (named) {
                     const COLORREF rowColour = highlight ? kUnpresentedClearanceRow : 0;
@@ -194,7 +195,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
             }
         }
         report.AddRow();
-        report.SetCell(3, DbfDateToText(Text(l, "LASTDATE")));
+        report.SetCell(3, DbfDateToText(FieldTextTrimmed(l, "LASTDATE")));
         report.SetCell(5, "Closing Balance");
         report.SetCell(8, FormatMoney(closing), 1);
         report.AddRow();
@@ -204,7 +205,7 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
         const int numberWidth = int(f4len(d4field(it, "NUMBER")));
         for (int found = d4seek(i, key); found == r4success; found = d4seekNext(i, key)) {
             if (d4deleted(i)) continue;
-            const CString account = Text(i, "BANKACCOUN");
+            const CString account = FieldTextTrimmed(i, "BANKACCOUN");
             AddInterestAccountRow(report, i);
             // The number padded to the field's width: "123" must not take the rows of "1234".
             CString padded;
@@ -217,13 +218,13 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
             }
             report.AddRow();
             report.SetCell(5, "Closing Balance");
-            report.SetCell(8, FormatMoney(Number(i, "AMOUNT")), 1);
+            report.SetCell(8, FormatMoney(FieldDouble(i, "AMOUNT")), 1);
             if (!rows.empty()) report.AddRow();
         }
 
         if (request.mode == kLedgerCardArchived &&
             (!balanced || RoundAmount(RoundAmount(running, 2) - closing, 2) != 0 ||
-             long(std::llround(Number(l, "TRANSTOT"))) != count))
+             long(std::llround(FieldDouble(l, "TRANSTOT"))) != count))
             return false;
     }
 

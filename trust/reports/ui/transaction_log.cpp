@@ -145,13 +145,13 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
     query.Format("TRANSDATE >= STOD(\"%s\") .AND. TRANSDATE <= STOD(\"%s\")", (LPCTSTR)TimeToDbfDate(start),
                  (LPCTSTR)TimeToDbfDate(end));
     // The fields are found once, not by name for every row of the month.
-    FIELD4* const dateField = Field(t, "TRANSDATE");
-    FIELD4* const numberField = Field(t, "NUMBER");
-    FIELD4* const referenceField = Field(t, "REFNUM");
-    FIELD4* const userField = Field(t, "TRANSNAME");
-    FIELD4* const nameField = Field(t, "NAME");
-    FIELD4* const detailsField = Field(t, "DETAILS");
-    FIELD4* const amountField = Field(t, "AMOUNT");
+    FIELD4* const dateField = FindField(t, "TRANSDATE");
+    FIELD4* const numberField = FindField(t, "NUMBER");
+    FIELD4* const referenceField = FindField(t, "REFNUM");
+    FIELD4* const userField = FindField(t, "TRANSNAME");
+    FIELD4* const nameField = FindField(t, "NAME");
+    FIELD4* const detailsField = FindField(t, "DETAILS");
+    FIELD4* const amountField = FindField(t, "AMOUNT");
     const auto text = [](FIELD4* field) {
         if (!field) return CString();
         CString value(f4str(field));

@@ -38,8 +38,8 @@ CString RawReference(DATA4* table) { return CString(f4str(d4field(table, "REFNUM
 
 // Who the firm acts for, from the settlement companies of the props record.
 CString ActingText(DATA4* props, const CString& firmCode) {
-    const bool seller = Text(props, "V_SETTCOMP") == firmCode;
-    const bool buyer = Text(props, "P_SETTCOMP") == firmCode;
+    const bool seller = FieldTextTrimmed(props, "V_SETTCOMP") == firmCode;
+    const bool buyer = FieldTextTrimmed(props, "P_SETTCOMP") == firmCode;
     if (seller && buyer) return "Both";
     if (seller) return "Seller";
     if (buyer) return "Buyer";
@@ -48,7 +48,7 @@ CString ActingText(DATA4* props, const CString& firmCode) {
 
 double TotalAmount(DATA4* totals, int record) {
     GoRecordChecked(totals, record);
-    return Number(totals, "AMOUNT");
+    return FieldDouble(totals, "AMOUNT");
 }
 
 const std::vector<std::pair<const char*, int>> kDetailedColumns = {
@@ -187,14 +187,14 @@ void CTrustPrintTrialBalance::FillSummary(CPrintGridReport& report, bool endOfYe
     for (int rc = d4top(l); rc == r4success && !d4eof(l); rc = d4skip(l, 1)) {
         if (d4deleted(l)) continue;
         if (progress && progress->GetSafeHwnd()) progress->StepIt();
-        const double closing = Number(l, "CLOSINGBAL");
+        const double closing = FieldDouble(l, "CLOSINGBAL");
         const CString key = RawReference(l);
-        const CString lastDate = DbfDateToText(Text(l, "LASTDATE"));
+        const CString lastDate = DbfDateToText(FieldTextTrimmed(l, "LASTDATE"));
         double interestSum = 0;
         DATA4* i = interest.get();
         for (int found = d4seek(i, key); found == r4success; found = d4seekNext(i, key)) {
             if (d4deleted(i)) continue;
-            interestSum += Number(i, "AMOUNT");
+            interestSum += FieldDouble(i, "AMOUNT");
             ++proof.interestCount;
         }
         if (RoundAmount(interestSum, 2) == 0 && RoundAmount(closing, 2) == 0) continue;
@@ -205,9 +205,9 @@ void CTrustPrintTrialBalance::FillSummary(CPrintGridReport& report, bool endOfYe
         CString number;
         number.Format("%02d %s", proof.listed, (LPCTSTR)key);
         report.SetCell(1, number);
-        report.SetCell(2, Text(l, "VENDOR"));
-        report.SetCell(3, Text(l, "PURCHASER"));
-        report.SetCell(4, Text(l, "PROPADD"));
+        report.SetCell(2, FieldTextTrimmed(l, "VENDOR"));
+        report.SetCell(3, FieldTextTrimmed(l, "PURCHASER"));
+        report.SetCell(4, FieldTextTrimmed(l, "PROPADD"));
         if (d4seek(props.get(), key) == r4success) report.SetCell(5, ActingText(props.get(), firmCode));
         if (interestSum != 0) report.SetCell(6, FormatMoney(interestSum), 1);
         if (closing != 0) report.SetCell(7, FormatMoney(closing), 1);
@@ -251,14 +251,14 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
             ++position;
             const bool shown = progress && progress->GetSafeHwnd();
             if (shown) progress->StepIt();
-            const double closing = Number(l, "CLOSINGBAL");
-            const int64_t lastDate = DbfDateToTime(Text(l, "LASTDATE"));
-            const double transactions = Number(l, "TRANSTOT");
+            const double closing = FieldDouble(l, "CLOSINGBAL");
+            const int64_t lastDate = DbfDateToTime(FieldTextTrimmed(l, "LASTDATE"));
+            const double transactions = FieldDouble(l, "TRANSTOT");
             const CString key = RawReference(l);
             CString seller, buyer;
             if (d4seek(props.get(), key) == r4success) {
-                seller = Text(props.get(), "V_SETTCOMP");
-                buyer = Text(props.get(), "P_SETTCOMP");
+                seller = FieldTextTrimmed(props.get(), "V_SETTCOMP");
+                buyer = FieldTextTrimmed(props.get(), "P_SETTCOMP");
             }
             if (shown)
                 progress->SetText("Processing Ledger file....... %s  (%d of %d)", (LPCTSTR)key, position,
@@ -275,27 +275,27 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 ++proof.listed;
                 report.AddRow();
                 report.SetCell(1, "Reference #");
-                report.SetCell(2, CString(key).TrimLeft() + (IsTrue(l, "SYSTEMFLAG") ? " (System Ledger)" : ""));
+                report.SetCell(2, CString(key).TrimLeft() + (FieldTrue(l, "SYSTEMFLAG") ? " (System Ledger)" : ""));
                 report.AddRow();
                 report.SetCell(1, "Property Addr.");
-                report.SetCell(2, Text(l, "PROPADD"));
+                report.SetCell(2, FieldTextTrimmed(l, "PROPADD"));
                 report.AddRow();
                 report.SetCell(1, "Seller Name");
-                report.SetCell(2, Text(l, "VENDOR") + (seller == firmCode ? " (Acting For)" : ""));
+                report.SetCell(2, FieldTextTrimmed(l, "VENDOR") + (seller == firmCode ? " (Acting For)" : ""));
                 report.AddRow();
                 report.SetCell(1, "Buyer Name");
-                report.SetCell(2, Text(l, "PURCHASER") + (buyer == firmCode ? " (Acting For)" : ""));
+                report.SetCell(2, FieldTextTrimmed(l, "PURCHASER") + (buyer == firmCode ? " (Acting For)" : ""));
                 report.AddRow();
-                report.SetCell(3, DbfDateToText(Text(l, "OPENDATE")));
+                report.SetCell(3, DbfDateToText(FieldTextTrimmed(l, "OPENDATE")));
                 report.SetCell(5, "Opening Balance");
-                report.SetCell(8, FormatMoney(Number(l, "OPENINGBAL")), 1);
+                report.SetCell(8, FormatMoney(FieldDouble(l, "OPENINGBAL")), 1);
                 DATA4* t = transact.get();
                 for (long record : TransactionRecords(t, key, nullptr)) {
                     d4go(t, record);
                     AddTransactionRow(report, transactFields);
                 }
                 report.AddRow();
-                report.SetCell(3, DbfDateToText(Text(l, "LASTDATE")));
+                report.SetCell(3, DbfDateToText(FieldTextTrimmed(l, "LASTDATE")));
                 report.SetCell(5, "Closing Balance");
                 report.SetCell(8, FormatMoney(closing), 1);
             }
@@ -304,14 +304,14 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
             for (int found = d4seek(i, key); found == r4success; found = d4seekNext(i, key)) {
                 if (d4deleted(i)) continue;
                 ++accounts;
-                const CString account = Text(i, "BANKACCOUN");
+                const CString account = FieldTextTrimmed(i, "BANKACCOUN");
                 AddInterestAccountRow(report, i);
-                proof.interestTotal += Number(i, "AMOUNT");
+                proof.interestTotal += FieldDouble(i, "AMOUNT");
                 ++proof.interestCount;
                 // The whole account number: "123" must not take the rows of "1234".
                 DATA4* it = ibatrans.get();
-                const auto rows =
-                    TransactionRecords(it, key, [&account](DATA4* r) { return Text(r, "NUMBER") == account; });
+                const auto rows = TransactionRecords(
+                    it, key, [&account](DATA4* r) { return FieldTextTrimmed(r, "NUMBER") == account; });
                 for (long record : rows) {
                     d4go(it, record);
                     AddTransactionRow(report, it);

@@ -102,22 +102,22 @@ void CTrustPrintUnpresentedList::FillList(bool cheques, CPrintGridReport& report
     double total = 0;
     for (long record : records) {
         if (GoRecordChecked(t, record) != 0) continue;
-        if (IsTrue(t, "PRESENTED")) continue;
-        const double amount = Number(t, "AMOUNT");
-        const long number = long(std::llround(Number(t, "NUMBER")));
+        if (FieldTrue(t, "PRESENTED")) continue;
+        const double amount = FieldDouble(t, "AMOUNT");
+        const long number = long(std::llround(FieldDouble(t, "NUMBER")));
         report.AddRow();
         CString counter;
         counter.Format("%d", ++count);
         report.SetCell(1, counter);
-        report.SetCell(2, cheques ? ChequeNumberText(number, IsTrue(t, "EFTCHQ")) : Zeroed(number));
-        report.SetCell(3, Text(t, "NAME"));
-        report.SetCell(4, DbfDateToText(Text(t, "TRANSDATE")));
+        report.SetCell(2, cheques ? ChequeNumberText(number, FieldTrue(t, "EFTCHQ")) : Zeroed(number));
+        report.SetCell(3, FieldTextTrimmed(t, "NAME"));
+        report.SetCell(4, DbfDateToText(FieldTextTrimmed(t, "TRANSDATE")));
         report.SetCell(5, FormatMoney(amount), 1);
-        report.SetCell(6, Text(t, "REFNUM"));
-        report.SetCell(7, Text(t, "CONVEY"));
-        report.SetCell(8, Text(t, "DRAWER"));
+        report.SetCell(6, FieldTextTrimmed(t, "REFNUM"));
+        report.SetCell(7, FieldTextTrimmed(t, "CONVEY"));
+        report.SetCell(8, FieldTextTrimmed(t, "DRAWER"));
         if (!cheques) {
-            const long deposit = long(std::llround(Number(t, "DEPOSITNUM")));
+            const long deposit = long(std::llround(FieldDouble(t, "DEPOSITNUM")));
             if (deposit != 0) report.SetCell(9, Zeroed(deposit));
         }
         total += amount;

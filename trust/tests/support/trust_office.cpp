@@ -3,6 +3,7 @@
 
 #include "core/date_text.h"
 #include "core/money.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/prepared_office.h"
@@ -267,17 +268,17 @@ PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& r, long* numb
     step([&] { return totals.Draw(kNextReceipt, shown, "Receipt %d assigned.", date, time, number); });
     step([&] {
         return AppendRow(lreceipt, [&] {
-            SetNumber(lreceipt, "NUMBER", double(number));
-            SetText(lreceipt, "REFNUM", ReferenceKey(r.reference));
-            SetText(lreceipt, "TRANSDATE", date);
-            SetText(lreceipt, "NAME", "Test Payer");
-            SetText(lreceipt, "DETAILS", "Test receipt");
-            SetNumber(lreceipt, "AMOUNT", amount);
-            SetText(lreceipt, "DRAWER", "Test Payer");
-            SetText(lreceipt, "MODEFLAG", "Y");
-            SetFlag(lreceipt, "FIRSTFLAG", true);
-            SetFlag(lreceipt, "PRINTFLAG", false);
-            SetFlag(lreceipt, "RESETFLAG", false);
+            SetFieldDouble(lreceipt, "NUMBER", double(number));
+            SetFieldText(lreceipt, "REFNUM", ReferenceKey(r.reference));
+            SetFieldText(lreceipt, "TRANSDATE", date);
+            SetFieldText(lreceipt, "NAME", "Test Payer");
+            SetFieldText(lreceipt, "DETAILS", "Test receipt");
+            SetFieldDouble(lreceipt, "AMOUNT", amount);
+            SetFieldText(lreceipt, "DRAWER", "Test Payer");
+            SetFieldText(lreceipt, "MODEFLAG", "Y");
+            SetFieldTrue(lreceipt, "FIRSTFLAG", true);
+            SetFieldTrue(lreceipt, "PRINTFLAG", false);
+            SetFieldTrue(lreceipt, "RESETFLAG", false);
         });
     });
     step([&] {
@@ -289,16 +290,16 @@ PostResult PostTestReceipt(CSettlementDoc& doc, const TestReceipt& r, long* numb
     if (r.failUreceiptAppend) error4set(doc.m_engine, e4append);
     step([&] {
         return AppendRow(ureceipt, [&] {
-            SetNumber(ureceipt, "NUMBER", double(number));
-            SetText(ureceipt, "REFNUM", ReferenceKey(r.reference));
-            SetNumber(ureceipt, "TRANSNUM", double(ledger.transNum));
-            SetText(ureceipt, "TRANSDATE", date);
-            SetText(ureceipt, "NAME", "Test Payer");
-            SetNumber(ureceipt, "AMOUNT", amount);
-            SetText(ureceipt, "CONVEY", "UNKNOWN");
-            SetText(ureceipt, "DRAWER", user);
-            SetText(ureceipt, "TYPE", "0");
-            SetFlag(ureceipt, "PRESENTED", false);
+            SetFieldDouble(ureceipt, "NUMBER", double(number));
+            SetFieldText(ureceipt, "REFNUM", ReferenceKey(r.reference));
+            SetFieldDouble(ureceipt, "TRANSNUM", double(ledger.transNum));
+            SetFieldText(ureceipt, "TRANSDATE", date);
+            SetFieldText(ureceipt, "NAME", "Test Payer");
+            SetFieldDouble(ureceipt, "AMOUNT", amount);
+            SetFieldText(ureceipt, "CONVEY", "UNKNOWN");
+            SetFieldText(ureceipt, "DRAWER", user);
+            SetFieldText(ureceipt, "TYPE", "0");
+            SetFieldTrue(ureceipt, "PRESENTED", false);
         });
     });
     step([&] { return totals.Move(kUnpresentedReceipts, amount, date, time); });
@@ -332,8 +333,8 @@ void SetOnRows(CSettlementDoc& doc, int tableNumber, long number, const char* fi
     DATA4* t = nullptr;
     ASSERT_EQ(OpenTable(doc, &t, tableNumber, 0), 1);
     for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
-        if (number && long(trust::Number(t, "NUMBER")) != number) continue;
-        trust::SetText(t, field, value);
+        if (number && long(FieldDouble(t, "NUMBER")) != number) continue;
+        SetFieldText(t, field, value);
         d4flush(t);
     }
     d4close(t);
@@ -464,11 +465,11 @@ void SetBankCode(CSettlementDoc& doc, const CString& code) {
     if (d4recCount(t) == 0) {
         d4appendStart(t, 0);
         d4blank(t);
-        SetText(t, "BANKCODE", code);
+        SetFieldText(t, "BANKCODE", code);
         d4append(t);
     } else {
         d4top(t);
-        SetText(t, "BANKCODE", code);
+        SetFieldText(t, "BANKCODE", code);
     }
     d4close(t);
 }
@@ -596,10 +597,10 @@ void SetTrustAccountFlag(TrustOffice& office, const char* field, bool on) {
     if (d4top(t) != 0 || d4eof(t)) {
         d4appendStart(t, 0);
         d4blank(t);
-        SetFlag(t, field, on);
+        SetFieldTrue(t, field, on);
         d4append(t);
     } else {
-        SetFlag(t, field, on);
+        SetFieldTrue(t, field, on);
     }
     d4close(t);
 }

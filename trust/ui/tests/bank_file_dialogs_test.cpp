@@ -1,6 +1,7 @@
 // "Present from CSV" and "Unpresented Receipts List" through the test driver: a statement
 // file's lines matched, an EFT payment and a deposit's receipt assigned by hand, presented
 // once; the picker's remaining amount and its OK; the command's file choice.
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "controls/date_entry.h"
@@ -207,7 +208,8 @@ protected:
         DATA4* t = nullptr;
         ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);
         ASSERT_EQ(d4lockAll(t), 0);
-        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) SetNumber(t, "DEPOSITNUM", double(deposit));
+        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1))
+            SetFieldDouble(t, "DEPOSITNUM", double(deposit));
         d4close(t);
     }
     // Made after the window routes are installed, so that it takes the message boxes->

@@ -3,6 +3,7 @@
 // and the trial balance read back from its PDF. After each case the status check finds the
 // IBA total in agreement with the accounts.
 #include "controls/grid_report/grid_report_services.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/pdf/tests/pdf_test_support.h"
@@ -56,7 +57,7 @@ protected:
         DATA4* t = nullptr;
         ASSERT_EQ(OpenTable(*doc, &t, kTrustaccTable, 0), 1);
         ASSERT_EQ(d4go(t, 1), 0);
-        SetText(t, "BANKSASB", reference);
+        SetFieldText(t, "BANKSASB", reference);
         EXPECT_EQ(d4flush(t), 0);
         d4close(t);
     }

@@ -3,6 +3,7 @@
 // when another process paid meanwhile, and cancellations with the pink rows and a second
 // reversal refused. After each case the accounts agree with their rows and record 17.
 #include "controls/grid_report/grid_report_services.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -96,9 +97,9 @@ protected:
         DATA4* t = nullptr;
         ASSERT_EQ(OpenTable(*doc, &t, 10, 0), 1);
         ASSERT_EQ(d4top(t), 0);
-        SetText(t, "RATELEGAL1", "Demo Settlements");
-        SetText(t, "RATELEGAL2", "Pty Ltd");
-        SetText(t, "RATEABN", "12 345 678 901");
+        SetFieldText(t, "RATELEGAL1", "Demo Settlements");
+        SetFieldText(t, "RATELEGAL2", "Pty Ltd");
+        SetFieldText(t, "RATEABN", "12 345 678 901");
         EXPECT_EQ(d4flush(t), 0);
         d4close(t);
         doc->SetFirmCode("DEMO");
@@ -218,7 +219,7 @@ TEST_F(IbaPostingDialogs, TheSupervisoryBoardLedgerTakesNoIbaMoney) {
     DATA4* t = nullptr;
     ASSERT_EQ(OpenTable(*doc, &t, kTrustaccTable, 0), 1);
     ASSERT_EQ(d4go(t, 1), 0);
-    SetText(t, "BANKSASB", "2024/002A");
+    SetFieldText(t, "BANKSASB", "2024/002A");
     EXPECT_EQ(d4flush(t), 0);
     d4close(t);
     const char kBoard[] =

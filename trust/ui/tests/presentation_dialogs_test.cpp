@@ -2,6 +2,7 @@
 // driver on a fixed clock: a cheque looked up and presented, a wrong amount beeping, a
 // deposit shown whole, the print check closing the dialog, a reversal behind the access
 // code, an opening item entered and the form emptied, and the commands' questions.
+#include "core/record_fields.h"
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -71,7 +72,7 @@ protected:
             DATA4* t = nullptr;
             ASSERT_EQ(OpenTable(*doc, &t, table, 0), 1);
             ASSERT_EQ(d4lockAll(t), 0);
-            for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) SetFlag(t, "PRINTFLAG", true);
+            for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) SetFieldTrue(t, "PRINTFLAG", true);
             d4close(t);
         }
     }
@@ -79,7 +80,8 @@ protected:
         DATA4* t = nullptr;
         ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);
         ASSERT_EQ(d4lockAll(t), 0);
-        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) SetNumber(t, "DEPOSITNUM", double(deposit));
+        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1))
+            SetFieldDouble(t, "DEPOSITNUM", double(deposit));
         d4close(t);
     }
     template <class T>

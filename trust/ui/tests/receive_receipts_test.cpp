@@ -1,6 +1,7 @@
 // "Receive Receipts" through the test driver: the form on the current file's ledger, the
 // receipt types, the leave-box rules, the checks and their texts, the posting with the next
 // number shown, the reference box, and the trust lock.
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/testing/ui_driver.h"
@@ -256,7 +257,7 @@ TEST_F(ReceiveReceipts, TheTrustLockClosesTheDialog) {
     DATA4* setup = nullptr;
     ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
     ASSERT_EQ(d4lockAll(setup), 0);
-    SetText(setup, "TRUSTLOCK", "T");
+    SetFieldText(setup, "TRUSTLOCK", "T");
     ASSERT_EQ(d4flush(setup), 0);
     d4close(setup);
     ui.ExpectMessageBox(kTrustLockedMessage, IDOK);
