@@ -5,7 +5,8 @@
 #
 #   -D PROGRAM=<exe> -D TARGET=<name> -D OUT=<file> -D RUNNER=<norva_test_runner>
 #   -D WORKDIR=<dir> -D GROUP_SIZE=<n> -D PROPERTIES=<list of name;value...> -D BASE_COST=<n>
-#   -D ENVIRONMENT=<NAME=value|NAME=value...>
+#   -D ENVIRONMENT=<NAME=value|NAME=value...> -D LONG_SUITES=<suite|suite...>
+# Entries of a suite in LONG_SUITES cost as much as a SLOW program's, so ctest starts them first.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
@@ -75,7 +76,11 @@ foreach(suite IN LISTS suites)
       endforeach()
       list(JOIN filter ":" filter)
     endif()
-    math(EXPR cost "${BASE_COST} + ${size}")
+    set(cost ${BASE_COST})
+    if(NOT LONG_SUITES STREQUAL "" AND suite MATCHES "^(${LONG_SUITES})$" AND cost LESS 1000)
+      set(cost 1000)
+    endif()
+    math(EXPR cost "${cost} + ${size}")
     string(APPEND content
       "add_test([==[${entry}]==] [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[${filter}]==])\n"
       "set_tests_properties([==[${entry}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] COST ${cost}${props})\n")
