@@ -52,9 +52,9 @@ endfunction()
 # NORVA_TEST_GROUP tests) in one process through norva_test_runner (platform/win/testing),
 # which names every test that fails, crashes or hangs and runs the rest of the group after a
 # crash; the list is made when the program links. SLOW tests carry the label "slow" and a high cost, so that a
-# parallel run starts them first and the rest runs beside them; LONG_SUITES (suite names
-# separated by "|") gives the entries of a program's longest suites that cost, so that a run
-# without the times of an earlier one (a fresh clone) still starts them first.
+# parallel run starts them first and the rest runs beside them. LONG_SUITES (suite names
+# separated by "|") runs a program's longest suites a process a test at that cost, so that
+# they run side by side and start first even without the times of an earlier run.
 set(NORVA_TEST_GROUP 40 CACHE STRING "Tests of one suite that CTest runs in one process")
 function(norva_test name)
   cmake_parse_arguments(A "SLOW" "LONG_SUITES" "SOURCES;DEPS" ${ARGN})
