@@ -52,10 +52,12 @@ endfunction()
 # NORVA_TEST_GROUP tests) in one process through norva_test_runner (platform/win/testing),
 # which names every test that fails, crashes or hangs and runs the rest of the group after a
 # crash; the list is made when the program links. SLOW tests carry the label "slow" and a high cost, so that a
-# parallel run starts them first and the rest runs beside them.
+# parallel run starts them first and the rest runs beside them. LONG_SUITES (suite names
+# separated by "|") runs a program's longest suites a process a test at that cost, so that
+# they run side by side and start first even without the times of an earlier run.
 set(NORVA_TEST_GROUP 40 CACHE STRING "Tests of one suite that CTest runs in one process")
 function(norva_test name)
-  cmake_parse_arguments(A "SLOW" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SLOW" "LONG_SUITES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
@@ -81,7 +83,8 @@ function(norva_test name)
     COMMAND ${run_env} "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "TARGET=${name}"
             -D "OUT=${tests_file}" -D "RUNNER=$<TARGET_FILE:norva_test_runner>"
             -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D "GROUP_SIZE=${NORVA_TEST_GROUP}"
-            -D "PROPERTIES=${props}" -D "BASE_COST=${cost}" -D "ENVIRONMENT=${NORVA_TEST_ENVIRONMENT}"
+            -D "PROPERTIES=${props}" -D "BASE_COST=${cost}" -D "LONG_SUITES=${A_LONG_SUITES}"
+            -D "ENVIRONMENT=${NORVA_TEST_ENVIRONMENT}"
             -P "${NORVA_TEST_GROUPS_SCRIPT}"
     VERBATIM)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")

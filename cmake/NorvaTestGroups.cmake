@@ -5,7 +5,9 @@
 #
 #   -D PROGRAM=<exe> -D TARGET=<name> -D OUT=<file> -D RUNNER=<norva_test_runner>
 #   -D WORKDIR=<dir> -D GROUP_SIZE=<n> -D PROPERTIES=<list of name;value...> -D BASE_COST=<n>
-#   -D ENVIRONMENT=<NAME=value|NAME=value...>
+#   -D ENVIRONMENT=<NAME=value|NAME=value...> -D LONG_SUITES=<suite|suite...>
+# A suite in LONG_SUITES runs a process a test, and its entries cost as much as a SLOW program's,
+# so that ctest starts them first and side by side.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
   OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 60)
@@ -50,7 +52,13 @@ foreach(suite IN LISTS suites)
     continue()
   endif()
   math(EXPR count "${count} + ${n}")
-  if(n LESS_EQUAL GROUP_SIZE)
+  set(long OFF)
+  if(NOT LONG_SUITES STREQUAL "" AND suite MATCHES "^(${LONG_SUITES})$")
+    set(long ON)
+  endif()
+  if(long AND n GREATER 1)
+    set(groups ${n})
+  elseif(n LESS_EQUAL GROUP_SIZE)
     set(groups 1)
   else()
     math(EXPR groups "(${n} + ${GROUP_SIZE} - 1) / ${GROUP_SIZE}")
@@ -75,7 +83,11 @@ foreach(suite IN LISTS suites)
       endforeach()
       list(JOIN filter ":" filter)
     endif()
-    math(EXPR cost "${BASE_COST} + ${size}")
+    set(cost ${BASE_COST})
+    if(long AND cost LESS 1000)
+      set(cost 1000)
+    endif()
+    math(EXPR cost "${cost} + ${size}")
     string(APPEND content
       "add_test([==[${entry}]==] [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[${filter}]==])\n"
       "set_tests_properties([==[${entry}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] COST ${cost}${props})\n")

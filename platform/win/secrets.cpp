@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,14 +75,21 @@ bool loadOrCreateKey(const std::string& file, unsigned char key[crypto_secretbox
     return readKey(file, key, shared);  // ours, or the one another process linked first
 }
 
+std::atomic<bool> g_leastCost{false};
+
+unsigned long long opsLimit() {
+    return g_leastCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+}
+size_t memLimit() { return g_leastCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE; }
+
 }  // namespace
+
+bool setLeastPasswordHashCostForTests(bool least) { return g_leastCost.exchange(least); }
 
 std::optional<std::string> hashPassword(std::string_view password) {
     if (!ready()) return std::nullopt;
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return std::nullopt;
+    if (crypto_pwhash_str(out, password.data(), password.size(), opsLimit(), memLimit()) != 0) return std::nullopt;
     return std::string(out);
 }
 
@@ -93,8 +101,7 @@ bool verifyPassword(const std::string& hash, std::string_view password) {
 
 bool passwordHashNeedsUpdate(const std::string& hash) {
     if (!ready()) return true;
-    return crypto_pwhash_str_needs_rehash(hash.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+    return crypto_pwhash_str_needs_rehash(hash.c_str(), opsLimit(), memLimit()) != 0;
 }
 
 std::string userKeyFile() {

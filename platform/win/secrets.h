@@ -15,8 +15,13 @@ namespace win {
 std::optional<std::string> hashPassword(std::string_view password);
 // True only when `hash` is a hash made by hashPassword and `password` matches it.
 bool verifyPassword(const std::string& hash, std::string_view password);
-// True when the hash was made with weaker settings than hashPassword uses now.
+// True when the hash was made with other settings than hashPassword uses now.
 bool passwordHashNeedsUpdate(const std::string& hash);
+// Tests that log on without testing the hash itself make and check their hashes at the
+// library's least cost (win::testing::CheapPasswordHashes) instead of the full cost, which
+// is most of a log-on test's time. Nothing else calls this: the program keeps the full cost.
+// Returns the setting it replaces.
+bool setLeastPasswordHashCostForTests(bool least);
 
 // The current user's key file: "$XDG_CONFIG_HOME/NorvaPlus/secret.key", created on first
 // use with mode 0600 (NORVA_SECRET_KEY names another).

@@ -14,6 +14,7 @@
 #include "shell/tests/loopback_listener.h"
 
 #include "settings_window_test.h"
+#include "platform/win/testing/cheap_hashes.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ TEST_F(FtpDetails, ALockedSetupRecordEndsWithItsMessageAndNoReset) {
 
 class OwnDetails : public settings_test::WindowTest {
 protected:
+    win::testing::CheapPasswordHashes cheapHashes;
     OwnDetails() {
         EXPECT_TRUE(office.MakeCatalogTable(25, {{"USERNAME", 'C', 10}, {"USERPASS", 'C', 128}, {"USERFULL", 'C', 60},
                                                  {"USERSTATUS", 'C', 10}, {"USEREMAIL", 'C', 60},

@@ -1,6 +1,7 @@
 // Password hashes are salted and one-way; protected secrets come back only under the same
 // user's key, and any change to them is detected.
 #include "platform/win/secrets.h"
+#include "platform/win/testing/cheap_hashes.h"
 #include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,20 @@ TEST(Secrets, PasswordHashesAreSaltedAndVerifyOnlyTheirPassword) {
         {"", "", false}, {a->substr(0, a->size() - 2), "SECRET1", false},
     };
     for (const auto& c : cases) EXPECT_EQ(win::verifyPassword(c.hash, c.password), c.ok) << c.hash;
+    // The program's cost; tests' cheaper hashes verify as well and count as out of date
+    // once the cheap setting ends.
+    EXPECT_NE(a->find("$m=65536,t=2,p=1$"), std::string::npos) << *a;
+    std::string cheap;
+    {
+        win::testing::CheapPasswordHashes least;
+        cheap = win::hashPassword("SECRET1").value_or("");
+        EXPECT_FALSE(win::passwordHashNeedsUpdate(cheap));
+    }
+    EXPECT_EQ(cheap.find("$m=65536,"), std::string::npos) << cheap;
+    EXPECT_TRUE(win::verifyPassword(cheap, "SECRET1"));
+    EXPECT_FALSE(win::verifyPassword(cheap, "SECRET2"));
+    EXPECT_TRUE(win::passwordHashNeedsUpdate(cheap));
+    EXPECT_NE(win::hashPassword("SECRET1").value_or("").find("$m=65536,t=2,p=1$"), std::string::npos);
 }
 
 TEST(Secrets, ProtectedTextComesBackOnlyUnderItsKeyAndUnchanged) {

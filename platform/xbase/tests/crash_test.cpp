@@ -145,9 +145,20 @@ TEST_F(Crash, WriteBehindKilledAtAnyWriteLeavesEveryTagConsistent) {
 // Appends under the table lock wait in memory and go down at each unlock, records before the
 // count (a batch beyond the buffer goes down early, without its count). Killed at any write,
 // the table counts only records that are whole: record n holds the amount n.
-TEST_F(Crash, AppendsUnderTheTableLockKilledMidBatchCountOnlyWrittenRecords) {
+// The 30 runs (seeds and kill points drawn from one sequence) are split into shards that run
+// side by side, each on a table of its own that grows from run to run: each run's cost grows
+// with the table, since the next open rebuilds the tags and d4check reads every record.
+constexpr int kAppendRuns = 30;
+constexpr int kAppendShards = 6;
+
+class CrashAppends : public Crash, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrashAppends, AppendsUnderTheTableLockKilledMidBatchCountOnlyWrittenRecords) {
+    constexpr int perShard = kAppendRuns / kAppendShards;
+    const int first = GetParam() * perShard;
     std::mt19937 rng(129);
-    for (int run = 0; run < 30; ++run) {
+    rng.discard(2 * size_t(first));  // two draws a run: the kill point and the child's seed
+    for (int run = first; run < first + perShard; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         int kill = 1 + int(rng() % 30);
         unsigned seed = rng();
@@ -183,6 +194,14 @@ TEST_F(Crash, AppendsUnderTheTableLockKilledMidBatchCountOnlyWrittenRecords) {
         if (HasFailure()) break;
     }
 }
+
+static_assert(kAppendRuns % kAppendShards == 0, "every shard takes as many runs");
+INSTANTIATE_TEST_SUITE_P(Shards, CrashAppends, ::testing::Range(0, kAppendShards),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             const int n = kAppendRuns / kAppendShards;
+                             return "Runs" + std::to_string(info.param * n) + "To" +
+                                    std::to_string(info.param * n + n - 1);
+                         });
 
 // Each transaction appends one record and writes the number of records it leaves into
 // record 1 and record 2's key: after any kill they agree with the count.

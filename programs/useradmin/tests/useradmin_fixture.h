@@ -7,6 +7,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "programs/useradmin/admin_data.h"
 #include "programs/useradmin/useradmin.h"
+#include "platform/win/testing/cheap_hashes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using Values = std::vector<std::pair<const char*, CString>>;
 
 class AdminFixture : public ::testing::Test {
 protected:
+    win::testing::CheapPasswordHashes cheapHashes;  // first: members below may hash
     void SetUp() override;
     void TearDown() override;
 

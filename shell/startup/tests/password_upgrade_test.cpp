@@ -7,6 +7,7 @@
 #include "shell/startup/logon.h"
 #include "shell/startup/password_upgrade.h"
 #include "shell/startup/tests/startup_support.h"
+#include "platform/win/testing/cheap_hashes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 class PasswordUpgrade : public ::testing::Test {
 protected:
+    win::testing::CheapPasswordHashes cheapHashes;
     void SetUp() override {
         // An older office's users table: USERPASS as narrow as it was.
         ASSERT_TRUE(office.MakeCatalogTable(kUsersTable, {{"USERNAME", 'C', 10},   {"USERPASS", 'C', 10},

@@ -10,6 +10,7 @@
 #include "shell/startup/logon.h"
 #include "shell/startup/new_office.h"
 #include "shell/startup/tests/startup_support.h"
+#include "platform/win/testing/cheap_hashes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ public:
 
 class DamagedOffice : public ::testing::Test {
 protected:
+    win::testing::CheapPasswordHashes cheapHashes;
     void SetUp() override {
         auto doc = office.NewSession();
         ASSERT_TRUE(shell::BuildNewOffice(*doc));

@@ -8,6 +8,7 @@
 #include "shell/startup/logon.h"
 #include "shell/startup/tests/startup_support.h"
 #include "shell/startup/user_rights.h"
+#include "platform/win/testing/cheap_hashes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,11 @@ const char* const kInUse = "The user record for this login name is already in us
 class LogOn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        win::testing::CheapPasswordHashes cheap;
         s_hash = HashLogOnPassword("secret");
         s_hash2 = HashLogOnPassword("other");
     }
+    win::testing::CheapPasswordHashes cheapHashes;
     void SetUp() override {
         ASSERT_TRUE(office.MakeCatalogTable(kUsersTable, {{"USERNAME", 'C', 10},   {"USERPASS", 'C', 128},
                                                           {"INACTIVE", 'L', 1},    {"USERGREET", 'C', 40},
