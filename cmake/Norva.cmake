@@ -31,16 +31,51 @@ if(NOT NORVA_LINKER STREQUAL "" AND NOT NORVA_LINKER STREQUAL "default")
   add_link_options(-fuse-ld=${NORVA_LINKER})
 endif()
 
-# norva_library(<name> [SHARED] SOURCES ... [DEPS ...])
-#   a static library norva_<name> (or a shared one for a deliverable). Nothing in it registers
-#   itself at start-up: a folder's templates, strings and services are installed by the
-#   function the folder exports for it, which the program and the tests call.
+# norva_library(<name> [SHARED|STATIC] SOURCES ... [DEPS ...])
+#   the library norva_<name>: shared when it is a deliverable (SHARED) or when
+#   NORVA_SHARED_LIBRARIES is on, else static; STATIC for the insides of a library loaded by
+#   name, which carries its own copy and shows only its exports. Nothing in it registers itself at start-up: a
+#   folder's templates, strings and services are installed by the function the folder
+#   exports for it, which the program and the tests call, so a library loaded whole behaves
+#   as one whose members are linked as needed.
+#   Test support (names ending in "testing" or "test_support") and a library that links
+#   GoogleTest (an archive) or another static library stay static: a static library inside
+#   two shared ones would be two copies of its state.
+# Shared application libraries let a change to one source relink that library only: a
+# program is not relinked when a shared library it links changes (LINK_DEPENDS_NO_SHARED),
+# so neither is its test list made again. The sanitized build stays static.
+if(NORVA_SANITIZE)
+  set(norva_shared_default OFF)
+else()
+  set(norva_shared_default ON)
+endif()
+option(NORVA_SHARED_LIBRARIES "Build the application folders' libraries shared" ${norva_shared_default})
+if(NORVA_SHARED_LIBRARIES)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+endif()
 function(norva_library name)
-  cmake_parse_arguments(A "SHARED" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SHARED;STATIC" "" "SOURCES;DEPS" ${ARGN})
+  set(type STATIC)
   if(A_SHARED)
-    add_library(norva_${name} SHARED ${A_SOURCES})
-  else()
-    add_library(norva_${name} STATIC ${A_SOURCES})
+    set(type SHARED)
+  elseif(NORVA_SHARED_LIBRARIES AND NOT A_STATIC AND NOT name MATCHES "(testing|test_support)$")
+    set(type SHARED)
+    foreach(dep IN LISTS A_DEPS)
+      if(dep MATCHES "^GTest::")
+        set(type STATIC)
+      elseif(dep MATCHES "^norva_" AND TARGET ${dep})
+        get_target_property(dep_type ${dep} TYPE)
+        if(dep_type STREQUAL "STATIC_LIBRARY")
+          set(type STATIC)
+        endif()
+      endif()
+    endforeach()
+  endif()
+  add_library(norva_${name} ${type} ${A_SOURCES})
+  if(type STREQUAL "SHARED" AND NOT A_SHARED)
+    # No norva_<name>_EXPORTS define (nothing reads it): the objects stay those of the
+    # static build, and the compiler cache serves either.
+    set_target_properties(norva_${name} PROPERTIES DEFINE_SYMBOL "")
   endif()
   target_include_directories(norva_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(norva_${name} PUBLIC ${A_DEPS})
@@ -93,6 +128,27 @@ function(norva_test name)
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+# norva_path_defines(<target> BUILD|SOURCE NAME=<path> ...): each NAME a string of its path
+# relative to the build (BUILD) or source (SOURCE) root, which the program makes whole with
+# win::testing::BuildPath or SourcePath (platform/win/testing/build_tree.h). An absolute path
+# of the clone on the compiler's command line would keep another clone from taking the
+# object from the compiler cache.
+function(norva_path_defines target root)
+  if(root STREQUAL "BUILD")
+    set(base "${CMAKE_BINARY_DIR}")
+  elseif(root STREQUAL "SOURCE")
+    set(base "${CMAKE_SOURCE_DIR}")
+  else()
+    message(FATAL_ERROR "norva_path_defines: BUILD or SOURCE, not ${root}")
+  endif()
+  foreach(def IN LISTS ARGN)
+    if(NOT def MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.+)$")
+      message(FATAL_ERROR "norva_path_defines: NAME=path, not ${def}")
+    endif()
+    target_compile_definitions(${target} PRIVATE "${CMAKE_MATCH_1}=\"$<PATH:RELATIVE_PATH,${CMAKE_MATCH_2},${base}>\"")
+  endforeach()
+endfunction()
+
 # The tests' environment, entries separated by "|". Their temporary folders (each test's
 # office among them) go to a memory file system when the machine has one.
 set(NORVA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -28,6 +28,7 @@
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/module.h"
 #include "platform/win/system.h"
+#include "platform/win/testing/build_tree.h"
 #include "platform/win/win_error.h"
 #include "platform/xtp/ribbon_bar.h"
 #include "rtfproc/process_document.h"
@@ -100,8 +101,8 @@ void InstallProgram() {
 }
 
 std::string PicturePath(const char* name) {
-    std::filesystem::create_directories(NORVA_APP_SCREENSHOTS);
-    return (std::filesystem::path(NORVA_APP_SCREENSHOTS) / name).string();
+    std::filesystem::create_directories(win::testing::BuildPath(NORVA_APP_SCREENSHOTS));
+    return (std::filesystem::path(win::testing::BuildPath(NORVA_APP_SCREENSHOTS)) / name).string();
 }
 
 const std::string kNoOffice = "<no soffice>";

@@ -4,6 +4,7 @@
 // not a fault, and leaves the users table as it was; the installation prints only its own
 // lines, and neither writes a field a new office lacks.
 #include "platform/win/testing/temp_dir.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(
 
 TEST(InstalledPrograms, SecretFilesAreTheOwnersAndAWrongPasswordEndsTheScreenshotRun) {
     Machine machine;
-    ASSERT_TRUE(ExitedWith(machine.Run(NORVA_SETUP_PROGRAM, "", "Master-pass-1\n"), 0)) << machine.Output();
+    ASSERT_TRUE(ExitedWith(machine.Run(win::testing::BuildPath(NORVA_SETUP_PROGRAM), "", "Master-pass-1\n"), 0))
+        << machine.Output();
     // Nothing but its own lines: every value the installation writes has its field.
     std::istringstream lines(machine.Output());
     for (std::string line; std::getline(lines, line);)
@@ -89,13 +91,14 @@ TEST(InstalledPrograms, SecretFilesAreTheOwnersAndAWrongPasswordEndsTheScreensho
     // A store an older installation left readable by everyone is corrected by the next run.
     const fs::path store = machine.home / ".local" / "share" / "NorvaPlus" / "machine-registry";
     fs::permissions(store, fs::perms(0644));
-    ASSERT_TRUE(ExitedWith(machine.Run(NORVA_SETUP_PROGRAM, "", ""), 0)) << machine.Output();
+    ASSERT_TRUE(ExitedWith(machine.Run(win::testing::BuildPath(NORVA_SETUP_PROGRAM), "", ""), 0)) << machine.Output();
     EXPECT_EQ(Mode(store), 0600u);
 
     const fs::path users = machine.office() / "data" / "users.dbf";
     const std::string before = Bytes(users);
     const std::string shot = (machine.home / "shot.png").string();
-    const int status = machine.Run(NORVA_PROGRAM, "--screenshot '" + shot + "' --scripted-logon", "ADMIN\nwrong\n");
+    const int status = machine.Run(win::testing::BuildPath(NORVA_PROGRAM),
+                                   "--screenshot '" + shot + "' --scripted-logon", "ADMIN\nwrong\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 0 && WEXITSTATUS(status) < 128)
         << "status " << status << "\n" << machine.Output();
     EXPECT_NE(machine.Output().find("You have not entered the correct password"), std::string::npos) << machine.Output();
@@ -104,8 +107,8 @@ TEST(InstalledPrograms, SecretFilesAreTheOwnersAndAWrongPasswordEndsTheScreensho
     EXPECT_TRUE(Bytes(users) == before);
 
     // With the master password the same run logs on and ends normally.
-    EXPECT_TRUE(ExitedWith(machine.Run(NORVA_PROGRAM, "--screenshot '" + shot + "' --scripted-logon",
-                                       "ADMIN\nMaster-pass-1\n"),
+    EXPECT_TRUE(ExitedWith(machine.Run(win::testing::BuildPath(NORVA_PROGRAM),
+                                       "--screenshot '" + shot + "' --scripted-logon", "ADMIN\nMaster-pass-1\n"),
                            0))
         << machine.Output();
     EXPECT_TRUE(fs::exists(machine.home / "shot-logged-on.png"));

@@ -7,6 +7,7 @@
 #include "calc/ui/adjust_frame.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,8 @@ protected:
     CString StoredText(const char* field) { return office.Field(kRates, calctest::kAdjustFile, field); }
     std::string RatesRecord() { return office.Record(kRates, calctest::kAdjustFile); }
     static std::string ScreenshotPath(const char* name) {
-        std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
-        return (std::filesystem::path(NORVA_CALC_SCREENSHOTS) / name).string();
+        std::filesystem::create_directories(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS));
+        return (std::filesystem::path(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS)) / name).string();
     }
 
     calctest::AdjustOffice office;

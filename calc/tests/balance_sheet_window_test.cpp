@@ -21,6 +21,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ Values With(Values base, const Values& more) {
 }
 
 void Screenshot(Dialog& d, const char* name) {
-    std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
-    d.wnd()->SaveScreenshot((std::string(NORVA_CALC_SCREENSHOTS) + "/" + name).c_str());
+    std::filesystem::create_directories(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS));
+    d.wnd()->SaveScreenshot((win::testing::BuildPath(NORVA_CALC_SCREENSHOTS) + "/" + name).c_str());
 }
 
 class BalanceSheetWindow : public ::testing::Test {

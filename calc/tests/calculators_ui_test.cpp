@@ -19,6 +19,7 @@
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 #include "platform/win/clock.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,8 @@ protected:
         sheet.DoModal();
     }
     static std::string ScreenshotPath(const char* name) {
-        std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
-        return (std::filesystem::path(NORVA_CALC_SCREENSHOTS) / name).string();
+        std::filesystem::create_directories(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS));
+        return (std::filesystem::path(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS)) / name).string();
     }
     Calculators() { clock.setLocal(2024, 5, 20, 10, 30); }
     win::FakeClock clock;

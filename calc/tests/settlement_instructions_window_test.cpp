@@ -14,6 +14,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ using mfc::testing::Dialog;
 using namespace calc;
 
 void Screenshot(Dialog& d, const char* name) {
-    std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
-    d.wnd()->SaveScreenshot((std::string(NORVA_CALC_SCREENSHOTS) + "/" + name).c_str());
+    std::filesystem::create_directories(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS));
+    d.wnd()->SaveScreenshot((win::testing::BuildPath(NORVA_CALC_SCREENSHOTS) + "/" + name).c_str());
 }
 
 // The main window: it records the messages it is sent.

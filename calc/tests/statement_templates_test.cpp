@@ -12,6 +12,7 @@
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,8 @@ TEST_F(StatementTemplates, ShowsTheNamesAndStoresAChosenTemplateByItsFileName) {
         // A chooser left with Cancel keeps the box.
         d.Click(1790);
         EXPECT_EQ(d.Text(1789), "Lender.dot");
-        std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
-        d.wnd()->SaveScreenshot((std::string(NORVA_CALC_SCREENSHOTS) + "/statement_templates.png").c_str());
+        std::filesystem::create_directories(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS));
+        d.wnd()->SaveScreenshot((win::testing::BuildPath(NORVA_CALC_SCREENSHOTS) + "/statement_templates.png").c_str());
         d.Ok();
     });
     EXPECT_EQ(chooser, 3);

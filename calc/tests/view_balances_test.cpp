@@ -13,6 +13,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ protected:
         return Dialog(&sheet.m_page2, d.driver());
     }
     static std::string ScreenshotPath(const char* name) {
-        std::filesystem::create_directories(NORVA_CALC_SCREENSHOTS);
-        return (std::filesystem::path(NORVA_CALC_SCREENSHOTS) / name).string();
+        std::filesystem::create_directories(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS));
+        return (std::filesystem::path(win::testing::BuildPath(NORVA_CALC_SCREENSHOTS)) / name).string();
     }
     double Stored(int table, const char* field) { return std::atof(office.Field(table, "N1", field)); }
 

@@ -6,6 +6,7 @@
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/xbase/xbase.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,8 @@ TEST_F(Schema, EachStepBuildsItsTableAndASecondPassChangesNothing) {
         bool wideField = false;
         for (int i = 0; i < s.fieldCount; ++i) wideField |= s.fields[i].type == 'C' && s.fields[i].width > 254;
         if (wideField) continue;
-        std::string cmd = std::string(DBF_ORACLE) + " dump '" + office.Native(TablePath(s.table)) + "' 2>&1";
+        std::string cmd =
+            win::testing::BuildPath(DBF_ORACLE) + " dump '" + office.Native(TablePath(s.table)) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::vector<Def> seen;

@@ -17,6 +17,7 @@
 #include "documents/ui/letter_list.h"
 #include "documents/ui/word_options_ui.h"
 #include "platform/win/paths.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QCoreApplication>
 
@@ -100,7 +101,7 @@ int SaveStoredPdfs(const std::filesystem::path& out) {
         doc.m_networkDrive = "S:";
         doc.m_networkDatabaseDrive = "S:";
         doc.m_documentsFolder = "S:\\Data\\Documents";
-        doc.m_programFolder = win::fromNativePath(SCANNER_STANDIN_DIR).c_str();
+        doc.m_programFolder = win::fromNativePath(win::testing::BuildPath(SCANNER_STANDIN_DIR)).c_str();
         const std::string pdfs = "Data/Documents/Settlement/2014/1234_567A/pdf/";
         for (const char* folder : {"Data/Documents/Settlement/2014/1234_567A/doc",
                                    "Data/Documents/Settlement/2014/1234_568B/pdf",

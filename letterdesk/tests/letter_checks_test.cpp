@@ -4,6 +4,7 @@
 #include "letterdesk/tests/letterdesk_test_office.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/win/module.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace letterdesk;
 
 namespace {
 
-const std::string kStandIns = LETTERDESK_STANDINS;
+const std::string kStandIns = win::testing::BuildPath(LETTERDESK_STANDINS);
 const CString kDiskLibrary = CString((kStandIns + "/disk/sysprobe.dll").c_str());
 const CString kAnswerLibrary = CString((kStandIns + "/answer/runguard.dll").c_str());
 const CString kBareLibrary = CString((kStandIns + "/bare/runguard.dll").c_str());

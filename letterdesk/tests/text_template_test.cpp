@@ -18,6 +18,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
 #include "platform/win/win_error.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ using mfc::testing::Dialog;
 
 namespace {
 
-const std::string kStandIns = LETTERDESK_STANDINS;
+const std::string kStandIns = win::testing::BuildPath(LETTERDESK_STANDINS);
 const CString kRecorder = CString((kStandIns + "/rtf/rtfproc.dll").c_str());
 const CString kBare = CString((kStandIns + "/rtfbare/rtfproc.dll").c_str());
 const CString kMissing = CString((kStandIns + "/none/rtfproc.dll").c_str());
@@ -352,12 +353,12 @@ TEST_F(TextRoute, TwoLettersCarryOneReferenceAndBracesPassUnescaped) {
 TEST_F(TextRoute, TheRealProcessorWritesTheLetter) {
     AddFile();
     Write(kPurchTable, {{"NAME", "Smith {Trust}"}});
-    HMODULE real = LoadLibrary(LETTERDESK_RTFPROC);
+    HMODULE real = LoadLibrary(win::testing::BuildPath(LETTERDESK_RTFPROC).c_str());
     ASSERT_NE(real, nullptr) << win::lastLoadError();
     reinterpret_cast<void (*)(void (*)(const char*))>(GetProcAddress(real, "RtfprocSetShellOpener"))(
         +[](const char*) {});
     ASSERT_TRUE(Template("(abc) buyer.txt", "Buyer: ~PNAME~\r\n"));
-    ASSERT_EQ(Run("(abc) buyer.txt", LETTERDESK_RTFPROC), TextRouteResult::Done);
+    ASSERT_EQ(Run("(abc) buyer.txt", win::testing::BuildPath(LETTERDESK_RTFPROC).c_str()), TextRouteResult::Done);
     const CString rtf = "T:\\Docs\\Settlement\\2014\\ABC123007\\doc\\(abc) buyer.rtf";
     const std::string written = o.ReadFile(rtf);
     FreeLibrary(real);

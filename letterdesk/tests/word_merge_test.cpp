@@ -9,6 +9,7 @@
 #include "letterdesk/word_merge.h"
 #include "core/table_catalog.h"
 #include "platform/mfc/file.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ constexpr DatabaseFieldRow kRows[] = {
 };
 
 std::string Golden(const char* name) {
-    std::ifstream in(std::string(LETTERDESK_GOLDEN) + "/" + name, std::ios::binary);
+    std::ifstream in(win::testing::SourcePath(LETTERDESK_GOLDEN) + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

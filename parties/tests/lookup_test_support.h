@@ -8,6 +8,7 @@
 #include "parties/tests/support/party_office.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
     }
     // A picture of the window for a person to look at, in the build's screenshot folder.
     static void SaveShot(CWnd& wnd, const char* name) {
-        const std::string path = std::string(NORVA_SCREENSHOT_DIR) + "/" + name;
+        const std::string path = win::testing::BuildPath(NORVA_SCREENSHOT_DIR) + "/" + name;
         EXPECT_TRUE(wnd.SaveScreenshot(path.c_str())) << path;
     }
 

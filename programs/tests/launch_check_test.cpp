@@ -5,6 +5,7 @@
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/testing/temp_dir.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(LaunchFolder, StartsTheProgramAsAPathWithNoArguments) {
 // beside it and ends without waiting for it.
 TEST_F(LaunchFolder, LauncherProgramStartsItsNeighbour) {
     std::string launcher = m_folder + "/launchcheck";
-    std::ifstream src(LAUNCHCHECK_PROGRAM, std::ios::binary);
+    std::ifstream src(win::testing::BuildPath(LAUNCHCHECK_PROGRAM), std::ios::binary);
     std::ofstream(launcher, std::ios::binary) << src.rdbuf();
     ::chmod(launcher.c_str(), 0755);
     writeStandIn(m_folder + "/NorvaPlus");

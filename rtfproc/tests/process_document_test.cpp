@@ -5,6 +5,7 @@
 #include "rtfproc/process_document.h"
 #include "platform/win/paths.h"
 #include "test_support.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,8 @@ ProcessDocumentFunction ProcessDocumentTest::s_process = nullptr;
 std::vector<std::string> ProcessDocumentTest::s_opened;
 
 TEST_F(ProcessDocumentTest, LetterMatchesTheGoldenDocument) {
-    fs::copy_file(RTFPROC_TEST_DATA "/letter.txt", dir.file("letter.txt"));
-    fs::copy_file(RTFPROC_TEST_DATA "/{TOP}.TXT", dir.file("{TOP}.TXT"));
+    fs::copy_file(win::testing::SourcePath(RTFPROC_TEST_DATA "/letter.txt"), dir.file("letter.txt"));
+    fs::copy_file(win::testing::SourcePath(RTFPROC_TEST_DATA "/{TOP}.TXT"), dir.file("{TOP}.TXT"));
     // The caller hands over program paths.
     const std::string templatePath = win::fromNativePath(dir.file("letter.txt"));
     const std::string outputPath = win::fromNativePath(dir.file("letter.rtf"));
@@ -136,7 +137,7 @@ TEST_F(ProcessDocumentTest, LetterMatchesTheGoldenDocument) {
     EXPECT_EQ(s_opened, std::vector<std::string>{outputPath});
 
     const std::string actual = testing::ReadFile(dir.file("letter.rtf"));
-    const std::string golden = testing::ReadFile(RTFPROC_TEST_DATA "/letter.rtf");
+    const std::string golden = testing::ReadFile(win::testing::SourcePath(RTFPROC_TEST_DATA "/letter.rtf"));
     if (actual != golden) {
         const std::string kept = ::testing::TempDir() + "letter.actual.rtf";
         std::ofstream(kept, std::ios::binary) << actual;
@@ -155,7 +156,7 @@ TEST_F(ProcessDocumentTest, GoldenDocumentReadsBackInLibreOffice) {
     }
     if (!found) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
 
-    fs::copy_file(RTFPROC_TEST_DATA "/letter.rtf", dir.file("letter.rtf"));
+    fs::copy_file(win::testing::SourcePath(RTFPROC_TEST_DATA "/letter.rtf"), dir.file("letter.rtf"));
     const std::string command =
         "soffice -env:UserInstallation=file://" + dir.file("profile") +
         " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + dir.path() + " " +

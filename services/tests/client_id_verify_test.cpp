@@ -21,6 +21,7 @@
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +326,7 @@ TEST_F(ClientIdVerify, AFailedMoveIsSaidAndKeptOutOfTheTable) {
 }
 
 TEST_F(ClientIdVerify, AStandInScanIsStoredSecuredAsAVerificationForm) {
-    o.doc->m_programFolder = win::fromNativePath(SCANNER_STANDIN_DIR).c_str();
+    o.doc->m_programFolder = win::fromNativePath(win::testing::BuildPath(SCANNER_STANDIN_DIR)).c_str();
     ASSERT_TRUE(pdftest::makeDocument(o.office.Native("T:\\scan.pdf"), "Scanned", 1));
     Env("NORVA_SCAN_STANDIN_PDF", "T:\\scan.pdf");
     Env("NORVA_SCAN_STANDIN_RESULT", "0");

@@ -11,6 +11,7 @@
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 #include "services/tests/standins/titlecover_standin.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <string>
 
@@ -20,7 +21,7 @@ using filetest::Values;
 
 constexpr int kClientsTable = 104;
 constexpr const char* kEndpoint = "https://insurer.example/Ti/V01-02/RequestForInsurance.asmx";
-const std::string kStandIns = SERVICES_STANDINS;
+const std::string kStandIns = win::testing::BuildPath(SERVICES_STANDINS);
 const CString kStandInLibrary = CString((kStandIns + "/answer/titlecover.dll").c_str());
 const CString kMissingLibrary = CString((kStandIns + "/none/titlecover.dll").c_str());
 

@@ -13,6 +13,7 @@
 #include "platform/print/print_system.h"
 #include "settings/enum_printers.h"
 #include "shell/session_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ protected:
 
     // Where the dialogs' pictures go: the build's settings/screenshots.
     static std::string ScreenshotPath(const char* name) {
-        std::filesystem::create_directories(NORVA_SETTINGS_SCREENSHOTS);
-        return (std::filesystem::path(NORVA_SETTINGS_SCREENSHOTS) / name).string();
+        std::filesystem::create_directories(win::testing::BuildPath(NORVA_SETTINGS_SCREENSHOTS));
+        return (std::filesystem::path(win::testing::BuildPath(NORVA_SETTINGS_SCREENSHOTS)) / name).string();
     }
 
     coretest::OfficeFixture office;

@@ -27,6 +27,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST_F(MainWindowTest, DialogsOpenCentredOverTheMainWindow) {
 // shows. Each tab is saved as a picture for the documentation.
 TEST_F(MainWindowTest, NoRibbonCaptionIsCutOnLaptopScreens) {
     CXTPRibbonBar* ribbon = frame->GetRibbonBar();
-    const QString folder = QStringLiteral(NORVA_RIBBON_SCREENSHOTS);
+    const QString folder = QString::fromStdString(win::testing::BuildPath(NORVA_RIBBON_SCREENSHOTS));
     QDir().mkpath(folder);
     // Qt's layouts settle in its own posted events.
     auto settle = [&] {

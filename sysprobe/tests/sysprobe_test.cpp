@@ -3,6 +3,7 @@
 #include "sysprobe/sysprobe.h"
 
 #include "platform/win/testing/temp_dir.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
                                              << "\\\\srv\\data = " << s_dir << "/share\n";
         s_env->Set("NORVA_PATH_SETTINGS", s_dir + "/paths.conf");
         s_env->Set("NORVA_LABEL_STORE", s_dir + "/labels");
-        s_lib = ::dlopen(SYSPROBE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        s_lib = ::dlopen(win::testing::BuildPath(SYSPROBE_LIBRARY).c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(s_lib, nullptr) << ::dlerror();
     }
     static void TearDownTestSuite() {

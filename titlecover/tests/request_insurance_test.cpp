@@ -14,6 +14,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/testing/temp_dir.h"
 #include "platform/win/win_error.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QXmlStreamReader>
 
@@ -329,7 +330,7 @@ TEST_F(TitleCover, TwoPartyOrderSendsTheGoldenRequest) {
         std::string text = std::regex_replace(std::regex_replace(xml, kUuid, "{uuid}"), std::regex(">\\s+<"), "><");
         return text.substr(0, text.find_last_not_of("\r\n") + 1);
     };
-    std::string golden = ReadFile(std::string(TITLECOVER_TEST_DATA) + "/two_party_request.xml");
+    std::string golden = ReadFile(win::testing::SourcePath(TITLECOVER_TEST_DATA) + "/two_party_request.xml");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(normal(sent.body), normal(golden));
 }

@@ -2,6 +2,7 @@
 // office's key, and NorvaSetup's answer is the program's.
 #include "core/stored_secrets.h"
 #include "trust/tests/support/trust_office.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(AccessCode, OneCodePerKeyUnderTheOfficeKeyAndNoneWithout) {
 #ifdef NORVA_SETUP_PROGRAM
     const std::string office = first.Native("T:\\");
     auto answer = [&](const std::string& args) {
-        const std::string cmd = std::string(NORVA_SETUP_PROGRAM) + " " + args + " 2>/dev/null";
+        const std::string cmd = win::testing::BuildPath(NORVA_SETUP_PROGRAM) + " " + args + " 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
         char line[64] = {};
         if (!fgets(line, sizeof line, p)) line[0] = 0;

@@ -7,6 +7,7 @@
 #include "platform/xbase/xbase.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,8 @@ TEST(TrustTables, ANewOfficeHasEveryTrustTableWithItsIndexesAndStartingRecords) 
 
 #ifdef DBF_ORACLE
     for (int number : kTrustTables) {
-        const std::string cmd = std::string(DBF_ORACLE) + " dump '" + trust.Native(trust.office.dataDir + "\\" +
-                                                                                   TableCatalog[number]) + "' 2>&1";
+        const std::string cmd = win::testing::BuildPath(DBF_ORACLE) + " dump '" +
+                                trust.Native(trust.office.dataDir + "\\" + TableCatalog[number]) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         int fields = 0, records = 0;

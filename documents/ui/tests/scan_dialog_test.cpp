@@ -16,6 +16,7 @@
 #include "platform/win/files.h"
 #include "platform/xtp/images.h"
 #include "shell/tests/recording_context.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         StoredPdfOffice::SetUp();
         xtp::registerStandardBitmaps();
-        o.doc->m_programFolder = win::fromNativePath(SCANNER_STANDIN_DIR).c_str();
+        o.doc->m_programFolder = win::fromNativePath(win::testing::BuildPath(SCANNER_STANDIN_DIR)).c_str();
         o.doc->SetEncryptKey("pw");
         Env("APPDATA", "S:\\AppData");
         drive.mkdir("AppData");

@@ -13,6 +13,7 @@
 #include "platform/xtp/images.h"
 #include "platform/xtp/report_control.h"
 #include "platform/xtp/xtp_button.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QImage>
 
@@ -128,7 +129,7 @@ std::function<void(Dialog&)> additional(const char* name, const char* mobile, co
     };
 }
 
-std::string screenshotPath() { return SMSDIALOG_SCREENSHOT; }
+std::string screenshotPath() { return win::testing::BuildPath(SMSDIALOG_SCREENSHOT); }
 
 const Case kCases[] = {
     {"predefined texts are sorted and Select appends on a new line",

@@ -1,5 +1,6 @@
 // The loopback HTTP responder of the SOAP client tests: see http_responder.h.
 #include "platform/net/testing/http_responder.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ bool readUntil(Link& link, std::string& buffer, const std::string& mark, size_t 
     }
 }
 
-std::string dataFile(const char* name) { return std::string(NORVA_NET_TEST_DATA) + "/" + name; }
+std::string dataFile(const char* name) { return win::testing::SourcePath(NORVA_NET_TEST_DATA) + "/" + name; }
 
 int loopbackSocket(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -5,6 +5,7 @@
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/print/print_system.h"
 #include "platform/win/codepage.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QImage>
 #include <QPdfDocument>
@@ -133,7 +134,7 @@ TEST(SampleReport, ReadsBackInOrderAndPassesTheChecker) {
     pdftest::Scratch dir;
     std::string out = dir.path("report.pdf");
     int rc = -1;
-    pdftest::run(std::string(PDF_DEMO) + " '" + out + "'", &rc);
+    pdftest::run(win::testing::BuildPath(PDF_DEMO) + " '" + out + "'", &rc);
     ASSERT_EQ(rc, 0);
     EXPECT_TRUE(pdftest::qpdfCheckPasses(out));
     std::string info = pdftest::run("pdfinfo '" + out + "'");
@@ -166,7 +167,7 @@ TEST(SampleReport, ReadsBackInOrderAndPassesTheChecker) {
 // "--screenshot FILE" names the output, as for the other demos; a wrong argument writes nothing.
 TEST(SampleReport, ReadsItsArgumentsLikeTheOtherDemos) {
     pdftest::Scratch dir;
-    const std::string demo = PDF_DEMO;
+    const std::string demo = win::testing::BuildPath(PDF_DEMO);
     int rc = -1;
     pdftest::run("cd '" + dir.path("") + "' && " + demo + " --screenshot shot.pdf 5", &rc);
     EXPECT_EQ(rc, 0);

@@ -3,6 +3,7 @@
 // writes, for every field type, deleted records, blank values, binary and multi-block memos,
 // dBASE III memo files and a table of 500 fields with 6,000-byte records.
 #include "xbase_engine.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +30,7 @@ std::string hex(const std::string& s) {
 
 Lines runOracle(const std::string& args) {
     Lines lines;
-    std::string cmd = std::string(DBF_ORACLE) + " " + args + " 2>&1";
+    std::string cmd = win::testing::BuildPath(DBF_ORACLE) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {"cannot run the oracle"};
     std::string line;

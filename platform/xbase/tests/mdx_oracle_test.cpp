@@ -9,6 +9,7 @@
 #include "platform/xbase/mdx.h"
 #include "platform/xbase/xbase.h"
 #include "xbase_engine.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> runOracle(const std::vector<std::string>& args) {
-    std::string cmd = MDX_ORACLE;
+    std::string cmd = win::testing::BuildPath(MDX_ORACLE);
     for (const std::string& a : args) {
         cmd += " '";
         for (char c : a) cmd += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -8,6 +8,7 @@
 #include "core/settlement_doc.h"
 #include "documents/document_viewer.h"
 #include "platform/win/paths.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QImage>
 
@@ -53,8 +54,9 @@ TEST(ViewerProcess, APasswordNobodyElseCanSeeOpensTheProtectedPdf) {
     docviewertest::WritePdfs(docs);
     const std::string fifo = folder + "/shot.png", pidFile = folder + "/pid";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(folder + "/docviewer") << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec '" << DOCVIEWER_PROGRAM
-                                         << "' --screenshot '" << fifo << "' \"$@\"\n";
+    std::ofstream(folder + "/docviewer") << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec '"
+                                         << win::testing::BuildPath(DOCVIEWER_PROGRAM) << "' --screenshot '" << fifo
+                                         << "' \"$@\"\n";
     chmod((folder + "/docviewer").c_str(), 0755);
 
     CSettlementDoc doc;

@@ -16,6 +16,7 @@
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 #include "platform/win/system.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -467,7 +468,8 @@ TEST_F(Viewer, ASecondStartShowsItsDocumentInATabOfItsOwn) {
     // The real program started again, as the main program starts it, for a user who may
     // only e-mail; it hands its document over and ends.
     QProcess again;
-    again.start(DOCVIEWER_PROGRAM, {QString::fromStdString(Open(plain).str()), "-accesslevel:1"});
+    again.start(QString::fromStdString(win::testing::BuildPath(DOCVIEWER_PROGRAM)),
+                {QString::fromStdString(Open(plain).str()), "-accesslevel:1"});
     QElapsedTimer waited;
     waited.start();
     while (again.state() != QProcess::NotRunning && waited.elapsed() < 60000) {

@@ -10,6 +10,7 @@
 #include "shell/startup/file_summary.h"
 #include "shell/startup/new_office.h"
 #include "shell/startup/tests/startup_support.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,8 @@ TEST(NewOffice, SettlementFileFieldsAsAnIndependentReaderSeesThem) {
     expected.push_back({"vededove/balance.dbf", balance});
     expected.push_back({"archive/abalance.dbf", balance});
     for (const auto& [table, fields] : expected) {
-        const std::string cmd = std::string(DBF_ORACLE) + " dump '" + office.home.path(std::string("office/data/") + table) + "' 2>&1";
+        const std::string cmd = win::testing::BuildPath(DBF_ORACLE) + " dump '" +
+                                office.home.path(std::string("office/data/") + table) + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::set<Field> seen;

@@ -11,6 +11,7 @@
 #include "trust/posting_run.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST_F(PrintRequest, SummariesAndTheTickedRequests) {
     EXPECT_EQ(Run([](Dialog& d, CTrustPrintChequesReceipts& dlg) {
                   EXPECT_EQ(d.Text(kIdcChequeSummary), CString("#00122 (3)"));
                   // A picture for a person to look at, in the build's screenshot folder.
-                  const std::string shot = std::string(NORVA_SCREENSHOT_DIR) + "/print_cheques_receipts.png";
+                  const std::string shot =
+                      win::testing::BuildPath(NORVA_SCREENSHOT_DIR) + "/print_cheques_receipts.png";
                   EXPECT_TRUE(dlg.SaveScreenshot(shot.c_str())) << shot;
                   EXPECT_EQ(d.Text(kIdcReceiptSummary), CString(""));
                   EXPECT_TRUE(d.Checked(kIdcPrintCheques));

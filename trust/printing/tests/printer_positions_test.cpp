@@ -15,6 +15,7 @@
 #include "settings/enum_printers.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <QTemporaryDir>
 
@@ -180,12 +181,14 @@ TEST_F(PrinterPositions, WithoutSecondPrinterRowsTheChequePositionsAreShownAndSa
                   EXPECT_EQ(Cell(dlg, 0, 0), CString("1"));
                   EXPECT_EQ(Cell(dlg, 1, 1), CString("Payee"));
                   EXPECT_EQ(Cell(dlg, 1, 2), CString("2"));
-                  const std::string shot = std::string(NORVA_SCREENSHOT_DIR) + "/printer_positions_cheque2.png";
+                  const std::string shot =
+                      win::testing::BuildPath(NORVA_SCREENSHOT_DIR) + "/printer_positions_cheque2.png";
                   EXPECT_TRUE(dlg.SaveScreenshot(shot.c_str())) << shot;
                   d.Check(kIdcReceiptSetup);
                   ASSERT_EQ(dlg.m_grid.GetRecords()->GetCount(), kReceiptFieldCount);
                   EXPECT_EQ(Cell(dlg, 13, 1), CString("Free Text 1"));
-                  const std::string receipts = std::string(NORVA_SCREENSHOT_DIR) + "/printer_positions_receipt.png";
+                  const std::string receipts =
+                      win::testing::BuildPath(NORVA_SCREENSHOT_DIR) + "/printer_positions_receipt.png";
                   EXPECT_TRUE(dlg.SaveScreenshot(receipts.c_str())) << receipts;
                   d.Ok();
               }),
@@ -208,7 +211,7 @@ TEST_F(PrinterPositions, EditsSurviveASwitchAndCancelWritesNothing) {
         EXPECT_EQ(Cell(dlg, 3, 2), CString("77"));
         d.Check(kIdcReceiptSetup);
         EXPECT_EQ(Cell(dlg, 0, 2), CString("55"));
-        const std::string shot = std::string(NORVA_SCREENSHOT_DIR) + "/printer_positions.png";
+        const std::string shot = win::testing::BuildPath(NORVA_SCREENSHOT_DIR) + "/printer_positions.png";
         d.Check(kIdcChequeSetup);
         EXPECT_TRUE(dlg.SaveScreenshot(shot.c_str())) << shot;
         d.Cancel();

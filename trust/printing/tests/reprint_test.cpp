@@ -10,6 +10,7 @@
 #include "trust/posting_run.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ TEST_F(Reprint, TheTrustLockedClosesTheDialog) {
 TEST_F(Reprint, Screenshot) {
     ui.OnDialog<CReprintCheques>([](Dialog& d, CReprintCheques& dlg) {
         d.SetText(kIdcReprintNumber, "500");
-        const std::string shot = std::string(NORVA_SCREENSHOT_DIR) + "/reprint_cheques.png";
+        const std::string shot = win::testing::BuildPath(NORVA_SCREENSHOT_DIR) + "/reprint_cheques.png";
         EXPECT_TRUE(dlg.SaveScreenshot(shot.c_str())) << shot;
         d.Cancel();
     });

@@ -15,6 +15,7 @@
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,8 @@ struct ServiceRecorder {
 #ifdef NORVA_SCREENSHOT_DIR
 // Where a page test saves its PNG.
 inline std::string Screenshot(const char* name) {
-    std::filesystem::create_directories(NORVA_SCREENSHOT_DIR);
-    return (std::filesystem::path(NORVA_SCREENSHOT_DIR) / name).string();
+    std::filesystem::create_directories(win::testing::BuildPath(NORVA_SCREENSHOT_DIR));
+    return (std::filesystem::path(win::testing::BuildPath(NORVA_SCREENSHOT_DIR)) / name).string();
 }
 #endif
 

@@ -16,6 +16,7 @@
 #include "trust/reports/ui/resources.h"
 #include "trust/reports/tests/reports_test_support.h"
 #include "trust/trust_totals.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -169,11 +170,11 @@ TEST_F(TrialBalance, TheDetailedBoxShowsAndHidesItsOptions) {
         page.Check(kIdcDetailed);
         EXPECT_TRUE(page.Visible(kIdcPageBreaks));
         EXPECT_TRUE(page.Visible(kIdcExcludeZero));
-        std::filesystem::create_directories(NORVA_SCREENSHOT_DIR);
-        EXPECT_TRUE(
-            s.SaveScreenshot((std::filesystem::path(NORVA_SCREENSHOT_DIR) / "trust_reports_trial_balance_detailed.png")
-                                 .string()
-                                 .c_str()));
+        std::filesystem::create_directories(win::testing::BuildPath(NORVA_SCREENSHOT_DIR));
+        EXPECT_TRUE(s.SaveScreenshot((std::filesystem::path(win::testing::BuildPath(NORVA_SCREENSHOT_DIR)) /
+                                      "trust_reports_trial_balance_detailed.png")
+                                         .string()
+                                         .c_str()));
         page.Check(kIdcDetailed, false);
         EXPECT_FALSE(page.Visible(kIdcExcludeZero));
         page.Click(kIdcPrintTrialBalance);

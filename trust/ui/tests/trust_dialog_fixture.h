@@ -11,6 +11,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_totals.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,12 @@
 
 namespace trustuitest {
 
-// The path of a picture named name in folder, the folder made when missing.
+// The path of a picture named name in folder (a folder of the build), the folder made when
+// missing.
 inline std::string ScreenshotPath(const char* folder, const char* name) {
-    std::filesystem::create_directories(folder);
-    return (std::filesystem::path(folder) / name).string();
+    const std::filesystem::path dir = win::testing::BuildPath(folder);
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
 }
 
 class TrustDialogTest : public ::testing::Test {

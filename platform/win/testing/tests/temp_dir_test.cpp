@@ -1,6 +1,7 @@
 // The shared test support: folders under TMPDIR, a folder that cannot be made stopping the
 // test, and variables that come back as they were.
 #include "platform/win/testing/temp_dir.h"
+#include "platform/win/testing/build_tree.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,15 @@ TEST(TempHome, PointsHomeAndXdgIntoItselfAndBack) {
     EXPECT_EQ(Env("HOME"), home);
     EXPECT_EQ(Env("XDG_CONFIG_HOME"), config);
     EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+// The build gives a test program paths relative to its roots (nothing of the clone on the
+// compiler's command line); made whole, they name this program and this source.
+TEST(BuildTree, RelativePathsFromTheBuildNameThisProgramAndThisSource) {
+    EXPECT_STREQ(NORVA_THIS_PROGRAM, "bin/wintesting_tests");
+    EXPECT_STREQ(NORVA_THIS_SOURCE, "platform/win/testing/tests/temp_dir_test.cpp");
+    EXPECT_TRUE(std::filesystem::equivalent(win::testing::BuildPath(NORVA_THIS_PROGRAM), "/proc/self/exe"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(win::testing::SourcePath(NORVA_THIS_SOURCE)));
 }
 
 }  // namespace
