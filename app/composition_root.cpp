@@ -12,6 +12,7 @@
 #include "controls/resources.h"
 #include "core/maintenance.h"
 #include "core/printer_dc.h"
+#include "documents/document_viewer.h"
 #include "documents/install.h"
 #include "documents/ui/install.h"
 #include "file/ui/contract_command.h"
@@ -69,7 +70,7 @@ void InstallFolders() {
     agenda::InstallDailyAgenda();
     agenda::InstallDiary();
     quotes::InstallServices();
-    reports::InstallServices();
+    reports::InstallServices(&DocumentViewer);
     services::InstallServices();
     archive::InstallServices();
 }

@@ -5,11 +5,11 @@
 
 namespace archive {
 
-void PrintNotepadPart(CSettlementDoc& doc, const CString& reference, DATA4* props,
+void PrintNotepadPart(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference, DATA4* props,
                       const std::function<int(const CString&)>& width) {
     // A caller without a device context measures a line by its characters.
     const auto measure = width ? width : [](const CString& s) { return s.GetLength() * 7; };
-    PrintArchiveNotepad(doc, reference, props, measure);
+    PrintArchiveNotepad(doc, filing, reference, props, measure);
 }
 
 }  // namespace archive

@@ -2,6 +2,7 @@
 // the note writer's declare the same entry type, so no source includes both.
 #pragma once
 
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 #include <functional>
@@ -9,6 +10,6 @@
 struct DATA4;
 
 namespace archive {
-void PrintNotepadPart(CSettlementDoc& doc, const CString& reference, DATA4* props,
+void PrintNotepadPart(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference, DATA4* props,
                       const std::function<int(const CString&)>& width);
 }  // namespace archive

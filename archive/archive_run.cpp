@@ -493,7 +493,6 @@ CString StoreArchivingReport(CSettlementDoc& doc, const std::vector<CString>& pa
     const CTime now = CTime::GetCurrentTime();
     CString report;
     report.Format("%s\\ArchivingReport_%s.pdf", (LPCTSTR)doc.GetScratchFolder(), (LPCTSTR)now.Format("%Y%m%d%H%M%S"));
-    doc.SetReportPdfPath(report);
     if (parts.empty()) {
         ShowMessageBox(kNoReportsMessage, MB_OK);
         return "";
@@ -516,7 +515,6 @@ CString StoreArchivingReport(CSettlementDoc& doc, const std::vector<CString>& pa
 ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entries, const ArchiveRunOptions& options) {
     ArchiveRunResult result;
     const CString savedKey = doc.GetEncryptKey();
-    const CString savedOutline = doc.GetReportOutlineTitle();
     if (entries.empty()) {
         ShowMessageBox(kNothingToArchiveMessage, MB_OK);
         return result;
@@ -546,7 +544,6 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
             code4lockClear(c4);
         }
         doc.SetEncryptKey(savedKey);
-        doc.SetReportOutlineTitle(savedOutline);
     };
 
     bool opened = true;
@@ -631,10 +628,9 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
         ledgerPath.Format("%s\\%s-Archiving%dT.pdf", (LPCTSTR)work, (LPCTSTR)stamp, int(i));
         notePath.Format("%s\\%s-Archiving%dN.pdf", (LPCTSTR)work, (LPCTSTR)stamp, int(i));
         CreateFolderPath(ledgerPath);
-        doc.SetReportPdfPath(ledgerPath);
         const CString reference = CString(entry.m_reference).Trim();
-        doc.SetReportOutlineTitle(reference + " Ledger Card");
         trust::LedgerCardRequest request;
+        request.filing = {ledgerPath, reference + " Ledger Card"};
         request.referenceKey = trust::ReferenceKey(entry.m_reference);
         request.mode = trust::kLedgerCardArchived;
         request.flag = ledgerPdf ? 2 : 0;
@@ -643,17 +639,14 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
         entry.m_failed = 0;
         if (!trust::PrintLedgerDetail(doc, request)) {
             entry.m_failed = 1;
-            doc.SetReportOutlineTitle(savedOutline);
             continue;
         }
         if (ledgerPdf && FileExists(ledgerPath)) parts.push_back(ledgerPath);
         if (notesWanted) {
-            doc.SetReportPdfPath(notePath);
-            doc.SetReportOutlineTitle(reference + " Notepad");
-            PrintNotepadPart(doc, request.referenceKey, t.Table(kPropsTable), options.notepadWidth);
+            PrintNotepadPart(doc, {notePath, reference + " Notepad"}, request.referenceKey, t.Table(kPropsTable),
+                             options.notepadWidth);
             if (FileExists(notePath)) parts.push_back(notePath);
         }
-        doc.SetReportOutlineTitle(savedOutline);
     }
 
     // Pass 2: each file's move in one transaction.
@@ -702,7 +695,6 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
     progress.Close();
     closing();
     result.reportCopy = StoreArchivingReport(doc, parts);
-    doc.SetReportOutlineTitle(savedOutline);
     return result;
 }
 

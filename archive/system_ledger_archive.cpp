@@ -333,9 +333,9 @@ void PrintSystemLedger(CSettlementDoc& doc, const CString& reference, DATA4* led
     CString path;
     path.Format("%s\\SystemLedger_%s_%d.pdf", (LPCTSTR)doc.GetScratchFolder(),
                 (LPCTSTR)CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"), ++serial);
-    doc.SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(doc, path, true);
+    report.Filing().Show(path);
 }
 
 void PrintSystemLedgers(CSettlementDoc& doc, const std::vector<CString>& references, const CString& date) {

@@ -53,11 +53,6 @@ CString CSettlementDoc::GetCurrentRefNumKey() const {
     return out;
 }
 
-void CSettlementDoc::SetReportPdfPath(CString v) {
-    m_reportPdfPath = std::move(v);
-    m_reportOutlineTitle.Empty();
-}
-
 void CSettlementDoc::SetRateSummary(int index, CString v) {
     if (index < 0 || index >= kRateSummaries) return;
     m_rateSummary[index] = std::move(v);

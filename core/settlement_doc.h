@@ -163,11 +163,6 @@ public:
     CString GetCurrentRefNumKey() const;
     CString GetFileLockHolder() const { return m_fileLockHolder; }
     void SetFileLockHolder(CString v) { m_fileLockHolder = std::move(v); }
-    // Also clears the outline title: set the title after the path.
-    void SetReportPdfPath(CString v);
-    CString GetReportPdfPath() const { return m_reportPdfPath; }
-    void SetReportOutlineTitle(CString v) { m_reportOutlineTitle = std::move(v); }
-    CString GetReportOutlineTitle() const { return m_reportOutlineTitle; }
 
     void SetFileMode(CString v) { m_fileMode = std::move(v); }
     CString GetFileMode() const { return m_fileMode; }
@@ -329,8 +324,6 @@ public:
     int m_recentFilesChanged = 0;
     CString m_statusText;
     int m_statusTextChanged = 0;
-    CString m_reportPdfPath;
-    CString m_reportOutlineTitle;
     CString m_fileMode;
     CString m_localAuthority;
     CString m_waterAuthority;

@@ -29,7 +29,7 @@ CString PlainValue(const CString& value) { return value.FindOneOf(" \t") >= 0 ? 
 }  // namespace
 
 CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument) {
-    if (path.IsEmpty()) path = doc.GetReportPdfPath();
+    if (path.IsEmpty()) return CString();
     const int level = ViewerAccessLevel(doc.UserRights.MISC_FLAG);
     const CString folder = ReferenceFolderName(doc.GetCurrentRefNumKey());
     const CString open = CollapsedValue(path);
@@ -58,4 +58,8 @@ void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocume
     if (line.IsEmpty()) return;
     // Protected or not, the start is the same; an empty secret just ends at once.
     win::startWithSecret(line.str(), protectedDocument ? doc.GetEncryptKey().str() : std::string());
+}
+
+ReportViewer DocumentViewer(CSettlementDoc& doc) {
+    return [&doc](const CString& path, bool protectedDocument) { StartDocumentViewer(doc, path, protectedDocument); };
 }

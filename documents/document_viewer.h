@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/document_paths.h"  // ReferenceFolderName, the -file value's folder
+#include "core/report_filing.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/win_types.h"
 
@@ -13,7 +14,7 @@ class CSettlementDoc;
 // Bits 7 to 13 of the misc rights word as 0..127 (1 e-mail, 2 print, 4 save a copy).
 int ViewerAccessLevel(WORD miscRights);
 
-// The viewer's command line for `path` (empty: the session's report PDF path). The program
+// The viewer's command line for `path` (empty: an empty line, nothing to open). The program
 // path is collapsed on its own, so a program folder on a share keeps its "\\"; every run of
 // backslashes in the rest becomes one. No value can end its argument: a value ending in a
 // backslash has it doubled inside its quotes, a -docpath or -file value with a blank is
@@ -22,3 +23,5 @@ CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protec
 
 // Starts the viewer and returns at once; a viewer that cannot start is not reported.
 void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument);
+// StartDocumentViewer for the session, as a report filing's viewer.
+ReportViewer DocumentViewer(CSettlementDoc& doc);

@@ -64,7 +64,7 @@ bool MergePdfFiles(CSettlementDoc& doc, const CString& base, const CString& adde
     return !Write(baseFile, output);
 }
 
-bool MergePdfList(const std::vector<CString>& paths, CSettlementDoc& doc) {
+bool MergePdfList(const std::vector<CString>& paths, CSettlementDoc& doc, const CString& output) {
     if (paths.empty()) return true;
     const CString key = doc.GetEncryptKey();
     pdf::PdfFile result;
@@ -86,7 +86,7 @@ bool MergePdfList(const std::vector<CString>& paths, CSettlementDoc& doc) {
     Protect(result, key);
     for (const Entry& e : entries)
         if (!result.AddOutline(e.title.c_str(), e.page)) return true;
-    return !Write(result, doc.GetReportPdfPath());
+    return !Write(result, output);
 }
 
 bool OverlayPdfHeader(CSettlementDoc& doc, const CString& pdfPath, const CString& header, const CString& output) {

@@ -25,12 +25,12 @@ void OptimisePdf(CSettlementDoc& doc, CString path);
 // An added PDF without pages writes nothing either (false).
 bool MergePdfFiles(CSettlementDoc& doc, const CString& base, const CString& added, const CString& output,
                    bool writeAddedAlone);
-// The PDFs joined in order into the session's report PDF path under the installation's
+// The PDFs joined in order into `output` under the installation's
 // password, each read once and the result written once. The first keeps its own outline;
 // each further one whose first outline entry has a title adds an entry opening its first
 // page. Files that cannot be read, after the first, are left out. True when nothing was
 // written (an empty list, an unreadable first file, a failure).
-bool MergePdfList(const std::vector<CString>& paths, CSettlementDoc& doc);
+bool MergePdfList(const std::vector<CString>& paths, CSettlementDoc& doc, const CString& output);
 // The first page of the header PDF (none when `header` is empty) laid over the PDF's first
 // page, written to `output` without protection of its own.
 bool OverlayPdfHeader(CSettlementDoc& doc, const CString& pdf, const CString& header, const CString& output);

@@ -182,8 +182,7 @@ RunOutcome MakeRepAgendaReports(CSettlementDoc& doc, const RepAgendaValues& valu
     CString agency, agentName, file, path, companyText;
     const auto finish = [&] {
         report.AddRow();
-        doc.SetReportPdfPath(path);
-        doc.SetReportOutlineTitle(companyText);  // the agency's entry in the joined report
+        report.FileTo({path, companyText});  // the bookmark: the agency's entry in the joined report
         if (report.PrintToPdf(false)) run.reports.push_back(path);
     };
     ReportProgress progress("Extracting records...");
@@ -251,16 +250,15 @@ RunOutcome MakeRepAgendaReports(CSettlementDoc& doc, const RepAgendaValues& valu
     return run.reports.empty() ? RunOutcome::Nothing : RunOutcome::Listed;
 }
 
-CString StoreRepAgendaReport(CSettlementDoc& doc, const RepAgendaRun& run) {
+CString StoreRepAgendaReport(CSettlementDoc& doc, const RepAgendaRun& run, const ReportViewer& viewer) {
     if (run.reports.empty()) return CString();
     const CTime now = CTime::GetCurrentTime();
     CString joined = run.reports.front();
     if (run.reports.size() > 1) {
         joined.Format("%s\\%s-RepAgendaReport.pdf", (LPCTSTR)run.folder, (LPCTSTR)now.Format("%Y%m%d%H%M%S"));
-        doc.SetReportPdfPath(joined);
         // A failed join leaves no joined file, and the copy below reports it.
         if (GetFileAttributes(joined) != INVALID_FILE_ATTRIBUTES) DeleteFile(joined);
-        MergePdfList(run.reports, doc);
+        MergePdfList(run.reports, doc, joined);
     }
     CString target;
     target.Format("%s\\%s\\Documents\\Settlement\\Reports\\%s\\%s", (LPCTSTR)doc.GetNetworkDatabaseDrive(),
@@ -272,7 +270,7 @@ CString StoreRepAgendaReport(CSettlementDoc& doc, const RepAgendaRun& run) {
         ShowMessageBox(ReportCopyFailureText(GetLastError()), MB_OK);
         return CString();
     }
-    GridReportStartViewer(doc, target, true);
+    viewer(target, true);
     return target;
 }
 

@@ -46,6 +46,6 @@ RunOutcome MakeRepAgendaReports(CSettlementDoc& doc, const RepAgendaValues& valu
 // Joins the run's reports in order (one report is its own join), copies the result into the
 // year's settlement reports under its own name and opens the copy, protected. The copy's
 // path, or "" after the failure message.
-CString StoreRepAgendaReport(CSettlementDoc& doc, const RepAgendaRun& run);
+CString StoreRepAgendaReport(CSettlementDoc& doc, const RepAgendaRun& run, const ReportViewer& viewer);
 
 }  // namespace reports

@@ -435,13 +435,14 @@ bool UserExtractTable::Sort(const char* keyExpression) {
     return true;
 }
 
-void FileReport(CSettlementDoc& doc, CPrintGridReport& report, bool saveCsv, const char* nameFormat) {
+void FileReport(CSettlementDoc& doc, CPrintGridReport& report, bool saveCsv, const char* nameFormat,
+                const ReportViewer& viewer) {
     if (saveCsv) report.OnSaveCsv();
     CString path;
     path.Format(nameFormat, (LPCTSTR)doc.GetScratchFolder(),
                 (LPCTSTR)CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"));
-    doc.SetReportPdfPath(path);
-    report.SaveToDocuments(false);
+    report.FileTo({path, CString(), false, viewer});
+    report.SaveToDocuments();
 }
 
 void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& captions,

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "core/progress.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 #include "platform/mfc/cstring.h"
 
@@ -226,8 +227,9 @@ private:
 };
 
 // CSV when asked, then the PDF named by `nameFormat` (scratch folder and the file-name stamp
-// "%Y%m%d%H%M%S") rendered, filed under the year's settlement reports and shown.
-void FileReport(CSettlementDoc& doc, CPrintGridReport& report, bool saveCsv, const char* nameFormat);
+// "%Y%m%d%H%M%S") rendered, filed under the year's settlement reports and shown in `viewer`.
+void FileReport(CSettlementDoc& doc, CPrintGridReport& report, bool saveCsv, const char* nameFormat,
+                const ReportViewer& viewer);
 // The columns of `captions` (caption, width), the columns of `right` (1-based) right-aligned.
 void AddReportColumns(GridReport& report, const std::vector<std::pair<const char*, int>>& captions,
                       const std::vector<int>& right = {});

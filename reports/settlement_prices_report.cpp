@@ -181,7 +181,7 @@ bool FillPriceRangeReport(CSettlementDoc& doc, const SettlementPricesValues& val
     return true;
 }
 
-bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& values) {
+bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& values, const ReportViewer& viewer) {
     const CString refused = CheckSettlementPrices(values);
     if (!refused.IsEmpty()) {
         ShowMessageBox(refused, MB_OK);
@@ -202,8 +202,7 @@ bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& va
             path.Format("%s\\SettReport%d.pdf", (LPCTSTR)doc.GetScratchFolder(), n - 1);
             bookmark.Format("Range $%s to $%s", (LPCTSTR)FormatMoney(Rounded(values.ranges[n - 1].start)),
                             (LPCTSTR)FormatMoney(Rounded(values.ranges[n - 1].end)));
-            doc.SetReportPdfPath(path);
-            doc.SetReportOutlineTitle(bookmark);
+            report.FileTo({path, bookmark});
             if (report.PrintToPdf(false)) pdfs.push_back(path);
         }
     }
@@ -217,7 +216,7 @@ bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& va
         MergePdfFiles(doc, pdfs[0], pdfs[1], shown, true);
         for (size_t i = 2; i < pdfs.size(); ++i) MergePdfFiles(doc, shown, pdfs[i], shown, false);
     }
-    GridReportStartViewer(doc, shown, true);
+    viewer(shown, true);
     return true;
 }
 

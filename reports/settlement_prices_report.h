@@ -46,6 +46,6 @@ bool PriceRangeUsable(const SettlementPricesValues& values, int n);
 bool FillPriceRangeReport(CSettlementDoc& doc, const SettlementPricesValues& values, int n, GridReport& report);
 // The whole run: the checks, one PDF per usable range, the joined document shown. Every
 // message it ends with is shown; true when a document was shown.
-bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& values);
+bool PrintSettlementPrices(CSettlementDoc& doc, const SettlementPricesValues& values, const ReportViewer& viewer);
 
 }  // namespace reports

@@ -1,6 +1,7 @@
 // The search-charge import: see search_charge_import.h.
 #include "services/search_charge_import.h"
 
+#include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/money.h"
 #include "core/record_fields.h"
@@ -170,6 +171,7 @@ void OnImportExtracts(shell::CommandContext& ctx) {
         ctx.Tell("There is nothing to print !!!", shell::MessageIcon::Information);
         return;
     }
+    report.FileTo({CString(), CString(), false, InstalledViewer(ctx.Session())});
     report.DoModal();
 }
 

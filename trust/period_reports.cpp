@@ -40,16 +40,20 @@ CString Now(const char* format) {
 }
 
 // One report to its fixed PDF with its bookmark; the routine's outcome (0: written).
-int Produce(CSettlementDoc& doc, const CString& folder, const char* file, const char* bookmark,
-            const std::function<int()>& routine, CString* path = nullptr) {
+int Produce(const CString& folder, const char* file, const char* bookmark,
+            const std::function<int(const ReportFiling&)>& routine, CString* path = nullptr) {
     CString pdf;
     pdf.Format("%s\\%s", folder.GetString(), file);
     DeleteFile(pdf);
-    doc.SetReportPdfPath(pdf);
-    doc.SetReportOutlineTitle(bookmark);
-    const int outcome = routine();
+    const int outcome = routine(ReportFiling(pdf, bookmark));
     if (path) *path = pdf;
     return outcome;
+}
+
+// A routine that takes only its filing and `quiet`, run quietly for the session.
+std::function<int(const ReportFiling&)> Quietly(CSettlementDoc& doc,
+                                                int (*print)(CSettlementDoc&, const ReportFiling&, bool)) {
+    return [&doc, print](const ReportFiling& filing) { return print(doc, filing, true); };
 }
 
 void Step(ProgressSink* progress) {
@@ -119,26 +123,31 @@ PeriodReportSet ProduceEndOfDayReports(CSettlementDoc& doc, bool singleDepositSl
         return outcome;
     };
     if (!outcomes.monthlyLogs) {
-        outcomes.chequeLog = keep(Produce(doc, folder, "PrintChequeLog.pdf", "Cheque Log", [&] { return PrintChequeLog(doc, true); }, &pdf));
+        outcomes.chequeLog =
+            keep(Produce(folder, "PrintChequeLog.pdf", "Cheque Log", Quietly(doc, &PrintChequeLog), &pdf));
         Step(progress);
-        outcomes.receiptLog = keep(Produce(doc, folder, "PrintReceiptLog.pdf", "Receipt Log", [&] { return PrintReceiptLog(doc, true); }, &pdf));
+        outcomes.receiptLog =
+            keep(Produce(folder, "PrintReceiptLog.pdf", "Receipt Log", Quietly(doc, &PrintReceiptLog), &pdf));
         Step(progress);
-        outcomes.journalLog = keep(Produce(doc, folder, "PrintJournalLog.pdf", "Journal Log", [&] { return PrintJournalLog(doc, true); }, &pdf));
+        outcomes.journalLog =
+            keep(Produce(folder, "PrintJournalLog.pdf", "Journal Log", Quietly(doc, &PrintJournalLog), &pdf));
         Step(progress);
     }
-    outcomes.depositSlip = keep(Produce(doc, folder, "PrintBankDepositSlip1.pdf", "Deposit Slip",
-                                        [&] { return PrintBankDepositSlip(doc, 1, true); }, &pdf));
+    outcomes.depositSlip = keep(Produce(
+        folder, "PrintBankDepositSlip1.pdf", "Deposit Slip",
+        [&](const ReportFiling& f) { return PrintBankDepositSlip(doc, f, 1, true); }, &pdf));
     Step(progress);
     if (outcomes.depositSlip == 0 && !singleDepositSlip)
-        keep(Produce(doc, folder, "PrintBankDepositSlip2.pdf", "Deposit Slip Duplicate",
-                     [&] { return PrintBankDepositSlip(doc, 2, true); }, &pdf));
+        keep(Produce(
+            folder, "PrintBankDepositSlip2.pdf", "Deposit Slip Duplicate",
+            [&](const ReportFiling& f) { return PrintBankDepositSlip(doc, f, 2, true); }, &pdf));
     Step(progress);
-    outcomes.bankStatement = keep(Produce(doc, folder, "PrintBankStatement.pdf", "Bank Statement",
-                                          [&] { return PrintBankStatement(doc, true); }, &pdf));
+    outcomes.bankStatement =
+        keep(Produce(folder, "PrintBankStatement.pdf", "Bank Statement", Quietly(doc, &PrintBankStatement), &pdf));
     Step(progress);
     if (negativeList)
-        keep(Produce(doc, folder, "PrintNegativeLedger.pdf", "Negative Ledgers",
-                     [&] { return PrintNegativeLedgerList(doc, true); }, &pdf));
+        keep(Produce(folder, "PrintNegativeLedger.pdf", "Negative Ledgers", Quietly(doc, &PrintNegativeLedgerList),
+                     &pdf));
     Step(progress);
     auto line = [&](const char* report, int outcome, bool notRequired) {
         set.summary += CString(report) +
@@ -169,27 +178,34 @@ PeriodReportSet ProduceEndOfMonthReports(CSettlementDoc& doc, const EndOfMonthSe
         return outcome;
     };
     if (settings.monthlyLogs) {
-        outcomes.chequeLog = keep(Produce(doc, folder, "PrintChequeLog.pdf", "Cheque Log", [&] { return PrintChequeLog(doc, true); }, &pdf));
-        outcomes.receiptLog = keep(Produce(doc, folder, "PrintReceiptLog.pdf", "Receipt Log", [&] { return PrintReceiptLog(doc, true); }, &pdf));
-        outcomes.journalLog = keep(Produce(doc, folder, "PrintJournalLog.pdf", "Journal Log", [&] { return PrintJournalLog(doc, true); }, &pdf));
+        outcomes.chequeLog =
+            keep(Produce(folder, "PrintChequeLog.pdf", "Cheque Log", Quietly(doc, &PrintChequeLog), &pdf));
+        outcomes.receiptLog =
+            keep(Produce(folder, "PrintReceiptLog.pdf", "Receipt Log", Quietly(doc, &PrintReceiptLog), &pdf));
+        outcomes.journalLog =
+            keep(Produce(folder, "PrintJournalLog.pdf", "Journal Log", Quietly(doc, &PrintJournalLog), &pdf));
     }
-    keep(Produce(doc, folder, "PrintTrialBalance1.pdf", "Trial Balance Summary",
-                 [&] { return PrintDetailedTrialBalance(doc, true, false); }, &pdf));
+    keep(Produce(
+        folder, "PrintTrialBalance1.pdf", "Trial Balance Summary",
+        [&](const ReportFiling& f) { return PrintDetailedTrialBalance(doc, f, true, false); }, &pdf));
     set.summary += "Summary Trial Balance Report\n";
     CString detail;
-    const int detailed = Produce(doc, folder, "PrintTrialBalance2.pdf", "Trial Balance Detail",
-                                 [&] { return PrintDetailedTrialBalance(doc, true, true); }, &detail);
+    const int detailed = Produce(
+        folder, "PrintTrialBalance2.pdf", "Trial Balance Detail",
+        [&](const ReportFiling& f) { return PrintDetailedTrialBalance(doc, f, true, true); }, &detail);
     if (settings.summaryTrialBalance) {
         set.summary += "Detail Trial Balance Report\n";
     } else if (detailed == 0) {
         set.joined.push_back(detail);
     }
-    keep(Produce(doc, folder, "PrintUnpresentedCheques.pdf", "Unpresented Cheques",
-                 [&] { return PrintUnpresentedLists(doc, true, false); }, &pdf));
-    keep(Produce(doc, folder, "PrintUnpresentedReceipts.pdf", "Unpresented Receipts",
-                 [&] { return PrintUnpresentedLists(doc, false, true); }, &pdf));
+    keep(Produce(
+        folder, "PrintUnpresentedCheques.pdf", "Unpresented Cheques",
+        [&](const ReportFiling& f) { return PrintUnpresentedLists(doc, f, true, false); }, &pdf));
+    keep(Produce(
+        folder, "PrintUnpresentedReceipts.pdf", "Unpresented Receipts",
+        [&](const ReportFiling& f) { return PrintUnpresentedLists(doc, f, false, true); }, &pdf));
     set.summary += "Unpresented Cheque && Receipt List\n";
-    keep(Produce(doc, folder, "PrintBankRecon.pdf", "Bank Reconcillation", [&] { return PrintBankReconciliation(doc, true); }, &pdf));
+    keep(Produce(folder, "PrintBankRecon.pdf", "Bank Reconcillation", Quietly(doc, &PrintBankReconciliation), &pdf));
     set.summary += "Bank Reconcilation Report\n";
     if (outcomes.chequeLog && settings.monthlyLogs) set.summary += "Monthly Cheque Log - Nothing to Print\n";
     if (outcomes.receiptLog && settings.monthlyLogs) set.summary += "Monthly Receipt Log - Nothing to Print\n";

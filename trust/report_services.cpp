@@ -48,38 +48,40 @@ bool PrintLedgerDetail(CSettlementDoc& doc, const LedgerCardRequest& request) {
 
 namespace {
 template <class Routine, class... Args>
-int Run(const Routine& routine, CSettlementDoc& doc, Args... args) {
-    return routine ? routine(doc, args...) : 1;
+int Run(const Routine& routine, CSettlementDoc& doc, const ReportFiling& filing, Args... args) {
+    return routine ? routine(doc, filing, args...) : 1;
 }
 }  // namespace
 
-int PrintChequeLog(CSettlementDoc& doc, bool quiet) {
-    return Run(installed().printChequeLog, doc, CString(), CString(), quiet ? 1 : 0);
+int PrintChequeLog(CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+    return Run(installed().printChequeLog, doc, filing, CString(), CString(), quiet ? 1 : 0);
 }
-int PrintReceiptLog(CSettlementDoc& doc, bool quiet) {
-    return Run(installed().printReceiptLog, doc, CString(), CString(), quiet ? 1 : 0);
+int PrintReceiptLog(CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+    return Run(installed().printReceiptLog, doc, filing, CString(), CString(), quiet ? 1 : 0);
 }
-int PrintJournalLog(CSettlementDoc& doc, bool quiet) {
-    return Run(installed().printJournalLog, doc, CString(), CString(), quiet ? 1 : 0);
+int PrintJournalLog(CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+    return Run(installed().printJournalLog, doc, filing, CString(), CString(), quiet ? 1 : 0);
 }
-int PrintBankDepositSlip(CSettlementDoc& doc, int copy, bool quiet) {
-    return Run(installed().printBankDepositSlip, doc, copy, quiet);
+int PrintBankDepositSlip(CSettlementDoc& doc, const ReportFiling& filing, int copy, bool quiet) {
+    return Run(installed().printBankDepositSlip, doc, filing, copy, quiet);
 }
-int PrintBankStatement(CSettlementDoc& doc, bool quiet) { return Run(installed().printBankStatement, doc, quiet); }
-int PrintNegativeLedgerList(CSettlementDoc& doc, bool quiet) {
-    return Run(installed().printNegativeLedgerList, doc, quiet);
+int PrintBankStatement(CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+    return Run(installed().printBankStatement, doc, filing, quiet);
 }
-int PrintDetailedTrialBalance(CSettlementDoc& doc, bool quiet, bool detailed) {
-    return Run(installed().printDetailedTrialBalance, doc, quiet, detailed);
+int PrintNegativeLedgerList(CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+    return Run(installed().printNegativeLedgerList, doc, filing, quiet);
 }
-int PrintUnpresentedLists(CSettlementDoc& doc, bool cheques, bool receipts) {
+int PrintDetailedTrialBalance(CSettlementDoc& doc, const ReportFiling& filing, bool quiet, bool detailed) {
+    return Run(installed().printDetailedTrialBalance, doc, filing, quiet, detailed);
+}
+int PrintUnpresentedLists(CSettlementDoc& doc, const ReportFiling& filing, bool cheques, bool receipts) {
     const auto& print = installed().printUnpresentedLists;
     if (!print) return 1;
-    print(doc, cheques ? 1 : 0, receipts ? 1 : 0, 0);
+    print(doc, filing, cheques ? 1 : 0, receipts ? 1 : 0, 0);
     return 0;
 }
-int PrintBankReconciliation(CSettlementDoc& doc, bool quiet) {
-    return Run(installed().printBankReconciliation, doc, quiet);
+int PrintBankReconciliation(CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+    return Run(installed().printBankReconciliation, doc, filing, quiet);
 }
 
 }  // namespace trust

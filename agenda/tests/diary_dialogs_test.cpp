@@ -110,7 +110,6 @@ TEST_F(DiaryPrintDialog, WrongDatesAreRefusedThenThePdfIsShownProtected) {
     EXPECT_EQ(print.DoModal(), IDOK);
     const CString path = doc->GetScratchFolder() + "\\DiaryReport_20261214103000.pdf";
     EXPECT_EQ(print.m_pdfPath, path);
-    EXPECT_EQ(doc->GetReportPdfPath(), path);
     EXPECT_EQ(shown, (std::vector<CString>{path + " protected"}));
 }
 

@@ -74,7 +74,6 @@ TEST_F(SettlementBookPrinting, TheSummaryIsTheGridAsShownWithItsNoteRows) {
     ASSERT_EQ(viewed.size(), 1u);
     EXPECT_EQ(viewed[0].path, "T:\\scratch\\SettlementBookSummary_20250514103000.pdf");
     EXPECT_TRUE(viewed[0].protectedDocument);
-    EXPECT_EQ(o.doc->GetReportPdfPath(), viewed[0].path);
     const std::string text = pdftest::pdfText(Native(viewed[0].path));
     EXPECT_NE(text.find("Settlement Book Summary as at 14/05/2025 10:30:00 for 14/05/2025"), std::string::npos) << text;
     EXPECT_NE(text.find("Bank West"), std::string::npos);

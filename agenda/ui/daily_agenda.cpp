@@ -644,9 +644,9 @@ CString CPropertiesDailyAgenda::Print() {
     CString path;
     path.Format("%s\\DailyAgenda_%s.pdf", m_doc->GetScratchFolder().GetString(),
                 CTime(win::nowSeconds()).Format("%Y%m%d%H%M%S").GetString());
-    m_doc->SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(*m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*m_doc, path, true);
+    report.Filing().Show(path);
     return path;
 }
 

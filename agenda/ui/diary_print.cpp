@@ -57,8 +57,8 @@ void CDiaryPrint::OnOK() {
     }
     dc.SelectObject(old);
     m_pdfPath.Format("%s\\DiaryReport_%s.pdf", (LPCTSTR)doc->GetScratchFolder(), (LPCTSTR)CTime(now).Format("%Y%m%d%H%M%S"));
-    doc->SetReportPdfPath(m_pdfPath);
+    report.FileTo({m_pdfPath, CString(), false, InstalledViewer(*doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*doc, m_pdfPath, true);
+    report.Filing().Show(m_pdfPath);
     CDialog::OnOK();
 }

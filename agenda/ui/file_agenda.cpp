@@ -398,9 +398,9 @@ CString CFileAgenda::Print() {
     CString path;
     path.Format("%s\\FileAgenda_%s.pdf", m_doc->GetScratchFolder().GetString(),
                 CTime::GetCurrentTime().Format("%Y%m%d%H%M%S").GetString());
-    m_doc->SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(*m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*m_doc, path, true);
+    report.Filing().Show(path);
     return path;
 }
 

@@ -27,9 +27,9 @@ void AddPair(GridReport& report, const CString& label, const CString& text) {
 CString RenderAndShow(CSettlementDoc& doc, CPrintGridReport& report, const char* name) {
     CString path;
     path.Format("%s\\%s_%s.pdf", doc.GetScratchFolder().GetString(), name, NowText("%Y%m%d%H%M%S").GetString());
-    doc.SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(doc, path, true);
+    report.Filing().Show(path);
     return path;
 }
 

@@ -60,8 +60,8 @@ void FillSettlementBookSummary(GridReport& report, CXTPReportControl& grid, int6
 bool FillSettlementBookDetail(CSettlementDoc& doc, GridReport& report, int64_t start, int64_t finish,
                               const SettlementTeamFilter& filter);
 
-// The reports rendered to "<scratch>\SettlementBookSummary_<now>.pdf" (or ...Detail_...), set as
-// the session's report PDF and shown protected; the path, "" when the detail's tables did
+// The reports rendered to "<scratch>\SettlementBookSummary_<now>.pdf" (or ...Detail_...) and
+// shown protected; the path, "" when the detail's tables did
 // not open.
 CString PrintSettlementBookSummary(CSettlementDoc& doc, CXTPReportControl& grid, int64_t shownDay);
 CString PrintSettlementBookDetail(CSettlementDoc& doc, int64_t start, int64_t finish,

@@ -120,7 +120,7 @@ TEST_F(ArchiveReportDialogs, TheListIsSearchedRemovedFromAndPrintedWhole) {
         EXPECT_EQ(Rows(r), 1);
         // The print lists every file, not only the rows shown, and counts them.
         d.Click(archive::kArchivePrint);
-        const std::string pdf = win::toNativePath(std::string(doc->GetReportPdfPath()));
+        const std::string pdf = LastOpened();
         EXPECT_EQ(RunCommand("pdftotext -upw office-key -layout '" + pdf + "' - 2>&1", &printed), 0);
         d.Click(archive::kArchiveReset);
         EXPECT_EQ(d.Text(archive::kArchiveSearchLabel), "Searc&h For File");

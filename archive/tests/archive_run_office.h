@@ -134,6 +134,14 @@ protected:
     std::vector<CArchiveData> Candidates(CSettlementDoc& doc);
     // The files of the ten live tables, the ten twins and the index, by name.
     std::map<std::string, std::string> DataFiles();
+    // The native name of the file the last viewer start opened ("" without one).
+    std::string LastOpened() const {
+        static const std::string kOpen = "-open:";
+        if (!launched.empty())
+            for (const std::string& arg : launched.back().argv)
+                if (arg.rfind(kOpen, 0) == 0) return win::toNativePath(arg.substr(kOpen.size()));
+        return std::string();
+    }
 
     trusttest::TrustOffice office;
     std::vector<win::LaunchRequest> launched;

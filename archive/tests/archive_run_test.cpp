@@ -99,7 +99,6 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
         d4close(d);
     }
     auto doc = Session();
-    doc->SetReportOutlineTitle("before");
     doc->m_currentRefNum = trust::ReferenceKey("26/0002");
     std::vector<CArchiveData> list = Candidates(*doc);
     ASSERT_EQ(list.size(), 2u);
@@ -111,7 +110,6 @@ TEST_F(ArchiveOfficeTest, MovesTwoFilesIntoTheTwinsAndWritesTheirIndexRecords) {
     EXPECT_EQ(result.archived, 2);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(doc->GetEncryptKey(), "office-key");
-    EXPECT_EQ(doc->GetReportOutlineTitle(), "before");
     // The archived current file is no longer current.
     EXPECT_EQ(CString(doc->GetCurrentRefNumKey()).Trim(), "");
     // The stored copy is shown as a protected document.

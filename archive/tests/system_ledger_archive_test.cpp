@@ -280,7 +280,7 @@ TEST_F(SystemLedgerTest, TheDialogChecksTheDateAndWorksOnlyTheTickedRows) {
         d.Click(archive::kSystemLedgersPrint);
         EXPECT_EQ(boxes.Texts().back(), archive::kSystemLedgerPrinted);
         ASSERT_EQ(launched.size(), 1u);
-        const std::string pdf = win::toNativePath(std::string(doc->GetReportPdfPath()));
+        const std::string pdf = LastOpened();
         EXPECT_EQ(RunCommand("pdftotext -upw office-key -layout '" + pdf + "' - 2>&1", &printed), 0);
         boxes.Answer(IDYES);
         boxes.Answer(IDYES);

@@ -115,7 +115,7 @@ void RenderReport(CSettlementDoc& doc, DATA4* balance, DATA4* props, const Layou
         report.AddRow();
         report.SetCell(1, "**** TRUST ACCOUNT NOT BALANCED ****");
     }
-    doc.SetReportPdfPath(path);
+    report.FileTo({path});
     report.PrintToPdf(false);
 }
 

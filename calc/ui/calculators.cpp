@@ -430,9 +430,9 @@ void CCalcPenalty::OnPrint() {
     CString path;
     path.Format("%s\\CalcPenalty_%s.pdf", m_doc->GetScratchFolder().GetString(),
                 datephrase::Now().Format("%Y%m%d%H%M%S").GetString());
-    m_doc->SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(*m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*m_doc, path, true);
+    report.Filing().Show(path);
 }
 
 // ---- length -----------------------------------------------------------------------------------
@@ -646,9 +646,9 @@ void CFeesCalc::OnPrint() {
     CString path;
     path.Format("%s\\FeeCalc_%s.pdf", m_doc->GetScratchFolder().GetString(),
                 datephrase::Now().Format("%Y%m%d%H%M%S").GetString());
-    m_doc->SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(*m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*m_doc, path, true);
+    report.Filing().Show(path);
 }
 
 // ---- sheet ------------------------------------------------------------------------------------

@@ -100,6 +100,19 @@ int GridReport::ExportCsv(const CString& path) {
     return ExportGridToCsv(path, ReportGridSource(ReportColumns(), ReportRecords()));
 }
 
+void GridReport::FileTo(const ReportFiling& filing) {
+    m_filing = filing;
+    m_pdfPath = filing.pdfPath;
+}
+
+CString GridReport::PdfPath() {
+    if (m_pdfPath.IsEmpty()) {
+        CSettlementDoc* doc = GetSettlementDoc();
+        m_pdfPath = EnsureReportPdfPath(CString(), doc ? doc->GetScratchFolder() : CString(), CTime::GetCurrentTime());
+    }
+    return m_pdfPath;
+}
+
 bool GridReport::PrintToPdf(bool print) {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return false;
@@ -117,7 +130,7 @@ bool GridReport::PrintToPdf(bool print) {
         bool& m_cancelled;
     };
     m_cancelled = false;
-    return PrintGridReportPdf(*doc, *this, source, print,
+    return PrintGridReportPdf(*doc, *this, source, PdfPath(), m_filing.outlineTitle, print,
                               [this](const CString& title, int lower, int upper,
                                      const CString& message) -> std::unique_ptr<GridReportProgress> {
                                   auto window = OpenProgress(title, lower, upper, message);
@@ -126,16 +139,16 @@ bool GridReport::PrintToPdf(bool print) {
                               });
 }
 
-void GridReport::SaveToDocuments(bool trust) {
+void GridReport::SaveToDocuments() {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return;
-    const CString path = EnsureReportPdfPath(*doc);
+    const CString path = PdfPath();
     // A PDF that cannot be written must not leave an older one to be filed in its place.
     if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) DeleteFile(path);
     // A report the user cancelled is not filed (one that could not be written fails the copy).
     if (!PrintToPdf(false) && WasCancelled()) return;
-    const CString target = FileReportCopy(*doc, trust, CTime::GetCurrentTime(), path);
-    if (!target.IsEmpty()) GridReportStartViewer(*doc, target, true);
+    const CString target = FileReportCopy(*doc, m_filing.trust, CTime::GetCurrentTime(), path);
+    if (!target.IsEmpty()) m_filing.Show(target);
 }
 
 std::unique_ptr<GridReportProgress> GridReport::OpenProgress(const CString&, int, int, const CString&) {

@@ -5,11 +5,13 @@
 //
 // Caller protocol: set Title (and HeaderText), ColumnCount, one ColumnWidths and one
 // ColumnNames entry per column, the options; AddColumns once; then per row AddRow and
-// SetCell; then the outputs.
+// SetCell; FileTo, unless the defaults serve (a scratch PDF, no bookmark, settlement reports,
+// shown nowhere); then the outputs.
 #pragma once
 
 #include "controls/grid_report/grid_report_pdf.h"
 #include "core/record_helpers.h"
+#include "core/report_filing.h"
 #include "platform/xtp/report_column.h"
 #include "platform/xtp/report_record.h"
 
@@ -74,12 +76,20 @@ public:
     // Writes the grid as CSV; the result is not looked at (0 written, 1 empty path, 2 the file
     // cannot be created).
     int ExportCsv(const CString& path);
-    // Renders the PDF to the session's report PDF path and prints it when asked; false when
-    // nothing was written (WasCancelled tells whether the user cancelled it).
+    // How every later output files the report. A filing without a path gets its scratch name
+    // when the PDF path is first asked for, and keeps it until the next FileTo.
+    void FileTo(const ReportFiling& filing);
+    const ReportFiling& Filing() const { return m_filing; }
+    // Where the PDF is rendered.
+    CString PdfPath();
+
+    // Renders the PDF to PdfPath and prints it when asked; false when nothing was written
+    // (WasCancelled tells whether the user cancelled it).
     bool PrintToPdf(bool print);
     bool WasCancelled() const { return m_cancelled; }
-    // Renders the PDF, files a copy in the documents tree and opens that copy in the viewer.
-    void SaveToDocuments(bool trust);
+    // Renders the PDF, files a copy in the documents tree (the filing's trust or settlement
+    // reports) and shows that copy in the filing's viewer.
+    void SaveToDocuments();
 
     // The grid's lists, which the dialog's grid or a window-less model holds.
     virtual CXTPReportColumns* ReportColumns() = 0;
@@ -87,6 +97,8 @@ public:
 
 protected:
     bool m_cancelled = false;
+    ReportFiling m_filing;
+    CString m_pdfPath;
     // The progress window of a long rendering; none by default.
     virtual std::unique_ptr<GridReportProgress> OpenProgress(const CString& title, int lower, int upper,
                                                              const CString& message);

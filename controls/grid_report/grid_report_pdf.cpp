@@ -55,14 +55,11 @@ std::string GridReportNativePath(const CString& programPath) {
     return win::utf8ToCp1252(win::toNativePath(programPath.str()));
 }
 
-CString EnsureReportPdfPath(CSettlementDoc& doc) {
-    if (doc.GetReportPdfPath().IsEmpty()) {
-        CString path;
-        path.Format("%s\\NorvaPlus_%s.pdf", (LPCTSTR)doc.GetScratchFolder(),
-                    (LPCTSTR)CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"));
-        doc.SetReportPdfPath(CollapseBackslashes(path));
-    }
-    return doc.GetReportPdfPath();
+CString EnsureReportPdfPath(const CString& given, const CString& scratchFolder, const CTime& now) {
+    if (!given.IsEmpty()) return given;
+    CString path;
+    path.Format("%s\\NorvaPlus_%s.pdf", (LPCTSTR)scratchFolder, (LPCTSTR)now.Format("%Y%m%d%H%M%S"));
+    return CollapseBackslashes(path);
 }
 
 CString GridReportTitleLine(const CString& firmName, CString& title) {
@@ -110,15 +107,13 @@ CString GridReportCellMarkup(const CString& text, bool bold) {
     return CString(std::move(out));
 }
 
-bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
-                        const GridReportSource& source, bool print,
+bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const GridReportSource& source,
+                        const CString& outputPath, const CString& outline, bool print,
                         const GridReportProgressFactory& progress) {
-    const CString outputPath = EnsureReportPdfPath(doc);
     if (!report.HeaderText.IsEmpty()) report.HeaderText.Replace("\t", "   ");
 
     const CString titleLine = GridReportTitleLine(doc.GetFirmName(), report.Title);
     const CString productName = report.NoTitleLine ? CString() : CString("Norva Plus");
-    const CString outline = doc.GetReportOutlineTitle();
     const CString printed = CTime::GetCurrentTime().Format("%a, %d %b %Y %H:%M:%S");
 
     pdf::PdfLibrary lib;

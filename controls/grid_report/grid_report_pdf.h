@@ -23,7 +23,6 @@ struct GridReportSettings {
     CString HeaderText;  // first page only, lines split at "\n"; a rendering turns tabs into blanks
     int FontSize = 8;
     int Orientation = 2;  // 1 A4 portrait, anything else A4 landscape
-    int TrustReports = 0;
     int NoTitleLine = 0;
     // Letterhead paper's room and the header's presence, handed over by a statement printer;
     // the rendering leaves both alone.
@@ -65,9 +64,9 @@ using GridReportProgressFactory = std::function<std::unique_ptr<GridReportProgre
 // More table rows than this (the header row included) show a progress window.
 inline constexpr int kGridReportProgressRows = 500;
 
-// The session's report PDF path; when it is empty, a new scratch-folder name stamped with
-// the local time is stored first (which clears the bookmark title).
-CString EnsureReportPdfPath(CSettlementDoc& doc);
+// `given` when it is not empty; otherwise "NorvaPlus_<yyyymmddhhmmss>.pdf" of `now` in the
+// scratch folder, backslash runs collapsed. Creates nothing.
+CString EnsureReportPdfPath(const CString& given, const CString& scratchFolder, const CTime& now);
 
 // The title line for a firm name; `title` loses the firm name (and the blanks and dashes
 // that then lead it) when it holds it.
@@ -77,13 +76,13 @@ CString GridReportTitleLine(const CString& firmName, CString& title);
 // other "&" stays text), and tag-like text of the data is kept from reading as markup. `bold` is the weight the cell's own markup has there.
 CString GridReportCellMarkup(const CString& text, bool bold);
 
-// Renders the report to the session's report PDF path, protected with the installation's PDF
-// password in the same pass when the services say so (else handed to the optimiser after
-// printing), and prints it on the
-// report printer when asked (every page). False when no PDF was written: it could not be, or
-// the user cancelled the progress window, when the path is left as it was.
-bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report,
-                        const GridReportSource& source, bool print,
+// Renders the report to `outputPath` with `outline` as its bookmark (none when empty),
+// protected with the installation's PDF password in the same pass when the services say so
+// (else handed to the optimiser after printing), and prints it on the report printer when
+// asked (every page). False when no PDF was written: it could not be, or the user cancelled
+// the progress window, when the path is left as it was.
+bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const GridReportSource& source,
+                        const CString& outputPath, const CString& outline, bool print,
                         const GridReportProgressFactory& progress);
 
 // The native file name the PDF layer opens for a program path.

@@ -23,3 +23,7 @@ void GridReportOptimisePdf(CSettlementDoc& doc, const CString& path) {
 void GridReportStartViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument) {
     if (auto fn = installed().StartDocumentViewer) fn(doc, path, protectedDocument);
 }
+
+ReportViewer InstalledViewer(CSettlementDoc& doc) {
+    return [&doc](const CString& path, bool protectedDocument) { GridReportStartViewer(doc, path, protectedDocument); };
+}

@@ -4,6 +4,7 @@
 // until then (tests of this folder) they do nothing unless a test installs its own.
 #pragma once
 
+#include "core/report_filing.h"
 #include "platform/mfc/cstring.h"
 
 class CSettlementDoc;
@@ -11,7 +12,7 @@ class CSettlementDoc;
 struct GridReportServices {
     // Rewrites the PDF in place with the installation's protection.
     void (*OptimisePdf)(CSettlementDoc& doc, CString path) = nullptr;
-    // Starts the viewer on the path (empty: the session's report PDF), returns at once.
+    // Starts the viewer on the path, returns at once.
     void (*StartDocumentViewer)(CSettlementDoc& doc, CString path, bool protectedDocument) = nullptr;
     // The optimiser's work is the protection with the installation's PDF password alone (the
     // writer subsets fonts and makes no named destinations): the rendering applies it as it
@@ -26,3 +27,7 @@ const GridReportServices& GetGridReportServices();
 // Calls that do nothing while no service is installed.
 void GridReportOptimisePdf(CSettlementDoc& doc, const CString& path);
 void GridReportStartViewer(CSettlementDoc& doc, const CString& path, bool protectedDocument);
+
+// The installed viewer start as a report filing's viewer, for the folders before documents/
+// whose callers cannot hand them one; it shows nothing while none is installed.
+ReportViewer InstalledViewer(CSettlementDoc& doc);

@@ -88,8 +88,7 @@ BOOL CPrintGridReport::OnInitDialog() {
     Grid.Populate();
 
     // A report the user cancelled opens nothing.
-    if (PrintToPdf(false) || !WasCancelled())
-        if (CSettlementDoc* doc = GetSettlementDoc()) GridReportStartViewer(*doc, doc->GetReportPdfPath(), true);
+    if (PrintToPdf(false) || !WasCancelled()) m_filing.Show(PdfPath());
     // Closes as soon as the dialog's messages run: the user never waits on it.
     PostMessage(WM_CLOSE);
     return TRUE;
@@ -104,7 +103,7 @@ void CPrintGridReport::OnSaveCsv() {
 
 void CPrintGridReport::OnPrint() { PrintToPdf(false); }
 
-void CPrintGridReport::OnPdfEmail() { SaveToDocuments(TrustReports != 0); }
+void CPrintGridReport::OnPdfEmail() { SaveToDocuments(); }
 
 std::unique_ptr<GridReportProgress> CPrintGridReport::OpenProgress(const CString& title, int lower, int upper,
                                                                    const CString& message) {

@@ -41,16 +41,6 @@ TEST(SettlementDoc, FirmCodePadsToSix) {
     EXPECT_EQ(doc.GetFirmCode(false), "ABC");
 }
 
-TEST(SettlementDoc, ReportPathClearsTheOutlineTitle) {
-    CSettlementDoc doc;
-    doc.SetReportOutlineTitle("Trial Balance");
-    doc.SetReportPdfPath("c:\\reports\\tb.pdf");
-    EXPECT_EQ(doc.GetReportOutlineTitle(), "");
-    doc.SetReportOutlineTitle("Trial Balance");
-    EXPECT_EQ(doc.GetReportOutlineTitle(), "Trial Balance");
-    EXPECT_EQ(doc.GetReportPdfPath(), "c:\\reports\\tb.pdf");
-}
-
 TEST(SettlementDoc, PrintersAreAddressedByTheSlotsFirstIndex) {
     CSettlementDoc doc;
     doc.SetPrinterName(PrinterTable::kCheque, "Cheques");

@@ -41,9 +41,8 @@ Reports& TheReports() {
 
 void JoinWithMergePdfList(benchmark::State& state) {
     Reports& r = TheReports();
-    r.doc.SetReportPdfPath(r.program("list.pdf"));
     for (auto _ : state)
-        if (MergePdfList(r.paths, r.doc)) state.SkipWithError("MergePdfList failed");
+        if (MergePdfList(r.paths, r.doc, r.program("list.pdf"))) state.SkipWithError("MergePdfList failed");
 }
 BENCHMARK(JoinWithMergePdfList)->Unit(benchmark::kMillisecond);
 

@@ -32,7 +32,6 @@ protected:
         doc.UserRights.MISC_FLAG = 0x0380;
         doc.SetFileOpenYear("2014");
         doc.m_currentRefNum = "1234/567A";
-        doc.SetReportPdfPath("C:\\Scratch\\Fees_20240701093005.pdf");
     }
     CSettlementDoc doc;
 };
@@ -50,10 +49,8 @@ TEST_F(ViewerLine, CarriesEveryElementInOrder) {
         {"C:\\Tmp\\a.pdf", false,
          "\"C:\\Norva\\docviewer.exe\" -open:\"C:\\Tmp\\a.pdf\" -docpath:S:\\Documents -accesslevel:7 "
          "-file:2014\\1234_567A"},
-        // Empty: the report just rendered.
-        {"", false,
-         "\"C:\\Norva\\docviewer.exe\" -open:\"C:\\Scratch\\Fees_20240701093005.pdf\" -docpath:S:\\Documents "
-         "-accesslevel:7 -file:2014\\1234_567A"},
+        // No file, nothing to open.
+        {"", false, ""},
         // A network path keeps one leading backslash; doubled ones inside become single.
         {"\\\\srv\\docs\\\\a.pdf", false,
          "\"C:\\Norva\\docviewer.exe\" -open:\"\\srv\\docs\\a.pdf\" -docpath:S:\\Documents -accesslevel:7 "

@@ -99,8 +99,7 @@ TEST_F(PdfMerge, AnInputUnderAnotherPasswordWritesNothing) {
     EXPECT_TRUE(MergePdfFiles(doc, program("five.pdf"), program(added), program("out1.pdf"), true));
     EXPECT_TRUE(MergePdfFiles(doc, program(base), program("three.pdf"), program("out2.pdf"), true));
     EXPECT_TRUE(OverlayPdfHeader(doc, program("five.pdf"), program(added), program("out3.pdf")));
-    doc.SetReportPdfPath(program("out4.pdf"));
-    EXPECT_TRUE(MergePdfList({program(base), program("three.pdf")}, doc));
+    EXPECT_TRUE(MergePdfList({program(base), program("three.pdf")}, doc, program("out4.pdf")));
     for (const char* out : {"out1.pdf", "out2.pdf", "out3.pdf", "out4.pdf"}) EXPECT_FALSE(fs::exists(path(out))) << out;
 }
 
@@ -109,9 +108,9 @@ TEST_F(PdfMerge, AListKeepsTheFirstOutlineAndAddsTitledParts) {
     ASSERT_TRUE(pdftest::makeDocument(path("bee.pdf"), "Bee", 3, "Bee"));
     ASSERT_TRUE(pdftest::makeDocument(path("one.pdf"), "One", 1));
     std::ofstream(path("damaged.pdf")) << "%PDF-1.4\nnot really";
-    doc.SetReportPdfPath(program("report.pdf"));
 
-    EXPECT_FALSE(MergePdfList({program("a.pdf"), program("bee.pdf"), program("damaged.pdf"), program("one.pdf")}, doc));
+    EXPECT_FALSE(MergePdfList({program("a.pdf"), program("bee.pdf"), program("damaged.pdf"), program("one.pdf")}, doc,
+                              program("report.pdf")));
     const ReadBack r = read("report.pdf");
     ASSERT_TRUE(r.opened);
     EXPECT_EQ(r.pages, 6);
@@ -129,15 +128,13 @@ TEST_F(PdfMerge, AListKeepsTheFirstOutlineAndAddsTitledParts) {
 
     // A protected first file opens with the installation's password; a list of one is that
     // file alone, protected.
-    doc.SetReportPdfPath(program("again.pdf"));
-    EXPECT_FALSE(MergePdfList({program("report.pdf")}, doc));
+    EXPECT_FALSE(MergePdfList({program("report.pdf")}, doc, program("again.pdf")));
     EXPECT_EQ(read("again.pdf").pages, 6);
 }
 
 TEST_F(PdfMerge, AnEmptyListOrAnUnreadableFirstFileWritesNothing) {
-    doc.SetReportPdfPath(program("report.pdf"));
-    EXPECT_TRUE(MergePdfList({}, doc));
-    EXPECT_TRUE(MergePdfList({program("missing.pdf"), program("three.pdf")}, doc));
+    EXPECT_TRUE(MergePdfList({}, doc, program("report.pdf")));
+    EXPECT_TRUE(MergePdfList({program("missing.pdf"), program("three.pdf")}, doc, program("report.pdf")));
     EXPECT_FALSE(fs::exists(path("report.pdf")));
 }
 
@@ -185,13 +182,14 @@ TEST_F(PdfMerge, AWriteThatFailsReportsTrueAndLeavesTheTargetAsItWas) {
         {"merge onto the base",
          [&](const Target& t) { return MergePdfFiles(doc, t.base, program("three.pdf"), t.merged, false); }},
         {"the added file alone",
-         [&](const Target& t) { return MergePdfFiles(doc, program("none.pdf"), program("three.pdf"), t.output, true); }},
+         [&](const Target& t) {
+             return MergePdfFiles(doc, program("none.pdf"), program("three.pdf"), t.output, true);
+         }},
         {"a header laid over",
          [&](const Target& t) { return OverlayPdfHeader(doc, program("three.pdf"), program("plain.pdf"), t.output); }},
         {"a list",
          [&](const Target& t) {
-             doc.SetReportPdfPath(t.output);
-             return MergePdfList({program("five.pdf"), program("three.pdf")}, doc);
+             return MergePdfList({program("five.pdf"), program("three.pdf")}, doc, t.output);
          }},
     };
     for (const Case& c : cases) {

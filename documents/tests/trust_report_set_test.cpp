@@ -83,7 +83,7 @@ TEST_F(TrustReportSet, TrialBalanceSectionsMakeOnePdfWithABookmarkEach) {
     trust.AddRow(kPropsTable, {{"REFNUM", "2024/001A"}, {"V_SETTCOMP", "SET"}, {"P_SETTCOMP", "SET"}});
     CTrustPrintTrialBalance page(*doc);
     CPrintGridReport report;
-    page.RunDetailed(report, false, false, true, nullptr);
+    page.RunDetailed(report, nullptr, false, true, nullptr);
     const CString joined = doc->GetScratchFolder() + "\\PrintTrialBalance-Detailed.pdf";
     EXPECT_EQ(Bookmarks(Native(joined)), (std::vector<std::string>{"2024/001A (Both)", "2026/0001", "Summary"}));
     EXPECT_EQ(shown, (std::vector<std::string>{joined.str() + " protected"}));

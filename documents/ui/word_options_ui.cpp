@@ -127,9 +127,9 @@ void PrintTemplateDocumentList(CSettlementDoc& doc, bool wordOptions) {
     else
         path.Format("%s\\DocumentList_%s.pdf", doc.GetScratchFolder().GetString(),
                     CTime::GetCurrentTime().Format("%Y%m%d%H%M%S").GetString());
-    doc.SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, DocumentViewer(doc)});
     report.PrintToPdf(false);
-    StartDocumentViewer(doc, path, true);
+    report.Filing().Show(path);
 }
 
 namespace {

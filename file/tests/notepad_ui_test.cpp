@@ -5,15 +5,16 @@
 #include "file/ui/notepad_ui.h"
 
 #include "controls/grid_report/grid_report_pdf.h"
+#include "controls/grid_report/tests/grid_report_test_support.h"
 #include "controls/resources.h"
 #include "controls/small_dialogs.h"
 #include "core/note_entries.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
-#include "core/record_fields.h"
-#include "platform/xbase/xbase.h"
 #include "file/tests/sheet_test_support.h"
 #include "platform/pdf/tests/pdf_test_support.h"
+#include "platform/xbase/xbase.h"
 #include "shell/tests/recording_context.h"
 
 namespace {
@@ -186,6 +187,7 @@ TEST_F(NotepadSheet, DeleteOfEntriesChangedElsewhereChangesNothing) {
 
 TEST_F(NotepadSheet, PrintGivesTheRowsOfTheRange) {
     SetMemo({Entry("M", "alpha"), Entry("M", "bravo"), Entry("M", "charlie"), Entry("M", "delta")});
+    gridtest::ServiceRecorder services;
     OnPage(0, [&](Dialog& page, CNotePadBox&) {
         ui.OnDialog<CSelectPrintRange>([](Dialog& d, CSelectPrintRange&) {
             EXPECT_EQ(d.Text(2274), "4");
@@ -194,7 +196,8 @@ TEST_F(NotepadSheet, PrintGivesTheRowsOfTheRange) {
         page.Click(id::kPrint);
     });
     Run();
-    const CString pdf = o.doc->GetReportPdfPath();
+    ASSERT_FALSE(services.calls.empty());
+    const CString pdf = services.calls.back().path.c_str();
     EXPECT_EQ(pdf.Left(20), "T:\\scratch\\Notepad_2");
     const std::string text = pdftest::pdfText(GridReportNativePath(pdf));
     EXPECT_NE(text.find("bravo"), std::string::npos);
@@ -243,8 +246,8 @@ TEST_F(NotepadSheet, TheArchivePrintWrapsEachLineAndLeavesOutEmptyTexts) {
     ASSERT_EQ(OpenTable(*o.doc, table.Slot(), kPropsTable, 0), 1);
     INDEX4* index = nullptr;
     ASSERT_EQ(OpenIndex(*o.doc, table.get(), &index, 11), 1);
-    o.doc->SetReportPdfPath("T:\\scratch\\archive.pdf");
-    PrintArchiveNotepad(*o.doc, "2014/0458", table.get(), [](const CString& t) { return t.GetLength() * 10; });
+    PrintArchiveNotepad(*o.doc, {"T:\\scratch\\archive.pdf"}, "2014/0458", table.get(),
+                        [](const CString& t) { return t.GetLength() * 10; });
     const std::string text = pdftest::pdfText(GridReportNativePath("T:\\scratch\\archive.pdf"));
     EXPECT_NE(text.find("Archive Notepad of 2014/0458 as at"), std::string::npos);
     for (const char* piece : {"short", "second line", "aaaa bbbb cccc dddd eeee ffff gggg hhhh", "iiii jjjj"})

@@ -5,6 +5,7 @@
 #include "file/ui/title_register_ui.h"
 
 #include "controls/grid_report/grid_report_pdf.h"
+#include "controls/grid_report/tests/grid_report_test_support.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "file/tests/sheet_test_support.h"
@@ -325,6 +326,7 @@ TEST_F(TitleListTest, AddEditsTheCurrentFilesLineUnderTheTypedReference) {
 }
 
 TEST_F(TitleListTest, PrintAndSaveCsvHoldEveryRow) {
+    gridtest::ServiceRecorder services;
     AddLine({{"REFNUM", "2014/0100"}, {"MODE_DATE", "T"}, {"VENDOR", "Ann Able"}, {"PROPADD", "1 First St"}});
     AddLine({{"REFNUM", "2014/0200"}, {"MODE_DATE", "F"}, {"PURCHASER", "Bo Baker"}, {"VOLFOLNUM", "12/34"}});
     const std::string csv = o.office.home.path("titles.csv");
@@ -338,7 +340,8 @@ TEST_F(TitleListTest, PrintAndSaveCsvHoldEveryRow) {
         d.Click(id::kSaveCsv);
     });
     RunList();
-    const CString pdf = o.doc->GetReportPdfPath();
+    ASSERT_FALSE(services.calls.empty());
+    const CString pdf = services.calls.back().path.c_str();
     EXPECT_EQ(pdf.Left(CString("T:\\scratch\\TitleRegister_").GetLength()), "T:\\scratch\\TitleRegister_");
     const std::string text = pdftest::pdfText(GridReportNativePath(pdf));
     for (const char* word : {"Title Register", "Ref #", "Seller", "Buyer", "Address", "Vol/Folio", "Sent To",

@@ -328,9 +328,10 @@ void CNotePadBox::OnPrint() {
     }
     CString path;
     path.Format("%s\\Notepad_%s.pdf", (LPCTSTR)m_doc.GetScratchFolder(), (LPCTSTR)Now("%Y%m%d%H%M%S"));
-    m_doc.SetReportPdfPath(CollapseBackslashes(path));
+    path = CollapseBackslashes(path);
+    report.FileTo({path, CString(), false, InstalledViewer(m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(m_doc, "", true);
+    report.Filing().Show(path);
 }
 
 void CNotePadBox::OnRefNumChange() {
@@ -484,7 +485,7 @@ void InstallNotepadServices() {
 
 }  // namespace file
 
-void PrintArchiveNotepad(CSettlementDoc& doc, const CString& reference, DATA4* props,
+void PrintArchiveNotepad(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference, DATA4* props,
                          const std::function<int(const CString&)>& width) {
     CPrintGridReport report;
     report.Title.Format("Archive Notepad of %s as at %s", (LPCTSTR)reference, (LPCTSTR)Now("%d/%m/%Y %H:%M"));
@@ -525,6 +526,7 @@ void PrintArchiveNotepad(CSettlementDoc& doc, const CString& reference, DATA4* p
         }
     }
     if (props) error4set(d4code(props), 0);
+    report.FileTo(filing);
     report.PrintToPdf(false);
     (void)doc;
 }

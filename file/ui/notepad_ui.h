@@ -8,6 +8,7 @@
 
 #include "controls/grid_report/report_for_dialog.h"
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "file/notepad.h"
 #include "parties/ui/lookup_boxes.h"
 #include "platform/xtp/xtp_button.h"
@@ -137,7 +138,7 @@ void InstallNotepadServices();
 
 }  // namespace file
 
-// An archived file's notes to the report PDF path the caller set: props on the REFNUM index,
+// An archived file's notes to the filing's PDF path and bookmark: props on the REFNUM index,
 // lines measured by `width` (the caller's device context; tests give a fixed measure).
-void PrintArchiveNotepad(CSettlementDoc& doc, const CString& reference, DATA4* props,
+void PrintArchiveNotepad(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference, DATA4* props,
                          const std::function<int(const CString&)>& width);

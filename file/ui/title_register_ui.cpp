@@ -408,9 +408,9 @@ void COtherTitleView::OnPrint() {
     CString path;
     path.Format("%s\\TitleRegister_%s.pdf", (LPCTSTR)m_doc.GetScratchFolder(),
                 (LPCTSTR)CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"));
-    m_doc.SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(m_doc, path, true);
+    report.Filing().Show(path);
 }
 
 void COtherTitleView::OnSaveCsv() { SaveGridCsv(this, m_grid); }

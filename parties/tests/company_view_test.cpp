@@ -177,8 +177,7 @@ TEST_F(CompanyList, AnAuthorityListPrintsACompanyListEndingWithTheCount) {
         d.Click(V::IDC_PRINT);
         d.Click(V::IDC_FIND).Click(V::IDC_PRINT);
     });
-    const CString pdf = office.doc->GetReportPdfPath();
-    EXPECT_EQ(pdf, office.doc->GetScratchFolder() + "\\CompanyDetails_20261214100000.pdf");
+    const CString pdf = office.doc->GetScratchFolder() + "\\CompanyDetails_20261214100000.pdf";
     const std::string text = pdftest::run("pdftotext -layout '" + office.office.Native(pdf) + "' -");
     EXPECT_NE(text.find("Company List"), std::string::npos) << text;
     EXPECT_NE(text.find("City of SUB"), std::string::npos);

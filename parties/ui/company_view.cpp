@@ -432,9 +432,9 @@ void COtherCompanyView::OnPrint() {
     CString path;
     path.Format("%s\\CompanyDetails_%s.pdf", static_cast<const char*>(doc->GetScratchFolder()),
                 static_cast<const char*>(CTime::GetCurrentTime().Format("%Y%m%d%H%M%S")));
-    doc->SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(*doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*doc, path, true);
+    report.Filing().Show(path);
 }
 
 void COtherCompanyView::OnSaveCsv() { SaveGridCsv(this, m_grid); }

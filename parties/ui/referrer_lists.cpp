@@ -296,9 +296,9 @@ void CReferrerRepList::OnPrint() {
     CString path;
     path.Format(m_kind.pdfName, static_cast<const char*>(doc->GetScratchFolder()),
                 static_cast<const char*>(CTime::GetCurrentTime().Format("%Y%m%d%H%M%S")));
-    doc->SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(*doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(*doc, path, true);
+    report.Filing().Show(path);
 }
 
 // ---- COtherReferedByView -----------------------------------------------------------------------

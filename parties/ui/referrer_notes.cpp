@@ -1,6 +1,7 @@
 // The referrer notepad: see referrer_notes.h.
 #include "parties/ui/referrer_notes.h"
 
+#include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "controls/small_dialogs.h"
 #include "core/date_text.h"
@@ -212,6 +213,6 @@ void CReferedByNotes::OnPrint() {
     CString path;
     path.Format("%s\\ReferedByNotes_%s.pdf", static_cast<const char*>(doc->GetScratchFolder()),
                 static_cast<const char*>(CTime::GetCurrentTime().Format("%Y%m%d%H%M%S")));
-    doc->SetReportPdfPath(path);
-    report.SaveToDocuments(false);
+    report.FileTo({path, CString(), false, InstalledViewer(*doc)});
+    report.SaveToDocuments();
 }

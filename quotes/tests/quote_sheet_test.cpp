@@ -227,6 +227,8 @@ TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
 }
 
 TEST_F(QuoteSheet, PrintListsThePartsInformationRequiredAsksFor) {
+    // Each print renders to the same stamped name: the clock stands still.
+    const std::string pdf = "T:\\scratch\\QuoteDetails_20260316093000.pdf";
     std::map<int, std::string> printed;
     RunSheet([&](Dialog& d, Dialog& page, CQuoteDetailsSheet& sheet) {
         page.Type(kIdcName, "GREEN, Al");
@@ -240,12 +242,11 @@ TEST_F(QuoteSheet, PrintListsThePartsInformationRequiredAsksFor) {
         for (int mode : {0, 1, 2}) {
             page.Select(kIdcMode, mode);
             d.Click(kIdcSheetPrint);
-            printed[mode] = pdftest::run("pdftotext -layout '" + win::toNativePath(q.doc->GetReportPdfPath().str()) +
-                                         "' - 2>&1");
+            printed[mode] = pdftest::run("pdftotext -layout '" + win::toNativePath(pdf) + "' - 2>&1");
         }
         static_cast<CComboBox*>(CWnd::FromHandle(page.Item(kIdcQuoteStatus)))->SetCurSel(-1);
         d.Click(kIdcSheetPrint);
-        printed[3] = pdftest::run("pdftotext -layout '" + win::toNativePath(q.doc->GetReportPdfPath().str()) + "' - 2>&1");
+        printed[3] = pdftest::run("pdftotext -layout '" + win::toNativePath(pdf) + "' - 2>&1");
     });
     auto has = [&](int mode, const char* text) { return printed[mode].find(text) != std::string::npos; };
     EXPECT_TRUE(has(0, "Quote Number 17")) << printed[0];

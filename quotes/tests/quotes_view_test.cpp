@@ -205,7 +205,6 @@ TEST_F(QuotesView, PrintListsTheRowsInTheOrderTheyWereAdded) {
     });
     ASSERT_EQ(viewer.calls.size(), 1u);
     EXPECT_TRUE(viewer.calls[0].protectedDocument);
-    EXPECT_EQ(viewer.calls[0].path, q.doc->GetReportPdfPath());
     EXPECT_EQ(viewer.calls[0].path, "T:\\scratch\\QuoteDetails_20260316093000.pdf");
     const std::string text = PdfText(viewer.calls[0].path);
     const size_t zed = text.find("ZED, Jo"), brown = text.find("BROWN, Ann"), smith = text.find("SMITH, John");

@@ -203,8 +203,8 @@ void CQuoteDetailsSheet::OnPrintDetails() {
     CString path;
     path.Format("%s\\QuoteDetails_%s.pdf", static_cast<const char*>(m_doc.GetScratchFolder()),
                 static_cast<const char*>(CTime::GetCurrentTime().Format("%Y%m%d%H%M%S")));
-    m_doc.SetReportPdfPath(path);
-    if (report.PrintToPdf(false)) GridReportStartViewer(m_doc, path, true);
+    report.FileTo({path, CString(), false, InstalledViewer(m_doc)});
+    if (report.PrintToPdf(false)) report.Filing().Show(path);
 }
 
 void CQuoteDetailsSheet::OnEditQuote() { EditQuoteDocument(m_doc, m_values); }

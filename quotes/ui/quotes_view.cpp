@@ -256,8 +256,8 @@ void CQuotesView::OnPrint() {
     CString path;
     path.Format("%s\\QuoteDetails_%s.pdf", static_cast<const char*>(m_doc.GetScratchFolder()),
                 static_cast<const char*>(Stamp()));
-    m_doc.SetReportPdfPath(path);
-    if (report.PrintToPdf(false)) GridReportStartViewer(m_doc, path, true);
+    report.FileTo({path, CString(), false, InstalledViewer(m_doc)});
+    if (report.PrintToPdf(false)) report.Filing().Show(path);
 }
 
 void CQuotesView::OnSaveCsv() { SaveGridCsv(this, m_grid); }
@@ -418,8 +418,8 @@ void CQuoteReports::OnOK() {
         CString path;
         path.Format("%s\\Quote_%s.pdf", static_cast<const char*>(m_doc.GetScratchFolder()),
                     static_cast<const char*>(Stamp()));
-        m_doc.SetReportPdfPath(path);
-        report.SaveToDocuments(false);
+        report.FileTo({path, CString(), false, InstalledViewer(m_doc)});
+        report.SaveToDocuments();
     } else {
         ShowMessageBox(kNothingToPrintMessage, MB_OK);
     }

@@ -115,7 +115,7 @@ TEST_F(CommissionReports, TheDepositPagePrintsItsTotalsRow) {
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_depositLessCommissionReport);
             mfc::testing::Dialog page(s.GetActivePage(), ui);
@@ -129,8 +129,8 @@ TEST_F(CommissionReports, TheDepositPagePrintsItsTotalsRow) {
         sheet.DoModal();
     }
     RemoveWindowRoutes();
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\DepositLessCommissionReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    const std::string text =
+        pdftest::pdfText(o.office.Native("T:\\scratch\\DepositLessCommissionReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Deposit Less Commissions Report"), std::string::npos) << text;
     EXPECT_NE(text.find("Total records: 1"), std::string::npos) << text;
     EXPECT_NE(text.find("38,500.00"), std::string::npos) << text;

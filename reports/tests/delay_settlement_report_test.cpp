@@ -72,9 +72,9 @@ TEST_F(DelayedSettlements, ItsPdfReadsTheTitleAndItsPage) {
     gridtest::ServiceRecorder services;
     CPrintGridReport report;
     ASSERT_EQ(FillDelaySettlementReport(*o.doc, values, report), RunOutcome::Listed);
-    FileReport(*o.doc, report, false, "%s\\FileDelaySettlementsReport_%s.pdf");
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\FileDelaySettlementsReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    FileReport(*o.doc, report, false, "%s\\FileDelaySettlementsReport_%s.pdf", services.viewer());
+    const std::string text =
+        pdftest::pdfText(o.office.Native("T:\\scratch\\FileDelaySettlementsReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Delayed Settlement Report as at 14/05/2025 10:30"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1 of 1"), std::string::npos) << text;
     EXPECT_NE(text.find("2025/0008"), std::string::npos);

@@ -102,7 +102,7 @@ TEST_F(DisbursementsReport, ThePageHidesTheCompanyBoxAndATeamWithoutFilesPrintsN
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_settlementsDisbursements);
             mfc::testing::Dialog page(s.GetActivePage(), ui);
@@ -119,8 +119,8 @@ TEST_F(DisbursementsReport, ThePageHidesTheCompanyBoxAndATeamWithoutFilesPrintsN
         sheet.DoModal();
     }
     RemoveWindowRoutes();
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\SettlementDisbursementsReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    const std::string text =
+        pdftest::pdfText(o.office.Native("T:\\scratch\\SettlementDisbursementsReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Disbursement Fees Report from 01/05/2025"), std::string::npos) << text;
     EXPECT_NE(text.find("Total Disbursement"), std::string::npos) << text;
     EXPECT_NE(text.find("$150.00/$15.00"), std::string::npos) << text;

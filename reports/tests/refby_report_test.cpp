@@ -90,7 +90,7 @@ TEST_F(RefbyReport, ThePageUpperCasesCodeOneAndTheStartSetsTheEnd) {
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_refbyReport);
             mfc::testing::Dialog page(s.GetActivePage(), ui);
@@ -111,8 +111,7 @@ TEST_F(RefbyReport, ThePageUpperCasesCodeOneAndTheStartSetsTheEnd) {
         sheet.DoModal();
     }
     RemoveWindowRoutes();
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\ReferByReportReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    const std::string text = pdftest::pdfText(o.office.Native("T:\\scratch\\ReferByReportReport_20250514103000.pdf"));
     EXPECT_NE(text.find("for refer1 Acme Realty (AR001)"), std::string::npos) << text;
 }
 

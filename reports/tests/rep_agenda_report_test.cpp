@@ -181,7 +181,7 @@ TEST_F(RepAgendaReport, StaleReportsGoAndTheJoinIsStoredAndShown) {
     EXPECT_FALSE(fs::exists(o.office.Native(InFolder("RepAgendaReport-OLD.pdf"))));
     EXPECT_TRUE(fs::exists(o.office.Native(InFolder("20240101000000-RepAgendaReport.pdf"))));
 
-    const CString stored = StoreRepAgendaReport(*o.doc, run);
+    const CString stored = StoreRepAgendaReport(*o.doc, run, services.viewer());
     EXPECT_EQ(stored, "T:\\office\\Documents\\Settlement\\Reports\\2025\\20250514103000-RepAgendaReport.pdf");
     const auto viewers = Viewers(services);
     ASSERT_EQ(viewers.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(RepAgendaReport, OneAgencyIsItsOwnJoinAndAFailedCopyShowsNoViewer) {
     values.companyCode = "CITY";
     Make();
     gridtest::ServiceRecorder services;
-    EXPECT_EQ(StoreRepAgendaReport(*o.doc, run),
+    EXPECT_EQ(StoreRepAgendaReport(*o.doc, run, services.viewer()),
               "T:\\office\\Documents\\Settlement\\Reports\\2025\\RepAgendaReport-CITY.pdf");
 
     // A folder in the copy's place.
@@ -213,7 +213,7 @@ TEST_F(RepAgendaReport, OneAgencyIsItsOwnJoinAndAFailedCopyShowsNoViewer) {
     {
         mfc::testing::UiDriver ui;
         ui.ExpectMessageBoxContaining("Failed to save the Generated Report");
-        EXPECT_EQ(StoreRepAgendaReport(*o.doc, run), "");
+        EXPECT_EQ(StoreRepAgendaReport(*o.doc, run, services.viewer()), "");
         EXPECT_EQ(ui.MessageBoxes().size(), 1u);
     }
     RemoveWindowRoutes();
@@ -225,7 +225,7 @@ TEST_F(RepAgendaReport, ThePageByKeys) {
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_repAgendaReport);
             mfc::testing::Dialog page(s.GetActivePage(), ui);

@@ -155,7 +155,7 @@ TEST_F(RepSettlementReport, ThePageByKeys) {
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_repSettlementReport);
             mfc::testing::Dialog page(s.GetActivePage(), ui);
@@ -188,8 +188,7 @@ TEST_F(RepSettlementReport, ThePageByKeys) {
         sheet.DoModal();
     }
     RemoveWindowRoutes();
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\RepSettlementReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    const std::string text = pdftest::pdfText(o.office.Native("T:\\scratch\\RepSettlementReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Reps. Settlements Report"), std::string::npos) << text;
     EXPECT_NE(text.find("Totals -"), std::string::npos) << text;
 }

@@ -29,8 +29,9 @@ protected:
     ~ReportsSheet() override { RemoveWindowRoutes(); }
     void SetUp() override { ASSERT_TRUE(o.ready); }
     // Runs the sheet; `script` works on the page at `pageIndex`.
-    void RunSheet(int pageIndex, const std::function<void(Dialog& sheet, Dialog& page)>& script) {
-        CPropertiesReports sheet(*o.doc);
+    void RunSheet(int pageIndex, const std::function<void(Dialog& sheet, Dialog& page)>& script,
+                  const ReportViewer& viewer = {}) {
+        CPropertiesReports sheet(*o.doc, viewer);
         sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
         ui.OnDialog<CPropertiesReports>([&](Dialog& d, CPropertiesReports& s) {
             if (pageIndex) s.SetActivePage(pageIndex);
@@ -126,9 +127,8 @@ TEST_F(ReportsSheet, NewFilesRefusesABlankEndAfterAStartWithTheFocusOnTheEnd) {
 TEST_F(ReportsSheet, APropertyReportIsFiledUnderTheYearsSettlementReports) {
     ASSERT_TRUE(o.File("2025/0001", {{"VENDOR", "ANN"}}));
     gridtest::ServiceRecorder services;
-    RunSheet(0, [&](Dialog&, Dialog& page) {
-        page.Check(kIdcSellerOrder).Click(kIdcPrint);
-    });
+    RunSheet(
+        0, [&](Dialog&, Dialog& page) { page.Check(kIdcSellerOrder).Click(kIdcPrint); }, services.viewer());
     const CString pdf = "T:\\scratch\\PropertiesReportReport_20250514103000.pdf";
     const CString filed = DocumentsStoreTarget(*o.doc, false, CTime::GetCurrentTime(), pdf);
     EXPECT_NE(filed.Find("\\Documents\\Settlement\\Reports\\2025\\"), -1) << filed.str();
@@ -184,11 +184,14 @@ TEST_F(ReportsSheet, TheDelayedPageSavesItsCsvBeforeThePdf) {
         request.result = {csv};
         return true;
     });
-    RunSheet(3, [&](Dialog&, Dialog& page) {
-        page.Type(kIdcCompanyCode, "  ").Check(kIdcSaveCsv);
-        ui.ExpectMessageBox("Saved Report to CSV File");
-        page.Click(kIdcPrint);
-    });
+    RunSheet(
+        3,
+        [&](Dialog&, Dialog& page) {
+            page.Type(kIdcCompanyCode, "  ").Check(kIdcSaveCsv);
+            ui.ExpectMessageBox("Saved Report to CSV File");
+            page.Click(kIdcPrint);
+        },
+        services.viewer());
     const std::string text = gridtest::readFile(o.office.Native(csv));
     EXPECT_NE(text.find("Ref. #"), std::string::npos) << text;
     EXPECT_NE(text.find("2025/0001"), std::string::npos) << text;

@@ -233,7 +233,7 @@ TEST_F(SettlementDateReport, ThePageChecksItsDatesAndPrintsItsPdf) {
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_settlementDate);
             mfc::testing::Dialog page(s.GetActivePage(), ui);
@@ -258,8 +258,7 @@ TEST_F(SettlementDateReport, ThePageChecksItsDatesAndPrintsItsPdf) {
         sheet.DoModal();
     }
     RemoveWindowRoutes();
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\SettlementDateReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    const std::string text = pdftest::pdfText(o.office.Native("T:\\scratch\\SettlementDateReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Actual Settlement Date Report"), std::string::npos) << text;
     EXPECT_NE(text.find("2025/0002"), std::string::npos) << text;
     EXPECT_NE(text.find("Fees Summary:-"), std::string::npos) << text;

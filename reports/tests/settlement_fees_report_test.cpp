@@ -169,7 +169,7 @@ TEST_F(SettlementFeesReport, ThePagePrintsItsPdf) {
     {
         mfc::testing::UiDriver ui;
         gridtest::ServiceRecorder services;
-        CPropertiesReports sheet(*o.doc);
+        CPropertiesReports sheet(*o.doc, services.viewer());
         ui.OnDialog<CPropertiesReports>([&](mfc::testing::Dialog& d, CPropertiesReports& s) {
             s.SetActivePage(&s.m_settlementFees);
             mfc::testing::Dialog page(s.GetActivePage(), ui);
@@ -187,8 +187,7 @@ TEST_F(SettlementFeesReport, ThePagePrintsItsPdf) {
         sheet.DoModal();
     }
     RemoveWindowRoutes();
-    EXPECT_EQ(o.doc->GetReportPdfPath(), "T:\\scratch\\SettlementFeeReport_20250514103000.pdf");
-    const std::string text = pdftest::pdfText(o.office.Native(o.doc->GetReportPdfPath()));
+    const std::string text = pdftest::pdfText(o.office.Native("T:\\scratch\\SettlementFeeReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Proposed Settlement Fees Report to 31/03/2025"), std::string::npos) << text;
     EXPECT_NE(text.find("Buyer Sett Fees"), std::string::npos) << text;
 }

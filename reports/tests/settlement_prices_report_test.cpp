@@ -91,10 +91,10 @@ TEST_F(SettlementPrices, TheChecksStopTheRunBeforeAnythingIsPrinted) {
     EXPECT_EQ(CheckSettlementPrices(values), "Invalid date range entered.");
 
     gridtest::ServiceRecorder services;
-    EXPECT_FALSE(PrintSettlementPrices(*o.doc, values));
+    EXPECT_FALSE(PrintSettlementPrices(*o.doc, values, services.viewer()));
     values.startText = "01/01/1980";
     values.ranges = {};
-    EXPECT_FALSE(PrintSettlementPrices(*o.doc, values));
+    EXPECT_FALSE(PrintSettlementPrices(*o.doc, values, services.viewer()));
     EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"Invalid date range entered.", "Nothing to Print!"}));
     EXPECT_TRUE(services.calls.empty());
 }
@@ -103,16 +103,19 @@ TEST_F(SettlementPrices, OneRangeIsShownAloneAndSeveralAreJoinedWithABookmarkEac
     mfc::testing::UiDriver ui;
     gridtest::ServiceRecorder services;
     values.ranges[2] = {100000, 350000};
-    ASSERT_TRUE(PrintSettlementPrices(*o.doc, values));
+    ASSERT_TRUE(PrintSettlementPrices(*o.doc, values, services.viewer()));
     ASSERT_FALSE(services.calls.empty());
     EXPECT_EQ(services.calls.back().service, "viewer");
     EXPECT_EQ(services.calls.back().path, "T:\\scratch\\SettReport2.pdf");
     EXPECT_TRUE(services.calls.back().protectedDocument);
-    EXPECT_EQ(o.doc->GetReportOutlineTitle(), "Range $100,000.00 to $350,000.00");
+    const std::string alone = o.office.Native("T:\\scratch\\SettReport2.pdf");
+    EXPECT_NE(pdftest::run("qpdf --password=s3cret --json --json-key=outlines '" + alone + "'")
+                  .find("Range $100,000.00 to $350,000.00"),
+              std::string::npos);
 
     values.ranges[0] = {0, 300000};
     values.ranges[4] = {300000, 500000};
-    ASSERT_TRUE(PrintSettlementPrices(*o.doc, values));
+    ASSERT_TRUE(PrintSettlementPrices(*o.doc, values, services.viewer()));
     EXPECT_EQ(services.calls.back().path, "T:\\scratch\\PropertyTotalsReport.pdf");
     const std::string joined = o.office.Native("T:\\scratch\\PropertyTotalsReport.pdf");
     const std::string text = pdftest::run("pdftotext -opw s3cret -layout '" + joined + "' -");

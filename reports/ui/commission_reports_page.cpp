@@ -73,7 +73,7 @@ void CCommissionReportPage::OnPrint() {
     CPrintGridReport report;
     const RunOutcome outcome = Fill(values, report);
     ShowOutcome(outcome);
-    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, PdfName());
+    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, PdfName(), m_viewer);
 }
 
 CPrintSalesCommissionReport::CPrintSalesCommissionReport(CSettlementDoc& doc) : CCommissionReportPage(doc, IDD) {}

@@ -64,5 +64,5 @@ void CPrintDelaySettlementReport::OnPrint() {
     const RunOutcome outcome = FillDelaySettlementReport(m_doc, values, report);
     ShowOutcome(outcome);
     if (outcome == RunOutcome::Listed)
-        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\FileDelaySettlementsReport_%s.pdf");
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\FileDelaySettlementsReport_%s.pdf", m_viewer);
 }

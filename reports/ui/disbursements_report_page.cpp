@@ -78,5 +78,5 @@ void CPrintSettlementsDisbursements::OnPrint() {
     const RunOutcome outcome = FillDisbursementsReport(m_doc, values, DisplayFeesAllowed(), report);
     ShowOutcome(outcome);
     if (outcome == RunOutcome::Listed)
-        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\SettlementDisbursementsReport_%s.pdf");
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\SettlementDisbursementsReport_%s.pdf", m_viewer);
 }

@@ -132,5 +132,6 @@ void CPrintFileStatus::OnPrint() {
     const RunOutcome outcome =
         FillFileStatusReport(m_doc, values, FileStatusOptions::ForFirm(m_doc.GetFirmCode(false)), report);
     ShowOutcome(outcome);
-    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\FileStatusReport_%s.pdf");
+    if (outcome == RunOutcome::Listed)
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\FileStatusReport_%s.pdf", m_viewer);
 }

@@ -12,11 +12,22 @@
 
 namespace reports {
 
-void InstallServices() {
+namespace {
+// What the composition root gave: a command handler is a plain function.
+ReportViewerFor& SheetViewer() {
+    static ReportViewerFor viewer;
+    return viewer;
+}
+}  // namespace
+
+void InstallServices(const ReportViewerFor& viewer) {
     RegisterResources();
+    SheetViewer() = viewer;
     shell::RegisterCommandHandler(ID_SETTLEMENT_REPORTS, [](shell::CommandContext& ctx) {
         shell::RunListPattern(ctx, [&ctx] {
-            auto steps = std::make_unique<shell::DialogSteps<CPropertiesReports>>(ctx.Session());
+            const ReportViewerFor& viewer = SheetViewer();
+            auto steps = std::make_unique<shell::DialogSteps<CPropertiesReports>>(
+                ctx.Session(), viewer ? viewer(ctx.Session()) : ReportViewer());
             steps->dialog.m_psh.dwFlags |= PSH_NOAPPLYNOW;
             return steps;
         });

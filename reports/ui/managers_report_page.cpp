@@ -59,5 +59,6 @@ void CPrintManagersReport::OnPrint() {
     CPrintGridReport report;
     const RunOutcome outcome = FillManagersReport(m_doc, start, end, report);
     ShowOutcome(outcome);
-    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\ManagersReport_%s.pdf");
+    if (outcome == RunOutcome::Listed)
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\ManagersReport_%s.pdf", m_viewer);
 }

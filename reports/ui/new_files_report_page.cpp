@@ -98,5 +98,6 @@ void CPrintNewFilesReport::OnPrint() {
     CPrintGridReport report;
     const RunOutcome outcome = FillNewFilesReport(m_doc, values, NewFilesOptions::ForSession(m_doc), report);
     ShowOutcome(outcome);
-    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\NewFilesReport_%s.pdf");
+    if (outcome == RunOutcome::Listed)
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\NewFilesReport_%s.pdf", m_viewer);
 }

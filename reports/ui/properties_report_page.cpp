@@ -42,5 +42,5 @@ void CPrintPropertiesReport::OnPrint() {
     const RunOutcome outcome = FillPropertiesReport(m_doc, m_nSortBy, report);
     ShowOutcome(outcome);
     if (outcome == RunOutcome::Listed)
-        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\PropertiesReportReport_%s.pdf");
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\PropertiesReportReport_%s.pdf", m_viewer);
 }

@@ -88,5 +88,6 @@ void CPrintRefbyReport::OnPrint() {
     CPrintGridReport report;
     const RunOutcome outcome = FillRefbyReport(m_doc, values, report);
     ShowOutcome(outcome);
-    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\ReferByReportReport_%s.pdf");
+    if (outcome == RunOutcome::Listed)
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\ReferByReportReport_%s.pdf", m_viewer);
 }

@@ -78,5 +78,5 @@ void CPrintRepAgendaReport::OnPrint() {
     message.Format("%d individual reports have been saved for each company in %s", int(run.reports.size()),
                    (LPCTSTR)run.folder);
     ShowMessageBox(message, MB_OK);
-    StoreRepAgendaReport(m_doc, run);
+    StoreRepAgendaReport(m_doc, run, m_viewer);
 }

@@ -82,5 +82,6 @@ void CPrintRepSettlementReport::OnPrint() {
     CPrintGridReport report;
     const RunOutcome outcome = FillRepSettlementReport(m_doc, f, report);
     ShowOutcome(outcome);
-    if (outcome == RunOutcome::Listed) FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\RepSettlementReport_%s.pdf");
+    if (outcome == RunOutcome::Listed)
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\RepSettlementReport_%s.pdf", m_viewer);
 }

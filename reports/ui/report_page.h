@@ -46,4 +46,8 @@ protected:
     static void ShowOutcome(reports::RunOutcome outcome);
 
     CSettlementDoc& m_doc;
+
+public:
+    // Where the page shows what it filed; nothing until the sheet says.
+    ReportViewer m_viewer;
 };

@@ -25,7 +25,8 @@
 class CPropertiesReports : public CNewPropertySheet {
     DECLARE_DYNAMIC(CPropertiesReports)
 public:
-    explicit CPropertiesReports(CSettlementDoc& doc, CWnd* pParent = nullptr);
+    // Every page shows its reports in `viewer`.
+    explicit CPropertiesReports(CSettlementDoc& doc, const ReportViewer& viewer = {}, CWnd* pParent = nullptr);
     ~CPropertiesReports() override;
 
     BOOL OnInitDialog() override;

@@ -107,5 +107,5 @@ void CPrintSettlementDate::OnPrint() {
     const RunOutcome outcome = FillSettlementDateReport(m_doc, values, SettlementDateOptions::ForSession(m_doc), report);
     ShowOutcome(outcome);
     if (outcome == RunOutcome::Listed)
-        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\SettlementDateReport_%s.pdf");
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\SettlementDateReport_%s.pdf", m_viewer);
 }

@@ -106,5 +106,5 @@ void CPrintSettlementFees::OnPrint() {
     const RunOutcome outcome = FillSettlementFeesReport(m_doc, values, SettlementFeesOptions::ForSession(m_doc), report);
     ShowOutcome(outcome);
     if (outcome == RunOutcome::Listed)
-        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\SettlementFeeReport_%s.pdf");
+        FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\SettlementFeeReport_%s.pdf", m_viewer);
 }

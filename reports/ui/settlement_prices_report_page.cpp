@@ -63,5 +63,5 @@ void CReportSettlementPrices::OnPrint() {
     values.endText = m_strEndDate;
     for (int i = 0; i < 10; ++i) values.ranges[i] = {m_startPrices[i].GetValue(), m_endPrices[i].GetValue()};
     values.saveCsv = m_bSaveCsv != 0;
-    PrintSettlementPrices(m_doc, values);
+    PrintSettlementPrices(m_doc, values, m_viewer);
 }

@@ -67,5 +67,5 @@ void CArchiveYearlyReport::OnPrint() {
     values.conveyancer = m_strConveyancer;
     CPrintGridReport report;
     FillYearlyReport(m_doc, values, report);
-    FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\YearlyReport_%s.pdf");
+    FileReport(m_doc, report, m_bSaveCsv != 0, "%s\\YearlyReport_%s.pdf", m_viewer);
 }

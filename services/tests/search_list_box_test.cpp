@@ -269,7 +269,7 @@ TEST_F(SearchListBox, TheRequestLetterTakesTheOfficesAccountAndBoxNumbers) {
     });
     ui.OnDialog<CPrintGridReport>([&](Dialog& d, CPrintGridReport& report) {
         header = report.HeaderText;
-        pdf = o.doc->GetReportPdfPath();
+        pdf = report.PdfPath();
         for (int c = 0; c < report.Grid.GetColumns()->GetCount(); ++c)
             widths.push_back(report.Grid.GetColumns()->GetAt(c)->GetWidth());
         d.Cancel();

@@ -136,7 +136,7 @@ void CBillSearches::LoadUnbilledSearches() {
 
 void CBillSearches::OnFind() { LoadUnbilledSearches(); }
 
-int CBillSearches::PrintCompany(DATA4* company, const BillSearchGroup& group) {
+int CBillSearches::PrintCompany(DATA4* company, const BillSearchGroup& group, const CString& pdfPath) {
     CString code = group.code;
     code.MakeUpper();
     CString key;
@@ -189,7 +189,7 @@ int CBillSearches::PrintCompany(DATA4* company, const BillSearchGroup& group) {
     // Each company's part of the joined bill opens at its own bookmark.
     CString outline;
     outline.Format("%s (%s)", (LPCTSTR)name, (LPCTSTR)code);
-    m_doc.SetReportOutlineTitle(outline);
+    report.FileTo({pdfPath, outline});
     return report.PrintToPdf(false) ? rows : 0;
 }
 
@@ -204,8 +204,9 @@ void CBillSearches::OnPrint() {
     const std::vector<CString> files = BillPartFileNames(groups);
     std::vector<trust::reports::ReportPart> parts;
     for (size_t i = 0; i < groups.size(); ++i)
-        parts.push_back({files[i].GetString(), "",
-                         [this, &company, &groups, i] { return PrintCompany(company.get(), groups[i]) > 0; }});
+        parts.push_back({files[i].GetString(), "", [this, &company, &groups, i](const ReportFiling& part) {
+                             return PrintCompany(company.get(), groups[i], part.pdfPath) > 0;
+                         }});
     trust::reports::SaveReportSet(
         m_doc, parts, {"%s-BillSearch.pdf", "%s\\%s\\Documents\\Settlement\\Reports\\%s\\%s", kBillSearchesSaveFailed});
     m_printed = true;

@@ -29,9 +29,9 @@ public:
 
     // "&Find": the list and the grid built again; the printed flag cleared.
     void LoadUnbilledSearches();
-    // The bill report of one company's searches rendered to the session's report PDF path;
+    // The bill report of one company's searches rendered to `pdfPath`, its bookmark the company;
     // the number of rows. `company` is open with its CODE index.
-    int PrintCompany(DATA4* company, const services::BillSearchGroup& group);
+    int PrintCompany(DATA4* company, const services::BillSearchGroup& group, const CString& pdfPath);
 
     const std::vector<services::CSearchData>& Searches() const { return m_searches; }
     bool Printed() const { return m_printed; }

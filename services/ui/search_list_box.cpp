@@ -1,23 +1,24 @@
 // The Search List dialog: see search_list_box.h.
 #include "services/ui/search_list_box.h"
 
+#include "controls/grid_report/grid_report_services.h"
 #include "controls/grid_report/list_dialogs.h"
 #include "controls/grid_report/print_grid_report.h"
 #include "core/office_settings.h"
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
-#include "core/record_fields.h"
 #include "platform/mfc/datetime.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/xbase/xbase.h"
-#include "services/ui/resources.h"
 #include "services/search_list.h"
 #include "services/search_print.h"
+#include "services/search_requests.h"
+#include "services/ui/resources.h"
 #include "services/ui/search_print_options.h"
 #include "services/ui/search_request_box.h"
-#include "services/search_requests.h"
 #include "services/ui/search_view_box.h"
 
 using namespace services;
@@ -219,7 +220,7 @@ void CSearchListBox::OnPrint() {
         report.AddRow();
         for (int c = 0; c < 3; ++c) report.SetCell(c + 1, row[size_t(c)]);
     }
-    doc->SetReportPdfPath(SearchPrintPdfPath(*doc, now));
+    report.FileTo({SearchPrintPdfPath(*doc, now), CString(), false, InstalledViewer(*doc)});
     report.DoModal();
 }
 

@@ -141,8 +141,8 @@ CString ReportWorkFolder() {
 
 void StoreReport(CSettlementDoc& doc, CPrintGridReport& report, const CString& path, bool saveCsv) {
     if (saveCsv) report.OnSaveCsv();
-    doc.SetReportPdfPath(path);
-    report.SaveToDocuments(true);
+    report.FileTo({path, CString(), true, InstalledViewer(doc)});
+    report.SaveToDocuments();
 }
 
 CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts, const ReportSet& set) {
@@ -152,9 +152,7 @@ CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts,
     for (const ReportPart& part : parts) {
         const CString file = work + "\\" + part.fileName;
         if (GetFileAttributes(file) != INVALID_FILE_ATTRIBUTES) DeleteFile(file);
-        doc.SetReportPdfPath(file);
-        doc.SetReportOutlineTitle(part.outlineTitle);
-        if (part.print && part.print()) joined.push_back(file);
+        if (part.print && part.print(ReportFiling(file, part.outlineTitle))) joined.push_back(file);
     }
     if (joined.empty()) return CString();
 
@@ -183,7 +181,7 @@ CString SaveReportSet(CSettlementDoc& doc, const std::vector<ReportPart>& parts,
         ShowMessageBox(set.failureMessage, MB_OK);
         return CString();
     }
-    GridReportStartViewer(doc, target, true);
+    InstalledViewer(doc)(target, true);
     return target;
 }
 

@@ -3,8 +3,8 @@
 // rendered reports into one stored PDF.
 //
 // Design note.
-//   1. A printer fills its report, then either renders it into the path and bookmark its
-//      caller set (PrintToPdf only: a part of a set, or end of day and end of month), or,
+//   1. A printer fills its report, then either renders it into the filing its caller hands
+//      it (PrintToPdf only: a part of a set, or end of day and end of month), or,
 //      for a page's single report, stores it (StoreReport).
 //   2. SaveReportSet renders the parts into the work folder (APPDATA "\Settlement") in the
 //      page's order, joins them through TrustReportServices::MergePdfFiles and copies the
@@ -14,6 +14,7 @@
 //      its error into the report and changes no data.
 #pragma once
 
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 #include <functional>
@@ -84,8 +85,9 @@ void StoreReport(CSettlementDoc& doc, CPrintGridReport& report, const CString& p
 struct ReportPart {
     const char* fileName;      // in the work folder
     const char* outlineTitle;  // the part's bookmark
-    // Renders the part into the session's report path; true when it joins the set.
-    std::function<bool()> print;
+    // Renders the part into the filing (the part's file and bookmark); true when it joins
+    // the set.
+    std::function<bool(const ReportFiling&)> print;
 };
 
 struct ReportSet {

@@ -33,12 +33,13 @@ protected:
         setenv("APPDATA", trust.Native(trust.office.dataDir + "\\appdata").c_str(), 1);
         doc = trust.NewSession();
         doc->m_networkDatabaseDrive = trust.office.dataDir;
-        // Each fake writes its bookmark into the preset file, or nothing when `empty` names it.
+        // Each fake writes its bookmark into the filing's file, or nothing when `empty` names it.
         auto fake = [this](const char* name) {
-            return [this, name](CSettlementDoc& d, auto...) {
-                calls.push_back(std::string(name) + " " + std::filesystem::path(trust.Native(d.GetReportPdfPath())).filename().string());
+            return [this, name](CSettlementDoc&, const ReportFiling& f, auto...) {
+                calls.push_back(std::string(name) + " " +
+                                std::filesystem::path(trust.Native(f.pdfPath)).filename().string());
                 if (empty.count(name)) return 1;
-                std::ofstream(trust.Native(d.GetReportPdfPath()), std::ios::binary) << "[" << d.GetReportOutlineTitle().str() << "]";
+                std::ofstream(trust.Native(f.pdfPath), std::ios::binary) << "[" << f.outlineTitle.str() << "]";
                 return 0;
             };
         };
@@ -46,16 +47,17 @@ protected:
         reports.printChequeLog = fake("cheques");
         reports.printReceiptLog = fake("receipts");
         reports.printJournalLog = fake("journals");
-        reports.printBankDepositSlip = [fake, this](CSettlementDoc& d, int copy, bool quiet) {
-            return fake(copy == 1 ? "slip" : "duplicate")(d, quiet);
+        reports.printBankDepositSlip = [fake, this](CSettlementDoc& d, const ReportFiling& f, int copy, bool quiet) {
+            return fake(copy == 1 ? "slip" : "duplicate")(d, f, quiet);
         };
         reports.printBankStatement = fake("statement");
         reports.printNegativeLedgerList = fake("negative");
-        reports.printDetailedTrialBalance = [fake](CSettlementDoc& d, bool quiet, bool detailed) {
-            return fake(detailed ? "detail" : "summary")(d, quiet);
+        reports.printDetailedTrialBalance = [fake](CSettlementDoc& d, const ReportFiling& f, bool quiet,
+                                                   bool detailed) {
+            return fake(detailed ? "detail" : "summary")(d, f, quiet);
         };
-        reports.printUnpresentedLists = [fake](CSettlementDoc& d, int cheques, int, int) {
-            fake(cheques ? "unpresented cheques" : "unpresented receipts")(d, true);
+        reports.printUnpresentedLists = [fake](CSettlementDoc& d, const ReportFiling& f, int cheques, int, int) {
+            fake(cheques ? "unpresented cheques" : "unpresented receipts")(d, f, true);
         };
         reports.printBankReconciliation = fake("reconciliation");
         reports.mergePdfFiles = [this](CSettlementDoc&, const CString& base, const CString& added, const CString& output,

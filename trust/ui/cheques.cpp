@@ -49,9 +49,10 @@ void FillEftAuthority(GridReport& report, const CString& firmName, const EftAuth
 CString EftAuthorityReport(CSettlementDoc& doc, const EftAuthority& payment) {
     CPrintGridReport report;
     FillEftAuthority(report, doc.GetFirmName(), payment);
+    report.FileTo({CString(), CString(), false, InstalledViewer(doc)});
     if (!report.PrintToPdf(true)) return CString();
-    const CString path = doc.GetReportPdfPath();
-    GridReportStartViewer(doc, path, true);
+    const CString path = report.PdfPath();
+    report.Filing().Show(path);
     return path;
 }
 

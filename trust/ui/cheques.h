@@ -25,7 +25,7 @@ struct EftAuthority {
 };
 // Title, header, the seven columns and the six rows of the sheet.
 void FillEftAuthority(GridReport& report, const CString& firmName, const EftAuthority& payment);
-// Fills a report, renders it to the session's report PDF and prints it, then starts the
+// Fills a report, renders it to a scratch PDF and prints it, then starts the
 // viewer on it (protected). Returns the PDF's path ("" when nothing was written).
 CString EftAuthorityReport(CSettlementDoc& doc, const EftAuthority& payment);
 

@@ -385,8 +385,8 @@ void PrintIbaTrialBalance(CSettlementDoc& doc) {
     }
     CString path;
     path.Format("%s\\%s", doc.GetScratchFolder().GetString(), "PrintTrialBalance-Detailed.pdf");
-    doc.SetReportPdfPath(path);
     DeleteFile(path);
+    report.FileTo({path, CString(), false, InstalledViewer(doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(doc, path, true);
+    report.Filing().Show(path);
 }

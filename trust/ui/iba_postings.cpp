@@ -674,7 +674,7 @@ void PrintIbaReceipt(CSettlementDoc& doc, const IbaReceiptPrint& r) {
     CString path;
     path.Format("%s\\TrustAccountStatement2_%s.pdf", doc.GetScratchFolder().GetString(),
                 now.Format("%Y%m%d%H%M%S").GetString());
-    doc.SetReportPdfPath(path);
+    report.FileTo({path, CString(), false, InstalledViewer(doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(doc, path, true);
+    report.Filing().Show(path);
 }

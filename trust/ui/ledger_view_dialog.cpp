@@ -359,11 +359,9 @@ void CQuillonTrustList::OnPrint() {
             report.SetCell(c + 1, item ? item->GetValue() : CString(), c >= 4 ? 1 : 0);
         }
     }
-    CString path = m_doc.GetReportPdfPath();
-    if (path.IsEmpty()) {
-        path.Format("%s\\QuillonTransactionReport.pdf", m_doc.GetScratchFolder().GetString());
-        m_doc.SetReportPdfPath(path);
-    }
+    CString path;
+    path.Format("%s\\QuillonTransactionReport.pdf", m_doc.GetScratchFolder().GetString());
+    report.FileTo({path, CString(), false, InstalledViewer(m_doc)});
     report.PrintToPdf(false);
-    GridReportStartViewer(m_doc, path, true);
+    report.Filing().Show(path);
 }

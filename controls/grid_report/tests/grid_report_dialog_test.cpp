@@ -43,7 +43,9 @@ protected:
         doc.m_networkDatabaseDrive = folder.program();
         doc.m_databaseFolder = "Data";
         doc.SetFirmName("Acme Conveyancing");
-        doc.SetReportPdfPath(folder.program("Fees.pdf"));
+    }
+    ReportFiling filing(bool trust = false) {
+        return {folder.program("Fees.pdf"), CString(), trust, services.viewer()};
     }
 
     mfc::testing::UiDriver ui;
@@ -59,6 +61,7 @@ TEST_F(ReportDialog, DoModalRendersOpensTheViewerAndClosesAtOnce) {
     report.Title = "Fees Report";
     report.HeaderText = "Period:\tJuly";
     fill(report, 3);
+    report.FileTo(filing());
     bool ran = false;
     ui.OnDialog<CPrintGridReport>([&](mfc::testing::Dialog& d, CPrintGridReport& dlg) {
         ran = true;
@@ -98,6 +101,7 @@ TEST_F(ReportDialog, DoModalRendersOpensTheViewerAndClosesAtOnce) {
 TEST_F(ReportDialog, SaveCsvWritesOnlyAfterOkAndSaysSo) {
     CPrintGridReport report;
     fill(report, 3);
+    report.FileTo(filing());
     mfc::ui::FileDialogRequest asked;
     bool answer = false;
     ui.OnFileDialog([&](mfc::ui::FileDialogRequest& r) {
@@ -123,8 +127,8 @@ TEST_F(ReportDialog, SaveCsvWritesOnlyAfterOkAndSaysSo) {
 
 TEST_F(ReportDialog, PdfEmailFilesTrustReportsInTheTrustFolder) {
     CPrintGridReport report;
-    report.TrustReports = 1;
     fill(report, 1);
+    report.FileTo(filing(true));
     ui.OnDialog<CPrintGridReport>([&](mfc::testing::Dialog& d, CPrintGridReport&) {
         services.calls.clear();
         d.Click(CPrintGridReport::IDC_PDF_EMAIL);
@@ -183,6 +187,7 @@ TEST_F(ReportDialog, FiveHundredRowsShowTheProgressWindowOverTheMainWindow) {
         SCOPED_TRACE(rows);
         WatchedReport report;
         fill(report, rows);
+        report.FileTo(filing());
         ASSERT_TRUE(report.PrintToPdf(false));
         EXPECT_EQ(report.opened, rows == 500 ? 1 : 0);
         if (rows == 499) continue;
@@ -244,7 +249,8 @@ TEST_F(ReportDialog, CancelOnTheProgressWindowStopsAtTheNextPageAndFilesNothing)
         SCOPED_TRACE(queued ? "queued" : "clicked");
         CancelledReport report(ui, queued);
         fill(report, 800);
-        report.SaveToDocuments(false);
+        report.FileTo(filing());
+        report.SaveToDocuments();
         EXPECT_TRUE(report.WasCancelled());
         EXPECT_EQ(report.moves, 2);
         EXPECT_FALSE(std::filesystem::exists(folder.native("Fees.pdf")));

@@ -78,7 +78,7 @@ protected:
         clock.setLocal(2024, 7, 1, 9, 30, 5);
         doc.m_scratchFolder = folder.program();
         doc.SetFirmName("Acme Conveyancing");
-        doc.SetReportPdfPath(folder.program("report.pdf"));
+        path = folder.program("report.pdf");
     }
 
     void columns(std::vector<const char*> captions, std::vector<int> widths) {
@@ -96,8 +96,8 @@ protected:
 
     // Renders and returns the native name of the PDF.
     std::string render(bool print = false, const GridReportProgressFactory& progress = {}) {
-        EXPECT_TRUE(PrintGridReportPdf(doc, report, source, print, progress));
-        return GridReportNativePath(doc.GetReportPdfPath());
+        EXPECT_TRUE(PrintGridReportPdf(doc, report, source, path, outline, print, progress));
+        return GridReportNativePath(path);
     }
 
     gridtest::Folder folder;
@@ -107,6 +107,8 @@ protected:
     gridtest::ServiceRecorder services;
     GridReportSettings report;
     gridtest::TableSource source;
+    CString path;
+    CString outline;
 };
 
 constexpr int kThreePageRows = 100;
@@ -126,8 +128,9 @@ TEST_F(GridReportPdf, ThreePageLandscapeReportOfAProducerHasItsFurnitureOnEveryP
         producer.SetCell(2, CString(("Row" + std::to_string(i)).c_str()));
         producer.SetCell(3, "100.00", 1);
     }
+    producer.FileTo({path});
     ASSERT_TRUE(producer.PrintToPdf(false));
-    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
+    const std::string file = GridReportNativePath(path);
 
     ASSERT_EQ(pageCount(file), 3);
     QPdfDocument pdfDoc;
@@ -163,7 +166,7 @@ TEST_F(GridReportPdf, ThreePageLandscapeReportOfAProducerHasItsFurnitureOnEveryP
     EXPECT_EQ(producer.Title, "Trust Ledger");
     ASSERT_EQ(services.calls.size(), 1u);
     EXPECT_EQ(services.calls[0].service, "optimise");
-    EXPECT_EQ(services.calls[0].path, doc.GetReportPdfPath().str());
+    EXPECT_EQ(services.calls[0].path, path.str());
 }
 
 // Lines of pdftotext's layout output with runs of blanks made one.
@@ -194,7 +197,7 @@ TEST_F(GridReportPdf, ManyPagesReadBackRowByRowWithFurnitureOutlineAndProtection
     protecting.ProtectWhileWriting = true;
     SetGridReportServices(protecting);
     doc.SetEncryptKey("s3cret");
-    doc.SetReportOutlineTitle("Trust Ledger \x96 July");
+    outline = "Trust Ledger \x96 July";
     report.Title = "Trust Ledger";
     columns({"Date", "Reference", "Description", "Amount"}, {80, 90, 330, 80});
     constexpr int kRows = 1200;
@@ -266,10 +269,10 @@ TEST_F(GridReportPdf, CancelBetweenPagesWritesNothing) {
         int asked = 0;
     };
     std::vector<int> positions;
-    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
-    EXPECT_FALSE(PrintGridReportPdf(doc, report, source, false, [&](const CString&, int, int, const CString&) {
-        return std::make_unique<Cancelling>(&positions);
-    }));
+    const std::string file = GridReportNativePath(path);
+    EXPECT_FALSE(PrintGridReportPdf(
+        doc, report, source, path, outline, false,
+        [&](const CString&, int, int, const CString&) { return std::make_unique<Cancelling>(&positions); }));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(positions.size(), 2u);  // the pages made before the answer
 }
@@ -297,7 +300,7 @@ TEST(GridReportTitle, FirmNameJoinsOrLeavesTheTitle) {
 }
 
 TEST_F(GridReportPdf, NoTitleLineKeepsBookmarkPrintedTimeAndPageNumber) {
-    doc.SetReportOutlineTitle("Fees Report");
+    outline = "Fees Report";
     report.Title = "Fees";
     report.NoTitleLine = 1;
     columns({"Date", "Reference", "Amount"}, {80, 300, 80});
@@ -318,13 +321,14 @@ TEST_F(GridReportPdf, NoTitleLineKeepsBookmarkPrintedTimeAndPageNumber) {
 }
 
 TEST_F(GridReportPdf, EmptyPathGivesStampedScratchNameAndNoBookmark) {
-    doc.SetReportPdfPath("");
-    doc.SetReportOutlineTitle("Left over");
+    path = EnsureReportPdfPath("", doc.GetScratchFolder(), CTime::GetCurrentTime());
+    EXPECT_EQ(path, folder.program("NorvaPlus_20240701093005.pdf"));
+    EXPECT_EQ(EnsureReportPdfPath(folder.program("given.pdf"), doc.GetScratchFolder(), CTime::GetCurrentTime()),
+              folder.program("given.pdf"));
     columns({"Date"}, {80});
     // No rows: one page that still has its header row.
     const std::string file = render();
 
-    EXPECT_EQ(doc.GetReportPdfPath(), folder.program("NorvaPlus_20240701093005.pdf"));
     EXPECT_EQ(pageCount(file), 1);
     EXPECT_NE(pdfText(file).find("Date"), std::string::npos);
     pdf::PdfFile read;
@@ -340,7 +344,7 @@ TEST_F(GridReportPdf, HeaderTextMovesTheTableDownOnTheFirstPageOnly) {
     const auto plainSecond = pageWords(plain, 2);
 
     report.HeaderText = "One\nTwo\nThree";
-    doc.SetReportPdfPath(folder.program("header.pdf"));
+    path = folder.program("header.pdf");
     const std::string headed = render();
     const auto headedFirst = pageWords(headed, 1);
     const auto headedSecond = pageWords(headed, 2);
@@ -443,7 +447,7 @@ TEST_F(GridReportPdf, HeaderRowIsShadedOnlyWithCaptionsAndCellsTakeTheirColour) 
         columns(c.captions, {150, 150});
         source.addRow({"Plain", "Shaded"});
         source.rows[0][1].background = 0x00C0C0C0;  // RGB(192, 192, 192)
-        doc.SetReportPdfPath(folder.program(std::string("shade") + c.captions[0] + ".pdf"));
+        path = folder.program(std::string("shade") + c.captions[0] + ".pdf");
         const std::string file = render();
 
         // Inside the header row (the table starts at 50), clear of its caption text.
@@ -474,7 +478,7 @@ TEST_F(GridReportPdf, PrintingSendsEveryPageToTheReportPrinterAndBin) {
     EXPECT_TRUE(job.ok);
     EXPECT_EQ(job.pages, 3);
     EXPECT_EQ(job.bin, 2);
-    EXPECT_EQ(job.title, doc.GetReportPdfPath().str());
+    EXPECT_EQ(job.title, path.str());
 }
 
 }  // namespace

@@ -172,9 +172,9 @@ TEST_F(GridReportFiling, FilesTheRenderedPdfUnderTheYearFolderAndOpensTheCopy) {
         SCOPED_TRACE(c.folder);
         services.calls.clear();
         const CString output = folder.program("FeesReport_20240701093004.pdf");
-        doc.SetReportPdfPath(output);
+        report.FileTo({output, CString(), c.trust, services.viewer()});
         std::ofstream(folder.native("FeesReport_20240701093004.pdf")) << "an older file of that name";
-        report.SaveToDocuments(c.trust);
+        report.SaveToDocuments();
 
         const CString target = folder.program(std::string(c.folder) + "20240701093005-FeesReport_20240701093004.pdf");
         const std::string copy = win::toNativePath(target.str());
@@ -191,17 +191,17 @@ TEST_F(GridReportFiling, FilesTheRenderedPdfUnderTheYearFolderAndOpensTheCopy) {
 }
 
 TEST_F(GridReportFiling, WithoutAPathTheStampedScratchNameIsFiled) {
-    doc.SetReportPdfPath("");
-    report.SaveToDocuments(false);
-    EXPECT_EQ(doc.GetReportPdfPath(), folder.program("NorvaPlus_20240701093005.pdf"));
+    report.FileTo({});
+    report.SaveToDocuments();
+    EXPECT_EQ(report.PdfPath(), folder.program("NorvaPlus_20240701093005.pdf"));
     EXPECT_TRUE(std::filesystem::exists(
         folder.native("Data/Documents/Settlement/Reports/2024/20240701093005-NorvaPlus_20240701093005.pdf")));
 }
 
 TEST_F(GridReportFiling, CellsReachThePdfWithTheirAlignment) {
-    doc.SetReportPdfPath(folder.program("fees.pdf"));
+    report.FileTo({folder.program("fees.pdf")});
     ASSERT_TRUE(report.PrintToPdf(false));
-    const std::string file = GridReportNativePath(doc.GetReportPdfPath());
+    const std::string file = GridReportNativePath(report.PdfPath());
     const std::string text = pdftest::pdfText(file);
     EXPECT_NE(text.find("Search fee"), std::string::npos);
     // "35.00" against the right edge of its 80-point column (table at 20, first column 200).

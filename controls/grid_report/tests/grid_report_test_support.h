@@ -91,6 +91,10 @@ public:
         s_current = nullptr;
     }
     std::vector<Call> calls;
+    // A report filing's viewer that records into the same calls.
+    ReportViewer viewer() {
+        return [this](const CString& path, bool p) { calls.push_back({"viewer", path.str(), p}); };
+    }
 
 private:
     static inline ServiceRecorder* s_current = nullptr;

@@ -49,10 +49,11 @@ void BM_BankChequeList(benchmark::State& state) {
     FillChequeLog(trust, 10000);
     auto doc = trust.NewSession();
     doc->SetFirmName("Demo Settlements");
-    doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    const ReportFiling bench(doc->GetScratchFolder() + "\\bench.pdf");
     CTrustPrintBankcChequeList page(*doc);
     for (auto _ : state) {
         CPrintGridReport report;
+        report.FileTo(bench);
         if (!page.FillBankChequeList(report, {}) || !report.PrintToPdf(false)) state.SkipWithError("no list");
     }
 }

@@ -56,10 +56,10 @@ void BM_DepositSlip(benchmark::State& state) {
     });
     Fill(trust, kUreceiptTable, 5000, Unpresented);
     auto doc = trust.NewSession();
-    doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    const ReportFiling bench(doc->GetScratchFolder() + "\\bench.pdf");
     CTrustPrintBankDepositSlip page(*doc);
     for (auto _ : state)
-        if (page.PrintBankDepositSlip(1, true, false) != 0) state.SkipWithError("no slip");
+        if (page.PrintBankDepositSlip(bench, 1, true, false) != 0) state.SkipWithError("no slip");
 }
 BENCHMARK(BM_DepositSlip)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -68,10 +68,10 @@ void BM_BankStatement(benchmark::State& state) {
     Fill(trust, kUchequeTable, 100000, Unpresented);
     Fill(trust, kUreceiptTable, 100000, Unpresented);
     auto doc = trust.NewSession();
-    doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    const ReportFiling bench(doc->GetScratchFolder() + "\\bench.pdf");
     CTrustPrintBankStatement page(*doc);
     for (auto _ : state)
-        if (page.PrintBankStatement(true, false) != 0) state.SkipWithError("no statement");
+        if (page.PrintBankStatement(bench, true, false) != 0) state.SkipWithError("no statement");
 }
 BENCHMARK(BM_BankStatement)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -86,9 +86,9 @@ void BM_NegativeLedgers(benchmark::State& state) {
         SetFieldDouble(t, "CLOSINGBAL", i % 5 == 0 ? -10.0 : 10.0);
     });
     auto doc = trust.NewSession();
-    doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    const ReportFiling bench(doc->GetScratchFolder() + "\\bench.pdf");
     CTrustPrintBankStatement page(*doc);
-    for (auto _ : state) page.PrintNegativeLedgerList(true);
+    for (auto _ : state) page.PrintNegativeLedgerList(bench, true);
 }
 BENCHMARK(BM_NegativeLedgers)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -38,9 +38,10 @@ void BM_LedgerListBySeller(benchmark::State& state) {
     }
     d4close(t);
     auto doc = trust.NewSession();
-    doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+    const ReportFiling bench(doc->GetScratchFolder() + "\\bench.pdf");
     for (auto _ : state) {
         CPrintGridReport report;
+        report.FileTo(bench);
         reports::FillLedgerList(*doc, report, reports::kLedgerOrderSeller);
         if (!report.PrintToPdf(false)) state.SkipWithError("no list");
     }

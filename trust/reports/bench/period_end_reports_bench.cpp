@@ -82,40 +82,39 @@ void InstallTimedReports(Shares& shares) {
     InstallReportServices();
     TrustReportServices s = GetTrustReportServices();
     auto log = [&shares](TrustReportServices::LogPrinter inner, std::string name) {
-        return [&shares, inner, name](CSettlementDoc& d, const CString& a, const CString& b, int q) {
-            return Timed(shares, name, [&] { return inner(d, a, b, q); });
-        };
+        return [&shares, inner, name](CSettlementDoc& d, const ReportFiling& f, const CString& a, const CString& b,
+                                      int q) { return Timed(shares, name, [&] { return inner(d, f, a, b, q); }); };
     };
     s.printChequeLog = log(s.printChequeLog, "cheque log");
     s.printReceiptLog = log(s.printReceiptLog, "receipt log");
     s.printJournalLog = log(s.printJournalLog, "journal log");
     auto unpresented = s.printUnpresentedLists;
-    s.printUnpresentedLists = [&shares, unpresented](CSettlementDoc& d, int c, int r, int csv) {
+    s.printUnpresentedLists = [&shares, unpresented](CSettlementDoc& d, const ReportFiling& f, int c, int r, int csv) {
         Timed(shares, c ? "unpresented cheques" : "unpresented receipts", [&] {
-            unpresented(d, c, r, csv);
+            unpresented(d, f, c, r, csv);
             return 0;
         });
     };
     auto trial = s.printDetailedTrialBalance;
-    s.printDetailedTrialBalance = [&shares, trial](CSettlementDoc& d, bool q, bool detailed) {
+    s.printDetailedTrialBalance = [&shares, trial](CSettlementDoc& d, const ReportFiling& f, bool q, bool detailed) {
         return Timed(shares, detailed ? "detailed trial balance" : "summary trial balance",
-                     [&] { return trial(d, q, detailed); });
+                     [&] { return trial(d, f, q, detailed); });
     };
     auto recon = s.printBankReconciliation;
-    s.printBankReconciliation = [&shares, recon](CSettlementDoc& d, bool q) {
-        return Timed(shares, "bank reconciliation", [&] { return recon(d, q); });
+    s.printBankReconciliation = [&shares, recon](CSettlementDoc& d, const ReportFiling& f, bool q) {
+        return Timed(shares, "bank reconciliation", [&] { return recon(d, f, q); });
     };
     auto slip = s.printBankDepositSlip;
-    s.printBankDepositSlip = [&shares, slip](CSettlementDoc& d, int copy, bool q) {
-        return Timed(shares, "deposit slips", [&] { return slip(d, copy, q); });
+    s.printBankDepositSlip = [&shares, slip](CSettlementDoc& d, const ReportFiling& f, int copy, bool q) {
+        return Timed(shares, "deposit slips", [&] { return slip(d, f, copy, q); });
     };
     auto statement = s.printBankStatement;
-    s.printBankStatement = [&shares, statement](CSettlementDoc& d, bool q) {
-        return Timed(shares, "bank statement", [&] { return statement(d, q); });
+    s.printBankStatement = [&shares, statement](CSettlementDoc& d, const ReportFiling& f, bool q) {
+        return Timed(shares, "bank statement", [&] { return statement(d, f, q); });
     };
     auto negative = s.printNegativeLedgerList;
-    s.printNegativeLedgerList = [&shares, negative](CSettlementDoc& d, bool q) {
-        return Timed(shares, "negative ledgers", [&] { return negative(d, q); });
+    s.printNegativeLedgerList = [&shares, negative](CSettlementDoc& d, const ReportFiling& f, bool q) {
+        return Timed(shares, "negative ledgers", [&] { return negative(d, f, q); });
     };
     s.mergePdfFiles = [&shares](CSettlementDoc& d, const CString& base, const CString& added, const CString& out,
                                 bool alone) {

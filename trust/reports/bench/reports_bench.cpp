@@ -68,17 +68,19 @@ public:
         }
         for (int table : tables) Fill(trust, table, 100000);
         doc = trust.NewSession();
-        doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+        filing = ReportFiling(doc->GetScratchFolder() + "\\bench.pdf");
     }
     trusttest::TrustOffice trust;
     std::unique_ptr<CSettlementDoc> doc;
+    ReportFiling filing;
 };
 
 void BM_Logs(benchmark::State& state) {
     Office office({kLchequeTable, kLreceiptTable, kLjournalTable});
     CTrustPrintAccountLogs page(*office.doc);
     for (auto _ : state) {
-        int results = page.PrintChequeLog(1) + page.PrintReceiptLog(1) + page.PrintJournalLog(1);
+        int results = page.PrintChequeLog(office.filing, 1) + page.PrintReceiptLog(office.filing, 1) +
+                      page.PrintJournalLog(office.filing, 1);
         if (results != 0) state.SkipWithError("a log did not print");
     }
 }
@@ -98,8 +100,8 @@ void BM_UnpresentedLists(benchmark::State& state) {
     Office office({kUchequeTable, kUreceiptTable});
     CTrustPrintUnpresentedList page(*office.doc);
     for (auto _ : state) {
-        page.PrintUnpresentedLists(1, 0, 0);
-        page.PrintUnpresentedLists(0, 1, 0);
+        page.PrintUnpresentedLists(office.filing, 1, 0, 0);
+        page.PrintUnpresentedLists(office.filing, 0, 1, 0);
     }
 }
 BENCHMARK(BM_UnpresentedLists)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -129,23 +131,24 @@ struct TrialBalanceOffice {
         FillLedgers(trust, 10000);
         if (transactions) Fill(trust, kTransactTable, transactions);
         doc = trust.NewSession();
-        doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+        filing = ReportFiling(doc->GetScratchFolder() + "\\bench.pdf");
     }
     trusttest::TrustOffice trust;
     std::unique_ptr<CSettlementDoc> doc;
+    ReportFiling filing;
 };
 
 void BM_SummaryTrialBalance(benchmark::State& state) {
     TrialBalanceOffice office(0);
     CTrustPrintTrialBalance page(*office.doc);
-    for (auto _ : state) page.PrintSummaryTrialBalance(true, false);
+    for (auto _ : state) page.PrintSummaryTrialBalance(&office.filing, false);
 }
 BENCHMARK(BM_SummaryTrialBalance)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_DetailedTrialBalance(benchmark::State& state) {
     TrialBalanceOffice office(100000);
     CTrustPrintTrialBalance page(*office.doc);
-    for (auto _ : state) page.PrintDetailedTrialBalance(true, true, false, false, false);
+    for (auto _ : state) page.PrintDetailedTrialBalance(&office.filing, true, false, false, false);
 }
 BENCHMARK(BM_DetailedTrialBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -164,6 +167,7 @@ void BM_LedgerCard(benchmark::State& state) {
     request.flag = 2;
     request.ledgers = ledgers.get();
     request.transact = transact.get();
+    request.filing = office.filing;
     for (auto _ : state) trust::reports::PrintLedgerDetail(page, *office.doc, request);
 }
 BENCHMARK(BM_LedgerCard)->Unit(benchmark::kMillisecond)->Iterations(5);

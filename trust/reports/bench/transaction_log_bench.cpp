@@ -59,7 +59,7 @@ public:
         }
         d4close(l);
         doc = trust.NewSession();
-        doc->SetReportPdfPath(doc->GetScratchFolder() + "\\bench.pdf");
+        filing = ReportFiling(doc->GetScratchFolder() + "\\bench.pdf");
         page = std::make_unique<CTransactionLog>(*doc);
         page->m_strStartDate = "01/02/2024";
         page->m_strEndDate = "29/02/2024";
@@ -68,6 +68,7 @@ public:
     trusttest::TrustOffice trust;
     std::unique_ptr<CSettlementDoc> doc;
     std::unique_ptr<CTransactionLog> page;
+    ReportFiling filing;
 };
 
 void BM_TransactionLog(benchmark::State& state) {
@@ -76,6 +77,7 @@ void BM_TransactionLog(benchmark::State& state) {
         CPrintGridReport report;
         if (!office.page->FillTransactionLog(report)) state.SkipWithError("tables did not open");
         if (report.ReportRecords()->GetCount() != 100000 + 3) state.SkipWithError("not every transaction listed");
+        report.FileTo(office.filing);
         report.PrintToPdf(false);
     }
 }

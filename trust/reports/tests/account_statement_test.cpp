@@ -89,8 +89,7 @@ TEST_F(AccountStatement, TheRenderedStatementReadsInRowOrder) {
     Transaction(kTransactTable, "2026/0001", 1, 50, "Buyer");
     Transaction(kTransactTable, "2026/0001", 2, -30, "Council");
     const CString path = doc->GetScratchFolder() + "\\statement.pdf";
-    doc->SetReportPdfPath(path);
-    ASSERT_TRUE(PrintTrustAccountStatement(*doc, "2026/0001", letterhead));
+    ASSERT_TRUE(PrintTrustAccountStatement(*doc, {path}, "2026/0001", letterhead));
     std::string text;
     if (FILE* p = popen(("pdftotext -layout '" + Native(path) + "' -").c_str(), "r")) {
         char buffer[4096];
@@ -180,9 +179,8 @@ TEST_F(AccountStatement, AnUnknownOrDeletedReferenceIsRefusedAndNothingIsRendere
         EXPECT_TRUE(rows.empty()) << reference;
     }
     const CString path = ReportWorkFolder() + "\\TrustAccountStatement.pdf";
-    doc->SetReportPdfPath(path);
     ui.ExpectMessageBox(kUnableToFindLedger, IDOK);
-    EXPECT_FALSE(PrintTrustAccountStatement(*doc, "2026/0404", letterhead));
+    EXPECT_FALSE(PrintTrustAccountStatement(*doc, {path}, "2026/0404", letterhead));
     EXPECT_FALSE(std::filesystem::exists(Native(path)));
 }
 

@@ -119,21 +119,20 @@ TEST_F(BankPages, TheInstalledEntriesRenderIntoTheCallersFiles) {
     StampTotal(kBankBalance, "20260314", "17:00:00", 10);
     struct Call {
         const char* file;
-        std::function<int()> print;
+        std::function<int(const ReportFiling&)> print;
         int result;
     };
     const std::vector<Call> calls{
-        {"Slip.pdf", [&] { return PrintBankDepositSlip(*doc, 1, true); }, 0},
-        {"Duplicate.pdf", [&] { return PrintBankDepositSlip(*doc, 2, true); }, 0},
-        {"Statement.pdf", [&] { return PrintBankStatement(*doc, true); }, 0},
-        {"Negative.pdf", [&] { return PrintNegativeLedgerList(*doc, true); }, 0},
-        {"Recon.pdf", [&] { return PrintBankReconciliation(*doc, true); }, 0},
+        {"Slip.pdf", [&](const ReportFiling& f) { return PrintBankDepositSlip(*doc, f, 1, true); }, 0},
+        {"Duplicate.pdf", [&](const ReportFiling& f) { return PrintBankDepositSlip(*doc, f, 2, true); }, 0},
+        {"Statement.pdf", [&](const ReportFiling& f) { return PrintBankStatement(*doc, f, true); }, 0},
+        {"Negative.pdf", [&](const ReportFiling& f) { return PrintNegativeLedgerList(*doc, f, true); }, 0},
+        {"Recon.pdf", [&](const ReportFiling& f) { return PrintBankReconciliation(*doc, f, true); }, 0},
     };
     for (const Call& call : calls) {
         SCOPED_TRACE(call.file);
         const CString path = ReportWorkFolder() + "\\" + call.file;
-        doc->SetReportPdfPath(path);
-        EXPECT_EQ(call.print(), call.result);
+        EXPECT_EQ(call.print(ReportFiling(path)), call.result);
         EXPECT_TRUE(std::filesystem::exists(Native(path)));
         std::filesystem::remove(Native(path));
     }

@@ -119,9 +119,9 @@ TEST_F(BankStatement, NothingPresentedAndNoMoveIsNothingToPrint) {
     Balances(1000, 1000);
     AddItem(kUchequeTable, 50, 200, false);
     CTrustPrintBankStatement page(*doc);
-    EXPECT_EQ(page.PrintBankStatement(true, false), 1);
+    EXPECT_EQ(page.PrintBankStatement({}, true, false), 1);
     ui.ExpectMessageBox(kStatementNothingToPrint, IDOK);
-    EXPECT_EQ(page.PrintBankStatement(false, false), 0);
+    EXPECT_EQ(page.PrintBankStatement({}, false, false), 0);
 }
 
 TEST_F(BankStatement, NegativeLedgersAreThoseBelowACent) {

@@ -131,18 +131,17 @@ TEST_F(DepositSlip, ResetLinesComeOffTheLogTotalAndAreNotListed) {
 TEST_F(DepositSlip, ElectronicReceiptsAloneAreNothingToPrint) {
     AddLine(1002, "T", 300, true);
     CTrustPrintBankDepositSlip page(*doc);
-    EXPECT_EQ(page.PrintBankDepositSlip(1, true, false), 1);
+    EXPECT_EQ(page.PrintBankDepositSlip({}, 1, true, false), 1);
     ui.ExpectMessageBox(kDepositNothingToPrint, IDOK);
-    EXPECT_EQ(page.PrintBankDepositSlip(1, false, false), 0);
+    EXPECT_EQ(page.PrintBankDepositSlip({}, 1, false, false), 0);
 }
 
 TEST_F(DepositSlip, QuietRendersIntoTheCallersFile) {
     AddExampleLog();
     const CString path = ReportWorkFolder() + "\\EodSlip.pdf";
     CreateFolderPath(path);
-    doc->SetReportPdfPath(path);
     CTrustPrintBankDepositSlip page(*doc);
-    EXPECT_EQ(page.PrintBankDepositSlip(1, true, false), 0);
+    EXPECT_EQ(page.PrintBankDepositSlip({path}, 1, true, false), 0);
     EXPECT_TRUE(std::filesystem::exists(Native(path)));
     std::filesystem::remove(Native(path));
 }

@@ -80,6 +80,7 @@ protected:
         request.transact = transact.get();
         request.fromDate = from;
         request.toDate = to;
+        request.filing = filing;
         report = std::make_unique<CPrintGridReport>();
         result = PrintLedgerDetail(page, *doc, request, *report);
         EXPECT_EQ(d4tagSelected(transact.get()), callers);
@@ -105,6 +106,7 @@ protected:
     mfc::testing::UiDriver ui;
     reportstest::ServiceRecorder services;
     std::unique_ptr<CPrintGridReport> report;
+    ReportFiling filing;  // where a card of flag 2 goes
     std::vector<std::vector<DWORD>> colours;
     bool result = false;
 };
@@ -162,7 +164,7 @@ TEST_F(LedgerCard, AnArchivedLedgerMustBalanceUpToToday) {
     Transaction(kTransactTable, 2, "RE 000002", "20260320", 5, 20);  // after today: not listed
     Ledger(20, 2);
     const CString file = doc->GetScratchFolder() + "\\archive.pdf";
-    doc->SetReportPdfPath(file);
+    filing = ReportFiling(file);
     Cells rows = Card(kLedgerCardArchived, 2);
     EXPECT_FALSE(result);
     EXPECT_FALSE(std::filesystem::exists(Native(file)));

@@ -50,12 +50,11 @@ class ReportSets : public reportstest::ReportOffice {
 protected:
     ReportSets() { InstallWindowRoutes(); }
     ~ReportSets() override { RemoveWindowRoutes(); }
-    // A part whose printer writes its outline title into the report path.
+    // A part whose printer writes its bookmark into the filing's file.
     ReportPart Part(const char* file, const char* title, bool joins = true) {
-        return {file, title, [this, joins] {
-                    std::ofstream(Native(doc->GetReportPdfPath()), std::ios::binary)
-                        << doc->GetReportOutlineTitle().str();
-                    order.push_back(doc->GetReportOutlineTitle().str());
+        return {file, title, [this, joins](const ReportFiling& f) {
+                    std::ofstream(Native(f.pdfPath), std::ios::binary) << f.outlineTitle.str();
+                    order.push_back(f.outlineTitle.str());
                     return joins;
                 }};
     }
@@ -131,26 +130,22 @@ TEST_F(ReportSets, InstalledEntriesRenderIntoTheCallersPathAndShowNothing) {
     StampTotal(kChequeLogTotal, "20260301", "09:00:00", 5);
     const CString path = doc->GetScratchFolder() + "\\PrintChequeLog.pdf";
     std::filesystem::create_directories(std::filesystem::path(Native(path)).parent_path());
-    doc->SetReportPdfPath(path);
-    doc->SetReportOutlineTitle("Cheque Log");
-    EXPECT_EQ(GetTrustReportServices().printChequeLog(*doc, "", "", 1), 0);
+    EXPECT_EQ(GetTrustReportServices().printChequeLog(*doc, {path, "Cheque Log"}, "", "", 1), 0);
     EXPECT_TRUE(pdftest::pdfText(Native(path)).find("CH 000001") != std::string::npos);
     pdf::PdfFile rendered;
     ASSERT_TRUE(rendered.Open(Native(path).c_str(), ""));
     EXPECT_EQ(rendered.GetRootOutlineTitle().value_or(""), "Cheque Log");
     // An empty journal: nothing to print and nothing said.
-    EXPECT_EQ(GetTrustReportServices().printJournalLog(*doc, "", "", 1), 1);
+    EXPECT_EQ(GetTrustReportServices().printJournalLog(*doc, {path, "Journal Log"}, "", "", 1), 1);
     // The receipt log cannot be opened: nothing to print, the opener's message standing.
     std::filesystem::remove(trust.Native(trust.office.dataDir + "\\" + TableCatalog[kLreceiptTable]));
     ui.ExpectMessageBoxContaining("");
-    EXPECT_EQ(GetTrustReportServices().printReceiptLog(*doc, "", "", 1), 1);
+    EXPECT_EQ(GetTrustReportServices().printReceiptLog(*doc, {path, "Receipt Log"}, "", "", 1), 1);
     EXPECT_TRUE(services.viewer.empty());
 
     trust.AddRow(kUchequeTable, {{"NUMBER", "9"}, {"AMOUNT", "3"}, {"PRESENTED", "F"}});
     const CString list = doc->GetScratchFolder() + "\\PrintUnpresentedCheques.pdf";
-    doc->SetReportPdfPath(list);
-    doc->SetReportOutlineTitle("Unpresented Cheques");
-    GetTrustReportServices().printUnpresentedLists(*doc, 1, 0, 0);
+    GetTrustReportServices().printUnpresentedLists(*doc, {list, "Unpresented Cheques"}, 1, 0, 0);
     EXPECT_TRUE(pdftest::pdfText(Native(list)).find("CH 000009") != std::string::npos);
     EXPECT_TRUE(services.viewer.empty());
 }

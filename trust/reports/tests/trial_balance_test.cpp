@@ -136,14 +136,14 @@ TEST_F(TrialBalance, StoresAndShowsTheSummaryOrRendersIntoTheCallersFile) {
     reportstest::ServiceRecorder services;
     Ledger("2026/0001", 10);
     CTrustPrintTrialBalance page(*doc);
-    EXPECT_EQ(page.PrintDetailedTrialBalance(false, false, true, true, true), 1);
+    EXPECT_EQ(page.PrintDetailedTrialBalance(nullptr, false, true, true, true), 1);
     ASSERT_EQ(services.viewer.size(), 1u);
     EXPECT_NE(services.viewer[0].find("PrintTrialBalance-Summary_20260315103000.pdf"), std::string::npos);
 
     services.viewer.clear();
     const CString file = doc->GetScratchFolder() + "\\month.pdf";
-    doc->SetReportPdfPath(file);
-    EXPECT_EQ(page.PrintSummaryTrialBalance(true, false), 1);
+    const ReportFiling month(file);
+    EXPECT_EQ(page.PrintSummaryTrialBalance(&month, false), 1);
     EXPECT_TRUE(std::filesystem::exists(Native(file)));
     EXPECT_TRUE(services.viewer.empty());
 }
@@ -195,13 +195,10 @@ TEST_F(TrialBalance, InstalledEntriesAndTheEndOfYearCommand) {
     trust.SetTotal(kTrustBalance, 10);
     // End of month: rendered into the run's file, nothing shown.
     const CString file = doc->GetScratchFolder() + "\\TrialBalance.pdf";
-    doc->SetReportPdfPath(file);
-    doc->SetReportOutlineTitle("Trial Balance");
-    EXPECT_EQ(GetTrustReportServices().printDetailedTrialBalance(*doc, true, false), 0);
+    EXPECT_EQ(GetTrustReportServices().printDetailedTrialBalance(*doc, {file, "Trial Balance"}, true, false), 0);
     EXPECT_NE(pdftest::pdfText(Native(file)).find("Summary Trial Balance"), std::string::npos);
     const CString detailed = doc->GetScratchFolder() + "\\DetailedTrialBalance.pdf";
-    doc->SetReportPdfPath(detailed);
-    EXPECT_EQ(GetTrustReportServices().printDetailedTrialBalance(*doc, true, true), 0);
+    EXPECT_EQ(GetTrustReportServices().printDetailedTrialBalance(*doc, {detailed}, true, true), 0);
     EXPECT_NE(pdftest::pdfText(Native(detailed)).find("Detailed Trial Balance"), std::string::npos);
     EXPECT_TRUE(services.viewer.empty());
 
@@ -254,7 +251,7 @@ protected:
     Cells Run(bool excludeZero, bool pageBreaks = false) {
         CTrustPrintTrialBalance page(*doc);
         report = std::make_unique<CPrintGridReport>();
-        page.RunDetailed(*report, false, excludeZero, pageBreaks, nullptr);
+        page.RunDetailed(*report, nullptr, excludeZero, pageBreaks, nullptr);
         return reportstest::ReadCells(*report);
     }
     reportstest::ServiceRecorder services;

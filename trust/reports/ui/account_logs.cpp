@@ -114,22 +114,25 @@ CTrustPrintAccountLogs::CTrustPrintAccountLogs(CSettlementDoc& doc)
 
 CTrustPrintAccountLogs::~CTrustPrintAccountLogs() = default;
 
-int CTrustPrintAccountLogs::PrintChequeLog(int quiet) {
+int CTrustPrintAccountLogs::PrintChequeLog(const ReportFiling& filing, int quiet) {
     CPrintGridReport report;
+    report.FileTo(filing);
     const int result = FillLog(LogKind::Cheque, report, quiet);
     if (result == 0) report.PrintToPdf(false);
     return result;
 }
 
-int CTrustPrintAccountLogs::PrintReceiptLog(int quiet) {
+int CTrustPrintAccountLogs::PrintReceiptLog(const ReportFiling& filing, int quiet) {
     CPrintGridReport report;
+    report.FileTo(filing);
     const int result = FillLog(LogKind::Receipt, report, quiet);
     if (result == 0) report.PrintToPdf(false);
     return result;
 }
 
-int CTrustPrintAccountLogs::PrintJournalLog(int quiet) {
+int CTrustPrintAccountLogs::PrintJournalLog(const ReportFiling& filing, int quiet) {
     CPrintGridReport report;
+    report.FileTo(filing);
     const int result = FillLog(LogKind::Journal, report, quiet);
     if (result == 0) report.PrintToPdf(false);
     return result;
@@ -302,11 +305,15 @@ void CTrustPrintAccountLogs::OnPrint() {
         m_strStartDate.Empty();
     }
     std::vector<ReportPart> parts;
-    if (m_bChequeLog) parts.push_back({"PrintChequeLog.pdf", "Cheque Log", [this] { return PrintChequeLog(0) == 0; }});
+    if (m_bChequeLog)
+        parts.push_back(
+            {"PrintChequeLog.pdf", "Cheque Log", [this](const ReportFiling& f) { return PrintChequeLog(f, 0) == 0; }});
     if (m_bReceiptLog)
-        parts.push_back({"PrintReceiptLog.pdf", "Receipt Log", [this] { return PrintReceiptLog(0) == 0; }});
+        parts.push_back({"PrintReceiptLog.pdf", "Receipt Log",
+                         [this](const ReportFiling& f) { return PrintReceiptLog(f, 0) == 0; }});
     if (m_bJournalLog)
-        parts.push_back({"PrintJournalLog.pdf", "Journal Log", [this] { return PrintJournalLog(0) == 0; }});
+        parts.push_back({"PrintJournalLog.pdf", "Journal Log",
+                         [this](const ReportFiling& f) { return PrintJournalLog(f, 0) == 0; }});
     SaveReportSet(m_doc, parts,
                   {"%s-PrintAccountLogs.pdf", "%s\\%s\\Documents\\Trust\\%s\\Reports\\%s", kAccountLogsSetFailed});
 }

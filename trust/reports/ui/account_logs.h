@@ -6,6 +6,7 @@
 
 #include "controls/date_time_ctrl.h"
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 class CPrintGridReport;
@@ -23,14 +24,14 @@ public:
     explicit CTrustPrintAccountLogs(CSettlementDoc& doc);
     ~CTrustPrintAccountLogs() override;
 
-    // Each renders its log into the session's report path and outline title (PrintToPdf
+    // Each renders its log into the filing's path and bookmark (PrintToPdf
     // only). An empty m_strStartDate prints the whole log; otherwise the entries dated from
     // it to m_strEndDate, while the check still adds up the whole log. 0 rendered; 1 the log
     // holds no record ("... Log - Nothing to print!" when quiet is 0) or a table did not open
     // (the opener has told the user).
-    int PrintChequeLog(int quiet);
-    int PrintReceiptLog(int quiet);
-    int PrintJournalLog(int quiet);
+    int PrintChequeLog(const ReportFiling& filing, int quiet);
+    int PrintReceiptLog(const ReportFiling& filing, int quiet);
+    int PrintJournalLog(const ReportFiling& filing, int quiet);
     // The same, filling `report` without rendering it.
     int FillLog(trust::reports::LogKind kind, CPrintGridReport& report, int quiet);
 

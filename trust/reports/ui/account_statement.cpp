@@ -89,8 +89,9 @@ bool Refuse() {
     return false;
 }
 
-bool Render(CSettlementDoc&, bool filled, CPrintGridReport& report) {
+bool Render(const ReportFiling& filing, bool filled, CPrintGridReport& report) {
     if (!filled) return false;
+    report.FileTo(filing);
     report.PrintToPdf(false);
     return true;
 }
@@ -179,15 +180,16 @@ bool FillIbaAccountStatement(CSettlementDoc& doc, const CString& reference, cons
     return true;
 }
 
-bool PrintTrustAccountStatement(CSettlementDoc& doc, const CString& reference, const StatementLetterhead& letterhead) {
+bool PrintTrustAccountStatement(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference,
+                                const StatementLetterhead& letterhead) {
     CPrintGridReport report;
-    return Render(doc, FillTrustAccountStatement(doc, reference, letterhead, report), report);
+    return Render(filing, FillTrustAccountStatement(doc, reference, letterhead, report), report);
 }
 
-bool PrintIbaAccountStatement(CSettlementDoc& doc, const CString& reference, const StatementLetterhead& letterhead,
-                              const CString& propertyText) {
+bool PrintIbaAccountStatement(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference,
+                              const StatementLetterhead& letterhead, const CString& propertyText) {
     CPrintGridReport report;
-    return Render(doc, FillIbaAccountStatement(doc, reference, letterhead, propertyText, report), report);
+    return Render(filing, FillIbaAccountStatement(doc, reference, letterhead, propertyText, report), report);
 }
 
 CString IbaPropertyText(DATA4* ledgers, const CString& reference) {

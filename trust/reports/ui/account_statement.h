@@ -12,6 +12,7 @@
 //   4. The letterhead option reaches the report only as its TopMargin and HeaderFlag.
 #pragma once
 
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 struct DATA4;
@@ -42,11 +43,12 @@ bool FillTrustAccountStatement(CSettlementDoc& doc, const CString& reference, co
 bool FillIbaAccountStatement(CSettlementDoc& doc, const CString& reference, const StatementLetterhead& letterhead,
                              const CString& propertyText, GridReport& report);
 
-// Fill and render into the session's report PDF path; nothing is rendered when the fill
-// failed. True when rendered.
-bool PrintTrustAccountStatement(CSettlementDoc& doc, const CString& reference, const StatementLetterhead& letterhead);
-bool PrintIbaAccountStatement(CSettlementDoc& doc, const CString& reference, const StatementLetterhead& letterhead,
-                              const CString& propertyText);
+// Fill and render into the filing; nothing is rendered when the fill failed. True when
+// rendered.
+bool PrintTrustAccountStatement(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference,
+                                const StatementLetterhead& letterhead);
+bool PrintIbaAccountStatement(CSettlementDoc& doc, const ReportFiling& filing, const CString& reference,
+                              const StatementLetterhead& letterhead, const CString& propertyText);
 
 // PROPADD, VENDOR and PURCHASER of the ledger, each trimmed, joined by line breaks; empty
 // when no live ledger has the reference. `ledgers` has REF_TAG selected.

@@ -220,13 +220,13 @@ void CTrustPrintAccountStatements::PrintOne(const StatementLetterhead& letterhea
     if (m_mode == 1 && !OpenIndexedTable(m_doc, ledgers, kLedgersTable, kLedgersRefIndex)) return;
     const CString path = StatementPath(ReportWorkFolder(), m_mode == 1 ? "IBAAccountStatement.pdf" : "TrustAccountStatement.pdf");
     DeleteIfThere(path);
-    m_doc.SetReportPdfPath(path);
+    const ReportFiling filing(path, CString(), false, InstalledViewer(m_doc));
     if (m_mode == 1) {
-        PrintIbaAccountStatement(m_doc, m_reference, letterhead, IbaPropertyText(ledgers.get(), m_reference));
+        PrintIbaAccountStatement(m_doc, filing, m_reference, letterhead, IbaPropertyText(ledgers.get(), m_reference));
     } else {
-        PrintTrustAccountStatement(m_doc, m_reference, letterhead);
+        PrintTrustAccountStatement(m_doc, filing, m_reference, letterhead);
     }
-    if (FileExists(path)) GridReportStartViewer(m_doc, path, true);
+    if (FileExists(path)) filing.Show(path);
 }
 
 void CTrustPrintAccountStatements::PrintAll(const StatementLetterhead& letterhead) {
@@ -240,6 +240,7 @@ void CTrustPrintAccountStatements::PrintAll(const StatementLetterhead& letterhea
     const CString folder = ReportWorkFolder();
     CXProgressWnd progress;
     OpenProgress(progress, m_mode == 1 ? "Printing IBA..." : "Printing Ledgers...", int(references.size()));
+    const ReportViewer viewer = InstalledViewer(m_doc);
     std::vector<CString> outputs;
     for (const CString& reference : references) {
         Advance(progress, "Printing %s", reference);
@@ -247,30 +248,27 @@ void CTrustPrintAccountStatements::PrintAll(const StatementLetterhead& letterhea
         trimmed.TrimRight();
         CString path;
         path.Format("%s\\%s.pdf", (LPCTSTR)folder, (LPCTSTR)SafeFileName(trimmed));
-        m_doc.SetReportPdfPath(path);
-        m_doc.SetReportOutlineTitle(trimmed);
+        const ReportFiling filing(path, trimmed);
         if (m_mode == 1)
-            PrintIbaAccountStatement(m_doc, reference, letterhead, IbaPropertyText(ledgers.get(), reference));
-        else
-            PrintTrustAccountStatement(m_doc, reference, letterhead);
+            PrintIbaAccountStatement(m_doc, filing, reference, letterhead, IbaPropertyText(ledgers.get(), reference));
+        else PrintTrustAccountStatement(m_doc, filing, reference, letterhead);
         outputs.push_back(path);
     }
     if (m_bMerge) {
         const CString merged = StatementPath(folder, m_mode == 1 ? "IBAAccountStatement.pdf" : "TrustAccountStatement.pdf");
         DeleteIfThere(merged);
-        m_doc.SetReportPdfPath(merged);
         MergePdfList(m_doc, outputs, merged);
-        GridReportStartViewer(m_doc, merged, true);
+        viewer(merged, true);
     } else if (m_mode == 1) {
         bool first = true;
         for (const CString& path : outputs) {
             if (!FileExists(path)) continue;
             if (!first) Sleep(500);
             first = false;
-            GridReportStartViewer(m_doc, path, true);
+            viewer(path, true);
         }
     } else if (FileExists(outputs.front())) {
-        GridReportStartViewer(m_doc, outputs.front(), true);
+        viewer(outputs.front(), true);
     }
     if (progress.GetSafeHwnd()) progress.DestroyWindow();
 }

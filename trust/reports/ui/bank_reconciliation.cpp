@@ -47,8 +47,9 @@ CTrustPrintBankReconciliation::CTrustPrintBankReconciliation(CSettlementDoc& doc
 
 CTrustPrintBankReconciliation::~CTrustPrintBankReconciliation() = default;
 
-int CTrustPrintBankReconciliation::PrintBankReconciliation(int renderOnly, int saveCsv) {
+int CTrustPrintBankReconciliation::PrintBankReconciliation(const ReportFiling& filing, int renderOnly, int saveCsv) {
     CPrintGridReport report;
+    report.FileTo(filing);
     FillReconciliation(report);
     if (renderOnly == 1)
         report.PrintToPdf(false);
@@ -168,5 +169,5 @@ BOOL CTrustPrintBankReconciliation::OnInitDialog() {
 
 void CTrustPrintBankReconciliation::OnPrint() {
     UpdateData(TRUE);
-    PrintBankReconciliation(0, m_bSaveCsv);
+    PrintBankReconciliation(ReportFiling(), 0, m_bSaveCsv);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 class CPrintGridReport;
@@ -21,10 +22,10 @@ public:
     explicit CTrustPrintBankReconciliation(CSettlementDoc& doc);
     ~CTrustPrintBankReconciliation() override;
 
-    // renderOnly 1 renders into the session's report path and outline title; 0 stores and
+    // renderOnly 1 renders into the filing's path and bookmark; 0 stores and
     // shows it ("%s\TrustBankReconcilliation.pdf" in the work folder), the CSV save first
     // when saveCsv. Always 1.
-    int PrintBankReconciliation(int renderOnly, int saveCsv);
+    int PrintBankReconciliation(const ReportFiling& filing, int renderOnly, int saveCsv);
     // The report filled without output; unfilled when the totals do not open. A record that
     // cannot be reached (the engine message shown) counts 0.00.
     void FillReconciliation(CPrintGridReport& report);

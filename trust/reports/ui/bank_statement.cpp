@@ -76,8 +76,9 @@ CTrustPrintBankStatement::CTrustPrintBankStatement(CSettlementDoc& doc)
 
 CTrustPrintBankStatement::~CTrustPrintBankStatement() = default;
 
-int CTrustPrintBankStatement::PrintBankStatement(bool quiet, bool saveCsv) {
+int CTrustPrintBankStatement::PrintBankStatement(const ReportFiling& filing, bool quiet, bool saveCsv) {
     CPrintGridReport report;
+    report.FileTo(filing);
     if (!FillStatement(report)) {
         if (quiet) return 1;
         ShowMessageBox(kStatementNothingToPrint, MB_OK);
@@ -136,8 +137,9 @@ bool CTrustPrintBankStatement::FillStatement(CPrintGridReport& report) {
     return true;
 }
 
-void CTrustPrintBankStatement::PrintNegativeLedgerList(bool quiet) {
+void CTrustPrintBankStatement::PrintNegativeLedgerList(const ReportFiling& filing, bool quiet) {
     CPrintGridReport report;
+    report.FileTo(filing);
     FillNegativeLedgers(report);
     if (quiet)
         report.PrintToPdf(false);
@@ -186,8 +188,6 @@ BOOL CTrustPrintBankStatement::OnInitDialog() {
 
 void CTrustPrintBankStatement::OnPrint() {
     UpdateData(TRUE);
-    if (m_bNegativeLedgers)
-        PrintNegativeLedgerList(false);
-    else
-        PrintBankStatement(false, m_bSaveCsv != 0);
+    if (m_bNegativeLedgers) PrintNegativeLedgerList(ReportFiling(), false);
+    else PrintBankStatement(ReportFiling(), false, m_bSaveCsv != 0);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 class CPrintGridReport;
@@ -21,18 +22,18 @@ public:
     explicit CTrustPrintBankStatement(CSettlementDoc& doc);
     ~CTrustPrintBankStatement() override;
 
-    // quiet renders into the session's report path and outline title; otherwise the
+    // quiet renders into the filing's path and bookmark; otherwise the
     // statement is stored and shown ("%s\TrustBankStatement.pdf" in the work folder), the
     // CSV save first when saveCsv. 1 when nothing is to print and quiet; 0 otherwise
     // ("Nothing to print" shown when not quiet and nothing is to print).
-    int PrintBankStatement(bool quiet, bool saveCsv);
+    int PrintBankStatement(const ReportFiling& filing, bool quiet, bool saveCsv);
     // The statement filled without output; false when nothing is to print. Something is to
     // print when the bank balance moved since the last statement or any item is presented.
     bool FillStatement(CPrintGridReport& report);
 
-    // quiet renders into the session's report path; otherwise stored and shown as
+    // quiet renders into the filing's path; otherwise stored and shown as
     // "%s\TrustNegativeLedgers.pdf" in the work folder.
-    void PrintNegativeLedgerList(bool quiet);
+    void PrintNegativeLedgerList(const ReportFiling& filing, bool quiet);
     void FillNegativeLedgers(CPrintGridReport& report);
 
     int m_bSaveCsv = 0;

@@ -104,8 +104,9 @@ CTrustPrintBankDepositSlip::CTrustPrintBankDepositSlip(CSettlementDoc& doc)
 
 CTrustPrintBankDepositSlip::~CTrustPrintBankDepositSlip() = default;
 
-int CTrustPrintBankDepositSlip::PrintBankDepositSlip(int copy, bool quiet, bool saveCsv) {
+int CTrustPrintBankDepositSlip::PrintBankDepositSlip(const ReportFiling& filing, int copy, bool quiet, bool saveCsv) {
     CPrintGridReport report;
+    report.FileTo(filing);
     if (!FillSlip(copy, report)) {
         if (quiet) return 1;
         ShowMessageBox(kDepositNothingToPrint, MB_OK);
@@ -244,5 +245,5 @@ BOOL CTrustPrintBankDepositSlip::OnInitDialog() {
 
 void CTrustPrintBankDepositSlip::OnPrint() {
     UpdateData(TRUE);
-    PrintBankDepositSlip(1, false, m_bSaveCsv != 0);
+    PrintBankDepositSlip(ReportFiling(), 1, false, m_bSaveCsv != 0);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 class CPrintGridReport;
@@ -30,11 +31,11 @@ public:
     ~CTrustPrintBankDepositSlip() override;
 
     // copy 1 "ORIGINAL", 2 "DUPLICATE", other values no word. quiet renders into the
-    // session's report path and outline title; otherwise the slip is stored and shown
+    // filing's path and bookmark; otherwise the slip is stored and shown
     // ("%s\TrustBankDepositSlip.pdf" in the work folder), the CSV save first when saveCsv.
     // 1 when nothing is to print and quiet; 0 otherwise ("Nothing to Print!" shown when not
     // quiet and nothing is to print, and nothing rendered).
-    int PrintBankDepositSlip(int copy, bool quiet, bool saveCsv);
+    int PrintBankDepositSlip(const ReportFiling& filing, int copy, bool quiet, bool saveCsv);
     // The slip filled without output; false when nothing is to print (the report untouched).
     bool FillSlip(int copy, CPrintGridReport& report);
 

@@ -18,13 +18,13 @@ namespace trust {
 namespace {
 
 // A page that is never shown holds the range for one log printer.
-int RunLog(int (CTrustPrintAccountLogs::*printer)(int), CSettlementDoc& doc, const CString& start,
-           const CString& end, int quiet) {
+int RunLog(int (CTrustPrintAccountLogs::*printer)(const ReportFiling&, int), CSettlementDoc& doc,
+           const ReportFiling& filing, const CString& start, const CString& end, int quiet) {
     CTrustPrintAccountLogs page(doc);
     page.m_bDailyMode = 1;
     page.m_strStartDate = start;
     page.m_strEndDate = end;
-    return (page.*printer)(quiet);
+    return (page.*printer)(filing, quiet);
 }
 
 }  // namespace
@@ -32,49 +32,53 @@ int RunLog(int (CTrustPrintAccountLogs::*printer)(int), CSettlementDoc& doc, con
 void InstallReportServices() {
     reports::RegisterResources();
     TrustReportServices services = GetTrustReportServices();
-    services.printChequeLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
-        return RunLog(&CTrustPrintAccountLogs::PrintChequeLog, doc, start, end, quiet);
+    services.printChequeLog = [](CSettlementDoc& doc, const ReportFiling& filing, const CString& start,
+                                 const CString& end, int quiet) {
+        return RunLog(&CTrustPrintAccountLogs::PrintChequeLog, doc, filing, start, end, quiet);
     };
-    services.printReceiptLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
-        return RunLog(&CTrustPrintAccountLogs::PrintReceiptLog, doc, start, end, quiet);
+    services.printReceiptLog = [](CSettlementDoc& doc, const ReportFiling& filing, const CString& start,
+                                  const CString& end, int quiet) {
+        return RunLog(&CTrustPrintAccountLogs::PrintReceiptLog, doc, filing, start, end, quiet);
     };
-    services.printJournalLog = [](CSettlementDoc& doc, const CString& start, const CString& end, int quiet) {
-        return RunLog(&CTrustPrintAccountLogs::PrintJournalLog, doc, start, end, quiet);
+    services.printJournalLog = [](CSettlementDoc& doc, const ReportFiling& filing, const CString& start,
+                                  const CString& end, int quiet) {
+        return RunLog(&CTrustPrintAccountLogs::PrintJournalLog, doc, filing, start, end, quiet);
     };
-    services.printUnpresentedLists = [](CSettlementDoc& doc, int cheques, int receipts, int saveCsv) {
+    services.printUnpresentedLists = [](CSettlementDoc& doc, const ReportFiling& filing, int cheques, int receipts,
+                                        int saveCsv) {
         CTrustPrintUnpresentedList page(doc);
-        page.PrintUnpresentedLists(cheques, receipts, saveCsv);
+        page.PrintUnpresentedLists(filing, cheques, receipts, saveCsv);
     };
     // Both forms always write their report: 0.
-    services.printDetailedTrialBalance = [](CSettlementDoc& doc, bool, bool detailed) {
+    services.printDetailedTrialBalance = [](CSettlementDoc& doc, const ReportFiling& filing, bool, bool detailed) {
         CTrustPrintTrialBalance page(doc);
-        page.PrintDetailedTrialBalance(true, detailed, false, true, false);
+        page.PrintDetailedTrialBalance(&filing, detailed, false, true, false);
         return 0;
     };
     services.printLedgerDetail = [](CSettlementDoc& doc, const LedgerCardRequest& request) {
         CTrustPrintTrialBalance page(doc);
         return reports::PrintLedgerDetail(page, doc, request);
     };
-    services.printBankDepositSlip = [](CSettlementDoc& doc, int copy, bool quiet) {
-        return CTrustPrintBankDepositSlip(doc).PrintBankDepositSlip(copy, quiet, false);
+    services.printBankDepositSlip = [](CSettlementDoc& doc, const ReportFiling& filing, int copy, bool quiet) {
+        return CTrustPrintBankDepositSlip(doc).PrintBankDepositSlip(filing, copy, quiet, false);
     };
-    services.printBankStatement = [](CSettlementDoc& doc, bool quiet) {
-        return CTrustPrintBankStatement(doc).PrintBankStatement(quiet, false);
+    services.printBankStatement = [](CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+        return CTrustPrintBankStatement(doc).PrintBankStatement(filing, quiet, false);
     };
-    services.printNegativeLedgerList = [](CSettlementDoc& doc, bool quiet) {
-        CTrustPrintBankStatement(doc).PrintNegativeLedgerList(quiet);
+    services.printNegativeLedgerList = [](CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+        CTrustPrintBankStatement(doc).PrintNegativeLedgerList(filing, quiet);
         return 0;
     };
     // Rendered only when quiet: the month end's part; otherwise stored and shown.
-    services.printBankReconciliation = [](CSettlementDoc& doc, bool quiet) {
-        CTrustPrintBankReconciliation(doc).PrintBankReconciliation(quiet ? 1 : 0, 0);
+    services.printBankReconciliation = [](CSettlementDoc& doc, const ReportFiling& filing, bool quiet) {
+        CTrustPrintBankReconciliation(doc).PrintBankReconciliation(filing, quiet ? 1 : 0, 0);
         return 0;
     };
     SetTrustReportServices(services);
 
     shell::RegisterCommandHandler(ID_END_OF_YEAR, [](shell::CommandContext& ctx) {
         CTrustPrintTrialBalance page(ctx.Session());
-        page.PrintDetailedTrialBalance(false, false, true, false, false);
+        page.PrintDetailedTrialBalance(nullptr, false, true, false, false);
         ctx.ReleaseConnection();
     });
     shell::RegisterCommandHandler(ID_TRUST_REPORTS, [](shell::CommandContext& ctx) {

@@ -231,10 +231,11 @@ bool PrintLedgerDetail(CTrustPrintTrialBalance& page, CSettlementDoc& doc, const
     if (request.flag == 1) {
         CString path;
         path.Format("%s\\TrustAccountLedger_%s.pdf", (LPCTSTR)doc.GetScratchFolder(), (LPCTSTR)NowFileStamp());
-        doc.SetReportPdfPath(path);
+        report.FileTo({path, CString(), false, InstalledViewer(doc)});
         report.PrintToPdf(false);
-        GridReportStartViewer(doc, path, true);
+        report.Filing().Show(path);
     } else if (request.flag == 2) {
+        report.FileTo(request.filing);
         report.PrintToPdf(false);
     }
     return true;

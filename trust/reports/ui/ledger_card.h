@@ -14,7 +14,7 @@ class CTrustPrintTrialBalance;
 namespace trust::reports {
 
 // request.mode 1 to 4 (the title; 4 also the archive check), request.flag 1 its own file
-// shown protected, 2 rendered into the session's report path, anything else not rendered.
+// shown protected, 2 rendered into request.filing, anything else not rendered.
 // The request's tables are the caller's: their tag selection is kept, their positions move.
 // False only when an archived ledger does not balance; nothing is rendered then. The card
 // is filled into `report`.

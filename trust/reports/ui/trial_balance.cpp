@@ -134,23 +134,24 @@ CTrustPrintTrialBalance::CTrustPrintTrialBalance(CSettlementDoc& doc)
 
 CTrustPrintTrialBalance::~CTrustPrintTrialBalance() = default;
 
-int CTrustPrintTrialBalance::PrintDetailedTrialBalance(bool toCallerFile, bool detailed, bool endOfYear,
+int CTrustPrintTrialBalance::PrintDetailedTrialBalance(const ReportFiling* toCaller, bool detailed, bool endOfYear,
                                                        bool excludeZero, bool pageBreaks) {
-    if (!detailed) return PrintSummaryTrialBalance(toCallerFile, endOfYear);
+    if (!detailed) return PrintSummaryTrialBalance(toCaller, endOfYear);
     CPrintGridReport report;
     CXProgressWnd progress;
-    RunDetailed(report, toCallerFile, excludeZero, pageBreaks, &progress);
+    RunDetailed(report, toCaller, excludeZero, pageBreaks, &progress);
     return 1;
 }
 
-int CTrustPrintTrialBalance::PrintSummaryTrialBalance(bool toCallerFile, bool endOfYear) {
+int CTrustPrintTrialBalance::PrintSummaryTrialBalance(const ReportFiling* toCaller, bool endOfYear) {
     CPrintGridReport report;
     {
         CXProgressWnd progress;
         FillSummary(report, endOfYear, &progress);
         if (progress.GetSafeHwnd()) progress.DestroyWindow();
     }
-    if (toCallerFile) {
+    if (toCaller) {
+        report.FileTo(*toCaller);
         report.PrintToPdf(false);
         return 1;
     }
@@ -217,9 +218,8 @@ void CTrustPrintTrialBalance::FillSummary(CPrintGridReport& report, bool endOfYe
     AddProof(report, "Trial Balance Summary", proof, totals.get());
 }
 
-void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCallerFile, bool excludeZero,
+void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, const ReportFiling* toCaller, bool excludeZero,
                                           bool pageBreaks, CXProgressWnd* progress) {
-    const CString callerFile = m_doc.GetReportPdfPath();
     const int64_t cutOff = ZeroBalanceCutOff();
     const CString firm = m_doc.GetFirmName();
     CString title;
@@ -322,9 +322,8 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                 CString file;
                 file.Format("%s\\PrintTrialBalance-Detailed%d.pdf", (LPCTSTR)m_doc.GetScratchFolder(),
                             int(sections.size()) + 1);
-                m_doc.SetReportPdfPath(file);
                 sections.push_back(file);
-                m_doc.SetReportOutlineTitle(key);
+                CString outline = key;
                 if (seller == buyer && seller == firmCode) {
                     // The reference as typed may hold a path separator: the name is made safe.
                     CString csv;
@@ -333,9 +332,10 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
                     report.ExportCsv(csv);
                     CString both;
                     both.Format("%s (Both)", (LPCTSTR)key);
-                    m_doc.SetReportOutlineTitle(both);
+                    outline = both;
                     report.Title += " - Both";
                 }
+                report.FileTo({file, outline});
                 report.PrintToPdf(false);
             }
         }
@@ -347,24 +347,23 @@ void CTrustPrintTrialBalance::RunDetailed(CPrintGridReport& report, bool toCalle
         AddProof(report, "Trial Balance Details", proof, totals.get());
         if (pageBreaks) {
             const CString file = m_doc.GetScratchFolder() + "\\PrintTrialBalance-Summary.pdf";
-            m_doc.SetReportPdfPath(file);
             sections.push_back(file);
-            m_doc.SetReportOutlineTitle("Summary");
+            report.FileTo({file, "Summary"});
             report.PrintToPdf(false);
         }
         if (progress && progress->GetSafeHwnd()) progress->DestroyWindow();
     }
 
-    CString output = callerFile;
-    if (!toCallerFile) {
+    CString output = toCaller ? toCaller->pdfPath : CString();
+    if (!toCaller) {
         output = m_doc.GetScratchFolder() + "\\PrintTrialBalance-Detailed.pdf";
         if (GetFileAttributes(output) != INVALID_FILE_ATTRIBUTES) DeleteFile(output);
     }
-    m_doc.SetReportPdfPath(output);
+    report.FileTo({output});
     // Without sections (a table did not open) the title and columns are the report.
     if (!pageBreaks || sections.empty()) report.PrintToPdf(false);
     else MergePdfList(m_doc, sections, output);
-    if (!toCallerFile) GridReportStartViewer(m_doc, output, true);
+    if (!toCaller) InstalledViewer(m_doc)(output, true);
 }
 
 void CTrustPrintTrialBalance::DoDataExchange(CDataExchange* pDX) {
@@ -391,5 +390,5 @@ void CTrustPrintTrialBalance::OnDetailed() {
 
 void CTrustPrintTrialBalance::OnPrint() {
     UpdateData(TRUE);
-    PrintDetailedTrialBalance(false, m_bDetailed != 0, false, m_bExcludeZero != 0, m_bPageBreaks != 0);
+    PrintDetailedTrialBalance(nullptr, m_bDetailed != 0, false, m_bExcludeZero != 0, m_bPageBreaks != 0);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 #include "trust/clearance.h"
 
@@ -22,16 +23,18 @@ public:
     explicit CTrustPrintTrialBalance(CSettlementDoc& doc);
     ~CTrustPrintTrialBalance() override;
 
-    // Always 1. Not detailed: the summary (excludeZero and pageBreaks unused). toCallerFile:
-    // rendered into the session's report path and outline title; otherwise stored and shown.
-    int PrintDetailedTrialBalance(bool toCallerFile, bool detailed, bool endOfYear, bool excludeZero, bool pageBreaks);
+    // Always 1. Not detailed: the summary (excludeZero and pageBreaks unused). With the
+    // caller's filing: rendered into it (the detailed one without its bookmark); without:
+    // stored and shown.
+    int PrintDetailedTrialBalance(const ReportFiling* toCaller, bool detailed, bool endOfYear, bool excludeZero,
+                                  bool pageBreaks);
     // Always 1; the summary as above, titled "End Year" when endOfYear.
-    int PrintSummaryTrialBalance(bool toCallerFile, bool endOfYear);
+    int PrintSummaryTrialBalance(const ReportFiling* toCaller, bool endOfYear);
     // The summary filled without rendering it; the progress window is the caller's (may be null).
     void FillSummary(CPrintGridReport& report, bool endOfYear, class CXProgressWnd* progress);
     // The detailed trial balance filled into `report` and rendered: without page breaks the
     // report holds every section at the end; with them, the summary section.
-    void RunDetailed(CPrintGridReport& report, bool toCallerFile, bool excludeZero, bool pageBreaks,
+    void RunDetailed(CPrintGridReport& report, const ReportFiling* toCaller, bool excludeZero, bool pageBreaks,
                      class CXProgressWnd* progress);
 
     const trust::ClearanceList& ClearanceTypes() const { return m_clearanceTypes; }

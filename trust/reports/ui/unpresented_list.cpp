@@ -62,9 +62,11 @@ CTrustPrintUnpresentedList::CTrustPrintUnpresentedList(CSettlementDoc& doc)
 
 CTrustPrintUnpresentedList::~CTrustPrintUnpresentedList() = default;
 
-void CTrustPrintUnpresentedList::PrintUnpresentedLists(int cheques, int receipts, int saveCsv) {
+void CTrustPrintUnpresentedList::PrintUnpresentedLists(const ReportFiling& filing, int cheques, int receipts,
+                                                       int saveCsv) {
     if (!cheques && !receipts) return;
     CPrintGridReport report;
+    report.FileTo(filing);
     FillList(cheques != 0, report);
     if (saveCsv) report.OnSaveCsv();
     report.PrintToPdf(false);
@@ -157,15 +159,16 @@ void CTrustPrintUnpresentedList::OnPrint() {
     const int saveCsv = m_bSaveCsv;
     std::vector<ReportPart> parts;
     if (m_bCheques)
-        parts.push_back({"PrintUnpresentedCheques.pdf", "Unpresented Cheques", [this, saveCsv] {
-                             PrintUnpresentedLists(1, 0, saveCsv);
+        parts.push_back({"PrintUnpresentedCheques.pdf", "Unpresented Cheques", [this, saveCsv](const ReportFiling& f) {
+                             PrintUnpresentedLists(f, 1, 0, saveCsv);
                              return true;
                          }});
     if (m_bReceipts)
-        parts.push_back({"PrintUnpresentedReceipts.pdf", "Unpresented Receipts", [this, saveCsv] {
-                             PrintUnpresentedLists(0, 1, saveCsv);
-                             return true;
-                         }});
+        parts.push_back(
+            {"PrintUnpresentedReceipts.pdf", "Unpresented Receipts", [this, saveCsv](const ReportFiling& f) {
+                 PrintUnpresentedLists(f, 0, 1, saveCsv);
+                 return true;
+             }});
     SaveReportSet(m_doc, parts,
                   {"%s-UnpresentedList.pdf", "%s\\%s\\Documents\\Trust\\Reports\\%s\\EOD\\%s", kUnpresentedSetFailed});
 }

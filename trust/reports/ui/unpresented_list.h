@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/property_bases.h"
+#include "core/report_filing.h"
 #include "core/settlement_doc.h"
 
 class CPrintGridReport;
@@ -20,10 +21,10 @@ public:
     ~CTrustPrintUnpresentedList() override;
 
     // Renders the cheque list (cheques set; it wins when both are) or the receipt list
-    // into the session's report path and outline title, never showing anything itself;
+    // into the filing's path and bookmark, never showing anything itself;
     // saveCsv first asks for a CSV file name and writes the filled list. A table that does
     // not open leaves the list with its title and captions only.
-    void PrintUnpresentedLists(int cheques, int receipts, int saveCsv);
+    void PrintUnpresentedLists(const ReportFiling& filing, int cheques, int receipts, int saveCsv);
     // The list filled without rendering it (cheques true: the cheque list).
     void FillList(bool cheques, CPrintGridReport& report);
 

@@ -38,15 +38,21 @@ protected:
         trust.SetTotal(kNextDeposit, 7);
         doc = trust.NewSession();
         doc->m_networkDatabaseDrive = trust.office.dataDir;
-        auto fake = [this](CSettlementDoc& d) {
-            std::ofstream(trust.Native(d.GetReportPdfPath())) << d.GetReportOutlineTitle().str();
+        auto fake = [this](const ReportFiling& f) {
+            std::ofstream(trust.Native(f.pdfPath)) << f.outlineTitle.str();
             return 0;
         };
         TrustReportServices reports;
-        reports.printChequeLog = [fake](CSettlementDoc& d, const CString&, const CString&, int) { return fake(d); };
-        reports.printReceiptLog = [fake](CSettlementDoc& d, const CString&, const CString&, int) { return fake(d); };
-        reports.printBankDepositSlip = [fake](CSettlementDoc& d, int, bool) { return fake(d); };
-        reports.printDetailedTrialBalance = [fake](CSettlementDoc& d, bool, bool) { return fake(d); };
+        reports.printChequeLog = [fake](CSettlementDoc&, const ReportFiling& f, const CString&, const CString&, int) {
+            return fake(f);
+        };
+        reports.printReceiptLog = [fake](CSettlementDoc&, const ReportFiling& f, const CString&, const CString&, int) {
+            return fake(f);
+        };
+        reports.printBankDepositSlip = [fake](CSettlementDoc&, const ReportFiling& f, int, bool) { return fake(f); };
+        reports.printDetailedTrialBalance = [fake](CSettlementDoc&, const ReportFiling& f, bool, bool) {
+            return fake(f);
+        };
         reports.mergePdfFiles = [this](CSettlementDoc&, const CString& base, const CString& added,
                                        const CString& output, bool) {
             std::filesystem::copy_file(trust.Native(base), trust.Native(output) + ".tmp",
