@@ -3,6 +3,7 @@
 #include "controls/grid_report/grid_report.h"
 #include "controls/grid_report/tests/grid_report_test_support.h"
 
+#include "platform/pdf/pdf_file.h"
 #include "platform/win/clock.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,24 @@ TEST_F(GridReportFiling, WithoutAPathTheStampedScratchNameIsFiled) {
     EXPECT_EQ(report.PdfPath(), folder.program("NorvaPlus_20240701093005.pdf"));
     EXPECT_TRUE(std::filesystem::exists(
         folder.native("Data/Documents/Settlement/Reports/2024/20240701093005-NorvaPlus_20240701093005.pdf")));
+}
+
+// A bookmark belongs to the filing it came with: the report filed again to another path
+// without one carries no earlier report's bookmark.
+TEST_F(GridReportFiling, ABookmarkGoesOnlyIntoThePdfItWasFiledWith) {
+    doc.SetEncryptKey("s3cret");
+    report.FileTo({folder.program("tb.pdf"), "Trial Balance"});
+    ASSERT_TRUE(report.PrintToPdf(false));
+    report.FileTo({folder.program("fees.pdf")});
+    EXPECT_EQ(report.Filing().outlineTitle, "");
+    ASSERT_TRUE(report.PrintToPdf(false));
+    for (const auto& [name, outlines] : {std::pair{"tb.pdf", 1u}, std::pair{"fees.pdf", 0u}}) {
+        pdf::PdfFile read;
+        ASSERT_TRUE(read.Open(folder.native(name).c_str(), "s3cret")) << name;
+        const auto found = read.GetOutlines();
+        ASSERT_EQ(found.size(), outlines) << name;
+        if (outlines) EXPECT_EQ(found[0].title, "Trial Balance");
+    }
 }
 
 TEST_F(GridReportFiling, CellsReachThePdfWithTheirAlignment) {
