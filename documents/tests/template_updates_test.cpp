@@ -29,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include <filesystem>
@@ -485,42 +486,52 @@ TEST_F(TemplateUpdates, SlowDownloadsAreBoundEachAndAsAWhole) {
 
 TEST_F(TemplateUpdates, CancelOnTheProgressWindowStopsTheUpdate) {
     // The slow template waits, after its first bytes, until the window has been cancelled.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool dripped = false, cancelled = false;
+    // The state is shared with the server's thread, which may still serve a resent request
+    // while this test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool dripped = false, cancelled = false;
+    };
+    auto gate = std::make_shared<Gate>();
     List(Line("First.dot", "first") + Line("Slow.dot", "x") + Line("Later.dot", "later"));
     Serve("First.dot", "first");
     Serve("Later.dot", "later");
-    site.setAnswer([&](const HttpRequest& r) {
+    site.setAnswer([this, gate](const HttpRequest& r) {
         if (r.target != "/Release/Build79/Slow.dot") return Reply(200, files[r.target]);
         HttpReply slow = Reply(200, std::string(1000, 'x'));
-        slow.drip = [&](size_t sent) {
+        slow.drip = [gate](size_t sent) {
             if (sent < 10) return true;
-            std::unique_lock lock(mutex);
-            dripped = true;
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::seconds(10), [&] { return cancelled; });
+            std::unique_lock lock(gate->mutex);
+            gate->dripped = true;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->cancelled; });
             return false;
         };
         return slow;
     });
-    progress.log.cancelled = [&] {
-        std::lock_guard lock(mutex);
-        if (dripped) cancelled = true;
-        changed.notify_all();
-        return cancelled;
+    progress.log.cancelled = [gate] {
+        std::lock_guard lock(gate->mutex);
+        if (gate->dripped) gate->cancelled = true;
+        gate->changed.notify_all();
+        return gate->cancelled;
     };
 
     DownloadTemplateUpdates(*doc, 79);
 
-    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(gate->cancelled);
     EXPECT_EQ(Boxes(),
               (std::vector<CString>{"The following Documents were downloaded\n\nFirst.dot\n\nThe following "
                                     "Documents could not be downloaded\n\nSlow.dot - cancelled\n\nThe update was "
                                     "cancelled before the end of the list.\n\nA backup of the old documents "
                                     "was placed in S:\\Release\\Backup_79"}));
-    EXPECT_EQ(Targets(), (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/First.dot",
-                                                   "/Release/Build79/Slow.dot"}));
+    // Nothing after the cancelled template is asked for. The server here cuts the slow
+    // connection the moment the window is cancelled, which can come before the update
+    // drops the request; the network layer then sends that one request again.
+    std::vector<std::string> targets = Targets();
+    if (targets.size() == 4 && targets[3] == targets[2]) targets.pop_back();
+    EXPECT_EQ(targets, (std::vector<std::string>{"/Release/Build79/Updates.txt", "/Release/Build79/First.dot",
+                                                 "/Release/Build79/Slow.dot"}));
     EXPECT_FALSE(Exists(Template("Slow.dot")));
     EXPECT_FALSE(Exists(office.home.path("office/scratch/Slow.dot")));
 }
