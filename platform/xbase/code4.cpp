@@ -49,6 +49,16 @@ bool isFolder(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+
+// A table's place in the one order lock lists take tables in: its file identity, inode
+// first (the same on every machine that shares the folder). False when the file cannot say.
+bool lockOrderOf(xbase::TableFile& table, std::pair<uint64_t, uint64_t>& identity) {
+    struct stat st {};
+    if (fstat(table.dbf().fd(), &st) != 0) return false;
+    identity = {uint64_t(st.st_ino), uint64_t(st.st_dev)};
+    return true;
+}
+
 }  // namespace
 
 int code4initLow(CODE4* c4, const char*, long, long structSize) {
@@ -206,9 +216,9 @@ int code4unlock(CODE4* c4) {
     // run on a loaded machine (the waiters behind the list would see a stuck holder).
     std::vector<std::pair<std::pair<uint64_t, uint64_t>, DATA4*>> order;
     for (DATA4* d : conn->handles) {
-        struct stat st {};
-        if (fstat(d->table->dbf().fd(), &st) != 0) st = {};
-        order.push_back({{uint64_t(st.st_ino), uint64_t(st.st_dev)}, d});
+        std::pair<uint64_t, uint64_t> identity{};
+        (void)lockOrderOf(*d->table, identity);
+        order.push_back({identity, d});
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     int rc = 0;
@@ -241,8 +251,7 @@ int code4lock(CODE4* c4) {
     if (conn->unlockAuto) {
         for (const auto& q : queue) q.data->table->unlockAll(q.data);
     }
-    // Every list takes its tables in one order, by file identity (inode first: it is the
-    // same on every machine that shares the folder), each table's locks at once through the
+    // Every list takes its tables in one order (lockOrderOf), each table's locks at once through the
     // table's fair queue, holding what it took meanwhile. Lists cannot wait on each other in
     // a circle, and each table serves its waiters in turn. The turn carries on from table to
     // table: each gets the caller's time-out afresh from the moment the one before was had,
@@ -259,9 +268,9 @@ int code4lock(CODE4* c4) {
         xbase::TableFile* t = q.data->table.get();
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.table == t; });
         if (g == groups.end()) {
-            struct stat st {};
-            if (fstat(t->dbf().fd(), &st) != 0) return conn->error(e4lock, "locking " + t->path());
-            groups.push_back({{uint64_t(st.st_ino), uint64_t(st.st_dev)}, t, {}});
+            std::pair<uint64_t, uint64_t> identity;
+            if (!lockOrderOf(*t, identity)) return conn->error(e4lock, "locking " + t->path());
+            groups.push_back({identity, t, {}});
             g = std::prev(groups.end());
         }
         g->locks.push_back(&q);
