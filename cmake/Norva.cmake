@@ -89,10 +89,13 @@ endfunction()
 # crash; the list is made when the program links. SLOW tests carry the label "slow" and a high cost, so that a
 # parallel run starts them first and the rest runs beside them. LONG_SUITES (suite names
 # separated by "|") runs a program's longest suites a process a test at that cost, so that
-# they run side by side and start first even without the times of an earlier run.
+# they run side by side and start first even without the times of an earlier run. OWN_SUITES
+# keep an entry of their own, never shared with other suites (a suite run by name elsewhere).
+# FIRST_SUITES keep an entry of their own at a SLOW program's cost: suites of a few tests that
+# take long (another program's round trip), started first rather than at the end of the run.
 set(NORVA_TEST_GROUP 40 CACHE STRING "Tests of one suite that CTest runs in one process")
 function(norva_test name)
-  cmake_parse_arguments(A "SLOW" "LONG_SUITES" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SLOW" "LONG_SUITES;OWN_SUITES;FIRST_SUITES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
@@ -118,7 +121,7 @@ function(norva_test name)
     COMMAND ${run_env} "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "TARGET=${name}"
             -D "OUT=${tests_file}" -D "RUNNER=$<TARGET_FILE:norva_test_runner>"
             -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D "GROUP_SIZE=${NORVA_TEST_GROUP}"
-            -D "PROPERTIES=${props}" -D "BASE_COST=${cost}" -D "LONG_SUITES=${A_LONG_SUITES}"
+            -D "PROPERTIES=${props}" -D "BASE_COST=${cost}" -D "LONG_SUITES=${A_LONG_SUITES}" -D "OWN_SUITES=${A_OWN_SUITES}" -D "FIRST_SUITES=${A_FIRST_SUITES}"
             -D "ENVIRONMENT=${NORVA_TEST_ENVIRONMENT}"
             -P "${NORVA_TEST_GROUPS_SCRIPT}"
     VERBATIM)

@@ -507,9 +507,10 @@ struct Stream {
     }
 };
 
+// Never destroyed: a forked child that exits normally must not join threads it does not have.
 detail::WorkPool& workPool() {
-    static detail::WorkPool pool;
-    return pool;
+    static detail::WorkPool* pool = new detail::WorkPool;
+    return *pool;
 }
 
 }  // namespace

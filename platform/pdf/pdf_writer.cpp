@@ -32,7 +32,7 @@ std::string deflateBytes(const std::string& bytes, int level) {
 
 // ------------------------------------------------------------------------- pool
 
-WorkPool::WorkPool() {
+WorkPool::WorkPool() : m_owner(::getpid()) {
     // One core stays with the thread that lays the pages out and hands them over.
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned n = cores > 1 ? std::min(cores - 1, 16u) : 0;
@@ -48,8 +48,12 @@ WorkPool::~WorkPool() {
     for (auto& t : m_threads) t.join();
 }
 
+// A child forked from the process has none of its threads, and the lock may have been held
+// at the fork: the child does its jobs itself and never touches the queue.
+bool WorkPool::Forked() const { return ::getpid() != m_owner; }
+
 void WorkPool::Run(std::function<void()> job) {
-    if (m_threads.empty()) {
+    if (m_threads.empty() || Forked()) {
         job();
         return;
     }
@@ -61,6 +65,7 @@ void WorkPool::Run(std::function<void()> job) {
 }
 
 void WorkPool::Wait() {
+    if (Forked()) return;
     std::unique_lock<std::mutex> g(m_lock);
     m_idle.wait(g, [this] { return m_jobs.empty() && m_busy == 0; });
 }

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <sys/types.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ public:
 
 private:
     void Work();
+    bool Forked() const;
+    pid_t m_owner;  // the process whose threads these are
     std::vector<std::thread> m_threads;
     std::mutex m_lock;
     std::condition_variable m_wake, m_idle;

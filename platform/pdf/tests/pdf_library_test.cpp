@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -162,6 +163,34 @@ TEST(SampleReport, ReadsBackInOrderAndPassesTheChecker) {
     std::string fonts = pdftest::run("pdffonts '" + out + "'");
     EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos);
     EXPECT_NE(fonts.find("yes"), std::string::npos);  // embedded
+}
+
+// The writer's threads start with the first PDF a process writes; a child forked after that
+// (a test's second process, a crash run) has none of them and still writes its own PDF.
+TEST(SampleReport, AChildForkedAfterAWriteWritesItsOwnPdf) {
+    pdftest::Scratch dir;
+    auto write = [](const std::string& path) {
+        pdf::PdfLibrary lib;
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1) lib.NewPage();
+            lib.DrawText(72, 72, ("Page " + std::to_string(page)).c_str());
+        }
+        return lib.SaveToFile(path.c_str());
+    };
+    ASSERT_EQ(write(dir.path("parent.pdf")), 1);
+    const std::string child = dir.path("child.pdf");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(60);  // a child stuck on the parent's threads ends instead of hanging the run
+        ::_exit(write(child) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped: it waited for threads it does not have";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(pdftest::qpdfCheckPasses(child));
+    EXPECT_NE(pdfText(child, 3).find("Page 3"), std::string::npos);
 }
 
 // "--screenshot FILE" names the output, as for the other demos; a wrong argument writes nothing.
