@@ -103,6 +103,9 @@ function(norva_test name)
   # optimisation and line tables only build them about a third faster, while the libraries
   # under test stay fully optimised. Line tables keep a failure's backtrace readable.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  if(NORVA_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${NORVA_UNITY_TEST_BATCH})
+  endif()
   add_dependencies(${name} norva_test_runner)
   set(props TIMEOUT 900)
   set(cost 0)

@@ -98,6 +98,7 @@ set(norva_unity_alone
   platform/win/secrets.cpp
   platform/xbase/table_file.cpp
   platform/xbase/tests/damage_test.cpp
+  platform/xbase/tests/mdx_table_test.cpp
   platform/xtp/numeric_format.cpp
   platform/xtp/tests/edit_controls_test.cpp
   programs/useradmin/setup_dialog.cpp
@@ -160,6 +161,11 @@ set(norva_unity_alone
   trust/ui/tests/bank_file_dialogs_test.cpp
   trust/ui/tests/journal_entries_test.cpp
   trust/ui/tests/period_end_dialogs_test.cpp
+)
+# Sources whose own code takes most of the time a change may take to rebuild: in a batch, a
+# change to a neighbour would compile them too.
+list(APPEND norva_unity_alone
+  platform/pdf/pdf_library.cpp
 )
 foreach(src IN LISTS norva_unity_alone)
   # The property belongs to the folder that defines the target: set it in every folder
