@@ -3,7 +3,6 @@
 # using-directive), so it does not compile in one batch with it.
 set(norva_unity_alone
   agenda/daily_rollover.cpp
-  agenda/settlement_booking.cpp
   agenda/tests/daily_agenda_test.cpp
   agenda/tests/diary_entry_test.cpp
   agenda/tests/file_agenda_test.cpp
@@ -13,17 +12,14 @@ set(norva_unity_alone
   agenda/ui/daily_agenda.cpp
   agenda/ui/diary_print.cpp
   agenda/ui/file_agenda.cpp
-  agenda/ui/settlement_book_editor.cpp
   agenda/ui/settlement_book_print.cpp
-  archive/archive_notepad.cpp
   archive/de_archive.cpp
+  archive/old_notes.cpp
   archive/ui/archive_list.cpp
   archive/ui/archive_report.cpp
   archive/ui/restore_files.cpp
   archive/ui/system_ledgers.cpp
-  calc/balance_sheet_io.cpp
   calc/balances.cpp
-  calc/fees_estimate.cpp
   calc/settlement_instructions.cpp
   calc/tests/adjust_extra_rates_test.cpp
   calc/tests/adjust_fees_test.cpp
@@ -37,24 +33,19 @@ set(norva_unity_alone
   calc/tests/duty_test.cpp
   calc/tests/fees_authority_test.cpp
   calc/tests/support/recalc_office.cpp
-  calc/ui/adjust_extra_charges_sheet.cpp
   calc/ui/adjust_extra_rates.cpp
-  calc/ui/adjust_fees.cpp
   calc/ui/adjust_fees_sheet.cpp
   calc/ui/adjust_held_sheet.cpp
-  calc/ui/adjust_resources.cpp
-  calc/ui/adjust_shire_rates.cpp
   calc/ui/adjust_strata_levies.cpp
   calc/ui/adjust_water_board.cpp
   calc/ui/adjust_water_consumption.cpp
-  calc/ui/settlement_instructions_window.cpp
+  calc/ui/adjust_water_rates.cpp
   controls/tests/date_entry_test.cpp
   controls/tests/label_test.cpp
   core/date_text.cpp
   core/note_entries.cpp
   core/starting_tables_services.cpp
   core/tests/note_entries_test.cpp
-  documents/scan_document.cpp
   file/agenda_services.cpp
   file/notepad.cpp
   file/notepad_mail.cpp
@@ -70,10 +61,10 @@ set(norva_unity_alone
   file/tests/party_entry_test.cpp
   file/tests/settlement_file_records_test.cpp
   file/tests/title_register_test.cpp
+  file/ui/address_format_box.cpp
+  file/ui/agent_details_sheet.cpp
   file/ui/contract_finance_resources.cpp
-  file/ui/notepad_ui.cpp
   file/ui/property_pages.cpp
-  file/ui/sellers_buyers.cpp
   file/ui/title_register_ui.cpp
   letterdesk/tests/execution_clauses_test.cpp
   letterdesk/tests/merge_gather_test.cpp
@@ -82,7 +73,6 @@ set(norva_unity_alone
   letterdesk/word_merge.cpp
   parties/tests/company_view_test.cpp
   parties/third_party_record.cpp
-  parties/third_party_transfer.cpp
   parties/ui/company_view.cpp
   parties/ui/company_view_edit.cpp
   parties/ui/lookup_lists.cpp
@@ -101,19 +91,19 @@ set(norva_unity_alone
   platform/xbase/tests/mdx_table_test.cpp
   platform/xtp/numeric_format.cpp
   platform/xtp/tests/edit_controls_test.cpp
-  programs/useradmin/setup_dialog.cpp
   quotes/quote_rates.cpp
   quotes/ui/quote_details_sheet.cpp
   reports/disbursements_report.cpp
   reports/file_status_report.cpp
   reports/managers_report.cpp
   reports/new_files_report.cpp
-  reports/refby_report.cpp
   reports/rep_agenda_report.cpp
   reports/rep_settlement_report.cpp
   reports/settlement_date_report.cpp
   reports/settlement_prices_report.cpp
+  reports/yearly_report.cpp
   rtfproc/quillon_reader.cpp
+  services/bill_searches.cpp
   services/civ_documents.cpp
   services/client_export.cpp
   services/search_charge_import.cpp
@@ -126,34 +116,25 @@ set(norva_unity_alone
   settings/tests/office_settings_test.cpp
   settings/ui/ftp_setup_details.cpp
   settings/ui/misc_rates.cpp
-  settings/ui/report_fee_chart.cpp
   settings/ui/setup_printer_defaults.cpp
   settings/ui/user_data.cpp
   settings/ui/water_rates.cpp
   shell/startup/about_info.cpp
   shell/startup/tests/password_upgrade_test.cpp
-  trust/auto_journal_run.cpp
-  trust/bank_statement.cpp
   trust/cheque_posting.cpp
   trust/iba_accounts.cpp
   trust/iba_postings.cpp
   trust/ledger_maintenance.cpp
   trust/ledger_view.cpp
-  trust/printing/ui/printer_positions.cpp
   trust/reports/ui/bank_reconciliation.cpp
-  trust/reports/ui/bank_resources.cpp
   trust/reports/ui/transaction_log.cpp
   trust/tests/iba_accounts_test.cpp
   trust/ui/adjust_cancel.cpp
   trust/ui/adjust_cancel_resources.cpp
-  trust/ui/bank_file_dialogs.cpp
-  trust/ui/iba_dialogs.cpp
   trust/ui/iba_posting_resources.cpp
-  trust/ui/iba_resources.cpp
   trust/ui/journal_entries.cpp
   trust/ui/ledger_dialogs.cpp
   trust/ui/ledger_view_dialog.cpp
-  trust/ui/presentation_dialogs.cpp
   trust/ui/receive_receipts.cpp
   trust/ui/tests/account_details_test.cpp
   trust/ui/tests/auto_journal_options_test.cpp
