@@ -27,6 +27,9 @@ const char kSmsNoUserEmailText[] =
 const char kSmsFailedText[] =
     "Failed to send the SMS message Correctly.\nThere may be a problem with the internet or SMS Webserver."
     "\n\nPlease try again if problem persists, contact Ferrowin.";
+const char kGatewayReplyRefusedMessage[] =
+    "The SMS gateway's answer was not understood: it was longer than 8 MB, or announced a length that is "
+    "negative or too large.\nThe message may not have been sent.";
 
 namespace {
 
@@ -349,7 +352,9 @@ bool RunSmsPhase(SendRun& run, const CString& typedText, short flags, SmsSendOut
         const CString dateTime = GatewayDateTimeText();
         const CString firm = run.doc.GetFirmCode(false);
         const CString replyTo = run.doc.GetUserEmail();
-        if (sendSms(firm, subject, dateTime, replyTo, message, &id) != 0) return true;
+        const int result = sendSms(firm, subject, dateTime, replyTo, message, &id);
+        if (result == kGwReplyRefused) run.ctx.Tell(kGatewayReplyRefusedMessage, shell::MessageIcon::Exclamation);
+        if (result != 0) return true;
         if (id >= 0) {
             if (run.progress) run.progress->StepIt();
             AppendSmsNote(run.doc, run.props, run.propsOnFile, SmsNoteText(numbers, signedText, id), counter);
@@ -382,13 +387,19 @@ bool RunEmailPhase(SendRun& run, const CString& typedText, short flags, SmsSendO
         run.progress->SetText("Sending Emails Message. Please wait...");
         run.progress->SetRange(0, static_cast<int>(addresses.size()));
     }
+    bool toldRefused = false;
     for (const CString& address : addresses) {
         if (run.progress) run.progress->StepIt();
         const CString replyTo = run.doc.GetUserEmail();
         const CString dateTime = GatewayDateTimeText();
         const CString firm = run.doc.GetFirmCode(false);
         int64_t id = 0;
-        if (sendEmail(firm, subject, dateTime, replyTo, address, body, &id) != 0) continue;
+        const int result = sendEmail(firm, subject, dateTime, replyTo, address, body, &id);
+        if (result == kGwReplyRefused && !toldRefused) {
+            run.ctx.Tell(kGatewayReplyRefusedMessage, shell::MessageIcon::Exclamation);
+            toldRefused = true;
+        }
+        if (result != 0) continue;
         AppendSmsNote(run.doc, run.props, run.propsOnFile, EmailNoteText(address, body), 0);
         outcome.emailSent = true;
     }

@@ -25,6 +25,9 @@ constexpr unsigned kSendSmsCommand = 32835;
 
 extern const char kSmsNoUserEmailText[];
 extern const char kSmsFailedText[];  // the summary after three refused orders
+// Told when the gateway's answer was refused for its length; the phase then goes on as after
+// any failed call.
+extern const char kGatewayReplyRefusedMessage[];
 
 // How the command reaches its libraries and its progress window.
 struct SendSmsServices {

@@ -3,6 +3,7 @@
 // and contents.
 #include "fuzz_support.h"
 #include "frwnRequestForInsuranceSoapProxy.h"
+#include "platform/net/soap_reply_limit.h"
 #include "titlecover/binding_namespaces.h"
 #include "titlecover/insurance_order.h"
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const frwn::NamespaceTable* table = new frwn::NamespaceTable(frwn::SchemaNamespace());
     frwn::RequestForInsuranceSoapProxy proxy(titlecover::kContextMode);
-    if (!table->Install(&proxy)) return 0;
+    if (!table->Install(&proxy) || !net::LimitSoapReplies(&proxy)) return 0;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     proxy.is = &in;
     frwn::_ns1__TitleInsuranceResponse reply;

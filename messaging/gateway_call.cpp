@@ -1,6 +1,8 @@
 // The gateway exchange's set-up: see gateway_call.h.
 #include "messaging/gateway_call.h"
 
+#include "messaging/smslink.h"
+#include "platform/net/soap_reply_limit.h"
 #include "platform/win/registry.h"
 #include "platform/win/win_error.h"
 
@@ -15,6 +17,8 @@
 #endif
 
 namespace gateway {
+
+static_assert(kReplyRefused == kGwReplyRefused);
 
 namespace {
 
@@ -90,6 +94,17 @@ GatewayCall::GatewayCall()
     m_postHeader = soap->fposthdr;
     soap->fpost = Post;
     soap->fposthdr = PostHeader;
+    // Without its guard the context would believe any length it is sent: it does not connect.
+    if (!net::LimitSoapReplies(soap)) soap->fopen = Unguarded;
+}
+
+SOAP_SOCKET GatewayCall::Unguarded(struct soap* soap, const char*, const char*, int) {
+    soap->error = SOAP_EOM;
+    return SOAP_INVALID_SOCKET;
+}
+
+int GatewayCall::Result(int code) const {
+    return code != SOAP_OK && net::SoapReplyRefused(m_proxy.soap) ? kReplyRefused : code;
 }
 
 // The generated actions are the bare operation names; the gateway's action is the

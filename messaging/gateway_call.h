@@ -10,6 +10,10 @@
 
 namespace gateway {
 
+// An export's result when the gateway's answer was refused for its length (negative or over
+// the client's limit): the run-time's own "length" code.
+inline constexpr int kReplyRefused = SOAP_LENGTH;
+
 // HKEY_LOCAL_MACHINE "SOFTWARE\Norva Plus\Installation" "GatewayNamespace" and
 // "GatewayEndpoint"; a missing or empty value gives the build's default.
 std::string GatewayNamespace();
@@ -25,6 +29,9 @@ public:
     // Null when no context could be made; the proxy's methods then return 20.
     struct soap* context() { return m_proxy.soap; }
     ServiceSoap& proxy() { return m_proxy; }
+    // The code an export returns for a call's result: kReplyRefused when the gateway's
+    // answer was refused for its length, else the run-time's code.
+    int Result(int code) const;
 
 private:
     // The strings and the table outlive the proxy's context, which points at them.
@@ -37,6 +44,7 @@ private:
     static int Post(struct soap* soap, const char* endpoint, const char* host, int port, const char* path,
                     const char* action, ULONG64 count);
     static int PostHeader(struct soap* soap, const char* key, const char* value);
+    static SOAP_SOCKET Unguarded(struct soap* soap, const char* endpoint, const char* host, int port);
 };
 
 }  // namespace gateway

@@ -68,7 +68,7 @@ SMSLINK_EXPORT int GwSendSMS(const char* companyCode, const char* subject, const
         request.replyEmail = &reply;
         request.message = &text;
         gateway::_qx1__SendSMSResponse response;
-        int result = call.proxy().__qx1__SendSMS(&request, &response);
+        int result = call.Result(call.proxy().__qx1__SendSMS(&request, &response));
         if (result == SOAP_OK && messageId) *messageId = response.SendSMSResult;
         return result;
     });
@@ -89,7 +89,7 @@ SMSLINK_EXPORT int GwSendEmail(const char* companyCode, const char* subject, con
         request.toEmail = &to;
         request.message = &text;
         gateway::_qx1__SendEmailResponse response;
-        int result = call.proxy().__qx1__SendEmail(&request, &response);
+        int result = call.Result(call.proxy().__qx1__SendEmail(&request, &response));
         if (result == SOAP_OK && messageId) *messageId = response.SendEmailResult;
         return result;
     });
@@ -103,7 +103,7 @@ SMSLINK_EXPORT int GwReceiveSMS(ReceivedSmsRecord* record) {
         if (call.context()) soap_set_imode(call.context(), SOAP_C_UTFSTRING);
         gateway::_qx1__ReceiveSMS request;
         gateway::_qx1__ReceiveSMSResponse response;
-        int result = call.proxy().__qx1__ReceiveSMS(&request, &response);
+        int result = call.Result(call.proxy().__qx1__ReceiveSMS(&request, &response));
         if (result != SOAP_OK) return result;
         // Copied into a record of its own first, so that the caller's stays whole if a copy fails.
         ReceivedSmsRecord copy;
@@ -127,7 +127,7 @@ SMSLINK_EXPORT int GwMarkSMSReceived(int64_t messageId) {
         gateway::_qx1__MarkSMSReceived request;
         request.messageId = messageId;
         gateway::_qx1__MarkSMSReceivedResponse response;
-        return call.proxy().__qx1__MarkSMSReceived(&request, &response);
+        return call.Result(call.proxy().__qx1__MarkSMSReceived(&request, &response));
     });
 }
 

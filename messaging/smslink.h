@@ -5,7 +5,9 @@
 // The program loads the library by name and resolves the exports with the types below.
 //
 // Results are the SOAP run-time's codes: 0 success, 20 out of memory, 12 a SOAP fault from
-// the gateway, otherwise the code of the first failure (connection, HTTP, parse). On any
+// the gateway, 45 (kGwReplyRefused) an answer refused for its length (a negative or too
+// large Content-Length, or more than 8 MB), otherwise the code of the first failure
+// (connection, HTTP, parse). On any
 // failure the caller's outputs are left as they were. The gateway's namespace URI and
 // endpoint are read at each call from the machine-wide store (HKEY_LOCAL_MACHINE
 // "SOFTWARE\Norva Plus\Installation", "GatewayNamespace" and "GatewayEndpoint"), else the
@@ -47,6 +49,8 @@ int CAddCompanyStats(const char* companyCode, int iField1, int iField2, int curr
                      std::vector<std::string> strList3, std::vector<int64_t> dateList);
 
 }  // extern "C"
+
+inline constexpr int kGwReplyRefused = 45;
 
 using GwSendSMSFn = int (*)(const char*, const char*, const char*, const char*, const char*, int64_t*);
 using GwSendEmailFn = int (*)(const char*, const char*, const char*, const char*, const char*, const char*,

@@ -66,6 +66,12 @@ void BuildRequest(struct soap* soap, const Order& order, frwn::_ns1__TitleInsura
 std::string DefaultEndpoint();
 std::string CaFile();
 
+// The outcome's text when the insurer's answer was refused for its length: shown to the user
+// in place of a policy number.
+inline constexpr const char* kReplyNotUnderstood =
+    "The title insurer's answer was not understood: it was longer than 8 MB, or announced a length "
+    "that is negative or too large. No policy was created.";
+
 // Sends the order and reads the reply, saving and opening a successful order's documents.
 // Failures are written to standard error; the outcome then keeps its starting values.
 Outcome SendOrder(const Connection& connection, const Order& order);

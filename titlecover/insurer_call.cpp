@@ -3,6 +3,7 @@
 
 #include "core/file_helpers.h"
 #include "frwnRequestForInsuranceSoapProxy.h"
+#include "platform/net/soap_reply_limit.h"
 #include "platform/win/codepage.h"
 #include "platform/win/files.h"
 #include "platform/win/paths.h"
@@ -208,7 +209,7 @@ Outcome SendOrder(const Connection& connection, const Order& order) {
 
     std::string caFile = CaFile();
     unsigned short tls = SOAP_SSL_DEFAULT | (caFile.empty() ? 0 : SOAP_SSL_NO_DEFAULT_CA_PATH);
-    if (!table.Install(&proxy) ||
+    if (!table.Install(&proxy) || !net::LimitSoapReplies(&proxy) ||
         soap_ssl_client_context(&proxy, tls, nullptr, nullptr, caFile.empty() ? nullptr : caFile.c_str(), nullptr,
                                 nullptr) != SOAP_OK) {
         proxy.soap_print_fault(stderr);
@@ -225,6 +226,11 @@ Outcome SendOrder(const Connection& connection, const Order& order) {
     _ns1__TitleInsuranceResponse reply;
     if (proxy.DoRequestForInsurance(endpoint.c_str(), table.submitAction().c_str(), &request, &reply) != SOAP_OK) {
         proxy.soap_print_fault(stderr);
+        if (net::SoapReplyRefused(&proxy)) {
+            Outcome refused;
+            refused.result = kReplyNotUnderstood;
+            return refused;
+        }
         return {};
     }
 

@@ -368,6 +368,11 @@ TEST_F(SendSmsTest, OutcomesOfTheGateway) {
         {"the first of two addresses fails", {}, {"Ann Lee", "Bob Day"}, {}, {5, 0}, 0, 2,
          {"Only Email was sent."}, {"Email sent to bob@x.au"}, "41"},
         {"nothing ticked", {}, {}, {}, {}, 0, 0, {"No Message was sent."}, {}, "41"},
+        {"an SMS answer refused for its length is told, then the e-mail phase runs", {"Ann Lee"}, {"Bob Day"},
+         {{kGwReplyRefused, 0}}, {}, 1, 1, {kGatewayReplyRefusedMessage, "Only Email was sent."},
+         {"Email sent to bob@x.au"}, "42"},
+        {"two e-mail answers refused for their length are told once", {}, {"Ann Lee", "Bob Day"}, {},
+         {kGwReplyRefused, kGwReplyRefused}, 0, 2, {kGatewayReplyRefusedMessage, "No Message was sent."}, {}, "41"},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);

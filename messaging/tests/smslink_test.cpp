@@ -234,6 +234,43 @@ TEST_F(Gateway, SendSmsAnswers) {
     }
 }
 
+// A negative, oversized or malformed Content-Length, or a body past 8 MB, gives the "length"
+// code and leaves the caller's outputs; nothing of the announced size is allocated.
+TEST_F(Gateway, AnswersBeyondTheLengthLimitAreRefused) {
+    const std::string good = Answer(InGateway("SendSMSResponse", "<SendSMSResult>9</SendSMSResult>"));
+    struct Case {
+        const char* what;
+        int status;
+        std::string length;  // empty: none
+        std::string body;
+    } cases[] = {
+        {"a redirect with a negative length", 308, "-62", "Productione"},
+        {"a negative length", 200, "-1", good},
+        {"a length past 64 bits", 500, "18446744073709551617", good},
+        {"a length over 8 MB", 200, std::to_string((8u << 20) + 1), good},
+        {"a signed length", 200, "+12", good},
+        {"an undeclared body over 8 MB", 200, "", good + std::string((8u << 20) + 1, ' ')},
+    };
+    for (const Case& c : cases) {
+        HttpReply reply{c.status, HttpReply{}.contentType, c.body};
+        reply.undeclaredLength = true;
+        if (!c.length.empty()) reply.headers.push_back({"Content-Length", c.length});
+        responder.setReply(reply);
+        int64_t id = 77;
+        EXPECT_EQ(sendSms("ABC", "", "", "", "Hi", &id), kGwReplyRefused) << c.what;
+        EXPECT_EQ(id, 77) << c.what;
+        ReceivedSmsRecord record;
+        record.text = "kept";
+        EXPECT_EQ(receiveSms(&record), kGwReplyRefused) << c.what;
+        EXPECT_EQ(record.text, "kept") << c.what;
+    }
+    // The next call on a new context starts a new count.
+    responder.setReply(good);
+    int64_t id = 77;
+    EXPECT_EQ(sendSms("ABC", "", "", "", "Hi", &id), 0);
+    EXPECT_EQ(id, 9);
+}
+
 TEST_F(Gateway, RefusedConnectionLeavesTheCallersOutputs) {
     responder.refuse();
     int64_t id = 77;

@@ -704,6 +704,42 @@ TEST_F(TitleCover, FaultsAndRefusedConnectionsGiveTheStartingValues) {
     EXPECT_FALSE(errors.empty());
 }
 
+// An answer whose length is negative, too large or not a number, or whose body runs on past
+// the client's 8 MB, is refused before anything of that size is allocated; the user reads why.
+TEST_F(TitleCover, AnswersBeyondTheLengthLimitAreRefusedWithAMessage) {
+    const std::string refused =
+        "The title insurer's answer was not understood: it was longer than 8 MB, or announced a length "
+        "that is negative or too large. No policy was created.";
+    const std::string good = Reply(Body("Succeeded"), Segment());
+    struct Case {
+        const char* what;
+        int status;
+        std::string length;  // the Content-Length sent; empty: none
+        std::string body;
+    } cases[] = {
+        {"a redirect with a negative length", 308, "-62", "Productione"},
+        {"a negative length on a good answer", 200, "-1", good},
+        {"a length past 64 bits", 500, "99999999999999999999999", good},
+        {"a length over 8 MB", 500, std::to_string((8u << 20) + 1), good},
+        {"a length that is not a number", 200, "12abc", good},
+        {"an undeclared body over 8 MB", 200, "", good + std::string((8u << 20) + 1, ' ')},
+    };
+    for (const Case& c : cases) {
+        HttpReply reply{c.status, "text/xml; charset=utf-8", c.body};
+        reply.undeclaredLength = true;
+        if (!c.length.empty()) reply.headers.push_back({"Content-Length", c.length});
+        responder.setReply(reply);
+        std::string errors;
+        Result r = Call(errors);
+        EXPECT_EQ(r.policy, refused) << c.what;
+        EXPECT_EQ(r.priceType, 7) << c.what;
+    }
+    // Just under the limit is an ordinary answer.
+    HttpReply padded{200, "text/xml; charset=utf-8", good + std::string(1u << 20, ' ')};
+    responder.setReply(padded);
+    EXPECT_EQ(Call().policy, "NPX00012345678");
+}
+
 // --- the reply -------------------------------------------------------------------------------
 
 TEST_F(TitleCover, RepliesByStatus) {
