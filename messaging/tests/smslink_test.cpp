@@ -249,7 +249,8 @@ TEST_F(Gateway, AnswersBeyondTheLengthLimitAreRefused) {
         {"a length past 64 bits", 500, "18446744073709551617", good},
         {"a length over 8 MB", 200, std::to_string((8u << 20) + 1), good},
         {"a signed length", 200, "+12", good},
-        {"an undeclared body over 8 MB", 200, "", good + std::string((8u << 20) + 1, ' ')},
+        {"an undeclared body over 8 MB", 200, "",
+         Answer(std::string((8u << 20) + 1, ' ') + InGateway("SendSMSResponse", "<SendSMSResult>9</SendSMSResult>"))},
     };
     for (const Case& c : cases) {
         HttpReply reply{c.status, HttpReply{}.contentType, c.body};

@@ -704,6 +704,11 @@ TEST_F(TitleCover, FaultsAndRefusedConnectionsGiveTheStartingValues) {
     EXPECT_FALSE(errors.empty());
 }
 
+// `envelope` with `count` spaces inside it, after the body: the reader must read them all.
+std::string Padded(std::string envelope, size_t count) {
+    return envelope.insert(envelope.rfind("</soap:Envelope>"), count, ' ');
+}
+
 // An answer whose length is negative, too large or not a number, or whose body runs on past
 // the client's 8 MB, is refused before anything of that size is allocated; the user reads why.
 TEST_F(TitleCover, AnswersBeyondTheLengthLimitAreRefusedWithAMessage) {
@@ -722,7 +727,7 @@ TEST_F(TitleCover, AnswersBeyondTheLengthLimitAreRefusedWithAMessage) {
         {"a length past 64 bits", 500, "99999999999999999999999", good},
         {"a length over 8 MB", 500, std::to_string((8u << 20) + 1), good},
         {"a length that is not a number", 200, "12abc", good},
-        {"an undeclared body over 8 MB", 200, "", good + std::string((8u << 20) + 1, ' ')},
+        {"an undeclared body over 8 MB", 200, "", Padded(good, (8u << 20) + 1)},
     };
     for (const Case& c : cases) {
         HttpReply reply{c.status, "text/xml; charset=utf-8", c.body};
@@ -735,7 +740,7 @@ TEST_F(TitleCover, AnswersBeyondTheLengthLimitAreRefusedWithAMessage) {
         EXPECT_EQ(r.priceType, 7) << c.what;
     }
     // Just under the limit is an ordinary answer.
-    HttpReply padded{200, "text/xml; charset=utf-8", good + std::string(1u << 20, ' ')};
+    HttpReply padded{200, "text/xml; charset=utf-8", Padded(good, 7u << 20)};
     responder.setReply(padded);
     EXPECT_EQ(Call().policy, "NPX00012345678");
 }
