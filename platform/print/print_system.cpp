@@ -104,9 +104,17 @@ std::vector<PaperBin> NumberBins(const std::vector<std::pair<std::string, std::s
     return bins;
 }
 
+namespace {
+thread_local std::optional<JobOutcome> t_lastOutcome;
+}  // namespace
+
+std::optional<JobOutcome> lastJobOutcome() { return t_lastOutcome; }
+
 std::string NotPrintedMessage(const std::string& pdfPath) {
-    return "The document was not printed: no printer is set up, or the printer could not be reached.\n"
-           "The PDF made for it is shown instead:\n" + pdfPath;
+    const std::string shown = "The PDF made for it is shown instead:\n" + pdfPath;
+    if (t_lastOutcome && !t_lastOutcome->completed())
+        return "The document was not printed. " + JobOutcomeText(*t_lastOutcome) + "\n" + shown;
+    return "The document was not printed: no printer is set up, or the printer could not be reached.\n" + shown;
 }
 
 // ---------------------------------------------------------------- the system in use
@@ -462,6 +470,7 @@ PrintJob::~PrintJob() {
 bool PrintJob::Start(const JobSettings& settings) {
     ensureGuiApplication();
     if (m_impl->started) return false;
+    t_lastOutcome.reset();
     m_impl->outcome = {};
     m_impl->outputFile.clear();
     PrinterSystem& sys = printerSystem();
@@ -534,11 +543,13 @@ bool PrintJob::End() {
     sys.jobFinished(d.info, d.bin ? &*d.bin : nullptr, d.settings, m_pages, ok);
     if (!ok) {
         d.outcome = {JobOutcome::State::Failed, d.info.name, "the pages could not be made"};
+        t_lastOutcome = d.outcome;
         return false;
     }
     // The painter's end only means the pages were made: whether they came out is the print
     // system's to say.
     d.outcome = sys.deliver(d.info, d.bin ? &*d.bin : nullptr, d.settings, d.outputFile);
+    t_lastOutcome = d.outcome;
     return d.outcome.completed();
 }
 
@@ -558,6 +569,7 @@ bool PrintPdfFile(const std::string& path, const std::string& password,
                   const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
                   bool autoRotateCentre) {
     ensureGuiApplication();
+    t_lastOutcome.reset();
     QPdfDocument doc;
     doc.setPassword(fromCp1252(password));
     if (doc.load(fromCp1252(path)) != QPdfDocument::Error::None) return false;

@@ -220,8 +220,14 @@ bool PrintPdfFile(const std::string& path, const std::string& password,
                   const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
                   bool autoRotateCentre);
 
-// What a window says of a printout that reached no printer (none set up, or none of its name
-// installed), naming the PDF the program made for it and shows instead. Program text.
+// What became of the calling thread's last job that was handed to the print system; empty
+// when its last job never started (no printer, or none of that name).
+std::optional<JobOutcome> lastJobOutcome();
+
+// What a window says of a printout that did not print, naming the PDF the program made for
+// it and shows instead: when the thread's last job reached a printer that did not print it,
+// which printer and what the print system says; else that no printer was set up or could
+// be reached. Program text.
 std::string NotPrintedMessage(const std::string& pdfPath);
 
 // Makes sure a QGuiApplication exists before fonts, painters or PDF documents are used:

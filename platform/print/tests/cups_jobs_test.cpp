@@ -118,3 +118,25 @@ TEST_F(CupsJobs, AFileQueueGivesEachJobAFileOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printout that reached a printer which did not print it says which printer and what CUPS
+// says; one that reached none keeps the old words.
+TEST_F(CupsJobs, TheNotPrintedMessageNamesThePrinterThatKeptTheJob) {
+    print::ScopedJobWaitProgress stop([](const std::string&, const std::string&) { return false; });
+    EXPECT_EQ(printOn("Held").state, JobOutcome::State::Held);
+    ASSERT_TRUE(print::lastJobOutcome());
+    const std::string held = print::NotPrintedMessage("/tmp/r.pdf");
+    EXPECT_NE(held.find("The printer Held holds the job"), std::string::npos) << held;
+    EXPECT_NE(held.find("/tmp/r.pdf"), std::string::npos) << held;
+
+    print::PrintJob none;
+    print::JobSettings settings;
+    settings.printer = "No Such Queue";
+    EXPECT_FALSE(none.Start(settings));
+    EXPECT_FALSE(print::lastJobOutcome());
+    EXPECT_NE(print::NotPrintedMessage("/tmp/r.pdf").find("no printer is set up"), std::string::npos);
+}
+
+}  // namespace
