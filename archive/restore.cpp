@@ -37,6 +37,8 @@ const char kKeptFilesMessage[] = "These files were not in the backup and were ke
 const char kMailedMessage[] =
     "Database Emailed!\n\nPlease make sure your email program is running\nand you are connected to the internet";
 const char kMailFailedMessage[] = "The data files could not be e-mailed.";
+const char kMailPartlyMessage[] = "The data files were not e-mailed to every address.";
+const char kServerMailedMessage[] = "Database Emailed!\n\nThe mail server %s has taken the data files.\n%s";
 
 namespace {
 
@@ -553,7 +555,17 @@ bool MailArchive(const CString& archivePath, const CString& displayName, const C
     const bool sent = mail.SendMail(attachments, displayName, addresses, "Data Files", firmCode) != FALSE;
     if (mail.m_logoff) mail.m_logoff(mail.m_session, 0, 0, 0);
     CString text = sent ? CString(kMailedMessage) : CString(kMailFailedMessage);
-    if (!sent && !mail.m_failure.IsEmpty()) text += "\n\n" + mail.m_failure;
+    // The office's server answered for each address: the user learns who has the files
+    // and who has not, and hears of the server rather than of a mail program.
+    if (sent && !mail.m_server.IsEmpty())
+        text.Format(kServerMailedMessage, mail.m_server.GetString(), mail.DeliveryReport().GetString());
+    else if (!sent && mail.m_deliveries.size() > 1) {
+        bool some = false;
+        for (const CMailMan::Delivery& d : mail.m_deliveries) some = some || d.sent;
+        text = (some ? CString(kMailPartlyMessage) : text) + "\n\n" + mail.DeliveryReport();
+    }
+    else if (!sent && !mail.m_failure.IsEmpty())
+        text += "\n\n" + mail.m_failure;
     ShowMessageBox(text, MB_OK);
     return sent;
 }

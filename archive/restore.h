@@ -60,5 +60,7 @@ bool MailArchive(const CString& archivePath, const CString& displayName, const C
 CString SetMailLibraryName(const CString& name);
 extern const char kMailedMessage[];
 extern const char kMailFailedMessage[];
+extern const char kMailPartlyMessage[];
+extern const char kServerMailedMessage[];  // the server, then CMailMan::DeliveryReport
 
 }  // namespace archive

@@ -13,6 +13,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/mail/mail.h"
+#include "platform/net/testing/smtp_server.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
@@ -212,6 +213,35 @@ TEST_F(MailFiles, TheListIsInTheOrderOfItsTexts) {
     });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].attachments, (std::vector<std::string>{"T:\\Backup\\XY-201305171405b.zip"}));
+}
+
+// Through the office's mail server: the message names who got the archive and who did not,
+// with the server's answer, and a full success speaks of the server.
+TEST_F(MailFiles, TheServersAnswerForEachAddressIsSaid) {
+    net::testing::SmtpServer server;
+    server.refuseRecipient("two@example.org", "550 5.1.1 two@example.org: no such user");
+    const mail::OutgoingServer saved = mail::outgoingServer();
+    mail::setOutgoingServer({"127.0.0.1", server.port(), "", "", "office@example.org", {}});
+    const std::string where = "127.0.0.1:" + std::to_string(server.port());
+    RunEmail([](mfc::testing::Dialog& d) {
+        d.Type(1504, "one@example.org;two@example.org;three@example.org").Select(1864, 0).Ok();
+    });
+    ASSERT_EQ(o.boxes.Texts().size(), 1u);
+    const CString partly = o.boxes.Texts()[0];
+    EXPECT_EQ(partly.Left(int(strlen(archive::kMailPartlyMessage))), archive::kMailPartlyMessage) << partly;
+    EXPECT_NE(partly.Find("Sent to one@example.org, three@example.org."), -1) << partly;
+    EXPECT_NE(partly.Find("Not sent to two@example.org: "), -1) << partly;
+    EXPECT_NE(partly.Find("550 5.1.1 two@example.org: no such user"), -1) << partly;
+    EXPECT_EQ(server.messages().size(), 2u);
+
+    o.boxes.Clear();
+    RunEmail([](mfc::testing::Dialog& d) { d.Type(1504, "one@example.org").Select(1864, 0).Ok(); });
+    ASSERT_EQ(o.boxes.Texts().size(), 1u);
+    const CString done = o.boxes.Texts()[0];
+    EXPECT_EQ(done.Find("your email program"), -1) << done;
+    EXPECT_NE(done.Find(("The mail server " + where + " has taken the data files.").c_str()), -1) << done;
+    EXPECT_NE(done.Find("Sent to one@example.org."), -1) << done;
+    mail::setOutgoingServer(saved);
 }
 
 TEST_F(MailFiles, AFailedSendOrAMissingLibrarySaysSo) {

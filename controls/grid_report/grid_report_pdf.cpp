@@ -233,8 +233,18 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
         lib.SetupCustomPrinter(printer.c_str(), pdf::kPrinterBin,
                                std::atoi(doc.GetPrinterBinNumber(PrinterTable::kReport)));
         const int options = lib.PrintOptions(1, 1, outputPath);
-        // Every page of the report, however long it is. One that reached no printer says so:
-        // the caller shows the PDF.
+        // While the print system is asked what became of the job, a progress window says so
+        // and its Cancel stops the wait (the job stays with the printer).
+        std::unique_ptr<GridReportProgress> waitBar;
+        print::ScopedJobWaitProgress waiting([&](const std::string& printerName, const std::string& status) {
+            if (!bar && !waitBar && progress)
+                waitBar = progress("Printing...", 0, 1,
+                                   CString(("Waiting for the printer " + printerName + " (" + status + ")...").c_str()));
+            GridReportProgress* shown = bar ? bar.get() : waitBar.get();
+            return !(shown && shown->Cancelled());
+        });
+        // Every page of the report, however long it is. One that did not print says so (which
+        // printer, and what the print system says): the caller shows the PDF.
         if (!lib.PrintDocument(printer.c_str(), 1, lib.PageCount(), options))
             ShowMessageBox(print::NotPrintedMessage(outputPath.str()).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }

@@ -1,6 +1,7 @@
 // CMailMan over the real libmapi32.so: one message per address with every attachment, the
 // list's empty parts, the results that reach the caller, and the command a message starts.
 #include "documents/mail_man.h"
+#include "core/progress.h"
 
 #include "platform/mail/mail.h"
 #include "platform/net/testing/smtp_server.h"
@@ -146,6 +147,61 @@ TEST_F(MailMan, WithAServerSetEachAddressGetsItsOwnMessageWithNoWindow) {
     EXPECT_NE(mailer.m_failure.Find("refused the log-in"), -1) << mailer.m_failure;
     EXPECT_EQ(server.messages().size(), 2u);
     EXPECT_EQ(server.refusedLogins(), 1);  // the unsafe address never reached the server
+}
+
+// Each address is answered for: who got it, and who did not with the server's answer. While
+// a message goes to the server a progress window says so, and its Cancel stops the rest.
+TEST_F(MailMan, EachAddressIsAnsweredForAndTheProgressWindowCanCancel) {
+    net::testing::SmtpServer server;
+    server.refuseRecipient("two@x.au", "550 5.1.1 two@x.au: mailbox unavailable");
+    mail::setOutgoingServer({"127.0.0.1", server.port(), "", "", "office@demo.example", {}});
+    const std::string zip = home.touch("tmp/DEMO-c.zip", "PK");
+    const std::string path = win::fromNativePath(zip);
+    struct Window : ProgressSink {
+        std::vector<CString>* texts;
+        bool* cancel;
+        void SetText(const CString& t) override { texts->push_back(t); }
+        void SetRange(int, int) override {}
+        void SetStep(int) override {}
+        void SetPos(int) override {}
+        void StepIt() override {}
+        void Hide() override {}
+        bool Cancelled() override { return *cancel; }
+    };
+    std::vector<CString> texts;
+    std::vector<CString> titles;
+    bool cancel = false;
+    SetProgressFactory([&](const CString& title) -> std::unique_ptr<ProgressSink> {
+        titles.push_back(title);
+        auto w = std::make_unique<Window>();
+        w->texts = &texts;
+        w->cancel = &cancel;
+        return w;
+    });
+    EXPECT_FALSE(mailer.SendMail(Files({path.c_str()}), "Office", "one@x.au;two@x.au;three@x.au", "Data Files", "DEMO"));
+    ASSERT_EQ(mailer.m_deliveries.size(), 3u);
+    EXPECT_TRUE(mailer.m_deliveries[0].sent);
+    EXPECT_FALSE(mailer.m_deliveries[1].sent);
+    EXPECT_TRUE(mailer.m_deliveries[2].sent);
+    EXPECT_EQ(mailer.m_server, ("127.0.0.1:" + std::to_string(server.port())).c_str());
+    const CString report = mailer.DeliveryReport();
+    EXPECT_EQ(report.Left(32), "Sent to one@x.au, three@x.au.\nNo") << report;
+    EXPECT_NE(report.Find("Not sent to two@x.au: "), -1) << report;
+    EXPECT_NE(report.Find("550 5.1.1 two@x.au: mailbox unavailable"), -1) << report;
+    EXPECT_EQ(server.messages().size(), 2u);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], "Sending mail");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0].Find("one@x.au"), -1) << texts[0];
+
+    // Cancel on the window: nothing more goes, and each address not sent says so.
+    cancel = true;
+    EXPECT_FALSE(mailer.SendMail(Files({path.c_str()}), "Office", "one@x.au;three@x.au", "Data Files", "DEMO"));
+    EXPECT_EQ(server.messages().size(), 2u);
+    for (const auto& d : mailer.m_deliveries) EXPECT_FALSE(d.sent) << d.address;
+    EXPECT_NE(mailer.DeliveryReport().Find("Not sent to three@x.au: not sent: the sending was cancelled"), -1)
+        << mailer.DeliveryReport();
+    SetProgressFactory(nullptr);
 }
 
 TEST_F(MailMan, ALibraryThatIsNotThereSendsNothing) {

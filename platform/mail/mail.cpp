@@ -180,6 +180,7 @@ std::vector<std::string> commandFor(const Message& message) {
 
 bool send(const Message& message) {
     t_failure.clear();
+    clearDelivery();
     std::function<bool(const Message&)> sink;
     {
         std::lock_guard<std::mutex> lock(g_sinkMutex);
@@ -190,6 +191,16 @@ bool send(const Message& message) {
     const OutgoingServer server = outgoingServer();
     // A message nobody is named for needs the mail program's window to be addressed.
     if (!server.host.empty() && namesRecipient(message)) {
+        // The sender comes from shared tables: it is checked as an address typed here is.
+        const std::string sender = plainAddress(server.sender);
+        if (!sender.empty() && !safeAddress(sender)) {
+            std::string shown = sender;
+            for (char& ch : shown)
+                if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+            return fail("The mail could not be sent: the sender address \"" + shown +
+                        "\" (the SMTP User Name, or the office's e-mail address) cannot be used: an address may not "
+                        "hold ' , ? & \" < > a blank or a line break.");
+        }
         std::string failure;
         if (sendToServer(server, message, failure)) return true;
         return fail(failure);

@@ -41,6 +41,7 @@ struct OutgoingServer {
     std::string password;  // clear only in memory
     std::string sender;    // the "From" address and the envelope's sender
     std::string caFile;    // the certificates trusted for TLS; "" is the system's store
+    int timeLimitMillis = 0;  // the whole transaction's limit; 0 is two minutes
 };
 void setOutgoingServer(const OutgoingServer& server);
 OutgoingServer outgoingServer();
@@ -67,6 +68,24 @@ std::string lastFailure();
 // The desktop's mail program with no message (the mail command alone), under the rules of
 // send(); false with lastFailure() set when there is none or it does not start.
 [[nodiscard]] bool startMailProgram();
+
+// Told while a message goes to the server (what is being done, e.g. "Sending the message");
+// false cancels the sending. One per thread, while it lives: a progress window's.
+using SendProgress = std::function<bool(const std::string& stage)>;
+class ScopedSendProgress {
+public:
+    explicit ScopedSendProgress(SendProgress progress);
+    ~ScopedSendProgress();
+    ScopedSendProgress(const ScopedSendProgress&) = delete;
+    ScopedSendProgress& operator=(const ScopedSendProgress&) = delete;
+
+private:
+    SendProgress m_prev;
+};
+
+// The server ("host:port") that took this thread's last message; "" when the last send went
+// to the mail program, the recorder, or failed.
+std::string lastDelivery();
 
 // For tests: while it lives, messages go to `sink` instead of the mail command, and the
 // sink's result is the result of send(). One at a time.

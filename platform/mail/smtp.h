@@ -12,4 +12,11 @@ namespace mail {
 // holds the password.
 bool sendToServer(const OutgoingServer& server, const Message& message, std::string& failure);
 
+// Forgets the last delivery (lastDelivery() is "" until a server takes a message).
+void clearDelivery();
+
+// True when every address the host name resolves to is this machine's (loopback); false
+// when it resolves to none.
+bool isThisMachine(const std::string& host);
+
 }  // namespace mail

@@ -16,12 +16,22 @@
 
 #include <cups/cups.h>
 
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
+#include <thread>
+#include <utility>
 
 namespace print {
 
@@ -94,9 +104,17 @@ std::vector<PaperBin> NumberBins(const std::vector<std::pair<std::string, std::s
     return bins;
 }
 
+namespace {
+thread_local std::optional<JobOutcome> t_lastOutcome;
+}  // namespace
+
+std::optional<JobOutcome> lastJobOutcome() { return t_lastOutcome; }
+
 std::string NotPrintedMessage(const std::string& pdfPath) {
-    return "The document was not printed: no printer is set up, or the printer could not be reached.\n"
-           "The PDF made for it is shown instead:\n" + pdfPath;
+    const std::string shown = "The PDF made for it is shown instead:\n" + pdfPath;
+    if (t_lastOutcome && !t_lastOutcome->completed())
+        return "The document was not printed. " + JobOutcomeText(*t_lastOutcome) + "\n" + shown;
+    return "The document was not printed: no printer is set up, or the printer could not be reached.\n" + shown;
 }
 
 // ---------------------------------------------------------------- the system in use
@@ -131,10 +149,6 @@ struct Dests {
     Dests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
     ~Dests() { cupsFreeDests(count, dests); }
 };
-
-// Qt's CUPS engine takes extra job options (name, value, name, value, ...) under this key;
-// it is the only way to reach a queue's "media-source" through QPrinter.
-const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 }  // namespace
 
@@ -187,15 +201,208 @@ std::string CupsPrinterSystem::defaultPrinter() {
     return {};
 }
 
+namespace {
+// The painted PDF of the calling thread's CUPS job under way.
+thread_local std::string t_cupsPdf;
+std::atomic<int> g_waitLimit{60000};
+thread_local JobWaitProgress t_waitProgress;
+
+bool isFileDevice(const std::string& port) { return port.compare(0, 5, "file:") == 0; }
+
+std::string fileDevicePath(const std::string& port) {
+    if (!isFileDevice(port)) return {};
+    std::string path = port.substr(5);
+    if (path.compare(0, 2, "//") == 0) path.erase(0, 2);
+    return path.empty() || path[0] != '/' ? std::string() : path;
+}
+
+std::string stringAttribute(ipp_t* response, const char* name) {
+    ipp_attribute_t* a = response ? ippFindAttribute(response, name, IPP_TAG_ZERO) : nullptr;
+    const char* s = a ? ippGetString(a, 0, nullptr) : nullptr;
+    return s ? s : "";
+}
+
+// Every value of a keyword attribute but "none", joined.
+std::string keywords(ipp_t* response, const char* name) {
+    std::string out;
+    ipp_attribute_t* a = response ? ippFindAttribute(response, name, IPP_TAG_KEYWORD) : nullptr;
+    for (int i = 0; a && i < ippGetCount(a); ++i) {
+        const char* k = ippGetString(a, i, nullptr);
+        if (!k || !strcmp(k, "none")) continue;
+        out += (out.empty() ? "" : ", ") + std::string(k);
+    }
+    return out;
+}
+
+struct JobStatus {
+    int state = 0;  // IPP job state; 0 when CUPS did not answer
+    std::string reason;
+};
+
+// The job's state and CUPS's words for it: the job's printer message, else the queue's
+// message or state reasons, else the job's state reasons.
+JobStatus askJob(const std::string& queueUtf8, int id) {
+    JobStatus status;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* job = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (ipp_attribute_t* a = job ? ippFindAttribute(job, "job-state", IPP_TAG_ENUM) : nullptr)
+        status.state = ippGetInteger(a, 0);
+    const std::string message = stringAttribute(job, "job-printer-state-message");
+    std::string jobReasons = keywords(job, "job-state-reasons");
+    ippDelete(job);
+    if (!message.empty()) {
+        status.reason = message;
+        return status;
+    }
+    request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queueUtf8.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* printer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    const std::string printerMessage = stringAttribute(printer, "printer-state-message");
+    std::string printerReasons = keywords(printer, "printer-state-reasons");
+    ippDelete(printer);
+    if (!printerMessage.empty()) status.reason = printerMessage;
+    else if (!printerReasons.empty()) status.reason = printerReasons;
+    else status.reason = jobReasons;
+    return status;
+}
+
+std::string stateWords(int state) {
+    switch (state) {
+        case IPP_JSTATE_PENDING: return "waiting in the queue";
+        case IPP_JSTATE_HELD: return "held";
+        case IPP_JSTATE_PROCESSING: return "printing";
+        case IPP_JSTATE_STOPPED: return "stopped";
+        case IPP_JSTATE_CANCELED: return "cancelled";
+        case IPP_JSTATE_ABORTED: return "abandoned";
+        case IPP_JSTATE_COMPLETED: return "printed";
+    }
+    return "not known to the print system";
+}
+
+}  // namespace
+
+void setJobWaitLimit(int millis) { g_waitLimit = std::max(0, millis); }
+int jobWaitLimit() { return g_waitLimit; }
+
+ScopedJobWaitProgress::ScopedJobWaitProgress(JobWaitProgress progress)
+    : m_prev(std::exchange(t_waitProgress, std::move(progress))) {}
+ScopedJobWaitProgress::~ScopedJobWaitProgress() { t_waitProgress = std::move(m_prev); }
+
+std::string JobOutcomeText(const JobOutcome& o) {
+    std::string what;
+    switch (o.state) {
+        case JobOutcome::State::Completed: return "The printer " + o.printer + " printed it.";
+        case JobOutcome::State::Held: what = "holds the job"; break;
+        case JobOutcome::State::Stopped: what = "has stopped the job"; break;
+        case JobOutcome::State::Waiting: what = "has not printed the job yet; it is still in its queue"; break;
+        case JobOutcome::State::Cancelled: what = "did not print the job: it was cancelled"; break;
+        case JobOutcome::State::Failed: what = "did not take the job"; break;
+    }
+    std::string text = "The printer " + o.printer + " " + what;
+    if (!o.reason.empty()) text += " (\"" + o.reason + "\")";
+    return text + ".";
+}
+
+std::string FreeFileBeside(const std::string& devicePath) {
+    auto exists = [](const std::string& p) { return access(p.c_str(), F_OK) == 0; };
+    if (!exists(devicePath)) return devicePath;
+    const size_t slash = devicePath.rfind('/');
+    const size_t dot = devicePath.rfind('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExt ? devicePath.substr(0, dot) : devicePath;
+    const std::string ext = hasExt ? devicePath.substr(dot) : std::string();
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + ext;
+        if (!exists(candidate)) return candidate;
+    }
+}
+
 bool CupsPrinterSystem::setUpPrinter(QPrinter& printer, const PrinterInfo& info,
                                      const PaperBin* bin, const JobSettings&) {
+    // The queue gives the paper; the pages are painted into a PDF that goes to the queue,
+    // so that the job's number is ours to follow.
     printer.setPrinterName(QString::fromUtf8(toUtf8(info.name)));
     if (!printer.isValid()) return false;
-    if (bin && printer.printEngine())
-        printer.printEngine()->setProperty(
-            kCupsOptionsKey,
-            QStringList{QStringLiteral("media-source"), QString::fromUtf8(toUtf8(bin->key))});
+    const QPageLayout layout = printer.pageLayout();
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/norva-print-XXXXXX.pdf"));
+    file.setAutoRemove(false);
+    if (!file.open()) return false;
+    t_cupsPdf = file.fileName().toStdString();
+    file.close();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file.fileName());
+    printer.setPageLayout(layout);
+    printer.setCopyCount(1);  // the queue makes the copies
+    (void)bin;
     return true;
+}
+
+void CupsPrinterSystem::jobFinished(const PrinterInfo&, const PaperBin*, const JobSettings&, int, bool ok) {
+    if (!ok && !t_cupsPdf.empty()) {
+        QFile::remove(QString::fromStdString(t_cupsPdf));
+        t_cupsPdf.clear();
+    }
+}
+
+JobOutcome CupsPrinterSystem::deliver(const PrinterInfo& info, const PaperBin* bin, const JobSettings& job,
+                                      std::string& outputFile) {
+    const std::string pdf = std::exchange(t_cupsPdf, std::string());
+    struct Remove {
+        const std::string& path;
+        ~Remove() { QFile::remove(QString::fromStdString(path)); }
+    } remove{pdf};
+    JobOutcome outcome{JobOutcome::State::Failed, info.name, {}};
+    if (pdf.empty()) return outcome;
+    if (const std::string device = fileDevicePath(info.port); !device.empty()) {
+        const std::string target = FreeFileBeside(toUtf8(device).toStdString());
+        if (!QFile::copy(QString::fromStdString(pdf), QString::fromStdString(target))) {
+            outcome.reason = "the file " + fromUtf8(target.c_str()) + " could not be written";
+            return outcome;
+        }
+        outputFile = fromUtf8(target.c_str());
+        outcome.state = JobOutcome::State::Completed;
+        return outcome;
+    }
+    const QByteArray queue = toUtf8(info.name);
+    const QByteArray title = toUtf8(job.title.empty() ? std::string("Norva Plus") : job.title);
+    cups_option_t* options = nullptr;
+    int count = 0;
+    if (bin) count = cupsAddOption("media-source", toUtf8(bin->key).constData(), count, &options);
+    if (job.copies > 1) count = cupsAddOption("copies", std::to_string(job.copies).c_str(), count, &options);
+    count = cupsAddOption("document-format", "application/pdf", count, &options);
+    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), pdf.c_str(), title.constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (id <= 0) {
+        outcome.reason = fromUtf8(cupsLastErrorString());
+        return outcome;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(jobWaitLimit());
+    JobStatus status;
+    for (;;) {
+        status = askJob(queue.toStdString(), id);
+        if (status.state >= IPP_JSTATE_CANCELED) break;
+        if (t_waitProgress && !t_waitProgress(info.name, stateWords(status.state))) break;
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    outcome.reason = fromUtf8(status.reason.c_str());
+    switch (status.state) {
+        case IPP_JSTATE_COMPLETED: outcome.state = JobOutcome::State::Completed; outcome.reason.clear(); break;
+        case IPP_JSTATE_HELD: outcome.state = JobOutcome::State::Held; break;
+        case IPP_JSTATE_STOPPED: outcome.state = JobOutcome::State::Stopped; break;
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED: outcome.state = JobOutcome::State::Cancelled; break;
+        case 0: outcome.state = JobOutcome::State::Failed; outcome.reason = fromUtf8(cupsLastErrorString()); break;
+        default: outcome.state = JobOutcome::State::Waiting; break;
+    }
+    return outcome;
 }
 
 // ---------------------------------------------------------------- file-backed printers
@@ -247,6 +454,8 @@ struct PrintJob::Impl {
     std::optional<PaperBin> bin;
     JobSettings settings;
     bool started = false;
+    JobOutcome outcome;
+    std::string outputFile;
 };
 
 PrintJob::PrintJob() {
@@ -261,6 +470,9 @@ PrintJob::~PrintJob() {
 bool PrintJob::Start(const JobSettings& settings) {
     ensureGuiApplication();
     if (m_impl->started) return false;
+    t_lastOutcome.reset();
+    m_impl->outcome = {};
+    m_impl->outputFile.clear();
     PrinterSystem& sys = printerSystem();
     std::string name = settings.printer.empty() ? sys.defaultPrinter() : settings.printer;
     auto info = FindPrinter(name);
@@ -292,7 +504,10 @@ bool PrintJob::Start(const JobSettings& settings) {
     return true;
 }
 
+const JobOutcome& PrintJob::Outcome() const { return m_impl->outcome; }
+
 std::string PrintJob::OutputFile() const {
+    if (!m_impl->outputFile.empty()) return m_impl->outputFile;
     const std::string& port = m_impl->info.port;
     if (port.compare(0, 5, "file:") != 0) return {};
     const QString written = m_impl->printer.outputFileName();
@@ -324,8 +539,18 @@ bool PrintJob::End() {
     Impl& d = *m_impl;
     d.started = false;
     bool ok = d.painter.end();
-    printerSystem().jobFinished(d.info, d.bin ? &*d.bin : nullptr, d.settings, m_pages, ok);
-    return ok;
+    PrinterSystem& sys = printerSystem();
+    sys.jobFinished(d.info, d.bin ? &*d.bin : nullptr, d.settings, m_pages, ok);
+    if (!ok) {
+        d.outcome = {JobOutcome::State::Failed, d.info.name, "the pages could not be made"};
+        t_lastOutcome = d.outcome;
+        return false;
+    }
+    // The painter's end only means the pages were made: whether they came out is the print
+    // system's to say.
+    d.outcome = sys.deliver(d.info, d.bin ? &*d.bin : nullptr, d.settings, d.outputFile);
+    t_lastOutcome = d.outcome;
+    return d.outcome.completed();
 }
 
 bool PrintJob::Abort() {
@@ -344,6 +569,7 @@ bool PrintPdfFile(const std::string& path, const std::string& password,
                   const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
                   bool autoRotateCentre) {
     ensureGuiApplication();
+    t_lastOutcome.reset();
     QPdfDocument doc;
     doc.setPassword(fromCp1252(password));
     if (doc.load(fromCp1252(path)) != QPdfDocument::Error::None) return false;

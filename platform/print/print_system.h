@@ -7,6 +7,7 @@
 // bin's name, because the settings store them (BinNumberForName).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,35 @@ struct JobSettings {
     std::string title;              // the job's name in the queue
 };
 
+// What became of a job once the print system took it. Only Completed means paper came out
+// (or the file was written); the others leave the job with the print system.
+struct JobOutcome {
+    enum class State { Completed, Held, Stopped, Waiting, Cancelled, Failed };
+    State state = State::Completed;
+    std::string printer;
+    std::string reason;  // the print system's own words, program text; may be empty
+    bool completed() const { return state == State::Completed; }
+};
+// "The printer X has not printed it: <reason>" for a job that did not complete. Program text.
+std::string JobOutcomeText(const JobOutcome& outcome);
+
+// How long a job is followed before it counts as still waiting (milliseconds).
+void setJobWaitLimit(int millis);
+int jobWaitLimit();
+// Told while a job is followed (printer, what it says); false stops the wait, leaving the
+// job waiting. One per thread, for its lifetime.
+using JobWaitProgress = std::function<bool(const std::string& printer, const std::string& status)>;
+class ScopedJobWaitProgress {
+public:
+    explicit ScopedJobWaitProgress(JobWaitProgress progress);
+    ~ScopedJobWaitProgress();
+    ScopedJobWaitProgress(const ScopedJobWaitProgress&) = delete;
+    ScopedJobWaitProgress& operator=(const ScopedJobWaitProgress&) = delete;
+
+private:
+    JobWaitProgress m_prev;
+};
+
 class PrinterSystem {
 public:
     virtual ~PrinterSystem() = default;
@@ -66,6 +96,12 @@ public:
     // Told when a job ends; `pages` is the number of pages sent.
     virtual void jobFinished(const PrinterInfo& info, const PaperBin* bin,
                              const JobSettings& job, int pages, bool ok) {}
+    // Hands an ended job on and says what became of it; `outputFile` is set when the job was
+    // written to a file. The painted pages are complete when this is called.
+    virtual JobOutcome deliver(const PrinterInfo& info, const PaperBin* bin, const JobSettings& job,
+                               std::string& outputFile) {
+        return {JobOutcome::State::Completed, info.name, {}};
+    }
 };
 
 // The print system in use: CUPS unless one was installed (the caller keeps ownership).
@@ -83,14 +119,26 @@ private:
     PrinterSystem* m_prev;
 };
 
-// The CUPS queues of this machine, bins from each queue's "media-source" choices.
+// The CUPS queues of this machine (or of CUPS_SERVER), bins from each queue's "media-source"
+// choices. A job is painted into a PDF that is sent to the queue and followed there until
+// CUPS says it completed, or the wait limit passes. A queue whose device is a file gets a
+// file of its own for each job, beside the device's file: CUPS would write every job over
+// the one before.
 class CupsPrinterSystem : public PrinterSystem {
 public:
     std::vector<PrinterInfo> printers() override;
     std::string defaultPrinter() override;
     bool setUpPrinter(QPrinter& printer, const PrinterInfo& info, const PaperBin* bin,
                       const JobSettings& job) override;
+    void jobFinished(const PrinterInfo& info, const PaperBin* bin, const JobSettings& job,
+                     int pages, bool ok) override;
+    JobOutcome deliver(const PrinterInfo& info, const PaperBin* bin, const JobSettings& job,
+                       std::string& outputFile) override;
 };
+
+// The file a job for a file device `devicePath` goes to: the device's own path while it is
+// free, else "<stem>-2<ext>", "-3", ... the first that is free.
+std::string FreeFileBeside(const std::string& devicePath);
 
 // A fixed printer list whose jobs are written as PDF files into a folder
 // ("<n>-<printer>.pdf", n counting from 1) and recorded in jobs(): the recording printers of
@@ -148,8 +196,11 @@ public:
     double PageHeightPoints() const;
     // Begins the next page (the first page begins with Start).
     bool NewPage();
+    // True only when the print system says the job completed (see JobOutcome).
     bool End();
     bool Abort();
+    // What became of the job End handed on.
+    const JobOutcome& Outcome() const;
     int PagesStarted() const { return m_pages; }
     // Where the job went when its printer writes files (its device address is a "file:"
     // one): the file's path, program text. "" for a printer, and before Start.
@@ -169,8 +220,14 @@ bool PrintPdfFile(const std::string& path, const std::string& password,
                   const JobSettings& settings, int firstPage, int lastPage, bool fitToPage,
                   bool autoRotateCentre);
 
-// What a window says of a printout that reached no printer (none set up, or none of its name
-// installed), naming the PDF the program made for it and shows instead. Program text.
+// What became of the calling thread's last job that was handed to the print system; empty
+// when its last job never started (no printer, or none of that name).
+std::optional<JobOutcome> lastJobOutcome();
+
+// What a window says of a printout that did not print, naming the PDF the program made for
+// it and shows instead: when the thread's last job reached a printer that did not print it,
+// which printer and what the print system says; else that no printer was set up or could
+// be reached. Program text.
 std::string NotPrintedMessage(const std::string& pdfPath);
 
 // Makes sure a QGuiApplication exists before fonts, painters or PDF documents are used:

@@ -55,6 +55,19 @@ protected:
     }
 };
 
+TEST_F(PrinterSetup, AMachineWithNoPrinterInstalledIsToldSoAndWritesNothing) {
+    Role(T::kCheque, "Cheque Printer", "Lower");
+    print::FilePrinterSystem none(office.home.path("none"), {}, "");
+    print::ScopedPrinterSystem noneScope(none);
+    ApplicationPrinters empty(std::make_unique<CEnumPrinters>());
+    ApplicationPrinters* before = SetApplicationPrinters(&empty);
+    ui.ExpectMessageBox(kNoPrinterInstalledMessage, IDOK);
+    D dlg(*doc);
+    EXPECT_EQ(int(dlg.DoModal()), IDCANCEL);
+    EXPECT_EQ(std::string(doc->GetPrinterName(T::kCheque)), "Cheque Printer");
+    SetApplicationPrinters(before);
+}
+
 TEST_F(PrinterSetup, ListsEveryPrinterAndABlankAndSelectsTheSessionsPrintersWithoutRegardToCase) {
     Role(T::kReport, "office laser", "manual feed");
     Role(T::kCheque, "Cheque Printer", "Lower");

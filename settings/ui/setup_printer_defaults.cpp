@@ -70,6 +70,10 @@ void RegisterTemplate() {
 
 }  // namespace
 
+const char kNoPrinterInstalledMessage[] =
+    "No printer is installed on this machine, so there is none to choose here. Install a printer on this machine, "
+    "then open Printer Setup again.";
+
 const CSetupPrinterDefaults::Row CSetupPrinterDefaults::kRowList[kRows] = {
     {T::kReport, "Reports", 2406, 2404, 0},
     {T::kCheque, "Cheques", 1253, 1244, 0},
@@ -149,6 +153,12 @@ BOOL CSetupPrinterDefaults::OnInitDialog() {
     InstalledPrinters& printers = GetApplicationPrinters().List();
     const int count = printers.GetCount();
     DebugTrace(5, __LINE__, kTraceSource, "Printer Count :%d\n", count);
+    if (count == 0) {
+        // Empty lists would say nothing of why no printer can be chosen.
+        AfxMessageBox(kNoPrinterInstalledMessage, MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     for (int i = 0; i < count; ++i) {
         const CString name = printers.GetPrinterName(i);
         DebugTrace(5, __LINE__, kTraceSource, "Printer :%d\n", i + 1);

@@ -16,6 +16,9 @@ void FillBinList(const CString& device, const CString& port, CComboBox& bins);
 // printer only (the build's NORVA_SECOND_DATABASE_CHEQUE_FIRMS).
 bool FirmSendsSecondDatabaseCheques(const CString& firmCode);
 
+// What Printer Setup says, and closes, on a machine with no printer installed.
+extern const char kNoPrinterInstalledMessage[];
+
 class CSetupPrinterDefaults : public CDialog {
 public:
     enum { IDD = 125 };

@@ -2,8 +2,10 @@
 // server: the envelope and the MIME message as the server saw them, STARTTLS, a refused
 // log-in, a server that is down, and a message that has no route at all.
 #include "platform/mail/mail.h"
+#include "platform/mail/smtp.h"
 
 #include "platform/net/testing/smtp_server.h"
+#include "platform/win/codepage.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/testing/temp_dir.h"
@@ -274,6 +276,153 @@ TEST_F(MailServer, WithNoServerAndNoMailProgramTheUserIsToldWhatFailedAndWhereTh
               std::string::npos)
         << mail::lastFailure();
     EXPECT_NE(mail::lastFailure().find("administration program"), std::string::npos);
+}
+
+TEST_F(MailServer, ALineBreakInTheSenderIsRefusedAndNothingReachesTheServer) {
+    SmtpServer server;
+    mail::OutgoingServer settings = serverAt(server.port());
+    for (const char* sender : {"office@demo.example\r\nRCPT TO:<evil@x.au>", "office@demo.example>\nBcc: e@x.au",
+                               "office @demo.example"}) {
+        settings.sender = sender;
+        mail::setOutgoingServer(settings);
+        EXPECT_FALSE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "a@x.au"}}, {}})) << sender;
+        EXPECT_NE(mail::lastFailure().find("the sender address"), std::string::npos) << mail::lastFailure();
+        EXPECT_EQ(mail::lastFailure().find('\n'), std::string::npos);
+    }
+    EXPECT_TRUE(server.messages().empty());
+    EXPECT_TRUE(server.commands().empty());
+}
+
+TEST_F(MailServer, AServerQuietAfterTheMessageIsSaidToHaveHadItWithinTheTimeLimit) {
+    SmtpServer server;
+    server.setSilentAfterData(true);
+    mail::OutgoingServer settings = serverAt(server.port());
+    settings.timeLimitMillis = 3000;  // the server never answers: only the limit ends the wait
+    mail::setOutgoingServer(settings);
+    int looks = 0;
+    mail::ScopedSendProgress progress([&](const std::string&) { return ++looks > 0; });
+    EXPECT_FALSE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "a@x.au"}}, {}}));
+    const std::string said = mail::lastFailure();
+    EXPECT_NE(said.find("gave no answer after the message was sent"), std::string::npos) << said;
+    EXPECT_NE(said.find("may have been delivered"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be reached"), std::string::npos) << said;
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(server.messages().size(), 1u);
+}
+
+TEST_F(MailServer, CancellingTheProgressWindowStopsTheSending) {
+    SmtpServer server;
+    server.setSilentAfterData(true);
+    mail::OutgoingServer settings = serverAt(server.port());
+    settings.timeLimitMillis = 600000;  // only the Cancel ends it
+    mail::setOutgoingServer(settings);
+    std::vector<std::string> stages;
+    mail::ScopedSendProgress progress([&](const std::string& stage) {
+        stages.push_back(stage);
+        return stage != "Waiting for the mail server's answer";
+    });
+    EXPECT_FALSE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "a@x.au"}}, {}}));
+    EXPECT_NE(mail::lastFailure().find("cancelled"), std::string::npos) << mail::lastFailure();
+    EXPECT_NE(mail::lastFailure().find("may have been delivered"), std::string::npos) << mail::lastFailure();
+    ASSERT_FALSE(stages.empty());
+    EXPECT_EQ(stages.front(), "Connecting to the mail server");
+}
+
+TEST_F(MailServer, ARefusedRecipientIsNamedWithTheServersAnswer) {
+    SmtpServer server;
+    server.refuseRecipient("two@x.au", "550 5.1.1 <two@x.au>: Recipient address rejected");
+    mail::setOutgoingServer(serverAt(server.port()));
+    EXPECT_FALSE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "two@x.au"}}, {}}));
+    const std::string said = mail::lastFailure();
+    EXPECT_NE(said.find("refused the address \"two@x.au\""), std::string::npos) << said;
+    EXPECT_NE(said.find("550 5.1.1 <two@x.au>: Recipient address rejected"), std::string::npos) << said;
+    EXPECT_EQ(mail::lastDelivery(), "");
+    EXPECT_TRUE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "one@x.au"}}, {}}));
+    EXPECT_EQ(mail::lastDelivery(), "127.0.0.1:" + std::to_string(server.port()));
+}
+
+TEST_F(MailServer, HeadersHaveAMessageIdEncodedNamesAndShortLines) {
+    SmtpServer server;
+    mail::setOutgoingServer(serverAt(server.port()));
+    const std::string accented = home.touch("Backup/R\xC3\xA9sum\xC3\xA9 d\xC3\xA9p\xC3\xB4t.zip", "zip bytes");
+    std::string longSubject;  // past ASCII and long: several encoded words
+    for (int i = 0; i < 12; ++i) longSubject += "Caf\xE9 settlement ";
+    std::vector<mail::Recipient> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back({mail::RecipientKind::To, "Person " + std::to_string(i), "p" + std::to_string(i) + "@x.au"});
+    ASSERT_TRUE(mail::send({longSubject, "B", many, {win::fromNativePath(accented)}})) << mail::lastFailure();
+    const std::vector<SmtpMessage> seen = server.messages();
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string& data = seen[0].data;
+    for (size_t at = 0, next; at < data.size(); at = next + 2) {
+        next = data.find("\r\n", at);
+        if (next == std::string::npos) break;
+        EXPECT_LT(next - at, 998u) << data.substr(at, 80);
+    }
+    const Entity mailed = parseEntity(data);
+    ASSERT_TRUE(mailed.headers.count("message-id"));
+    EXPECT_NE(mailed.headers.at("message-id").find("@demo.example>"), std::string::npos);
+    // Every encoded word is at most 75 characters and they decode to the subject.
+    const std::string subject = mailed.headers.at("subject");
+    std::string decodedSubject;
+    for (size_t at = subject.find("=?UTF-8?B?"); at != std::string::npos; at = subject.find("=?UTF-8?B?", at + 1)) {
+        const size_t end = subject.find("?=", at + 10);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_LE(end + 2 - at, 75u);
+        decodedSubject += net::testing::DecodeBase64(subject.substr(at + 10, end - at - 10));
+    }
+    EXPECT_EQ(decodedSubject, win::cp1252ToUtf8(longSubject));
+    for (unsigned char c : data.substr(0, data.find("\r\n\r\n"))) EXPECT_LT(c, 0x80);
+    const std::vector<Entity> body = parts(mailed);
+    ASSERT_EQ(body.size(), 2u);
+    const std::string disposition = body[1].headers.at("content-disposition");
+    EXPECT_NE(disposition.find("filename*=UTF-8''R%C3%A9sum%C3%A9%20d%C3%A9p%C3%B4t.zip"), std::string::npos)
+        << disposition;
+    for (unsigned char c : disposition) EXPECT_LT(c, 0x80);
+}
+
+TEST_F(MailServer, AnAddressPastAsciiGoesOnlyToAServerThatOffersSmtpUtf8) {
+    const mail::Message message{"S", "B", {{mail::RecipientKind::To, "", "jos\xE9@x.au"}}, {}};
+    {
+        SmtpServer server;
+        mail::setOutgoingServer(serverAt(server.port()));
+        EXPECT_FALSE(mail::send(message));
+        EXPECT_NE(mail::lastFailure().find("SMTPUTF8"), std::string::npos) << mail::lastFailure();
+        EXPECT_TRUE(server.messages().empty());
+    }
+    SmtpServer server;
+    server.setOffersUtf8(true);
+    mail::setOutgoingServer(serverAt(server.port()));
+    ASSERT_TRUE(mail::send(message)) << mail::lastFailure();
+    const std::vector<SmtpMessage> seen = server.messages();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].recipients, std::vector<std::string>{"jos\xC3\xA9@x.au"});
+}
+
+TEST_F(MailServer, ThisMachineIsDecidedOnTheResolvedAddress) {
+    struct {
+        const char* host;
+        bool local;
+    } cases[] = {{"127.0.0.1", true}, {"localhost", true}, {"::1", true}, {"[::1]", true}, {"127.1", true},
+                 {"127.example.invalid", false}, {"127.0.0.1.example.invalid", false}, {"192.0.2.1", false},
+                 {"::ffff:127.0.0.1", true}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(mail::isThisMachine(c.host), c.local) << c.host;
+}
+
+TEST_F(MailServer, AnUntrustedCertificateIsNamed) {
+    SmtpServer server(net::testing::UntrustedIdentity(), "office", "secret");
+    mail::OutgoingServer settings = serverAt(server.port(), "office", "secret");
+    settings.caFile = net::testing::TestCaFile();
+    mail::setOutgoingServer(settings);
+    EXPECT_FALSE(mail::send({"S", "B", {{mail::RecipientKind::To, "", "a@x.au"}}, {}}));
+    const std::string said = mail::lastFailure();
+    EXPECT_NE(said.find("the certificate of the mail server 127.0.0.1:" + std::to_string(server.port()) +
+                        " was not trusted"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("NorvaPlus untrusted test CA"), std::string::npos) << said;
+    EXPECT_NE(said.find("/CN=127.0.0.1, issued by /CN=NorvaPlus untrusted test CA"), std::string::npos) << said;
+    EXPECT_EQ(server.refusedLogins(), 0);
 }
 
 }  // namespace

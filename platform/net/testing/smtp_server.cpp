@@ -154,6 +154,16 @@ std::vector<SmtpMessage> SmtpServer::messages() const {
     return m_messages;
 }
 
+void SmtpServer::refuseRecipient(const std::string& address, const std::string& reply) {
+    std::lock_guard lock(m_mutex);
+    m_refusals.emplace_back(address, reply);
+}
+
+std::vector<std::string> SmtpServer::commands() const {
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
 int SmtpServer::refusedLogins() const {
     std::lock_guard lock(m_mutex);
     return m_refused;
@@ -201,11 +211,16 @@ void SmtpServer::converse(int client) {
         const std::string verb = upper(line.substr(0, line.find(' ')));
         const std::string argument = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
         const bool authOffered = !m_user.empty() && (!m_tls || link.ssl);
+        if (verb != "AUTH") {
+            std::lock_guard lock(m_mutex);
+            m_commands.push_back(line);
+        }
         std::string reply;
         if (verb == "EHLO") {
             reply = "250-loopback\r\n";
             if (m_tls && !link.ssl) reply += "250-STARTTLS\r\n";
             if (authOffered) reply += "250-AUTH PLAIN LOGIN\r\n";
+            if (m_offersUtf8) reply += "250-SMTPUTF8\r\n";
             reply += "250 8BITMIME\r\n";
         } else if (verb == "HELO" || verb == "NOOP") {
             reply = "250 OK\r\n";
@@ -255,7 +270,10 @@ void SmtpServer::converse(int client) {
             if (!m_user.empty() && user.empty()) {
                 reply = "530 5.7.0 Authentication required\r\n";
             } else {
-                message = SmtpMessage{user, link.ssl != nullptr, pathOf(argument), {}, {}};
+                const size_t close = argument.find('>');
+                std::string parameters = close == std::string::npos ? "" : argument.substr(close + 1);
+                while (!parameters.empty() && parameters[0] == ' ') parameters.erase(0, 1);
+                message = SmtpMessage{user, link.ssl != nullptr, pathOf(argument), parameters, {}, {}};
                 inMail = true;
                 reply = "250 OK\r\n";
             }
@@ -263,8 +281,13 @@ void SmtpServer::converse(int client) {
             if (!inMail) {
                 reply = "503 5.5.1 MAIL first\r\n";
             } else {
-                message.recipients.push_back(pathOf(argument));
-                reply = "250 OK\r\n";
+                std::lock_guard lock(m_mutex);
+                for (const auto& [address, answer] : m_refusals)
+                    if (address == pathOf(argument)) reply = answer + "\r\n";
+                if (reply.empty()) {
+                    message.recipients.push_back(pathOf(argument));
+                    reply = "250 OK\r\n";
+                }
             }
         } else if (verb == "DATA") {
             if (!inMail || message.recipients.empty()) {
@@ -283,6 +306,14 @@ void SmtpServer::converse(int client) {
                     m_messages.push_back(message);
                 }
                 inMail = false;
+                if (m_silentAfterData) {
+                    // Quiet until the client gives up and closes.
+                    char chunk[256];
+                    for (;;) {
+                        ssize_t n = link.read(chunk, sizeof chunk);
+                        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
+                    }
+                }
                 reply = "250 OK queued\r\n";
             }
         } else if (verb == "RSET") {

@@ -6,6 +6,7 @@
 
 #include "platform/net/testing/http_responder.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct SmtpMessage {
     std::string authenticatedUser;  // "" when the client did not log in
     bool overTls = false;           // the message came after STARTTLS
     std::string sender;             // MAIL FROM, without the angle brackets
+    std::string mailParameters;     // what followed the sender's path ("SMTPUTF8", ...)
     std::vector<std::string> recipients;  // RCPT TO, in order, without the angle brackets
     std::string data;               // the message as sent, dot-stuffing undone, CRLF kept
 };
@@ -33,6 +35,15 @@ public:
     SmtpServer& operator=(const SmtpServer&) = delete;
 
     int port() const { return m_port; }
+    // Set before the client connects: RCPT for `address` is answered `reply` ("550 ...").
+    void refuseRecipient(const std::string& address, const std::string& reply);
+    // After DATA's message the server answers nothing until the client goes (it keeps the
+    // message).
+    void setSilentAfterData(bool silent) { m_silentAfterData = silent; }
+    // EHLO offers SMTPUTF8.
+    void setOffersUtf8(bool offers) { m_offersUtf8 = offers; }
+    // The commands received, in order (AUTH lines and the message itself left out).
+    std::vector<std::string> commands() const;
     std::vector<SmtpMessage> messages() const;
     // Log-ins refused so far.
     int refusedLogins() const;
@@ -49,6 +60,10 @@ private:
     mutable std::mutex m_mutex;
     std::vector<SmtpMessage> m_messages;
     int m_refused = 0;
+    std::vector<std::pair<std::string, std::string>> m_refusals;
+    std::vector<std::string> m_commands;
+    std::atomic<bool> m_silentAfterData{false};
+    std::atomic<bool> m_offersUtf8{false};
     std::thread m_thread;
     ::ssl_ctx_st* m_tls = nullptr;
 };

@@ -11,12 +11,34 @@
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 
+#include "core/record_fields.h"
+#include "core/table_access.h"
+#include "platform/xbase/xbase.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
+
+// Places the first field of the cheque and the receipt layout, so that a run has something
+// to print.
+void PlaceAField(CSettlementDoc& doc) {
+    DATA4* t = nullptr;
+    ASSERT_EQ(OpenTable(doc, &t, trust::kTrusprntTable, 0), 1);
+    std::set<std::string> placed;
+    for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
+        const std::string mode = FieldTextTrimmed(t, "MODE").GetString();
+        if (!placed.insert(mode).second) continue;
+        SetFieldDouble(t, "ROW", 20);
+        SetFieldDouble(t, "COL", 10);
+        EXPECT_EQ(d4flush(t), 0);
+    }
+    d4close(t);
+}
 
 TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     InstallWindowRoutes();
@@ -35,6 +57,7 @@ TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
         doc->SetPrinterName(PrinterTable::kCheque, "Cheques");
         doc->SetPrinterBin(PrinterTable::kCheque, "Manual");
         doc->m_printServer = "127.0.0.1";
+        PlaceAField(*doc);
         office.AddRow(kPropsTable, {{"REFNUM", trust::ReferenceKey("2024/1")}, {"CONVEY", "ACME"}});
         office.AddRow(trust::kLchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
                                              {"NAME", "Smith"}, {"AMOUNT", "25.00"}, {"PRINTFLAG", "F"}});
@@ -62,9 +85,10 @@ TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     RemoveWindowRoutes();
 }
 
-// What the dialog says is what became of the job: with no printer at all, or none set up,
-// both requests report the error and leave everything waiting; on a printer that writes
-// files it says where the file is.
+// What the dialog says is what became of the job. With no printer at all, or none set up, it
+// names the role and where its printer is set, and offers to mark the waiting items printed
+// without printing them (No by default: they stay waiting; Yes: marked, and nothing printed).
+// On a printer that writes files it says where the file is.
 TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
     InstallWindowRoutes();
     mfc::testing::UiDriver ui;
@@ -76,11 +100,17 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
         const char* chequePrinter;
         const char* receiptPrinter;
         bool printed;
+        const char* chequeSaid;   // part of the cheque message
+        int receiptAnswer;        // to the offer to mark the receipts
     };
     const Case cases[] = {
-        {"no printer at all", {}, "Cheques", "Receipts", false},
-        {"none set up", {}, "", "", false},
-        {"a printer that writes files", {print::PrinterInfo{"PDF", "", {}, {}}}, "PDF", "PDF", true},
+        {"no printer at all", {}, "Cheques", "Receipts", false,
+         "The printer \"Cheques\" set up for the cheques is not installed on the print-server machine: choose an "
+         "installed one as \"Cheques\" in Printer Setup there.", IDYES},
+        {"none set up", {}, "", "", false,
+         "No printer is set up for the cheques: it is set as \"Cheques\" in Printer Setup on the print-server machine.",
+         0},
+        {"a printer that writes files", {print::PrinterInfo{"PDF", "", {}, {}}}, "PDF", "PDF", true, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +124,7 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
             doc->SetPrinterName(PrinterTable::kCheque, c.chequePrinter);
             doc->SetPrinterName(PrinterTable::kReceipt, c.receiptPrinter);
             doc->m_printServer = "127.0.0.1";
+            PlaceAField(*doc);
             office.AddRow(trust::kLchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
                                                  {"NAME", "Smith"}, {"AMOUNT", "25.00"}, {"PRINTFLAG", "F"}});
             office.AddRow(trust::kUchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
@@ -114,8 +145,17 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
                 ui.ExpectMessageBox(("Cheques printed to the file " + folder + "/1-PDF.pdf on 127.0.0.1").c_str(), IDOK);
                 ui.ExpectMessageBox(("Receipts printed to the file " + folder + "/2-PDF.pdf on 127.0.0.1").c_str(), IDOK);
             } else {
-                ui.ExpectMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", IDOK);
-                ui.ExpectMessageBox("An error occured printing the receipts.\nPlease check the receipt printer.", IDOK);
+                ui.ExpectMessageBox((std::string("The cheques were not printed. ") + c.chequeSaid +
+                                     "\n\nMark the 1 waiting cheques as printed without printing them? They can be "
+                                     "printed later with Reprint.")
+                                        .c_str(),
+                                    0);  // the default button: No
+                ui.ExpectMessageBoxContaining("Mark the 1 waiting receipts as printed without printing them?",
+                                              c.receiptAnswer);
+                if (c.receiptAnswer == IDYES)
+                    ui.ExpectMessageBox(
+                        "Nothing was printed: 1 receipts were marked as printed. They can be printed with Reprint.",
+                        IDOK);
             }
             ui.OnDialog<CTrustPrintChequesReceipts>([](mfc::testing::Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
             CTrustPrintChequesReceipts dlg(*doc);
@@ -123,7 +163,12 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
             holder.StopThread();
             const std::string flag = c.printed ? "T" : "F";
             EXPECT_EQ(office.Rows(trust::kLchequeTable)[0]["PRINTFLAG"], flag);
-            EXPECT_EQ(office.Rows(trust::kLreceiptTable)[0]["PRINTFLAG"], flag);
+            EXPECT_EQ(office.Rows(trust::kLreceiptTable)[0]["PRINTFLAG"], c.receiptAnswer == IDYES ? "T" : flag);
+            for (const auto& box : ui.MessageBoxes())
+                if (box.text.Find("Mark the") >= 0) {
+                    EXPECT_EQ(box.buttonSet(), UINT(MB_YESNO));
+                    EXPECT_EQ(box.type & MB_DEFMASK, UINT(MB_DEFBUTTON2));
+                }
             EXPECT_EQ(system.jobs().size(), c.printed ? 2u : 0u);
             for (const auto& job : system.jobs()) EXPECT_TRUE(QFile::exists(QString::fromStdString(job.file)));
         }

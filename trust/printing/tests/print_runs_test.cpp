@@ -10,6 +10,7 @@
 #include "core/starting_tables.h"
 #include "core/table_access.h"
 #include "platform/print/print_system.h"
+#include "platform/print/testing/cups_scheduler.h"
 #include "platform/win/clock.h"
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
@@ -420,8 +421,7 @@ TEST_F(ReceiptRuns, ALockHeldElsewhereFailsTheRunWithNothingMarked) {
     d4close(held);
     EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
     EXPECT_EQ(UreceiptDates(), std::vector<std::string>{""});
-    ASSERT_EQ(system.jobs().size(), 1u);
-    EXPECT_FALSE(system.jobs()[0].ok);  // the job started first and was abandoned
+    EXPECT_TRUE(system.jobs().empty());  // receipts printed now could not be marked
 }
 
 TEST_F(ReceiptRuns, AMissingOrUnsetPrinterFailsBeforeTheMarking) {
@@ -470,6 +470,99 @@ TEST_F(ReceiptRuns, AReceiptPostedOnTheSessionDuringTheMarkingCommitsAndTheTrust
     EXPECT_EQ(rows[0].at("PRINTFLAG"), "T");
     EXPECT_EQ(rows[1].at("PRINTFLAG"), "F");
     EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A layout that places nothing would print blank forms: the run refuses and sends the user
+// to Printer Positions, with nothing printed or marked.
+TEST_F(ReceiptRuns, ALayoutThatPlacesNoFieldRefusesTheRun) {
+    WaitingCheque(101, "Smith", 10);
+    WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
+    EXPECT_FALSE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+    EXPECT_TRUE(trust::LastRunPlacedNothing());
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "The cheque layout places no field")) << trust::LastRunFailure();
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "Printer Positions"));
+    EXPECT_FALSE(trust::PrintWaitingReceipts(*doc));
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "The receipt layout places no field")) << trust::LastRunFailure();
+    EXPECT_TRUE(system.jobs().empty());
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"F"});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
+    // The receipt layout placed, the cheques' still not: only the receipts print.
+    ReceiptLayout();
+    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc));
+    EXPECT_FALSE(trust::LastRunPlacedNothing());
+}
+
+// Without a printer the way past is explicit: the waiting items of the run's book are marked
+// as the run marks them, and nothing is printed.
+TEST_F(ReceiptRuns, TheWaitingItemsCanBeMarkedWithoutPrinting) {
+    doc->SetPrinterName(PrinterTable::kCheque, "");
+    WaitingCheque(101, "Book B", 10, "2024/1", "B");
+    WaitingCheque(102, "Book A", 10, "2024/1", "A");
+    WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
+    EXPECT_FALSE(trust::PrintWaitingCheques(*doc, "Print Cheques (H)"));
+    EXPECT_TRUE(trust::LastRunFoundNoPrinter());
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "\"Cheques\" in Printer Setup on the print-server machine"));
+    trust::ChequeRunVariants variants;
+    variants.teamChequeBooks = true;
+    EXPECT_EQ(trust::MarkWaitingChequesUnprinted(*doc, "Print Cheques (H)", variants), 1);
+    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "F"}));
+    EXPECT_EQ(trust::MarkWaitingReceiptsUnprinted(*doc), 1);
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(UreceiptDates(), std::vector<std::string>{Today()});
+    EXPECT_TRUE(system.jobs().empty());
+}
+
+// On a real CUPS scheduler: a job the queue holds, or one on a queue whose device cannot be
+// reached, leaves every cheque and receipt waiting and says which printer and what CUPS
+// says; a job that completes marks them.
+TEST_F(ReceiptRuns, OnlyAJobCupsCompletedMarksTheChequesAndReceipts) {
+    print::testing::CupsScheduler cups;
+    NORVA_REQUIRE_CUPS(cups);
+    print::CupsPrinterSystem cupsSystem;
+    print::ScopedPrinterSystem onCups(cupsSystem);
+    ApplicationPrinters cupsPrinters(std::make_unique<CEnumPrinters>());
+    ApplicationPrinters* before = SetApplicationPrinters(&cupsPrinters);
+    const int savedLimit = print::jobWaitLimit();
+    print::setJobWaitLimit(60000);
+    ChequeLayout();
+    ReceiptLayout();
+    WaitingCheque(101, "Smith", 10);
+    WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
+    {
+        // The first look at the job ends the wait: the outcome is CUPS's state at once.
+        print::ScopedJobWaitProgress oneLook([](const std::string&, const std::string&) { return false; });
+        for (const char* queue : {"Held", "Paused"}) {
+            SCOPED_TRACE(queue);
+            doc->SetPrinterName(PrinterTable::kCheque, queue);
+            doc->SetPrinterBin(PrinterTable::kCheque, "");
+            doc->SetPrinterName(PrinterTable::kReceipt, queue);
+            EXPECT_FALSE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+            EXPECT_FALSE(trust::LastRunFoundNoPrinter());
+            EXPECT_TRUE(Has(trust::LastRunFailure().str(), std::string("The printer ") + queue))
+                << trust::LastRunFailure();
+            EXPECT_FALSE(trust::PrintWaitingReceipts(*doc));
+            EXPECT_TRUE(Has(trust::LastRunFailure().str(), std::string("The printer ") + queue));
+            EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"F"});
+            EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
+        }
+    }
+    doc->SetPrinterName(PrinterTable::kCheque, "FileQueue");
+    doc->SetPrinterName(PrinterTable::kReceipt, "FileQueue");
+    EXPECT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques")) << trust::LastRunFailure();
+    const CString chequeFile = trust::LastRunOutputFile();
+    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc)) << trust::LastRunFailure();
+    // Each run's file holds what it printed: the receipts do not replace the cheques.
+    EXPECT_NE(trust::LastRunOutputFile(), chequeFile);
+    EXPECT_TRUE(Has(PageText(chequeFile.str(), 1), "SMITH"));
+    EXPECT_TRUE(Has(PageText(trust::LastRunOutputFile().str(), 1), "JANE PAYER"));
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+    print::setJobWaitLimit(savedLimit);
+    SetApplicationPrinters(before);
 }
 
 }  // namespace

@@ -12,6 +12,13 @@
 #include "trust/trust_tables.h"
 #include "platform/xbase/xbase.h"
 
+#include "core/progress.h"
+#include "platform/print/print_system.h"
+#include "trust/printing/ui/print_runs.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 
 namespace trust {
@@ -122,6 +129,94 @@ BOOL CTrustPrintChequesReceipts::OnInitDialog() {
     return TRUE;
 }
 
+namespace trust {
+
+struct RequestKind {
+    const char* what;   // "Cheques"
+    const char* role;   // "Cheque"
+    const char* items;  // "cheques"
+};
+
+namespace {
+
+// The head of the server's answer and what follows its tab.
+CString ReplyHead(const CString& reply, CString& rest) {
+    const int tab = reply.Find(kPrintedToFileSeparator);
+    rest = tab < 0 ? CString() : reply.Mid(tab + 1);
+    return tab < 0 ? reply : reply.Left(tab);
+}
+
+// Sends the request on a thread of its own while a progress window says that the print
+// server is printing: the answer comes only once the printer has said what became of the
+// job.
+PrintRequestResult SendShowingProgress(const CSettlementDoc& doc, const CString& line, int waitMillis,
+                                       const RequestKind& kind) {
+    const CString host = doc.GetPrintServer();
+    const int port = doc.m_printServerPort;
+    auto answer = std::async(std::launch::async, [=] { return SendPrintRequest(host, port, line, waitMillis); });
+    CString title;
+    title.Format("Printing %s", kind.what);
+    std::unique_ptr<ProgressSink> progress = OpenProgress(title);
+    if (progress) {
+        CString text;
+        text.Format("The print server %s is printing the %s.\nPlease wait until its printer has printed them.",
+                    host.GetString(), kind.items);
+        progress->SetText(text);
+    }
+    while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (progress) progress->Cancelled();  // keeps the window painted; the run is the server's
+    return answer.get();
+}
+
+}  // namespace
+}  // namespace trust
+
+void CTrustPrintChequesReceipts::Request(const RequestKind& kind, const CString& line) {
+    PrintRequestResult r = SendShowingProgress(m_doc, line, m_replyWaitMillis, kind);
+    CString text;
+    if (!r.connected) {
+        AfxMessageBox(UnableText(kind.role, m_doc, r.error), MB_OK);
+        return;
+    }
+    if (!r.answered) {
+        text.Format("No Response to %s Print Command!\nPlease check the %s printer is ready to print.", kind.role,
+                    CString(kind.role).MakeLower().GetString());
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
+    if (CString file; FinishedReply(CString(r.reply.c_str()), file)) {
+        AfxMessageBox(PrintedMessage(kind.what, file, m_doc), MB_OK);
+        return;
+    }
+    CString why;
+    const CString head = ReplyHead(CString(r.reply.c_str()), why);
+    if (head == kNoPrinterReply) {
+        // Without a printer nothing can be printed, yet the trust day cannot end while
+        // anything waits: the one way past is to say, knowingly, that they need no printing.
+        const int count = kind.what[0] == 'C' ? m_chequeCount : m_receiptCount;
+        text.Format("The %s were not printed. %s\n\nMark the %d waiting %s as printed without printing them? They "
+                    "can be printed later with Reprint.",
+                    kind.items, why.GetString(), count, kind.items);
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+        const int marked = kind.what[0] == 'C' ? MarkWaitingChequesUnprinted(m_doc, line) : MarkWaitingReceiptsUnprinted(m_doc);
+        if (marked < 0)
+            text.Format("The %s could not be marked as printed: they are still waiting.", kind.items);
+        else
+            text.Format("Nothing was printed: %d %s were marked as printed. They can be printed with Reprint.", marked,
+                        kind.items);
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
+    if (head == kNothingPlacedReply) {
+        AfxMessageBox(why, MB_OK);
+        return;
+    }
+    text.Format("An error occured printing the %s.\nPlease check the %s printer.", kind.items,
+                CString(kind.role).MakeLower().GetString());
+    if (!why.IsEmpty()) text += "\n\n" + why;
+    AfxMessageBox(text, MB_OK);
+}
+
 void CTrustPrintChequesReceipts::RequestCheques() {
     if (m_chequeCount == 0) {
         AfxMessageBox("No Cheques to Print", MB_OK);
@@ -129,15 +224,7 @@ void CTrustPrintChequesReceipts::RequestCheques() {
     }
     CString line;
     line.Format("Print Cheques (%s)\r", m_doc.GetUserTeam().TrimRight().GetString());
-    PrintRequestResult r = SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, line, m_replyWaitMillis);
-    if (!r.connected)
-        AfxMessageBox(UnableText("Cheque", m_doc, r.error), MB_OK);
-    else if (!r.answered)
-        AfxMessageBox("No Response to Cheque Print Command!\nPlease check the cheque printer is ready to print.", MB_OK);
-    else if (CString file; FinishedReply(CString(r.reply.c_str()), file))
-        AfxMessageBox(PrintedMessage("Cheques", file, m_doc), MB_OK);
-    else
-        AfxMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", MB_OK);
+    Request({"Cheques", "Cheque", "cheques"}, line);
 }
 
 void CTrustPrintChequesReceipts::RequestReceipts() {
@@ -145,17 +232,7 @@ void CTrustPrintChequesReceipts::RequestReceipts() {
         AfxMessageBox("No Receipts to Print", MB_OK);
         return;
     }
-    PrintRequestResult r =
-        SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, "Print Receipts\r", m_replyWaitMillis);
-    if (!r.connected)
-        AfxMessageBox(UnableText("Receipt", m_doc, r.error), MB_OK);
-    else if (!r.answered)
-        AfxMessageBox("No Response to Receipt Print Command!\nPlease check the receipt printer is ready to print.",
-                      MB_OK);
-    else if (CString file; FinishedReply(CString(r.reply.c_str()), file))
-        AfxMessageBox(PrintedMessage("Receipts", file, m_doc), MB_OK);
-    else
-        AfxMessageBox("An error occured printing the receipts.\nPlease check the receipt printer.", MB_OK);
+    Request({"Receipts", "Receipt", "receipts"}, "Print Receipts\r");
 }
 
 void CTrustPrintChequesReceipts::OnOK() {

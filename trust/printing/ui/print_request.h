@@ -7,11 +7,13 @@
 #include "core/settlement_doc.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/net/tcp.h"
+#include "platform/print/print_system.h"
 
 #include <string>
 
 namespace trust {
 
+struct RequestKind;
 constexpr int kIdcPrintCheques = 2146;
 constexpr int kIdcPrintReceipts = 2154;
 constexpr int kIdcChequeSummary = 2592;
@@ -40,7 +42,9 @@ public:
     int m_receiptCount = 0;
     long m_highestCheque = 0;
     long m_highestReceipt = 0;
-    int m_replyWaitMillis = 50000;  // tests shorten it
+    // The server answers once its printer has said what became of the job (up to the
+    // print system's wait), after the time the run itself takes. Tests shorten it.
+    int m_replyWaitMillis = 50000 + print::jobWaitLimit();
     CXTPButton m_btnOk;
     CXTPButton m_btnCancel;
 
@@ -52,5 +56,6 @@ protected:
 private:
     void RequestCheques();
     void RequestReceipts();
+    void Request(const trust::RequestKind& kind, const CString& line);
     CSettlementDoc& m_doc;
 };

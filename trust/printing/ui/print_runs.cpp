@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/afxdlgs.h"
+#include "platform/print/print_system.h"
 #include "platform/mfc/ui/printer_output.h"
 #include "platform/xbase/xbase.h"
 #include "trust/printing/ui/print_layout.h"
@@ -40,8 +41,66 @@ void Trace(int line, const char* format, const Args&... args) {
 // Where the calling thread's last run went, when its printer writes files.
 thread_local CString t_outputFile;
 
+// Why the calling thread's last run failed, and whether for want of a printer.
+thread_local CString t_failure;
+thread_local bool t_noPrinter = false;
+thread_local bool t_nothingPlaced = false;
+
 // Read before the DC goes: the job knows its file only while the DC holds it.
 void NoteOutputFile(CDC& dc) { t_outputFile = CString(mfc::ui::printerOutputFile(dc.m_hDC).c_str()); }
+
+void StartRun() {
+    t_outputFile.Empty();
+    t_failure.Empty();
+    t_noPrinter = false;
+    t_nothingPlaced = false;
+}
+
+// What the print system said of a job that did not print; empty when it said nothing.
+void NoteJobFailure() {
+    if (const auto outcome = print::lastJobOutcome(); outcome && !outcome->completed())
+        t_failure = CString(print::JobOutcomeText(*outcome).c_str());
+}
+
+struct RoleWords {
+    const char* items;   // "cheques"
+    const char* label;   // the row of Printer Setup
+};
+RoleWords WordsOf(int role) {
+    if (role == PrinterTable::kReceipt) return {"receipts", "Receipts"};
+    if (role == PrinterTable::kCheque2) return {"cheques", "Cheques#2"};
+    return {"cheques", "Cheques"};
+}
+
+// A role without a printer it can use: the run fails, and the user is told where it is set.
+bool NoPrinter(CSettlementDoc& doc, int role) {
+    const RoleWords w = WordsOf(role);
+    const CString name = doc.GetPrinterName(role);
+    if (name.IsEmpty())
+        t_failure.Format("No printer is set up for the %s: it is set as \"%s\" in Printer Setup on the "
+                         "print-server machine.",
+                         w.items, w.label);
+    else
+        t_failure.Format("The printer \"%s\" set up for the %s is not installed on the print-server machine: "
+                         "choose an installed one as \"%s\" in Printer Setup there.",
+                         name.GetString(), w.items, w.label);
+    t_noPrinter = true;
+    return false;
+}
+
+// A layout that places nothing would print blank forms that count as printed.
+bool PlacesAField(const std::vector<PrintPosition>& positions, const char* mode) {
+    for (const PrintPosition& p : positions)
+        if (p.mode == mode && p.row > 0 && p.col != -1) return true;
+    return false;
+}
+bool NothingPlaced(const char* items) {
+    t_failure.Format("The %s layout places no field, so the forms would come out blank: set where each field "
+                     "goes in Printer Positions.",
+                     items);
+    t_nothingPlaced = true;
+    return false;
+}
 
 std::mutex g_hookMutex;
 ReceiptMarkingHook& MarkingHook() {
@@ -166,6 +225,7 @@ bool EndPrintJob(CDC& dc, bool pagesOk) {
     if (ok) {
         if (dc.EndDoc() <= 0) {
             Trace(__LINE__, "Failed Printer EndDoc\n");
+            NoteJobFailure();
             ok = false;
         } else {
             NoteOutputFile(dc);
@@ -201,32 +261,43 @@ void TraceEngineError(int code, const char* operation) {
     Trace(__LINE__, "Error %d when performing %s\n", code, operation);
 }
 
-// Locks the cheque record and reads it again under the lock; false (unlocked again) when the
-// lock is refused or the cheque is no longer waiting.
+// Locks the cheque record (the run's other locks stay) and reads it again under the lock;
+// false when the lock is refused or the cheque is no longer waiting.
 bool LockWaitingCheque(DATA4* lcheque, long record) {
     if (d4lock(lcheque, record) != 0) {
         error4set(d4code(lcheque), 0);
         Trace(__LINE__, "Cheque record %ld is locked by another user: left waiting\n", record);
         return false;
     }
-    if (d4go(lcheque, record) != 0 || FieldTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) {
-        d4unlock(lcheque);
-        return false;
-    }
-    return true;
+    return d4go(lcheque, record) == 0 && !FieldTrue(lcheque, "PRINTFLAG") && !d4deleted(lcheque);
 }
 
-// PRINTFLAG and today's TRANSDATE on the locked cheque, then its lock released.
-bool MarkLockedCheque(DATA4* lcheque, const CString& today) {
-    SetFieldTrue(lcheque, "PRINTFLAG", true);
-    SetFieldText(lcheque, "TRANSDATE", today);
-    const int rc = d4unlock(lcheque);
+// PRINTFLAG and today's TRANSDATE on a cheque the run holds locked.
+bool MarkLockedCheque(DATA4* lcheque, long record, const CString& today) {
+    int rc = d4go(lcheque, record);
+    if (rc == 0) {
+        SetFieldTrue(lcheque, "PRINTFLAG", true);
+        SetFieldText(lcheque, "TRANSDATE", today);
+        rc = d4flush(lcheque);
+    }
     if (rc != 0) {
         error4set(d4code(lcheque), 0);
         Trace(__LINE__, "Error %d when marking a cheque printed\n", rc);
         return false;
     }
     return true;
+}
+
+// The waiting cheques of the run's book, in physical order.
+std::vector<long> WaitingCheques(DATA4* lcheque, const CString& team, const ChequeRunVariants& variants) {
+    std::vector<long> waiting;
+    const bool teamH = team == "H";
+    for (int rc = d4top(lcheque); rc == 0 && !d4eof(lcheque); rc = d4skip(lcheque, 1)) {
+        if (FieldTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) continue;
+        if (variants.teamChequeBooks && (FieldTextTrimmed(lcheque, "CFLAG") == "B") != teamH) continue;
+        waiting.push_back(d4recNo(lcheque));
+    }
+    return waiting;
 }
 
 }  // namespace
@@ -257,8 +328,12 @@ bool PrintWaitingCheques(const CString& commandLine) {
 
 CString LastRunOutputFile() { return t_outputFile; }
 
+CString LastRunFailure() { return t_failure; }
+bool LastRunFoundNoPrinter() { return t_noPrinter; }
+bool LastRunPlacedNothing() { return t_nothingPlaced; }
+
 bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants) {
-    t_outputFile.Empty();
+    StartRun();
     PrintJobActive busy(doc);
     const CString team = TeamCodeOf(commandLine);
     Trace(__LINE__, "Opening Files\n");
@@ -276,13 +351,7 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
     if (!props) return false;
 
     Trace(__LINE__, "Checking for print flag\n");
-    std::vector<long> waiting;
-    const bool teamH = team == "H";
-    for (int rc = d4top(lcheque); rc == 0 && !d4eof(lcheque); rc = d4skip(lcheque, 1)) {
-        if (FieldTrue(lcheque, "PRINTFLAG") || d4deleted(lcheque)) continue;
-        if (variants.teamChequeBooks && (FieldTextTrimmed(lcheque, "CFLAG") == "B") != teamH) continue;
-        waiting.push_back(d4recNo(lcheque));
-    }
+    const std::vector<long> waiting = WaitingCheques(lcheque, team, variants);
 
     const bool second = variants.secondPrinter || (variants.secondDatabasePrinter && doc.m_companyNumber == 2);
     const int role = second ? PrinterTable::kCheque2 : PrinterTable::kCheque;
@@ -292,34 +361,42 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
     // that nobody is told they were printed.
     if (doc.GetPrinterName(role).IsEmpty()) {
         Trace(__LINE__, "No Printer selected\n");
-        return false;
+        return NoPrinter(doc, role);
     }
-
     CDC dc;
     switch (OpenPrinterDc(doc, role, dc)) {
         case PrinterResult::Ready: break;
-        case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find cheque printer entry\n"); return false;
+        case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find cheque printer entry\n"); return NoPrinter(doc, role);
         case PrinterResult::NoDc: Trace(__LINE__, "Failed Printer Attach\n"); return false;
-    }
-    if (StartPrintJob(dc) <= 0) {
-        Trace(__LINE__, "Failed Printer StartDoc\n");
-        dc.DeleteDC();
-        return false;
     }
     DATA4* trusprnt = run.Open(kTrusprntTable);
     if (!trusprnt) {
         Trace(__LINE__, "Failed open print file\n");
-        dc.AbortDoc();
         dc.DeleteDC();
         return false;
     }
     PrintLayoutOptions options;
     options.reportError = TraceEngineError;
     const std::vector<PrintPosition> positions = ReadPrintPositions(trusprnt, options.reportError);
+    if (!waiting.empty() && !PlacesAField(positions, second ? "H" : "C")) {
+        Trace(__LINE__, "The cheque layout places no field\n");
+        dc.DeleteDC();
+        return NothingPlaced("cheque");
+    }
+    if (StartPrintJob(dc) <= 0) {
+        Trace(__LINE__, "Failed Printer StartDoc\n");
+        dc.DeleteDC();
+        return false;
+    }
 
+    // Each printed cheque stays locked until the printer has said what became of the job:
+    // only a job that completed marks them, so a job that is held or cannot reach its
+    // printer leaves them waiting, and nobody changes them meanwhile.
+    code4unlockAutoSet(run.Engine(), 0);
     bool ok = true;
     bool lastPageOk = true;
     bool pageRefused = false;
+    std::vector<long> printed;
     for (long record : waiting) {
         if (int rc = d4go(lcheque, record)) {
             TraceEngineError(rc, "go");
@@ -334,43 +411,69 @@ bool PrintWaitingCheques(CSettlementDoc& doc, const CString& commandLine, const 
             // Nothing is left to pay on it (presented, cancelled or electronic): no cheque
             // for 0.00 goes out, and the workstation hears of it.
             Trace(__LINE__, "Cheque %06ld has no unpresented amount: not printed\n", cheque.number);
-            MarkLockedCheque(lcheque, today);
+            MarkLockedCheque(lcheque, record, today);
             ok = false;
             continue;
         }
         const CString convey = ConveyancerOf(props, cheque.refNum);
         if (dc.StartPage() <= 0) {
             Trace(__LINE__, "Failed Printer StartPage\n");
-            d4unlock(lcheque);
             pageRefused = true;
             break;
         }
         PrintChequeLayout(cheque, positions, abn, second, convey, amount, dc, options);
         lastPageOk = dc.EndPage() > 0;
-        if (!MarkLockedCheque(lcheque, today)) ok = false;
+        printed.push_back(record);
     }
 
+    bool completed = false;
     if (pageRefused) {
         dc.AbortDoc();
-        ok = false;
     } else if (lastPageOk) {
         if (dc.EndDoc() <= 0) {
             Trace(__LINE__, "Failed Printer EndDoc\n");
-            ok = false;
+            NoteJobFailure();
         } else {
             NoteOutputFile(dc);
+            completed = true;
         }
     } else {
         // The last page did not end: the job is abandoned and the run reports it.
         if (dc.AbortDoc() <= 0) Trace(__LINE__, "Failed Printer AbortDoc\n");
+    }
+    if (!dc.DeleteDC()) Trace(__LINE__, "Failed Printer DeleteDC\n");
+    if (completed)
+        for (long record : printed)
+            if (!MarkLockedCheque(lcheque, record, today)) ok = false;
+    if (d4unlock(lcheque) != 0) {
+        error4set(d4code(lcheque), 0);
+        Trace(__LINE__, "Error when marking the cheques printed\n");
         ok = false;
     }
-    if (!dc.DeleteDC()) {
-        Trace(__LINE__, "Failed Printer DeleteDC\n");
-        ok = false;
-    }
+    if (!completed) return false;
     Trace(__LINE__, "Cheques printed to printer queue\n");
     return ok;
+}
+
+int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine) {
+    return MarkWaitingChequesUnprinted(doc, commandLine, ChequeRunVariants::ForFirm(doc.GetFirmCode(false)));
+}
+
+int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants) {
+    RunConnection run(doc);
+    DATA4* lcheque = run.Open(kLchequeTable);
+    if (!lcheque) return -1;
+    code4unlockAutoSet(run.Engine(), 0);
+    const CString today = TodayDbf();
+    int marked = 0;
+    for (long record : WaitingCheques(lcheque, TeamCodeOf(commandLine), variants))
+        if (LockWaitingCheque(lcheque, record) && MarkLockedCheque(lcheque, record, today)) ++marked;
+    if (d4unlock(lcheque) != 0) {
+        error4set(d4code(lcheque), 0);
+        return -1;
+    }
+    Trace(__LINE__, "%d cheques marked printed without printing\n", marked);
+    return marked;
 }
 
 ReceiptMarkingHook SetReceiptMarkingHook(ReceiptMarkingHook hook) {
@@ -380,10 +483,12 @@ ReceiptMarkingHook SetReceiptMarkingHook(ReceiptMarkingHook hook) {
 
 namespace {
 
-// Marks every waiting receipt in one transaction with both receipt tables locked whole:
-// PRINTFLAG and TRANSDATE on lreceipt, TRANSDATE on its ureceipt row. The collected records
-// in physical order; false when the locks are refused or the commit fails (nothing marked).
-bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, std::vector<long>& marked) {
+// Marks the waiting receipts (every one, or those of `only` still waiting) in one
+// transaction with both receipt tables locked whole: PRINTFLAG and TRANSDATE on lreceipt,
+// TRANSDATE on its ureceipt row. The marked records in order; false when the locks are
+// refused or the commit fails (nothing marked).
+bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, std::vector<long>& marked,
+                         const std::vector<long>* only = nullptr) {
     CODE4* c4 = run.Engine();
     const CString today = TodayDbf();
     code4unlock(c4);
@@ -395,8 +500,8 @@ bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, s
     bool inTransaction = ok && code4tranStart(c4) == 0;
     ok = ok && inTransaction;
     if (ok) {
-        for (int rc = d4top(lreceipt); ok && rc == 0 && !d4eof(lreceipt); rc = d4skip(lreceipt, 1)) {
-            if (FieldTrue(lreceipt, "PRINTFLAG")) continue;
+        auto mark = [&] {
+            if (FieldTrue(lreceipt, "PRINTFLAG")) return;
             const long number = long(std::lround(FieldDouble(lreceipt, "NUMBER")));
             const long record = d4recNo(lreceipt);
             if (SeekFirstNumbered(ureceipt, number, [] { return true; })) {
@@ -407,6 +512,12 @@ bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, s
             SetFieldText(lreceipt, "TRANSDATE", today);
             ok = ok && d4flush(lreceipt) == 0;
             marked.push_back(record);
+        };
+        if (only) {
+            for (long record : *only)
+                if (ok && d4go(lreceipt, record) == 0) mark();
+        } else {
+            for (int rc = d4top(lreceipt); ok && rc == 0 && !d4eof(lreceipt); rc = d4skip(lreceipt, 1)) mark();
         }
         ReceiptMarkingHook hook;
         {
@@ -445,8 +556,23 @@ bool PrintWaitingReceipts() {
     return doc && PrintWaitingReceipts(*doc);
 }
 
+// Whether both receipt tables can be locked now; the locks go again at once.
+static bool ReceiptTablesFree(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt) {
+    CODE4* c4 = run.Engine();
+    code4unlock(c4);
+    code4lockClear(c4);
+    const int savedAttempts = c4->lockAttempts;
+    c4->lockAttempts = kReceiptLockAttempts;
+    const bool free = d4lockAddAll(ureceipt) == 0 && d4lockAddAll(lreceipt) == 0 && code4lock(c4) == 0;
+    if (!free) error4set(c4, 0);
+    code4unlock(c4);
+    code4lockClear(c4);
+    c4->lockAttempts = savedAttempts;
+    return free;
+}
+
 bool PrintWaitingReceipts(CSettlementDoc& doc) {
-    t_outputFile.Empty();
+    StartRun();
     PrintJobActive busy(doc);
     RunConnection run(doc);
     if (!run.Connected()) return false;
@@ -461,59 +587,66 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         run.Close(trustacc);
     }
 
-    // The printer and the job first: no printer, a printer that is missing or a job that
-    // does not start leaves every receipt waiting.
+    // The printer first: no printer or a printer that is missing leaves every receipt waiting.
     if (doc.GetPrinterName(PrinterTable::kReceipt).IsEmpty()) {
         Trace(__LINE__, "No Printer selected\n");
-        return false;
+        return NoPrinter(doc, PrinterTable::kReceipt);
     }
     CDC dc;
     switch (OpenPrinterDc(doc, PrinterTable::kReceipt, dc)) {
         case PrinterResult::Ready: break;
-        case PrinterResult::NotInstalled: Trace(__LINE__, "Unable to find receipt printer entry\n"); return false;
+        case PrinterResult::NotInstalled:
+            Trace(__LINE__, "Unable to find receipt printer entry\n");
+            return NoPrinter(doc, PrinterTable::kReceipt);
         case PrinterResult::NoDc: Trace(__LINE__, "Failed Printer Attach\n"); return false;
     }
-    if (StartPrintJob(dc) <= 0) {
-        Trace(__LINE__, "Failed Printer StartDoc\n");
+    auto refuse = [&dc] {
         dc.DeleteDC();
         return false;
-    }
-    auto abandon = [&dc] {
-        dc.AbortDoc();
-        dc.DeleteDC();
     };
 
     DATA4* ureceipt = run.Open(kUreceiptTable, kUreceiptNumIndex);
     DATA4* lreceipt = ureceipt ? run.Open(kLreceiptTable) : nullptr;
-    std::vector<long> marked;
-    if (!lreceipt || !MarkWaitingReceipts(run, ureceipt, lreceipt, marked)) {
-        abandon();
-        return false;
-    }
-
     std::vector<ClearanceType> types;
-    if (DATA4* cleardays = run.Open(kCleardaysTable)) {
+    if (DATA4* cleardays = lreceipt ? run.Open(kCleardaysTable) : nullptr) {
         for (int rc = d4top(cleardays); rc == 0 && !d4eof(cleardays); rc = d4skip(cleardays, 1))
             types.push_back(
                 {int(std::lround(FieldDouble(cleardays, "TYPE"))), FieldTextTrimmed(cleardays, "CLEARNAME")});
         run.Close(cleardays);
     }
-    DATA4* trusprnt = run.Open(kTrusprntTable);
+    DATA4* trusprnt = lreceipt ? run.Open(kTrusprntTable) : nullptr;
     DATA4* ledgers = trusprnt ? run.Open(kLedgersTable, kLedgersRefIndex) : nullptr;
     DATA4* props = ledgers ? run.Open(kPropsTable, kPropsRefIndex) : nullptr;
     if (!props) {
-        // The receipts are marked: the reprint dialog sets them waiting again.
         Trace(__LINE__, "Failed open print file\n");
-        abandon();
-        return false;
+        return refuse();
     }
     PrintLayoutOptions options;
     options.reportError = TraceEngineError;
     const std::vector<PrintPosition> positions = ReadPrintPositions(trusprnt, options.reportError);
+    std::vector<long> waiting;
+    for (int rc = d4top(lreceipt); rc == 0 && !d4eof(lreceipt); rc = d4skip(lreceipt, 1))
+        if (!FieldTrue(lreceipt, "PRINTFLAG")) waiting.push_back(d4recNo(lreceipt));
+    if (!waiting.empty() && !PlacesAField(positions, "R")) {
+        Trace(__LINE__, "The receipt layout places no field\n");
+        refuse();
+        return NothingPlaced("receipt");
+    }
+    // The receipts are marked only after the printer has printed them; tables held elsewhere
+    // now would leave printed receipts unmarked, so the run does not start.
+    if (!ReceiptTablesFree(run, ureceipt, lreceipt)) {
+        Trace(__LINE__, "Unable to lock the receipt tables\n");
+        return refuse();
+    }
+    if (StartPrintJob(dc) <= 0) {
+        Trace(__LINE__, "Failed Printer StartDoc\n");
+        return refuse();
+    }
 
     bool lastPageOk = true;
     bool pageRefused = false;
-    for (long record : marked) {
+    std::vector<long> printed;
+    for (long record : waiting) {
         if (int rc = d4go(lreceipt, record)) {
             TraceEngineError(rc, "go");
             continue;
@@ -546,11 +679,27 @@ bool PrintWaitingReceipts(CSettlementDoc& doc) {
         PrintReceiptLayout(receipt, positions, values, dc, options);
         lastPageOk = dc.EndPage() > 0;
         if (!lastPageOk) Trace(__LINE__, "Failed Printer EndPage\n");
+        printed.push_back(record);
     }
 
-    const bool ok = EndPrintJob(dc, !pageRefused && lastPageOk);
+    if (!EndPrintJob(dc, !pageRefused && lastPageOk)) return false;
+    std::vector<long> marked;
+    if (!MarkWaitingReceipts(run, ureceipt, lreceipt, marked, &printed)) {
+        t_failure = "The receipts were printed, but could not be marked as printed: they still show as waiting.";
+        return false;
+    }
     Trace(__LINE__, "Receipts printed to printer queue\n");
-    return ok;
+    return true;
+}
+
+int MarkWaitingReceiptsUnprinted(CSettlementDoc& doc) {
+    RunConnection run(doc);
+    DATA4* ureceipt = run.Open(kUreceiptTable, kUreceiptNumIndex);
+    DATA4* lreceipt = ureceipt ? run.Open(kLreceiptTable) : nullptr;
+    std::vector<long> marked;
+    if (!lreceipt || !MarkWaitingReceipts(run, ureceipt, lreceipt, marked)) return -1;
+    Trace(__LINE__, "%d receipts marked printed without printing\n", int(marked.size()));
+    return int(marked.size());
 }
 
 }  // namespace trust

@@ -9,14 +9,17 @@
 //    writes. The session's connection is kept open for the run (SetPrintJobActive).
 // 2. The application's printer selection is held under PrinterSelectionMutex from the
 //    selection until the printer DC exists.
-// 3. A cheque is locked before it is printed and marked under that lock; a refused lock
-//    leaves it unprinted and waiting. A cheque with no live non-electronic ucheque row is not
+// 3. A cheque is locked before it is printed and stays locked until the print system has
+//    said what became of the job; only a job that completed marks the printed cheques, so a
+//    job that is held or cannot reach its printer leaves them waiting. A refused lock leaves
+//    a cheque unprinted and waiting. A cheque with no live non-electronic ucheque row is not
 //    printed, is marked (nothing is left to pay on it), is named in the trace, and fails the
 //    run.
-// 4. Receipts are marked in one transaction only after their printer is chosen and the job
-//    has started; a failure before the marking leaves every receipt waiting.
+// 4. Receipts are printed first and marked in one transaction after the job completed; a run
+//    whose receipt tables are held elsewhere does not start.
 // 5. A run that reaches no printer (none set up for its role, or none of that name
-//    installed) fails with nothing marked: a cheque or receipt is never marked unprinted.
+//    installed) fails with nothing marked, and so does a run whose layout places no field:
+//    a cheque or receipt is never marked unprinted by a run. LastRunFailure says why.
 #pragma once
 
 #include "core/settlement_doc.h"
@@ -60,6 +63,23 @@ bool PrintWaitingCheques(const CString& commandLine);  // on the application's s
 // The file the calling thread's last run printed into when its printer writes files ("" when
 // it went to a printer, printed nothing or failed).
 CString LastRunOutputFile();
+
+// Why the calling thread's last run failed, for the user: which role has no printer and where
+// it is set, which printer did not print the job and what the print system says, or that
+// the layout places nothing. "" after a success or when nothing more is known.
+CString LastRunFailure();
+// True when the calling thread's last run failed for want of a printer for its role (none
+// set up, or none of that name installed).
+bool LastRunFoundNoPrinter();
+// True when it refused because its layout places no field.
+bool LastRunPlacedNothing();
+
+// Marks every waiting cheque of the command line's book (or every waiting receipt) as
+// printed, as a run does, without printing anything: the way past a machine that has no
+// printer. The number marked; -1 when the tables could not be had.
+int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine);
+int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants);
+int MarkWaitingReceiptsUnprinted(CSettlementDoc& doc);
 
 // Prints the waiting receipts. True when the run succeeded.
 bool PrintWaitingReceipts(CSettlementDoc& doc);

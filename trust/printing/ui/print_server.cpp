@@ -77,7 +77,9 @@ void CUT_SampleThread::OnConnect() {
     }
     const CString command(line.c_str());
     bool ok = true;
-    CString file;
+    CString file, failure;
+    bool noPrinter = false;
+    bool nothingPlaced = false;
     const PrintServerRuns& runs = m_state.runs;
     CSettlementDoc& doc = *m_state.doc;
     if (line.compare(0, 13, "Print Cheques") == 0 && line.size() >= 13) {
@@ -85,12 +87,18 @@ void CUT_SampleThread::OnConnect() {
         SetPrintJobActive(doc, 1);
         ok = runs.cheques ? runs.cheques(doc, command) : false;
         file = LastRunOutputFile();
+        failure = LastRunFailure();
+        noPrinter = LastRunFoundNoPrinter();
+        nothingPlaced = LastRunPlacedNothing();
         SetPrintJobActive(doc, 0);
     } else if (line == "Print Receipts") {
         std::lock_guard<std::mutex> lock(m_state.runMutex);
         SetPrintJobActive(doc, 1);
         ok = runs.receipts ? runs.receipts(doc) : false;
         file = LastRunOutputFile();
+        failure = LastRunFailure();
+        noPrinter = LastRunFoundNoPrinter();
+        nothingPlaced = LastRunPlacedNothing();
         SetPrintJobActive(doc, 0);
     } else if (line == "Check Letters") {
         if (runs.lettersEnabled && runs.lettersEnabled() && runs.letters) {
@@ -98,8 +106,16 @@ void CUT_SampleThread::OnConnect() {
             runs.letters(doc, m_fd);
         }
     }
-    std::string reply = ok ? "Finished" : "Error";
+    std::string reply = ok              ? "Finished"
+                        : noPrinter     ? kNoPrinterReply
+                        : nothingPlaced ? kNothingPlacedReply
+                                        : "Error";
     if (ok && !file.IsEmpty()) reply += std::string(kPrintedToFileSeparator) + file.GetString();
+    if (!ok && !failure.IsEmpty()) {
+        reply += std::string(kPrintedToFileSeparator) + failure.GetString();
+        // The workstation reads no more than this.
+        if (reply.size() > net::kTcpReplyMax) reply.resize(net::kTcpReplyMax);
+    }
     net::SendAll(m_fd, reply);
     net::CloseAfterReply(m_fd);
 }

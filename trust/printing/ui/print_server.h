@@ -36,6 +36,10 @@ namespace trust {
 constexpr int kMaxPrintHandlers = 32;
 constexpr int kMaxPrintPeerHandlers = 4;
 constexpr char kPrintedToFileSeparator[] = "\t";
+// A run that failed answers "Error", or "Error", "No Printer" (none for the role) or "No
+// Layout", a tab and why, at most kTcpReplyMax bytes in all.
+constexpr char kNoPrinterReply[] = "No Printer";
+constexpr char kNothingPlacedReply[] = "No Layout";  // the layout places no field
 constexpr int kPrintLineMax = 1023;
 constexpr int kPrintLineDeadlineMillis = 5000;
 
