@@ -76,7 +76,7 @@ CString Records(int count) {
 RunOutcome FillSalesCommissionReport(CSettlementDoc& doc, const CommissionValues& values, GridReport& report) {
     ConnectDatabaseServer(doc);
     Sources s;
-    if (!s.Open(doc)) return RunOutcome::Nothing;
+    if (!s.Open(doc)) return RunOutcome::Stopped;
     ConveyancerTeamFilter conveyancer;
     conveyancer.Select(doc, values.frame.conveyancer);
     report.Title = Title(doc, "%sSale Commissions Report", values, conveyancer);
@@ -144,7 +144,7 @@ RunOutcome FillSalesCommissionReport(CSettlementDoc& doc, const CommissionValues
 RunOutcome FillDepositLessCommissionReport(CSettlementDoc& doc, const CommissionValues& values, GridReport& report) {
     ConnectDatabaseServer(doc);
     Sources s;
-    if (!s.Open(doc)) return RunOutcome::Nothing;
+    if (!s.Open(doc)) return RunOutcome::Stopped;
     const CString firm = doc.GetFirmCode(false);
     ConveyancerTeamFilter conveyancer;
     conveyancer.Select(doc, values.frame.conveyancer);

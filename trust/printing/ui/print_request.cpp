@@ -16,8 +16,9 @@
 
 namespace trust {
 
-PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis) {
-    return net::TcpRequest(host.str(), port, line.str(), waitMillis);
+PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis,
+                                    int connectMillis) {
+    return net::TcpRequest(host.str(), port, line.str(), waitMillis, connectMillis);
 }
 
 CString WaitingSummary(long highest, int count) {
@@ -129,7 +130,8 @@ void CTrustPrintChequesReceipts::RequestCheques() {
     }
     CString line;
     line.Format("Print Cheques (%s)\r", m_doc.GetUserTeam().TrimRight().GetString());
-    PrintRequestResult r = SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, line, m_replyWaitMillis);
+    PrintRequestResult r = SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, line, m_replyWaitMillis,
+                                            m_connectWaitMillis);
     if (!r.connected)
         AfxMessageBox(UnableText("Cheque", m_doc, r.error), MB_OK);
     else if (!r.answered)
@@ -145,8 +147,8 @@ void CTrustPrintChequesReceipts::RequestReceipts() {
         AfxMessageBox("No Receipts to Print", MB_OK);
         return;
     }
-    PrintRequestResult r =
-        SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, "Print Receipts\r", m_replyWaitMillis);
+    PrintRequestResult r = SendPrintRequest(m_doc.GetPrintServer(), m_doc.m_printServerPort, "Print Receipts\r",
+                                            m_replyWaitMillis, m_connectWaitMillis);
     if (!r.connected)
         AfxMessageBox(UnableText("Receipt", m_doc, r.error), MB_OK);
     else if (!r.answered)
