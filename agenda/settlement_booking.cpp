@@ -56,6 +56,7 @@ bool SeekFile(CSettlementDoc& doc, TableHandle& table, int number, int index, co
 
 // What the effects need of the file's props row; blank without one.
 struct FileFacts {
+    bool opened = false;  // props and its index opened
     bool found = false;
     CString convey;
     CString volFol;
@@ -66,7 +67,14 @@ struct FileFacts {
 FileFacts NoteOnFile(CSettlementDoc& doc, const CString& key, const CString& note) {
     FileFacts f;
     TableHandle props;
-    if (TrimTrailing(key).IsEmpty() || !SeekFile(doc, props, kPropsTable, kSettbookPropsRefIndex, key)) return f;
+    INDEX4* opened = nullptr;
+    if (OpenTable(doc, props.Slot(), kPropsTable, 0) != 1) return f;
+    if (OpenIndex(doc, props.get(), &opened, kSettbookPropsRefIndex) != 1) return f;
+    f.opened = true;
+    if (TrimTrailing(key).IsEmpty() || d4seek(props.get(), key) != r4success) {
+        error4set(d4code(props.get()), 0);
+        return f;
+    }
     f.found = true;
     f.convey = FieldTextTrimmed(props.get(), "CONVEY");
     f.volFol = FieldTextTrimmed(props.get(), "VOLFOLNUM");
@@ -251,6 +259,8 @@ UnchangedRecords Apply(CSettlementDoc& doc, const Booking& b) {
     const CString note = ModeNoun(b.mode) + (b.recalled ? " Re-booked" : " Booked") + " for " + day + " " + b.start +
                          " - " + b.end;
     const FileFacts file = NoteOnFile(doc, b.key, note);
+    // Without props nothing of the booking is carried into the file.
+    if (!file.opened) return unchanged;
     if (b.mode == "S")
         BookSettlement(doc, b, file, unchanged);
     else if (b.mode == "P" || b.mode == "C")

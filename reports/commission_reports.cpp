@@ -77,6 +77,10 @@ RunOutcome FillSalesCommissionReport(CSettlementDoc& doc, const CommissionValues
     ConnectDatabaseServer(doc);
     Sources s;
     if (!s.Open(doc)) return RunOutcome::Stopped;
+    // This page needs the users as well: the conveyancer filter reads them.
+    TableHandle users;
+    if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return RunOutcome::Stopped;
+    users.Close();
     ConveyancerTeamFilter conveyancer;
     conveyancer.Select(doc, values.frame.conveyancer);
     report.Title = Title(doc, "%sSale Commissions Report", values, conveyancer);

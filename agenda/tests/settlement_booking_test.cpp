@@ -11,6 +11,7 @@
 #include "core/table_access.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/win/clock.h"
+#include "platform/win/files.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/index_hooks.h"
 
@@ -272,6 +273,18 @@ TEST_F(Booking, TasksThatCannotBeWrittenNameTheAgenda) {
     EXPECT_TRUE(capped);
     EXPECT_EQ(unchanged, UnchangedRecords{"Agenda"});
     EXPECT_EQ(Conds(kFile, "DATEASET"), "20250630");
+}
+
+TEST_F(Booking, WithoutPropsNothingIsCarriedIntoTheFile) {
+    File(kFile);
+    const long row = Book(kFile, "S");
+    const size_t tasks = o.Rows(kFile).size();
+    ASSERT_NE(DeleteFile(o.TablePath(kPropsTable)), 0);
+    coretest::MessageBoxRecorder boxes;
+    EXPECT_TRUE(Apply(row).empty());
+    EXPECT_FALSE(boxes.boxes.empty()) << "the opener says why";
+    EXPECT_EQ(Conds(kFile, "DATEASET"), "");
+    EXPECT_EQ(o.Rows(kFile).size(), tasks);
 }
 
 TEST_F(Booking, ThePayoutFlagStepsAndPayoutsNeverTouchCondsOrTheAgenda) {

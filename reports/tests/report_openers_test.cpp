@@ -42,6 +42,7 @@ TEST(ReportOpeners, ATableThatDoesNotOpenStopsTheRunWithTheOpenersMessageAlone) 
         {"files by referral", kPropsTable, refby},     {"reps' settlements", kPropsTable, repSettlement},
         {"reps' settlements", kCompanyTable, repSettlement}, {"reps' agenda", kAgendaTable, repAgenda},
         {"reps' agenda", kCompanyTable, repAgenda},     {"sales commission", kRatesTable, sales},
+        {"sales commission", kUsersTable, sales},
         {"deposit less commission", kCondsTable, deposit},
     };
     for (const Case& c : cases) {
