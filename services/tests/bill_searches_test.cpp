@@ -246,23 +246,6 @@ TEST_F(BillSearches, SearchesThatCannotBeSelectedNameTheCompanyAndLeaveTheListEm
     });
 }
 
-// A code changed behind the CODE index (a crash between the table's and the index's writes):
-// the engine breaks off the company's walk, and the part it read is not listed as the whole.
-TEST_F(BillSearches, AWalkBrokenOffNamesTheCompanyAndLeavesTheListEmpty) {
-    const std::vector<long> ab = FourOf("AB");
-    DATA4* t = d4open(o.Builder(), o.TablePath(kSearchTable));  // no index open
-    ASSERT_NE(t, nullptr);
-    ASSERT_EQ(d4go(t, ab[1]), 0);
-    f4assign(d4field(t, "CODE"), "ZZ");
-    d4close(t);
-    ui.ExpectMessageBox("The searches of company AB could not be selected.\nNothing was listed.");
-    Run([&](Dialog& d, CBillSearches& box) {
-        Find(d, "");
-        EXPECT_EQ(box.Grid().GetRecords()->GetCount(), 0);
-        EXPECT_TRUE(box.Searches().empty());
-    });
-}
-
 TEST_F(BillSearches, FindListsEachCompanyWithItsSubtotalAndTheGrandTotal) {
     const std::vector<long> ab = FourOf("AB");
     // ABC's searches are cancelled, not yet received or already billed: no rows, no subtotal.

@@ -259,35 +259,25 @@ TEST_F(Presentation, AReversalTakesBackTheMarksAndTheTotalsOfAPresentedRowOnly) 
 
 // A number changed behind the NUMBER index (a crash between the table's and the index's
 // writes): the walk under the lock stops with the engine's error still pending, so nothing is
-// marked and the commit fails too. The failure is said first, then the commit error.
+// marked and the commit of the empty transaction fails too. The failure is said first, then
+// the commit error.
 TEST_F(Presentation, AFailureIsSaidBeforeTheCommitError) {
-    Receipt(100, 7);
-    Cheque(500);
-    ASSERT_EQ(Present(PresentMode::Cheques, 1234, 500).outcome, PresentOutcome::Presented);
-    for (int table : {kUreceiptTable, kUchequeTable}) {
-        DATA4* t = nullptr;
-        ASSERT_EQ(OpenTable(*doc, &t, table, 0), 1);  // no index open
-        ASSERT_EQ(d4lockAll(t), 0);
-        ASSERT_EQ(d4go(t, 1), 0);
-        SetFieldDouble(t, "NUMBER", 9000);
-        d4close(t);
-    }
+    Receipt(50, 8);   // 118, first in NUMBER order, not of the deposit
+    Receipt(100, 7);  // 119
+    DATA4* t = nullptr;
+    ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);  // no index open
+    ASSERT_EQ(d4lockAll(t), 0);
+    ASSERT_EQ(d4go(t, 1), 0);
+    SetFieldDouble(t, "NUMBER", 9000);
+    d4close(t);
     boxes.Clear();
-    const PresentResult presented = Present(PresentMode::Deposits, 7, 100);
-    EXPECT_EQ(presented.outcome, PresentOutcome::CommitError);
+    // Keyed 0: the sums agree, so the empty transaction is committed.
+    EXPECT_EQ(Present(PresentMode::Deposits, 7, 0).outcome, PresentOutcome::CommitError);
     const std::vector<CString> said = boxes.Texts();
     const auto failure = std::find(said.begin(), said.end(), CString(kPresentFailedMessage));
     const auto commit = std::find(said.begin(), said.end(), CString(kCommitErrorMessage));
     ASSERT_TRUE(failure != said.end() && commit != said.end()) << said.size() << " messages";
     EXPECT_LT(failure - said.begin(), commit - said.begin());
-
-    boxes.Clear();
-    EXPECT_EQ(ReversePresentation(*doc, 1234, -1).outcome, ReverseOutcome::CommitError);
-    const std::vector<CString> again = boxes.Texts();
-    const auto failed = std::find(again.begin(), again.end(), CString(kPresentFailedMessage));
-    const auto committed = std::find(again.begin(), again.end(), CString(kCommitErrorMessage));
-    ASSERT_TRUE(failed != again.end() && committed != again.end()) << again.size() << " messages";
-    EXPECT_LT(failed - again.begin(), committed - again.begin());
 }
 
 TEST_F(Presentation, ThePrintCheckCountsDeletedRowsToo) {

@@ -46,7 +46,7 @@ public:
     long m_highestCheque = 0;
     long m_highestReceipt = 0;
     int m_replyWaitMillis = 50000;  // tests shorten it
-    int m_connectWaitMillis = kPrintConnectMillis;
+    int m_connectWaitMillis = trust::kPrintConnectMillis;  // tests shorten it
     CXTPButton m_btnOk;
     CXTPButton m_btnCancel;
 
