@@ -71,8 +71,15 @@ AppendResult AppendAgendaEntry(DATA4* t, const AgendaEntry& e) {
         error4set(d4code(t), 0);
         return AppendResult::kLockRefused;
     }
+    AppendResult rc = AppendHeldAgendaEntry(t, e);
+    // The lock gives back what it held behind: a row that cannot go down is not written.
+    if (d4unlock(t) != 0) rc = AppendResult::kFailed;
+    error4set(d4code(t), 0);
+    return rc;
+}
+
+AppendResult AppendHeldAgendaEntry(DATA4* t, const AgendaEntry& e) {
     if (AppendStartChecked(t, 0) != 0) {
-        d4unlock(t);
         error4set(d4code(t), 0);
         return AppendResult::kFailed;
     }
@@ -86,7 +93,6 @@ AppendResult AppendAgendaEntry(DATA4* t, const AgendaEntry& e) {
     for (const auto& [name, text] : fields)
         if (!text.IsEmpty()) SetFieldText(t, name, text);
     const int rc = AppendRecordChecked(t);
-    d4unlock(t);
     if (rc != 0) error4set(d4code(t), 0);
     return rc == 0 ? AppendResult::kWritten : AppendResult::kFailed;
 }

@@ -14,7 +14,8 @@
 // Indexes, one tag per file: 21 DATE (DATE_TAG), 22 REFNUM (REF_TAG), 23 CONVEY (CONVEY_TAG).
 // Invariants every writer keeps:
 //   1. A row is appended with all three index files open, so every tag stays current.
-//   2. Appends are made under the whole-table lock, taken once for each row and released after.
+//   2. Appends are made under the whole-table lock, taken once for each row and released after,
+//      or held by a writer that replaces several rows from its first change to its last append.
 //   3. A changed or deleted row is locked on its own first; a refused lock leaves it as it is.
 //   4. Every lock here is asked once: another workstation holding it is an answer, not a wait.
 //   5. Rows are removed by the delete mark only; readers skip deleted rows.
@@ -73,5 +74,9 @@ enum class AppendResult {
 // entry as its kind of row needs (STATUS "C" with COMPDATE and TAGNAME for a completed row,
 // STRTDATE the day of creation unless its rule says blank, SPECNUMBER for modes 8 and E).
 AppendResult AppendAgendaEntry(DATA4* agenda, const AgendaEntry& entry);
+
+// The same row for a writer that holds the whole-table lock already: neither takes nor gives
+// back the lock, so nobody comes between its rows. kWritten or kFailed.
+AppendResult AppendHeldAgendaEntry(DATA4* agenda, const AgendaEntry& entry);
 
 }  // namespace agenda

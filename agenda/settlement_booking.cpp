@@ -56,6 +56,7 @@ bool SeekFile(CSettlementDoc& doc, TableHandle& table, int number, int index, co
 
 // What the effects need of the file's props row; blank without one.
 struct FileFacts {
+    bool opened = false;  // props and its index opened
     bool found = false;
     CString convey;
     CString volFol;
@@ -66,7 +67,14 @@ struct FileFacts {
 FileFacts NoteOnFile(CSettlementDoc& doc, const CString& key, const CString& note) {
     FileFacts f;
     TableHandle props;
-    if (TrimTrailing(key).IsEmpty() || !SeekFile(doc, props, kPropsTable, kSettbookPropsRefIndex, key)) return f;
+    INDEX4* opened = nullptr;
+    if (OpenTable(doc, props.Slot(), kPropsTable, 0) != 1) return f;
+    if (OpenIndex(doc, props.get(), &opened, kSettbookPropsRefIndex) != 1) return f;
+    f.opened = true;
+    if (TrimTrailing(key).IsEmpty() || d4seek(props.get(), key) != r4success) {
+        error4set(d4code(props.get()), 0);
+        return f;
+    }
     f.found = true;
     f.convey = FieldTextTrimmed(props.get(), "CONVEY");
     f.volFol = FieldTextTrimmed(props.get(), "VOLFOLNUM");
@@ -86,18 +94,25 @@ bool LockRow(DATA4* t) {
 }
 
 // The file's agenda under its whole-table lock, held from the removal of the old tasks to
-// the last new one.
+// the last new one: no other workstation sees the file with only some of its tasks.
 class TaskRebuild {
 public:
     TaskRebuild(CSettlementDoc& doc, const CString& key, const CString& convey)
         : m_key(AgendaKey(key)), m_convey(convey) {
-        m_ok = OpenAgendaTable(doc, m_agenda) && LockAgendaOnce(m_agenda.get()) == 0;
+        m_ok = m_locked = OpenAgendaTable(doc, m_agenda) && LockAgendaOnce(m_agenda.get()) == 0;
         if (m_agenda && !m_ok) error4set(d4code(m_agenda.get()), 0);
     }
-    ~TaskRebuild() {
-        if (m_agenda) d4unlock(m_agenda.get());
-    }
+    ~TaskRebuild() { Finish(); }
     bool Ok() const { return m_ok; }
+
+    // Gives the lock back; the rows kept back under it go down now, and a failure to write
+    // them leaves the agenda not updated.
+    void Finish() {
+        if (!m_locked) return;
+        m_locked = false;
+        if (d4unlock(m_agenda.get()) != 0) m_ok = false;
+        error4set(d4code(m_agenda.get()), 0);
+    }
 
     void RemoveSettlementTasks() {
         DATA4* t = m_agenda.get();
@@ -113,12 +128,7 @@ public:
         if (!m_ok) return;
         e.refNum = m_key;
         e.convey = m_convey;
-        const AppendResult rc = AppendAgendaEntry(m_agenda.get(), e);
-        // The writer releases the table after its row; take it back for the next one.
-        if (rc == AppendResult::kLockRefused || LockAgendaOnce(m_agenda.get()) != 0) {
-            error4set(d4code(m_agenda.get()), 0);
-            m_ok = false;
-        }
+        if (AppendHeldAgendaEntry(m_agenda.get(), e) != AppendResult::kWritten) m_ok = false;
     }
 
 private:
@@ -126,6 +136,7 @@ private:
     CString m_key;
     CString m_convey;
     bool m_ok = false;
+    bool m_locked = false;
 };
 
 AgendaEntry Task(const char* mode, int64_t date, const CString& note, const CString& startDate) {
@@ -222,6 +233,7 @@ void BookSettlement(CSettlementDoc& doc, const Booking& b, const FileFacts& file
             searchFlag == "C" ? "Check Search Required for Settlement on %s" : "Full Search Required for Settlement on %s";
         tasks.Add(Task("7", b.day, Formatted(format, shownDay), today));
     }
+    tasks.Finish();
     if (!tasks.Ok()) unchanged.push_back(kAgenda);
 }
 
@@ -247,6 +259,8 @@ UnchangedRecords Apply(CSettlementDoc& doc, const Booking& b) {
     const CString note = ModeNoun(b.mode) + (b.recalled ? " Re-booked" : " Booked") + " for " + day + " " + b.start +
                          " - " + b.end;
     const FileFacts file = NoteOnFile(doc, b.key, note);
+    // Without props nothing of the booking is carried into the file.
+    if (!file.opened) return unchanged;
     if (b.mode == "S")
         BookSettlement(doc, b, file, unchanged);
     else if (b.mode == "P" || b.mode == "C")
@@ -409,6 +423,7 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
             tasks.RemoveSettlementTasks();
             tasks.Add(Task("0", shownDay, "Settlement proposed for " + TimeToText(shownDay), TimeToDbfDate(Now())));
         }
+        tasks.Finish();
         if (!tasks.Ok()) unchanged.push_back(kAgenda);
     } else if (mode == "P" || mode == "C") {
         TableHandle balance;

@@ -8,7 +8,8 @@
 //
 // Invariants:
 //   1. Each table is written under its own lock, asked once; a refused lock leaves that
-//      table as it was and is named in the result.
+//      table as it was and is named in the result, as is a table whose rows could not be
+//      written (the engine has said why).
 //   2. The agenda is rebuilt only when conds was written (or, on a recall, already booked):
 //      conds and the tasks never disagree about whether the file is booked.
 //   3. Every agenda row is appended through AppendAgendaEntry with the file's key.
@@ -25,8 +26,9 @@ struct DATA4;
 
 namespace agenda {
 
-// The records a booking could not update because another user held them: "Conditions",
-// "Agenda", "Balance", in that order; empty when everything was written.
+// The records a booking could not update because another user held them, or because their
+// rows could not be written: "Conditions", "Agenda", "Balance", in that order; empty when
+// everything was written.
 using UnchangedRecords = std::vector<CString>;
 
 // "The booking was saved, but these records are in use by another user and were not

@@ -76,7 +76,7 @@ void AddEntry(SmsSendRequest& request, const char* type, Kind kind, CString name
     entry.m_strName = name;
     entry.m_strMobile = mobile;
     entry.m_strEmail = email;
-    request.recipients.AddTail(entry);
+    request.Recipients.AddTail(entry);
 }
 
 // NAME, TELMOBI and EMAIL of the row a seek found.
@@ -260,7 +260,7 @@ bool GatherSmsRecipients(CSettlementDoc& doc, SmsSendRequest& request, DATA4*& p
             if (!code.IsEmpty() && SeekCode(referrers.get(), "NAMECODE", code))
                 AddListRow(request, "Referred By", referrers.get());
         }
-        request.text = FieldTextTrimmed(p, "PROPADD");
+        request.AddressText = FieldTextTrimmed(p, "PROPADD");
         AddOtherAgent(doc, request, p, companies.get());
         const CString subAgent = FieldTextTrimmed(p, "SUB_AGENT");
         if (!subAgent.IsEmpty() && SeekCode(reps.get(), "NAMECODE", subAgent))
@@ -323,15 +323,15 @@ struct SendRun {
         progress.reset();
         if (props) d4close(props);
         // The request's entries go before the dialog library that may have made them.
-        request.recipients.RemoveAll();
+        request.Recipients.RemoveAll();
     }
 };
 
 // False when the phase could not run and the command ends without a summary.
 bool RunSmsPhase(SendRun& run, const CString& typedText, short flags, SmsSendOutcome& outcome) {
-    const std::vector<CString> numbers = TickedSmsNumbers(run.request.recipients);
+    const std::vector<CString> numbers = TickedSmsNumbers(run.request.Recipients);
     if (numbers.empty()) return true;
-    const SmsTexts texts = SmsTextsOf(run.doc, typedText, run.request.text, flags);
+    const SmsTexts texts = SmsTextsOf(run.doc, typedText, run.request.AddressText, flags);
     const CString message = BuildSmsGatewayMessage(texts, numbers);
     const CString signedText = SignedSmsText(texts);
     auto library = BindSmsLink(run.ctx, run.services);
@@ -368,8 +368,8 @@ bool RunSmsPhase(SendRun& run, const CString& typedText, short flags, SmsSendOut
 
 bool RunEmailPhase(SendRun& run, const CString& typedText, short flags, SmsSendOutcome& outcome) {
     std::vector<CString> addresses;
-    for (POSITION pos = run.request.recipients.GetHeadPosition(); pos;) {
-        const CSmsEntry& entry = run.request.recipients.GetNext(pos);
+    for (POSITION pos = run.request.Recipients.GetHeadPosition(); pos;) {
+        const CSmsEntry& entry = run.request.Recipients.GetNext(pos);
         if (entry.m_nSendEmail == 1) addresses.push_back(entry.m_strEmail);
     }
     if (addresses.empty()) return true;
@@ -380,7 +380,7 @@ bool RunEmailPhase(SendRun& run, const CString& typedText, short flags, SmsSendO
         run.ctx.Tell("Unable to Create DLL Functions", shell::MessageIcon::None);
         return false;
     }
-    const SmsTexts texts = SmsTextsOf(run.doc, typedText, run.request.text, flags);
+    const SmsTexts texts = SmsTextsOf(run.doc, typedText, run.request.AddressText, flags);
     const CString subject = EmailSubject(texts.referenceKey);
     const CString body = EmailBody(texts);
     if (run.progress) {
@@ -410,7 +410,7 @@ void SendFromDialog(shell::CommandContext& ctx, const SendSmsServices& services,
                     ShowSmsSendDialogFunction showDialog) {
     SendRun run(ctx, services);
     if (!GatherSmsRecipients(run.doc, run.request, run.props, run.propsOnFile)) return;
-    ReadPredefinedSmsTexts(run.doc, run.request.predefinedTexts);
+    ReadPredefinedSmsTexts(run.doc, run.request.PredefinedTexts);
     CString typedText;
     short flags = 0;
     setType(1);

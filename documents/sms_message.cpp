@@ -26,14 +26,14 @@ static_assert(offsetof(CSmsEntry, m_nSendSms) == offsetof(CSmsEntry, m_strEmail)
 static_assert(offsetof(CSmsEntry, m_nSendEmail) == offsetof(CSmsEntry, m_nSendSms) + sizeof(int32_t));
 static_assert(sizeof(CSmsEntry) == 4 * sizeof(CString) + 2 * sizeof(int32_t));
 
-static_assert(std::is_same_v<decltype(SmsSendRequest::recipients), CList<CSmsEntry>>);
-static_assert(std::is_same_v<decltype(SmsSendRequest::text), CString>);
-static_assert(std::is_same_v<decltype(SmsSendRequest::predefinedTexts), CStringArray>);
-static_assert(offsetof(SmsSendRequest, recipients) == 0);
-static_assert(offsetof(SmsSendRequest, text) >= sizeof(CList<CSmsEntry>));
-static_assert(offsetof(SmsSendRequest, predefinedTexts) >= offsetof(SmsSendRequest, text) + sizeof(CString));
+static_assert(std::is_same_v<decltype(SmsSendRequest::Recipients), CList<CSmsEntry>>);
+static_assert(std::is_same_v<decltype(SmsSendRequest::AddressText), CString>);
+static_assert(std::is_same_v<decltype(SmsSendRequest::PredefinedTexts), CStringArray>);
+static_assert(offsetof(SmsSendRequest, Recipients) == 0);
+static_assert(offsetof(SmsSendRequest, AddressText) >= sizeof(CList<CSmsEntry>));
+static_assert(offsetof(SmsSendRequest, PredefinedTexts) >= offsetof(SmsSendRequest, AddressText) + sizeof(CString));
 static_assert(sizeof(SmsSendRequest) ==
-              offsetof(SmsSendRequest, predefinedTexts) + sizeof(CStringArray));
+              offsetof(SmsSendRequest, PredefinedTexts) + sizeof(CStringArray));
 #pragma GCC diagnostic pop
 static_assert(kSmsDisplayAddress == 0x1000);
 

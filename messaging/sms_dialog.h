@@ -13,9 +13,11 @@
 struct SmsSendRequest {
     // In: the file's recipients. After Send: the same entries in the same order with the
     // ticked flags set, followed by the recipients added in the dialog.
-    CList<CSmsEntry> recipients;
-    CString text;                  // carried along; the dialog starts with an empty message
-    CStringArray predefinedTexts;  // the office's stock texts, offered sorted
+    CList<CSmsEntry> Recipients;
+    // The current file's property address. The dialog keeps it and never shows it as the
+    // message (which starts empty); the caller puts it before the text when asked.
+    CString AddressText;
+    CStringArray PredefinedTexts;  // the office's stock texts, offered sorted
 };
 
 // Bit of *flags that asks the caller to put the file's property address before the text.
@@ -27,7 +29,7 @@ extern "C" {
 int SetSmsType(int type);
 // Runs the dialog modally on *request. 1 when the user pressed Send: *message is the text
 // as typed, bit kSmsDisplayAddress of *flags is set when Display Address was ticked (other
-// bits are kept), and request->recipients is replaced as described above. 0 otherwise
+// bits are kept), and request->Recipients is replaced as described above. 0 otherwise
 // (Cancel, or the dialog could not be made; also for a null argument): nothing of the
 // caller's changes.
 int ShowSmsSendDialog(SmsSendRequest* request, CString* message, short* flags);

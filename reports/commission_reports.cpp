@@ -76,7 +76,11 @@ CString Records(int count) {
 RunOutcome FillSalesCommissionReport(CSettlementDoc& doc, const CommissionValues& values, GridReport& report) {
     ConnectDatabaseServer(doc);
     Sources s;
-    if (!s.Open(doc)) return RunOutcome::Nothing;
+    if (!s.Open(doc)) return RunOutcome::Stopped;
+    // This page needs the users as well: the conveyancer filter reads them.
+    TableHandle users;
+    if (OpenTable(doc, users.Slot(), kUsersTable, 0) != 1) return RunOutcome::Stopped;
+    users.Close();
     ConveyancerTeamFilter conveyancer;
     conveyancer.Select(doc, values.frame.conveyancer);
     report.Title = Title(doc, "%sSale Commissions Report", values, conveyancer);
@@ -144,7 +148,7 @@ RunOutcome FillSalesCommissionReport(CSettlementDoc& doc, const CommissionValues
 RunOutcome FillDepositLessCommissionReport(CSettlementDoc& doc, const CommissionValues& values, GridReport& report) {
     ConnectDatabaseServer(doc);
     Sources s;
-    if (!s.Open(doc)) return RunOutcome::Nothing;
+    if (!s.Open(doc)) return RunOutcome::Stopped;
     const CString firm = doc.GetFirmCode(false);
     ConveyancerTeamFilter conveyancer;
     conveyancer.Select(doc, values.frame.conveyancer);

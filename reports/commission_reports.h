@@ -23,8 +23,8 @@ struct CommissionValues {
     int dateType = 0;   // 0 all, 1 proposed only, 2 actual only
 };
 
-// Nothing when a table did not open or no file was printed; Stopped when the extract could
-// not be made.
+// Nothing when no file was printed; Stopped when a table did not open (its opener has said
+// why) or the extract could not be made.
 RunOutcome FillSalesCommissionReport(CSettlementDoc& doc, const CommissionValues& values, GridReport& report);
 RunOutcome FillDepositLessCommissionReport(CSettlementDoc& doc, const CommissionValues& values, GridReport& report);
 

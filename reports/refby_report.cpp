@@ -30,7 +30,7 @@ const char* ActingFor(char mark) {
 RunOutcome FillRefbyReport(CSettlementDoc& doc, const RefbyValues& values, GridReport& report) {
     const FrameValues& f = values.frame;
     TableHandle props;
-    if (!OpenIndexedTable(doc, props, kPropsTable, 11)) return RunOutcome::Nothing;
+    if (!OpenIndexedTable(doc, props, kPropsTable, 11)) return RunOutcome::Stopped;
     CString title = "Files by Referral Report  - ";
     title += RangeTitlePiece(f);
     const CString code1 = TrimBoth(f.refer1).MakeUpper(), code2 = f.refer2;

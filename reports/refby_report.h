@@ -21,8 +21,8 @@ struct RefbyValues {
     int minimum = 1;
 };
 
-// Nothing when props did not open or no referrer qualified; Stopped when the extract could
-// not be made.
+// Nothing when no referrer qualified; Stopped when props did not open (its opener has said
+// why) or the extract could not be made.
 RunOutcome FillRefbyReport(CSettlementDoc& doc, const RefbyValues& values, GridReport& report);
 
 }  // namespace reports

@@ -119,7 +119,7 @@ RunOutcome MakeRepAgendaReports(CSettlementDoc& doc, const RepAgendaValues& valu
     if (!OpenIndexedTable(doc, props, kPropsTable, 11) || !OpenIndexedTable(doc, conds, kCondsTable, 10) ||
         !OpenIndexedTable(doc, agenda, kAgendaTable, kAgendaRefIndex) ||
         !OpenIndexedTable(doc, company, kCompanyTable, 1))
-        return RunOutcome::Nothing;
+        return RunOutcome::Stopped;
     CString titleBase = "Reps Agenda Report ";
     if (!values.startText.IsEmpty()) titleBase += " from " + values.startText;
 

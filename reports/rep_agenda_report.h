@@ -38,7 +38,7 @@ struct RepAgendaRun {
 
 // Extracts the tasks and renders one PDF per agency into the scratch folder (the earlier
 // run's company reports deleted first). Listed with the reports made; Nothing when no task
-// was taken or a table did not open; Stopped when the extract or the folder could not be
+// was taken; Stopped when a table did not open or the extract or the folder could not be
 // made (the user told why).
 RunOutcome MakeRepAgendaReports(CSettlementDoc& doc, const RepAgendaValues& values, GridReport& report,
                                 RepAgendaRun& run);

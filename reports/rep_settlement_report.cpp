@@ -165,7 +165,7 @@ RunOutcome FillRepSettlementReport(CSettlementDoc& doc, const FrameValues& f, Gr
     TableHandle props, rates, conds, company;
     if (!OpenIndexedTable(doc, props, kPropsTable, 11) || !OpenIndexedTable(doc, rates, kRatesTable, 15) ||
         !OpenIndexedTable(doc, conds, kCondsTable, 10) || !OpenIndexedTable(doc, company, kCompanyTable, 1))
-        return RunOutcome::Nothing;
+        return RunOutcome::Stopped;
     CString title = "Reps. Settlements Report";
     title += RangeTitlePiece(f);
     title += CompanyTitlePiece(doc, f.company);

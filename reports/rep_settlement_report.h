@@ -19,8 +19,8 @@ class GridReport;
 namespace reports {
 
 // frame: start, end (actual settlement dates), company (referring agency), repCode.
-// Nothing when a table did not open or no dealing was counted; Stopped when the extract
-// could not be made.
+// Nothing when no dealing was counted; Stopped when a table did not open (its opener has
+// said why) or the extract could not be made.
 RunOutcome FillRepSettlementReport(CSettlementDoc& doc, const FrameValues& values, GridReport& report);
 
 }  // namespace reports

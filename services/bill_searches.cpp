@@ -9,6 +9,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
+#include "core/user_message.h"
 #include "platform/mfc/ole_datetime.h"
 #include "platform/xbase/xbase.h"
 #include "services/search_list.h"
@@ -31,6 +32,7 @@ const char kBillSearchesNoneSelected[] = "You have not selected any Bill Searche
 const char kBillSearchesQuestion[] = "Are you sure you want to Flag the Searches as Billed?";
 const char kBillSearchesNotPrinted[] = "*** BILL SEARCHES HAVE NOT BEEN PRINTED ***\n\n";
 const char kBillSearchesLocked[] = "Unable to lock search file. Try again";
+const char kBillSearchesUnreadCompany[] = "The searches of company %s could not be selected.\nNothing was listed.";
 const char kBillSearchesSaveFailed[] =
     "Failed to save the Bill Search Report.\nPlease generate it again and contact Ferrowin if the problem persists";
 
@@ -173,7 +175,13 @@ bool LoadBillSearches(CSettlementDoc& doc, const CString& typed, std::vector<CSe
     TableHandle search;
     if (!OpenIndexedTable(doc, search, kSearchTable, kSearchCodeIndex)) return false;
     for (const CString& code : codes) {
-        CollectUnbilledSearches(doc, search.get(), code, fees, searches);
+        if (!CollectUnbilledSearches(doc, search.get(), code, fees, searches)) {
+            searches.clear();
+            CString text;
+            text.Format(kBillSearchesUnreadCompany, TrimTrailing(code).GetString());
+            ShowMessageBox(text, MB_OK);
+            return false;
+        }
         if (progress.step) progress.step();
     }
     return true;

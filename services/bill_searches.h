@@ -78,7 +78,8 @@ struct BillSearchProgress {
 };
 // The whole of a Find: the search table, the company table with its CODE index and the
 // settings table opened, the codes, then per code its searches. False when a table did not
-// open (its opener told the user); the list is then empty.
+// open (its opener told the user) or a company's searches could not be selected (said with
+// kBillSearchesUnreadCompany: a list without them would look whole); the list is then empty.
 bool LoadBillSearches(CSettlementDoc& doc, const CString& typed, std::vector<CSearchData>& searches,
                       const BillSearchProgress& progress = {});
 
@@ -104,6 +105,8 @@ extern const char kBillSearchesNoneSelected[];  // "You have not selected any Bi
 extern const char kBillSearchesQuestion[];      // "Are you sure you want to Flag the Searches as Billed?"
 extern const char kBillSearchesNotPrinted[];    // "*** BILL SEARCHES HAVE NOT BEEN PRINTED ***\n\n"
 extern const char kBillSearchesLocked[];        // "Unable to lock search file. Try again"
+// "The searches of company %s could not be selected.\nNothing was listed."
+extern const char kBillSearchesUnreadCompany[];
 extern const char kBillSearchesSaveFailed[];    // "Failed to save the Bill Search Report. ..."
 
 }  // namespace services

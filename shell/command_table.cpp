@@ -174,7 +174,8 @@ CommandEntry g_commands[] = {
     {ID_DELETE_CURRENT_LEDGER, "Delete Current", Bit(TRUST, 0x0800), nullptr, -1},
     {ID_CLEAR_LEDGER, "Clear Ledger", Bit(TRUST, 0x0800), nullptr, -1},
     {ID_ARCHIVE_SYSTEM_LEDGER, "Archive System Ledger", Bit(TRUST, 0x0800), nullptr, -1},
-    {ID_CHEQUE_RECEIPT_DETAILS, "Cheque/Receipt Details", Bit(SETUP, 0x0004), nullptr, -1},
+    {ID_CHEQUE_RECEIPT_DETAILS, "Display details of specified Cheque or Receipt\nCheque/Receipt Details", Bit(SETUP, 0x0004),
+     nullptr, -1},
 
     // ---- Menu 32995 "&Word Options" ----
     {ID_START_WORD, "&Start Word", Always(), OnStartWord, -1},

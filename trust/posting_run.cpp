@@ -112,7 +112,9 @@ void TrustPostingRun::Abandon() {
     Close();
 }
 
-bool TrustPostingRun::Finish(const CString& errorMessage) {
+bool TrustPostingRun::Finish(const CString& errorMessage) { return Finish(errorMessage, false); }
+
+bool TrustPostingRun::Finish(const CString& errorMessage, bool sayFailure) {
     if (m_inTransaction) {
         const int rc = m_failed ? code4tranRollback(m_doc.m_engine) : code4tranCommit(m_doc.m_engine);
         m_inTransaction = false;
@@ -122,7 +124,7 @@ bool TrustPostingRun::Finish(const CString& errorMessage) {
         m_failed = true;  // nothing was started, so nothing was posted
     }
     Close();
-    if (m_failed && !errorMessage.IsEmpty()) ShowMessageBox(errorMessage, MB_OK);
+    if ((m_failed || sayFailure) && !errorMessage.IsEmpty()) ShowMessageBox(errorMessage, MB_OK);
     if (m_commitError) ShowMessageBox(kCommitErrorMessage, MB_OK);
     return !m_failed && !m_commitError;
 }

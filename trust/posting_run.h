@@ -82,6 +82,9 @@ public:
     // and the commit error when the commit or the rollback returned an error. True when the
     // posting is in the tables.
     bool Finish(const CString& errorMessage);
+    // As Finish, with `failureMessage` shown also when the run did not fail but `sayFailure`
+    // holds (nothing was found to post), always before the commit error.
+    bool Finish(const CString& failureMessage, bool sayFailure);
     bool CommitError() const { return m_commitError; }
     // Work that must follow a successful commit while the tables are still open and locked
     // (the period ends' packs); run by Finish.

@@ -295,7 +295,8 @@ PresentResult PresentByNumber(CSettlementDoc& doc, const PresentRequest& r, Pres
         }
     }
     const bool failed = run.Failed();
-    const bool ok = run.Finish("");
+    // The failure is said first, then the commit error.
+    const bool ok = run.Finish(kPresentFailedMessage, result.marked == 0);
     if (!ok) batch.counter = counterBefore;
     if (run.CommitError()) {
         result.outcome = PresentOutcome::CommitError;
@@ -308,8 +309,6 @@ PresentResult PresentByNumber(CSettlementDoc& doc, const PresentRequest& r, Pres
     } else {
         result.outcome = PresentOutcome::Presented;
     }
-    // The failure message comes first, then the commit error Finish has shown.
-    if (failed || result.marked == 0) ShowMessageBox(kPresentFailedMessage, MB_OK);
     return result;
 }
 
@@ -342,12 +341,11 @@ ReverseResult ReversePresentation(CSettlementDoc& doc, long number, long eftReco
         }
     }
     const bool failed = run.Failed();
-    run.Finish("");
+    run.Finish(kPresentFailedMessage, !found);
     if (run.CommitError()) result.outcome = ReverseOutcome::CommitError;
     else if (failed) result.outcome = ReverseOutcome::RolledBack;
     else if (!found) result.outcome = ReverseOutcome::NotFound;
     else result.outcome = ReverseOutcome::Reversed;
-    if (failed || !found) ShowMessageBox(kPresentFailedMessage, MB_OK);
     return result;
 }
 

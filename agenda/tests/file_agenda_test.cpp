@@ -278,7 +278,7 @@ TEST_F(FileAgenda, PrintAndCsv) {
         EXPECT_NE(all.str().find(part), std::string::npos) << part << "\n" << all.str();
 }
 
-TEST_F(FileAgenda, CommandOpensTheDialogAndReleasesTheConnection) {
+TEST_F(FileAgenda, CommandOpensTheDialogForTheCurrentFileAndReleasesTheConnection) {
     int opened = 0;
     ui.OnDialog<CFileAgenda>([&](Dialog& d, CFileAgenda&) {
         ++opened;
@@ -290,6 +290,13 @@ TEST_F(FileAgenda, CommandOpensTheDialogAndReleasesTheConnection) {
     entry->handler(ctx);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(ctx.log, std::vector<std::string>{"release"});
+
+    // Without a current file nothing opens: the connection is given back only.
+    o.doc->m_currentRefNum = "";
+    shell::testing::RecordingContext none(agenda::kFileAgendaCommand, o.doc.get());
+    entry->handler(none);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(none.log, std::vector<std::string>{"release"});
 }
 
 }  // namespace

@@ -9,11 +9,21 @@
 #include "core/notes_memo.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
+#include "core/tests/support/office_fixture.h"
 #include "platform/win/clock.h"
+#include "platform/win/files.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/index_hooks.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -21,6 +31,45 @@ using agenda::UnchangedRecords;
 using agendatest::Row;
 
 const CString kFile = "2025/0012";
+
+// Another workstation's connection that tries the agenda's table lock once at every write of
+// the engine and each time a table lock is given back, and notes the file's live task modes
+// whenever it gets the lock.
+struct AgendaProbe {
+    DATA4* agenda = nullptr;
+    CString key;
+    int refused = 0;
+    std::vector<std::multiset<CString>> seen;
+    std::function<void()> onRefused;
+    bool inside = false;
+};
+AgendaProbe* g_probe = nullptr;
+
+std::multiset<CString> LiveModes(DATA4* t, const CString& key) {
+    std::multiset<CString> modes;
+    for (int rc = d4top(t); rc == r4success && !d4eof(t); rc = d4skip(t, 1))
+        if (!d4deleted(t) && FieldTextTrimmed(t, "REFNUM") == key) modes.insert(FieldTextTrimmed(t, "MODE"));
+    return modes;
+}
+
+void ProbeAgenda(const char*) {
+    AgendaProbe& p = *g_probe;
+    if (p.inside) return;
+    p.inside = true;
+    CODE4* c4 = d4code(p.agenda);
+    const int attempts = c4->lockAttempts;
+    c4->lockAttempts = 1;
+    if (d4lockAll(p.agenda) == 0) {
+        p.seen.push_back(LiveModes(p.agenda, p.key));
+        d4unlock(p.agenda);
+    } else {
+        ++p.refused;
+        if (p.onRefused) p.onRefused();
+    }
+    c4->lockAttempts = attempts;
+    error4set(c4, 0);
+    p.inside = false;
+}
 
 class Booking : public ::testing::Test {
 protected:
@@ -163,6 +212,79 @@ TEST_F(Booking, AFileWithoutBalanceRowNeedsAFullSearchAndAShortVolumeFolioTheOth
     EXPECT_EQ(tasks["7"].modeNote, "Full Search Required for Settlement on 30/06/2025");
     EXPECT_EQ(tasks["6"].modeNote, "After Settlement C\\T search due on 14/07/2025");
     EXPECT_EQ(Conds(kFile, "DATESETT"), "20250620") << "a valid settlement date stays";
+}
+
+TEST_F(Booking, TheAgendaStaysLockedFromTheFirstRemovedTaskToTheLastNewOne) {
+    File(kFile);
+    const std::multiset<CString> before{"0", "1", "6", "7", "8", "I", "J"}, after{"1", "6", "7", "8", "I", "J"};
+    AgendaProbe probe;
+    probe.agenda = d4open(o.Builder(), o.TablePath(kAgendaTable));
+    ASSERT_NE(probe.agenda, nullptr);
+    probe.key = kFile;
+    const long row = Book(kFile, "S");
+    g_probe = &probe;
+    xbase::setCrashHook(ProbeAgenda);
+    const UnchangedRecords unchanged = Apply(row);
+    xbase::setCrashHook(nullptr);
+    g_probe = nullptr;
+    EXPECT_TRUE(unchanged.empty());
+    EXPECT_GT(probe.refused, 0) << "the other workstation tried while the tasks were being written";
+    ASSERT_FALSE(probe.seen.empty());
+    for (const std::multiset<CString>& modes : probe.seen)
+        EXPECT_TRUE(modes == before || modes == after) << "another workstation got the agenda with "
+                                                       << modes.size() << " of the file's tasks";
+    EXPECT_EQ(probe.seen.back(), after);
+    d4close(probe.agenda);
+    EXPECT_TRUE(o.IndexesSound());
+}
+
+TEST_F(Booking, TasksThatCannotBeWrittenNameTheAgenda) {
+    File(kFile);
+    AgendaProbe probe;
+    probe.agenda = d4open(o.Builder(), o.TablePath(kAgendaTable));
+    ASSERT_NE(probe.agenda, nullptr);
+    probe.key = kFile;
+    // Once the booking holds the agenda, the file may not grow: as on a full disk.
+    struct stat st {};
+    ASSERT_EQ(::stat(xbase::nativePath(o.TablePath(kAgendaTable), ".dbf").c_str(), &st), 0);
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    bool capped = false;
+    probe.onRefused = [&] {
+        if (capped) return;
+        struct rlimit cap = old;
+        cap.rlim_cur = rlim_t(st.st_size);
+        capped = ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+    };
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const long row = Book(kFile, "S");
+    UnchangedRecords unchanged;
+    {
+        coretest::MessageBoxRecorder boxes;
+        g_probe = &probe;
+        xbase::setCrashHook(ProbeAgenda);
+        unchanged = Apply(row);
+        xbase::setCrashHook(nullptr);
+        g_probe = nullptr;
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    d4close(probe.agenda);
+    EXPECT_TRUE(capped);
+    EXPECT_EQ(unchanged, UnchangedRecords{"Agenda"});
+    EXPECT_EQ(Conds(kFile, "DATEASET"), "20250630");
+}
+
+TEST_F(Booking, WithoutPropsNothingIsCarriedIntoTheFile) {
+    File(kFile);
+    const long row = Book(kFile, "S");
+    const size_t tasks = o.Rows(kFile).size();
+    ASSERT_NE(DeleteFile(o.TablePath(kPropsTable)), 0);
+    coretest::MessageBoxRecorder boxes;
+    EXPECT_TRUE(Apply(row).empty());
+    EXPECT_FALSE(boxes.boxes.empty()) << "the opener says why";
+    EXPECT_EQ(Conds(kFile, "DATEASET"), "");
+    EXPECT_EQ(o.Rows(kFile).size(), tasks);
 }
 
 TEST_F(Booking, ThePayoutFlagStepsAndPayoutsNeverTouchCondsOrTheAgenda) {

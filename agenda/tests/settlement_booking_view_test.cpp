@@ -86,6 +86,18 @@ TEST_F(BookingCommands, AddBooksTheFileAndAsksBeforeAddingASecondRow) {
     EXPECT_EQ(Notes()[0], "Settlement Booked for 14/05/2025 10:30 - 10:30");
 }
 
+TEST_F(BookingCommands, AddAnsweredModifyRewritesTheRowsReferenceAndProgramButNotItsState) {
+    const long row = Book({{"REFNUM", kFile}, {"MODE", "P"}, {"DATESETT", "20250601"}, {"PROGID", "OTHER"},
+                           {"COMPLETED", "N"}});
+    ui.ExpectMessageBox(kQuestion, IDYES);
+    RunBook([&](Dialog& d, CSettlementBookView&) { Add(d); });
+    ASSERT_EQ(o.Find(kSettbookTable, "REFNUM", kFile), std::vector<long>{row});
+    EXPECT_EQ(o.Read(kSettbookTable, row, "PROGID"), "VEDEDOVE");
+    EXPECT_EQ(o.Read(kSettbookTable, row, "REFNUM"), kFile);
+    EXPECT_EQ(o.Read(kSettbookTable, row, "MODE"), "S");
+    EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "N");
+}
+
 TEST_F(BookingCommands, EditRewritesTheRowAndReappliesItUnlessTheRowIsHeld) {
     const long row = Book({{"REFNUM", kFile}, {"MODE", "P"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"},
                            {"ETIMESETT", "11:00"}, {"PLACE", "Bank West"}, {"COMPLETED", "N"}, {"PROGID", "OTHER"}});

@@ -88,7 +88,8 @@ void RegisterFileAgendaResources() {
 }
 
 void RunFileAgendaCommand(shell::CommandContext& ctx) {
-    {
+    // Without a current file the agenda would list the rows of a blank reference.
+    if (!CString(ctx.Session().GetCurrentRefNumKey()).Trim().IsEmpty()) {
         CFileAgenda dialog;
         dialog.DoModal();
     }

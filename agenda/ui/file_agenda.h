@@ -2,7 +2,7 @@
 // the current file, completed ones included, with the file's details; the five status
 // commands, Delete, Edit and Add through the task editor, Print to PDF and Save CSV. The
 // dialog holds no lock: each write locks its record, or the whole table for an append.
-// Command 32864 runs it and releases the connection afterwards.
+// Command 32864 runs it while a file is current and releases the connection afterwards.
 #pragma once
 
 #include "agenda/task_rows.h"

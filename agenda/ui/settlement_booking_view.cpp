@@ -142,9 +142,9 @@ void CSettlementBookView::OnAdd() {
                 return;
             }
             d4blank(t);
-            SetFieldText(t, "REFNUM", edit.m_reference);
-            SetFieldText(t, "PROGID", "VEDEDOVE");
         }
+        SetFieldText(t, "REFNUM", edit.m_reference);
+        SetFieldText(t, "PROGID", "VEDEDOVE");
         WriteRow(t, edit);
         const bool written = modify ? d4flush(t) == 0 : AppendRecordChecked(t) == 0;
         d4unlock(t);

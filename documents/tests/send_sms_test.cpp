@@ -149,8 +149,8 @@ protected:
         EXPECT_TRUE(GatherSmsRecipients(*o.doc, request, table, positioned));
         if (table) d4close(table);
         if (onFile) *onFile = positioned;
-        address = request.text;
-        return Described(request.recipients);
+        address = request.AddressText;
+        return Described(request.Recipients);
     }
 
     std::vector<NoteEntry> Notes() { return ParseNotes(o.Read(kPropsTable, props, "NOTES")); }
@@ -167,8 +167,8 @@ protected:
     void Ticks(std::vector<std::string> sms, std::vector<std::string> email, CString text = "Keys ready\r\nCall me",
                short flagsOut = 0) {
         stubs.dialog = [=](SmsSendRequest& request, CString& typed, short& flags) {
-            for (POSITION pos = request.recipients.GetHeadPosition(); pos;) {
-                CSmsEntry& e = request.recipients.GetNext(pos);
+            for (POSITION pos = request.Recipients.GetHeadPosition(); pos;) {
+                CSmsEntry& e = request.Recipients.GetNext(pos);
                 for (const std::string& n : sms) if (e.m_strName == n.c_str()) e.m_nSendSms = 1;
                 for (const std::string& n : email) if (e.m_strName == n.c_str()) e.m_nSendEmail = 1;
             }
@@ -289,8 +289,8 @@ TEST_F(SendSmsTest, BothPhasesSendAndRecordTheirNotes) {
     auto inner = stubs.dialog;
     stubs.dialog = [&](SmsSendRequest& r, CString& t, short& f) {
         EXPECT_EQ(f, 0);
-        EXPECT_EQ(r.text, "12 Hay St PERTH");
-        offered = r.predefinedTexts.GetSize();
+        EXPECT_EQ(r.AddressText, "12 Hay St PERTH");
+        offered = r.PredefinedTexts.GetSize();
         return inner(r, t, f);
     };
     stubs.smsAnswers = {{0, 4711}};

@@ -24,18 +24,18 @@ extern "C" __attribute__((visibility("default"))) int ShowSmsSendDialog(SmsSendR
     smsdialog::RegisterResources();
 
     CSmsSendMessage dlg(g_smsType);
-    dlg.m_strText = request->text;
-    dlg.m_arrPredefined.Copy(request->predefinedTexts);
-    for (POSITION pos = request->recipients.GetHeadPosition(); pos;)
-        dlg.m_listRecipients.AddTail(request->recipients.GetNext(pos));
+    dlg.m_strText = request->AddressText;
+    dlg.m_arrPredefined.Copy(request->PredefinedTexts);
+    for (POSITION pos = request->Recipients.GetHeadPosition(); pos;)
+        dlg.m_listRecipients.AddTail(request->Recipients.GetNext(pos));
 
     // -1, a dialog that could not be made, counts as Cancel.
     if (dlg.DoModal() != IDOK) return 0;
 
     if (dlg.m_nDisplayAddress) *flags = static_cast<short>(*flags | kSmsDisplayAddress);
     *message = dlg.m_strMessage;
-    request->recipients.RemoveAll();
+    request->Recipients.RemoveAll();
     for (POSITION pos = dlg.m_listRecipients.GetHeadPosition(); pos;)
-        request->recipients.AddTail(dlg.m_listRecipients.GetNext(pos));
+        request->Recipients.AddTail(dlg.m_listRecipients.GetNext(pos));
     return 1;
 }

@@ -39,7 +39,7 @@ public:
     explicit CSmsSendMessage(int smsType, CWnd* pParent = nullptr);
 
     int m_nSmsType;
-    CString m_strText;  // the request's text, carried along unread
+    CString m_strText;  // the request's property address, carried along unread
     CString m_strMessage;
     int m_nPredefined = -1;
     int m_nDisplayAddress = 0;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,9 +27,41 @@ int PollReadable(int fd, int waitMillis) {
     return rc;
 }
 
+// Connects the non-blocking `fd` within the time left before `deadline` (none when not
+// bounded) and makes it blocking again: 0 or the errno.
+int ConnectBy(int fd, const sockaddr* address, socklen_t length, bool bounded,
+              std::chrono::steady_clock::time_point deadline) {
+    int rc;
+    do {
+        rc = ::connect(fd, address, length);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EINPROGRESS) return errno;
+    while (rc != 0) {
+        int wait = -1;
+        if (bounded) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return ETIMEDOUT;
+            wait = static_cast<int>(left.count());
+        }
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, wait);
+        if (ready < 0 && errno != EINTR) return errno;
+        if (ready <= 0) continue;
+        int failure = 0;
+        socklen_t size = sizeof failure;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0) return errno;
+        if (failure != 0) return failure;
+        rc = 0;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+}
+
 }  // namespace
 
-int TcpConnect(const std::string& host, int port, int& error) {
+int TcpConnect(const std::string& host, int port, int& error, int connectMillis) {
     if (port <= 0 || port > 65535) {
         error = EINVAL;
         return -1;
@@ -42,19 +75,18 @@ int TcpConnect(const std::string& host, int port, int& error) {
         error = EHOSTUNREACH;
         return -1;
     }
+    // One limit for every address the name gives.
+    const bool bounded = connectMillis >= 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounded ? connectMillis : 0);
     int fd = -1;
     for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) {
             error = errno;
             continue;
         }
-        int rc;
-        do {
-            rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            error = errno;
+        if (const int rc = ConnectBy(fd, a->ai_addr, a->ai_addrlen, bounded, deadline); rc != 0) {
+            error = rc;
             ::close(fd);
             fd = -1;
         }
@@ -63,9 +95,10 @@ int TcpConnect(const std::string& host, int port, int& error) {
     return fd;
 }
 
-TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis) {
+TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis,
+                            int connectMillis) {
     TcpRequestResult result;
-    const int fd = TcpConnect(host, port, result.error);
+    const int fd = TcpConnect(host, port, result.error, connectMillis);
     if (fd < 0) return result;
     result.connected = true;
     result.error = 0;

@@ -28,20 +28,27 @@ struct TcpRequestResult {
     bool connected = false;
     bool answered = false;  // the socket became readable within the wait (an answer, or a close)
     int error = 0;          // errno of the failing connect (EINVAL for a bad port, EHOSTUNREACH
-                            // for a host that cannot be found); 0 once connected
+                            // for a host that cannot be found, ETIMEDOUT when the connect
+                            // outlasted its limit); 0 once connected
     std::string reply;      // the answer's first bytes, at most kTcpReplyMax
 };
 
 constexpr size_t kTcpReplyMax = 256;
 
-// A socket connected to `host`:`port` (IPv4, stream, no time-out of its own), or -1 with
-// `error` set as TcpRequestResult::error says. The caller closes it (CloseSocket).
-int TcpConnect(const std::string& host, int port, int& error);
+// A connect left to the system's own retries (about two minutes for a host that does not answer).
+constexpr int kTcpSystemConnectLimit = -1;
+
+// A socket connected to `host`:`port` (IPv4, stream), or -1 with `error` set as
+// TcpRequestResult::error says. The connect gives up after `connectMillis` (ETIMEDOUT), or
+// with kTcpSystemConnectLimit when the system does. The caller closes it (CloseSocket).
+int TcpConnect(const std::string& host, int port, int& error, int connectMillis = kTcpSystemConnectLimit);
 
 // Connects as TcpConnect does, sends `data`, waits up to `waitMillis` for the socket to
 // become readable, reads at most kTcpReplyMax bytes and closes.
-// A send that fails gives connected without an answer, at once. Blocks the caller meanwhile.
-TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis);
+// A send that fails gives connected without an answer, at once. Blocks the caller meanwhile:
+// for up to `connectMillis` plus `waitMillis` when the connect is bounded.
+TcpRequestResult TcpRequest(const std::string& host, int port, const std::string& data, int waitMillis,
+                            int connectMillis = kTcpSystemConnectLimit);
 
 // ---- connected sockets ------------------------------------------------------------------------
 

@@ -143,8 +143,9 @@ void setSyncHook(SyncHook hook);
 // to a table or memo file / an index file, "commit.synced", "commit.unlinked"; a table's
 // growth ahead of the commit: "growth.imaged", "growth.journaled", "growth.write" after each
 // run written; and "rollback.half", "recovery.opened" when recovery has opened a journal it
-// has not locked yet) and after every write to a disk ("write"); a test's child process kills itself in
-// it, or a test runs a rival step there.
+// has not locked yet), after every write to a disk ("write") and after a table lock has been
+// given back to the system ("lock.released"); a test's child process kills itself in it, or a
+// test runs a rival step there.
 using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
 void crashPoint(const char* step);

@@ -69,7 +69,10 @@ void LockSet::release(const void* owner, LockKind kind, long recNo) {
     case LockKind::File:
         if (m_file_.find(owner) == m_file_.end()) return;
         eraseOne(m_file_, owner);
-        if (m_file_.empty()) unlockGaps();
+        if (m_file_.empty()) {
+            unlockGaps();
+            crashPoint("lock.released");
+        }
         return;
     case LockKind::Append:
         if (m_append.find(owner) == m_append.end()) return;

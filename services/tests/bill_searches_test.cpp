@@ -222,6 +222,30 @@ TEST_F(BillSearches, ATableThatDoesNotOpenLeavesTheListEmpty) {
     });
 }
 
+TEST_F(BillSearches, SearchesThatCannotBeSelectedNameTheCompanyAndLeaveTheListEmpty) {
+    FourOf("AB");
+    // A search table of an older office, without the billing date the query asks about.
+    DATA4* t = d4open(o.Builder(), o.TablePath(kSearchTable));
+    ASSERT_NE(t, nullptr);
+    FIELD4INFO* fields = d4fieldInfo(t);
+    std::vector<FIELD4INFO> kept;
+    for (FIELD4INFO* f = fields; f->name; ++f)
+        if (std::string(f->name) != "DATE_BIL") kept.push_back(*f);
+    kept.push_back({});
+    DATA4* rebuilt = d4modifyStructure(t, kept.data(), nullptr);
+    u4free(fields);
+    ASSERT_NE(rebuilt, nullptr);
+    d4close(rebuilt);
+    ui.ExpectMessageBox("The searches of company AB could not be selected.\nNothing was listed.");
+    Run([&](Dialog& d, CBillSearches& box) {
+        Find(d, "");
+        EXPECT_EQ(box.Grid().GetRecords()->GetCount(), 0) << "no total that looks whole";
+        EXPECT_TRUE(box.Searches().empty());
+        ui.ExpectMessageBox(kBillSearchesNoneSelected);
+        d.Click(kIdcBillFlag);
+    });
+}
+
 TEST_F(BillSearches, FindListsEachCompanyWithItsSubtotalAndTheGrandTotal) {
     const std::vector<long> ab = FourOf("AB");
     // ABC's searches are cancelled, not yet received or already billed: no rows, no subtotal.

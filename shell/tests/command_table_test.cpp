@@ -266,6 +266,11 @@ TEST(CommandTable, CaptionAndDescriptionSplitAtTheLineBreak) {
     ASSERT_NE(updates, nullptr);
     EXPECT_EQ(CommandCaption(updates->text), "&Check for Updates");
     EXPECT_EQ(CommandDescription(updates->text), "Check website for updated Word Templates");
+    // The status bar's prompt of the cheque and receipt inquiry is its own description.
+    const CommandEntry* details = FindCommand(ID_CHEQUE_RECEIPT_DETAILS);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(CommandCaption(details->text), "Cheque/Receipt Details");
+    EXPECT_EQ(CommandDescription(details->text), "Display details of specified Cheque or Receipt");
 }
 
 }  // namespace

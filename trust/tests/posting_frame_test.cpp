@@ -102,6 +102,19 @@ TEST_F(PostingFrame, AReceiptWritesItsRowsTheLedgerAndTheTotals) {
     EXPECT_TRUE(trusttest::ConsistencyProblems(*doc).empty());
 }
 
+// A reversal that found nothing commits its empty transaction; when an engine error is left
+// pending (a failed call under the lock) the commit fails: the failure is said first.
+TEST_F(PostingFrame, AFailureToSayComesBeforeTheCommitError) {
+    TrustPostingRun run(*doc, 2);
+    ASSERT_TRUE(run.Open({{kTotalsTable, {}}}));
+    ASSERT_TRUE(run.Lock("locked"));
+    ASSERT_TRUE(run.Begin());
+    error4set(doc->m_engine, e4index);
+    EXPECT_FALSE(run.Finish("Nothing found", true));
+    EXPECT_TRUE(run.CommitError());
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Nothing found", kCommitErrorMessage}));
+}
+
 TEST_F(PostingFrame, ARefusedLockWritesNothingAndRestoresTheEngine) {
     std::unique_ptr<CSettlementDoc> other = trust.NewSession();
     DATA4* held = nullptr;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace {
@@ -253,6 +255,29 @@ TEST_F(Presentation, AReversalTakesBackTheMarksAndTheTotalsOfAPresentedRowOnly) 
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), bank);
     EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), unpresented);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// A number changed behind the NUMBER index (a crash between the table's and the index's
+// writes): the walk under the lock stops with the engine's error still pending, so nothing is
+// marked and the commit of the empty transaction fails too. The failure is said first, then
+// the commit error.
+TEST_F(Presentation, AFailureIsSaidBeforeTheCommitError) {
+    Receipt(50, 8);   // 118, first in NUMBER order, not of the deposit
+    Receipt(100, 7);  // 119
+    DATA4* t = nullptr;
+    ASSERT_EQ(OpenTable(*doc, &t, kUreceiptTable, 0), 1);  // no index open
+    ASSERT_EQ(d4lockAll(t), 0);
+    ASSERT_EQ(d4go(t, 1), 0);
+    SetFieldDouble(t, "NUMBER", 9000);
+    d4close(t);
+    boxes.Clear();
+    // Keyed 0: the sums agree, so the empty transaction is committed.
+    EXPECT_EQ(Present(PresentMode::Deposits, 7, 0).outcome, PresentOutcome::CommitError);
+    const std::vector<CString> said = boxes.Texts();
+    const auto failure = std::find(said.begin(), said.end(), CString(kPresentFailedMessage));
+    const auto commit = std::find(said.begin(), said.end(), CString(kCommitErrorMessage));
+    ASSERT_TRUE(failure != said.end() && commit != said.end()) << said.size() << " messages";
+    EXPECT_LT(failure - said.begin(), commit - said.begin());
 }
 
 TEST_F(Presentation, ThePrintCheckCountsDeletedRowsToo) {

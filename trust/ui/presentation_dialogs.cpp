@@ -132,7 +132,7 @@ BOOL CTrustPresent::OnInitDialog() {
     m_batch.stamp = trust::BatchStamp();
     m_batch.counter = 0;
     CenterWindow();
-    if (!closing && trust::TrustLockRefuses(m_doc)) closing = true;
+    if (trust::TrustLockRefuses(m_doc)) closing = true;
     if (closing) PostMessage(WM_CLOSE);
     return TRUE;
 }

@@ -326,10 +326,10 @@ TEST_F(SmsDialog, LoadedByNameAndDrivenThroughTheDriver) {
         EXPECT_EQ(GetProcAddress(lib, "RegisterResources"), nullptr) << "only the two exports are visible";
 
         SmsSendRequest request;
-        for (const Recipient& r : c.recipients) request.recipients.AddTail(entry(r));
-        for (const char* t : c.predefined) request.predefinedTexts.Add(t);
-        request.text = "carried along";
-        const std::vector<std::string> passed = described(request.recipients);
+        for (const Recipient& r : c.recipients) request.Recipients.AddTail(entry(r));
+        for (const char* t : c.predefined) request.PredefinedTexts.Add(t);
+        request.AddressText = "12 Hay St PERTH";
+        const std::vector<std::string> passed = described(request.Recipients);
         CString message = "untouched";
         short flags = c.flags;
 
@@ -337,7 +337,7 @@ TEST_F(SmsDialog, LoadedByNameAndDrivenThroughTheDriver) {
         ui.OnDialog(kSendMessage, [&](Dialog& d) {
             ran = true;
             EXPECT_EQ(d.Caption(), "Send Message");
-            EXPECT_EQ(d.Text(kMessage), "") << "the request's text is not shown";
+            EXPECT_EQ(d.Text(kMessage), "") << "the property address is not shown as the message";
             EXPECT_FALSE(d.Checked(kDisplayAddress));
             CXTPReportControl& grid = gridOf(d);
             ASSERT_EQ(grid.GetColumns()->GetCount(), 3);
@@ -369,9 +369,9 @@ TEST_F(SmsDialog, LoadedByNameAndDrivenThroughTheDriver) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(flags, c.flagsAfter);
-        EXPECT_EQ(described(request.recipients), c.recipientsAfter.empty() ? passed : c.recipientsAfter);
-        EXPECT_EQ(request.text, "carried along");
-        EXPECT_EQ(request.predefinedTexts.GetSize(), static_cast<INT_PTR>(c.predefined.size()));
+        EXPECT_EQ(described(request.Recipients), c.recipientsAfter.empty() ? passed : c.recipientsAfter);
+        EXPECT_EQ(request.AddressText, "12 Hay St PERTH") << "the address is kept";
+        EXPECT_EQ(request.PredefinedTexts.GetSize(), static_cast<INT_PTR>(c.predefined.size()));
 
         EXPECT_TRUE(FreeLibrary(lib));
         EXPECT_EQ(bitmap(15), eye) << "the program's 15 again";

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +82,59 @@ TEST(Tcp, ARequestGetsItsAnswerAndARefusedOneItsError) {
         EXPECT_FALSE(r.connected);
         EXPECT_EQ(r.error, EINVAL) << bad;
     }
+}
+
+// A loopback listener that never accepts, listening with the shortest backlog: once its
+// queue is full the system drops further handshakes, as a host that does not answer.
+struct FullBacklog {
+    FullBacklog() {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 0) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~FullBacklog() {
+        for (int c : queued) net::CloseSocket(c);
+        ::close(fd);
+    }
+    // Connects with `limitMillis` until a connect fails (the queue held), at most 16 times.
+    int ConnectUntilRefused(int limitMillis) {
+        int error = 0;
+        for (int i = 0; i < 16; ++i) {
+            const int c = net::TcpConnect("127.0.0.1", port, error, limitMillis);
+            if (c < 0) return error;
+            queued.push_back(c);
+        }
+        return 0;
+    }
+    int fd = -1;
+    int port = 0;
+    std::vector<int> queued;
+};
+
+TEST(Tcp, AConnectThatIsNotAnsweredEndsAtItsLimit) {
+    FullBacklog host;
+    ASSERT_GT(host.port, 0);
+    EXPECT_EQ(host.ConnectUntilRefused(200), ETIMEDOUT);
+    const net::TcpRequestResult r = net::TcpRequest("127.0.0.1", host.port, "hello\r", 5000, 200);
+    EXPECT_FALSE(r.connected);
+    EXPECT_FALSE(r.answered);
+    EXPECT_EQ(r.error, ETIMEDOUT);
+
+    // A bounded connect to a live listener is made and stays usable.
+    TcpListener listener;
+    ASSERT_EQ(listener.Start(0, true, 5, 4, Answer), 0);
+    const net::TcpRequestResult ok = net::TcpRequest("127.0.0.1", listener.Port(), "hello\r", 5000, 5000);
+    EXPECT_TRUE(ok.connected);
+    EXPECT_EQ(ok.reply, "ok:hello");
+    const int port = listener.Port();
+    listener.Stop();
+    listener.Join();
+    EXPECT_EQ(net::TcpRequest("127.0.0.1", port, "hello\r", 100, 5000).error, ECONNREFUSED);
 }
 
 TEST(Tcp, ASilentPeerIsNotAnswered) {

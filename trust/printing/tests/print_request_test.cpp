@@ -65,9 +65,10 @@ protected:
             office.AddRow(kLchequeTable, {{"NUMBER", number}, {"PRINTFLAG", printed}});
         }
     }
-    int Run(std::function<void(Dialog&, CTrustPrintChequesReceipts&)> act) {
+    int Run(std::function<void(Dialog&, CTrustPrintChequesReceipts&)> act, int connectMillis = kPrintConnectMillis) {
         CTrustPrintChequesReceipts dlg(*doc);
         dlg.m_replyWaitMillis = 300;
+        dlg.m_connectWaitMillis = connectMillis;
         ui.OnDialog<CTrustPrintChequesReceipts>(act);
         return static_cast<int>(dlg.DoModal());
     }
@@ -172,6 +173,37 @@ TEST_F(PrintRequest, NoServerAndASilentServer) {
                         IDOK);
     Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
     ::close(silent);
+}
+
+TEST_F(PrintRequest, AServerThatDoesNotTakeTheConnectionIsUnableToCommunicate) {
+    AddCheques({7});
+    office.AddRow(kLreceiptTable, {{"NUMBER", "40"}, {"PRINTFLAG", "F"}});
+    // A listener that never accepts, its one-place queue filled: the next handshake is dropped.
+    int host = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(host, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(host, 0), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(host, reinterpret_cast<sockaddr*>(&a), &length);
+    const int port = ntohs(a.sin_port);
+    std::vector<int> queued;
+    int error = 0;
+    for (int i = 0; i < 16 && error == 0; ++i)
+        if (const int c = net::TcpConnect("127.0.0.1", port, error, 200); c >= 0) queued.push_back(c);
+    ASSERT_EQ(error, ETIMEDOUT);
+    doc->m_printServerPort = port;
+    for (const char* which : {"Cheque", "Receipt"}) {
+        CString text;
+        text.Format("Unable to communicate with %s PrintServer (127.0.0.1, %d %d) to print Cheques/Receipts.\n"
+                    "Please check that the Server is up running Norva +Plus.",
+                    which, port, ETIMEDOUT);
+        ui.ExpectMessageBox(text, IDOK);
+    }
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); }, 200);
+    for (int c : queued) net::CloseSocket(c);
+    ::close(host);
 }
 
 TEST_F(PrintRequest, TrustLockedShowsTheMessageAndReadsNothing) {

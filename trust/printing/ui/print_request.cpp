@@ -23,8 +23,9 @@
 
 namespace trust {
 
-PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis) {
-    return net::TcpRequest(host.str(), port, line.str(), waitMillis);
+PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis,
+                                    int connectMillis) {
+    return net::TcpRequest(host.str(), port, line.str(), waitMillis, connectMillis);
 }
 
 CString WaitingSummary(long highest, int count) {
@@ -150,10 +151,11 @@ CString ReplyHead(const CString& reply, CString& rest) {
 // server is printing: the answer comes only once the printer has said what became of the
 // job.
 PrintRequestResult SendShowingProgress(const CSettlementDoc& doc, const CString& line, int waitMillis,
-                                       const RequestKind& kind) {
+                                       int connectMillis, const RequestKind& kind) {
     const CString host = doc.GetPrintServer();
     const int port = doc.m_printServerPort;
-    auto answer = std::async(std::launch::async, [=] { return SendPrintRequest(host, port, line, waitMillis); });
+    auto answer = std::async(std::launch::async,
+                             [=] { return SendPrintRequest(host, port, line, waitMillis, connectMillis); });
     CString title;
     title.Format("Printing %s", kind.what);
     std::unique_ptr<ProgressSink> progress = OpenProgress(title);
@@ -172,7 +174,7 @@ PrintRequestResult SendShowingProgress(const CSettlementDoc& doc, const CString&
 }  // namespace trust
 
 void CTrustPrintChequesReceipts::Request(const RequestKind& kind, const CString& line) {
-    PrintRequestResult r = SendShowingProgress(m_doc, line, m_replyWaitMillis, kind);
+    PrintRequestResult r = SendShowingProgress(m_doc, line, m_replyWaitMillis, m_connectWaitMillis, kind);
     CString text;
     if (!r.connected) {
         AfxMessageBox(UnableText(kind.role, m_doc, r.error), MB_OK);

@@ -19,10 +19,15 @@ constexpr int kIdcPrintReceipts = 2154;
 constexpr int kIdcChequeSummary = 2592;
 constexpr int kIdcReceiptSummary = 2666;
 
-// One request line to host:port: connects (IPv4), sends it, waits up to `waitMillis` for the
-// answer and reads at most 256 bytes of it (net::TcpRequest).
+// How long a request waits for the print server to take its connection: the window waits
+// meanwhile, and a server that does not answer is reported as one that is not running.
+constexpr int kPrintConnectMillis = 5000;
+
+// One request line to host:port: connects (IPv4) within `connectMillis`, sends it, waits up to
+// `waitMillis` for the answer and reads at most 256 bytes of it (net::TcpRequest).
 using PrintRequestResult = net::TcpRequestResult;
-PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis);
+PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis,
+                                    int connectMillis = kPrintConnectMillis);
 
 // "#%05d (%d)", or "" when nothing waits.
 CString WaitingSummary(long highest, int count);
@@ -45,6 +50,7 @@ public:
     // The server answers once its printer has said what became of the job (up to the
     // print system's wait), after the time the run itself takes. Tests shorten it.
     int m_replyWaitMillis = 50000 + print::jobWaitLimit();
+    int m_connectWaitMillis = trust::kPrintConnectMillis;  // tests shorten it
     CXTPButton m_btnOk;
     CXTPButton m_btnCancel;
 

@@ -206,7 +206,7 @@ TEST_F(PresentationDialogs, AnEftPaymentIsPresentedThroughItsPickList) {
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), 4925);
 }
 
-TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterBothMessages) {
+TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterTheOpeningMessages) {
     Pay(500);
     coretest::MessageBoxRecorder boxes;
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
@@ -214,6 +214,21 @@ TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterBothMessages
         EXPECT_FALSE(d.IsOpen());
     });
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{kPrintWaitingMessage, kPresentImportantMessage}));
+
+    // The trust lock is looked at as well, and said after them.
+    DATA4* setup = nullptr;
+    ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
+    ASSERT_EQ(d4lockAll(setup), 0);
+    SetFieldText(setup, "TRUSTLOCK", "T");
+    ASSERT_EQ(d4flush(setup), 0);
+    d4close(setup);
+    boxes.Clear();
+    Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
+        ui.RunPostedMessages();
+        EXPECT_FALSE(d.IsOpen());
+    });
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<CString>{kPrintWaitingMessage, kPresentImportantMessage, kTrustLockedMessage}));
 }
 
 TEST_F(PresentationDialogs, AReversalNeedsTheAccessCodeEachTime) {
