@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace xbase {
 
@@ -382,18 +383,21 @@ int MdxFile::beginHold() {
 
 int MdxFile::endHold() {
     if (!m_hold) return 0;
+    // A failed write has dropped what was kept (abandonMark): the hold ends either way.
     int rc = flushDeferred();
-    if (rc != 0) return rc;  // still held, changes kept for the next attempt
     m_hold = false;
     if (!m_held && m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
-    return 0;
+    return rc;
 }
 
 int MdxFile::flushDeferred() {
     if (m_dirty.empty() && !m_headerDirty) return 0;
     if (!m_held) {
         int rc = lockWithTries(m_file, true);
-        if (rc != 0) return rc;
+        if (rc != 0) {
+            abandonMark();
+            return rc;
+        }
     }
     int rc = 0;
     std::sort(m_dirty.begin(), m_dirty.end());
@@ -413,7 +417,7 @@ int MdxFile::flushDeferred() {
     flushRun();
     if (rc == 0 && m_headerDirty) rc = writeCounter();
     if (rc != 0) {
-        invalidate();
+        abandonMark();
         if (!m_held) (void)m_file.lock(kLockOffset, 1, false);
         return rc;
     }
@@ -449,9 +453,25 @@ int MdxFile::beginWrite() {
 
 // Blocks kept in the cache under a table hold reach the file later, in flushDeferred: the
 // mark stays until they have.
-void MdxFile::endWrite() {
-    if (m_writeDepth == 0 || --m_writeDepth > 0) return;
-    if (m_dirty.empty() && !m_headerDirty) clearMark();
+void MdxFile::endWrite(bool done) {
+    if (m_writeDepth == 0) return;
+    if (!done) m_writeFailed = true;
+    if (--m_writeDepth > 0) return;
+    if (std::exchange(m_writeFailed, false)) abandonMark();
+    else if (m_dirty.empty() && !m_headerDirty) clearMark();
+}
+
+void MdxFile::abandonMark() {
+    invalidate();
+    if (m_writeDepth > 0) {
+        m_writeFailed = true;  // the change under way ends it
+        return;
+    }
+    if (m_slot >= 0 && m_marked) {
+        (void)m_file.unlock(kSlotLock + uint64_t(m_slot), 1);
+        m_slot = -1;
+    }
+    m_marked = false;
 }
 
 void MdxFile::clearMark() {
@@ -500,6 +520,7 @@ void MdxFile::close() {
     m_slot = -1;
     m_writeDepth = 0;
     m_marked = false;
+    m_writeFailed = false;
     m_file.close();
     m_watch.release();
     m_confirmed = {};
@@ -573,6 +594,9 @@ int MdxFile::loadAll() {
         }
     } else if (int(m_tags.size()) != count) {
         return e4index;  // another program changed the tag list under us
+    } else {
+        // A rebuild moves the tag headers; a rolled-back one puts them back.
+        for (int i = 0; i < count; ++i) m_tags[size_t(i)]->m_headerPage = getU32(h + kTagTable + i * kTagSlot);
     }
     for (auto& t : m_tags) {
         int rc = t->loadHeader();

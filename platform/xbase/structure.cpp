@@ -90,8 +90,16 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
             return nullptr;
         }
     }
+    // A create that fails leaves none of its files: one left behind would open as a table
+    // without its index, and every later safe create would find it there.
+    auto removeFiles = [&](bool index) {
+        ::unlink(path.c_str());
+        if (layout.hasMemo()) ::unlink(memoPathFor(path).c_str());
+        if (index) ::unlink(fs::path(path).replace_extension(".mdx").c_str());
+    };
     rc = writeEmptyTable(path, layout, !c4->safety);
     if (rc != 0) {
+        if (rc != r4noCreate) removeFiles(false);
         if (rc == r4noCreate && !c4->errCreate)
             c4->errorCode = r4noCreate;
         else
@@ -99,11 +107,16 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
         return nullptr;
     }
     DATA4* d = openData(c4, path);
-    if (d && tags && tags->name) {
+    if (!d) {
+        removeFiles(false);
+        return nullptr;
+    }
+    if (tags && tags->name) {
         IndexProvider* p = indexProvider();
         rc = p ? p->createIndex(d, nullptr, tags) : int(e4index);
         if (rc != 0) {
             closeData(d);
+            removeFiles(true);
             conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
             return nullptr;
         }

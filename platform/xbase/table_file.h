@@ -95,9 +95,17 @@ public:
     // index writes the blocks it kept back, so an index never gets ahead of its table
     // (the in-use mark of a change stays set until the index blocks are written). Outside
     // such a hold every write goes down at once, as before. 0 or e4write (nothing is
-    // dropped: the next call writes it again).
+    // dropped here; the unlock and the close that meet the failure drop it, abandonBehind).
     // tailOnly: only the appended records (the count waits), when too many are waiting.
     int writeBehind(bool tailOnly = false);
+    // What a failed writeBehind left: the records kept back are dropped, the count is the
+    // file's again, and the index files drop their kept blocks and leave their marks for
+    // the next open to rebuild. Appends under the hold are then not in the table, as the
+    // failed unlock says; none of them lands later.
+    void abandonBehind();
+    // Takes back the last record appended (recNo), whose keys could not be written: from
+    // the records kept back, or by counting one fewer in the header. 0 or e4write.
+    int takeBackAppend(long recNo);
     bool hasBehind() const { return m_count != m_hdrCount || !m_changes.empty(); }
     // Sets the record count in the header and cuts the file after the last record.
     int setRecordCount(long count);
@@ -134,6 +142,8 @@ private:
     int stampDate();
     // Tells the index files when the whole-table lock comes or goes.
     int updateIndexHold();
+    int endHoldWrites();
+    int afterIndexFailure(long counted, int rc);
     bool deferWrites() const;
     long tailFirst() const { return m_count - long(m_tail.size() / size_t(m_layout.recordLen)) + 1; }
     const char* buffered(long recNo) const;

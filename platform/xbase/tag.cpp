@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <strings.h>
+#include <unistd.h>
 
 namespace xbase {
 
@@ -103,7 +105,8 @@ int MdxIndex::create(IoContext* io, std::string_view tableName, const TAG4INFO* 
     int rc = m_file.create(io, m_path, tableName, specs, production, language);
     if (rc == 0) rc = compileTags();
     for (size_t i = 0; rc == 0 && i < m_tags.size(); ++i) m_tags[i].uniqueMode = tags[i].unique;
-    if (rc == 0) rc = onRebuild(records);
+    // A new file needs no before-image: one that fails is removed by the caller.
+    if (rc == 0) rc = rebuild(records, false);
     if (rc != 0) m_file.close();
     return rc;
 }
@@ -208,14 +211,28 @@ bool MdxIndex::keysNeedNewCase() const {
     return false;
 }
 
-int MdxIndex::onRebuild(RecordSource& records) {
+int MdxIndex::onRebuild(RecordSource& records) { return rebuild(records, true); }
+
+int MdxIndex::rebuild(RecordSource& records, bool inPlace) {
+    auto* table = dynamic_cast<TableFile*>(&records);
     // The table's buffered records go down first: the rebuilt tags name them.
-    if (auto* table = dynamic_cast<TableFile*>(&records))
+    if (table)
         if (int r = table->writeBehind(); r != 0) return r;
+    // The whole file is rewritten where it stands: inside a transaction (pack and zap run
+    // in theirs), so that a rebuild that fails part-way leaves the file as it was.
+    std::optional<Connection::Internal> tx;
+    const bool own = table && inPlace && !table->conn().inTransaction();
+    if (own) tx.emplace(table->conn());
     int rc = m_file.beginWrite();
-    if (rc != 0) return rc;
-    rc = rebuildFrom(records);
-    m_file.endWrite();
+    if (rc == 0) rc = rebuildFrom(records);
+    if (tx) {
+        rc = tx->finish(rc);
+        // An index being opened is not attached yet: the transaction's end is told here.
+        m_file.endTransaction();
+        if (rc != 0) m_file.invalidate();
+    }
+    // A failed one keeps its mark: the next open rebuilds.
+    m_file.endWrite(rc == 0);
     return rc;
 }
 
@@ -557,7 +574,15 @@ INDEX4* createIndexFile(DATA4* d4, const char* fileName, const TAG4INFO* tags, i
     }
     auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
     code = fresh->create(ioOf(d4), tableOf(d4).baseName(), tags, production, layoutOf(d4).language, recordSource(d4));
-    if (code != 0) return nullptr;
+    if (code != 0) {
+        // A file half made would be refused by every open: it goes, and a production index
+        // it replaced is no longer named by the table.
+        if (code != r4noCreate && ::access(path.c_str(), F_OK) == 0) {
+            ::unlink(path.c_str());
+            if (production && layoutOf(d4).mdxFlag) (void)setProductionFlag(d4, false);
+        }
+        return nullptr;
+    }
     if (production && (code = setProductionFlag(d4, true)) != 0) return nullptr;
     MdxIndex* index = fresh.release();
     attachIndexFile(d4, index);

@@ -48,12 +48,15 @@ public:
     int onAppend(const RecordView& added) override;
     int onChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
+    // inPlace false: the file is new, and nothing of it needs keeping if the build fails.
+    int rebuild(RecordSource& records, bool inPlace);
     void onReload() override { m_file.invalidate(); }
     int flush() override { return m_file.flushDeferred(); }
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
     int beginWrite() override { return m_file.beginWrite(); }
-    void endWrite() override { m_file.endWrite(); }
+    void endWrite(bool done) override { m_file.endWrite(done); }
+    void abandon() override { m_file.abandonMark(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.
     [[nodiscard]] int open(IoContext* io, bool readOnly);
