@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 using namespace xbase_test;
@@ -255,17 +256,19 @@ struct Case {
     const char* name;
     Scenario run;
     const char* table;  // the table inspected afterwards
+    bool changes;       // a clean run changes what inspect sees (a reindex does not)
+    bool memoSize;      // the memo file's size counts too
 };
 
 const Case kCases[] = {
-    {"Appends", appends, "clients.dbf"},
-    {"AppendsUnderTheTableLock", appendsUnderTheTableLock, "clients.dbf"},
-    {"ChangesWithGrowingMemos", changesWithGrowingMemos, "clients.dbf"},
-    {"Pack", pack, "clients.dbf"},
-    {"Reindex", reindex, "clients.dbf"},
-    {"MemoCompress", memoCompress, "clients.dbf"},
-    {"Create", create, "fresh.dbf"},
-    {"Restructure", restructure, "clients.dbf"},
+    {"Appends", appends, "clients.dbf", true, false},
+    {"AppendsUnderTheTableLock", appendsUnderTheTableLock, "clients.dbf", true, false},
+    {"ChangesWithGrowingMemos", changesWithGrowingMemos, "clients.dbf", true, false},
+    {"Pack", pack, "clients.dbf", true, true},
+    {"Reindex", reindex, "clients.dbf", false, false},
+    {"MemoCompress", memoCompress, "clients.dbf", true, true},
+    {"Create", create, "fresh.dbf", true, false},
+    {"Restructure", restructure, "clients.dbf", true, false},
 };
 
 // The office's table: kRows records with memos, every third memo rewritten (so that the
@@ -298,6 +301,14 @@ bool leftFiles(const std::string& dir) {
     return false;
 }
 
+// A folder in memory where there is one, as in the field runs: the runs make hundreds of
+// syncs, which a loaded disk makes slow.
+std::unique_ptr<TempDir> scratchFolder() {
+    win::testing::ScopedEnv env;
+    if (fs::is_directory("/dev/shm")) env.Set("TMPDIR", "/dev/shm");
+    return std::make_unique<TempDir>("norva-fault");
+}
+
 class FailedWrites : public ::testing::TestWithParam<Case> {};
 
 // The positions tried: every call when there are few, else an even spread that keeps the
@@ -312,13 +323,19 @@ std::vector<long> positions(long calls) {
 
 TEST_P(FailedWrites, LeaveTheTableAsItWasOrAsACleanRunDoes) {
     const Case& c = GetParam();
-    TempDir root;
+    const std::unique_ptr<TempDir> scratch = scratchFolder();
+    const TempDir& root = *scratch;
     const std::string master = root.file("master"), run = root.file("run");
     fs::create_directory(master);
     makeTable(master);
     if (HasFatalFailure()) return;
     const std::string table = std::string("/") + c.table;
-    auto state = [&] { return std::string(c.run == create && !fs::exists(run + table) ? "absent" : inspect(run + table)); };
+    auto state = [&] {
+        if (c.run == create && !fs::exists(run + table)) return std::string("absent");
+        std::string s = inspect(run + table);
+        if (c.memoSize) s += "\nmemo file " + std::to_string(fs::file_size(run + "/clients.dbt")) + " bytes";
+        return s;
+    };
 
     copyFolder(master, run);
     const std::string before = state();
@@ -333,7 +350,7 @@ TEST_P(FailedWrites, LeaveTheTableAsItWasOrAsACleanRunDoes) {
     }
     const std::string after = state();
     ASSERT_EQ(after.find(" | "), std::string::npos) << after;
-    ASSERT_NE(after, before);
+    if (c.changes) ASSERT_NE(after, before);
     ASSERT_GT(calls, 0);
 
     struct Try {
