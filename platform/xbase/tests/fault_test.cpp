@@ -160,6 +160,9 @@ std::string inspect(const std::string& path) {
 // every call reported success.
 using Scenario = int (*)(const std::string& dir);
 
+constexpr int kSilent = -90001;   // returned, but not the connection's error
+constexpr int kNoCause = -90002;  // the connection's error, without the OS error behind it
+
 // clients.dbf open on a connection of its own. A scenario is one operation, or a hold of the
 // table around several, and stops at its first failure; the table is closed either way, as
 // the program closes it after its message.
@@ -173,6 +176,9 @@ struct Session {
     }
     bool ok() const { return rc == 0; }
     void note(int r) {
+        // A failure must be the connection's error, with the OS error behind it.
+        if (r < 0 && error4code(&e.cb) >= 0) r = kSilent;
+        else if (r < 0 && error4osCode(&e.cb) == 0) r = kNoCause;
         if (r != 0 && rc == 0) rc = r;
         if (r != 0) error4set(&e.cb, 0);
     }
@@ -230,7 +236,7 @@ int create(const std::string& dir) {
     Engine e;
     e.cb.safety = 1;
     DATA4* d = d4create(&e.cb, (dir + "/fresh.dbf").c_str(), kFields, kTags);
-    if (!d) return e.cb.errorCode ? e.cb.errorCode : -1;
+    if (!d) return error4code(&e.cb) >= 0 ? kSilent : error4osCode(&e.cb) == 0 ? kNoCause : error4code(&e.cb);
     return d4close(d);
 }
 
@@ -374,6 +380,8 @@ TEST_P(FailedWrites, LeaveTheTableAsItWasOrAsACleanRunDoes) {
             fired = g_fault.fired;
         }
         const std::string now = state();
+        EXPECT_NE(rc, kSilent) << "a failure the connection does not know of";
+        EXPECT_NE(rc, kNoCause) << "a failure without its cause";
         const std::string where = std::string(kModeNames[int(t.mode)]) + " at call " + std::to_string(t.at) +
                                   " of " + std::to_string(calls) + ", room " + std::to_string(t.room);
         if (rc == 0) {
