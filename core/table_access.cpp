@@ -10,6 +10,7 @@
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -156,12 +157,39 @@ int OpenTable(DATA4** out, int number, int quiet) {
     return OpenTable(*doc, out, number, quiet);
 }
 
+CString EngineFailureCause(CODE4* c4) {
+    switch (c4 ? error4osCode(c4) : 0) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "The disk holding the data folder is full";
+    case EIO: return "The data folder could not be written (input/output error)";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "The data folder is read-only";
+    default: return CString();
+    }
+}
+
 int ShowEngineError(int code, const char* operation) {
+    CSettlementDoc* doc = GetSettlementDoc();
+    const CString cause = EngineFailureCause(doc ? doc->m_engine : nullptr);
     CString text;
-    text.Format("Error %d when performing %s\n\nPlease contact Ferrowin with FULL details of this error", code,
-                operation ? operation : "");
+    if (cause.IsEmpty())
+        text.Format("Error %d when performing %s\n\nPlease contact Ferrowin with FULL details of this error", code,
+                    operation ? operation : "");
+    else
+        text.Format("Error %d when performing %s\n\n%s\n\nPlease contact Ferrowin with FULL details of this error",
+                    code, operation ? operation : "", static_cast<const char*>(cause));
     ShowMessageBox(text, MB_OK, "Error");
     return code;
+}
+
+int UnlockAfterWrite(DATA4* table, bool failedBefore) {
+    if (!table) return 0;
+    const int rc = d4unlock(table);
+    if (rc != 0 && !failedBefore) ShowEngineError(rc, "unlock");
+    if (rc != 0) error4set(d4code(table), 0);
+    return rc;
 }
 
 namespace {

@@ -6,7 +6,7 @@
 // record by a seek and every record by a walk of every tag.
 #include "xbase_engine.h"
 
-#include "platform/xbase/file.h"
+#include "platform/xbase/testing/fault_injection.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,78 +21,9 @@ namespace fs = std::filesystem;
 
 namespace failed_writes {
 
-// ---- the fault fixture --------------------------------------------------------------
-
-enum class Mode { off, count, once, fromThenOn, half, fullDisk };
-
-// One injection for the whole process (the hook is a plain function, and the commit's
-// syncs run on threads of their own).
-struct Injection {
-    std::mutex m;
-    Mode mode = Mode::off;
-    long at = 0;         // the call that fails, from 1, counted over writes, truncates, syncs
-    long calls = 0;
-    uint64_t room = 0;   // fullDisk: bytes the disk still takes
-    uint64_t grown = 0;  // count: bytes the files grew by
-    bool fired = false;
-};
-Injection g_fault;
-
-// A torn write keeps whole 512-byte sectors, as a disk does: a write inside one sector
-// lands whole or not at all.
-size_t tornAt(uint64_t offset, size_t len) {
-    uint64_t mid = offset + len / 2;
-    mid -= mid % 512;
-    return mid > offset ? size_t(mid - offset) : 0;
-}
-
-int injectFault(xbase::FileOp op, const std::string&, uint64_t offset, size_t len, uint64_t size, size_t& keep) {
-    std::lock_guard<std::mutex> g(g_fault.m);
-    Injection& f = g_fault;
-    const uint64_t end = offset + len;
-    const uint64_t grow = op == xbase::FileOp::write && end > size ? end - std::max(offset, size) : 0;
-    switch (f.mode) {
-    case Mode::off: return 0;
-    case Mode::count:
-        ++f.calls;
-        f.grown += grow;
-        return 0;
-    case Mode::fullDisk:
-        // Only what takes new room fails: bytes over those already there land.
-        if (grow <= f.room) {
-            f.room -= grow;
-            return 0;
-        }
-        keep = size_t(std::max(offset, size) - offset + f.room);
-        f.room = 0;
-        f.fired = true;
-        return ENOSPC;
-    default: break;
-    }
-    ++f.calls;
-    if (f.calls < f.at || (f.calls > f.at && f.mode != Mode::fromThenOn)) return 0;
-    f.fired = true;
-    if (f.mode == Mode::half && op == xbase::FileOp::write) keep = tornAt(offset, len);
-    return EIO;
-}
-
-struct FaultScope {
-    FaultScope(Mode mode, long at, uint64_t room = 0) {
-        std::lock_guard<std::mutex> g(g_fault.m);
-        g_fault.mode = mode;
-        g_fault.at = at;
-        g_fault.room = room;
-        g_fault.calls = 0;
-        g_fault.grown = 0;
-        g_fault.fired = false;
-        xbase::setFaultHook(injectFault);
-    }
-    ~FaultScope() {
-        xbase::setFaultHook(nullptr);
-        std::lock_guard<std::mutex> g(g_fault.m);
-        g_fault.mode = Mode::off;
-    }
-};
+using xbase_faults::FaultScope;
+using xbase_faults::Mode;
+using xbase_faults::g_fault;
 
 // ---- the table ------------------------------------------------------------------------
 
