@@ -85,9 +85,10 @@ AppendResult AppendAgendaEntry(DATA4* t, const AgendaEntry& e) {
     };
     for (const auto& [name, text] : fields)
         if (!text.IsEmpty()) SetFieldText(t, name, text);
-    const int rc = AppendRecordChecked(t);
-    d4unlock(t);
+    int rc = AppendRecordChecked(t);
     if (rc != 0) error4set(d4code(t), 0);
+    // The entry goes down at the unlock of the table.
+    if (const int unlocked = UnlockAfterWrite(t, rc != 0); rc == 0) rc = unlocked;
     return rc == 0 ? AppendResult::kWritten : AppendResult::kFailed;
 }
 

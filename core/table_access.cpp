@@ -170,6 +170,11 @@ CString EngineFailureCause(CODE4* c4) {
     }
 }
 
+CString WithEngineCause(const CString& text, CODE4* c4) {
+    const CString cause = EngineFailureCause(c4);
+    return cause.IsEmpty() ? text : text + "\n\n" + cause;
+}
+
 int ShowEngineError(int code, const char* operation) {
     CSettlementDoc* doc = GetSettlementDoc();
     const CString cause = EngineFailureCause(doc ? doc->m_engine : nullptr);
@@ -203,6 +208,7 @@ int AppendStartChecked(DATA4* table, int useMemoEntries) {
     return Checked(d4appendStart(table, useMemoEntries), "appendStart");
 }
 int GoRecordChecked(DATA4* table, long recordNumber) { return Checked(d4go(table, recordNumber), "go"); }
+int FlushRecordChecked(DATA4* table) { return Checked(d4flush(table), "flush"); }
 int MemoCompressChecked(DATA4* table) { return Checked(d4memoCompress(table), "memoCompress"); }
 int PackTableChecked(DATA4* table) { return Checked(d4pack(table), "pack"); }
 

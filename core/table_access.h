@@ -56,6 +56,7 @@ bool SeekLive(DATA4* table, const CString& key);
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);
 int AppendStartChecked(DATA4* table, int useMemoEntries);
+int FlushRecordChecked(DATA4* table);
 int GoRecordChecked(DATA4* table, long recordNumber);
 int MemoCompressChecked(DATA4* table);
 int PackTableChecked(DATA4* table);
@@ -68,6 +69,8 @@ int ShowEngineError(int code, const char* operation);
 // The cause of the engine's pending error in words ("The disk holding the data folder is
 // full", ...), or empty when it names none.
 CString EngineFailureCause(CODE4* c4);
+// `text`, and the cause on a line of its own after it when the engine names one.
+CString WithEngineCause(const CString& text, CODE4* c4);
 
 // Gives up the table's locks after a write: 0 or the engine's code. Under a lock of the
 // whole table the engine keeps appends and index changes back until the unlock, so the

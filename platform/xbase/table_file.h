@@ -2,6 +2,29 @@
 // the cached record count, record and memo I/O, locks, and the header flag of transactions.
 // All record bytes reach the disk through here; the handle logic (record buffer, position,
 // API rules) is in table.cpp.
+//
+// Design note: writes that fail (a full disk, a failing device) outside a transaction.
+//   Invariants:
+//   1. A call that reports a failure leaves every counted record and memo as it was: an
+//      append whose record or count did not go down is taken back (its bytes past the count
+//      are never counted), one whose keys did not is counted out again (takeBackAppend); a
+//      change whose record or keys did not go down is put back from its before-image.
+//   2. Nothing of a failed call lands later: the unlock or close that cannot write what a
+//      hold kept back drops it (abandonBehind) and says so, and the handle's buffer shows
+//      the record as it stands.
+//   3. An index whose keys did not all go down keeps its in-use mark and lets its slot go,
+//      so the next open, by any connection, takes it for a dead writer's and rebuilds the
+//      tags from the table (tag.cpp recoverDeadWriters): the tags agree with the records at
+//      the next open at the latest.
+//   4. What rewrites a file in place (pack, zap, memo compression, reindex, restructure)
+//      runs in a transaction, so it is all or nothing (journal.h); a create that fails
+//      removes the files it made.
+//   5. Every failure is the connection's error, with the OS error behind it (error4osCode).
+//   Rests on: a write within one 512-byte sector (the count, a mark, a flag) lands whole or
+//   not at all, and a full disk refuses only writes that need new room.
+//   Limit: a device that takes no write after one that failed takes no undo either; when
+//   the failure falls on the keys after the count went down, the append stands whole (its
+//   keys rebuilt at the next open), though the call reported the failure.
 #pragma once
 
 #include "platform/xbase/change_watch.h"
