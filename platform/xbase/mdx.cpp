@@ -467,6 +467,9 @@ void MdxFile::abandonMark() {
         m_writeFailed = true;  // the change under way ends it
         return;
     }
+    // Keys written already may name records the table took back: the mark goes up again.
+    if (!m_marked && m_file.isOpen() && !m_file.readOnly())
+        if (beginWrite() == 0) --m_writeDepth;
     if (m_slot >= 0 && m_marked) {
         (void)m_file.unlock(kSlotLock + uint64_t(m_slot), 1);
         m_slot = -1;

@@ -222,9 +222,9 @@ public:
     [[nodiscard]] int beginWrite();
     // `done` false when a write of the change failed: see abandonMark.
     void endWrite(bool done = true);
-    // Keys that did not all reach the file: the blocks kept back are dropped, and the mark
-    // stays set while its slot is let go, so that the next open takes it for a dead
-    // writer's and rebuilds the tags from the table.
+    // Keys that did not all reach the file, or name records the table took back: the blocks
+    // kept back are dropped, and the mark stays set (or is set again) while its slot is let
+    // go, so that the next open takes it for a dead writer's and rebuilds the tags.
     void abandonMark();
     // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
     // returned; the caller rebuilds the tags and then gives them back with releaseSlots

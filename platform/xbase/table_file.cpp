@@ -571,10 +571,12 @@ int TableFile::endHoldWrites() {
     return rc;
 }
 
-// The records went down but the index blocks kept back did not (their marks stay for the
-// next open): the records appended under the hold are taken back, as the unlock fails.
+// The records went down but the index blocks kept back did not all (their marks stay for the
+// next open): the records appended under the hold are taken back, as the unlock fails, and
+// every index file of the table is marked, as those written already name them.
 int TableFile::afterIndexFailure(long counted, int rc) {
     if (m_conn.inTransaction() || m_hdrCount <= counted) return rc;
+    for (IndexFile* i : indexes) i->abandon();
     uint8_t count[4];
     putU32(count, uint32_t(counted));
     if (m_dbf.write(hdr::kRecCount, count, 4) == 0) {

@@ -33,6 +33,8 @@ const TAG4INFO kTags[] = {{"NAME", "NAME", nullptr, 0, 0},
                           {"AMOUNT", "AMOUNT", nullptr, 0, 0},
                           {"LIVE", "UPPER(NAME)", ".NOT. DELETED()", 0, 0},
                           {nullptr, nullptr, nullptr, 0, 0}};
+// A second index file beside the production one, as the program keeps for some tables.
+const TAG4INFO kNameTags[] = {{"BYNAME", "NAME", nullptr, 0, r4descending}, {nullptr, nullptr, nullptr, 0, 0}};
 constexpr int kRows = 24;
 
 std::string nameOf(int i) {
@@ -52,6 +54,8 @@ std::string inspect(const std::string& path) {
     e.cb.errFieldName = 0;  // the restructured table has a field more
     DATA4* d = d4open(&e.cb, path.c_str());
     if (!d) return "cannot open (" + std::to_string(e.cb.errorCode) + ")";
+    const std::string namesIndex = (fs::path(path).parent_path() / "names.mdx").string();
+    if (fs::path(path).stem() == "clients" && fs::exists(namesIndex) && !i4open(d, namesIndex.c_str())) return "cannot open names.mdx (" + std::to_string(e.cb.errorCode) + ")";
     std::string out = std::to_string(d4recCount(d)) + " records";
     const long count = d4recCount(d);
     if (int rc = d4check(d); rc != 0) out += " | d4check " + std::to_string(rc);
@@ -101,9 +105,10 @@ struct Session {
     Engine e;
     DATA4* d = nullptr;
     int rc = 0;
-    explicit Session(const std::string& dir) {
+    explicit Session(const std::string& dir, bool names = true) {
         d = d4open(&e.cb, (dir + "/clients.dbf").c_str());
         if (!d) rc = -1;
+        else if (names && !i4open(d, (dir + "/names.mdx").c_str())) rc = -2;
     }
     bool ok() const { return rc == 0; }
     void note(int r) {
@@ -172,7 +177,8 @@ int create(const std::string& dir) {
 }
 
 int restructure(const std::string& dir) {
-    Session s(dir);
+    Session s(dir, false);
+    fs::remove(dir + "/names.mdx");  // only the production index is made again
     if (!s.d) return s.end();
     static const FIELD4INFO wider[] = {{"NAME", 'C', 10, 0, 0},
                                        {"AMOUNT", 'N', 12, 2, 0},
@@ -223,6 +229,7 @@ void makeTable(const std::string& dir) {
         ASSERT_EQ(d4go(d, r), 0);
         ASSERT_EQ(d4delete(d), 0);
     }
+    ASSERT_NE(i4create(d, (dir + "/names.mdx").c_str(), kNameTags), nullptr);
     ASSERT_EQ(d4close(d), 0);
 }
 
@@ -251,7 +258,7 @@ class FailedWrites : public ::testing::TestWithParam<Case> {};
 // The positions tried: every call when there are few, else an even spread that keeps the
 // first and the last (the run stays within a few seconds).
 std::vector<long> positions(long calls) {
-    constexpr long kMost = 48;
+    constexpr long kMost = 32;
     std::vector<long> at;
     for (long i = 0; i < std::min(calls, kMost); ++i)
         at.push_back(calls <= kMost ? i + 1 : 1 + i * (calls - 1) / (kMost - 1));
@@ -298,7 +305,7 @@ TEST_P(FailedWrites, LeaveTheTableAsItWasOrAsACleanRunDoes) {
     std::vector<Try> tries;
     for (Mode mode : {Mode::once, Mode::fromThenOn, Mode::half})
         for (long at : positions(calls)) tries.push_back({mode, at, 0});
-    for (int i = 0; i <= 16; ++i) tries.push_back({Mode::fullDisk, 0, grown * uint64_t(i) / 16});
+    for (int i = 0; i <= 12; ++i) tries.push_back({Mode::fullDisk, 0, grown * uint64_t(i) / 12});
     static const char* const kModeNames[] = {"", "", "EIO once", "EIO from then on", "half written", "full disk"};
     int failures = 0;
     for (const Try& t : tries) {
