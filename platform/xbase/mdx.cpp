@@ -803,6 +803,26 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         }
         body.reserve(blocks * kMdxBlockSize);
     }
+    // Each tag's header stays on its page: a rebuild that fails part-way leaves every header
+    // readable where the file header says, so the next open can rebuild the tags from them
+    // (the in-use mark says it must). The trees take the other pages.
+    std::vector<uint32_t> kept(m_tags.size(), 0);
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        const uint32_t p = m_tags[t]->m_headerPage;
+        if (p >= kHeaderPages && (p - kHeaderPages) % step == 0 && std::find(kept.begin(), kept.end(), p) == kept.end())
+            kept[t] = p;
+    }
+    auto takePage = [&] {
+        while (std::find(kept.begin(), kept.end(), next) != kept.end()) next += step;
+        const uint32_t p = next;
+        next += step;
+        return p;
+    };
+    auto blockAt = [&](uint32_t page) -> uint8_t* {
+        const size_t end = size_t(page - kHeaderPages + step) * kMdxPageSize;
+        if (body.size() < end) body.resize(end, 0);
+        return &body[size_t(page - kHeaderPages) * kMdxPageSize];
+    };
     for (size_t t = 0; t < m_tags.size(); ++t) {
         MdxTag& tag = *m_tags[t];
         const MdxKeys& es = entries[t];
@@ -829,9 +849,9 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
                                     }),
                         order.end());
         }
-        uint32_t headerPage = next;
-        next += step;
-        body.resize(body.size() + kMdxBlockSize, 0);
+        const uint32_t headerPage = kept[t] ? kept[t] : takePage();
+        (void)blockAt(headerPage);
+        uint32_t tagPages = step;
         const int E = tag.entryLen();
         const int maxKeys = tag.maxKeys();
         struct Child {
@@ -840,10 +860,9 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         };
         std::vector<Child> level;
         auto newBlock = [&](uint32_t& page) -> uint8_t* {
-            page = next;
-            next += step;
-            body.resize(body.size() + kMdxBlockSize, 0);
-            return &body[body.size() - kMdxBlockSize];
+            page = takePage();
+            tagPages += step;
+            return blockAt(page);
         };
         // Leaves, filled evenly.
         size_t n = order.size();
@@ -885,7 +904,7 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         }
         tag.m_headerPage = headerPage;
         tag.m_root = level[0].page;
-        tag.m_tagPages = next - headerPage;
+        tag.m_tagPages = tagPages;
         specs.push_back(tag.m_spec);
         headerPages.push_back(headerPage);
     }
@@ -910,15 +929,17 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         std::memcpy(h + kTagFilter, s.filter.data(), std::min<size_t>(s.filter.size(), kMdxMaxExprLen - 1));
     }
     ++m_counter;
-    m_pages = next;
+    const uint32_t end = kHeaderPages + uint32_t(body.size() / kMdxPageSize);
+    m_pages = end;
     // A held file has only its shared lock: the rewrite needs the file to itself.
     bool upgrade = m_hold && !m_held;
     if (upgrade) {
         if (int u = lockWithTries(m_file, true); u != 0) return u;
     }
-    int rc = writeFileHeader(specs, headerPages, next);
-    if (rc == 0 && !body.empty()) rc = m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
-    if (rc == 0) rc = m_file.truncate(uint64_t(next) * kMdxPageSize);
+    // The blocks first, the file header last: the headers stay readable throughout.
+    int rc = body.empty() ? 0 : m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
+    if (rc == 0) rc = writeFileHeader(specs, headerPages, end);
+    if (rc == 0) rc = m_file.truncate(uint64_t(end) * kMdxPageSize);
     if (upgrade) {
         if (m_file.io() && m_file.io()->journal) m_held = true;
         else (void)m_file.lock(kLockOffset, 1, false);

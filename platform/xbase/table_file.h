@@ -16,9 +16,9 @@
 //      so the next open, by any connection, takes it for a dead writer's and rebuilds the
 //      tags from the table (tag.cpp recoverDeadWriters): the tags agree with the records at
 //      the next open at the latest.
-//   4. What rewrites a file in place (pack, zap, memo compression, reindex, restructure)
-//      runs in a transaction, so it is all or nothing (journal.h); a create that fails
-//      removes the files it made.
+//   4. What rewrites a table in place (pack, zap, memo compression, restructure) runs in a
+//      transaction, so it is all or nothing (journal.h); a reindex that fails keeps the tag
+//      headers readable and the mark set (3); a create that fails removes the files it made.
 //   5. Every failure is the connection's error, with the OS error behind it (error4osCode).
 //   Rests on: a write within one 512-byte sector (the count, a mark, a flag) lands whole or
 //   not at all, and a full disk refuses only writes that need new room.

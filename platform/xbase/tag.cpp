@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -105,8 +104,7 @@ int MdxIndex::create(IoContext* io, std::string_view tableName, const TAG4INFO* 
     int rc = m_file.create(io, m_path, tableName, specs, production, language);
     if (rc == 0) rc = compileTags();
     for (size_t i = 0; rc == 0 && i < m_tags.size(); ++i) m_tags[i].uniqueMode = tags[i].unique;
-    // A new file needs no before-image: one that fails is removed by the caller.
-    if (rc == 0) rc = rebuild(records, false);
+    if (rc == 0) rc = onRebuild(records);
     if (rc != 0) m_file.close();
     return rc;
 }
@@ -211,27 +209,15 @@ bool MdxIndex::keysNeedNewCase() const {
     return false;
 }
 
-int MdxIndex::onRebuild(RecordSource& records) { return rebuild(records, true); }
-
-int MdxIndex::rebuild(RecordSource& records, bool inPlace) {
-    auto* table = dynamic_cast<TableFile*>(&records);
+int MdxIndex::onRebuild(RecordSource& records) {
     // The table's buffered records go down first: the rebuilt tags name them.
-    if (table)
+    if (auto* table = dynamic_cast<TableFile*>(&records))
         if (int r = table->writeBehind(); r != 0) return r;
-    // The whole file is rewritten where it stands: inside a transaction (pack and zap run
-    // in theirs), so that a rebuild that fails part-way leaves the file as it was.
-    std::optional<Connection::Internal> tx;
-    const bool own = table && inPlace && !table->conn().inTransaction();
-    if (own) tx.emplace(table->conn());
     int rc = m_file.beginWrite();
-    if (rc == 0) rc = rebuildFrom(records);
-    if (tx) {
-        rc = tx->finish(rc);
-        // An index being opened is not attached yet: the transaction's end is told here.
-        m_file.endTransaction();
-        if (rc != 0) m_file.invalidate();
-    }
-    // A failed one keeps its mark: the next open rebuilds.
+    if (rc != 0) return rc;
+    rc = rebuildFrom(records);
+    // One that fails part-way keeps its mark: the next open rebuilds (its tag headers stay
+    // readable, see MdxFile::rebuild).
     m_file.endWrite(rc == 0);
     return rc;
 }

@@ -48,8 +48,6 @@ public:
     int onAppend(const RecordView& added) override;
     int onChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
-    // inPlace false: the file is new, and nothing of it needs keeping if the build fails.
-    int rebuild(RecordSource& records, bool inPlace);
     void onReload() override { m_file.invalidate(); }
     int flush() override { return m_file.flushDeferred(); }
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
