@@ -19,6 +19,10 @@ constexpr int kOpenTries = 3;
 constexpr DWORD kRetryWaitMillis = 500;
 constexpr long kTableOpenTimeoutSeconds = 10;
 
+CString WithEngineCauseText(const CString& text, const CString& cause) {
+    return cause.IsEmpty() ? text : text + "\n\n" + cause;
+}
+
 void RestoreEngine(CODE4* c4) {
     c4->errOff = 0;
     code4timeoutSet(c4, -1);
@@ -51,6 +55,7 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
     code4timeoutSet(c4, kTableOpenTimeoutSeconds);
     int result = -2;
     int lastCode = 0;
+    CString lastCause;  // the cause of the last failure in words, when the engine names one
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         DATA4* table = d4open(c4, path);
         *out = table;
@@ -58,6 +63,7 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
         if (c4->errOpen && code >= 0) code = 0;
         bool stop = false;
         if (code != 0) {
+            lastCause = EngineFailureCause(c4);
             error4set(c4, 0);
             // An error with a handle still gives the handle back, so it is never left open.
             if (table) d4close(table);
@@ -84,7 +90,8 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
         if (stop) break;
     }
 
-    CString text = OpenFailureText(result, "DBF File", path, lastCode);
+    // An open that had to write (a rebuild of its index) and could not names the cause.
+    CString text = WithEngineCauseText(OpenFailureText(result, "DBF File", path, lastCode), lastCause);
     if (!quiet) {
         text += kOpenFailureClosingLine;
         ShowMessageBox(text, MB_OK);
@@ -170,10 +177,7 @@ CString EngineFailureCause(CODE4* c4) {
     }
 }
 
-CString WithEngineCause(const CString& text, CODE4* c4) {
-    const CString cause = EngineFailureCause(c4);
-    return cause.IsEmpty() ? text : text + "\n\n" + cause;
-}
+CString WithEngineCause(const CString& text, CODE4* c4) { return WithEngineCauseText(text, EngineFailureCause(c4)); }
 
 int ShowEngineError(int code, const char* operation) {
     CSettlementDoc* doc = GetSettlementDoc();
