@@ -72,8 +72,8 @@ AppendResult AppendAgendaEntry(DATA4* t, const AgendaEntry& e) {
         return AppendResult::kLockRefused;
     }
     AppendResult rc = AppendHeldAgendaEntry(t, e);
-    // The lock gives back what it held behind: a row that cannot go down is not written.
-    if (d4unlock(t) != 0) rc = AppendResult::kFailed;
+    // The entry goes down at the unlock of the table: a row that cannot go down is not written.
+    if (UnlockAfterWrite(t, rc != AppendResult::kWritten) != 0) rc = AppendResult::kFailed;
     error4set(d4code(t), 0);
     return rc;
 }

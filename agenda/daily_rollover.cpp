@@ -215,7 +215,8 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         error4set(d4code(t), 0);
         return 0;
     }
-    d4unlock(t);
+    // The rows changed under the table lock are written at its unlock.
+    if (UnlockAfterWrite(t) != 0) return 0;
     if (counts) *counts = done;
     return ran ? 1 : 0;
 }

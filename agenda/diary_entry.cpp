@@ -44,6 +44,13 @@ bool HasText(const CString& notes) {
     return !trimmed.IsEmpty();
 }
 
+// A changed row written: a write that fails is told once, with its cause.
+DiaryWrite FlushLine(DATA4* t) {
+    if (FlushRecordChecked(t) == 0) return DiaryWrite::Written;
+    error4set(d4code(t), 0);
+    return DiaryWrite::Failed;
+}
+
 }  // namespace
 
 int DiaryUserNumber(const CSettlementDoc& doc) { return static_cast<int>(doc.m_baseUserRecord); }
@@ -103,9 +110,9 @@ DiaryWrite AddDiaryLine(CSettlementDoc& doc, int64_t day, const CString& text) {
         // Read again under the lock: another workstation may have added a line meanwhile.
         if (GoRecordChecked(t, found) == 0 && FieldInt(t, "User") == user && FieldTextTrimmed(t, "Date") == key) {
             FIELD4* notes = FindField(t, "Notes");
-            if (notes && f4memoAssign(notes, Notes(t) + line) == 0 && d4flush(t) == 0) result = DiaryWrite::Written;
+            if (notes && f4memoAssign(notes, Notes(t) + line) == 0) result = FlushLine(t);
         }
-        d4unlock(t);
+        if (UnlockAfterWrite(t, result == DiaryWrite::Failed) != 0) result = DiaryWrite::Failed;
         return result;
     }
     if (LockAgendaOnce(t) != 0) return DiaryWrite::Refused;
@@ -118,7 +125,8 @@ DiaryWrite AddDiaryLine(CSettlementDoc& doc, int64_t day, const CString& text) {
         if (notes) f4memoAssign(notes, line);
         if (AppendRecordChecked(t) == 0) result = DiaryWrite::Written;
     }
-    d4unlock(t);
+    // The line is written at the unlock of the table.
+    if (UnlockAfterWrite(t, result == DiaryWrite::Failed) != 0) result = DiaryWrite::Failed;
     return result;
 }
 
@@ -133,9 +141,9 @@ DiaryWrite RewriteDiaryRow(CSettlementDoc& doc, int64_t day, long record, const 
         CString text;
         for (const CString& line : lines) text += line + "\r\n";
         FIELD4* notes = FindField(t, "Notes");
-        if (notes && f4memoAssign(notes, text) == 0 && d4flush(t) == 0) result = DiaryWrite::Written;
+        if (notes && f4memoAssign(notes, text) == 0) result = FlushLine(t);
     }
-    d4unlock(t);
+    if (UnlockAfterWrite(t, result == DiaryWrite::Failed) != 0) result = DiaryWrite::Failed;
     return result;
 }
 

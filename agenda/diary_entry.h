@@ -46,7 +46,7 @@ enum class DiaryWrite {
     Written,
     Refused,   // a lock was refused or the row changed meanwhile: nothing was written
     NoTable,   // the table or its index did not open (the opener has shown its message)
-    Failed,    // the append failed (reported by the append check)
+    Failed,    // the write failed, its unlock included (its message was shown)
 };
 
 // The user's lines of the day (the day's key from `day`, a time value), in row and line

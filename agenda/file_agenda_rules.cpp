@@ -61,7 +61,7 @@ public:
                 continue;
             }
             d4delete(t);
-            d4unlock(t);
+            if (UnlockAfterWrite(t) != 0) m_incomplete = true;
         }
         error4set(d4code(t), 0);
     }

@@ -196,7 +196,7 @@ void BookSettlement(CSettlementDoc& doc, const Booking& b, const FileFacts& file
             SetFieldText(c, "DATEASET", b.dateSett);
             if (DbfDateToTime(FieldTextTrimmed(c, "DATESETT")) == 0) SetFieldText(c, "DATESETT", b.dateSett);
         }
-        d4unlock(c);
+        UnlockAfterWrite(c);  // a write that fails shows its own message, with its cause
     }
 
     TaskRebuild tasks(doc, b.key, file.convey);
@@ -250,7 +250,7 @@ void BookOnBalance(CSettlementDoc& doc, const Booking& b, UnchangedRecords& unch
     SetFieldText(t, payout ? "PAYOUTDATE" : "COLLECDATE", b.dateSett);
     SetFieldText(t, payout ? "PAYOUTTIME" : "COLLECTIME", b.start);
     SetFieldText(t, payout ? "PAYOUTPLAC" : "COLLECPLAC", b.place);
-    d4unlock(t);
+    UnlockAfterWrite(t);
 }
 
 UnchangedRecords Apply(CSettlementDoc& doc, const Booking& b) {
@@ -346,7 +346,7 @@ bool CopySide(DATA4* parties, DATA4* clients, const CString& refNum) {
                 for (int i = 0; i < 9; ++i) SetFieldText(clients, kClientParts[i], taken->parts[i]);
             updated = true;
         }
-        d4unlock(clients);
+        if (UnlockAfterWrite(clients) != 0) updated = false;
     }
     error4set(d4code(parties), 0);
     return updated;
@@ -413,7 +413,7 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
             if (LockRow(conds.get())) {
                 for (const char* field : {"DATEASET", "STIMEASET", "ETIMEASET", "PLACEASET"})
                     SetFieldText(conds.get(), field, "");
-                d4unlock(conds.get());
+                UnlockAfterWrite(conds.get());
             } else {
                 unchanged.push_back(kConditions);
             }
@@ -435,7 +435,7 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
                 static const char* const kPayout[] = {"PAYOUTDATE", "PAYOUTTIME", "PAYOUTPLAC"};
                 static const char* const kCollect[] = {"COLLECDATE", "COLLECTIME", "COLLECPLAC"};
                 for (const char* field : payout ? kPayout : kCollect) SetFieldText(t, field, "");
-                d4unlock(t);
+                UnlockAfterWrite(t);
             } else {
                 unchanged.push_back(kBalance);
             }

@@ -41,9 +41,9 @@ RowWrite WriteLocked(DATA4* t, std::initializer_list<std::pair<const char*, CStr
     }
     for (const auto& [name, text] : fields) SetFieldText(t, name, text);
     if (remove) d4delete(t);
-    const int rc = d4flush(t);
-    d4unlock(t);
+    const int rc = FlushRecordChecked(t);
     error4set(d4code(t), 0);
+    UnlockAfterWrite(t, rc != 0);
     return rc == 0 ? RowWrite::kWritten : RowWrite::kFailed;
 }
 

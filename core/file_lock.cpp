@@ -23,8 +23,7 @@ bool FlagUserRow(DATA4* users, long record, bool value) {
         return false;
     }
     SetFieldTrue(users, "USEREXFLAG", value);
-    d4unlock(users);
-    return true;
+    return UnlockAfterWrite(users) == 0;  // writes the flag
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ void ClearExclusiveFlag(CSettlementDoc& doc) {
     if (doc.m_ownUserRecord > 0 && OpenTable(doc, &users, kUsersTable, 0) == 1) {
         if (GoRecordChecked(users, doc.m_ownUserRecord) == 0 && d4lock(users, doc.m_ownUserRecord) == 0) {
             SetFieldTrue(users, "USEREXFLAG", false);
-            d4unlock(users);
+            UnlockAfterWrite(users);
             doc.m_ownUserRecord = 0;
         }
         d4close(users);

@@ -57,6 +57,7 @@ int OpenIndexFile(CSettlementDoc& doc, DATA4* table, INDEX4** out, const char* i
 
     int result = -2;
     int lastCode = 0;
+    CString lastCause;  // the cause of the last failure in words, when the engine names one
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         INDEX4* index = nullptr;
         int code;
@@ -80,6 +81,7 @@ int OpenIndexFile(CSettlementDoc& doc, DATA4* table, INDEX4** out, const char* i
             lastCode = 0;
             result = -1;
         } else {
+            lastCause = table ? EngineFailureCause(d4code(table)) : CString();
             if (table) error4set(d4code(table), 0);
             lastCode = code;
             if (code == r4timeout) {
@@ -93,7 +95,10 @@ int OpenIndexFile(CSettlementDoc& doc, DATA4* table, INDEX4** out, const char* i
         if (stop) break;
     }
 
-    ShowMessageBox(OpenFailureText(result, "Index File", path, lastCode), MB_OK);
+    // An open that had to write (a rebuild of its tags) and could not names the cause.
+    CString text = OpenFailureText(result, "Index File", path, lastCode);
+    if (!lastCause.IsEmpty()) text += "\n\n" + lastCause;
+    ShowMessageBox(text, MB_OK);
     c4->errOff = 0;
     code4timeoutSet(c4, -1);
     if (result == -3) PostMainWindowClose();

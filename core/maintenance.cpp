@@ -90,7 +90,7 @@ void StampStatusRecord(CSettlementDoc& doc) {
         SetFieldText(users, "UserDaOn", day);
         SetFieldText(users, "UserTiOn", time);
         SetFieldInt(users, "UserConsNo", 0);
-        d4unlock(users);
+        UnlockAfterWrite(users);
     }
 }
 
@@ -120,7 +120,7 @@ bool PurgeTable(CSettlementDoc& doc, const PurgeStep& step) {
     bool ok = PackTableChecked(table) == 0;
     if (ok && step.table == kDiaryTable) ok = MemoCompressChecked(table) == 0;
     if (progress) progress->Hide();
-    d4unlock(table);
+    if (UnlockAfterWrite(table, !ok) != 0) ok = false;
     return ok;
 }
 
@@ -242,8 +242,8 @@ bool RunPurge(CSettlementDoc& doc) {
         DATA4* table = handle.get();
         if (d4lockAll(table) == 0) {
             if (progress) progress->StepIt();
-            if (PackTableChecked(table) != 0) ok = false;
-            d4unlock(table);
+            const bool packed = PackTableChecked(table) == 0;
+            if (UnlockAfterWrite(table, !packed) != 0 || !packed) ok = false;
         }
     }
     if (progress) progress->Hide();

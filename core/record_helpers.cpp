@@ -111,7 +111,7 @@ void SetUserJobNumber(CSettlementDoc& doc, const CString& refNum) {
         ShowMessageBox("Unable to read user file", MB_OK);
     } else {
         AssignFieldText(d4field(users, "USERJOBNO"), refNum);
-        d4unlock(users);
+        UnlockAfterWrite(users);
     }
     d4close(users);
 }
@@ -151,7 +151,7 @@ bool CheckNoUsersLoggedOn(CSettlementDoc& doc) {
             break;
         }
         f4assignChar(logged, 'F');
-        d4unlock(users);
+        UnlockAfterWrite(users);
     }
     if (refused) ShowMessageBox("Cannot continue while this user still logged on", MB_OK);
     d4close(users);

@@ -219,7 +219,7 @@ void LogOffUser(CSettlementDoc& doc) {
             AssignFieldText(d4field(users, "USERTIOFF"), time);
             AssignFieldText(d4field(users, "USERLOG"), "F");
             AssignFieldText(d4field(users, "USERJOBNO"), doc.GetCurrentRefNumKey());
-            d4unlock(users);
+            UnlockAfterWrite(users);
         }
     }
     d4close(users);

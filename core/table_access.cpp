@@ -10,6 +10,7 @@
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,10 @@ namespace {
 constexpr int kOpenTries = 3;
 constexpr DWORD kRetryWaitMillis = 500;
 constexpr long kTableOpenTimeoutSeconds = 10;
+
+CString WithEngineCauseText(const CString& text, const CString& cause) {
+    return cause.IsEmpty() ? text : text + "\n\n" + cause;
+}
 
 void RestoreEngine(CODE4* c4) {
     c4->errOff = 0;
@@ -50,6 +55,7 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
     code4timeoutSet(c4, kTableOpenTimeoutSeconds);
     int result = -2;
     int lastCode = 0;
+    CString lastCause;  // the cause of the last failure in words, when the engine names one
     for (int attempt = 0; attempt < kOpenTries; ++attempt) {
         DATA4* table = d4open(c4, path);
         *out = table;
@@ -57,6 +63,7 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
         if (c4->errOpen && code >= 0) code = 0;
         bool stop = false;
         if (code != 0) {
+            lastCause = EngineFailureCause(c4);
             error4set(c4, 0);
             // An error with a handle still gives the handle back, so it is never left open.
             if (table) d4close(table);
@@ -83,7 +90,8 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
         if (stop) break;
     }
 
-    CString text = OpenFailureText(result, "DBF File", path, lastCode);
+    // An open that had to write (a rebuild of its index) and could not names the cause.
+    CString text = WithEngineCauseText(OpenFailureText(result, "DBF File", path, lastCode), lastCause);
     if (!quiet) {
         text += kOpenFailureClosingLine;
         ShowMessageBox(text, MB_OK);
@@ -156,12 +164,41 @@ int OpenTable(DATA4** out, int number, int quiet) {
     return OpenTable(*doc, out, number, quiet);
 }
 
+CString EngineFailureCause(CODE4* c4) {
+    switch (c4 ? error4osCode(c4) : 0) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "The disk holding the data folder is full";
+    case EIO: return "The data folder could not be written (input/output error)";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "The data folder is read-only";
+    default: return CString();
+    }
+}
+
+CString WithEngineCause(const CString& text, CODE4* c4) { return WithEngineCauseText(text, EngineFailureCause(c4)); }
+
 int ShowEngineError(int code, const char* operation) {
+    CSettlementDoc* doc = GetSettlementDoc();
+    const CString cause = EngineFailureCause(doc ? doc->m_engine : nullptr);
     CString text;
-    text.Format("Error %d when performing %s\n\nPlease contact Ferrowin with FULL details of this error", code,
-                operation ? operation : "");
+    if (cause.IsEmpty())
+        text.Format("Error %d when performing %s\n\nPlease contact Ferrowin with FULL details of this error", code,
+                    operation ? operation : "");
+    else
+        text.Format("Error %d when performing %s\n\n%s\n\nPlease contact Ferrowin with FULL details of this error",
+                    code, operation ? operation : "", static_cast<const char*>(cause));
     ShowMessageBox(text, MB_OK, "Error");
     return code;
+}
+
+int UnlockAfterWrite(DATA4* table, bool failedBefore) {
+    if (!table) return 0;
+    const int rc = d4unlock(table);
+    if (rc != 0 && !failedBefore) ShowEngineError(rc, "unlock");
+    if (rc != 0) error4set(d4code(table), 0);
+    return rc;
 }
 
 namespace {
@@ -175,6 +212,7 @@ int AppendStartChecked(DATA4* table, int useMemoEntries) {
     return Checked(d4appendStart(table, useMemoEntries), "appendStart");
 }
 int GoRecordChecked(DATA4* table, long recordNumber) { return Checked(d4go(table, recordNumber), "go"); }
+int FlushRecordChecked(DATA4* table) { return Checked(d4flush(table), "flush"); }
 int MemoCompressChecked(DATA4* table) { return Checked(d4memoCompress(table), "memoCompress"); }
 int PackTableChecked(DATA4* table) { return Checked(d4pack(table), "pack"); }
 

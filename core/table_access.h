@@ -56,12 +56,29 @@ bool SeekLive(DATA4* table, const CString& key);
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);
 int AppendStartChecked(DATA4* table, int useMemoEntries);
+int FlushRecordChecked(DATA4* table);
 int GoRecordChecked(DATA4* table, long recordNumber);
 int MemoCompressChecked(DATA4* table);
 int PackTableChecked(DATA4* table);
 
 // "Error %d when performing %s ..." in a box captioned "Error"; returns `code` unchanged.
+// When the session's connection knows the cause of a failed write (a full disk, a failing
+// device, a read-only folder), the message names it.
 int ShowEngineError(int code, const char* operation);
+
+// The cause of the engine's pending error in words ("The disk holding the data folder is
+// full", ...), or empty when it names none.
+CString EngineFailureCause(CODE4* c4);
+// `text`, and the cause on a line of its own after it when the engine names one.
+CString WithEngineCause(const CString& text, CODE4* c4);
+
+// Gives up the table's locks after a write: 0 or the engine's code. Under a lock of the
+// whole table the engine keeps appends and index changes back until the unlock, so the
+// unlock is where they are written and where a full disk or a failing device shows; the
+// table is then as it was before the lock. A failed unlock shows its message unless
+// `failedBefore` says the write it ends failed and told the user already (one message a
+// fault); the session's pending error is cleared.
+int UnlockAfterWrite(DATA4* table, bool failedBefore = false);
 
 // Writes a text into a character or memo field. 0 when it fit (memo fields always fit);
 // -1 when it is longer than a fixed-width field, which keeps the leading characters.

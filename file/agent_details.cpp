@@ -102,6 +102,7 @@ bool AddStampDutyTask(CSettlementDoc& doc, const CString& contractDate, int days
         return false;
     }
     const CString due = AddCalendarDays(contractDate, days);
+    bool added = false;
     if (AppendStartChecked(t, 0) == 0) {
         d4blank(t);
         SetFieldText(t, "REFNUM", doc.GetCurrentRefNumKey());
@@ -113,9 +114,10 @@ bool AddStampDutyTask(CSettlementDoc& doc, const CString& contractDate, int days
         char today[9] = {};
         date4today(today);
         SetFieldText(t, "STRTDATE", CString(today, 8));
-        AppendRecordChecked(t);
+        added = AppendRecordChecked(t) == 0;
     }
-    d4unlock(t);
+    // The task is written at the unlock of the agenda.
+    if (UnlockAfterWrite(t, !added) != 0) added = false;
     ClearError(doc);
     return true;
 }
@@ -193,7 +195,12 @@ AgentSaveResult SaveAgentDetails(CSettlementDoc& doc, const AgentDetails& detail
     SetFieldText(p, "SUB_CONTAC", details.subContact);
     SetFieldText(p, "ACTINGFOR",
                  ActingForCode(doc.GetFirmCode(false), details.buyer.settlementCode, details.seller.settlementCode));
-    d4unlock(p);
+    // The record is written at its unlock: a write that fails leaves it as it was.
+    if (UnlockAfterWrite(p) != 0) {
+        ClearError(doc);
+        result.outcome = AgentSave::Failed;
+        return result;
+    }
     ClearError(doc);
     RecalculateSettlement(doc, 0, p, conds.get(), nullptr, 0);
     props.Close();

@@ -49,7 +49,8 @@ CString AddCalendarDays(const CString& stored, int days);
 extern const char kStampDutyTaskRefused[];
 extern const char kAgentDetailsInUse[];
 
-enum class AgentSave { Saved, NotFound, Locked };
+// Failed: the record could not be written (its message, naming the cause, was shown).
+enum class AgentSave { Saved, NotFound, Locked, Failed };
 struct AgentSaveResult {
     AgentSave outcome = AgentSave::NotFound;
     bool taskDue = false;

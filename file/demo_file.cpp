@@ -43,9 +43,8 @@ bool WriteFileFields(CSettlementDoc& doc, int table, const CString& reference,
         if (d4deleted(d) || FieldTextTrimmed(d, "REFNUM") != key) continue;
         if (d4lock(d, d4recNo(d)) != 0) return false;
         for (const auto& [name, value] : values) SetFieldText(d, name, value);
-        const bool ok = d4flush(d) == 0;
-        d4unlock(d);
-        return ok;
+        const bool ok = FlushRecordChecked(d) == 0;
+        return UnlockAfterWrite(d, !ok) == 0 && ok;
     }
     return false;
 }

@@ -96,8 +96,7 @@ NotepadChange AddManualNote(CSettlementDoc& doc, const CString& text) {
     fields[kNoteType] = "M";
     fields[kNoteText] = text;
     WriteMemo(props.get(), AppendNoteFields(Memo(props.get()), fields));
-    d4unlock(props.get());
-    return NotepadChange::Written;
+    return UnlockAfterWrite(props.get()) == 0 ? NotepadChange::Written : NotepadChange::Failed;
 }
 
 NotepadChange RewriteNotepadEntry(CSettlementDoc& doc, const NotepadRow& row, const CString& text) {
@@ -113,7 +112,7 @@ NotepadChange RewriteNotepadEntry(CSettlementDoc& doc, const NotepadRow& row, co
             result = NotepadChange::Written;
         }
     }
-    d4unlock(props.get());
+    if (UnlockAfterWrite(props.get()) != 0) result = NotepadChange::Failed;
     return result;
 }
 
@@ -130,7 +129,7 @@ NotepadChange DeleteNotepadEntries(CSettlementDoc& doc, const std::vector<Notepa
         WriteMemo(props.get(), memo);
         result = NotepadChange::Written;
     }
-    d4unlock(props.get());
+    if (UnlockAfterWrite(props.get()) != 0) result = NotepadChange::Failed;
     return result;
 }
 

@@ -34,6 +34,7 @@ enum class NotepadChange {
     Refused,  // the record lock was not granted
     Changed,  // the entry at the row's position is not the row's any more
     NotRewritten,  // fewer than 11 fields at the position
+    Failed,   // the record could not be written (its message, naming the cause, was shown)
 };
 
 // A manual note ("M"): the current key, the user without the trailing digit, the time and

@@ -280,7 +280,10 @@ int FileDroppedMail(CSettlementDoc& doc, const std::vector<CString>& names, cons
         }
         // Its parts hold no backslash; a collapse would double the leading one.
         AppendNote(text, props, doc.GetCurrentRefNumKey(), "E", "", false, doc.GetUserName(false), "", 0, storedFile);
-        d4unlock(props);
+        if (UnlockAfterWrite(props) != 0) {
+            skipped.push_back(stored);
+            continue;
+        }
         ++filed;
     }
     error4set(d4code(props), 0);

@@ -252,11 +252,13 @@ PartyWrite SaveParty(CSettlementDoc& doc, PartySide side, long& record, const Pa
             SetFieldText(t, "REFNUM", doc.GetCurrentRefNumKey());
             appended = AppendRecordChecked(t) == 0;
         }
-        if (appended) d4flush(t);
+        if (appended) appended = FlushRecordChecked(t) == 0;
         const long made = appended ? d4recNo(t) : 0;
-        d4unlock(t);
+        // The new party is written at the unlock of the table.
+        const bool unlocked = UnlockAfterWrite(t, !appended) == 0;
         ClearError(doc);
         if (!appended) return PartyWrite::NotOpen;
+        if (!unlocked) return PartyWrite::Failed;
         record = made;
     }
     if (record < 0 || d4go(t, record) != 0) {
@@ -292,9 +294,9 @@ PartyWrite SaveParty(CSettlementDoc& doc, PartySide side, long& record, const Pa
     SetFieldText(t, "CAPACITY", p.capacity);
     WriteParts(t, kPrior, p.prior);
     WriteParts(t, kAfter, p.after);
-    d4unlock(t);
+    const bool unlocked = UnlockAfterWrite(t) == 0;  // writes the record
     ClearError(doc);
-    return PartyWrite::Written;
+    return unlocked ? PartyWrite::Written : PartyWrite::Failed;
 }
 
 CString GivenNameFirst(const CString& name) {
@@ -370,7 +372,13 @@ ClientAddResult AddClientParty(CSettlementDoc& doc, PartySide side, const CStrin
     }
     const bool appended = AppendRecordChecked(t) == 0;
     result.record = appended ? d4recNo(t) : 0;
-    d4unlock(t);
+    // The party is written at the unlock of the table.
+    if (UnlockAfterWrite(t, !appended) != 0) {
+        ClearError(doc);
+        result.record = 0;
+        result.outcome = ClientAdd::Failed;
+        return result;
+    }
     if (d4flush(t) != 0) {
         ClearError(doc);
         ShowMessageBox("Error flushing contents to disk");
@@ -381,7 +389,7 @@ ClientAddResult AddClientParty(CSettlementDoc& doc, PartySide side, const CStrin
             SetFieldText(c, "LASTUSER", doc.GetUserName(false));
             SetFieldText(c, "LASTDATE", Today());
         }
-        d4unlock(c);
+        UnlockAfterWrite(c);
     }
     ClearError(doc);
     result.outcome = appended ? ClientAdd::Added : ClientAdd::NotOpen;
@@ -400,9 +408,9 @@ PartyWrite DeleteParty(CSettlementDoc& doc, PartySide side, long record) {
         return PartyWrite::Locked;
     }
     d4delete(table.get());
-    d4unlock(table.get());
+    const bool unlocked = UnlockAfterWrite(table.get()) == 0;
     ClearError(doc);
-    return PartyWrite::Written;
+    return unlocked ? PartyWrite::Written : PartyWrite::Failed;
 }
 
 CString MainPartyPiece(const CString& name, bool company, const CString& acn, const CString& capacity) {
@@ -443,14 +451,17 @@ void CreateMainParty(CSettlementDoc& doc, PartySide side, const PartyList& liste
             const CString names = joined(FileQuery(key, " .AND. .NOT. FLAG"), nullptr);
             if (d4go(t, listed.mainRecord) == 0 && d4lock(t, listed.mainRecord) == 0) {
                 SetFieldText(t, "NAME", names);
-                d4unlock(t);
+                UnlockAfterWrite(t);
             }
             ClearError(doc);
             return;
         }
         if (d4go(t, listed.mainRecord) == 0 && d4lockFile(t) == 0) {
             d4delete(t);
-            d4unlock(t);
+            if (UnlockAfterWrite(t) != 0) {
+                ClearError(doc);
+                return;
+            }
         }
         ClearError(doc);
     }
@@ -483,7 +494,10 @@ void CreateMainParty(CSettlementDoc& doc, PartySide side, const PartyList& liste
         SetFieldInt(t, "ORDERNUM", 0);
         SetFieldText(t, "GREETING", ProperCaseName(BuildSalutation(greetingStyle, names, ""), false));
         SetFieldText(t, "SENDNAME", postalNames);
-        AppendRecordChecked(t);
+        const int rc = AppendRecordChecked(t);
+        UnlockAfterWrite(t, rc != 0);
+        ClearError(doc);
+        return;
     }
     d4unlock(t);
     ClearError(doc);
@@ -541,7 +555,7 @@ int SpreadClientDetails(CSettlementDoc& doc, const parties::ThirdPartyRecord& cl
             SetFieldText(t, "STATE", client.state);
             SetFieldText(t, "COUNTRY", client.country);
             SetFieldText(t, "PCODE", client.postcode);
-            if (d4unlock(t) == 0) ++written;
+            if (UnlockAfterWrite(t) == 0) ++written;
             ClearError(doc);
         }
     }

@@ -111,6 +111,7 @@ enum class PartyWrite {
     NotOpen,        // a table or index did not open, or the record is not there
     HeldByOther,    // another user holds the current file
     Locked,         // the record or the table lock was refused
+    Failed,         // the write failed; its message, naming the cause, was shown
 };
 
 // How the page shows each address when the party is written.
@@ -126,7 +127,8 @@ struct PartyLayout {
 PartyWrite SaveParty(CSettlementDoc& doc, PartySide side, long& record, const PartyRecord& party,
                      const PartyLayout& layout);
 
-enum class ClientAdd { Added, AlreadyEntered, NotOpen, Locked };
+// Failed: the write failed; its message, naming the cause, was shown.
+enum class ClientAdd { Added, AlreadyEntered, NotOpen, Locked, Failed };
 struct ClientAddResult {
     ClientAdd outcome = ClientAdd::NotOpen;
     long record = 0;

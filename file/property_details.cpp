@@ -575,8 +575,9 @@ PropertyOkResult RunPropertyDetailsOk(CSettlementDoc& doc, PropertySheetMembers 
             return result;
         }
         if (code4tranCommit(c4) != 0) {
+            const CString text = WithEngineCause(kCommitFailed, c4);
             error4set(c4, 0);
-            ShowMessageBox(kCommitFailed);
+            ShowMessageBox(text);
             return result;
         }
         committed = true;

@@ -145,8 +145,8 @@ TitleSave SaveTitleLine(DATA4* titles, const CString& key, const TitleLineMember
         error4set(d4code(titles), 0);
         return TitleSave::Failed;
     }
-    d4unlock(titles);
-    return TitleSave::Written;
+    // The line is written at the unlock.
+    return UnlockAfterWrite(titles) == 0 ? TitleSave::Written : TitleSave::Failed;
 }
 
 bool TitleRecordHolds(DATA4* titles, const CString& reference, TitleKind kind) {

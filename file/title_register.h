@@ -56,7 +56,7 @@ void AssignTitleFields(DATA4* titles, const TitleLineMembers& line, TitleKind ki
 enum class TitleSave {
     Written,
     Refused,  // the record's or the table's lock was not granted; nothing written
-    Failed,   // the engine refused the append (its error was shown)
+    Failed,   // the engine refused the write (its error was shown)
 };
 // The line of the key and kind overwritten under its record lock, or a new line appended
 // under the table's lock; unlocked afterwards.

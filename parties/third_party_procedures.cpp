@@ -291,7 +291,8 @@ SaveResult SaveNewThirdParty(CSettlementDoc& doc, const CString& mode, ThirdPart
             SaveResult result;
             result.recordNumber = WriteNewThirdParty(doc, t, values);
             result.saved = result.recordNumber > 0;
-            d4unlock(t);
+            // The client is written at the unlock: saved only once it has gone down.
+            if (UnlockAfterWrite(t, !result.saved) != 0) return {};
             return result;
         }
 

@@ -125,14 +125,19 @@ bool TransferThirdParty(CSettlementDoc& doc, const CString& mode, const CString&
         d4unlock(s);
         return false;
     }
-    d4unlock(t);
+    // The copy is written at the unlock of the target: the source stays when it fails.
+    if (UnlockAfterWrite(t) != 0) {
+        ClearEngineError(doc);
+        d4unlock(s);
+        return false;
+    }
     target.Close();
 
     SetFieldText(s, "CODE", kDeletedCode);
     SetFieldText(s, "NAME", "");
     SetFieldText(s, "CLASS", "");
     d4delete(s);
-    d4unlock(s);
+    UnlockAfterWrite(s);
     ClearEngineError(doc);
     source.Close();
     ShowMessageBox("Record Transfered");

@@ -118,14 +118,20 @@ bool TrustPostingRun::Finish(const CString& errorMessage, bool sayFailure) {
     if (m_inTransaction) {
         const int rc = m_failed ? code4tranRollback(m_doc.m_engine) : code4tranCommit(m_doc.m_engine);
         m_inTransaction = false;
-        if (rc != 0) m_commitError = true;
+        if (rc != 0) {
+            m_commitError = true;
+            m_commitCause = EngineFailureCause(m_doc.m_engine);
+        }
         else if (!m_failed && m_afterCommit) m_afterCommit();
     } else {
         m_failed = true;  // nothing was started, so nothing was posted
     }
     Close();
     if ((m_failed || sayFailure) && !errorMessage.IsEmpty()) ShowMessageBox(errorMessage, MB_OK);
-    if (m_commitError) ShowMessageBox(kCommitErrorMessage, MB_OK);
+    if (m_commitError)
+        ShowMessageBox(m_commitCause.IsEmpty() ? CString(kCommitErrorMessage)
+                                               : CString(kCommitErrorMessage) + "\n\n" + m_commitCause,
+                       MB_OK);
     return !m_failed && !m_commitError;
 }
 

@@ -103,6 +103,7 @@ private:
     bool m_inTransaction = false;
     bool m_failed = false;
     bool m_commitError = false;
+    CString m_commitCause;  // why the commit failed, in words, when the engine knows
     std::function<void()> m_afterCommit;
     std::vector<std::pair<int, DATA4*>> m_tables;
 };

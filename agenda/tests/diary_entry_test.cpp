@@ -5,6 +5,7 @@
 #include "core/date_text.h"
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
+#include "platform/xbase/testing/fault_injection.h"
 #include "platform/xbase/xbase.h"
 #include "shell/startup/diary_carry_forward.h"
 
@@ -139,6 +140,55 @@ TEST_F(Diary, OtherUsersAndDaysStayApartAndEmptyRowsAreSkipped) {
     EXPECT_EQ(Rows().size(), 4u);
     EXPECT_EQ(Texts(now), (List{"  mine", "  more"}));
     EXPECT_EQ(Texts(now - 86400), (List{"  yesterday"}));
+}
+
+// A new day's line on a failing device or a full disk, with the fault at each write in turn
+// (a day of its own each time): written and shown, or Failed with nothing of it kept and one
+// message that names the cause. The diary's index passes d4check afterwards.
+TEST_F(Diary, ALineThatCannotBeWrittenLeavesNothingAndSaysWhy) {
+    using xbase_faults::FaultScope;
+    using xbase_faults::Mode;
+    coretest::MessageBoxRecorder boxes;
+    long calls = 0;
+    {
+        FaultScope counting(Mode::count, 0);
+        ASSERT_EQ(agenda::AddDiaryLine(*doc, now, "counted"), DiaryWrite::Written);
+        calls = xbase_faults::g_fault.calls;
+    }
+    ASSERT_GT(calls, 0);
+    int64_t day = now;
+    for (Mode mode : {Mode::once, Mode::fromThenOn, Mode::half, Mode::fullDisk}) {
+        for (long at = 1; at <= (mode == Mode::fullDisk ? 1 : calls); ++at) {
+            day += 86400;
+            boxes.Clear();
+            DiaryWrite result;
+            {
+                FaultScope fault(mode, at, 0);
+                result = agenda::AddDiaryLine(*doc, day, "line");
+            }
+            const std::string where = "mode " + std::to_string(int(mode)) + " at call " + std::to_string(at);
+            if (result == DiaryWrite::Written) {
+                EXPECT_TRUE(boxes.boxes.empty()) << where;
+                EXPECT_EQ(Texts(day), List{"  line"}) << where;
+                continue;
+            }
+            // Failed, or NoTable when the open had to rebuild the index a failure before left
+            // marked and could not; either way its one message names the cause.
+            EXPECT_TRUE(result == DiaryWrite::Failed || result == DiaryWrite::NoTable) << where;
+            ASSERT_EQ(boxes.boxes.size(), 1u) << where;
+            const CString& text = boxes.boxes[0].text;
+            EXPECT_TRUE(text.Find("The disk holding the data folder is full") >= 0 ||
+                        text.Find("The data folder could not be written (input/output error)") >= 0)
+                << where << ": " << static_cast<const char*>(text);
+            // A device that takes no write after the failed one takes no undo either.
+            if (mode != Mode::fromThenOn) EXPECT_EQ(Texts(day), List{}) << where;
+        }
+    }
+    DATA4* t = d4open(office.Builder(), File());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(i4open(t, office.dataDir + "\\diary.mdx"), nullptr);
+    EXPECT_EQ(d4check(t), 0);
+    d4close(t);
 }
 
 TEST_F(Diary, CarriedPageShowsOneRowPerLine) {

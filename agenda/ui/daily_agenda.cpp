@@ -103,8 +103,7 @@ void WriteQuietly(DATA4* t, const char* field, const CString& text) {
         return;
     }
     SetFieldText(t, field, text);
-    d4flush(t);
-    d4unlock(t);
+    UnlockAfterWrite(t, FlushRecordChecked(t) != 0);
     error4set(d4code(t), 0);
 }
 
@@ -559,9 +558,9 @@ void CPropertiesDailyAgenda::OnEdit() {
         number.Format("%d", editor.m_letterNumber);
         SetFieldText(t, "SPECNUMBER", number);
     }
-    d4flush(t);
+    const int flushed = FlushRecordChecked(t);
     const CString stored = FieldTextTrimmed(t, "MODENOTE");
-    d4unlock(t);
+    UnlockAfterWrite(t, flushed != 0);
     error4set(d4code(t), 0);
     CString key = record->ItemText(5);
     key = key.Left(key.GetLength() - 1) + CString(mode);

@@ -314,8 +314,7 @@ void CFileAgenda::OnEdit() {
         return;
     }
     SetFieldText(t, "MODENOTE", editor.m_details);
-    d4flush(t);
-    d4unlock(t);
+    UnlockAfterWrite(t, FlushRecordChecked(t) != 0);
     error4set(d4code(t), 0);
     SetDlgItemText(kDetails, editor.m_details);
     record->SetItemText(4, editor.m_details);

@@ -146,8 +146,10 @@ void CSettlementBookView::OnAdd() {
         SetFieldText(t, "REFNUM", edit.m_reference);
         SetFieldText(t, "PROGID", "VEDEDOVE");
         WriteRow(t, edit);
-        const bool written = modify ? d4flush(t) == 0 : AppendRecordChecked(t) == 0;
-        d4unlock(t);
+        const int rc = modify ? FlushRecordChecked(t) : AppendRecordChecked(t);
+        // An append under the table lock is written at the unlock.
+        const bool written = UnlockAfterWrite(t, rc != 0) == 0 && rc == 0;
+        error4set(d4code(t), 0);
         if (!written) return;
         unchanged = agenda::ApplyBooking(doc, t, m_referenceTeams);
     }
@@ -191,7 +193,7 @@ void CSettlementBookView::OnEdit() {
             return;
         }
         WriteRow(t, edit);
-        d4unlock(t);
+        if (UnlockAfterWrite(t) != 0) return;
         unchanged = agenda::ApplyBooking(doc, t, m_referenceTeams);
     }
     ShowUnchanged(unchanged);
@@ -227,7 +229,7 @@ void CSettlementBookView::OnDelete() {
         }
         if (recall) d4recall(t);
         else d4delete(t);
-        d4unlock(t);
+        if (UnlockAfterWrite(t) != 0) return;
         if (recall)
             unchanged = agenda::ApplyRecalledBooking(doc, t, reference, m_shownDay);
         else
@@ -261,7 +263,7 @@ void CSettlementBookView::OnSettled() {
             AfxMessageBox("Are you sure you want to change it back to unsettled ?", MB_YESNO) == IDYES)
             settled = "N";
         SetFieldText(t, "COMPLETED", settled);
-        d4unlock(t);
+        if (UnlockAfterWrite(t) != 0) return;
     }
     if (settled == "Y" && agenda::CopySettledClients(doc, reference, actingFor))
         AfxMessageBox("After settlement details of client has been automatically updated");

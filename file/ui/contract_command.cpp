@@ -108,11 +108,13 @@ bool EditAndSave(shell::CommandContext& ctx, DATA4* conds, const CString& key, b
     }
     const CString localAfter = FieldTextTrimmed(conds, "LOCALAUTH");
     const CString waterAfter = FieldTextTrimmed(conds, "WATERAUTH");
-    d4unlock(conds);
+    // The record is written at its unlock: one that fails is not saved (its message names
+    // the cause) and the file stays as it was.
+    if (UnlockAfterWrite(conds) != 0) return false;
 
     if (propsFound && d4lock(props.get(), d4recNo(props.get())) == 0) {
         SetFieldText(props.get(), "STATUS", ContractStatus(r));
-        d4unlock(props.get());
+        UnlockAfterWrite(props.get());
     }
     error4set(d4code(conds), 0);
 

@@ -551,6 +551,8 @@ bool CPropertiesViewPurchasers1::SaveParty() {
     case file::PartyWrite::NotOpen:
         ShowMessageBox("The " + word + " details could not be saved.");
         return false;
+    case file::PartyWrite::Failed:
+        return false;
     }
     return false;
 }
@@ -995,7 +997,7 @@ void CPropertiesViewPurchasers1::OnEditClientDetails() {
         return;
     }
     editor.SaveRecord(doc, c);
-    d4unlock(c);
+    UnlockAfterWrite(c);
     clients.Close();
     if (doc.m_engine) error4set(doc.m_engine, 0);
     file::SpreadClientDetails(doc, editor.values, m_givenNameFirst);
@@ -1088,7 +1090,7 @@ public:
             d4seek(props.get(), m_doc.GetCurrentRefNumKey()) == 0 && d4lock(props.get(), d4recNo(props.get())) == 0) {
             SetFieldText(props.get(), "VENDC", m_sheet.m_sellers.m_companyMix);
             SetFieldText(props.get(), "PURCHC", m_sheet.m_buyers.m_companyMix);
-            d4unlock(props.get());
+            UnlockAfterWrite(props.get());
         }
         if (m_doc.m_engine) error4set(m_doc.m_engine, 0);
     }

@@ -316,7 +316,7 @@ void COtherTitleView::OnDisplay() {
                         changed = true;
                     } else {
                         AssignTitleFields(t, line, kind);
-                        d4unlock(t);
+                        UnlockAfterWrite(t);
                     }
                 }
             }
@@ -371,8 +371,9 @@ void COtherTitleView::OnDelete() {
                 for (COtherTitleViewRecord* r : rows)
                     if (GoRecordChecked(t, r->RecordNumber()) == 0 && TitleRecordHolds(t, r->Text(0), r->Kind()))
                         d4delete(t);
-                if (PackTableChecked(t) != 0) ShowMessageBox(kFlushMessage);
-                d4unlock(t);
+                const bool packed = PackTableChecked(t) == 0;
+                if (!packed) ShowMessageBox(kFlushMessage);
+                UnlockAfterWrite(t, !packed);
             }
         }
         error4set(d4code(t), 0);

@@ -3,11 +3,13 @@
 // deletes under another user's lock or of clients still named in files, the copy of a
 // client's details into unsettled files, and two processes adding the same name at once.
 #include "core/db_connection.h"
+#include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "parties/third_party_procedures.h"
 #include "parties/tests/support/party_office.h"
 #include "platform/win/clock.h"
 #include "platform/win/message_box.h"
+#include "platform/xbase/testing/fault_injection.h"
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,53 @@ TEST(NewThirdParty, NothingIsWrittenWhenTheAppendCannotStart) {
     EXPECT_EQ(office.Count(kCompanyTable), 1);
     EXPECT_EQ(office.Read(kCompanyTable, 1, "CODE"), "ACME");
     EXPECT_EQ(office.Read(kCompanyTable, 1, "NAME"), "Acme");
+}
+
+// A new client on a failing device or a full disk, with the fault at each of its writes in
+// turn: either saved, in the table and found by its code, with no message; or not saved, the
+// table as it was, and one message that names the cause. The clients index passes d4check.
+TEST(NewThirdParty, AWriteThatFailsSavesNothingAndSaysWhy) {
+    using xbase_faults::FaultScope;
+    using xbase_faults::Mode;
+    auto attempt = [](Mode mode, long at, uint64_t room, long& calls, uint64_t& grown) {
+        PartyOffice office;
+        ASSERT_TRUE(office.ready);
+        office.Add(kClientsTable, {{"CODE", "SMI001"}, {"NAME", "Smith"}});
+        ThirdPartyRecord v = Typed(kClientMode, "", "Smith, Jo");
+        SaveResult saved;
+        {
+            FaultScope fault(mode, at, room);
+            saved = SaveNewThirdParty(*office.doc, kClientMode, v, nullptr);
+            calls = xbase_faults::g_fault.calls;
+            grown = xbase_faults::g_fault.grown;
+        }
+        const std::string where = "fault at call " + std::to_string(at) + ", room " + std::to_string(room);
+        TableHandle table;
+        ASSERT_TRUE(OpenThirdPartyTable(*office.doc, kClientMode, table)) << where;
+        EXPECT_EQ(d4check(table.get()), 0) << where;
+        if (saved.saved) {
+            EXPECT_TRUE(office.boxes.boxes.empty()) << where;
+            EXPECT_EQ(office.Count(kClientsTable), 2) << where;
+            EXPECT_TRUE(SeekLive(table.get(), PadCode(v.code))) << where;
+            return;
+        }
+        ASSERT_EQ(office.boxes.boxes.size(), 1u) << where;
+        const CString& text = office.boxes.boxes[0].text;
+        EXPECT_TRUE(text.Find("The disk holding the data folder is full") >= 0 ||
+                    text.Find("The data folder could not be written (input/output error)") >= 0)
+            << where << ": " << static_cast<const char*>(text);
+        // A device that takes no write after the failed one takes no undo either (the
+        // engine's limit): the client may then stand whole.
+        if (mode != Mode::fromThenOn) EXPECT_EQ(office.Count(kClientsTable), 1) << where;
+    };
+    long calls = 0;
+    uint64_t grown = 0, ignored = 0;
+    attempt(Mode::count, 0, 0, calls, grown);
+    ASSERT_GT(calls, 0);
+    long unused = 0;
+    for (Mode mode : {Mode::once, Mode::fromThenOn, Mode::half})
+        for (long at = 1; at <= calls && !HasFailure(); ++at) attempt(mode, at, 0, unused, ignored);
+    for (int i = 0; i < 4 && !HasFailure(); ++i) attempt(Mode::fullDisk, 0, grown * uint64_t(i) / 4, unused, ignored);
 }
 
 TEST(ThirdPartyProcedures, AnIndexThatDoesNotOpenWritesNothing) {

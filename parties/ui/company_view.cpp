@@ -357,7 +357,8 @@ void COtherCompanyView::OnDuplicate() {
             v.code = check.code;
             saved = parties::WriteNewThirdParty(*doc, t, v) > 0;
         }
-        d4unlock(t);
+        // The new entry is written at the unlock of the table.
+        if (UnlockAfterWrite(t, !saved) != 0) saved = false;
     }
     table.Close();
     if (editor.AusPostOnSave && saved) AustPostAfterSave(v);

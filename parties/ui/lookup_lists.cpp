@@ -120,7 +120,8 @@ void CLookupLists::OnAdd() {
         written = AppendRecordChecked(m_table) == 0;
         if (!written) d4changed(m_table, 0);  // nothing of the failed append reaches a record
     }
-    d4unlock(m_table);
+    // The entry is written at the unlock of the table.
+    if (UnlockAfterWrite(m_table, !written) != 0) written = false;
     if (!written) {
         if (row >= 0) m_list.DeleteString(row);
         return;
@@ -168,7 +169,7 @@ void CLookupLists::OnDelete() {
         AfxMessageBox(kLockFailed);
     } else {
         d4delete(m_table);
-        d4unlock(m_table);
+        UnlockAfterWrite(m_table);
     }
     listChanged = true;
 }
@@ -178,8 +179,7 @@ void CLookupLists::OnOK() {
         if (d4lockAll(m_table) != 0) {
             AfxMessageBox(kLockFailed);
         } else {
-            PackTableChecked(m_table);
-            d4unlock(m_table);
+            UnlockAfterWrite(m_table, PackTableChecked(m_table) != 0);
         }
     }
     CloseTable();

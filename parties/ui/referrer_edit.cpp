@@ -212,7 +212,8 @@ bool COtherReferedByViewEdit::SaveReferrer() {
         d4unlock(t);
         return false;
     }
-    d4unlock(t);
+    // The entry is written at the unlock.
+    if (UnlockAfterWrite(t) != 0) return false;
     if (newReferrer) {
         if (SeekReferrer(t, code)) m_record = d4recNo(t);
         newReferrer = false;

@@ -260,7 +260,7 @@ void CReferrerRepList::OnDeleteRecall() {
         }
         SetFieldTrue(t, "INACTIVE", Text(record, 4) == "Yes");
     }
-    d4unlock(t);
+    UnlockAfterWrite(t);
     CloseTables();
     FillList();
 }
@@ -507,7 +507,7 @@ void COtherRepsView::OnDisplay() {
         {"TELPAGE", &editor.pager}, {"COMPCODE", &editor.companyCode}, {"LINE1", &editor.line1},
         {"LINE2", &editor.line2},   {"EMAIL", &editor.email},          {"LEDGERNUM", &editor.ledger}};
     for (const auto& [field, value] : fields) SetFieldText(t, field, *value);
-    d4unlock(t);
+    UnlockAfterWrite(t);
     table.Close();
     FillList();
 }
@@ -548,12 +548,13 @@ void COtherRepsView::OnAdd() {
         {"LINE1", &editor.line1},     {"LINE2", &editor.line2},   {"EMAIL", &editor.email},
         {"LEDGERNUM", &editor.ledger}};
     for (const auto& [field, value] : fields) SetFieldText(t, field, *value);
-    const bool added = AppendRecordChecked(t) == 0;
+    bool added = AppendRecordChecked(t) == 0;
     if (!added) {
         ClearError(*doc);
         d4changed(t, 0);
     }
-    d4unlock(t);
+    // The entry is written at the unlock of the table.
+    if (UnlockAfterWrite(t, !added) != 0) added = false;
     table.Close();
     if (added) FillList();
 }

@@ -356,5 +356,12 @@ int error4set(CODE4* c4, int code) {
     if (!c4) return e4parmNull;
     int old = c4->errorCode;
     c4->errorCode = code;
+    if (code >= 0)
+        if (Connection* conn = connectionOf(c4)) conn->osError = 0;
     return old;
+}
+
+int error4osCode(CODE4* c4) {
+    Connection* conn = connectionOf(c4);
+    return conn && c4->errorCode < 0 ? conn->osError : 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -46,8 +47,16 @@ Connection::~Connection() {
 Connection* connectionOf(CODE4* c4) { return c4 ? c4->impl : nullptr; }
 
 int Connection::error(int code, const std::string& what) {
+    // A call that reports an inner call's failure again keeps the inner one's cause.
+    if (int os = takeOsError(); os != 0) osError = os;
+    else if (c4->errorCode >= 0) osError = 0;
     c4->errorCode = code;
-    if (!c4->errOff) std::fprintf(stderr, "xbase: error %d: %s\n", code, what.c_str());
+    if (!c4->errOff) {
+        if (osError)
+            std::fprintf(stderr, "xbase: error %d: %s: %s\n", code, what.c_str(), std::strerror(osError));
+        else
+            std::fprintf(stderr, "xbase: error %d: %s\n", code, what.c_str());
+    }
     return code;
 }
 

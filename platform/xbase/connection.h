@@ -63,8 +63,11 @@ public:
     };
     std::vector<QueuedLock> lockQueue;
 
-    // Records an error (errorCode; a message on stderr unless errOff). Returns `code`.
+    // Records an error (errorCode; a message on stderr unless errOff), with the OS error
+    // of the failed call behind it when there was one. Returns `code`.
     int error(int code, const std::string& what);
+    // The OS error (errno) behind the error recorded, or 0 (error4osCode).
+    int osError = 0;
     // How long a lock call may wait, from its start: lockAttempts tries lockDelay apart
     // (one try: no wait), or with WAIT4EVER the time-out (10 s without one). `capAt` ends
     // any wait of the call, whatever the queue does: the limit and 10 s after the call began.

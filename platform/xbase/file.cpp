@@ -28,11 +28,29 @@ namespace xbase {
 namespace {
 std::atomic<CrashHook> g_crashHook{nullptr};
 std::atomic<SyncHook> g_syncHook{nullptr};
+std::atomic<FaultHook> g_faultHook{nullptr};
+thread_local int t_osError = 0;
+
+// The injected fault of the call, or 0.
+int injected(FileOp op, const std::string& path, uint64_t offset, size_t len, int fd, size_t& keep) {
+    keep = 0;
+    FaultHook hook = g_faultHook.load();
+    if (!hook) return 0;
+    struct stat st {};
+    uint64_t size = fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+    return hook(op, path, offset, len, size, keep);
+}
 
 int syncFd(int fd, const std::string& path, bool data) {
+    size_t keep = 0;
+    if (int e = injected(FileOp::sync, path, 0, 0, fd, keep); e != 0) {
+        noteOsError(e);
+        return e4write;
+    }
     SyncHook hook = g_syncHook.load();
     if (hook) hook(path, false);
     int rc = data ? ::fdatasync(fd) : ::fsync(fd);
+    if (rc != 0) noteOsError(errno);
     if (hook) hook(path, true);
     return rc == 0 ? 0 : e4write;
 }
@@ -55,10 +73,20 @@ int lockOp(int fd, short type, uint64_t offset, uint64_t len, int cmd = F_OFD_SE
 
 void setCrashHook(CrashHook hook) { g_crashHook.store(hook); }
 void setSyncHook(SyncHook hook) { g_syncHook.store(hook); }
+void setFaultHook(FaultHook hook) { g_faultHook.store(hook); }
+
+int lastOsError() { return t_osError; }
+int takeOsError() { return std::exchange(t_osError, 0); }
+void noteOsError(int error) {
+    if (error != 0) t_osError = error;
+}
 
 int syncDirectory(const std::string& nativePath) {
     int fd = ::open(nativePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return e4write;
+    if (fd < 0) {
+        noteOsError(errno);
+        return e4write;
+    }
     int rc = syncFd(fd, nativePath, false);
     ::close(fd);
     return rc;
@@ -113,7 +141,11 @@ int File::create(IoContext* io, const std::string& nativePath, bool replace) {
     // A replaced file is cut once it is known, so that the cut is counted as a write.
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (replace ? 0 : O_EXCL);
     int fd = ::open(nativePath.c_str(), flags, 0666);
-    if (fd < 0) return (errno == EEXIST) ? int(r4noCreate) : int(e4create);
+    if (fd < 0) {
+        if (errno == EEXIST) return r4noCreate;
+        noteOsError(errno);
+        return e4create;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         ::close(fd);
@@ -122,7 +154,11 @@ int File::create(IoContext* io, const std::string& nativePath, bool replace) {
     WriteCount* count = writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
     if (replace && st.st_size != 0) {
         CountedWrite counted(count);
-        if (::ftruncate(fd, 0) != 0) {
+        size_t keep = 0;
+        int e = injected(FileOp::truncate, nativePath, 0, 0, fd, keep);
+        if (e == 0 && ::ftruncate(fd, 0) != 0) e = errno;
+        if (e != 0) {
+            noteOsError(e);
             ::close(fd);
             return e4create;
         }
@@ -195,14 +231,22 @@ int File::writeDisk(uint64_t offset, const void* buf, size_t len) {
     const auto* p = static_cast<const char*>(buf);
     {
         CountedWrite counted(m_count);
+        size_t keep = 0;
+        const int fault = injected(FileOp::write, m_path, offset, len, m_fd, keep);
+        const size_t upTo = fault ? std::min(keep, len) : len;
         size_t done = 0;
-        while (done < len) {
-            ssize_t n = ::pwrite(m_fd, p + done, len - done, off_t(offset + done));
+        while (done < upTo) {
+            ssize_t n = ::pwrite(m_fd, p + done, upTo - done, off_t(offset + done));
             if (n < 0) {
                 if (errno == EINTR) continue;
+                noteOsError(errno);
                 return e4write;
             }
             done += size_t(n);
+        }
+        if (fault) {
+            noteOsError(fault);
+            return e4write;
         }
     }
     crashPoint("write");
@@ -213,8 +257,16 @@ int File::truncate(uint64_t size) {
     if (m_fd < 0 || m_readOnly) return e4write;
     if (m_io && m_io->journal) return m_io->journal->stageTruncate(*this, size);
     CountedWrite counted(m_count);
+    size_t keep = 0;
+    if (int e = injected(FileOp::truncate, m_path, size, 0, m_fd, keep); e != 0) {
+        noteOsError(e);
+        return e4write;
+    }
     while (::ftruncate(m_fd, off_t(size)) != 0) {
-        if (errno != EINTR) return e4write;
+        if (errno != EINTR) {
+            noteOsError(errno);
+            return e4write;
+        }
     }
     return 0;
 }

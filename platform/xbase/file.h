@@ -150,4 +150,21 @@ using CrashHook = void (*)(const char* step);
 void setCrashHook(CrashHook hook);
 void crashPoint(const char* step);
 
+// The operating system's error (errno) of the last write, truncate, sync or create that
+// failed on this thread, or 0; takeOsError returns it and clears it. The connection keeps
+// it with the error code, so that a message can name the cause (a full disk, a failing
+// device, a read-only folder).
+int lastOsError();
+int takeOsError();
+void noteOsError(int error);
+
+// Fault hook for the tests: when set, asked before each write, truncate and sync of a file
+// (a write also says the file's size, so that a full disk can fail only what would grow
+// it). It returns 0 to let the call run, or the errno the call fails with; for a write,
+// `keep` may name how many of its bytes land first, as in a short write.
+enum class FileOp { write, truncate, sync };
+using FaultHook = int (*)(FileOp op, const std::string& nativePath, uint64_t offset, size_t len,
+                          uint64_t fileSize, size_t& keep);
+void setFaultHook(FaultHook hook);
+
 }  // namespace xbase

@@ -112,8 +112,12 @@ public:
     // Around every write of a change: before the record reaches the table and after the
     // last key reaches the index, so that a process killed in between leaves a mark the
     // next open finds (and rebuilds the index from the table).
+    // `done` false: the change failed part-way, and the mark stays for the next open.
     virtual int beginWrite() { return 0; }
-    virtual void endWrite() {}
+    virtual void endWrite(bool done = true) {}
+    // The table could not write what it kept back under its hold: the blocks kept back go
+    // too, and the mark stays, so that the next open rebuilds the tags from the table.
+    virtual void abandon() {}
 };
 
 // Positioning in one tag's key order.

@@ -187,7 +187,7 @@ int createJournalFile(const std::string& path, const std::string& headerPayload,
         if (attempt > 0) ::usleep(1000);
         int rc = f.create(nullptr, staging, false);
         if (rc == r4noCreate) continue;  // a recovery took it and is removing it
-        if (rc != 0) return e4trans;
+        if (rc != 0) return e4write;  // the folder cannot take a file: its cause is kept
         crashPoint("journal.created");
         if (f.lock(0, 1, true) != 0 || !stillNamed(f, staging)) {
             f.close();
@@ -196,11 +196,14 @@ int createJournalFile(const std::string& path, const std::string& headerPayload,
         size = 0;
         rc = writeAll(f, size, encodeRecord(kRecHeader, headerPayload));
         if (rc == 0) crashPoint("journal.staged");
-        if (rc == 0 && ::rename(staging.c_str(), path.c_str()) != 0) rc = e4trans;
+        if (rc == 0 && ::rename(staging.c_str(), path.c_str()) != 0) {
+            noteOsError(errno);
+            rc = e4write;
+        }
         if (rc != 0) {
             ::unlink(staging.c_str());
             f.close();
-            return e4trans;
+            return e4write;
         }
         return 0;
     }
@@ -407,15 +410,21 @@ bool isTablePath(const std::string& path) { return lowerExtension(path) == ".dbf
 // and the commit holds its tables' locks meanwhile. 0, or the first failure.
 int runRound(const std::vector<std::function<int()>>& steps) {
     std::vector<int> results(steps.size(), 0);
+    std::vector<int> causes(steps.size(), 0);  // the OS error of a helper's failed step
     std::vector<std::thread> helpers;
     try {
-        for (size_t i = 1; i < steps.size(); ++i) helpers.emplace_back([&steps, &results, i] { results[i] = steps[i](); });
+        for (size_t i = 1; i < steps.size(); ++i)
+            helpers.emplace_back([&steps, &results, &causes, i] {
+                results[i] = steps[i]();
+                causes[i] = takeOsError();
+            });
     } catch (const std::system_error&) {
         // No thread to be had: the rest run here.
     }
     for (size_t i = helpers.size() + 1; i < steps.size(); ++i) results[i] = steps[i]();
     if (!steps.empty()) results[0] = steps[0]();
     for (std::thread& t : helpers) t.join();
+    for (int e : causes) noteOsError(e);
     for (int rc : results)
         if (rc != 0) return rc;
     return 0;
@@ -524,7 +533,7 @@ int Journal::writeGrowthAhead(Entry& e, File& file) {
         round.push_back([child] { return child->sync(); });
         round.push_back([dir] { return syncDirectory(dir); });
     }
-    if (runRound(round) != 0) return e4trans;
+    if (runRound(round) != 0) return e4write;
     crashPoint("growth.journaled");
     for (const auto& [from, to] : e.early) {
         std::string bytes(size_t(to - from), '\0');
@@ -659,7 +668,7 @@ int Journal::readStaged(const File& file, uint64_t offset, void* buf, size_t len
 }
 
 int Journal::appendRecord(uint8_t type, const std::string& payload) {
-    return writeAll(*m_master, m_masterSize, encodeRecord(type, payload)) == 0 ? 0 : e4trans;
+    return writeAll(*m_master, m_masterSize, encodeRecord(type, payload)) == 0 ? 0 : e4write;
 }
 
 // The master, once, and a child in every folder written that has none yet.
@@ -670,9 +679,9 @@ int Journal::makeJournals() {
         m_masterDir = dir;
         m_master = std::make_unique<File>();
         std::string path = (fs::path(dir) / name).string();
-        if (createJournalFile(path, std::string(kMagic) + "M" + m_id, *m_master, m_masterSize) != 0) {
+        if (int rc = createJournalFile(path, std::string(kMagic) + "M" + m_id, *m_master, m_masterSize); rc != 0) {
             m_master.reset();
-            return e4trans;
+            return rc;
         }
     }
     for (const Entry* e : m_order) {
@@ -682,7 +691,8 @@ int Journal::makeJournals() {
         std::string rel = fs::path(m_masterDir + "/" + name).lexically_relative(childDir).string();
         std::string childPath = (fs::path(childDir) / name).string();
         uint64_t size = 0;
-        if (createJournalFile(childPath, std::string(kMagic) + "C" + m_id + rel, *child, size) != 0) return e4trans;
+        if (int rc = createJournalFile(childPath, std::string(kMagic) + "C" + m_id + rel, *child, size); rc != 0)
+            return rc;
         m_children[childDir] = std::move(child);
     }
     return 0;
@@ -789,7 +799,7 @@ int Journal::commit() {
         round.push_back([c] { return c->sync(); });
         round.push_back([d] { return syncDirectory(d); });
     }
-    if (runRound(round) != 0) return e4trans;
+    if (runRound(round) != 0) return e4write;
     crashPoint("journal.write");
     round.clear();
     for (size_t i = 0; i < m_order.size(); ++i) {

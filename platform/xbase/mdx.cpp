@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace xbase {
 
@@ -382,18 +383,21 @@ int MdxFile::beginHold() {
 
 int MdxFile::endHold() {
     if (!m_hold) return 0;
+    // A failed write has dropped what was kept (abandonMark): the hold ends either way.
     int rc = flushDeferred();
-    if (rc != 0) return rc;  // still held, changes kept for the next attempt
     m_hold = false;
     if (!m_held && m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
-    return 0;
+    return rc;
 }
 
 int MdxFile::flushDeferred() {
     if (m_dirty.empty() && !m_headerDirty) return 0;
     if (!m_held) {
         int rc = lockWithTries(m_file, true);
-        if (rc != 0) return rc;
+        if (rc != 0) {
+            abandonMark();
+            return rc;
+        }
     }
     int rc = 0;
     std::sort(m_dirty.begin(), m_dirty.end());
@@ -413,7 +417,7 @@ int MdxFile::flushDeferred() {
     flushRun();
     if (rc == 0 && m_headerDirty) rc = writeCounter();
     if (rc != 0) {
-        invalidate();
+        abandonMark();
         if (!m_held) (void)m_file.lock(kLockOffset, 1, false);
         return rc;
     }
@@ -449,9 +453,28 @@ int MdxFile::beginWrite() {
 
 // Blocks kept in the cache under a table hold reach the file later, in flushDeferred: the
 // mark stays until they have.
-void MdxFile::endWrite() {
-    if (m_writeDepth == 0 || --m_writeDepth > 0) return;
-    if (m_dirty.empty() && !m_headerDirty) clearMark();
+void MdxFile::endWrite(bool done) {
+    if (m_writeDepth == 0) return;
+    if (!done) m_writeFailed = true;
+    if (--m_writeDepth > 0) return;
+    if (std::exchange(m_writeFailed, false)) abandonMark();
+    else if (m_dirty.empty() && !m_headerDirty) clearMark();
+}
+
+void MdxFile::abandonMark() {
+    invalidate();
+    if (m_writeDepth > 0) {
+        m_writeFailed = true;  // the change under way ends it
+        return;
+    }
+    // Keys written already may name records the table took back: the mark goes up again.
+    if (!m_marked && m_file.isOpen() && !m_file.readOnly())
+        if (beginWrite() == 0) --m_writeDepth;
+    if (m_slot >= 0 && m_marked) {
+        (void)m_file.unlock(kSlotLock + uint64_t(m_slot), 1);
+        m_slot = -1;
+    }
+    m_marked = false;
 }
 
 void MdxFile::clearMark() {
@@ -500,6 +523,7 @@ void MdxFile::close() {
     m_slot = -1;
     m_writeDepth = 0;
     m_marked = false;
+    m_writeFailed = false;
     m_file.close();
     m_watch.release();
     m_confirmed = {};
@@ -573,6 +597,9 @@ int MdxFile::loadAll() {
         }
     } else if (int(m_tags.size()) != count) {
         return e4index;  // another program changed the tag list under us
+    } else {
+        // A rebuild moves the tag headers; a rolled-back one puts them back.
+        for (int i = 0; i < count; ++i) m_tags[size_t(i)]->m_headerPage = getU32(h + kTagTable + i * kTagSlot);
     }
     for (auto& t : m_tags) {
         int rc = t->loadHeader();
@@ -776,6 +803,26 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         }
         body.reserve(blocks * kMdxBlockSize);
     }
+    // Each tag's header stays on its page: a rebuild that fails part-way leaves every header
+    // readable where the file header says, so the next open can rebuild the tags from them
+    // (the in-use mark says it must). The trees take the other pages.
+    std::vector<uint32_t> kept(m_tags.size(), 0);
+    for (size_t t = 0; t < m_tags.size(); ++t) {
+        const uint32_t p = m_tags[t]->m_headerPage;
+        if (p >= kHeaderPages && (p - kHeaderPages) % step == 0 && std::find(kept.begin(), kept.end(), p) == kept.end())
+            kept[t] = p;
+    }
+    auto takePage = [&] {
+        while (std::find(kept.begin(), kept.end(), next) != kept.end()) next += step;
+        const uint32_t p = next;
+        next += step;
+        return p;
+    };
+    auto blockAt = [&](uint32_t page) -> uint8_t* {
+        const size_t end = size_t(page - kHeaderPages + step) * kMdxPageSize;
+        if (body.size() < end) body.resize(end, 0);
+        return &body[size_t(page - kHeaderPages) * kMdxPageSize];
+    };
     for (size_t t = 0; t < m_tags.size(); ++t) {
         MdxTag& tag = *m_tags[t];
         const MdxKeys& es = entries[t];
@@ -802,9 +849,9 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
                                     }),
                         order.end());
         }
-        uint32_t headerPage = next;
-        next += step;
-        body.resize(body.size() + kMdxBlockSize, 0);
+        const uint32_t headerPage = kept[t] ? kept[t] : takePage();
+        (void)blockAt(headerPage);
+        uint32_t tagPages = step;
         const int E = tag.entryLen();
         const int maxKeys = tag.maxKeys();
         struct Child {
@@ -813,10 +860,9 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         };
         std::vector<Child> level;
         auto newBlock = [&](uint32_t& page) -> uint8_t* {
-            page = next;
-            next += step;
-            body.resize(body.size() + kMdxBlockSize, 0);
-            return &body[body.size() - kMdxBlockSize];
+            page = takePage();
+            tagPages += step;
+            return blockAt(page);
         };
         // Leaves, filled evenly.
         size_t n = order.size();
@@ -858,7 +904,7 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         }
         tag.m_headerPage = headerPage;
         tag.m_root = level[0].page;
-        tag.m_tagPages = next - headerPage;
+        tag.m_tagPages = tagPages;
         specs.push_back(tag.m_spec);
         headerPages.push_back(headerPage);
     }
@@ -883,15 +929,17 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         std::memcpy(h + kTagFilter, s.filter.data(), std::min<size_t>(s.filter.size(), kMdxMaxExprLen - 1));
     }
     ++m_counter;
-    m_pages = next;
+    const uint32_t end = kHeaderPages + uint32_t(body.size() / kMdxPageSize);
+    m_pages = end;
     // A held file has only its shared lock: the rewrite needs the file to itself.
     bool upgrade = m_hold && !m_held;
     if (upgrade) {
         if (int u = lockWithTries(m_file, true); u != 0) return u;
     }
-    int rc = writeFileHeader(specs, headerPages, next);
-    if (rc == 0 && !body.empty()) rc = m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
-    if (rc == 0) rc = m_file.truncate(uint64_t(next) * kMdxPageSize);
+    // The blocks first, the file header last: the headers stay readable throughout.
+    int rc = body.empty() ? 0 : m_file.write(uint64_t(kHeaderPages) * kMdxPageSize, body.data(), body.size());
+    if (rc == 0) rc = writeFileHeader(specs, headerPages, end);
+    if (rc == 0) rc = m_file.truncate(uint64_t(end) * kMdxPageSize);
     if (upgrade) {
         if (m_file.io() && m_file.io()->journal) m_held = true;
         else (void)m_file.lock(kLockOffset, 1, false);

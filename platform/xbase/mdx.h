@@ -220,7 +220,12 @@ public:
     // A change of the table (its record and then its keys) is being written: the file is
     // marked in use under this writer's slot until the matching endWrite. Nests.
     [[nodiscard]] int beginWrite();
-    void endWrite();
+    // `done` false when a write of the change failed: see abandonMark.
+    void endWrite(bool done = true);
+    // Keys that did not all reach the file, or name records the table took back: the blocks
+    // kept back are dropped, and the mark stays set (or is set again) while its slot is let
+    // go, so that the next open takes it for a dead writer's and rebuilds the tags.
+    void abandonMark();
     // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
     // returned; the caller rebuilds the tags and then gives them back with releaseSlots
     // (clear false: the marks stay, for a later open to rebuild).
@@ -299,6 +304,7 @@ private:
     int m_slot = -1;       // in-use slot, held from the first change until close
     int m_writeDepth = 0;
     bool m_marked = false;  // this writer's mark is set in the file
+    bool m_writeFailed = false;  // a write of the change under way failed
     void clearMark();
     std::unordered_map<uint32_t, Block> m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;

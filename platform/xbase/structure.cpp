@@ -6,6 +6,8 @@
 #include "platform/win/clock.h"
 #include "platform/win/paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -90,8 +92,16 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
             return nullptr;
         }
     }
+    // A create that fails leaves none of its files: one left behind would open as a table
+    // without its index, and every later safe create would find it there.
+    auto removeFiles = [&](bool index) {
+        ::unlink(path.c_str());
+        if (layout.hasMemo()) ::unlink(memoPathFor(path).c_str());
+        if (index) ::unlink(fs::path(path).replace_extension(".mdx").c_str());
+    };
     rc = writeEmptyTable(path, layout, !c4->safety);
     if (rc != 0) {
+        if (rc != r4noCreate) removeFiles(false);
         if (rc == r4noCreate && !c4->errCreate)
             c4->errorCode = r4noCreate;
         else
@@ -99,11 +109,16 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
         return nullptr;
     }
     DATA4* d = openData(c4, path);
-    if (d && tags && tags->name) {
+    if (!d) {
+        removeFiles(false);
+        return nullptr;
+    }
+    if (tags && tags->name) {
         IndexProvider* p = indexProvider();
         rc = p ? p->createIndex(d, nullptr, tags) : int(e4index);
         if (rc != 0) {
             closeData(d);
+            removeFiles(true);
             conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
             return nullptr;
         }
@@ -187,6 +202,35 @@ struct Converter {
     }
 };
 
+// Builds the production index of the new table beside it (`dbf`), named for the table it
+// will replace (`tableName`), so that it goes in with the table in one transaction.
+int buildSideIndex(CODE4* c4, const std::string& dbf, const std::string& mdx, const std::string& dbt,
+                   const std::string& tableName, const TAG4INFO* tags) {
+    IndexProvider* p = indexProvider();
+    if (!p) return e4index;
+    DATA4* side = openData(c4, dbf);
+    if (!side) return c4->errorCode < 0 ? c4->errorCode : int(e4open);
+    int rc = p->createIndex(side, nullptr, tags);
+    if (int r = closeData(side); rc == 0) rc = r;
+    File f;
+    if (rc == 0) rc = f.open(nullptr, mdx, false);
+    char name[16] = {};
+    std::memcpy(name, tableName.data(), std::min<size_t>(tableName.size(), sizeof name));
+    if (rc == 0) rc = f.write(4, name, sizeof name);
+    if (rc == 0) rc = f.sync();
+    // The memo file was named for the table beside, which could then open it.
+    if (rc == 0 && !dbt.empty()) {
+        File m;
+        char memoName[8] = {};
+        for (size_t i = 0; i < tableName.size() && i < sizeof memoName; ++i)
+            memoName[i] = char(std::toupper(static_cast<unsigned char>(tableName[i])));
+        rc = m.open(nullptr, dbt, false);
+        if (rc == 0) rc = m.write(memo::kName, memoName, sizeof memoName);
+        if (rc == 0) rc = m.sync();
+    }
+    return rc;
+}
+
 // Copies `from` over `to` (same inode kept), inside the connection's transaction.
 int copyOver(const std::string& from, File& to) {
     File src;
@@ -236,11 +280,14 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
     fs::path base = fs::path(t.path()).parent_path() / (t.baseName() + "_xbnew");
     std::string newDbf = base.string() + ".dbf";
     std::string newDbt = base.string() + ".dbt";
+    std::string newMdx = base.string() + ".mdx";
+    const bool indexed = tags && tags->name;
     auto cleanup = [&] {
         ::unlink(newDbf.c_str());
         ::unlink(newDbt.c_str());
+        ::unlink(newMdx.c_str());
     };
-    rc = writeEmptyTable(newDbf, layout, true, t.baseName());
+    rc = writeEmptyTable(newDbf, layout, true, indexed ? std::string() : t.baseName());
     File out;
     MemoFile outMemo;
     if (rc == 0) rc = out.open(nullptr, newDbf, false);
@@ -264,6 +311,10 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
     }
     out.close();
     outMemo.close();
+    // The new index too is made beside the table and goes in with it: a restructure that
+    // fails leaves the old table with its old index.
+    if (rc == 0 && indexed)
+        rc = buildSideIndex(c4, newDbf, newMdx, layout.hasMemo() ? newDbt : std::string(), t.baseName(), tags);
     if (rc != 0) {
         cleanup();
         shareAgain();
@@ -273,6 +324,9 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
     // Copy the new files over the old ones as one transaction.
     std::string oldPath = t.path();
     std::string memoPath = memoPathFor(oldPath);
+    const std::string mdxPath = win::toNativePath((fs::path(t.dir()) / (t.baseName() + ".mdx")).string());
+    File oldMdx;
+    bool mdxPlaced = false;
     {
         Connection::Internal tx(*conn);
         rc = t.markWritten();
@@ -287,16 +341,27 @@ DATA4* d4modifyStructure(DATA4* d, const FIELD4INFO* fields, const TAG4INFO* tag
                 rc = ::rename(newDbt.c_str(), memoPath.c_str()) == 0 ? 0 : int(e4rename);
             }
         }
+        if (rc == 0 && indexed) {
+            if (::access(mdxPath.c_str(), F_OK) == 0) {
+                rc = oldMdx.open(&conn->io, mdxPath, false);
+                if (rc == 0) rc = copyOver(newMdx, oldMdx);
+            } else {
+                rc = ::rename(newMdx.c_str(), mdxPath.c_str()) == 0 ? 0 : int(e4rename);
+                mdxPlaced = rc == 0;
+            }
+        }
         rc = tx.finish(rc);
     }
+    oldMdx.close();
     cleanup();
     if (rc != 0) {
+        if (mdxPlaced) ::unlink(mdxPath.c_str());
         shareAgain();
         return refuse(rc, "the table could not be rewritten");
     }
     closeData(d);
     DATA4* fresh = openData(c4, oldPath);
-    if (fresh && tags && tags->name) {
+    if (fresh && indexed && !fresh->table->layout().mdxFlag) {
         IndexProvider* p = indexProvider();
         rc = p ? p->createIndex(fresh, nullptr, tags) : int(e4index);
         if (rc != 0) conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + oldPath);

@@ -41,11 +41,13 @@ int writeMemos(DATA4* d) {
     return 0;
 }
 
-// Marks every index of the table in use for one change's writes (see IndexFile).
+// Marks every index of the table in use for one change's writes (see IndexFile). A change
+// that fails part-way (`failed`) leaves the marks for the next open, which rebuilds.
 struct WriteScope {
     TableFile& t;
     size_t begun = 0;
     int rc = 0;
+    bool failed = false;
     explicit WriteScope(TableFile& table) : t(table) {
         for (IndexFile* i : t.indexes) {
             if ((rc = i->beginWrite()) != 0) break;
@@ -53,16 +55,17 @@ struct WriteScope {
         }
     }
     ~WriteScope() {
-        for (size_t n = 0; n < begun && n < t.indexes.size(); ++n) t.indexes[n]->endWrite();
+        for (size_t n = 0; n < begun && n < t.indexes.size(); ++n) t.indexes[n]->endWrite(!failed);
     }
 };
 
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
     ownRecord(d);
+    // The record as it stands, to put back when the change cannot be written whole.
     std::string before;
-    bool indexed = !t.indexes.empty();
-    if (indexed && t.readRecord(d->recNo, before) != 0) indexed = false;
+    const bool known = t.readRecord(d->recNo, before) == 0;
+    bool indexed = known && !t.indexes.empty();
     if (indexed) {
         // A change a tag cannot take is refused before anything is written.
         RecordView old = viewOf(d, before.data(), d->recNo);
@@ -78,7 +81,14 @@ int writeCurrent(DATA4* d) {
     WriteScope scope(t);
     if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
-    if (rc != 0) return fail(d, rc, "writing a record");
+    if (rc != 0) {
+        // A write torn part-way is put back (memo entries written for it stay unused), and
+        // the handle shows the record as it stands: the failed change does not land later.
+        if (known && rc != scope.rc) (void)t.writeRecord(d->recNo, before.data());
+        scope.failed = true;
+        reloadData(d);
+        return fail(d, rc, "writing a record");
+    }
     d->changed = false;
     if (indexed) {
         RecordView old = viewOf(d, before.data(), d->recNo);
@@ -86,6 +96,16 @@ int writeCurrent(DATA4* d) {
         for (IndexFile* i : t.indexes) {
             int r = i->onChange(old, now);
             if (r != 0 && rc == 0) rc = r;
+        }
+        if (rc != 0) {
+            // The keys did not all go down: the record is put back, and the marks stay so
+            // that the next open rebuilds the tags.
+            scope.failed = true;
+            if (rc < 0) {
+                (void)t.writeRecord(d->recNo, before.data());
+                reloadData(d);
+            }
+            return fail(d, rc, "writing the keys of a record");
         }
     }
     return rc;
@@ -327,17 +347,27 @@ int appendData(DATA4* d) {
     long recNo = 0;
     WriteScope scope(t);
     if (rc == 0) rc = scope.rc;
-    if (rc == 0) rc = t.appendRecord(d->record.data(), recNo);
     if (rc == 0) {
-        d->recNo = recNo;
-        d->appending = false;
-        d->changed = false;
-        d->eof = false;
-        d->bof = false;
+        rc = t.appendRecord(d->record.data(), recNo);
+        if (rc != 0) scope.failed = true;
+    }
+    if (rc == 0) {
         RecordView added = viewOf(d, d->record.data(), recNo);
         for (IndexFile* i : t.indexes) {
             int r = i->onAppend(added);
             if (r != 0 && rc == 0) rc = r;
+        }
+        if (rc != 0) {
+            // Keys that did not all go down: the record is taken back, so that the caller
+            // may append it again, and the marks stay for the next open to rebuild.
+            scope.failed = true;
+            (void)t.takeBackAppend(recNo);
+        } else {
+            d->recNo = recNo;
+            d->appending = false;
+            d->changed = false;
+            d->eof = false;
+            d->bof = false;
         }
     }
     if (autoLock) t.unlock(d, LockKind::Append, 0);
@@ -643,9 +673,13 @@ DATA4* openData(CODE4* c4, const std::string& path) {
 int closeData(DATA4* d) {
     Connection* conn = d->conn;
     int rc = flushData(d);
-    // Before the index files close and write what they kept back.
+    // Before the index files close and write what they kept back; what cannot go down is
+    // dropped, and the close says so.
     if (!conn->inTransaction())
-        if (int r = d->table->writeBehind(); r != 0 && rc == 0) rc = fail(d, r, "writing buffered records");
+        if (int r = d->table->writeBehind(); r != 0) {
+            d->table->abandonBehind();
+            if (rc == 0) rc = fail(d, r, "writing buffered records");
+        }
     std::vector<IndexHandle*> handles;
     handles.swap(d->indexHandles);
     for (IndexHandle* h : handles) delete h;

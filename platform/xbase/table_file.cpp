@@ -32,7 +32,7 @@ constexpr size_t kTailBytes = 256 * 1024;
 TableFile::TableFile(Connection& conn) : m_conn(conn) {}
 
 TableFile::~TableFile() {
-    (void)writeBehind();
+    if (writeBehind() != 0) abandonBehind();
     m_conn.unregisterTable(this);
     m_memo.close();
     m_dbf.close();  // gives back every lock of this table
@@ -359,7 +359,36 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
     m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
     recNo = ++m_count;
-    return deferAppends() ? 0 : writeBehind();
+    if (deferAppends()) return 0;
+    // A record that did not go down with its count is taken back, so that it does not land
+    // with the next write: the failed append leaves the table as it was.
+    if ((rc = writeBehind()) != 0) abandonBehind();
+    return rc;
+}
+
+int TableFile::takeBackAppend(long recNo) {
+    if (recNo != m_count || recNo < 1) return e4append;
+    const size_t len = size_t(m_layout.recordLen);
+    dropReadAhead();
+    if (!m_tail.empty() && recNo >= tailFirst()) {
+        m_tail.resize(m_tail.size() - len);
+        --m_count;
+        return 0;
+    }
+    uint8_t count[4];
+    putU32(count, uint32_t(recNo - 1));
+    int rc = m_dbf.write(hdr::kRecCount, count, 4);
+    if (rc != 0) return rc;
+    m_count = m_hdrCount = recNo - 1;
+    return 0;
+}
+
+void TableFile::abandonBehind() {
+    m_tail.clear();
+    m_changes.clear();
+    m_count = m_hdrCount;
+    dropReadAhead();
+    for (IndexFile* i : indexes) i->abandon();
 }
 
 // The buffered appends with the end mark after them; the header still counts the records
@@ -499,8 +528,9 @@ int TableFile::updateIndexHold() {
     int rc = 0;
     for (IndexFile* i : indexes)
         if (int r = i->setHold(want); r != 0 && rc == 0) rc = r;
-    // A release that could not write keeps the indexes held; the next unlock tries again.
-    if (want || rc == 0) m_indexHeld = want;
+    // A release that could not write has dropped what was kept (the marks stay): it is
+    // released all the same.
+    m_indexHeld = want;
     return rc;
 }
 
@@ -510,22 +540,50 @@ int TableFile::unlock(const void* owner, LockKind kind, long recNo) {
         bool fresh = false;
         (void)m_locks.acquire(kTransactionOwner, kind, recNo, fresh);  // already held
     }
-    // What the hold kept back goes down while the lock still keeps others out. A failed
-    // write keeps the lock: nothing buffered is given up.
-    if (kind == LockKind::File && !m_conn.inTransaction())
-        if (int rc = writeBehind(); rc != 0) return rc;
+    // What the hold kept back goes down while the lock still keeps others out; what cannot
+    // is dropped, and the unlock says so.
+    int rc = 0;
+    const long counted = m_hdrCount;
+    if (kind == LockKind::File && !m_conn.inTransaction()) rc = endHoldWrites();
     m_locks.release(owner, kind, recNo);
-    return updateIndexHold();
+    int r = updateIndexHold();
+    if (r != 0 && rc == 0) rc = afterIndexFailure(counted, r);
+    return rc;
 }
 
 int TableFile::unlockAll(const void* owner) {
+    int rc = 0;
+    const long counted = m_hdrCount;
     if (m_conn.inTransaction()) {
         m_locks.transfer(owner, kTransactionOwner);
     } else {
-        if (int rc = writeBehind(); rc != 0) return rc;
+        rc = endHoldWrites();
         m_locks.releaseAll(owner);
     }
-    return updateIndexHold();
+    int r = updateIndexHold();
+    if (r != 0 && rc == 0) rc = afterIndexFailure(counted, r);
+    return rc;
+}
+
+int TableFile::endHoldWrites() {
+    int rc = writeBehind();
+    if (rc != 0) abandonBehind();
+    return rc;
+}
+
+// The records went down but the index blocks kept back did not all (their marks stay for the
+// next open): the records appended under the hold are taken back, as the unlock fails, and
+// every index file of the table is marked, as those written already name them.
+int TableFile::afterIndexFailure(long counted, int rc) {
+    if (m_conn.inTransaction() || m_hdrCount <= counted) return rc;
+    for (IndexFile* i : indexes) i->abandon();
+    uint8_t count[4];
+    putU32(count, uint32_t(counted));
+    if (m_dbf.write(hdr::kRecCount, count, 4) == 0) {
+        m_count = m_hdrCount = counted;
+        dropReadAhead();
+    }
+    return rc;
 }
 
 void TableFile::giveBack(const void* owner, LockKind kind, long recNo) {

@@ -2,6 +2,29 @@
 // the cached record count, record and memo I/O, locks, and the header flag of transactions.
 // All record bytes reach the disk through here; the handle logic (record buffer, position,
 // API rules) is in table.cpp.
+//
+// Design note: writes that fail (a full disk, a failing device) outside a transaction.
+//   Invariants:
+//   1. A call that reports a failure leaves every counted record and memo as it was: an
+//      append whose record or count did not go down is taken back (its bytes past the count
+//      are never counted), one whose keys did not is counted out again (takeBackAppend); a
+//      change whose record or keys did not go down is put back from its before-image.
+//   2. Nothing of a failed call lands later: the unlock or close that cannot write what a
+//      hold kept back drops it (abandonBehind) and says so, and the handle's buffer shows
+//      the record as it stands.
+//   3. An index whose keys did not all go down keeps its in-use mark and lets its slot go,
+//      so the next open, by any connection, takes it for a dead writer's and rebuilds the
+//      tags from the table (tag.cpp recoverDeadWriters): the tags agree with the records at
+//      the next open at the latest.
+//   4. What rewrites a table in place (pack, zap, memo compression, restructure) runs in a
+//      transaction, so it is all or nothing (journal.h); a reindex that fails keeps the tag
+//      headers readable and the mark set (3); a create that fails removes the files it made.
+//   5. Every failure is the connection's error, with the OS error behind it (error4osCode).
+//   Rests on: a write within one 512-byte sector (the count, a mark, a flag) lands whole or
+//   not at all, and a full disk refuses only writes that need new room.
+//   Limit: a device that takes no write after one that failed takes no undo either; when
+//   the failure falls on the keys after the count went down, the append stands whole (its
+//   keys rebuilt at the next open), though the call reported the failure.
 #pragma once
 
 #include "platform/xbase/change_watch.h"
@@ -95,9 +118,17 @@ public:
     // index writes the blocks it kept back, so an index never gets ahead of its table
     // (the in-use mark of a change stays set until the index blocks are written). Outside
     // such a hold every write goes down at once, as before. 0 or e4write (nothing is
-    // dropped: the next call writes it again).
+    // dropped here; the unlock and the close that meet the failure drop it, abandonBehind).
     // tailOnly: only the appended records (the count waits), when too many are waiting.
     int writeBehind(bool tailOnly = false);
+    // What a failed writeBehind left: the records kept back are dropped, the count is the
+    // file's again, and the index files drop their kept blocks and leave their marks for
+    // the next open to rebuild. Appends under the hold are then not in the table, as the
+    // failed unlock says; none of them lands later.
+    void abandonBehind();
+    // Takes back the last record appended (recNo), whose keys could not be written: from
+    // the records kept back, or by counting one fewer in the header. 0 or e4write.
+    int takeBackAppend(long recNo);
     bool hasBehind() const { return m_count != m_hdrCount || !m_changes.empty(); }
     // Sets the record count in the header and cuts the file after the last record.
     int setRecordCount(long count);
@@ -134,6 +165,8 @@ private:
     int stampDate();
     // Tells the index files when the whole-table lock comes or goes.
     int updateIndexHold();
+    int endHoldWrites();
+    int afterIndexFailure(long counted, int rc);
     bool deferWrites() const;
     long tailFirst() const { return m_count - long(m_tail.size() / size_t(m_layout.recordLen)) + 1; }
     const char* buffered(long recNo) const;

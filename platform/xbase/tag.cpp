@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 namespace xbase {
 
@@ -215,7 +216,9 @@ int MdxIndex::onRebuild(RecordSource& records) {
     int rc = m_file.beginWrite();
     if (rc != 0) return rc;
     rc = rebuildFrom(records);
-    m_file.endWrite();
+    // One that fails part-way keeps its mark: the next open rebuilds (its tag headers stay
+    // readable, see MdxFile::rebuild).
+    m_file.endWrite(rc == 0);
     return rc;
 }
 
@@ -557,7 +560,15 @@ INDEX4* createIndexFile(DATA4* d4, const char* fileName, const TAG4INFO* tags, i
     }
     auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
     code = fresh->create(ioOf(d4), tableOf(d4).baseName(), tags, production, layoutOf(d4).language, recordSource(d4));
-    if (code != 0) return nullptr;
+    if (code != 0) {
+        // A file half made would be refused by every open: it goes, and a production index
+        // it replaced is no longer named by the table.
+        if (code != r4noCreate && ::access(path.c_str(), F_OK) == 0) {
+            ::unlink(path.c_str());
+            if (production && layoutOf(d4).mdxFlag) (void)setProductionFlag(d4, false);
+        }
+        return nullptr;
+    }
     if (production && (code = setProductionFlag(d4, true)) != 0) return nullptr;
     MdxIndex* index = fresh.release();
     attachIndexFile(d4, index);

@@ -53,7 +53,8 @@ public:
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
     int beginWrite() override { return m_file.beginWrite(); }
-    void endWrite() override { m_file.endWrite(); }
+    void endWrite(bool done) override { m_file.endWrite(done); }
+    void abandon() override { m_file.abandonMark(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.
     [[nodiscard]] int open(IoContext* io, bool readOnly);

@@ -185,6 +185,9 @@ int code4tranStatus(CODE4* c4);  // r4tranActive or r4tranInactive
 
 int error4code(CODE4* c4);
 int error4set(CODE4* c4, int code);  // returns the previous code
+// The operating system's error (errno) behind the pending error, or 0: ENOSPC for a full
+// disk, EIO for a failing device, EROFS or EACCES for a folder that cannot be written.
+int error4osCode(CODE4* c4);
 
 // ---- tables ---------------------------------------------------------------------------------
 DATA4* d4open(CODE4* c4, const char* name);  // ".dbf" is added when the name has no extension
