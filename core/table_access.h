@@ -51,7 +51,15 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int i
 
 // Seeks `key` on the selected tag and steps over the deleted rows of that key: true with the
 // first live row of the key current, false when the key has none.
+// A seek that meets a damaged index (e4index: the entry's record carries another key) is
+// reported with ReportIndexDamage and, once re-indexed, tried again; false when not found.
 bool SeekLive(DATA4* table, const CString& key);
+
+// Tells the user that the table's index is damaged, naming the table, and offers to re-index
+// it (d4reindex on the handle, so the caller's handles stay open). Clears the engine's error.
+// True when the index was rebuilt.
+bool ReportIndexDamage(DATA4* table);
+CString IndexDamageText(DATA4* table);
 
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);
@@ -61,7 +69,13 @@ int MemoCompressChecked(DATA4* table);
 int PackTableChecked(DATA4* table);
 
 // "Error %d when performing %s ..." in a box captioned "Error"; returns `code` unchanged.
+// A write refused while the data folder is read-only says so instead of asking for support.
 int ShowEngineError(int code, const char* operation);
+
+// Whether the table OpenTable opened last came open for reading only (its folder refuses
+// writes), and the text that tells the user so.
+bool DataFolderReadOnly();
+CString ReadOnlyFolderText(const CString& folder);
 
 // Writes a text into a character or memo field. 0 when it fit (memo fields always fit);
 // -1 when it is longer than a fixed-width field, which keeps the leading characters.
