@@ -50,16 +50,31 @@ int settle(const File& f, uint64_t offset, char* image, size_t len) {
 }
 
 // Settles every record of `buf` (whole records from `first` on, `count` of them) that
-// crosses a page, unless this connection's lock keeps other writers off it.
+// crosses a page, unless this connection's lock keeps other writers off it. Past a few such
+// records one second read of the whole range costs less than a small read for each: only
+// the records where the two reads differ are read on until two agree.
 int TableFile::settleRecords(long first, char* buf, long count) {
     const size_t len = size_t(m_layout.recordLen);
     const uint64_t start = m_layout.recordOffset(first);
     const uint64_t end = start + uint64_t(count) * len;
+    thread_local std::vector<long> crossing;
+    crossing.clear();
     for (uint64_t page = (start / kPageBytes + 1) * kPageBytes; page < end; page += kPageBytes) {
         const long i = long((page - start) / len);
-        const uint64_t at = start + uint64_t(i) * len;
-        if (at == page || m_locks.holdsRecord(first + i)) continue;  // begins on the page
-        if (int rc = settle(m_dbf, at, buf + size_t(i) * len, len); rc != 0) return rc;
+        if (start + uint64_t(i) * len == page || m_locks.holdsRecord(first + i)) continue;  // begins on the page
+        if (crossing.empty() || crossing.back() != i) crossing.push_back(i);
+    }
+    const char* again = nullptr;
+    thread_local std::string second;
+    if (crossing.size() > 2) {
+        second.resize(size_t(end - start));
+        if (m_dbf.read(start, second.data(), second.size()) != 0) return e4read;
+        again = second.data();
+    }
+    for (long i : crossing) {
+        char* rec = buf + size_t(i) * len;
+        if (again && std::memcmp(again + size_t(i) * len, rec, len) == 0) continue;
+        if (int rc = settle(m_dbf, start + uint64_t(i) * len, rec, len); rc != 0) return rc;
     }
     return 0;
 }

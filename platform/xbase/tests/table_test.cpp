@@ -937,7 +937,7 @@ TEST_F(TableTest, ARecordAcrossAPageIsNeverReadHalfFromEachWriter) {
     const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
     DATA4* d = create("t.dbf", fields);
     ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 100; ++i) {  // 5 records cross a page: the walk reads them twice at once
         ASSERT_EQ(d4appendStart(d, 0), 0);
         f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
         ASSERT_EQ(d4append(d), 0);
