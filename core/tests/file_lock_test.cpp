@@ -253,7 +253,8 @@ TEST_F(FileLock, AReadOnlyFolderIsReadButGivesNoHoldAndRefusesEveryWrite) {
         EXPECT_EQ(d4readOnly(users.get()), 1);
         EXPECT_EQ(FieldTextTrimmed(users.get(), "USERNAME"), "ANNE");
         boxes.Clear();
-        EXPECT_EQ(AppendStartChecked(users.get(), 0), e4write);
+        ASSERT_EQ(d4appendStart(users.get(), 0), 0);
+        EXPECT_EQ(AppendRecordChecked(users.get()), e4write);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_NE(boxes.boxes[0].text.Find(ReadOnlyFolderText(a->m_dataBaseDir)), -1) << boxes.boxes[0].text;
         error4set(d4code(users.get()), 0);
@@ -268,9 +269,11 @@ TEST_F(FileLock, AReadOnlyFolderIsReadButGivesNoHoldAndRefusesEveryWrite) {
         EXPECT_EQ(Row(2, "USEREXFLAG"), "F");
     }
     // Writable again: the hold is granted as before.
+    a->SetCurrentFile("12/3456");
     boxes.Clear();
     EXPECT_EQ(LockCurrentUser(*a), 1);
     EXPECT_EQ(Row(1, "USEREXFLAG"), "T");
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(FileLock, NameAsTypedFindsItsOwnRow) {

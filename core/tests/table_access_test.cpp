@@ -63,7 +63,7 @@ TEST(Catalogues, HoldTheirEntriesInPlace) {
     EXPECT_STREQ(IndexCatalog[54].indexFile, "\\civindex.mdx");
 }
 
-std::string ReadBytes(const std::string& path) {
+std::string ReadTableFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -123,7 +123,7 @@ TEST_F(TableAccess, ADamagedIndexIsReportedAndReindexedOnRequest) {
     const CString path = office.dataDir + "\\users.dbf";
     for (const char* name : {"ANNE", "BOB", "CARL"}) ASSERT_TRUE(office.AppendRow(path, {{"USERNAME", name}}));
     ASSERT_EQ(ReindexCatalogRow(kUsersIndex, *doc), 0);
-    std::string bytes = ReadBytes(office.Native(path));
+    std::string bytes = ReadTableFileBytes(office.Native(path));
     const size_t anne = bytes.find("ANNE      "), bob = bytes.find("BOB       ");
     ASSERT_TRUE(anne != std::string::npos && bob != std::string::npos);
     bytes.replace(anne, 10, "BOB       ").replace(bob, 10, "ANNE      ");
