@@ -160,8 +160,6 @@ int OpenTable(DATA4** out, int number, int quiet) {
     return OpenTable(*doc, out, number, quiet);
 }
 
-bool DataFolderReadOnly() { return g_readOnlyFolder; }
-
 CString ReadOnlyFolderText(const CString& folder) {
     return "The data folder " + folder + " is read-only: records can be looked at, but nothing can be saved.";
 }

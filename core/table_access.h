@@ -50,9 +50,9 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::
 bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index);
 
 // Seeks `key` on the selected tag and steps over the deleted rows of that key: true with the
-// first live row of the key current, false when the key has none.
-// A seek that meets a damaged index (e4index: the entry's record carries another key) is
-// reported with ReportIndexDamage and, once re-indexed, tried again; false when not found.
+// first live row of the key current, false when the key has none. A seek that meets a
+// damaged index (e4index: the entry's record carries another key) is reported with
+// ReportIndexDamage and, once re-indexed, tried again.
 bool SeekLive(DATA4* table, const CString& key);
 
 // Tells the user that the table's index is damaged, naming the table, and offers to re-index
@@ -72,9 +72,8 @@ int PackTableChecked(DATA4* table);
 // A write refused while the data folder is read-only says so instead of asking for support.
 int ShowEngineError(int code, const char* operation);
 
-// Whether the table OpenTable opened last came open for reading only (its folder refuses
-// writes), and the text that tells the user so.
-bool DataFolderReadOnly();
+// What the user is told when the data folder refuses writes (the table OpenTable opened
+// last came open for reading only).
 CString ReadOnlyFolderText(const CString& folder);
 
 // Writes a text into a character or memo field. 0 when it fit (memo fields always fit);

@@ -145,8 +145,8 @@ using ReadHook = void (*)(const std::string& nativePath, uint64_t offset, void* 
 void setReadHook(ReadHook hook);
 
 // Open hook for the read-only folder tests: when set, asked before each open for writing
-// that may fall back to reading;
-// an errno it returns (EROFS, EACCES) fails that open as the system would, 0 lets it run.
+// that may fall back to reading; an errno it returns (EROFS, EACCES) fails that open as the
+// system would, 0 lets it run.
 using OpenHook = int (*)(const std::string& nativePath);
 void setOpenHook(OpenHook hook);
 
