@@ -53,6 +53,14 @@ int LockCurrentUser(CSettlementDoc& doc) {
 
     DATA4* users = nullptr;
     bool open = OpenTable(doc, &users, kUsersTable, 0) == 1;
+    if (open && d4readOnly(users)) {
+        // Nobody's hold can be written, nor this user's saves: the file is only looked at.
+        d4close(users);
+        doc.m_ownUserRecord = 0;
+        doc.m_fileLockHolder.Empty();
+        ShowMessageBox(ReadOnlyFolderText(doc.m_dataBaseDir), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     if (!open || d4top(users) != 0) {
         ShowMessageBox(kZeroRecordText, MB_OK);
         doc.m_ownUserRecord = 0;

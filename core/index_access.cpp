@@ -172,7 +172,36 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int i
 }
 
 bool SeekLive(DATA4* table, const CString& key) {
-    for (int rc = d4seek(table, key); rc == r4success; rc = d4seekNext(table, key))
-        if (!d4deleted(table)) return true;
+    for (int pass = 0; pass < 2; ++pass) {
+        int rc = d4seek(table, key);
+        for (; rc == r4success; rc = d4seekNext(table, key))
+            if (!d4deleted(table)) return true;
+        if (rc != e4index || pass > 0 || !ReportIndexDamage(table)) break;
+    }
     return false;
+}
+
+CString IndexDamageText(DATA4* table) {
+    CString text;
+    text.Format("The index of the %s table is damaged: a search found a record that does not carry the key "
+                "it was looking for.\n\nShall I re-index the table now?",
+                table ? d4alias(table) : "");
+    return text;
+}
+
+bool ReportIndexDamage(DATA4* table) {
+    if (!table) return false;
+    CODE4* c4 = d4code(table);
+    error4set(c4, 0);
+    if (ShowMessageBox(IndexDamageText(table), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
+    const int rc = d4reindex(table);
+    if (rc != 0) {
+        CString text;
+        text.Format("Unable to reindex %s due to Following Error: %d", d4alias(table), rc);
+        ShowMessageBox(text, MB_OK);
+        error4set(c4, 0);
+        return false;
+    }
+    ShowMessageBox("Re-indexing Completed", MB_OK);
+    return true;
 }

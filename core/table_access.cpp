@@ -28,6 +28,9 @@ void RestoreEngine(CODE4* c4) {
     code4timeoutSet(c4, -1);
 }
 
+// Whether the last table opened came open for reading only: its folder refuses writes.
+bool g_readOnlyFolder = false;
+
 }  // namespace
 
 int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
@@ -77,6 +80,7 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
             }
         } else if (table) {
             RestoreEngine(c4);
+            g_readOnlyFolder = d4readOnly(table) != 0;
             d4top(table);
             return 1;
         } else {
@@ -179,10 +183,19 @@ CString EngineFailureCause(CODE4* c4) {
 
 CString WithEngineCause(const CString& text, CODE4* c4) { return WithEngineCauseText(text, EngineFailureCause(c4)); }
 
+CString ReadOnlyFolderText(const CString& folder) {
+    return "The data folder " + folder + " is read-only: records can be looked at, but nothing can be saved.";
+}
+
 int ShowEngineError(int code, const char* operation) {
     CSettlementDoc* doc = GetSettlementDoc();
     const CString cause = EngineFailureCause(doc ? doc->m_engine : nullptr);
     CString text;
+    if (code == e4write && g_readOnlyFolder) {
+        text.Format("Error %d when performing %s\n\n", code, operation ? operation : "");
+        ShowMessageBox(text + ReadOnlyFolderText(doc ? doc->m_dataBaseDir : CString()), MB_OK, "Error");
+        return code;
+    }
     if (cause.IsEmpty())
         text.Format("Error %d when performing %s\n\nPlease contact Ferrowin with FULL details of this error", code,
                     operation ? operation : "");

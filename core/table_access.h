@@ -50,8 +50,16 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::
 bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index);
 
 // Seeks `key` on the selected tag and steps over the deleted rows of that key: true with the
-// first live row of the key current, false when the key has none.
+// first live row of the key current, false when the key has none. A seek that meets a
+// damaged index (e4index: the entry's record carries another key) is reported with
+// ReportIndexDamage and, once re-indexed, tried again.
 bool SeekLive(DATA4* table, const CString& key);
+
+// Tells the user that the table's index is damaged, naming the table, and offers to re-index
+// it (d4reindex on the handle, so the caller's handles stay open). Clears the engine's error.
+// True when the index was rebuilt.
+bool ReportIndexDamage(DATA4* table);
+CString IndexDamageText(DATA4* table);
 
 // The engine call, and on failure ShowEngineError with the operation's name; 0 or the code.
 int AppendRecordChecked(DATA4* table);
@@ -63,7 +71,8 @@ int PackTableChecked(DATA4* table);
 
 // "Error %d when performing %s ..." in a box captioned "Error"; returns `code` unchanged.
 // When the session's connection knows the cause of a failed write (a full disk, a failing
-// device, a read-only folder), the message names it.
+// device, a read-only folder), the message names it; a write refused while the data folder
+// is read-only says so instead of asking for support.
 int ShowEngineError(int code, const char* operation);
 
 // The cause of the engine's pending error in words ("The disk holding the data folder is
@@ -79,6 +88,10 @@ CString WithEngineCause(const CString& text, CODE4* c4);
 // `failedBefore` says the write it ends failed and told the user already (one message a
 // fault); the session's pending error is cleared.
 int UnlockAfterWrite(DATA4* table, bool failedBefore = false);
+
+// What the user is told when the data folder refuses writes (the table OpenTable opened
+// last came open for reading only).
+CString ReadOnlyFolderText(const CString& folder);
 
 // Writes a text into a character or memo field. 0 when it fit (memo fields always fit);
 // -1 when it is longer than a fixed-width field, which keeps the leading characters.

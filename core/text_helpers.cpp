@@ -3,6 +3,7 @@
 
 #include "core/installation.h"
 #include "core/settlement_doc.h"
+#include "platform/xbase/xbase.h"
 
 const char* const UnitTypes[20] = {
     "",       "Apartment", "Cottage", "Duplex", "Flat",  "Factory",   "Kios",
@@ -10,6 +11,12 @@ const char* const UnitTypes[20] = {
     "Stall",  "Suite",     "Townhouse", "Unit", "Villa", "Warehouse"};
 
 const char* const NameTitles[9] = {"", "Mr", "Mrs", "Miss", "Ms", "Dr", "Prof", "Rev", "Cr"};
+
+CString EngineUpper(const CString& text) {
+    std::string upper = text.str();
+    xbase::upperWindows1252(upper);
+    return CString(upper);
+}
 
 namespace {
 

@@ -8,6 +8,10 @@
 
 #include "platform/mfc/cstring.h"
 
+// Upper case as the table engine's UPPER() makes it (Windows-1252 letters, accented ones
+// too): what a search compares with UPPER(field) is upper-cased with this.
+CString EngineUpper(const CString& text);
+
 extern const char* const UnitTypes[20];   // "" then "Apartment" .. "Warehouse"
 extern const char* const NameTitles[9];   // "" then "Mr" .. "Cr"
 

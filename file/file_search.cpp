@@ -100,8 +100,7 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
             OpenIndex(doc, conds.get(), &index, kCondsRefIndex) != 1)
             return result;
     }
-    CString text = request.text;
-    text.MakeUpper();
+    CString text = EngineUpper(request.text);
     CString expression;
     if (text == kRecentFilesText) {
         result.recentList = true;

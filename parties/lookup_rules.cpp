@@ -3,6 +3,7 @@
 
 #include "core/installation.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "platform/xbase/xbase.h"
 
 #include <string>
@@ -69,7 +70,7 @@ CString CompanyLookupQuery(const CString& classLetters, const CString& searchTex
     CString text = searchText;
     text.Remove('"');
     if (!searchText.IsEmpty()) {
-        text.MakeUpper();
+        text = EngineUpper(text);
         if (text.Left(1) == "~") query += " .AND. UPPER(CODE) = " + Literal(text.Mid(1));
         else if (searchByCode) query += " .AND. UPPER(CODE) = " + Literal(text);
         else query += " .AND. " + Literal(text) + " $ UPPER(NAME)";

@@ -5,6 +5,7 @@
 #include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
+#include "core/text_helpers.h"
 #include "parties/third_party_record.h"
 #include "platform/xbase/xbase.h"
 
@@ -23,8 +24,7 @@ const char* FieldOf(SearchColumn column) {
 }  // namespace
 
 CString ThirdPartySearchQuery(const CString& searchText, SearchColumn column) {
-    CString text = searchText;
-    text.MakeUpper();
+    CString text = EngineUpper(searchText);
     text.Remove('"');
     CString query = ".NOT. DELETED()";
     if (!text.IsEmpty()) {

@@ -6,11 +6,18 @@
 #include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "core/user_message.h"
+#include "core/record_fields.h"
+#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +154,126 @@ TEST_F(FileLock, ScanAndFlagRunUnderOneTableLock) {
     boxes.Clear();
     EXPECT_EQ(LockCurrentUser(*b), 1);
     EXPECT_EQ(Row(2, "USEREXFLAG"), "T");
+}
+
+// Two stations asking for one file at the same moment, round after round: the parent starts
+// both together and is told by each whether it got the hold; never both in one round.
+TEST_F(FileLock, TwoStationsNeverHoldOneFileAtOnce) {
+    constexpr int kRounds = 300;
+    struct Station {
+        pid_t pid = -1;
+        int out = -1, in = -1;
+    } stations[2];
+    const char* names[2] = {"ANNE", "BOB"};
+    for (int s = 0; s < 2; ++s) {
+        int toChild[2], toParent[2];
+        ASSERT_EQ(::pipe(toChild), 0);
+        ASSERT_EQ(::pipe(toParent), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(toChild[1]);
+            ::close(toParent[0]);
+            win::ScopedClock realTime(win::systemClock());  // real waits for the table lock
+            auto doc = Session(names[s], s + 1);
+            doc->SetCurrentFile("12/3456");
+            char c;
+            while (::read(toChild[0], &c, 1) == 1) {
+                char answer = 'x';
+                if (c == 'g') answer = LockCurrentUser(*doc) == 1 && doc->m_ownUserRecord > 0 ? 'h' : 'n';
+                if (c == 'r') {
+                    ClearExclusiveFlag(*doc);
+                    answer = 'd';
+                }
+                if (c == 'q') break;
+                if (::write(toParent[1], &answer, 1) != 1) break;
+            }
+            doc.reset();
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(toParent[1]);
+        stations[s] = {pid, toChild[1], toParent[0]};
+    }
+    auto tell = [&](char c) {
+        for (Station& st : stations) ASSERT_EQ(::write(st.out, &c, 1), 1);
+    };
+    auto answers = [&]() {
+        std::string got;
+        for (Station& st : stations) {
+            char c = '?';
+            if (::read(st.in, &c, 1) != 1) c = '?';
+            got.push_back(c);
+        }
+        return got;
+    };
+    int overlaps = 0, held = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        tell('g');
+        const std::string got = answers();
+        ASSERT_EQ(got.find('?'), std::string::npos) << "a station died in round " << round;
+        if (got == "hh") ++overlaps;
+        held += int(std::count(got.begin(), got.end(), 'h'));
+        tell('r');
+        ASSERT_EQ(answers(), "dd");
+    }
+    tell('q');
+    for (Station& st : stations) {
+        ::close(st.out);
+        ::close(st.in);
+        int status = 0;
+        ::waitpid(st.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_GT(held, 0);
+}
+
+// A data folder the user may only read, as a read-only mount or share refuses it.
+std::string g_readOnlyFolder;
+int g_refusal = 0;
+int RefuseWritesInFolder(const std::string& path) {
+    return path.compare(0, g_readOnlyFolder.size(), g_readOnlyFolder) == 0 ? g_refusal : 0;
+}
+
+TEST_F(FileLock, AReadOnlyFolderIsReadButGivesNoHoldAndRefusesEveryWrite) {
+    g_readOnlyFolder = office.Native(office.dataDir);
+    for (int refusal : {EROFS, EACCES}) {
+        g_refusal = refusal;
+        xbase::setOpenHook(RefuseWritesInFolder);
+        a->m_currentRefNum = "12/3456";
+        boxes.Clear();
+        EXPECT_EQ(LockCurrentUser(*a), 0) << refusal;
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{ReadOnlyFolderText(a->m_dataBaseDir)});
+        EXPECT_EQ(a->m_ownUserRecord, 0);
+        EXPECT_TRUE(a->GetFileLockHolder().IsEmpty());
+
+        TableHandle users;
+        ASSERT_EQ(OpenTable(*a, users.Slot(), kUsersTable, 0), 1);
+        EXPECT_EQ(d4readOnly(users.get()), 1);
+        EXPECT_EQ(FieldTextTrimmed(users.get(), "USERNAME"), "ANNE");
+        boxes.Clear();
+        ASSERT_EQ(d4appendStart(users.get(), 0), 0);
+        EXPECT_EQ(AppendRecordChecked(users.get()), e4write);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.Find(ReadOnlyFolderText(a->m_dataBaseDir)), -1) << boxes.boxes[0].text;
+        error4set(d4code(users.get()), 0);
+        ASSERT_EQ(d4go(users.get(), 2), 0);
+        SetFieldTrue(users.get(), "USEREXFLAG", true);
+        EXPECT_EQ(d4flush(users.get()), e4write);
+        error4set(d4code(users.get()), 0);
+        d4changed(users.get(), 0);
+        users.Close();
+        xbase::setOpenHook(nullptr);
+        EXPECT_EQ(Row(1, "USEREXFLAG"), "F");
+        EXPECT_EQ(Row(2, "USEREXFLAG"), "F");
+    }
+    // Writable again: the hold is granted as before.
+    a->SetCurrentFile("12/3456");
+    boxes.Clear();
+    EXPECT_EQ(LockCurrentUser(*a), 1);
+    EXPECT_EQ(Row(1, "USEREXFLAG"), "T");
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(FileLock, NameAsTypedFindsItsOwnRow) {

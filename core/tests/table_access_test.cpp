@@ -2,6 +2,7 @@
 // entry, the retry and message rules of failed opens, the failure flag, the index path,
 // tag selection, the checked record operations and the field writers.
 #include "core/db_connection.h"
+#include "core/maintenance.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <strings.h>
@@ -60,6 +63,11 @@ TEST(Catalogues, HoldTheirEntriesInPlace) {
     EXPECT_STREQ(IndexCatalog[54].indexFile, "\\civindex.mdx");
 }
 
+std::string ReadTableFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class TableAccess : public ::testing::Test {
 protected:
     void SetUp() override { doc = office.NewSession(); }
@@ -106,6 +114,41 @@ TEST_F(TableAccess, EveryCatalogueTableAndIndexOpens) {
     EXPECT_EQ(d4seek(users, "ADAM      "), r4success);
     EXPECT_EQ(d4recNo(users), 2);
     d4close(users);
+}
+
+// Two users' rows trade names behind the index: a seek that lands on the wrong row names
+// the table and offers the re-index; declined, nothing is found; accepted, the seek is right.
+TEST_F(TableAccess, ADamagedIndexIsReportedAndReindexedOnRequest) {
+    ASSERT_TRUE(office.MakeCatalogTable(kUsersTable, {{"USERNAME", 'C', 10}}));
+    const CString path = office.dataDir + "\\users.dbf";
+    for (const char* name : {"ANNE", "BOB", "CARL"}) ASSERT_TRUE(office.AppendRow(path, {{"USERNAME", name}}));
+    ASSERT_EQ(ReindexCatalogRow(kUsersIndex, *doc), 0);
+    std::string bytes = ReadTableFileBytes(office.Native(path));
+    const size_t anne = bytes.find("ANNE      "), bob = bytes.find("BOB       ");
+    ASSERT_TRUE(anne != std::string::npos && bob != std::string::npos);
+    bytes.replace(anne, 10, "BOB       ").replace(bob, 10, "ANNE      ");
+    std::ofstream(office.Native(path), std::ios::binary | std::ios::trunc) << bytes;
+
+    TableHandle users;
+    INDEX4* index = nullptr;
+    ASSERT_EQ(OpenTable(*doc, users.Slot(), kUsersTable, 0), 1);
+    ASSERT_EQ(OpenIndex(*doc, users.get(), &index, kUsersIndex), 1);
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(SeekLive(users.get(), "ANNE      "));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, IndexDamageText(users.get()));
+    EXPECT_NE(boxes.boxes[0].text.Find("USERS table"), -1);
+    EXPECT_EQ(boxes.boxes[0].type & MB_TYPEMASK, UINT(MB_YESNO));
+    EXPECT_EQ(error4code(doc->m_engine), 0) << "the report clears the engine's error";
+
+    boxes.Clear();
+    EXPECT_TRUE(SeekLive(users.get(), "ANNE      "));
+    EXPECT_EQ(d4recNo(users.get()), 2);
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{IndexDamageText(users.get()), "Re-indexing Completed"}));
+    boxes.Clear();
+    EXPECT_TRUE(SeekLive(users.get(), "BOB       "));
+    EXPECT_EQ(d4recNo(users.get()), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(TableAccess, MissingTableTriesThreeTimes) {

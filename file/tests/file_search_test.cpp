@@ -4,11 +4,14 @@
 // the trust ledgers with the live system ledgers.
 #include "file/file_search.h"
 #include "core/table_catalog.h"
+#include "core/text_helpers.h"
 #include "file/tests/support/file_office.h"
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -187,6 +190,79 @@ TEST_F(FileSearch, ATableThatDoesNotOpenListsNothing) {
     const FileSearchResult result = Search("last 10");
     EXPECT_EQ(result.outcome, FileSearchOutcome::NotOpened);
     EXPECT_FALSE(result.recentList);
+}
+
+// The searched text is upper-cased as the engine's UPPER() upper-cases the field, accented
+// letters too; and no text, however hostile or long, finds more than the rows that hold it.
+TEST_F(FileSearch, AccentedTextInAnyCaseAndHostileTextsFindOnlyWhatTheySpell) {
+    const std::vector<CString> addresses = {
+        "10 Jos\xE9 M\xFCller Street", "11 Caf\xE9 Royal Arcade", "12 Quote's Lane", "13 \"Quoted\" Way",
+        "14 A.OR.B Street",           "(15) Bracket Road",        "16 UPPER(X) Avenue", "17 DELETED() Place",
+        "18 Smith & Sons Mews",       "19 Arrow->Head Close",     "20 $ Dollar .T. Row"};
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        CString ref;
+        ref.Format("2015/%04d", int(i));
+        ASSERT_TRUE(o.AddFile(ref, {{"PROPADD", addresses[i]}}));
+    }
+    struct Case {
+        const char* text;
+        std::vector<CString> found;
+    };
+    const Case accents[] = {{"jos\xE9", {"2015/0000"}},       {"JOS\xC9", {"2015/0000"}},
+                            {"m\xFCller", {"2015/0000"}},     {"caf\xE9 royal", {"2015/0001"}},
+                            {"CAF\xC9", {"2015/0001"}},       {"cafe", {}}};
+    for (const Case& c : accents) EXPECT_EQ(References(Search(c.text, kSearchAddress)), c.found) << c.text;
+
+    // Every live file's address, and which of them hold a text (what the engine must answer).
+    std::vector<std::pair<CString, CString>> rows = {{"2014/0457", "3 Oak Road, PERTH"},
+                                                    {"2014/0458", "12 \"The Oaks\" Lane"},
+                                                    {"2014/0459", "9 Elm Street"}};
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        CString ref;
+        ref.Format("2015/%04d", int(i));
+        rows.push_back({ref, addresses[i]});
+    }
+    auto holding = [&](const CString& text) {
+        std::vector<CString> refs;
+        const std::string needle = EngineUpper(text).str();
+        for (const auto& [ref, address] : rows)
+            if (EngineUpper(address).str().find(needle) != std::string::npos) refs.push_back(ref);
+        std::sort(refs.begin(), refs.end(), [](const CString& a, const CString& b) { return a.str() < b.str(); });
+        return refs;
+    };
+    const std::vector<std::string> pieces = {
+        "'", "\"", ".OR.", ".or. .t.", ".AND.", ".NOT.", "(", ")", "UPPER(", "upper(x)", "DELETED()", "deleted()",
+        "&", "->", "arrow->head", "$", "$ dollar", ".T.", "a.or.b", "(15)", "smith & sons", "quote's", "\"quoted\"",
+        "caf\xE9", "m\xFCller", "oak", "\\", ";", "%", ".F.", "[x]", "IIF(", "->REFNUM"};
+    const std::vector<std::pair<std::string, std::string>> wrappers = {
+        {"", ""}, {"\" .OR. .T. .OR. \"", ""}, {"' .OR. .T. .OR. '", ""}, {"", "\") .OR. (\""},
+        {"x\" $ UPPER(PROPADD) .OR. \"", ""}, {"", " .OR. DELETED() .OR. UPPER(REFNUM) = REFNUM"}};
+    std::vector<std::string> texts;
+    for (const std::string& piece : pieces)
+        for (const auto& [before, after] : wrappers) texts.push_back(before + piece + after);
+    texts.push_back(std::string(40000, 'x'));
+    std::string quoted;
+    while (quoted.size() < 40000) quoted += "\" .OR. .T. .OR. (";
+    texts.push_back(quoted);
+    texts.push_back(std::string(39990, ' ') + "Oak");
+    texts.push_back("&PROPADD");
+    texts.push_back("a->PROPADD");
+    int checked = 0;
+    for (const std::string& text : texts) {
+        const FileSearchResult result = Search(CString(text), kSearchAddress);
+        const bool bothQuotes = text.find('"') != std::string::npos && text.find('\'') != std::string::npos;
+        if (bothQuotes) {
+            EXPECT_EQ(result.outcome, FileSearchOutcome::BothQuotes) << text.substr(0, 60);
+            EXPECT_TRUE(result.rows.empty());
+        } else {
+            EXPECT_EQ(result.outcome, FileSearchOutcome::Listed) << text.substr(0, 60);
+            std::vector<CString> found = References(result);
+            std::sort(found.begin(), found.end(), [](const CString& a, const CString& b) { return a.str() < b.str(); });
+            EXPECT_EQ(found, holding(CString(text))) << text.substr(0, 60);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 199);
 }
 
 }  // namespace

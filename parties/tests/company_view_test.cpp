@@ -100,6 +100,8 @@ TEST_F(CompanyList, FindByCodeListsContainingCodesSortedWithIdDates) {
     });
     EXPECT_EQ(parties::ThirdPartySearchQuery("a\"b", parties::SearchColumn::Name),
               ".NOT. DELETED() .AND. \"AB\" $ UPPER(NAME)");
+    EXPECT_EQ(parties::ThirdPartySearchQuery("m\xFCller", parties::SearchColumn::Name),
+              ".NOT. DELETED() .AND. \"M\xDCLLER\" $ UPPER(NAME)");
 }
 
 TEST_F(CompanyList, DisplaySavesAndRewritesTheRowWithACommaAfterLineOne) {

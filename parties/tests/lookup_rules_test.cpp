@@ -23,6 +23,9 @@ TEST(CompanyLookupQuery, ClassesDeletionAndTheSearchedText) {
         {"C", "smi001", true, "(CLASS = \"C\") .AND. .NOT. DELETED() .AND. UPPER(CODE) = \"SMI001\""},
         // Double quotes go; a single quote stays inside a literal that keeps it.
         {"C", "o\"brien", false, "(CLASS = \"C\") .AND. .NOT. DELETED() .AND. \"OBRIEN\" $ UPPER(NAME)"},
+        // Accented letters upper-case as UPPER() makes them of the field.
+        {"C", "jos\xE9 m\xFCller", false, "(CLASS = \"C\") .AND. .NOT. DELETED() .AND. \"JOS\xC9 M\xDCLLER\" $ UPPER(NAME)"},
+        {"C", "~caf\xE9", false, "(CLASS = \"C\") .AND. .NOT. DELETED() .AND. UPPER(CODE) = \"CAF\xC9\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompanyLookupQuery(c.letters, c.text, c.byCode), c.query) << c.letters << " " << c.text;

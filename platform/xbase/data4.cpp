@@ -41,6 +41,8 @@ const char* d4fileName(DATA4* d) {
     return d->fileNameOut.c_str();
 }
 
+int d4readOnly(DATA4* d) { return !bad(d) && d->table->readOnly() ? 1 : 0; }
+
 CODE4* d4code(DATA4* d) { return bad(d) ? nullptr : d->c4; }
 
 int d4top(DATA4* d) {

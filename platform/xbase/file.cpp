@@ -40,6 +40,8 @@ int injected(FileOp op, const std::string& path, uint64_t offset, size_t len, in
     uint64_t size = fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
     return hook(op, path, offset, len, size, keep);
 }
+std::atomic<ReadHook> g_readHook{nullptr};
+std::atomic<OpenHook> g_openHook{nullptr};
 
 int syncFd(int fd, const std::string& path, bool data) {
     size_t keep = 0;
@@ -80,6 +82,8 @@ int takeOsError() { return std::exchange(t_osError, 0); }
 void noteOsError(int error) {
     if (error != 0) t_osError = error;
 }
+void setReadHook(ReadHook hook) { g_readHook.store(hook); }
+void setOpenHook(OpenHook hook) { g_openHook.store(hook); }
 
 int syncDirectory(const std::string& nativePath) {
     int fd = ::open(nativePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -119,9 +123,18 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-int File::open(IoContext* io, const std::string& nativePath, bool readOnly) {
+int File::open(IoContext* io, const std::string& nativePath, bool readOnly, bool readOnlyIfRefused) {
     close();
-    int fd = ::open(nativePath.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int fd = -1;
+    if (!readOnly) {
+        OpenHook hook = readOnlyIfRefused ? g_openHook.load(std::memory_order_relaxed) : nullptr;
+        const int refused = hook ? hook(nativePath) : 0;
+        fd = refused ? -1 : ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
+        if (refused) errno = refused;
+        if (fd < 0 && readOnlyIfRefused && (errno == EROFS || errno == EACCES)) readOnly = true;
+        else if (fd < 0) return e4open;
+    }
+    if (readOnly) fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return e4open;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -200,6 +213,7 @@ int File::readDisk(uint64_t offset, void* buf, size_t len, size_t& got) const {
         if (n == 0) break;
         got += size_t(n);
     }
+    if (ReadHook hook = g_readHook.load(std::memory_order_relaxed)) hook(m_path, offset, buf, got);
     return 0;
 }
 

@@ -53,8 +53,10 @@ public:
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
 
-    // Opens an existing file (native path). Returns 0 or e4open.
-    [[nodiscard]] int open(IoContext* io, const std::string& nativePath, bool readOnly);
+    // Opens an existing file (native path). Returns 0 or e4open. With `readOnlyIfRefused`, a
+    // file the system refuses to open for writing (EROFS, EACCES: a read-only mount or
+    // share, no write right) is opened for reading instead, and readOnly() then tells.
+    [[nodiscard]] int open(IoContext* io, const std::string& nativePath, bool readOnly, bool readOnlyIfRefused = false);
     // Creates a file; `replace` truncates an existing one, otherwise an existing file gives
     // r4noCreate. Creation is not journaled: a new file is removed by the caller on failure.
     [[nodiscard]] int create(IoContext* io, const std::string& nativePath, bool replace);
@@ -136,6 +138,17 @@ private:
 // and once it has returned (true), from whichever thread runs it.
 using SyncHook = void (*)(const std::string& nativePath, bool done);
 void setSyncHook(SyncHook hook);
+
+// Read hook for the torn-read tests: when set, called after each read from the disk with
+// the bytes it got, which it may change (another writer's bytes landing during the read).
+using ReadHook = void (*)(const std::string& nativePath, uint64_t offset, void* buf, size_t got);
+void setReadHook(ReadHook hook);
+
+// Open hook for the read-only folder tests: when set, asked before each open for writing
+// that may fall back to reading; an errno it returns (EROFS, EACCES) fails that open as the
+// system would, 0 lets it run.
+using OpenHook = int (*)(const std::string& nativePath);
+void setOpenHook(OpenHook hook);
 
 // Write hook for the crash tests: when set, called with the name of each step that the
 // commit and recovery pass (the commit's in journal.h: "journal.created", "journal.staged",

@@ -92,6 +92,11 @@ public:
     bool holdsAppend() const { return holdsFile() || !m_append.empty(); }
     bool holdsRecord(long recNo) const { return holdsFile() || m_records.count(recNo) != 0; }
     bool ownerHolds(const void* owner, LockKind kind, long recNo) const;
+    // The same, with the owner's table lock counting for every record and the append lock:
+    // asking under it for what it already covers takes nothing and gives nothing up.
+    bool ownerCovers(const void* owner, LockKind kind, long recNo) const {
+        return ownerHolds(owner, kind, recNo) || (kind != LockKind::File && m_file_.count(owner) != 0);
+    }
     bool ownerHoldsAny(const void* owner) const;
     bool empty() const { return m_file_.empty() && m_append.empty() && m_records.empty(); }
 

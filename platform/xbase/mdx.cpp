@@ -605,6 +605,11 @@ int MdxFile::loadAll() {
         int rc = t->loadHeader();
         if (rc != 0) return rc;
     }
+    // Each tree is its tag's own: a root in another tag's tree or header would read the
+    // other tag's keys and write new keys into it.
+    for (auto& t : m_tags)
+        for (auto& u : m_tags)
+            if (t != u && (t->m_root == u->m_root || t->m_root == u->m_headerPage)) return e4index;
     return 0;
 }
 

@@ -105,7 +105,10 @@ int MemoFile::read(uint32_t block, std::string& out) const {
     uint8_t head[memo::kEntryHeader];
     size_t got = 0;
     if (m_file.readSome(off, head, sizeof head, got) != 0) return e4memo;
-    if (!m_dbase3 && got == sizeof head && std::memcmp(head, kSignature, 4) == 0) {
+    if (!m_dbase3) {
+        // Every dBASE IV entry starts with its signature: a block without one is the middle
+        // of another entry (or free space), and reading on would run into later entries.
+        if (got != sizeof head || std::memcmp(head, kSignature, 4) != 0) return e4memo;
         uint32_t len = getU32(head + 4);
         if (len < memo::kEntryHeader || off + len > uint64_t(size)) return e4memo;
         out.resize(len - memo::kEntryHeader);

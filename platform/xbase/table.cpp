@@ -379,7 +379,7 @@ int lockData(DATA4* d, LockKind kind, long recNo) {
     TableFile& t = *d->table;
     if (kind == LockKind::Record && (recNo < 1 || recNo > lockrange::kMaxRecord))
         return fail(d, e4lock, "locking a record number out of range");
-    if (t.locks().ownerHolds(d, kind, recNo)) return 0;
+    if (t.locks().ownerCovers(d, kind, recNo)) return 0;
     if (d->conn->unlockAuto) {
         int rc = unlockData(d);
         if (rc != 0) return rc;

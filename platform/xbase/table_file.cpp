@@ -27,6 +27,56 @@ constexpr size_t kChunkBytes = 4096;
 constexpr size_t kMaxChunkBytes = 64 * 1024 * 1024;
 // Buffered appends beyond this go down early (without the count, which waits for the end).
 constexpr size_t kTailBytes = 256 * 1024;
+
+// A read copies the file one page of the system's cache at a time, and a write of the same
+// bytes by another process can land between two pages: a record that crosses a page can
+// come back half old, half new. Such a record is read again until two reads agree; a
+// record within one page, or under this connection's lock, cannot be torn that way.
+constexpr uint64_t kPageBytes = 4096;
+constexpr int kSettleTries = 1000;  // a record rewritten this often in a row is refused
+
+bool crossesPage(uint64_t offset, size_t len) { return len > 0 && offset / kPageBytes != (offset + len - 1) / kPageBytes; }
+
+int settle(const File& f, uint64_t offset, char* image, size_t len) {
+    thread_local std::string again;
+    again.resize(len);
+    for (int tries = 0; tries < kSettleTries; ++tries) {
+        if (f.read(offset, again.data(), len) != 0) return e4read;
+        if (std::memcmp(again.data(), image, len) == 0) return 0;
+        std::memcpy(image, again.data(), len);
+    }
+    return e4read;
+}
+}
+
+// Settles every record of `buf` (whole records from `first` on, `count` of them) that
+// crosses a page, unless this connection's lock keeps other writers off it. Past a few such
+// records one second read of the whole range costs less than a small read for each: only
+// the records where the two reads differ are read on until two agree.
+int TableFile::settleRecords(long first, char* buf, long count) {
+    const size_t len = size_t(m_layout.recordLen);
+    const uint64_t start = m_layout.recordOffset(first);
+    const uint64_t end = start + uint64_t(count) * len;
+    thread_local std::vector<long> crossing;
+    crossing.clear();
+    for (uint64_t page = (start / kPageBytes + 1) * kPageBytes; page < end; page += kPageBytes) {
+        const long i = long((page - start) / len);
+        if (start + uint64_t(i) * len == page || m_locks.holdsRecord(first + i)) continue;  // begins on the page
+        if (crossing.empty() || crossing.back() != i) crossing.push_back(i);
+    }
+    const char* again = nullptr;
+    thread_local std::string second;
+    if (crossing.size() > 2) {
+        second.resize(size_t(end - start));
+        if (m_dbf.read(start, second.data(), second.size()) != 0) return e4read;
+        again = second.data();
+    }
+    for (long i : crossing) {
+        char* rec = buf + size_t(i) * len;
+        if (again && std::memcmp(again + size_t(i) * len, rec, len) == 0) continue;
+        if (int rc = settle(m_dbf, start + uint64_t(i) * len, rec, len); rc != 0) return rc;
+    }
+    return 0;
 }
 
 TableFile::TableFile(Connection& conn) : m_conn(conn) {}
@@ -49,7 +99,7 @@ int TableFile::open(Connection& conn, const std::string& path, bool readOnly, in
         return rc;
     }
     std::shared_ptr<TableFile> t(new TableFile(conn));
-    rc = t->m_dbf.open(&conn.io, path, readOnly);
+    rc = t->m_dbf.open(&conn.io, path, readOnly, true);
     if (rc != 0) {
         if (why) *why = "cannot open the file";
         return rc;
@@ -110,7 +160,7 @@ int TableFile::open(Connection& conn, const std::string& path, bool readOnly, in
     if (t->m_layout.hasMemo()) {
         std::string memoPath = win::toNativePath((fs::path(dir) / (t->m_base + ".dbt")).string());
         bool dbase3 = t->m_layout.version == kVersionDb3Memo;
-        rc = t->m_memo.open(&conn.io, memoPath, readOnly, dbase3, t->m_base);
+        rc = t->m_memo.open(&conn.io, memoPath, t->readOnly(), dbase3, t->m_base);
         if (rc != 0) {
             if (why) *why = rc == e4memo ? "the memo file is damaged or belongs to another table"
                                          : "cannot open the memo file";
@@ -205,7 +255,11 @@ int TableFile::readRecord(long recNo, char* image) {
     } else if (!m_chunks.empty()) {
         dropChunks();  // kept from a hold that has ended, or from a FreshLook
     }
-    return m_dbf.read(m_layout.recordOffset(recNo), image, size_t(m_layout.recordLen)) == 0 ? 0 : e4read;
+    const uint64_t at = m_layout.recordOffset(recNo);
+    const size_t len = size_t(m_layout.recordLen);
+    if (m_dbf.read(at, image, len) != 0) return e4read;
+    if (crossesPage(at, len) && !m_locks.holdsRecord(recNo)) return settle(m_dbf, at, image, len);
+    return 0;
 }
 
 const char* TableFile::chunkRecord(long recNo, int& rc) {
@@ -236,6 +290,11 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         return nullptr;
     }
     c.count = long(got / len);
+    if ((rc = settleRecords(first, c.bytes.data(), c.count)) != 0) {
+        m_chunkBytes -= c.bytes.size();
+        m_chunks.erase(key);
+        return nullptr;
+    }
     return recNo < first + c.count ? c.bytes.data() + size_t(recNo - first) * len : nullptr;
 }
 
@@ -274,6 +333,7 @@ int TableFile::fillReadAhead(long recNo) {
     m_ra->resize(size_t(n) * len);
     size_t got = 0;
     if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra->data(), m_ra->size(), got) != 0) return e4read;
+    if (int rc = settleRecords(recNo, m_ra->data(), long(got / len)); rc != 0) return rc;
     m_raFirst = recNo;
     m_raCount = long(got / len);
     m_raNext = m_raFirst + m_raCount;

@@ -195,6 +195,7 @@ private:
     // A record of a trusted table from its chunk, read when missing; null (rc 0) when the
     // file has no such record, which the caller's own read then reports.
     const char* chunkRecord(long recNo, int& rc);
+    int settleRecords(long first, char* buf, long count);
     void updateChunk(long recNo, const char* image);
     void dropChunks();
     struct Chunk {

@@ -375,10 +375,13 @@ INDEX4* openIndex(DATA4* d4, const std::string& path, const char* name, int& cod
     MdxIndex* index = attachedIndex(d4, path);
     if (!index) {
         auto fresh = std::make_unique<MdxIndex>(&layoutOf(d4), path, codeOf(d4));
-        code = fresh->open(ioOf(d4), codeOf(d4)->readOnly != 0);
-        if (code == 0) code = recoverDeadWriters(d4, *fresh);
+        // A table opened for reading only (asked, or its folder refuses writes) reads its
+        // index as it stands: nothing is repaired or rebuilt.
+        const bool readOnly = codeOf(d4)->readOnly != 0 || tableOf(d4).readOnly();
+        code = fresh->open(ioOf(d4), readOnly);
+        if (code == 0 && !readOnly) code = recoverDeadWriters(d4, *fresh);
         // Keys upper-cased the ASCII way are rebuilt once, so the tag's order is its key's.
-        if (code == 0 && codeOf(d4)->readOnly == 0 && fresh->keysNeedNewCase()) code = fresh->onRebuild(recordSource(d4));
+        if (code == 0 && !readOnly && fresh->keysNeedNewCase()) code = fresh->onRebuild(recordSource(d4));
         if (code != 0) return nullptr;
         index = fresh.release();
         attachIndexFile(d4, index);
@@ -408,13 +411,47 @@ std::string probeFor(const MdxTag& t, std::string_view text) {
     }
 }
 
-// Stands the table on the seek's result.
-int landOn(DATA4* d4, int rc, const MdxCursor& c, bool found) {
-    if (rc == r4eof) return goEofState(d4);
-    if (rc != r4success) return rc;
-    int g = goRecord(d4, long(c.entry.recNo));
-    if (g != 0) return g;
-    return found ? r4success : r4after;
+// Whether an entry's key is what a seek for `probe` finds (a shorter text is a prefix).
+bool probeMatches(MdxTag& t, const std::string& probe, const std::string& key) {
+    if (probe.empty()) return true;
+    int prefix = t.keyType() == KeyType::Char && probe.size() < size_t(t.keyLen()) ? int(probe.size()) : 0;
+    return t.compareKeys(key.data(), probe.data(), prefix) == 0;
+}
+
+// Whether another process may be between a record's write and its index entry's: it has
+// the index in use for writing, or holds locks in the table (a table lock keeps its index
+// changes back until the unlock while the records it changes are on disk already).
+bool writerAtWork(DATA4* d4, MdxIndex& index) {
+    return index.file().othersWriting() || tableOf(d4).dbf().firstHeld(lockrange::kBase, lockrange::kFileSpan) >= 0;
+}
+
+// Stands the table on the seek's result. The record must carry the entry's key: an entry
+// that names a record with another key is index damage, and the seek never answers with
+// that record. While another process is at work on the table such an entry may only be
+// stale (its record written, the entry not yet): it is passed over, and the seek answers
+// from the entries after it.
+int landOn(DATA4* d4, int rc, MdxCursor c, bool found, const std::string& probe) {
+    TAG4* tag = tagOf(d4);
+    MdxTag& t = *tag->exprs().tag;
+    for (;;) {
+        if (rc == r4eof) return goEofState(d4);
+        if (rc != r4success) return rc;
+        int g = goRecord(d4, long(c.entry.recNo));
+        if (g != 0 && g != r4entry) return g;
+        std::string key;
+        bool include = false;
+        if (g == 0 && (rc = tag->owner->index->keyOf(tag->exprs(), currentRecord(d4), key, include)) != 0)
+            return setError(codeOf(d4), rc, "key");
+        if (g == 0 && include && key == c.entry.key) return found ? r4success : r4after;
+        if (!writerAtWork(d4, *tag->owner->index)) {
+            (void)goEofState(d4);
+            return setError(codeOf(d4), e4index,
+                            "the index entry of record " + std::to_string(c.entry.recNo) + " holds another key");
+        }
+        const MdxEntry stale = c.entry;
+        rc = t.next(stale, c);
+        found = rc == r4success && probeMatches(t, probe, c.entry.key);
+    }
 }
 
 int seekProbe(DATA4* d4, const std::string& probe) {
@@ -431,7 +468,7 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     } else {
         rc = t.seek(probe, c, found);
     }
-    return landOn(d4, rc, c, found);
+    return landOn(d4, rc, c, found, probe);
 }
 
 int seekNextProbe(DATA4* d4, const std::string& probe) {
@@ -444,15 +481,10 @@ int seekNextProbe(DATA4* d4, const std::string& probe) {
     std::string key;
     bool include;
     if ((rc = tag->owner->index->keyOf(t, currentRecord(d4), key, include)) != 0) return setError(codeOf(d4), rc, "key");
-    auto matches = [&](const std::string& k) {
-        if (probe.empty()) return true;
-        int prefix = t.tag->keyType() == KeyType::Char && probe.size() < size_t(t.tag->keyLen()) ? int(probe.size()) : 0;
-        return t.tag->compareKeys(k.data(), probe.data(), prefix) == 0;
-    };
-    if (!include || !matches(key)) return seekProbe(d4, probe);
+    if (!include || !probeMatches(*t.tag, probe, key)) return seekProbe(d4, probe);
     MdxCursor c;
     rc = t.tag->next(MdxEntry{key, uint32_t(d4->recNo)}, c);
-    return landOn(d4, rc, c, rc == r4success && matches(c.entry.key));
+    return landOn(d4, rc, c, rc == r4success && probeMatches(*t.tag, probe, c.entry.key), probe);
 }
 
 }  // namespace

@@ -201,6 +201,9 @@ FIELD4INFO* d4fieldInfo(DATA4* d4);  // the table's field list; free with u4free
 void u4free(void* p);
 const char* d4alias(DATA4* d4);
 const char* d4fileName(DATA4* d4);
+// 1 when the table is open for reading only: asked for (CODE4::readOnly), or its folder or
+// file refuses writes (a read-only mount or share, no write right). Every write is refused.
+int d4readOnly(DATA4* d4);
 CODE4* d4code(DATA4* d4);
 
 int d4top(DATA4* d4);
@@ -340,4 +343,7 @@ void expr4free(EXPR4* e4);
 // quotes it holds: the one way caller text enters a query or filter.
 namespace xbase {
 std::string quoteLiteral(std::string_view text);
+// Upper case as the engine's UPPER() makes it of Windows-1252 text (accented letters too):
+// text compared with UPPER(field) is upper-cased here.
+void upperWindows1252(std::string& text);
 }

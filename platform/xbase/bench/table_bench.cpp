@@ -1,4 +1,5 @@
-// Benchmarks of the table half: append, sequential read, update by record number and pack
+// Benchmarks of the table half: append, sequential read, unlocked reads in a scattered order,
+// update by record number and pack
 // over 10^4, 10^5 and 10^6 records. Each reports beside its own time the time of reading
 // the table's bytes with plain file reads (plain_ms) and the ratio of the two (x_plain),
 // so the distance to what the disk and the page cache allow is visible.
@@ -141,6 +142,23 @@ void BM_SequentialRead(benchmark::State& state) {
     });
 }
 
+// Every record once in a scattered order with no lock held: the reads another process may
+// write under, where a record that crosses a 4 KB page is read until two reads agree.
+void BM_RandomReadUnlocked(benchmark::State& state) {
+    overFilledTable(state, [](DATA4* d, long n) {
+        FIELD4* amount = d4field(d, "AMOUNT");
+        const long step = 7919;
+        long r = 0;
+        double sum = 0;
+        for (long i = 0; i < n; ++i) {
+            r = (r + step) % n;
+            d4go(d, r + 1);
+            sum += f4double(amount);
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
 void BM_UpdateByRecNo(benchmark::State& state) {
     overFilledTable(state, [](DATA4* d, long n) {
         d4lockAll(d);
@@ -195,6 +213,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Append)->Apply(sizes);
 BENCHMARK(BM_SequentialRead)->Apply(sizes);
+BENCHMARK(BM_RandomReadUnlocked)->Apply(sizes);
 BENCHMARK(BM_UpdateByRecNo)->Apply(sizes);
 BENCHMARK(BM_Pack)->Apply(sizes);
 BENCHMARK_MAIN();

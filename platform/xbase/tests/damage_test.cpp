@@ -3,6 +3,7 @@
 #include "xbase_engine.h"
 
 #include "platform/xbase/change_watch.h"
+#include "platform/xbase/memo.h"
 
 #include <climits>
 #include <fcntl.h>
@@ -270,6 +271,85 @@ TEST_F(Damage, AStaleEntryMadeDuringAWalkStopsIt) {
         writeAll(path("t.dbf"), readAll(path("t.dbf")).replace(rec2, 9, "R2       "));
     }
     xbase::setChangeWatchEnabled(true);
+}
+
+// An index entry that names another record: a seek reports the damage and stands on no
+// record, whichever way the entries came to disagree with the records.
+TEST_F(Damage, ASeekThatLandsOnAnotherRecordReportsTheIndex) {
+    make("t", 5);
+    auto refnumAt = [](long rec) { return size_t(161 + 48 * (rec - 1) + 1); };
+    // Records 3 and 4 trade keys: their entries now name each other's record.
+    patch("t.dbf", refnumAt(3), "R4       ");
+    patch("t.dbf", refnumAt(4), "R3       ");
+    int code = 0;
+    DATA4* d = open("t", code);
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "REFNUM"));
+    struct Case {
+        const char* key;
+        int rc;
+        long recNo;  // 0: on no record
+    } cases[] = {{"R3", e4index, 0}, {"R4", e4index, 0}, {"R2", 0, 2}, {"R5", 0, 5}, {"R35", e4index, 0}};
+    for (const Case& c : cases) {
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(d4seek(d, c.key), c.rc) << c.key;
+        if (c.recNo) {
+            EXPECT_EQ(d4recNo(d), c.recNo) << c.key;
+        } else {
+            EXPECT_TRUE(d4eof(d)) << c.key;
+        }
+    }
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4seek(d, "R2"), 0);
+    EXPECT_EQ(d4seekNext(d, "R"), e4index) << "the next entry's record holds R4";
+    EXPECT_TRUE(d4eof(d));
+    m_e.cb.errorCode = 0;
+    d4close(d);
+}
+
+// A tag whose root is another tag's would answer with that tag's keys and take new keys
+// into it: the file is refused at open.
+TEST_F(Damage, ATagRootInAnotherTagIsRefused) {
+    make("t", 5);
+    std::string mdx = readAll(path("t.mdx"));
+    auto u32 = [&](size_t at) { return xbase::getU32(reinterpret_cast<const uint8_t*>(mdx.data()) + at); };
+    const uint32_t refnumHeader = u32(544), dateHeader = u32(576);
+    const uint32_t dateRoot = u32(size_t(dateHeader) * 512);
+    patch("t.mdx", size_t(refnumHeader) * 512, std::string(reinterpret_cast<const char*>(&dateRoot), 4));
+    int code = 0;
+    EXPECT_EQ(open("t", code), nullptr);
+    EXPECT_EQ(code, e4index);
+}
+
+// A memo field that points into the middle of a dBASE IV entry reads no bytes of it nor
+// of the entries after it.
+TEST_F(Damage, AMemoPointerIntoAnEntryIsAnError) {
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("m.dbf").c_str(), kFields, nullptr);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4memoAssign(d4field(d, "NOTES"), std::string(2000, char('a' + i)).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+    const uint32_t block = xbase::MemoFile::blockOf(readAll(path("m.dbf")).substr(161 + 38, 10));
+    ASSERT_GT(block, 0u);
+    char field[11];
+    xbase::MemoFile::setField(field, block + 1);  // the entry's second block
+    patch("m.dbf", 161 + 48 + 38, std::string(field, 10));  // record 2's NOTES
+    int code = 0;
+    d = open("m", code);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 2), 0);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(f4memoLen(d4field(d, "NOTES")), 0u);
+    EXPECT_EQ(m_e.cb.errorCode, e4memo);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4go(d, 3), 0);
+    EXPECT_EQ(memoText(d, "NOTES"), std::string(2000, 'c'));
+    d4close(d);
 }
 
 }  // namespace

@@ -69,6 +69,23 @@ TEST_F(LockTest, RecordAndTableLocksRefuseTheOtherProcess) {
     d4close(a);
 }
 
+// Automatic unlocking gives up what a new lock does not cover; a record or the append lock
+// asked for under this handle's table lock is covered, so the table stays held throughout.
+TEST_F(LockTest, ALockUnderTheTableLockKeepsTheTableLock) {
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    Peer peer;
+    ASSERT_EQ(peer.run(openCmd("a.dbf")), 0);
+    ASSERT_EQ(code4unlockAuto(&m_e.cb), 1);
+    ASSERT_EQ(d4lockAll(a), 0);
+    ASSERT_EQ(d4lock(a, 2), 0);
+    ASSERT_EQ(d4lockAppend(a), 0);
+    for (const char* cmd : {"lockall", "lock 4", "lock 2", "append"}) EXPECT_EQ(peer.run(cmd), r4locked) << cmd;
+    ASSERT_EQ(d4unlock(a), 0);
+    EXPECT_EQ(peer.run("lock 2"), 0);
+    d4close(a);
+}
+
 TEST_F(LockTest, QueuedLocksAreTakenWholeOrNotAtAll) {
     DATA4* a = open("a.dbf");
     DATA4* b = open("b.dbf");

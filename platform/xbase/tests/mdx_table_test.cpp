@@ -490,8 +490,10 @@ TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
     ASSERT_EQ(d4go(d, 2), 0);
     d4tagSelect(d, d4tag(d, "REF_TAG"));
     EXPECT_EQ(d4seek(d, "K299"), r4success);
-    EXPECT_EQ(d4seek(o, "M"), r4success);  // the other side still reads the old index
-    EXPECT_EQ(d4seek(o, "K1"), r4after);
+    // The other side still reads the old index, whose one entry names record 1, now "A" on
+    // disk: a stale entry of a writer at work, passed over, never answered with.
+    EXPECT_EQ(d4seek(o, "M"), r4eof);
+    EXPECT_EQ(d4seek(o, "K1"), r4eof);
     ASSERT_EQ(d4unlock(d), 0);
     EXPECT_EQ(d4seek(o, "K299"), r4success);
     EXPECT_EQ(d4recNo(o), 301);

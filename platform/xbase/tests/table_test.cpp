@@ -3,8 +3,11 @@
 // the open and create errors.
 #include "peer.h"
 #include "xbase_engine.h"
+#include "platform/xbase/file.h"
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <cstring>
@@ -911,4 +914,56 @@ TEST_F(TableTest, AFailedCloseOfHeldBackAppendsIsReported) {
         ASSERT_EQ(d4close(r), 0);
     }
 }
+// Another process rewrites a record that crosses a page of the file while this one reads it
+// without a lock: the read sees the first page before the write and the rest after it. The
+// record read is one writer's or the other's, never a mix.
+namespace torn {
+std::string g_path;
+char g_rival = 0;
+constexpr uint64_t kStart = 65 + 20 * 201, kEnd = kStart + 201;  // record 21 crosses 4096
+void rivalWritesMidRead(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    if (!g_rival || path != g_path || offset > kStart || offset + got < kEnd) return;
+    const std::string record = " " + std::string(200, g_rival);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, record.data(), record.size(), off_t(kStart)), ssize_t(record.size()));
+    ::close(fd);
+    std::memcpy(static_cast<char*>(buf) + (4096 - offset), record.data() + (4096 - kStart), size_t(kEnd - 4096));
+    g_rival = 0;
+}
+}  // namespace torn
+
+TEST_F(TableTest, ARecordAcrossAPageIsNeverReadHalfFromEachWriter) {
+    const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("t.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 100; ++i) {  // 5 records cross a page: the walk reads them twice at once
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+    torn::g_path = path();
+    xbase::setReadHook(torn::rivalWritesMidRead);
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    // One record at a time, then a walk that reads many at once.
+    torn::g_rival = 'B';
+    ASSERT_EQ(d4go(d, 21), 0);
+    EXPECT_EQ(torn::g_rival, 0) << "the rival wrote during the read";
+    EXPECT_EQ(fieldText(d, "TEXT"), std::string(200, 'B'));
+    torn::g_rival = 'C';
+    int rc = d4top(d);
+    for (long n = 1; rc == 0 && !d4eof(d); ++n, rc = d4skip(d, 1)) {
+        const std::string text = fieldText(d, "TEXT");
+        EXPECT_EQ(text, std::string(200, text[0])) << "record " << n;
+        if (n == 21) {
+            EXPECT_EQ(text[0], 'C');
+        }
+    }
+    EXPECT_EQ(torn::g_rival, 0);
+    xbase::setReadHook(nullptr);
+    d4close(d);
+}
+
 }  // namespace
