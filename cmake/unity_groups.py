@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Finds batches for the sources that are compiled alone in the unity build.
 
-usage: unity_groups.py SOURCE_DIR BUILD/compile_commands.json > cmake/UnityGroups.cmake
+usage: unity_groups.py SOURCE_DIR BUILD/compile_commands.json  (rewrites cmake/UnityGroups.cmake)
 
 The sources of cmake/UnityExceptions.cmake's first list are grouped by target, first fit, at
 most NORVA_UNITY_BATCH (4) sources a library's batch and NORVA_UNITY_TEST_BATCH (16) a test
@@ -14,7 +14,8 @@ What the scan keeps apart, since the compiler accepts it and a call may quietly 
   declares or calls unqualified: in one translation unit the two become overloads;
 - a macro a member defines and another member spells;
 - a namespace-scope using-directive: a member that has one goes after the members without,
-  and only before members whose own directives cover its namespaces.
+  and only before members that call none of the functions it brings in (those the project's
+  headers declare in its namespaces, less the namespaces the later member opens itself).
 """
 import json
 import os
@@ -163,7 +164,7 @@ def header_functions(source_dir):
 
 
 def compiles(args, members, workdir):
-    with tempfile.NamedTemporaryFile("w", suffix=".cxx", dir="/tmp", delete=False) as f:
+    with tempfile.NamedTemporaryFile("w", suffix=".cxx", delete=False) as f:
         f.write("".join('#include "%s"\n' % m for m in members))
     ok = subprocess.run(args + ["-fsyntax-only", "-w", "-c", f.name], cwd=workdir,
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
@@ -218,10 +219,10 @@ def main():
         if rel is not None:
             by_target.setdefault(target, []).append((rel, e["file"], args, e["directory"]))
         elif "/unity_groups/" in e["file"]:
-            group_args[target] = (args, e["directory"], e["file"][:e["file"].index("/unity_groups/")])
+            group_args[target] = (args, e["directory"])
     for rel, target in grouped.items():
         if rel in alone and target in group_args and not any(rel == s for s, *_ in by_target.get(target, [])):
-            args, directory, _ = group_args[target]
+            args, directory = group_args[target]
             root = next(a[2:] for a in args if a.startswith("-I") and os.path.exists(os.path.join(a[2:], rel)))
             by_target.setdefault(target, []).append((rel, os.path.join(root, rel), args, directory))
     if len(sys.argv) > 3:  # one worker: the targets named
@@ -234,12 +235,14 @@ def main():
     workers = subprocess.run(["xargs", "-P3", "-n1", sys.executable, os.path.abspath(__file__), source_dir, db],
                              input="\n".join(several), capture_output=True, text=True, check=True)
     results = sorted((json.loads(line) for line in workers.stdout.splitlines()), key=lambda r: r["target"])
-    print("# Written by cmake/unity_groups.py (see its usage): batches of the sources compiled alone\n"
-          "# that do not collide with one another. A source named in no group is compiled by itself.")
+    lines = ["# Written by cmake/unity_groups.py (see its usage): batches of the sources compiled alone\n"
+             "# that do not collide with one another. A source named in no group is compiled by itself.\n"]
     for r in results:
         for batch in r["batches"]:
             if len(batch) > 1:
-                print("norva_unity_group(%s\n  %s)" % (r["target"], "\n  ".join(batch)))
+                lines.append("norva_unity_group(%s\n  %s)\n" % (r["target"], "\n  ".join(batch)))
+    with open(groups_file, "w") as f:
+        f.write("".join(lines))
     return 0
 
 
