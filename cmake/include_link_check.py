@@ -44,13 +44,15 @@ def load_targets(source_dir, graph):
     """name -> {dir, sources (relative to the source root), links (names of project targets)}"""
     with open(graph) as f:
         entries = json.load(f)
+    build_dir = os.path.dirname(os.path.abspath(graph))  # the graph is written there
     targets = {}
     for e in entries:
         sources = []
         for path in e["sources"]:
-            full = path if os.path.isabs(path) else os.path.join(source_dir, e["dir"], path)
-            rel = os.path.relpath(os.path.normpath(full), source_dir)
-            if not rel.startswith(".."):  # not generated in the build folder
+            full = os.path.normpath(path if os.path.isabs(path) else os.path.join(source_dir, e["dir"], path))
+            rel = os.path.relpath(full, source_dir)
+            generated = os.path.commonpath([os.path.abspath(full), build_dir]) == build_dir
+            if not rel.startswith("..") and not generated:
                 sources.append(rel)
         targets[e["name"]] = {"dir": e["dir"], "sources": sources, "links": e["links"]}
     for t in targets.values():

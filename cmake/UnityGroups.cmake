@@ -1,0 +1,84 @@
+# Written by cmake/unity_groups.py (see its usage): batches of the sources compiled alone
+# that do not collide with one another. A source named in no group is compiled by itself.
+norva_unity_group(agenda_tests
+  agenda/tests/diary_entry_test.cpp
+  agenda/tests/task_rows_test.cpp)
+norva_unity_group(calc_adjust_tests
+  calc/tests/adjust_extra_rates_test.cpp
+  calc/tests/adjust_held_test.cpp)
+norva_unity_group(calc_adjust_tests
+  calc/tests/adjust_fees_test.cpp
+  calc/tests/adjust_water_board_test.cpp)
+norva_unity_group(controls_ui_tests
+  controls/tests/date_entry_test.cpp
+  controls/tests/label_test.cpp)
+norva_unity_group(file_details_tests
+  file/tests/notepad_mail_test.cpp
+  file/tests/notepad_test.cpp)
+norva_unity_group(mfcui_tests
+  platform/mfc/testing/tests/keyboard_test.cpp
+  platform/mfc/testing/tests/mdi_frame_test.cpp)
+norva_unity_group(norva_archive
+  archive/de_archive.cpp
+  archive/old_notes.cpp)
+norva_unity_group(norva_archiveui
+  archive/ui/archive_list.cpp
+  archive/ui/archive_report.cpp
+  archive/ui/system_ledgers.cpp)
+norva_unity_group(norva_calc
+  calc/balances.cpp
+  calc/settlement_instructions.cpp)
+norva_unity_group(norva_core
+  core/date_text.cpp
+  core/note_entries.cpp
+  core/starting_tables_services.cpp)
+norva_unity_group(norva_file
+  file/agenda_services.cpp
+  file/notepad.cpp
+  file/party_records.cpp
+  file/reference_numbers.cpp)
+norva_unity_group(norva_file
+  file/notepad_mail.cpp
+  file/property_details.cpp)
+norva_unity_group(norva_fileui
+  file/ui/property_pages.cpp
+  file/ui/agent_details_sheet.cpp
+  file/ui/title_register_ui.cpp)
+norva_unity_group(norva_reports
+  reports/disbursements_report.cpp
+  reports/managers_report.cpp)
+norva_unity_group(norva_reports
+  reports/file_status_report.cpp
+  reports/yearly_report.cpp)
+norva_unity_group(norva_services
+  services/bill_searches.cpp
+  services/civ_documents.cpp
+  services/search_charge_import.cpp)
+norva_unity_group(norva_services
+  services/client_export.cpp
+  services/search_print.cpp)
+norva_unity_group(norva_settingsui
+  settings/ui/ftp_setup_details.cpp
+  settings/ui/misc_rates.cpp)
+norva_unity_group(norva_settingsui
+  settings/ui/setup_printer_defaults.cpp
+  settings/ui/water_rates.cpp)
+norva_unity_group(norva_trust
+  trust/cheque_posting.cpp
+  trust/iba_postings.cpp)
+norva_unity_group(norva_trustreports
+  trust/reports/ui/bank_reconciliation.cpp
+  trust/reports/ui/transaction_log.cpp)
+norva_unity_group(norva_trustui
+  trust/ui/iba_posting_resources.cpp
+  trust/ui/adjust_cancel.cpp)
+norva_unity_group(norva_trustui
+  trust/ui/adjust_cancel_resources.cpp
+  trust/ui/journal_entries.cpp
+  trust/ui/ledger_view_dialog.cpp)
+norva_unity_group(norva_win
+  platform/win/secrets.cpp
+  platform/win/process.cpp)
+norva_unity_group(settings_tests
+  settings/tests/fee_chart_test.cpp
+  settings/tests/office_settings_test.cpp)
