@@ -4,15 +4,21 @@
 // interleave two processes step by step.
 #pragma once
 
+#include "platform/xbase/lock.h"
 #include "platform/xbase/xbase.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace xbase_test {
@@ -158,5 +164,35 @@ private:
     int m_out = -1;
     int m_in = -1;
 };
+
+// How many processes stand in the lock queue of the table at `path`: the head, which holds
+// the queue byte, and those waiting for it in the kernel, as the system's lock list shows
+// them. Tests line waiters up by this, not by sleeps: on a loaded machine a process sent a
+// command may not run for a long while.
+inline int queuedOn(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%lu", ::major(st.st_dev), ::minor(st.st_dev), (unsigned long)st.st_ino);
+    const std::string queueByte = " " + std::to_string(xbase::lockrange::kQueue) + " " + std::to_string(xbase::lockrange::kQueue);
+    std::ifstream locks("/proc/locks");
+    int n = 0;
+    for (std::string line; std::getline(locks, line);) {
+        const size_t at = line.find(file);
+        if (at != std::string::npos && line.compare(at + std::strlen(file), std::string::npos, queueByte) == 0) ++n;
+    }
+    return n;
+}
+
+// Waits until `count` processes stand in the queue of `path`; false when that has not come
+// in 20 s (the processes' own time-out).
+inline bool waitQueued(const std::string& path, int count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (queuedOn(path) < count) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace xbase_test
