@@ -649,7 +649,8 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
 // A waiter in line does not take a head that has not run for its whole time-out for a stuck
 // queue, while the table is free (a hand-over the head has yet to make) or its holder is at
 // work: on a loaded processor the head may not run for that long. It gives up only when
-// the same head stands behind a holder that keeps the table without working.
+// the same head stands behind a holder that keeps the table without working. The time-out
+// is long enough for this process to free the table or stop the head well within it.
 TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
@@ -664,7 +665,7 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
         Peer head, behind;
         prepare(head, "a*");
         prepare(behind, "a*");
-        ASSERT_EQ(behind.run("attempts 3"), 0);  // 0.2 s with the default delay
+        ASSERT_EQ(behind.run("attempts 16"), 0);  // 1.5 s with the default delay
         ASSERT_EQ(d4lockAll(a), 0);
         working.l_type = F_RDLCK;
         if (holderWorks) ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
@@ -675,13 +676,13 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
         ASSERT_EQ(::kill(head.pid(), SIGSTOP), 0);
         if (!holderWorks) ASSERT_EQ(d4unlock(a), 0);
         int rc = -1;
-        EXPECT_FALSE(behind.receive(700, rc)) << "the waiter behind a head that did not run gave up: " << rc;
+        EXPECT_FALSE(behind.receive(2500, rc)) << "the waiter behind a head that did not run gave up: " << rc;
         if (holderWorks) {
             // Kept, and not working: now the waiter's time-out counts.
             working.l_type = F_UNLCK;
             ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
-            // Within 6 s: well before the overall cap, 10 s past the time-out.
-            ASSERT_TRUE(behind.receive(6000, rc));
+            // Within 7 s: before the overall cap, 10 s past the time-out.
+            ASSERT_TRUE(behind.receive(7000, rc));
             EXPECT_EQ(rc, r4locked);
             ASSERT_EQ(d4unlock(a), 0);
         }
