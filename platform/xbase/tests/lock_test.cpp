@@ -606,12 +606,13 @@ TEST_F(LockLists, AListKeepsItsTurnFromOneTableToTheNext) {
 
 // A holder that syncs what it holds (a commit on a slow disk) is at work, not stuck: bounded
 // waiters, the queue's head and the one behind it, wait past their time-out while it
-// works, and give up within their time-out once it holds the table without working.
+// works, and give up within their time-out once it holds the table without working. The
+// time-out is long enough for each to line up within it on a loaded machine.
 TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
     Peer head, behind;
     for (Peer* p : {&head, &behind}) {
         prepare(*p, "a*");
-        ASSERT_EQ(p->run("attempts 3"), 0);  // 0.2 s with the default delay
+        ASSERT_EQ(p->run("attempts 16"), 0);  // 1.5 s with the default delay
     }
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
@@ -630,7 +631,7 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
     ASSERT_TRUE(behind.send("code4lock"));
     ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 2));
     int rc = -1;
-    EXPECT_FALSE(head.receive(600, rc)) << "the head gave up while the holder worked: " << rc;
+    EXPECT_FALSE(head.receive(2500, rc)) << "the head gave up while the holder worked: " << rc;
     EXPECT_FALSE(behind.receive(0, rc)) << "the waiter behind gave up while the holder worked: " << rc;
     working.l_type = F_UNLCK;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
