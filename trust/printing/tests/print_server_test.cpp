@@ -154,6 +154,9 @@ TEST_F(PrintServer, SelectsByTheLineAndAnswersWithoutTerminator) {
     };
     for (const Case& c : cases) {
         m_calls.clear();
+        // The handlers of the requests before have ended: a loaded machine may run them late,
+        // and four live ones from this host would refuse the next.
+        WaitForHandlers(0);
         EXPECT_EQ(Exchange(server().Port(), c.sent), "Finished") << c.sent;
         std::vector<std::string> expected;
         if (!c.call.empty()) expected.push_back(c.call);
@@ -232,7 +235,8 @@ TEST_F(PrintServer, IdleConnectionsFromOneHostCannotShutOutARequest) {
     for (int i = 0; i < trust::kMaxPrintPeerHandlers; ++i) EXPECT_EQ(ReadAll(idle[size_t(i)], 10000), "");
     EXPECT_EQ(ReadAll(partial, 10000), "");
     EXPECT_EQ(Calls(), std::vector<std::string>{"receipts"});
-    // Then the first host's own request goes through.
+    // Then the first host's own request goes through, once the closed handlers have ended.
+    WaitForHandlers(0);
     EXPECT_EQ(Exchange(server().Port(), "Print Receipts\r"), "Finished");
     EXPECT_EQ(Calls().size(), 2u);
     for (int fd : idle) ::close(fd);
