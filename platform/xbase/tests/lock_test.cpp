@@ -493,10 +493,21 @@ TEST_F(LockLists, ABoundedWaiterKeepsItsPlaceWhileTheQueueMovesOn) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(d4lockAll(a), 0);
+    // While they line up this hold shows itself at work (the engine's sign, held by hand), so
+    // that no time-out runs out however long lining up takes on a loaded machine.
+    const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock working {};
+    working.l_type = F_RDLCK;
+    working.l_whence = SEEK_SET;
+    working.l_start = off_t(xbase::lockrange::kWorking);
+    working.l_len = 1;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(order[i]->send("code4lock"));
         ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), i + 1)) << "waiter " << i << " did not line up";
     }
+    ::close(fd);
     ASSERT_EQ(d4unlock(a), 0);
     for (int i = 0; i < 4; ++i) {
         int rc = -1;
