@@ -1,10 +1,11 @@
-// Lock lists under contention: 8 processes x 500 postings, each posting one lock list taken
-// with code4lock. Two runs: the engine's default wait (WAIT4EVER) with a record of the
-// ledger (d4lockAdd) and the append lock of the log (d4lockAddAppend); and the trust's own
-// settings (2 attempts, each table whole with d4lockAddAll, a transaction per posting).
-// Prints the longest wait, the 99th percentile, the longest run of commits by one process
-// while others still post, the refusals, where the holds longer than the trust's budget
-// spent their time, and how each refusal gave up. A benchmark, not a test: nothing is asserted.
+// Locks under contention: 8 processes x 500 postings. Three runs: one record lock (d4lock)
+// with the default wait (WAIT4EVER); lock lists taken with code4lock, with the default wait,
+// a record of the ledger (d4lockAdd) and the append lock of the log (d4lockAddAppend); and
+// lists with the trust's own settings (2 attempts, each table whole with d4lockAddAll, a
+// transaction per posting). Prints the longest wait, the 99th percentile, the longest run of
+// commits by one process while others still post, the turns (commits by another process
+// than the one before), the refusals, where the holds longer than the trust's budget spent
+// their time, and how each refusal gave up. A benchmark, not a test: nothing is asserted.
 #include "platform/xbase/lock.h"
 #include "platform/xbase/xbase.h"
 
@@ -39,10 +40,14 @@ const FIELD4INFO kLog[] = {{"REFNUM", 'C', 9, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, 
 constexpr int kSteps = 5;
 const char* const kStepNames[kSteps] = {"start", "record", "append", "commit", "unlock"};
 
+// How the postings lock: one record with d4lock, or a lock list (default wait or the trust's).
+enum class Mode { kRecord, kList, kTrust };
+
 struct Result {
     long longestMs = 0;
     double p99Ms = 0;
     size_t longestRun = 0;
+    size_t turns = 0;
     long refused = 0;
     long lost = 0;
     double seconds = 0;
@@ -79,7 +84,8 @@ bool makeTables(const std::string& dir) {
 
 // One process's postings; writes its waits (microseconds) and refusals to `out`, and one
 // letter per commit to the shared order log.
-int post(const std::string& dir, int who, bool trustSettings, int startFd) {
+int post(const std::string& dir, int who, Mode mode, int startFd) {
+    const bool trustSettings = mode == Mode::kTrust;
     CODE4 cb{};
     code4init(&cb);
     cb.errOff = 1;
@@ -111,7 +117,7 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
             d4lockAddAppend(transact);
         }
         auto t0 = Clock::now();
-        int rc = code4lock(&cb);
+        int rc = mode == Mode::kRecord ? d4lock(ledgers, 1) : code4lock(&cb);
         const auto t1 = Clock::now();
         waits.push_back(long(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
         if (rc != 0) {
@@ -135,6 +141,16 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
         f4assignDouble(d4field(ledgers, "CLOSINGBAL"), balance);
         if (d4flush(ledgers) != 0) return 5;
         endStep(1);
+        if (mode == Mode::kRecord) {
+            char letter = char('a' + who);
+            if (::write(order, &letter, 1) != 1) return 9;
+            if (d4unlock(ledgers) != 0) return 10;
+            endStep(4);
+            holds.emplace_back(micros(t1), micros(Clock::now()));
+            steps.push_back(step);
+            ++i;
+            continue;
+        }
         if (d4appendStart(transact, 0) != 0) return 6;
         d4blank(transact);
         f4assign(d4field(transact, "REFNUM"), "TRUST");
@@ -170,7 +186,7 @@ int post(const std::string& dir, int who, bool trustSettings, int startFd) {
     return 0;
 }
 
-Result run(bool trustSettings) {
+Result run(Mode mode) {
     Result r;
     std::string tmpl = (fs::temp_directory_path() / "xbase_lock_bench_XXXXXX").string();
     if (!::mkdtemp(tmpl.data()) || !makeTables(tmpl)) {
@@ -185,7 +201,7 @@ Result run(bool trustSettings) {
         pid_t pid = ::fork();
         if (pid == 0) {
             ::close(start[1]);
-            ::_exit(post(dir, p, trustSettings, start[0]));
+            ::_exit(post(dir, p, mode, start[0]));
         }
         kids.push_back(pid);
     }
@@ -279,9 +295,10 @@ Result run(bool trustSettings) {
     for (size_t i = 0; i < order.size(); ++i) last[size_t(order[i] - 'a')] = i;
     std::sort(last.begin(), last.end());
     const size_t until = kProcs > 1 ? last[kProcs - 2] : order.size();
-    for (size_t i = 0, run = 0; i <= until && i < order.size(); ++i) {
+    for (size_t i = 0, run = 0; i < order.size(); ++i) {
         run = i > 0 && order[i] == order[i - 1] ? run + 1 : 1;
-        r.longestRun = std::max(r.longestRun, run);
+        if (i <= until) r.longestRun = std::max(r.longestRun, run);
+        if (run == 1) ++r.turns;
     }
     {
         CODE4 cb{};
@@ -304,13 +321,15 @@ int main() {
         if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
         std::fclose(f);
     }
-    std::printf("lock lists: %d processes x %d postings, %u cores, load %.2f before the run\n", kProcs, kPosts,
+    std::printf("locks: %d processes x %d postings, %u cores, load %.2f before the run\n", kProcs, kPosts,
                 std::thread::hardware_concurrency(), load[0]);
-    for (bool trust : {false, true}) {
-        Result r = run(trust);
-        std::printf("%-44s longest wait %5ld ms, 99th percentile %7.2f ms, longest run %3zu, refused %ld, lost %ld, %.2f s\n",
-                    trust ? "trust settings (2 attempts, tables whole, tx):" : "WAIT4EVER (record + append lock):",
-                    r.longestMs, r.p99Ms, r.longestRun, r.refused, r.lost, r.seconds);
+    for (Mode mode : {Mode::kRecord, Mode::kList, Mode::kTrust}) {
+        Result r = run(mode);
+        static const char* const kNames[] = {"WAIT4EVER (one record, d4lock):", "WAIT4EVER (list: record + append lock):",
+                                             "trust settings (2 attempts, tables whole, tx):"};
+        std::printf("%-44s longest wait %5ld ms, 99th percentile %7.2f ms, longest run %3zu, turns %zu, refused %ld, "
+                    "lost %ld, %.2f s\n",
+                    kNames[int(mode)], r.longestMs, r.p99Ms, r.longestRun, r.turns, r.refused, r.lost, r.seconds);
         std::printf("%-44s longest hold %5ld ms, holds over 100 ms %ld, refusals behind such a hold %ld of %ld\n", "",
                     r.longestHoldMs, r.holdsOverBudget, r.refusedBehindLongHold, r.refused);
         if (r.holdsOverBudget > 0) {

@@ -167,7 +167,7 @@ TEST_F(JournalTest, CrashAtEachStepRecoversToAllOrNothing) {
 // The commit's syncs: the journals with their folders at once, the files at once, the
 // folder after the unlink, each round only once the one before has ended.
 TEST_F(JournalTest, ACommitSyncsInThreeRoundsBesideTheUnlink) {
-    xbase_test::syncEvents().clear();
+    xbase_test::expectSyncRounds({4, 3, 1});  // as the commit below must make them
     Journal j;
     IoContext io{&j};
     ASSERT_EQ(changeFiles(m_dir, io), 0);

@@ -4,15 +4,21 @@
 // interleave two processes step by step.
 #pragma once
 
+#include "platform/xbase/lock.h"
 #include "platform/xbase/xbase.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace xbase_test {
@@ -36,6 +42,7 @@ public:
     }
     ~Peer() {
         if (m_pid < 0) return;
+        ::kill(m_pid, SIGCONT);  // a test that stopped it and failed before going on
         (void)run("quit");
         ::close(m_out);
         ::close(m_in);
@@ -158,5 +165,38 @@ private:
     int m_out = -1;
     int m_in = -1;
 };
+
+// How many locks the system's lock list shows on the table at `path` that begin in
+// [from, from + count): those held and those waited for.
+inline int locksOn(const std::string& path, uint64_t from, uint64_t count) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%lu ", ::major(st.st_dev), ::minor(st.st_dev), (unsigned long)st.st_ino);
+    std::ifstream locks("/proc/locks");
+    int n = 0;
+    for (std::string line; std::getline(locks, line);) {
+        const size_t at = line.find(file);
+        if (at == std::string::npos) continue;
+        const uint64_t start = std::strtoull(line.c_str() + at + std::strlen(file), nullptr, 10);
+        if (start >= from && start - from < count) ++n;
+    }
+    return n;
+}
+
+// Waits until `count` processes stand in the queue of the table at `path` (the head, which
+// holds the queue byte, and those waiting for it in the kernel) and the head holds its mark,
+// polling the lock list; false when that has not come in 20 s (the processes' own time-out).
+// Tests line waiters up by this, not by sleeps: on a loaded machine a process sent a command
+// may not run for a long while.
+inline bool waitQueued(const std::string& path, int count) {
+    using namespace xbase::lockrange;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (locksOn(path, kQueue, 1) < count || locksOn(path, kHeadMarks, kHeadMarkCount) < 1) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace xbase_test

@@ -332,7 +332,7 @@ TEST(TransactionSyncs, AReceiptPostingCommitsInAtMostFourSyncRounds) {
     for (DATA4* d : t) d4lockAddAll(d);
     code4unlockAutoSet(&e.cb, 0);
     ASSERT_EQ(code4lock(&e.cb), 0);
-    syncEvents().clear();
+    expectSyncRounds({2, 10, 1});  // as the commit below must make them
     xbase::setSyncHook(recordSync);
     ASSERT_EQ(code4tranStart(&e.cb), 0);
     for (int i : {0, 2}) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -49,22 +50,48 @@ inline int journalFiles(const std::string& dir) {
 }
 
 // The syncs seen by recordSync (install it with xbase::setSyncHook), in the order they began
-// and ended. Each sync is held for 50 ms after it begins, so syncs made at once overlap and
-// syncs made one after another do not.
-inline std::vector<std::pair<std::string, bool>>& syncEvents() {
-    static std::vector<std::pair<std::string, bool>> events;
-    return events;
+// and ended. Syncs made at once must be seen to overlap however the system runs the threads
+// that make them, so each round the test expects (expectSyncRounds) is held at its start
+// until all its syncs have begun: a sync waits there for the rest of its round, for 5 s at
+// most (syncs made one after another never fill a round; they go on after the wait, and
+// the rounds show them apart).
+struct SyncRecord {
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<std::pair<std::string, bool>> events;
+    std::vector<size_t> sizes;  // of the rounds expected, in order
+    size_t round = 0, begun = 0, ended = 0;
+};
+inline SyncRecord& syncRecord() {
+    static SyncRecord r;
+    return r;
 }
-inline std::mutex& syncEventsMutex() {
-    static std::mutex m;
-    return m;
+inline std::vector<std::pair<std::string, bool>>& syncEvents() { return syncRecord().events; }
+inline std::mutex& syncEventsMutex() { return syncRecord().m; }
+// Clears the record and sets the sizes of the rounds to come.
+inline void expectSyncRounds(std::vector<size_t> sizes) {
+    SyncRecord& r = syncRecord();
+    std::lock_guard<std::mutex> g(r.m);
+    r.events.clear();
+    r.sizes = std::move(sizes);
+    r.round = r.begun = r.ended = 0;
 }
 inline void recordSync(const std::string& path, bool done) {
-    {
-        std::lock_guard<std::mutex> g(syncEventsMutex());
-        syncEvents().emplace_back(path, done);
+    SyncRecord& r = syncRecord();
+    std::unique_lock<std::mutex> g(r.m);
+    r.events.emplace_back(path, done);
+    if (done) {
+        if (++r.ended == r.begun) {
+            ++r.round;
+            r.begun = r.ended = 0;
+        }
+        return;
     }
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ++r.begun;
+    const size_t round = r.round;
+    const size_t size = round < r.sizes.size() ? r.sizes[round] : 1;
+    r.changed.notify_all();
+    r.changed.wait_for(g, std::chrono::seconds(5), [&] { return r.round != round || r.begun >= size; });
 }
 // The rounds of the recorded syncs: each round is a time in which some sync was running, from
 // the first that began after none was to the end of the last one running; it lists the

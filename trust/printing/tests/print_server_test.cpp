@@ -106,9 +106,10 @@ protected:
         Release();
         m_holder.reset();
     }
-    // Waits (up to 2 s) until `count` connection handlers are live; fails the test otherwise.
+    // Waits (up to 10 s: a loaded machine may start a handler's thread late) until `count`
+    // connection handlers are live; fails the test otherwise.
     void WaitForHandlers(int count) {
-        for (int i = 0; i < 200 && server().LiveHandlers() != count; ++i)
+        for (int i = 0; i < 1000 && server().LiveHandlers() != count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(server().LiveHandlers(), count);
     }
@@ -153,6 +154,9 @@ TEST_F(PrintServer, SelectsByTheLineAndAnswersWithoutTerminator) {
     };
     for (const Case& c : cases) {
         m_calls.clear();
+        // The handlers of the requests before have ended: a loaded machine may run them late,
+        // and four live ones from this host would refuse the next.
+        WaitForHandlers(0);
         EXPECT_EQ(Exchange(server().Port(), c.sent), "Finished") << c.sent;
         std::vector<std::string> expected;
         if (!c.call.empty()) expected.push_back(c.call);
@@ -206,7 +210,7 @@ TEST_F(PrintServer, The33rdSimultaneousConnectionIsClosedAtOnce) {
     EXPECT_EQ(Exchange(server().Port(), "Test Comms\r"), "");
     ::close(idle.back());
     idle.pop_back();
-    for (int i = 0; i < 200 && server().LiveHandlers() >= trust::kMaxPrintHandlers; ++i)
+    for (int i = 0; i < 1000 && server().LiveHandlers() >= trust::kMaxPrintHandlers; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Exchange(server().Port(), "Test Comms\r"), "Finished");
     for (int fd : idle) ::close(fd);
@@ -220,7 +224,7 @@ TEST_F(PrintServer, IdleConnectionsFromOneHostCannotShutOutARequest) {
     for (int i = 0; i < 40; ++i) {
         idle.push_back(Connect(server().Port()));
         if (i < trust::kMaxPrintPeerHandlers) WaitForHandlers(i + 1);
-        else EXPECT_EQ(ReadAll(idle.back(), 2000), "") << i;
+        else EXPECT_EQ(ReadAll(idle.back(), 10000), "") << i;
     }
     int partial = ConnectFrom("127.0.0.3", server().Port());
     ::send(partial, "Print Receipts", 14, MSG_NOSIGNAL);  // no carriage return
@@ -231,7 +235,8 @@ TEST_F(PrintServer, IdleConnectionsFromOneHostCannotShutOutARequest) {
     for (int i = 0; i < trust::kMaxPrintPeerHandlers; ++i) EXPECT_EQ(ReadAll(idle[size_t(i)], 10000), "");
     EXPECT_EQ(ReadAll(partial, 10000), "");
     EXPECT_EQ(Calls(), std::vector<std::string>{"receipts"});
-    // Then the first host's own request goes through.
+    // Then the first host's own request goes through, once the closed handlers have ended.
+    WaitForHandlers(0);
     EXPECT_EQ(Exchange(server().Port(), "Print Receipts\r"), "Finished");
     EXPECT_EQ(Calls().size(), 2u);
     for (int fd : idle) ::close(fd);
@@ -250,7 +255,7 @@ TEST_F(PrintServer, ShutDownWaitsForTheRunningRunAndEndsIdleConnections) {
     std::thread stopper([&] { m_holder->StopThread(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(m_holder->HasThread());  // still joining: the run holds it
-    EXPECT_EQ(ReadAll(idle, 2000), "");  // the idle connection ended at shut-down
+    EXPECT_EQ(ReadAll(idle, 10000), "");  // the idle connection ended at shut-down
     Release();
     stopper.join();
     client.join();
