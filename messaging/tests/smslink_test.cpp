@@ -243,7 +243,9 @@ TEST_F(Gateway, AnswersBeyondTheLengthLimitAreRefused) {
         int status;
         std::string length;  // empty: none
         std::string body;
+        std::string header = "Content-Length";  // as the run-time reads it, other spellings too
     } cases[] = {
+        {"a negative length under another spelling of the name", 200, "-62", good, "content_length"},
         {"a redirect with a negative length", 308, "-62", "Productione"},
         {"a negative length", 200, "-1", good},
         {"a length past 64 bits", 500, "18446744073709551617", good},
@@ -255,7 +257,7 @@ TEST_F(Gateway, AnswersBeyondTheLengthLimitAreRefused) {
     for (const Case& c : cases) {
         HttpReply reply{c.status, HttpReply{}.contentType, c.body};
         reply.undeclaredLength = true;
-        if (!c.length.empty()) reply.headers.push_back({"Content-Length", c.length});
+        if (!c.length.empty()) reply.headers.push_back({c.header, c.length});
         responder.setReply(reply);
         int64_t id = 77;
         EXPECT_EQ(sendSms("ABC", "", "", "", "Hi", &id), kGwReplyRefused) << c.what;

@@ -4,7 +4,6 @@
 
 #include "stdsoap2.h"
 
-#include <strings.h>
 #include <cctype>
 #include <new>
 
@@ -44,7 +43,8 @@ bool LengthWithin(const char* text, std::size_t limit) {
 int ParseHeader(struct soap* soap, const char* key, const char* value) {
     Guard* guard = GuardOf(soap);
     if (!guard) return SOAP_PLUGIN_ERROR;
-    if (key && strcasecmp(key, "Content-Length") == 0 && !LengthWithin(value, guard->limit)) {
+    // The run-time's own comparison: it takes more spellings than the exact name.
+    if (key && soap_tag_cmp(key, "Content-Length") == 0 && !LengthWithin(value, guard->limit)) {
         guard->refused = true;
         return soap->error = SOAP_LENGTH;
     }

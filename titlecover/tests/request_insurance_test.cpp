@@ -721,7 +721,9 @@ TEST_F(TitleCover, AnswersBeyondTheLengthLimitAreRefusedWithAMessage) {
         int status;
         std::string length;  // the Content-Length sent; empty: none
         std::string body;
+        std::string header = "Content-Length";  // as the run-time reads it, other spellings too
     } cases[] = {
+        {"a negative length under another spelling of the name", 308, "-62", "Productione", "Content)Length"},
         {"a redirect with a negative length", 308, "-62", "Productione"},
         {"a negative length on a good answer", 200, "-1", good},
         {"a length past 64 bits", 500, "99999999999999999999999", good},
@@ -732,7 +734,7 @@ TEST_F(TitleCover, AnswersBeyondTheLengthLimitAreRefusedWithAMessage) {
     for (const Case& c : cases) {
         HttpReply reply{c.status, "text/xml; charset=utf-8", c.body};
         reply.undeclaredLength = true;
-        if (!c.length.empty()) reply.headers.push_back({"Content-Length", c.length});
+        if (!c.length.empty()) reply.headers.push_back({c.header, c.length});
         responder.setReply(reply);
         std::string errors;
         Result r = Call(errors);
