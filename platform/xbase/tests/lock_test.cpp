@@ -243,6 +243,16 @@ bool workingHeld() {
     fl.l_len = 1;
     return ::fcntl(g_workingProbe, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
+
+// Sets or clears by hand, on `fd`, the sign a holder gives that its hold is at work.
+bool ShowWorking(int fd, bool working) {
+    struct flock fl {};
+    fl.l_type = working ? F_RDLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(xbase::lockrange::kWorking);
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
 TEST_F(LockTest, ATransactionShowsItsHoldAtWorkWhileItSyncs) {
     DATA4* a = open("a.dbf");
     ASSERT_NE(a, nullptr);
@@ -514,12 +524,7 @@ TEST_F(LockLists, ABoundedWaiterKeepsItsPlaceWhileTheQueueMovesOn) {
     // that no time-out runs out however long lining up takes on a loaded machine.
     const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    struct flock working {};
-    working.l_type = F_RDLCK;
-    working.l_whence = SEEK_SET;
-    working.l_start = off_t(xbase::lockrange::kWorking);
-    working.l_len = 1;
-    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    ASSERT_TRUE(ShowWorking(fd, true));
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(order[i]->send("code4lock"));
         ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), i + 1)) << "waiter " << i << " did not line up";
@@ -648,12 +653,7 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
     // The holder's sign that it is syncing, as the engine gives it, held here by hand.
     const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    struct flock working {};
-    working.l_type = F_RDLCK;
-    working.l_whence = SEEK_SET;
-    working.l_start = off_t(xbase::lockrange::kWorking);
-    working.l_len = 1;
-    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    ASSERT_TRUE(ShowWorking(fd, true));
     ASSERT_TRUE(head.send("code4lock"));
     ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 1));
     ASSERT_TRUE(behind.send("code4lock"));
@@ -661,8 +661,7 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
     int rc = -1;
     EXPECT_FALSE(head.receive(2500, rc)) << "the head gave up while the holder worked: " << rc;
     EXPECT_FALSE(behind.receive(0, rc)) << "the waiter behind gave up while the holder worked: " << rc;
-    working.l_type = F_UNLCK;
-    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+    ASSERT_TRUE(ShowWorking(fd, false));
     const auto stopped = std::chrono::steady_clock::now();
     for (Peer* p : {&head, &behind}) {
         ASSERT_TRUE(p->receive(15000, rc));
@@ -685,10 +684,6 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
     ASSERT_NE(a, nullptr);
     const int fd = ::open(m_dir.file("a.dbf").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    struct flock working {};
-    working.l_whence = SEEK_SET;
-    working.l_start = off_t(xbase::lockrange::kWorking);
-    working.l_len = 1;
     for (bool holderWorks : {false, true}) {
         SCOPED_TRACE(holderWorks ? "the holder at work" : "the table free");
         Peer head, behind;
@@ -696,8 +691,7 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
         prepare(behind, "a*");
         ASSERT_EQ(behind.run("attempts 16"), 0);  // 1.5 s with the default delay
         ASSERT_EQ(d4lockAll(a), 0);
-        working.l_type = F_RDLCK;
-        if (holderWorks) ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+        if (holderWorks) ASSERT_TRUE(ShowWorking(fd, true));
         ASSERT_TRUE(head.send("code4lock"));
         ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 1));
         ASSERT_TRUE(behind.send("code4lock"));
@@ -708,8 +702,7 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
         EXPECT_FALSE(behind.receive(2500, rc)) << "the waiter behind a head that did not run gave up: " << rc;
         if (holderWorks) {
             // Kept, and not working: now the waiter's time-out counts.
-            working.l_type = F_UNLCK;
-            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &working), 0);
+            ASSERT_TRUE(ShowWorking(fd, false));
             // Within 7 s: before the overall cap, 10 s past the time-out.
             ASSERT_TRUE(behind.receive(7000, rc));
             EXPECT_EQ(rc, r4locked);
