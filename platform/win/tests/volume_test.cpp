@@ -56,7 +56,11 @@ TEST(Volume, MeasuresTheFolderThatHoldsThePathHoweverItIsWritten) {
     win::setFreeSpaceProbe([](const std::string&) { return int64_t(4096); });
     EXPECT_EQ(win::volumeFreeBytes("K:\\backups"), 4096);
     win::setFreeSpaceProbe(nullptr);
-    EXPECT_EQ(win::volumeFreeBytes("K:\\backups"), win::statvfsFreeBytes(backups));
+    // The system's own figure again; other programs write to that disk meanwhile, so the two
+    // readings agree only to within what they may write between them.
+    const int64_t real = win::volumeFreeBytes("K:\\backups");
+    EXPECT_NEAR(double(real), double(win::statvfsFreeBytes(backups)), double(int64_t(256) << 20));
+    EXPECT_GT(real, 4096);
 
     ASSERT_EQ(::chdir(cwd), 0);
     win::setDriveFolder('K', "");
