@@ -99,10 +99,11 @@ function(norva_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
-  # Test sources are mostly code generation (many small fixtures and expectations): a lighter
-  # optimisation and line tables only build them about a third faster, while the libraries
-  # under test stay fully optimised. Line tables keep a failure's backtrace readable.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  # Test sources are mostly code generation (many small fixtures and expectations): without
+  # optimisation and with line tables only they build in about half the time of -O2 -g (-O0
+  # over -O1: a quarter less), while the libraries under test stay fully optimised. Line
+  # tables keep a failure's backtrace readable.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
   if(NORVA_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${NORVA_UNITY_TEST_BATCH})
   endif()
