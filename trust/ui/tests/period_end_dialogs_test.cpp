@@ -135,6 +135,9 @@ TEST_F(PeriodEndDialogs, TheCommandsRefuseBeforeTheDialog) {
     ui.ExpectMessageBox(kBackupQuestion, IDNO);
     RunEndOfMonth(*doc);
     EXPECT_TRUE(ui.Dialogs().empty());
+    // The backup question is a plain Yes/No box, without an icon.
+    for (const auto& box : ui.MessageBoxes())
+        if (box.text == kBackupQuestion) EXPECT_EQ(box.type, UINT(MB_YESNO));
 }
 
 TEST_F(PeriodEndDialogs, EndOfMonthCarriesTheBalanceForward) {
