@@ -315,20 +315,20 @@ public:
     int released = 0;
 };
 
-// The questions are plain Yes/No boxes, without an icon; No opens nothing and gives the
-// connection back.
+// The questions are asked as plain Yes/No boxes (the window layer gives them its usual
+// question icon); No opens nothing and gives the connection back.
 TEST_F(PresentationDialogs, TheLockingCommandsAskFirst) {
     trust::InstallServices();
     for (auto [id, question] : {std::pair<unsigned, const char*>{ID_PRESENT, shell::kPresentQuestion},
                                 std::pair<unsigned, const char*>{ID_UNPRESENT, shell::kUnPresentQuestion}}) {
         const shell::CommandEntry* entry = shell::FindCommand(id);
         ASSERT_TRUE(entry && entry->handler) << id;
-        const size_t before = ui.MessageBoxes().size();
-        ui.ExpectMessageBox(question, IDNO);
+        coretest::MessageBoxRecorder boxes;
+        boxes.Answer(IDNO);
         CountingContext ctx(*doc, id);
         entry->handler(ctx);
-        ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
-        EXPECT_EQ(ui.MessageBoxes().back().type, UINT(MB_YESNO)) << id;
+        ASSERT_EQ(boxes.Texts(), std::vector<CString>{question});
+        EXPECT_EQ(boxes.boxes[0].type, UINT(MB_YESNO)) << id;
         EXPECT_TRUE(ui.Dialogs().empty()) << "No opens nothing";
         EXPECT_EQ(ctx.released, 1) << "the connection is given back";
     }

@@ -282,13 +282,14 @@ TEST_F(ReceiveReceipts, WithoutTheClearanceTypesTheDialogStaysOpenAndEmpty) {
     ASSERT_EQ(d4flush(setup), 0);
     d4close(setup);
     ASSERT_TRUE(std::filesystem::remove(trust.Native(trust.office.dataDir + "\\trustadb\\cleardays.dbf")));
+    ui.ExpectMessageBoxContaining("cleardays.dbf", IDOK);
     Run([&](Dialog& d, CTrustReceiveReceipts&) {
         EXPECT_TRUE(d.IsOpen());
         EXPECT_EQ(d.ItemCount(kReceiptType), 0);
-        EXPECT_EQ(d.Text(kReference), "");
+        EXPECT_EQ(d.Text(kSeller), "");
         EXPECT_EQ(d.Text(kReceiptNumber), "");
     });
-    for (const auto& box : ui.MessageBoxes()) EXPECT_NE(box.text, kTrustLockedMessage);
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u) << "the open's message only";
     EXPECT_TRUE(trust.Rows(kLreceiptTable).empty());
 }
 
@@ -301,6 +302,7 @@ TEST_F(ReceiveReceipts, ANumberAssignedToAPostingThatFailsStaysShown) {
     std::unique_ptr<CSettlementDoc> other = trust.NewSession();
     Run([&](Dialog& d, CTrustReceiveReceipts&) {
         EXPECT_EQ(d.Text(kReceiptNumber), "RE 001000");
+        d.Type(kReceivedFrom, "Bob").Type(kAmount, "5");
         trust.SetTotal(kNextReceipt, 1004);
         DATA4* ledgers = nullptr;
         ASSERT_EQ(OpenTable(*other, &ledgers, kLedgersTable, 0), 1);
@@ -309,7 +311,7 @@ TEST_F(ReceiveReceipts, ANumberAssignedToAPostingThatFailsStaysShown) {
         d4delete(ledgers);
         ASSERT_EQ(d4flush(ledgers), 0);
         d4close(ledgers);
-        d.Type(kReceivedFrom, "Bob").Type(kAmount, "5").Ok();
+        d.Ok();
         EXPECT_TRUE(d.IsOpen());
         EXPECT_EQ(d.Text(kReceiptNumber), "RE 001004");
         EXPECT_EQ(d.Text(kReceivedFrom), "Bob") << "the entry is kept";
