@@ -456,6 +456,14 @@ void CLetterListBox::OnNewTemplate() {
             AfxMessageBox(text, MB_OK);
             return;
         }
+        // A read-only text template is protected: it is neither backed up (which would clear the
+        // attribute) nor emptied, and the user is told why nothing happens.
+        if (!word && (existing & FILE_ATTRIBUTE_READONLY)) {
+            CString protectedText;
+            protectedText.Format(letterdesk::kProtectedTemplateMessage, shortName.GetString(), longName.GetString());
+            AfxMessageBox(protectedText, MB_OK);
+            return;
+        }
         if (AfxMessageBox(text + "\nOverwrite the existing document?", MB_ICONQUESTION | MB_YESNO) != IDYES) return;
         const CString fileName = target.Mid(target.ReverseFind('\\') + 1);
         if (!BackupTemplate(r.NetworkDrive, target, fileName, true)) {

@@ -112,6 +112,9 @@ CString SafeLetterName(const CString& name);
 // to its backup; false when the copy fails. `makeFolders` false leaves missing folders so.
 bool BackupTemplate(const CString& networkDrive, const CString& templatePath, const CString& fileName,
                     bool makeFolders);
+// Create New Template's refusal to overwrite a read-only text template (short and long name).
+inline constexpr const char kProtectedTemplateMessage[] =
+    "The document (%s) %s.txt is read-only and cannot be overwritten.";
 // The copies of settmisc's RateCopy on the engine; 1 when the table cannot be opened.
 int OfficeCopies(CODE4* engine, const CString& databaseFolder);
 

@@ -23,6 +23,8 @@ inline constexpr const char* kClientMode = "C";
 // The code a deleted record carries until the next new record of its table takes its place.
 inline constexpr const char* kDeletedCode = "*&^%$#";
 constexpr int kCodeWidth = 6;
+// NAME's width: the name box takes no more.
+constexpr int kNameWidth = 100;
 
 // The mode's table (TableCatalog number): company, localauthority or clients; -1 for an
 // unknown mode.

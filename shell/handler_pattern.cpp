@@ -167,33 +167,6 @@ void RunCsvPresent(CommandContext& ctx, const std::function<std::unique_ptr<Moda
     ctx.ReleaseConnection();
 }
 
-void RunEndOfPeriod(CommandContext& ctx, TrustPeriod period,
-                    const std::function<std::unique_ptr<EndOfPeriodSteps>()>& make) {
-    if (period == TrustPeriod::Month &&
-        !ctx.AskYesNo("It is IMPORTANT that you do a BACKUP before doing an END Of MONTH.\n"
-                      "If you have not Done A BACKUP First Please Select NO and do one before running END OF "
-                      "MONTH again.",
-                      MessageIcon::None)) {
-        ctx.ReleaseConnection();
-        return;
-    }
-    std::unique_ptr<EndOfPeriodSteps> dialog = make();
-    if (DATA4* totals = ctx.OpenTable(kTrustTotalsTable)) {
-        if (d4lockAll(totals) != r4success) {
-            ctx.Tell(period == TrustPeriod::Day ? "*** Unable to do End of day as the trust files are in use ***"
-                                                : "*** Unable to do End of month as the trust files are in use ***",
-                     MessageIcon::None);
-        } else if (dialog) {
-            dialog->SetTotalsTable(totals);
-            if (dialog->CheckReady()) dialog->RunModal();
-        }
-        d4unlock(totals);
-        d4close(totals);
-        if (dialog) dialog->SetTotalsTable(nullptr);
-    }
-    ctx.ReleaseConnection();
-}
-
 CString BackupFolder(const CString& networkDrive) { return CollapseBackslashes(networkDrive + "\\Backup"); }
 
 void RunRestoreCommand(CommandContext& ctx, bool email,

@@ -100,18 +100,6 @@ void RunAfterQuestion(CommandContext& ctx, const char* question, const MakeSteps
 // CSV Present: the bank statement file first; the dialog gets the chosen path.
 void RunCsvPresent(CommandContext& ctx, const std::function<std::unique_ptr<ModalSteps>(const CString& path)>& make);
 
-// End of day and end of month: the trust totals table, locked whole, is handed to the
-// dialog, which runs only when its readiness check passes.
-class EndOfPeriodSteps : public ModalSteps {
-public:
-    virtual void SetTotalsTable(DATA4* totals) = 0;
-    virtual bool CheckReady() = 0;
-};
-enum class TrustPeriod { Day, Month };
-constexpr int kTrustTotalsTable = 47;
-void RunEndOfPeriod(CommandContext& ctx, TrustPeriod period,
-                    const std::function<std::unique_ptr<EndOfPeriodSteps>()>& make);
-
 // Restore and e-mail of the database: server only, on the backup folder of the network
 // drive; a finished restore closes the program.
 CString BackupFolder(const CString& networkDrive);

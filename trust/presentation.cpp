@@ -16,12 +16,6 @@
 
 namespace trust {
 
-const char kPresentQuestion[] =
-    "Presenting Cheques or Receipts locks the entire Trust\nNo other user will be able to perform Trust "
-    "functions\n\nDo you wish to continue?";
-const char kUnpresentQuestion[] =
-    "UnPresenting Cheques locks the entire Trust\nNo other user will be able to perform Trust functions\n\nDo you "
-    "wish to continue?";
 const char kPrintWaitingMessage[] =
     "There are cheques/receipts waiting to print.\n\nUnable to Present Cheques or Receipts until they are printed!";
 const char kPresentImportantMessage[] =

@@ -36,8 +36,6 @@ namespace trust {
 
 class TrustTotals;
 
-extern const char kPresentQuestion[];          // "Presenting Cheques or Receipts locks the entire Trust..."
-extern const char kUnpresentQuestion[];        // "UnPresenting Cheques locks the entire Trust..."
 extern const char kPrintWaitingMessage[];      // "There are cheques/receipts waiting to print..."
 extern const char kPresentImportantMessage[];  // "*** IMPORTANT ***..."
 extern const char kPresentLockMessage[];       // "Unable to present cheque/receipts as files are locked.\n\rTry again."

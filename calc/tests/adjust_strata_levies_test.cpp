@@ -297,6 +297,36 @@ TEST_F(StrataLeviesTest, ChoosingTheSellerMovesTheFeeFromTheBuyersTotals) {
     EXPECT_EQ(StoredText("STRAENQVP"), "V");
 }
 
+// An older file whose payer was never chosen: the blank becomes the buyer at opening, and that
+// choice is saved like any other, so the first OK charges the buyer the fee of 50.00 + 5.00.
+TEST_F(StrataLeviesTest, ABlankPayerBecomesTheBuyerAndTheFirstOkChargesHimTheFee) {
+    ASSERT_TRUE(office.AddAdjustFile({}, {},
+                                     {{"STRAENQFEE", "50.00"},
+                                      {"STRAENQGST", "5.00"},
+                                      {"STRAENQC", "G"},
+                                      {"STRAENQVP", " "},
+                                      {"RATEPBAL", "-100.00"},
+                                      {"RATEABAL", "-10.00"}}));
+    RunStrata([&](Dialog& d, Strata&) {
+        EXPECT_EQ(d.Text(kChargeTo), "Buyer");
+        d.Ok();
+    });
+    EXPECT_EQ(StoredText("STRAENQVP"), "P");
+    for (const auto& [field, value] : {std::pair{"RATEPBAL", -155.0},
+                                       {"RATEABAL", -65.0},
+                                       {"DISBPBAL", 50.0},
+                                       {"DISBPGST", 5.0},
+                                       {"DISBPBALF", 50.0},
+                                       {"DISBPGSTF", 5.0},
+                                       {"RATEVBAL", 0.0},
+                                       {"DISBVBAL", 0.0}})
+        EXPECT_NEAR(Stored(field), value, 1e-9) << field;
+
+    const std::string rates = RatesRecord();
+    RunStrata([&](Dialog& d, Strata&) { d.Ok(); });
+    EXPECT_EQ(RatesRecord(), rates) << "a second OK changes nothing";
+}
+
 // The levy of the first test (the buyer's balance 200.00): the amount asked before settlement
 // moves only with the opening STAMPASK and the current COSTSDISB both set.
 TEST_F(StrataLeviesTest, TheAmountAskedBeforeSettlementNeedsBothFlags) {

@@ -245,15 +245,14 @@ void CPropertiesCalcStrataLevies::InitialTexts() {
     for (int id : calc::kAmountIds) SetDlgItemText(id, "0.00");
 }
 
-void CPropertiesCalcStrataLevies::BeforeCopy() {
+void CPropertiesCalcStrataLevies::AfterCopy() {
+    // The defaults come after the opening copy: a blank payer that becomes "P" here is a change
+    // the save must carry, so the enquiry fee reaches the buyer's totals on the first OK.
     SettlementCalcState& s = CalcState();
     if (s.STRAENQVP == ' ' || s.STRAENQVP == 0) s.STRAENQVP = 'P';
     if (s.stralotent == 0) s.stralotent = 1;
     if (s.stratotent == 0) s.stratotent = 1;
     if (s.stracur == 0 && !s.STRAVTRUST && !s.STRAPTRUST) s.STRAPAP = s.RATECRED;
-}
-
-void CPropertiesCalcStrataLevies::AfterCopy() {
     m_companyBox.classLetters = "YR";
     CString code = CalcState().STRATACOMP;
     code.TrimRight();

@@ -93,7 +93,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void InitialTexts() override;
-    void BeforeCopy() override;
     void AfterCopy() override;
     void Protect() override;
     bool ReadBoxes() override;

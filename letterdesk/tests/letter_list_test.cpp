@@ -359,6 +359,21 @@ TEST_F(LetterList, OverwritingATemplateNeedsTheAmendRightAndBacksUp) {
     EXPECT_EQ(launches.size(), 1u);
 }
 
+// A read-only text template cannot be emptied: nothing is asked, backed up, written or
+// opened, the file keeps its text and its attribute, and the user is told it is protected.
+TEST_F(LetterList, AReadOnlyTextTemplateIsLeftAsItIsAndSaidToBeProtected) {
+    ASSERT_TRUE(SetFileAttributes(Template("(XY) Other.txt"), FILE_ATTRIBUTE_READONLY));
+    o.ui.OnDialog<CNewDocumentBox>(
+        [](Dialog& d, CNewDocumentBox&) { d.Type(1054, "XY").Type(1055, "Other").Click(1064).Ok(); });
+    o.ui.ExpectMessageBox("The document (XY) Other.txt is read-only and cannot be overwritten.", IDOK);
+    Run(kAllRights, [&](CLetterdeskSheet& sheet, Dialog&) { Page(sheet, 0).Click(kIdcNew); });
+    EXPECT_EQ(o.ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(o.ReadFile(Template("(XY) Other.txt")), "model of (XY) Other.txt");
+    EXPECT_TRUE(Attributes("(XY) Other.txt") & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(Exists("T:\\backup\\letters\\202603141030_(XY) Other.txt"));
+    EXPECT_TRUE(launches.empty());
+}
+
 TEST(LetterNames, SpecialFilesAndSplits) {
     using letterdesk::IsSpecialLetterFile;
     EXPECT_TRUE(IsSpecialLetterFile("(BLANK) Blank Letter.dot"));

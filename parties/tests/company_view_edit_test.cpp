@@ -244,6 +244,27 @@ TEST_F(CompanyEditor, OkRefusesAnEmptyNameOrCodeAndIdentificationNeedsACode) {
     EXPECT_EQ(ui.MessageBoxes().size(), 5u);
 }
 
+// NAME holds 100 characters: the box takes no more, and a longer name put there another way
+// is refused on OK rather than cut short when it is saved.
+TEST_F(CompanyEditor, TheNameTakesAHundredCharactersAndOkRefusesALongerOne) {
+    const CString hundred("A" + CString('b', 99));
+    ui.ExpectMessageBox("Please enter no more than 100 characters.", IDOK);
+    E company;
+    company.values.code = "ACME";
+    ASSERT_EQ(Run(company,
+                  [&](Dialog& d, E&) {
+                      d.Type(E::IDC_NAME, hundred + "cdefg");
+                      EXPECT_EQ(d.Text(E::IDC_NAME), hundred);
+                      d.SetText(E::IDC_NAME, hundred + "c").Ok();
+                      EXPECT_TRUE(d.IsOpen());
+                      EXPECT_TRUE(d.Focused(E::IDC_NAME));
+                      d.SetText(E::IDC_NAME, hundred).Ok();
+                  }),
+              IDOK);
+    EXPECT_EQ(company.values.name, hundred);
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(CompanyEditor, IdentificationAndAustraliaPostGoToTheInstalledServices) {
     CString identified;
     int austPost = 0;

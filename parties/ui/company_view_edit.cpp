@@ -150,6 +150,7 @@ void COtherCompanyViewEdit::DoDataExchange(CDataExchange* pDX) {
     parties::ThirdPartyRecord& v = values;
     DDX_Text(pDX, IDC_CODE, v.code);
     DDX_Text(pDX, IDC_NAME, v.name);
+    DDV_MaxChars(pDX, v.name, parties::kNameWidth);
     DDX_Text(pDX, IDC_SURNAME, v.surname);
     DDX_Text(pDX, IDC_GIVEN, v.givenNames);
     DDX_Text(pDX, IDC_ABN, v.abn);

@@ -226,6 +226,40 @@ TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
     });
 }
 
+// The scaled fee, costs and balance boxes are results: leaving one estimates nothing again (a
+// shire amount put in as "22" stays unformatted), while leaving "Price" still does.
+TEST_F(QuoteSheet, TheBuyersResultBoxesRunNoEstimate) {
+    int durations = 0;
+    RunSheet([&](Dialog&, Dialog&, CQuoteDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog buyer(&sheet.m_buyer, ui);
+        buyer.Type(kIdcPurchPrice, "450000").Focus(kIdcPurchGst);
+        ASSERT_EQ(durations, 1);
+        const int shire = kBuyerLineIds[kShireEnquiry][0];
+        const int shireGst = kBuyerLineIds[kShireEnquiry][2];
+        buyer.Focus(shireGst);
+        buyer.SetText(shire, "22");
+        // Each box is left for the next one.
+        for (int id : {kIdcBuyerScaledFee, kIdcBuyerScaleWithGst, kIdcBuyerCosts, kIdcBalance, kIdcBuyerTotalDb,
+                       kIdcBuyerTotalCr, kIdcBuyerPrice}) {
+            buyer.Focus(id);
+            EXPECT_EQ(buyer.Text(shire), "22") << id;
+        }
+        buyer.Focus(shireGst);
+        EXPECT_EQ(buyer.Text(shire), "22.00");
+        EXPECT_EQ(durations, 1) << "no rescale";
+    }, [&](CQuoteDetailsSheet& sheet) {
+        sheet.m_values.QuoteDateText = "01/03/2026";
+        sheet.m_buyer.m_scale = [](const CString& table, double) { return table == "SettTra4" ? 190.0 : 1000.0; };
+        sheet.m_buyer.m_duty = [&](int64_t, char, double*, double*, double*, double* duty, int* kind, double*, int, int,
+                                   double, double, double, double, int) {
+            ++durations;
+            *duty = 1000;
+            *kind = 0;
+        };
+    });
+}
+
 TEST_F(QuoteSheet, PrintListsThePartsInformationRequiredAsksFor) {
     // Each print renders to the same stamped name: the clock stands still.
     const std::string pdf = "T:\\scratch\\QuoteDetails_20260316093000.pdf";

@@ -36,10 +36,11 @@ bool RunsBuyerEstimate(int id) {
         if (id == line[0] || id == line[1]) return true;
         if (id == line[2]) return i == kBusselton || i == kAqwest;
     }
-    for (int runs : {kIdcPurchPrice, kIdcPurchGst, kIdcBuyerDiscount, kIdcBuyerScaledFee, kIdcBuyerScaleWithGst,
-                     kIdcBuyerSettFee, kIdcBuyerSettGst, kIdcBuyerTotalSettFee, kIdcStampDuty, kIdcTransfer, kIdcOther,
-                     kIdcOtherGst, kIdcBuyerPetties, kIdcBuyerPettGst, kIdcBuyerPrice, kIdcBuyerCosts, kIdcBalance,
-                     kIdcBuyerTotalDb, kIdcBuyerTotalCr})
+    // The scaled fee, costs and balance boxes run nothing: a read-only box left would estimate
+    // again from rounded figures and move the discount.
+    for (int runs : {kIdcPurchPrice, kIdcPurchGst, kIdcBuyerDiscount, kIdcBuyerSettFee, kIdcBuyerSettGst,
+                     kIdcBuyerTotalSettFee, kIdcStampDuty, kIdcTransfer, kIdcOther, kIdcOtherGst, kIdcBuyerPetties,
+                     kIdcBuyerPettGst, kIdcBuyerPrice})
         if (id == runs) return true;
     return false;
 }

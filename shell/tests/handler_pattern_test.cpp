@@ -183,10 +183,6 @@ TEST(HandlerPattern, QuestionsBeforeTrustDialogsAlwaysReleaseTheConnection) {
         RunAfterQuestion(ctx, kPresentQuestion, Fake(ctx, true));
         EXPECT_EQ(ctx.log, (yes ? Log{"ask", "construct", "modal ok", "release", "destroy"} : Log{"ask", "release"}));
     }
-    testing::RecordingContext month;
-    month.answers = {false};
-    RunEndOfPeriod(month, TrustPeriod::Month, [] { return std::unique_ptr<EndOfPeriodSteps>(); });
-    EXPECT_EQ(month.log, (Log{"ask", "release"}));
 }
 
 TEST(HandlerPattern, CsvPresentRunsOnTheChosenFile) {

@@ -22,8 +22,6 @@
 #include "trust/ui/period_end_dialogs.h"
 #include "trust/ui/presentation_dialogs.h"
 #include "trust/ui/bank_file_dialogs.h"
-#include "core/user_message.h"
-#include "trust/presentation.h"
 #include "trust/ui/trust_dialogs.h"
 
 #include <memory>
@@ -99,22 +97,12 @@ void InstallLedgerCommands() {
 // A dialog that locks the whole trust while open runs only after the user's Yes.
 template <class Dialog>
 void RunAfterQuestion(shell::CommandContext& ctx, const char* question) {
-    shell::RunListPattern(ctx, [&ctx, question]() -> std::unique_ptr<shell::ModalSteps> {
-        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
-        return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session());
-    });
+    shell::RunAfterQuestion(ctx, question, [&ctx] { return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session()); });
 }
 
 // "CSV Present": the bank file is chosen first; a cancelled choice opens nothing.
 void RunPresentFromCsv(shell::CommandContext& ctx) {
-    shell::RunListPattern(ctx, [&ctx]() -> std::unique_ptr<shell::ModalSteps> {
-        shell::OpenFileRequest request;
-        request.defaultExt = "csv";
-        request.fileName = "*.csv";
-        request.filter = "Bank Statement CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||";
-        request.hideReadOnly = true;
-        CString path;
-        if (!ctx.ChooseOpenFile(request, path)) return nullptr;
+    shell::RunCsvPresent(ctx, [&ctx](const CString& path) {
         auto steps = std::make_unique<shell::DialogSteps<CTrustPresentFromCSV>>(ctx.Session());
         steps->dialog.m_path = path;
         return steps;
@@ -192,10 +180,10 @@ void InstallServices() {
         });
     });
     shell::RegisterCommandHandler(ID_PRESENT, [](shell::CommandContext& ctx) {
-        RunAfterQuestion<CTrustPresent>(ctx, kPresentQuestion);
+        RunAfterQuestion<CTrustPresent>(ctx, shell::kPresentQuestion);
     });
     shell::RegisterCommandHandler(ID_UNPRESENT, [](shell::CommandContext& ctx) {
-        RunAfterQuestion<CTrustUnPresentCheques>(ctx, kUnpresentQuestion);
+        RunAfterQuestion<CTrustUnPresentCheques>(ctx, shell::kUnPresentQuestion);
     });
     shell::RegisterCommandHandler(ID_CSV_PRESENT, &RunPresentFromCsv);
     shell::RegisterCommandHandler(ID_PRESENT_VIA_LIST, [](shell::CommandContext& ctx) {

@@ -154,7 +154,7 @@ void RunEndOfDay(CSettlementDoc& doc) {
 }
 
 void RunEndOfMonth(CSettlementDoc& doc) {
-    if (ShowMessageBox(kBackupQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (ShowMessageBox(kBackupQuestion, MB_YESNO) != IDYES) return;
     CTrustEndOfMonth dialog(doc);
     dialog.m_totals = LockTotals(doc, kEndOfMonthInUseMessage);
     if (!dialog.m_totals) return;

@@ -75,15 +75,15 @@ BOOL CTrustReceiveReceipts::OnInitDialog() {
     for (const auto& box : limits)
         if (auto* edit = static_cast<CEdit*>(GetDlgItem(box.id))) edit->LimitText(box.limit);
 
-    if (trust::ReadClearanceList(m_doc, m_types)) {
-        for (size_t i = 0; i < m_types.size(); ++i) {
-            const int item = m_receiptType.AddString(m_types[i]->name);
-            m_receiptType.SetItemData(item, DWORD_PTR(i + 1));
-        }
-        ResetForm();
-    }
-    if (trust::TrustLockRefuses(m_doc)) PostMessage(WM_CLOSE);
     CenterWindow();
+    // Without the clearance types the dialog stays open and empty (the open has told why).
+    if (!trust::ReadClearanceList(m_doc, m_types)) return TRUE;
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        const int item = m_receiptType.AddString(m_types[i]->name);
+        m_receiptType.SetItemData(item, DWORD_PTR(i + 1));
+    }
+    ResetForm();
+    if (trust::TrustLockRefuses(m_doc)) PostMessage(WM_CLOSE);
     return TRUE;
 }
 
@@ -294,6 +294,9 @@ void CTrustReceiveReceipts::OnOK() {
         break;
     case trust::ReceiptOutcome::NoPayer:
     case trust::ReceiptOutcome::NoAmount: m_amount.SetValue(0); break;
-    default: break;
+    default:
+        // A number taken meanwhile was announced; the box shows it for the next attempt.
+        if (posted.number > 0) SetDlgItemText(kReceiptNumber, trust::ReceiptNumberText(posted.number));
+        break;
     }
 }

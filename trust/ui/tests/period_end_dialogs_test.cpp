@@ -135,6 +135,12 @@ TEST_F(PeriodEndDialogs, TheCommandsRefuseBeforeTheDialog) {
     ui.ExpectMessageBox(kBackupQuestion, IDNO);
     RunEndOfMonth(*doc);
     EXPECT_TRUE(ui.Dialogs().empty());
+    // The backup question is asked as a plain Yes/No box.
+    coretest::MessageBoxRecorder boxes;
+    boxes.Answer(IDNO);
+    RunEndOfMonth(*doc);
+    ASSERT_EQ(boxes.Texts(), std::vector<CString>{kBackupQuestion});
+    EXPECT_EQ(boxes.boxes[0].type, UINT(MB_YESNO));
 }
 
 TEST_F(PeriodEndDialogs, EndOfMonthCarriesTheBalanceForward) {

@@ -9,7 +9,8 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
-#include "shell/tests/recording_context.h"
+#include "shell/handler_pattern.h"
+#include "shell/session_context.h"
 #include "trust/cheque_posting.h"
 #include "trust/ledger_display.h"
 #include "trust/posting_run.h"
@@ -302,19 +303,34 @@ TEST_F(PresentationDialogs, AnOpeningItemIsEnteredAndTheFormEmptiedForTheNext) {
     EXPECT_EQ(trusttest::ConsistencyProblems(*doc), std::vector<std::string>{});
 }
 
+// The program's own context, counting the connections given back.
+class CountingContext final : public shell::SessionCommandContext {
+public:
+    using SessionCommandContext::SessionCommandContext;
+    void ReleaseConnection() override { ++released; }
+    void RedrawFrame() override {}
+    bool ChooseOpenFile(const shell::OpenFileRequest&, CString&) override { return false; }
+    void SendMainView(unsigned) override {}
+    void RunCustomizeSheet() override {}
+    int released = 0;
+};
+
+// The questions are asked as plain Yes/No boxes (the window layer gives them its usual
+// question icon); No opens nothing and gives the connection back.
 TEST_F(PresentationDialogs, TheLockingCommandsAskFirst) {
     trust::InstallServices();
-    for (auto [id, question] : {std::pair<unsigned, const char*>{ID_PRESENT, kPresentQuestion},
-                                std::pair<unsigned, const char*>{ID_UNPRESENT, kUnpresentQuestion}}) {
+    for (auto [id, question] : {std::pair<unsigned, const char*>{ID_PRESENT, shell::kPresentQuestion},
+                                std::pair<unsigned, const char*>{ID_UNPRESENT, shell::kUnPresentQuestion}}) {
         const shell::CommandEntry* entry = shell::FindCommand(id);
         ASSERT_TRUE(entry && entry->handler) << id;
         coretest::MessageBoxRecorder boxes;
         boxes.Answer(IDNO);
-        shell::testing::RecordingContext ctx(id, doc.get());
+        CountingContext ctx(*doc, id);
         entry->handler(ctx);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
+        ASSERT_EQ(boxes.Texts(), std::vector<CString>{question});
+        EXPECT_EQ(boxes.boxes[0].type, UINT(MB_YESNO)) << id;
         EXPECT_TRUE(ui.Dialogs().empty()) << "No opens nothing";
-        EXPECT_FALSE(ctx.log.empty()) << "the connection is given back";
+        EXPECT_EQ(ctx.released, 1) << "the connection is given back";
     }
     const shell::CommandEntry* entry = shell::FindCommand(ID_ENTER_UNPRESENTED);
     ASSERT_TRUE(entry && entry->handler);

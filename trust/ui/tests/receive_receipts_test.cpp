@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <Qt>
 
 namespace {
@@ -268,6 +270,55 @@ TEST_F(ReceiveReceipts, TheTrustLockClosesTheDialog) {
     });
     dlg.DoModal();
     EXPECT_TRUE(trust.Rows(kLreceiptTable).empty());
+}
+
+// Without the clearance types the dialog opens empty and stays open: the trust lock is not
+// even read, so its message never shows over the open's own.
+TEST_F(ReceiveReceipts, WithoutTheClearanceTypesTheDialogStaysOpenAndEmpty) {
+    DATA4* setup = nullptr;
+    ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
+    ASSERT_EQ(d4lockAll(setup), 0);
+    SetFieldText(setup, "TRUSTLOCK", "T");
+    ASSERT_EQ(d4flush(setup), 0);
+    d4close(setup);
+    ASSERT_TRUE(std::filesystem::remove(trust.Native(trust.office.dataDir + "\\trustadb\\cleardays.dbf")));
+    ui.ExpectMessageBoxContaining("cleardays.dbf", IDOK);
+    Run([&](Dialog& d, CTrustReceiveReceipts&) {
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.ItemCount(kReceiptType), 0);
+        EXPECT_EQ(d.Text(kSeller), "");
+        EXPECT_EQ(d.Text(kReceiptNumber), "");
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u) << "the open's message only";
+    EXPECT_TRUE(trust.Rows(kLreceiptTable).empty());
+}
+
+// Another station took receipt 1000 and the ledger went before OK: the new number is
+// announced, the posting fails and is rolled back, and the box shows the number the next
+// attempt takes, so it is not announced again.
+TEST_F(ReceiveReceipts, ANumberAssignedToAPostingThatFailsStaysShown) {
+    ui.ExpectMessageBox("Receipt 1004 assigned.", IDOK);
+    ui.ExpectMessageBox(kReceiptErrorMessage, IDOK);
+    std::unique_ptr<CSettlementDoc> other = trust.NewSession();
+    Run([&](Dialog& d, CTrustReceiveReceipts&) {
+        EXPECT_EQ(d.Text(kReceiptNumber), "RE 001000");
+        d.Type(kReceivedFrom, "Bob").Type(kAmount, "5");
+        trust.SetTotal(kNextReceipt, 1004);
+        DATA4* ledgers = nullptr;
+        ASSERT_EQ(OpenTable(*other, &ledgers, kLedgersTable, 0), 1);
+        ASSERT_EQ(d4top(ledgers), 0);
+        ASSERT_EQ(d4lockAll(ledgers), 0);
+        d4delete(ledgers);
+        ASSERT_EQ(d4flush(ledgers), 0);
+        d4close(ledgers);
+        d.Ok();
+        EXPECT_TRUE(d.IsOpen());
+        EXPECT_EQ(d.Text(kReceiptNumber), "RE 001004");
+        EXPECT_EQ(d.Text(kReceivedFrom), "Bob") << "the entry is kept";
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_TRUE(trust.Rows(kLreceiptTable).empty());
+    EXPECT_EQ(trust.Total(kNextReceipt), 1004);
 }
 
 TEST_F(ReceiveReceipts, TheCommandsHaveTheirHandlers) {
