@@ -40,7 +40,9 @@ CString CollapseBackslashes(const CString& path) {
         if (c == '\\' && !out.empty() && out.back() == '\\') continue;
         out += c;
     }
-    if (!path.IsEmpty() && path.GetAt(0) == '\\') out.insert(out.begin(), '\\');
+    // Only a path that began as a network path gets its second backslash back: an empty drive
+    // followed by \Backup must not name a server "Backup".
+    if (path.Left(2) == "\\\\") out.insert(out.begin(), '\\');
     return CString(out);
 }
 

@@ -11,8 +11,8 @@ bool FileExists(const CString& path);       // exists and is not a folder
 bool DirectoryExists(const CString& path);  // exists and is a folder
 // \ / : * ? " < > | each become "_".
 CString SafeFileName(const CString& text);
-// Every run of backslashes becomes one; a leading backslash comes back as two (a network
-// path keeps its "\\").
+// Every run of backslashes becomes one; a path that begins with two or more keeps two (a
+// network path keeps its "\\"), one that begins with one keeps one.
 CString CollapseBackslashes(const CString& path);
 // Creates every missing folder leading to the file named by `path` (the last component is
 // never created: pass a folder followed by a dummy name such as "x.pdf" to make the whole

@@ -164,7 +164,7 @@ CommandEntry g_commands[] = {
     {ID_IMPORT_PROPERTIES, "Import Properties", ImportSetting(), DoNothing, -1},
     {ID_CHANGE_WALLPAPER, "Change Wallpaper", Always(), OnChangeWallpaper, -1},
     {ID_FTP_DETAILS, "FTP Details", Bit(SETUP, 0x0080), nullptr, -1},
-    {ID_LETTER_MAINTENANCE, "Letter Maintainence", Bit(SETUP, 0x0004), nullptr, -1},
+    {ID_LETTER_MAINTENANCE, "Maintain the Letters\nLetter Maintainence", Bit(SETUP, 0x0004), nullptr, -1},
     {ID_STATEMENT_CHEQUE_SPLITS, "Statement/Chq Splits", Bit(SETUP, 0x0004), nullptr, -1},
 
     // ---- Menu 32943 "&Setup Ledgers" (32932 as in menu 32941) ----

@@ -113,6 +113,9 @@ TEST(InstalledPrograms, SecretFilesAreTheOwnersAndAWrongPasswordEndsTheScreensho
         << machine.Output();
     EXPECT_TRUE(fs::exists(machine.home / "shot-logged-on.png"));
     EXPECT_EQ(machine.Output().find("record fields: no field"), std::string::npos) << machine.Output();
+    // The program needs no sockets or object libraries set up at its start: neither start-up
+    // failure message can appear.
+    EXPECT_EQ(machine.Output().find("initialization failed"), std::string::npos) << machine.Output();
 }
 
 }  // namespace

@@ -117,4 +117,19 @@ TEST_F(FeesEstimateTest, AMissingScaleTableKeepsItsCode) {
     EXPECT_FALSE(boxes.Texts().empty());
 }
 
+// Without a discount a fee keeps the GST its scale gave it: an exclusive scale's 1,000.00 shows
+// 100.00 GST, not the difference between its gross and itself.
+TEST_F(FeesEstimateTest, WithoutADiscountAnExclusiveFeeKeepsItsScaleGst) {
+    ASSERT_TRUE(office.FixedScale("SettVSe5", 1000, 'G'));
+    FeesEstimateInput in;
+    in.price = 500000;
+    const FeesEstimate r = Estimate(in);
+    EXPECT_DOUBLE_EQ(r.sellerFee.amount, 1000.00);
+    EXPECT_DOUBLE_EQ(r.sellerFee.gst, 100.00);
+    EXPECT_DOUBLE_EQ(r.sellerFee.total, 1100.00);
+    // The inclusive buyer's scale is split as before.
+    EXPECT_DOUBLE_EQ(r.buyerFee.amount, 1000.00);
+    EXPECT_DOUBLE_EQ(r.buyerFee.gst, 100.00);
+}
+
 }  // namespace

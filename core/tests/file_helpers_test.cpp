@@ -24,7 +24,8 @@ TEST(FileHelpers, CollapseBackslashes) {
         {"s:\\\\letters\\\\\\templates\\x.doc", "s:\\letters\\templates\\x.doc"},
         {"\\\\server\\share\\\\docs", "\\\\server\\share\\docs"},
         {"\\\\\\server\\share", "\\\\server\\share"},
-        {"\\data", "\\\\data"},  // a leading backslash means a network path
+        {"\\data", "\\data"},  // one leading backslash is no network path
+        {"\\Backup\\\\x.zip", "\\Backup\\x.zip"},
         {"c:\\data\\", "c:\\data\\"},
         {"", ""},
     };

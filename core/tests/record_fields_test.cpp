@@ -16,7 +16,8 @@ protected:
                                                           {"USERCONSNO", 'N', 6},
                                                           {"RATE", 'N', 8, 2},
                                                           {"INACTIVE", 'L', 1},
-                                                          {"NOTES", 'M', 10}}));
+                                                          {"NOTES", 'M', 10},
+                                                          {"COMMENTS", 'C', 300}}));
         ASSERT_TRUE(office.AppendRow(office.dataDir + "\\users.dbf", {{"USERNAME", "ANNE"},
                                                                       {"USERCONSNO", "42"},
                                                                       {"RATE", "12.50"},
@@ -56,6 +57,17 @@ TEST_F(RecordFields, WritersPutTheValuesBack) {
     EXPECT_DOUBLE_EQ(FieldDouble(t, "RATE"), 3.25);
     EXPECT_FALSE(FieldTrue(t, "INACTIVE"));
     EXPECT_EQ(FieldText(t, "NOTES").GetLength(), 300);
+}
+
+// The schema has character fields of 300 and 512: a read gives the whole width, not 256.
+TEST_F(RecordFields, AFieldWiderThan256IsReadWhole) {
+    DATA4* t = table.get();
+    ASSERT_EQ(d4lockAll(t), 0);
+    const CString text = CString('a', 255) + CString('b', 44) + "z";
+    EXPECT_TRUE(SetFieldText(t, "COMMENTS", text));
+    EXPECT_EQ(d4flush(t), 0);
+    EXPECT_EQ(FieldText(t, "COMMENTS"), text);
+    EXPECT_EQ(FieldTextTrimmed(t, "COMMENTS").Right(1), "z");
 }
 
 // A field an older table lacks must not set the engine's error, which would make the next

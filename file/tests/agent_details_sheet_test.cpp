@@ -10,6 +10,7 @@
 #include "file/tests/party_office.h"
 #include "file/ui/install.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/mfc/ui/dialog.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
@@ -140,6 +141,37 @@ TEST_F(AgentSheet, TheRepTakesItsAgencyNameAndNumbers) {
         },
         false);
     EXPECT_EQ(Props("V_REALCODE"), "") << "Cancel writes nothing";
+}
+
+// The pager's label says what the box holds; the pages are one design on the two sides.
+TEST_F(AgentSheet, BothAgentPagesLabelThePagerNumber) {
+    file::agents::RegisterResources();
+    for (UINT page : {kDialogSellersAgent, kDialogBuyersAgent}) {
+        const mfc::ui::DialogTemplate* t = mfc::ui::findDialogTemplate(page);
+        ASSERT_NE(t, nullptr) << page;
+        CString label;
+        for (size_t i = 1; i < t->items.size(); ++i)
+            if (t->items[i].id == kAgencyPager) label = t->items[i - 1].text;
+        EXPECT_EQ(label, "Pager (Number)") << page;
+    }
+}
+
+// An emptied sub agent takes its hidden company code with it, so no letter merges the agency of
+// a sub agent the file no longer has.
+TEST_F(AgentSheet, AnEmptiedSubAgentClearsItsCompanyToo) {
+    SetField(kPropsTable, props, "SUB_AGENT", "JB");
+    SetField(kPropsTable, props, "SUB_COMP", "RE2");
+    SetField(kPropsTable, props, "SUB_CONTAC", "BEAM, jim");
+    Run([&](Dialog&, CAgentsDetailsSheet& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        Dialog sub(&sheet.m_subAgent, ui);
+        EXPECT_EQ(sub.Text(kSubCompanyName), "Coast Realty");
+        sub.Focus(kSubCode).SetText(kSubCode, "").Focus(kSubName);
+        EXPECT_EQ(sub.Text(kSubCompanyName), "");
+    });
+    EXPECT_EQ(Props("SUB_AGENT"), "");
+    EXPECT_EQ(Props("SUB_COMP"), "");
+    EXPECT_EQ(Props("SUB_CONTAC"), "");
 }
 
 }  // namespace

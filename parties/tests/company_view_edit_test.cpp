@@ -96,6 +96,38 @@ TEST_F(CompanyEditor, ClassListsAndFeeGroupsFollowModeAndClass) {
     });
 }
 
+TEST_F(CompanyEditor, AClassChangeShowsTheSecondPostalLabelOnlyWithItsBox) {
+    for (bool structured : {false, true}) {
+        E editor;
+        NewClient(editor, structured);
+        Run(editor, [&](Dialog& d, E&) {
+            d.SelectString(E::IDC_CLASS, "Friend");
+            EXPECT_EQ(d.Visible(E::IDC_POSTAL_LABEL2), !structured) << "structured " << structured;
+            EXPECT_EQ(d.Visible(E::IDC_POSTAL2), !structured) << "structured " << structured;
+        });
+    }
+}
+
+// An empty class stays empty rather than taking the first class; the focus goes to the name box
+// the layout shows.
+TEST_F(CompanyEditor, AnEmptyClassSelectsTheEmptyEntryAndTheFocusGoesToTheShownNameBox) {
+    E company;
+    company.values.classDescription = "";
+    Run(company, [&](Dialog& d, E&) {
+        EXPECT_EQ(d.CurSel(E::IDC_CLASS), 10);
+        EXPECT_EQ(d.Text(E::IDC_CLASS), "");
+    });
+    for (bool structured : {false, true}) {
+        E client;
+        NewClient(client, structured);
+        Run(client, [&](Dialog& d, E&) {
+            const int shown = structured ? E::IDC_SURNAME : E::IDC_NAME;
+            EXPECT_TRUE(d.Visible(shown)) << "structured " << structured;
+            EXPECT_TRUE(d.Focused(shown)) << "structured " << structured;
+        });
+    }
+}
+
 TEST_F(CompanyEditor, ATypedNameIsFormattedAndFillsPostalNameAndGreetingByTheOfficeStyles) {
     SetNameStyles(1, 1);
     E editor;

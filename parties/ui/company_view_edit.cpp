@@ -354,7 +354,6 @@ void COtherCompanyViewEdit::OnClassChange() {
     SetLabel(IDC_POSTAL_LABEL1, "Postal Line 1");
     SetLabel(IDC_POSTAL_LABEL2, "Postal Line 2");
     SetLabel(IDC_POSTAL_LABEL3, "Postal Line 3");
-    Show(IDC_POSTAL_LABEL2, true);
 }
 
 void COtherCompanyViewEdit::OnIsIndividualClicked() { OnIsIndividual(); }

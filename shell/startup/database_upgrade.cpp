@@ -118,7 +118,7 @@ std::optional<int> UpgradeDatabase(StartUpHost& host, int v, int64_t startTime, 
         return std::nullopt;
     }
     if (newOffice) AddSetupRecord(host.Session());
-    MigrateUpgradeData(host, startTime, v, oldVersion, newOffice);
+    MigrateUpgradeData(host, startTime, v, oldVersion, newOffice, progress.get());
     return run.changeCount;
 }
 

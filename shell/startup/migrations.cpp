@@ -3,6 +3,7 @@
 
 #include "core/file_helpers.h"
 #include "core/maintenance.h"
+#include "core/progress.h"
 #include "core/record_fields.h"
 #include "core/settings.h"
 #include "core/stored_secrets.h"
@@ -584,20 +585,59 @@ CString NewInstallationPassword() {
     return CString(out.c_str());
 }
 
-void MigrateUpgradeData(StartUpHost& host, int64_t startTime, int v, bool oldVersion, bool newOffice) {
+namespace {
+
+// The upgrade's window names the migration at work; without it the window would go on
+// showing the last table of the restructuring run.
+class MigrationSteps {
+public:
+    MigrationSteps(ProgressSink* progress, int count) : m_progress(progress) {
+        if (!m_progress) return;
+        m_progress->SetRange(0, count);
+        m_progress->SetStep(1);
+        m_progress->SetPos(0);
+    }
+    ~MigrationSteps() { Finish(); }
+    void Next(const char* text) {
+        Finish();
+        if (!m_progress) return;
+        m_progress->SetText(text);
+        m_open = true;
+    }
+
+private:
+    void Finish() {
+        if (m_open) m_progress->StepIt();
+        m_open = false;
+    }
+    ProgressSink* m_progress;
+    bool m_open = false;
+};
+
+}  // namespace
+
+void MigrateUpgradeData(StartUpHost& host, int64_t startTime, int v, bool oldVersion, bool newOffice,
+                        ProgressSink* progress) {
     CSettlementDoc& doc = host.Session();
     g_openQuiet = newOffice ? 1 : 0;
+    MigrationSteps steps(progress, newOffice ? 7 : 8);
+    steps.Next("Adding the interest bearing record....");
     AddInterestBearingMarker(doc, startTime);
+    steps.Next("Adding the new rate scales....");
     for (const Scale& scale : Scales()) {
         bool handled = AddScale(doc, scale);
         if (handled && scale.table == kSettPse5Table) WriteFeeSettings(doc);
     }
+    steps.Next("Adding the interest bearing accounts....");
     AddInterestBearingAccounts(doc, kNewIntBearTable, "trustadb\\newIntBear.dbf", kIntBearTable);
     AddInterestBearingAccounts(doc, kANewIntBearTable, "archive\\anewintbear.dbf", kAIntBearTable);
+    steps.Next("Adding the postcodes, margins and identity documents....");
     AddPostcodes(doc);
     AddEmptyTable(doc, kMarginsTable, "margins.dbf", kMarginsFields);
     AddEmptyTable(doc, kClientCivTable, "clientciv.dbf", kClientCivFields);
+    steps.Next("Updating the water authorities....");
     WriteWaterAuthorities(doc);
+    steps.Next("Checking the streets and auto journal files....");
     if (!Probe(doc, kStreetsTable)) {
         TableHandle created(Create(doc, "streets.dbf", kStreetFields));
         if (!newOffice) ShowMessageBox("Unable to locate Streets File. Please contact Ferrowin");
@@ -609,8 +649,10 @@ void MigrateUpgradeData(StartUpHost& host, int64_t startTime, int v, bool oldVer
             ShowMessageBox("Your Still have incorrect entries in autojournal file.\n"
                            "Please contact Ferrowin via email and let them know of this.");
     }
+    steps.Next("Updating the setup record....");
     UpdateSetupRecord(doc);
     if (newOffice) return;  // no records of older versions to convert
+    steps.Next("Converting the records of older versions....");
     if (oldVersion) ConvertOldVersion(doc);
     if (v < 78) ResetPrintLayout(doc);
     if (v < 75) {

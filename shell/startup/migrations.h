@@ -11,9 +11,10 @@ namespace shell {
 
 // `databaseVersion` is the version found before the upgrade; `oldVersion` is set when the
 // user agreed to upgrade from 71 or 72; `newOffice` when the data folder was empty, where
-// the tables of older versions are missing without anything being wrong.
+// the tables of older versions are missing without anything being wrong. Each step puts its
+// text and a step of the bar into `progress`, the upgrade's window, when there is one.
 void MigrateUpgradeData(StartUpHost& host, int64_t startTime, int databaseVersion, bool oldVersion,
-                        bool newOffice = false);
+                        bool newOffice = false, ProgressSink* progress = nullptr);
 
 // True when a printer value names one of the printer models whose stored names are cleared
 // at upgrade: longer than 8 characters and beginning with "HP Laser".

@@ -266,11 +266,21 @@ TEST(CommandTable, CaptionAndDescriptionSplitAtTheLineBreak) {
     ASSERT_NE(updates, nullptr);
     EXPECT_EQ(CommandCaption(updates->text), "&Check for Updates");
     EXPECT_EQ(CommandDescription(updates->text), "Check website for updated Word Templates");
-    // The status bar's prompt of the cheque and receipt inquiry is its own description.
-    const CommandEntry* details = FindCommand(ID_CHEQUE_RECEIPT_DETAILS);
-    ASSERT_NE(details, nullptr);
-    EXPECT_EQ(CommandCaption(details->text), "Cheque/Receipt Details");
-    EXPECT_EQ(CommandDescription(details->text), "Display details of specified Cheque or Receipt");
+    // The status bar shows a command's prompt, not its caption again.
+    const struct {
+        unsigned id;
+        const char* caption;
+        const char* prompt;
+    } prompts[] = {
+        {ID_CHEQUE_RECEIPT_DETAILS, "Cheque/Receipt Details", "Display details of specified Cheque or Receipt"},
+        {ID_LETTER_MAINTENANCE, "Letter Maintainence", "Maintain the Letters"},
+    };
+    for (const auto& p : prompts) {
+        const CommandEntry* entry = FindCommand(p.id);
+        ASSERT_NE(entry, nullptr) << p.id;
+        EXPECT_EQ(CommandCaption(entry->text), p.caption) << p.id;
+        EXPECT_EQ(CommandDescription(entry->text), p.prompt) << p.id;
+    }
 }
 
 }  // namespace

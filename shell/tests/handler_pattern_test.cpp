@@ -232,6 +232,7 @@ TEST(HandlerPattern, RestoreOnlyAtTheServerAndClosesAfterARestore) {
         EXPECT_EQ(server.log, expected) << c.email << c.completed;
     }
     EXPECT_EQ(BackupFolder("S:\\"), "S:\\Backup");
+    EXPECT_EQ(BackupFolder(""), "\\Backup") << "no server named Backup";
 }
 
 TEST(HandlerPattern, ExtraRatesCaptions) {

@@ -166,6 +166,30 @@ TEST_F(Upgrade, AFailedTableStopsTheUpgradeBeforeTheVersionIsRecorded) {
     EXPECT_EQ(closes.count, 1);
 }
 
+TEST_F(Upgrade, TheWindowNamesEachMigrationStepAfterTheTables) {
+    ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "78"}}));
+    coretest::ProgressRecorder progress;
+    startuptest::RecordingHost host(*doc);
+    host.schemaResult = shell::SchemaRunResult{1, ""};
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(shell::UpgradeDatabase(host, 78, 0).has_value());
+    ASSERT_FALSE(progress.log.windows.empty());
+    const coretest::ProgressLog::Window& window = progress.log.windows.front();
+    EXPECT_EQ(window.title, "Updating Databases");
+    const std::vector<CString> steps = {"Adding the interest bearing record....",
+                                        "Adding the new rate scales....",
+                                        "Adding the interest bearing accounts....",
+                                        "Adding the postcodes, margins and identity documents....",
+                                        "Updating the water authorities....",
+                                        "Checking the streets and auto journal files....",
+                                        "Updating the setup record....",
+                                        "Converting the records of older versions...."};
+    EXPECT_EQ(window.texts, steps);
+    EXPECT_EQ(window.lower, 0);
+    EXPECT_EQ(window.upper, 8);
+    EXPECT_EQ(window.steps, 8);
+}
+
 class VersionSync : public Upgrade {
 protected:
     void SetUp() override {
