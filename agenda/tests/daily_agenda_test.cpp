@@ -181,6 +181,29 @@ TEST_F(DailyAgenda, TheLoadsTextsAndWriteBacks) {
     EXPECT_EQ(o.Entry(search1).modeNote, "Check Search Required 2101/345 for Settlement on 14/12/2026");
 }
 
+TEST_F(DailyAgenda, EachLoadSortsByTheKeyAndABlankConditionIsTheFirst) {
+    const long nine = Today(agendatest::kAgendaFile, "9", "SMITH");
+    const long two = Today(agendatest::kAgendaFile, "2", "SMITH");
+    const long special = Today(agendatest::kAgendaFile, "8", "SMITH");  // SPECNUMBER blank
+    auto order = [](CPropertiesDailyAgenda& dialog) {
+        std::vector<long> records;
+        for (int i = 0; i < dialog.m_grid.GetRows()->GetCount(); ++i) records.push_back(RecordAt(dialog, i)->RecordNumber());
+        return records;
+    };
+    Run([&](Dialog& d, CPropertiesDailyAgenda& dialog) {
+        EXPECT_EQ(order(dialog), (std::vector<long>{two, special, nine}));
+        CXTPReportColumnOrder* sort = dialog.m_grid.GetColumns()->GetSortOrder();
+        sort->Clear();
+        sort->Add(dialog.m_grid.GetColumns()->GetAt(5), FALSE);  // a header sort, descending
+        dialog.m_grid.Populate();
+        EXPECT_EQ(order(dialog), (std::vector<long>{nine, special, two}));
+        d.Click(id::kNext).Click(id::kPrevious);
+        EXPECT_EQ(order(dialog), (std::vector<long>{two, special, nine})) << "the reload sorts by the key again";
+        Focus(dialog, special);
+        EXPECT_EQ(d.Text(id::kExtra), "Subject tofinance approval") << "a blank number is condition 1";
+    });
+}
+
 TEST_F(DailyAgenda, DeleteFocusesTheRowAboveOrTheCurrentFile) {
     ASSERT_TRUE(o.AddFile(kAlldayFile, {{"CONVEY", "SMITH"}}));
     const long first = Today(kAlldayFile, "9", "SMITH", "a", {{"STATUSDATE", "20261201"}});
