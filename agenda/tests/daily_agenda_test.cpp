@@ -183,7 +183,7 @@ TEST_F(DailyAgenda, TheLoadsTextsAndWriteBacks) {
 
 TEST_F(DailyAgenda, EachLoadSortsByTheKeyAndABlankConditionIsTheFirst) {
     const long nine = Today(agendatest::kAgendaFile, "9", "SMITH");
-    const long two = Today(agendatest::kAgendaFile, "2", "SMITH");
+    const long late = Today(agendatest::kAgendaFile, "C", "SMITH");
     const long special = Today(agendatest::kAgendaFile, "8", "SMITH");  // SPECNUMBER blank
     auto order = [](CPropertiesDailyAgenda& dialog) {
         std::vector<long> records;
@@ -191,16 +191,16 @@ TEST_F(DailyAgenda, EachLoadSortsByTheKeyAndABlankConditionIsTheFirst) {
         return records;
     };
     Run([&](Dialog& d, CPropertiesDailyAgenda& dialog) {
-        EXPECT_EQ(order(dialog), (std::vector<long>{two, special, nine}));
+        EXPECT_EQ(order(dialog), (std::vector<long>{special, nine, late}));
+        // The current file's first row is focused: the blank number is condition 1.
+        EXPECT_EQ(d.Text(id::kExtra), "Subject tofinance approval");
         CXTPReportColumnOrder* sort = dialog.m_grid.GetColumns()->GetSortOrder();
         sort->Clear();
         sort->Add(dialog.m_grid.GetColumns()->GetAt(5), FALSE);  // a header sort, descending
         dialog.m_grid.Populate();
-        EXPECT_EQ(order(dialog), (std::vector<long>{nine, special, two}));
+        EXPECT_EQ(order(dialog), (std::vector<long>{late, nine, special}));
         d.Click(id::kNext).Click(id::kPrevious);
-        EXPECT_EQ(order(dialog), (std::vector<long>{two, special, nine})) << "the reload sorts by the key again";
-        Focus(dialog, special);
-        EXPECT_EQ(d.Text(id::kExtra), "Subject tofinance approval") << "a blank number is condition 1";
+        EXPECT_EQ(order(dialog), (std::vector<long>{special, nine, late})) << "the reload sorts by the key again";
     });
 }
 

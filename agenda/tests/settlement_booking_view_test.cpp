@@ -254,12 +254,13 @@ TEST_F(BookingCommands, APartyTableThatDoesNotOpenLeavesTheBookingUnsettled) {
     const long smith = o.Add(104, {{"CODE", "SMI001"}, {"ADD1", "Old 1"}});
     const long row = Book({{"REFNUM", kFile}, {"MODE", "S"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"}});
     ASSERT_NE(DeleteFile(o.TablePath(kVendorTable)), 0);
+    ui.ExpectMessageBoxContaining("vendor.dbf", IDOK);  // the opener says why
     RunBook([&](Dialog& d, CSettlementBookView&) {
         First(d);
         d.Click(id::kSettled);
         EXPECT_EQ(d.Text(id::kSettled), "Settled");
     });
-    EXPECT_FALSE(ui.MessageBoxes().empty()) << "the opener says why";
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "");
     EXPECT_EQ(o.Read(104, smith, "ADD1"), "Old 1");
 }

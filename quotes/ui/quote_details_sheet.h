@@ -214,6 +214,7 @@ protected:
     afx_msg void OnAddressLeft();
     DECLARE_MESSAGE_MAP()
 
+public:
     // A box's text and a tick as shown; before the page has its window, as it will start.
     CString BoxText(int id) const;
     bool Ticked(int id) const;
@@ -257,6 +258,7 @@ protected:
     afx_msg void OnUsageLeft();
     DECLARE_MESSAGE_MAP()
 
+public:
     // As the seller page's.
     CString BoxText(int id) const;
     bool Ticked(int id) const;
