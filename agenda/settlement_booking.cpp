@@ -354,18 +354,26 @@ bool CopySide(DATA4* parties, DATA4* clients, const CString& refNum) {
 
 }  // namespace
 
-bool CopySettledClients(CSettlementDoc& doc, const CString& refNum, int actingFor) {
+SettledClients::SettledClients(CSettlementDoc& doc) {
     constexpr int kClientsTable = 104, kClientsCodeIndex = 52, kPurchRefIndex = 13, kVendorRefIndex = 20;
-    TableHandle clients, purch, vendor;
     INDEX4* index = nullptr;
-    if (OpenTable(doc, clients.Slot(), kClientsTable, 0) != 1 ||
-        OpenIndex(doc, clients.get(), &index, kClientsCodeIndex) != 1 ||
-        OpenTable(doc, purch.Slot(), kPurchTable, 0) != 1 || OpenIndex(doc, purch.get(), &index, kPurchRefIndex) != 1 ||
-        OpenTable(doc, vendor.Slot(), kVendorTable, 0) != 1 || OpenIndex(doc, vendor.get(), &index, kVendorRefIndex) != 1)
-        return false;
+    ok_ = OpenTable(doc, clients_.Slot(), kClientsTable, 0) == 1 &&
+          OpenIndex(doc, clients_.get(), &index, kClientsCodeIndex) == 1 &&
+          OpenTable(doc, purch_.Slot(), kPurchTable, 0) == 1 && OpenIndex(doc, purch_.get(), &index, kPurchRefIndex) == 1 &&
+          OpenTable(doc, vendor_.Slot(), kVendorTable, 0) == 1 &&
+          OpenIndex(doc, vendor_.get(), &index, kVendorRefIndex) == 1;
+    if (!ok_) {
+        vendor_.Close();
+        purch_.Close();
+        clients_.Close();
+    }
+}
+
+bool SettledClients::Copy(const CString& refNum, int actingFor) {
+    if (!ok_) return false;
     bool updated = false;
-    if (actingFor & 2) updated = CopySide(purch.get(), clients.get(), refNum) || updated;
-    if (actingFor & 1) updated = CopySide(vendor.get(), clients.get(), refNum) || updated;
+    if (actingFor & 2) updated = CopySide(purch_.get(), clients_.get(), refNum) || updated;
+    if (actingFor & 1) updated = CopySide(vendor_.get(), clients_.get(), refNum) || updated;
     return updated;
 }
 

@@ -16,6 +16,7 @@
 //   4. Payouts and collections never touch conds or the agenda.
 #pragma once
 
+#include "core/record_fields.h"
 #include "core/settlement_doc.h"
 #include "platform/mfc/cstring.h"
 
@@ -54,8 +55,20 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
 // for (`actingFor` bit 2 the buyers, bit 1 the sellers) copied to their clients. A party
 // without client code lends its details to the coded parties read after it on its side; all
 // three taken address lines blank leave the client's ADD1-ADD3; the street fields are copied
-// only with both a suburb and a postcode. True when a client was updated.
-bool CopySettledClients(CSettlementDoc& doc, const CString& refNum, int actingFor);
+// only with both a suburb and a postcode. The client register and both party tables are opened
+// before the booking is marked, so a settled booking always has its clients brought up to date.
+class SettledClients {
+public:
+    explicit SettledClients(CSettlementDoc& doc);
+    // False when a table or index did not open (the opener has said why); Copy then does nothing.
+    bool Ok() const { return ok_; }
+    // True when a client was updated.
+    bool Copy(const CString& refNum, int actingFor);
+
+private:
+    TableHandle clients_, purch_, vendor_;
+    bool ok_ = false;
+};
 
 // The balance flag after booking (`booked`) or cancelling a payout ("P") or collect ("C").
 CString SteppedPayoutFlag(const CString& flag, char mode, bool booked);

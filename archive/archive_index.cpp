@@ -95,7 +95,12 @@ ArchiveEntryTexts LoadArchiveEntry(CSettlementDoc& doc, const CString& reference
     TableHandle index;
     if (!OpenIndexedTable(doc, index, kArchiveIndexTableNumber, kArchiveIndexRefIndex)) return e;
     DATA4* d = index.get();
-    if (d4seek(d, reference) != r4success || d4eof(d)) return e;
+    // A de-archived file leaves its index row deleted: that row is no entry any more.
+    const CString key = CString(reference).TrimRight();
+    auto same = [&] { return !d4eof(d) && FieldTextTrimmed(d, "REFNUM") == key; };
+    int rc = d4seek(d, reference);
+    while (rc == r4success && same() && d4deleted(d)) rc = d4skip(d, 1);
+    if (rc != r4success || !same() || d4deleted(d)) return e;
     e.found = true;
     e.reference = reference;
     e.convey = FieldText(d, "CONVEY");

@@ -546,8 +546,12 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
         doc.SetEncryptKey(savedKey);
     };
 
-    bool opened = true;
+    // The trust account's settings come first: without them the run cannot know what to print,
+    // and a file is never moved without its reports.
+    trust::TrustAccountDetails account;
+    bool opened = trust::ReadTrustAccount(doc, account);
     for (int number : kOpenOrder) {
+        if (!opened) break;
         const std::vector<int> indexes = IndexesOf(number);
         DATA4* table = nullptr;
         if (OpenTable(doc, &table, number, 0) != 1) {
@@ -575,8 +579,6 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
             return result;
         }
     }
-    trust::TrustAccountDetails account;
-    trust::ReadTrustAccount(doc, account);
     const bool ledgerPdf = !account.noLedgersOnArchive;
     const bool notesWanted = !account.noNotePadOnArchive;
 

@@ -8,6 +8,7 @@
 #include "shell/startup/logon.h"
 #include "shell/startup/logon_steps.h"
 #include "shell/startup/ui/logon_dialog.h"
+#include "shell/startup/ui/release_notes.h"
 #include "shell/summary_seam.h"
 #include "shell/template_protection_seam.h"
 #include "shell/template_updates_seam.h"
@@ -25,13 +26,12 @@ LogOnServices ViewStartUpHost::MakeLogOnServices() {
     return logOn;
 }
 
-bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) {
+DayServices ViewStartUpHost::MakeDayServices() {
     CWnd* frame = AfxGetMainWnd();
-    DialogLogOnPrompt prompt(frame);
-    LogOnServices logOn = MakeLogOnServices();
     DayServices day;
     day.processDailyAgenda = DailyAgendaRollOverFor(m_doc);
     day.refreshSummary = [this] { RefreshSessionSummary(m_doc); };
+    day.showReleaseNotes = [] { OpenReleaseNotes(ReleaseNotesPage()); };
     // Sent, so the agenda has closed before the diary opens.
     day.openAgendaAndDiary = [frame] {
         if (!frame || !frame->m_hWnd) return;
@@ -39,6 +39,13 @@ bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTim
         frame->SendMessage(WM_APP_DIARY);
     };
     day.startPrintServer = [this] { return m_view.m_printProcessServer.StartPrintServer(m_doc) == 0; };
+    return day;
+}
+
+bool ViewStartUpHost::LogOnAndPrepareDay(int startOfDayRequest, int64_t startTime) {
+    DialogLogOnPrompt prompt(AfxGetMainWnd());
+    LogOnServices logOn = MakeLogOnServices();
+    DayServices day = MakeDayServices();
     return shell::LogOnAndPrepareDay(m_doc, prompt, startOfDayRequest, startTime, logOn, day);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/startup/logon.h"
+#include "shell/startup/logon_steps.h"
 #include "shell/startup/startup.h"
 
 class CSettlementView;
@@ -21,6 +22,7 @@ public:
     void DownloadTemplateUpdates(int build) override;
     // What the log-on and the start of day call on the view and on later folders' seams.
     LogOnServices MakeLogOnServices();
+    DayServices MakeDayServices();
 
 protected:
     CSettlementView& m_view;

@@ -181,6 +181,29 @@ TEST_F(DailyAgenda, TheLoadsTextsAndWriteBacks) {
     EXPECT_EQ(o.Entry(search1).modeNote, "Check Search Required 2101/345 for Settlement on 14/12/2026");
 }
 
+TEST_F(DailyAgenda, EachLoadSortsByTheKeyAndABlankConditionIsTheFirst) {
+    const long nine = Today(agendatest::kAgendaFile, "9", "SMITH");
+    const long late = Today(agendatest::kAgendaFile, "C", "SMITH");
+    const long special = Today(agendatest::kAgendaFile, "8", "SMITH");  // SPECNUMBER blank
+    auto order = [](CPropertiesDailyAgenda& dialog) {
+        std::vector<long> records;
+        for (int i = 0; i < dialog.m_grid.GetRows()->GetCount(); ++i) records.push_back(RecordAt(dialog, i)->RecordNumber());
+        return records;
+    };
+    Run([&](Dialog& d, CPropertiesDailyAgenda& dialog) {
+        EXPECT_EQ(order(dialog), (std::vector<long>{special, nine, late}));
+        // The current file's first row is focused: the blank number is condition 1.
+        EXPECT_EQ(d.Text(id::kExtra), "Subject tofinance approval");
+        CXTPReportColumnOrder* sort = dialog.m_grid.GetColumns()->GetSortOrder();
+        sort->Clear();
+        sort->Add(dialog.m_grid.GetColumns()->GetAt(5), FALSE);  // a header sort, descending
+        dialog.m_grid.Populate();
+        EXPECT_EQ(order(dialog), (std::vector<long>{late, nine, special}));
+        d.Click(id::kNext).Click(id::kPrevious);
+        EXPECT_EQ(order(dialog), (std::vector<long>{special, nine, late})) << "the reload sorts by the key again";
+    });
+}
+
 TEST_F(DailyAgenda, DeleteFocusesTheRowAboveOrTheCurrentFile) {
     ASSERT_TRUE(o.AddFile(kAlldayFile, {{"CONVEY", "SMITH"}}));
     const long first = Today(kAlldayFile, "9", "SMITH", "a", {{"STATUSDATE", "20261201"}});

@@ -187,9 +187,13 @@ TEST_F(BookingCommands, ABookRowHeldElsewhereChangesNothing) {
         Add(d);
         First(d);
         d.Click(id::kDelete);
+        First(d);
+        d.Click(id::kSettled);  // refused without a word
+        EXPECT_EQ(d.Text(id::kSettled), "Settled");
     });
     d4close(held);
     EXPECT_EQ(ui.MessageBoxes().size(), 3u);
+    EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "");
     EXPECT_EQ(o.Find(kSettbookTable, "REFNUM", kFile), std::vector<long>{row});
     EXPECT_TRUE(Notes().empty());
     EXPECT_TRUE(Tasks().empty());
@@ -242,6 +246,23 @@ TEST_F(BookingCommands, SettlingCopiesTheAfterSettlementDetailsToTheClients) {
         EXPECT_EQ(o.Read(104, smith, "ADD1"), "1 New St") << "and copies again";
     });
     EXPECT_EQ(ui.MessageBoxes().size(), 5u);
+}
+
+TEST_F(BookingCommands, APartyTableThatDoesNotOpenLeavesTheBookingUnsettled) {
+    ASSERT_TRUE(o.Add(kPurchTable, {{"REFNUM", kFile}, {"NAME", "Smith"}, {"CLIENTCODE", "SMI001"},
+                                    {"A_ADD1", "1 New St"}}));
+    const long smith = o.Add(104, {{"CODE", "SMI001"}, {"ADD1", "Old 1"}});
+    const long row = Book({{"REFNUM", kFile}, {"MODE", "S"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"}});
+    ASSERT_NE(DeleteFile(o.TablePath(kVendorTable)), 0);
+    ui.ExpectMessageBoxContaining("vendor.dbf", IDOK);  // the opener says why
+    RunBook([&](Dialog& d, CSettlementBookView&) {
+        First(d);
+        d.Click(id::kSettled);
+        EXPECT_EQ(d.Text(id::kSettled), "Settled");
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(o.Read(kSettbookTable, row, "COMPLETED"), "");
+    EXPECT_EQ(o.Read(104, smith, "ADD1"), "Old 1");
 }
 
 TEST_F(BookingCommands, SettlingAFileTheOfficeActsNeitherSideForTouchesNoClient) {

@@ -352,8 +352,10 @@ void CPropertiesDailyAgenda::LoadDay() {
     if (!agenda::LoadDailyAgendaRows(*m_doc, TimeToDbfDate(m_day), ChoiceIsAll(), m_choice, m_letters, rows)) return;
     m_grid.ResetContent(FALSE);
     for (const agenda::AgendaTaskRow& row : rows) m_grid.AddRecord(new CPropertiesDailyAgendaRecord(row));
+    // Every load comes in key order: a header sort lasts until the next load.
     CXTPReportColumnOrder* order = m_grid.GetColumns()->GetSortOrder();
-    if (order->GetCount() == 0) order->Add(m_grid.GetColumns()->GetAt(5), TRUE);
+    order->Clear();
+    order->Add(m_grid.GetColumns()->GetAt(5), TRUE);
     m_grid.Populate();
     m_grid.ExpandAll();
 }

@@ -252,6 +252,8 @@ void CSettlementBookView::OnSettled() {
     if (line->RecordNumber() <= 0) return;
     const int actingFor = line->ActingFor();
     CString settled, reference;
+    agenda::SettledClients clients(doc);
+    if (!clients.Ok()) return;
     {
         TableHandle book;
         if (!agenda::OpenSettlementBookForWriting(doc, book)) return;
@@ -265,7 +267,7 @@ void CSettlementBookView::OnSettled() {
         SetFieldText(t, "COMPLETED", settled);
         if (UnlockAfterWrite(t) != 0) return;
     }
-    if (settled == "Y" && agenda::CopySettledClients(doc, reference, actingFor))
+    if (settled == "Y" && clients.Copy(reference, actingFor))
         AfxMessageBox("After settlement details of client has been automatically updated");
     m_btnSettled.SetWindowText(settled == "Y" ? "UnSettled" : "Settled");
     LoadDay();

@@ -183,6 +183,7 @@ TEST_F(ArchiveListTest, TheSheetShowsTheEntryReadOnlyWithItsCompanies) {
              {{"SETTFEES", "1000"}, {"SETTGST", "100"}, {"DATECANC", ""}, {"OPENDATE", "20250105"},
               {"DISKNUM", "0"}, {"FROMCOMP", "HARC"}, {"V_REALCOMP", "GONE"}, {"P_REALCOMP", "AG"},
               {"V_REALNAME", "Rep"}, {"SALEPRICE", "500000"}});
+    AddEntry("26/0008", "Seller", "Buyer", "9 Murray St", true);
     auto doc = Session();
     const auto before = DataFiles();
     bool shown = false;
@@ -220,6 +221,10 @@ TEST_F(ArchiveListTest, TheSheetShowsTheEntryReadOnlyWithItsCompanies) {
     CArchiveEntrySheet empty(*doc);
     empty.LoadEntry(trust::ReferenceKey("26/0099"));
     EXPECT_TRUE(empty.m_page1.m_texts.empty());
+    // Nor does one whose index row a de-archive deleted.
+    CArchiveEntrySheet gone(*doc);
+    gone.LoadEntry(trust::ReferenceKey("26/0008"));
+    EXPECT_TRUE(gone.m_page1.m_texts.empty());
     doc.reset();
     EXPECT_EQ(DataFiles(), before);
 }

@@ -206,6 +206,23 @@ TEST_F(ArchiveOfficeTest, WithoutLedgerPrintingAndNotepadsTheRunEndsWithNoReport
     EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(ArchiveOfficeTest, ATrustAccountTableThatDoesNotOpenMovesNothing) {
+    AddTwoFiles();
+    auto doc = Session();
+    std::vector<CArchiveData> list = Candidates(*doc);
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_TRUE(std::filesystem::remove(office.Native(office.office.dataDir + "\\trustadb\\trustacc.dbf")));
+    boxes.Answer(IDYES);
+    const archive::ArchiveRunResult result = archive::RunArchive(*doc, list, {});
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(boxes.Texts().back(), archive::kNoReportsMessage);
+    doc.reset();
+    EXPECT_EQ(RowsOf(office, kPropsTable, "26/0001").size(), 1u);
+    EXPECT_TRUE(RowsOf(office, 30, "26/0001").empty());
+    EXPECT_TRUE(RowsOf(office, 56, "26/0001").empty());
+}
+
 TEST_F(ArchiveOfficeTest, ATableLockedElsewhereStopsTheRunBeforeAnythingMoves) {
     AddTwoFiles();
     const auto before = DataFiles();

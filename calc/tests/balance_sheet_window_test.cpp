@@ -317,6 +317,31 @@ TEST_F(BalanceSheetWindow, ResetAsksTwiceForAPaidSheetAndClosesOnlyOnceDone) {
     EXPECT_EQ(Stored("PARTY1"), "Settlement agent");
 }
 
+TEST_F(BalanceSheetWindow, AResetOrPrintRefusedByAHeldRecordKeepsTheWindowAndPrintsNothing) {
+    ASSERT_TRUE(office.AddRecord(kBalance, With(kBalanced, {{"CheqFin", "T"}})));
+    boxes.Answer(IDYES);
+    Run([&](Dialog& d, CPropertiesBalanceSheet& s) {
+        DATA4* other = d4open(office.office.Builder(), office.Path(kBalance));
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(d4top(other), r4success);
+        ASSERT_EQ(d4lock(other, d4recNo(other)), 0);
+        d.Click(kIdcBalanceReset);
+        EXPECT_TRUE(d.IsOpen()) << "not reset, so not closed as if it were";
+        Page(d, s.m_receipts).Type(kIdcBalanceDetails, "Changed");
+        d.Click(kIdcBalancePrint);
+        EXPECT_TRUE(d.IsOpen());
+        d4unlock(other);
+        d4close(other);
+    });
+    const std::vector<CString> said = boxes.Texts();
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[1], InUseMessage("Balance Sheet"));
+    EXPECT_EQ(said[2], InUseMessage("Balance Sheet")) << "Print says so and prints nothing";
+    EXPECT_EQ(Stored("ReceFor1"), "Deposit");
+    EXPECT_EQ(Stored("CheqFin"), "T");
+    EXPECT_FALSE(std::filesystem::exists(office.office.Native(office.doc->GetScratchFolder() + "\\BalanceSheet1.pdf")));
+}
+
 // ---- the print ---------------------------------------------------------------------------------
 
 struct PrintRecorder {

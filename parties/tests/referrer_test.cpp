@@ -16,9 +16,11 @@
 #include "parties/tests/company_test_support.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/csv_reader.h"
+#include "platform/xbase/testing/fault_injection.h"
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -336,6 +338,25 @@ TEST_F(Referrers, RepCompanyFeeLedgerAndCodes) {
     EXPECT_EQ(office.Count(kRepTable), 2);
 }
 
+TEST_F(Referrers, ARepAddOnAFailingDiskSaysWhyAndAddsNothing) {
+    AddRep("SMI", "Sam Smith");
+    std::optional<xbase_faults::FaultScope> fault;
+    ui.OnDialog<COtherRepsViewEdit>([&](Dialog& d, COtherRepsViewEdit&) {
+        d.Type(kIdcReferrerCode, "NEW").SetText(kIdcReferrerName, "Ann New");
+        fault.emplace(xbase_faults::Mode::fromThenOn, 1);  // from the editor's OK on
+        d.Ok();
+    });
+    ui.ExpectMessageBoxContaining("could not be written", IDOK);
+    COtherRepsView list;
+    Run<COtherRepsView>(list, [&](Dialog& d, COtherRepsView& self) {
+        d.Click(kIdcLookupAdd);
+        fault.reset();
+        EXPECT_EQ(Column(self.m_grid, 0), (std::vector<CString>{"Sam Smith"}));
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(office.Find(kRepTable, "NAMECODE", "NEW").empty());
+}
+
 TEST_F(Referrers, RepDisplayWritesTheEditedValuesButNotTheCode) {
     const long record = AddRep("SMI", "Sam Smith", "NONE");
     ui.OnDialog<COtherRepsViewEdit>([&](Dialog& d, COtherRepsViewEdit& self) {
@@ -415,6 +436,39 @@ TEST_F(Referrers, DeleteRecallSwitchesEachSelectedRowByItsOwnState) {
         ui.ExpectMessageBox("Are you sure you want to set the Referred By Inactive:\nCat Cole", IDNO);
         d.Click(kIdcLookupDelete);
     });
+}
+
+TEST_F(Referrers, ADeleteRecallRefusedByAnotherUsersLockRefillsTheList) {
+    AddReferrer("AA", "Ann Able");
+    AddRep("R1", "Rita Rep");
+    struct Case {
+        int table;
+        const char* refused;
+    } cases[] = {{kReferrerTable, "Error Locking Referby File"}, {kRepTable, "Error Locking Reps File"}};
+    for (const Case& c : cases) {
+        auto script = [&](Dialog& d, CReferrerRepList& self) {
+            Select(self.m_grid, {0});
+            // Meanwhile another user adds a row and holds the table.
+            if (c.table == kReferrerTable) AddReferrer("AB", "Another One");
+            else AddRep("R2", "Another One");
+            DATA4* held = d4open(office.office.Builder(), office.TablePath(c.table));
+            ASSERT_NE(held, nullptr);
+            ASSERT_EQ(d4lockAll(held), 0);
+            ui.ExpectMessageBoxContaining("Are you sure", IDYES);
+            ui.ExpectMessageBox(c.refused, IDOK);
+            d.Click(kIdcLookupDelete);
+            d4close(held);
+            EXPECT_EQ(self.m_grid.GetRows()->GetCount(), 2) << c.refused;
+        };
+        if (c.table == kReferrerTable) {
+            COtherReferedByView view;
+            Run<COtherReferedByView>(view, [&](Dialog& d, COtherReferedByView& self) { script(d, self); });
+        } else {
+            COtherRepsView view;
+            Run<COtherRepsView>(view, [&](Dialog& d, COtherRepsView& self) { script(d, self); });
+        }
+    }
+    EXPECT_EQ(office.Read(kReferrerTable, 1, "INACTIVE"), "F");
 }
 
 TEST_F(Referrers, OneRowPrintsWithTheClosingCount) {

@@ -247,6 +247,8 @@ void CReferrerRepList::OnDeleteRecall() {
         ClearError(*doc);
         CloseTables();
         AfxMessageBox(m_kind.lockRefused);
+        // Whoever holds the table is changing it: the rows shown are no longer what it holds.
+        FillList();
         return;
     }
     std::vector<CXTPReportRecord*> records;

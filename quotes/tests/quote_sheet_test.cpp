@@ -297,4 +297,27 @@ TEST_F(QuoteSheet, PrintListsThePartsInformationRequiredAsksFor) {
     EXPECT_TRUE(has(3, "Pending"));
 }
 
+TEST_F(QuoteSheet, AStoredQuotePrintsItsSellerAndBuyerPagesBeforeTheyAreOpened) {
+    const std::string pdf = "T:\\scratch\\QuoteDetails_20260316093000.pdf";
+    std::string printed;
+    RunSheet([&](Dialog& d, Dialog& page, CQuoteDetailsSheet& sheet) {
+        EXPECT_EQ(sheet.m_seller.GetSafeHwnd(), nullptr);
+        page.Select(kIdcMode, 2);
+        d.Click(kIdcSheetPrint);
+        printed = pdftest::run("pdftotext -layout '" + win::toNativePath(pdf) + "' - 2>&1");
+    }, [](CQuoteDetailsSheet& sheet) {
+        LoadedQuote stored;
+        stored.values.vPropAdd = "9 Stored St";
+        stored.values.vVacant = true;
+        stored.values.vDiscount = "7.50";
+        stored.values.pPropAdd = "4 Stored Rd";
+        stored.values.nominee = true;
+        stored.vScaledFee = "880.00";
+        sheet.LoadQuote(stored);
+    });
+    for (const char* text : {"9 Stored St", "Selling Vacant Block: Yes", "Discount On Sett Fee: 7.50%",
+                             "Scaled Fee exGST: 880.00", "4 Stored Rd", "Nominee Yes"})
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+}
+
 }  // namespace

@@ -94,7 +94,7 @@ BOOL CQuoteDetailsSheet::OnInitDialog() {
 void CQuoteDetailsSheet::OnGenQuote() { GenerateQuoteDocument(m_doc, m_values); }
 
 void CQuoteDetailsSheet::OnPrintDetails() {
-    // The texts as each page's boxes hold them; a page never shown has none.
+    // The texts as each page's boxes hold them.
     auto text = [](CWnd& page, int id) {
         CString value;
         if (page.GetSafeHwnd()) page.GetDlgItemText(id, value);
@@ -131,20 +131,21 @@ void CQuoteDetailsSheet::OnPrintDetails() {
     c.clientKind = selection(one, kIdcClientKind);
     c.mode = selection(one, kIdcMode);
     c.company = ticked(one, kIdcIsCompany);
-    CWnd& two = m_seller;
-    auto sellerLine = [&](int line) { return PrintLine{text(two, kSellerLineIds[line][0]), text(two, kSellerLineIds[line][2])}; };
+    // A page not yet opened prints the quote as it will start there.
+    const CQuoteDetails2& two = m_seller;
+    auto sellerLine = [&](int line) { return PrintLine{two.BoxText(kSellerLineIds[line][0]), two.BoxText(kSellerLineIds[line][2])}; };
     QuotePrintSeller sp;
-    sp.address = text(two, kIdcSellerAddress);
-    sp.salePrice = text(two, kIdcSalePrice);
-    sp.saleGst = text(two, kIdcSaleGst);
-    sp.discount = text(two, kIdcSellerDiscount);
-    sp.scaledFee = text(two, kIdcScaledFee);
-    sp.settFee = text(two, kIdcSettFee);
-    sp.settGst = text(two, kIdcSettGst);
-    sp.totalSettFee = text(two, kIdcTotalSettFee);
-    sp.agentsFee = text(two, kIdcAgentsFee);
-    sp.advertise = text(two, kIdcAdvertise);
-    sp.rego = text(two, kIdcRego);
+    sp.address = two.BoxText(kIdcSellerAddress);
+    sp.salePrice = two.BoxText(kIdcSalePrice);
+    sp.saleGst = two.BoxText(kIdcSaleGst);
+    sp.discount = two.BoxText(kIdcSellerDiscount);
+    sp.scaledFee = two.BoxText(kIdcScaledFee);
+    sp.settFee = two.BoxText(kIdcSettFee);
+    sp.settGst = two.BoxText(kIdcSettGst);
+    sp.totalSettFee = two.BoxText(kIdcTotalSettFee);
+    sp.agentsFee = two.BoxText(kIdcAgentsFee);
+    sp.advertise = two.BoxText(kIdcAdvertise);
+    sp.rego = two.BoxText(kIdcRego);
     sp.title = sellerLine(kTitle);
     sp.bankCheque = sellerLine(kBankCheque);
     sp.postage = sellerLine(kPostage);
@@ -152,29 +153,29 @@ void CQuoteDetailsSheet::OnPrintDetails() {
     sp.phone = sellerLine(kPhone);
     sp.companySearch = sellerLine(kCompanySearch);
     sp.photo = sellerLine(kPhoto);
-    sp.other = {text(two, kIdcOther), text(two, kIdcOtherGst)};
-    sp.price = text(two, kIdcPrice);
-    sp.petties = text(two, kIdcPetties);
-    sp.pettGst = text(two, kIdcPettGst);
-    sp.costs = text(two, kIdcCosts);
-    sp.proceeds = text(two, kIdcProceeds);
-    sp.vacant = ticked(two, kIdcVacant);
-    sp.strata = ticked(two, kIdcStrata);
-    sp.business = ticked(two, kIdcBusiness);
-    CWnd& three = m_buyer;
-    auto buyerLine = [&](int line) { return PrintLine{text(three, kBuyerLineIds[line][0]), text(three, kBuyerLineIds[line][2])}; };
+    sp.other = {two.BoxText(kIdcOther), two.BoxText(kIdcOtherGst)};
+    sp.price = two.BoxText(kIdcPrice);
+    sp.petties = two.BoxText(kIdcPetties);
+    sp.pettGst = two.BoxText(kIdcPettGst);
+    sp.costs = two.BoxText(kIdcCosts);
+    sp.proceeds = two.BoxText(kIdcProceeds);
+    sp.vacant = two.Ticked(kIdcVacant);
+    sp.strata = two.Ticked(kIdcStrata);
+    sp.business = two.Ticked(kIdcBusiness);
+    const CQuoteDetails3& three = m_buyer;
+    auto buyerLine = [&](int line) { return PrintLine{three.BoxText(kBuyerLineIds[line][0]), three.BoxText(kBuyerLineIds[line][2])}; };
     QuotePrintBuyer bp;
-    bp.address = text(three, kIdcBuyerAddress);
-    bp.price = text(three, kIdcBuyerPrice);
-    bp.purchGst = text(three, kIdcPurchGst);
-    bp.discount = text(three, kIdcBuyerDiscount);
-    bp.scaledFee = text(three, kIdcBuyerScaledFee);
-    bp.settFee = text(three, kIdcBuyerSettFee);
-    bp.settGst = text(three, kIdcBuyerSettGst);
-    bp.totalSettFee = text(three, kIdcBuyerTotalSettFee);
-    bp.stampDuty = text(three, kIdcStampDuty);
-    bp.dutyLabel = text(three, kIdcDutyLabel);
-    bp.transfer = text(three, kIdcTransfer);
+    bp.address = three.BoxText(kIdcBuyerAddress);
+    bp.price = three.BoxText(kIdcBuyerPrice);
+    bp.purchGst = three.BoxText(kIdcPurchGst);
+    bp.discount = three.BoxText(kIdcBuyerDiscount);
+    bp.scaledFee = three.BoxText(kIdcBuyerScaledFee);
+    bp.settFee = three.BoxText(kIdcBuyerSettFee);
+    bp.settGst = three.BoxText(kIdcBuyerSettGst);
+    bp.totalSettFee = three.BoxText(kIdcBuyerTotalSettFee);
+    bp.stampDuty = three.BoxText(kIdcStampDuty);
+    bp.dutyLabel = three.BoxText(kIdcDutyLabel);
+    bp.transfer = three.BoxText(kIdcTransfer);
     bp.title = buyerLine(kBuyerTitle);
     bp.bankCheque = buyerLine(kBuyerBankCheque);
     bp.postage = buyerLine(kBuyerPostage);
@@ -187,16 +188,16 @@ void CQuoteDetailsSheet::OnPrintDetails() {
     bp.landTax = buyerLine(kLandTaxEnquiry);
     bp.strata = buyerLine(kStrataEnquiry);
     bp.clause42 = buyerLine(kClause42);
-    bp.other = {text(three, kIdcOther), text(three, kIdcOtherGst)};
-    bp.petties = text(three, kIdcBuyerPetties);
-    bp.pettGst = text(three, kIdcBuyerPettGst);
-    bp.costs = text(three, kIdcBuyerCosts);
-    bp.balance = text(three, kIdcBalance);
-    bp.above26 = ticked(three, kIdcAbove26);
-    bp.strataLot = ticked(three, kIdcBuyerStrata);
-    bp.occupier = ticked(three, kIdcOccupier);
-    bp.firstHomeBuyer = ticked(three, kIdcFirstHomeBuyer);
-    bp.nominee = ticked(three, kIdcNominee);
+    bp.other = {three.BoxText(kIdcOther), three.BoxText(kIdcOtherGst)};
+    bp.petties = three.BoxText(kIdcBuyerPetties);
+    bp.pettGst = three.BoxText(kIdcBuyerPettGst);
+    bp.costs = three.BoxText(kIdcBuyerCosts);
+    bp.balance = three.BoxText(kIdcBalance);
+    bp.above26 = three.Ticked(kIdcAbove26);
+    bp.strataLot = three.Ticked(kIdcBuyerStrata);
+    bp.occupier = three.Ticked(kIdcOccupier);
+    bp.firstHomeBuyer = three.Ticked(kIdcFirstHomeBuyer);
+    bp.nominee = three.Ticked(kIdcNominee);
 
     CPrintGridReport report;
     FillQuoteDetailsPrint(report, c, sp, bp);

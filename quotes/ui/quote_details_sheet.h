@@ -214,11 +214,13 @@ protected:
     afx_msg void OnAddressLeft();
     DECLARE_MESSAGE_MAP()
 
-private:
-    double Amount(int id) const;
+public:
     // A box's text and a tick as shown; before the page has its window, as it will start.
     CString BoxText(int id) const;
     bool Ticked(int id) const;
+
+private:
+    double Amount(int id) const;
     void StartBoxes();
     CSettlementDoc& m_doc;
     quotes::QuoteSheetValues& m_sheet;
@@ -256,10 +258,13 @@ protected:
     afx_msg void OnUsageLeft();
     DECLARE_MESSAGE_MAP()
 
-private:
-    double Amount(int id) const;
+public:
+    // As the seller page's.
     CString BoxText(int id) const;
     bool Ticked(int id) const;
+
+private:
+    double Amount(int id) const;
     void StartBoxes();
     void ShowDutyLabel();
     bool m_refusingUsage = false;

@@ -341,6 +341,12 @@ TEST_F(ClientIdVerify, AStandInScanIsStoredSecuredAsAVerificationForm) {
         ui.ExpectMessageBox("Error scanning documents", IDOK);
         d.Click(kIdcCivScanDocs);
         EXPECT_EQ(Rows(dlg), 1);
+        // A scan the user gave up (-1) is no error: nothing is said or added.
+        Env("NORVA_SCAN_STANDIN_RESULT", "-1");
+        const size_t boxes = ui.MessageBoxes().size();
+        d.Click(kIdcCivScanDocs);
+        EXPECT_EQ(ui.MessageBoxes().size(), boxes);
+        EXPECT_EQ(Rows(dlg), 1);
         d.Ok();
     });
     const std::string stored = o.office.Native(CString(kCivFolder) + "DEMO_AB-20250514103000.pdf");

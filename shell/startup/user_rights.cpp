@@ -20,6 +20,12 @@ WORD ConfigurationWord(int officeValue, WORD setupFlag, bool server, bool master
 
 void LoadUserRights(CSettlementDoc& doc, DATA4* users, bool masterPassword) {
     UserRightsWords& r = doc.UserRights;
+    // The document settings are the user's own choices, not rights: the master password
+    // leaves them as the record holds them.
+    const WORD misc = Word(users, "MISC_FLAG");
+    WriteSettingString("Settings", "CloseDocumentsAfterPrinting", (misc & 0x0004) ? "Y" : "N");
+    WriteSettingString("Settings", "CloseDocumentsBeforePrinting", (misc & 0x0008) ? "Y" : "N");
+    WriteSettingString("Settings", "DisplayFees", (misc & 0x0010) ? "Y" : "N");
     if (masterPassword) {
         r.REP_FLAG = r.TRUST_FLAG = r.NORVA_FLAG = r.SETUP_FLAG = r.TREP_FLAG = 0xFFFF;
         r.MISC_FLAG = 0xFFFE;
@@ -31,9 +37,6 @@ void LoadUserRights(CSettlementDoc& doc, DATA4* users, bool masterPassword) {
         r.MISC_FLAG = Word(users, "MISC_FLAG");
         r.TREP_FLAG = Word(users, "TREP_FLAG");
     }
-    WriteSettingString("Settings", "CloseDocumentsAfterPrinting", (r.MISC_FLAG & 0x0004) ? "Y" : "N");
-    WriteSettingString("Settings", "CloseDocumentsBeforePrinting", (r.MISC_FLAG & 0x0008) ? "Y" : "N");
-    WriteSettingString("Settings", "DisplayFees", (r.MISC_FLAG & 0x0010) ? "Y" : "N");
     WORD configuration = ConfigurationWord(ReadSettingInt("Settings", "UserConfiguration", 0), r.SETUP_FLAG,
                                            doc.GetServerAddress() == "LOCALHOST", masterPassword);
     WriteSettingInt("Settings", "UserConfiguration", configuration);

@@ -18,8 +18,9 @@ constexpr WORD kReindexRight = 0x0001;  // in SETUP_FLAG
 WORD ConfigurationWord(int officeValue, WORD setupFlag, bool server, bool masterPassword);
 
 // Reads the rights words of the current users record into the session (every right but
-// MISC_FLAG bit 0 with the master password), the three MISC_FLAG settings and the
-// configuration word, which is also written to "UserConfiguration".
+// MISC_FLAG bit 0 with the master password), the three MISC_FLAG settings (from the record's
+// word, master password or not) and the configuration word, which is also written to
+// "UserConfiguration".
 void LoadUserRights(CSettlementDoc& doc, DATA4* users, bool masterPassword);
 
 }  // namespace shell

@@ -10,6 +10,8 @@
 #include "shell/settlement_view.h"
 #include "shell/startup/version_sync.h"
 #include "shell/startup/logon.h"
+#include "shell/startup/ui/release_notes.h"
+#include "platform/win/process.h"
 #include "shell/template_protection_seam.h"
 #include "shell/template_updates_seam.h"
 
@@ -89,6 +91,23 @@ TEST_F(ViewStartUpHostTest, TheServersStartOfDayProtectsTheTemplates) {
     doc->m_serverAddress = "10.0.0.5";
     shell::StartOfDayCheck(*doc, 1, host.MakeLogOnServices());
     EXPECT_EQ(Protections(), 1) << "a workstation's start of day does not protect";
+}
+
+TEST_F(ViewStartUpHostTest, TheStepsAfterLogOnCanOfferTheReleaseNotes) {
+    TestView view;
+    shell::ViewStartUpHost host(view, *doc);
+    EXPECT_TRUE(host.MakeDayServices().showReleaseNotes) << "else the notes are never offered after an upgrade";
+
+    std::vector<win::LaunchRequest> launched;
+    win::ScopedLaunchRecorder recorder([&](const win::LaunchRequest& r) {
+        launched.push_back(r);
+        return true;
+    });
+    shell::OpenReleaseNotes("");
+    EXPECT_TRUE(launched.empty());
+    shell::OpenReleaseNotes("https://updates.invalid/notes.html");
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_NE(launched[0].argv.back().find("https://updates.invalid/notes.html"), std::string::npos);
 }
 
 }  // namespace

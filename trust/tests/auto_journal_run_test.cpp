@@ -5,10 +5,13 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
+#include "core/user_message.h"
+#include "platform/xbase/testing/fault_injection.h"
 #include "platform/xbase/xbase.h"
 #include "trust/auto_journal_run.h"
 #include "trust/cheque_posting.h"
 #include "trust/ledger_display.h"
+#include "trust/posting_run.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -200,6 +204,36 @@ TEST_F(AutoJournalRun, UnclearedReceiptsUntickTheFileWithoutTheRight) {
                                 "cleared :\nLedger: 2024/0001 : $250.00\n\nThese will be Ignored!");
     EXPECT_FALSE(rows[0].ticked);
     EXPECT_TRUE(trust.Rows(kUchequeTable).empty());
+}
+
+// The disk fails from the notice about the missing ledger on, inside the transaction: the
+// commit fails, and the user learns that it was the commit and why before "Unable to process".
+TEST_F(AutoJournalRun, AFailedCommitSaysWhyBeforeUnableToProcess) {
+    trust.AddLedger("2024/0009", 0);
+    File("2024/0001", 100, {{"30", "2024/0009"}});
+    File("2024/0002", 100, {{"25", "2024/0099"}});
+    std::vector<unsigned> order;
+    auto rows = TickAll(AutoRunMode::Journals, order);
+    ASSERT_EQ(rows.size(), 2u);
+    std::optional<xbase_faults::FaultScope> fault;
+    std::vector<CString> said;
+    SetMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+        said.push_back(text);
+        if (text.Find("could not be found") >= 0) fault.emplace(xbase_faults::Mode::fromThenOn, 1);
+        return IDYES;
+    });
+    const AutoRunResult r = RunAutoJournal(*doc, AutoRunMode::Journals, rows, order, noTypes);
+    SetMessageBoxHandler(nullptr);
+    const bool fired = xbase_faults::g_fault.fired;
+    fault.reset();
+    ASSERT_TRUE(fired);
+    EXPECT_NE(r.outcome, AutoRunOutcome::Done);
+    ASSERT_GE(said.size(), 4u);
+    EXPECT_EQ(said[said.size() - 2].Find(kCommitErrorMessage), 0) << said[said.size() - 2].str();
+    EXPECT_GT(said[said.size() - 2].GetLength(), int(strlen(kCommitErrorMessage))) << "with the engine's cause";
+    EXPECT_EQ(said.back(), "Unable to process");
+    doc.reset();
+    EXPECT_EQ(trust.Ledger("2024/0009")["CLOSINGBAL"], "0.00");
 }
 
 TEST_F(AutoJournalRun, AKilledTwoFileRunLeavesAllOrNothing) {

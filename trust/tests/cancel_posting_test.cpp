@@ -281,9 +281,12 @@ TEST_F(CancelPosting, TheRefusalsBeforeTheConfirmations) {
     r.reference = "";
     EXPECT_EQ(Cancel(r).outcome, CancelOutcome::NoReference);
     r = Range(101, 101);
-    r.details = "I B A deposit";
-    EXPECT_EQ(Cancel(r).outcome, CancelOutcome::InterestBearing);
-    EXPECT_EQ(boxes.Texts().back(), kCancelIbaMessage);
+    // In any case, as the postings refuse such details: none is cancelled here either.
+    for (const char* details : {"I B A deposit", "i b a deposit", "I b A"}) {
+        r.details = details;
+        EXPECT_EQ(Cancel(r).outcome, CancelOutcome::InterestBearing) << details;
+        EXPECT_EQ(boxes.Texts().back(), kCancelIbaMessage);
+    }
     EXPECT_EQ(trust.Rows(kUchequeTable)[0]["*DELETED"], "0");
 }
 

@@ -43,6 +43,7 @@ BOOL CElectFundTrans::OnInitDialog() {
         CXTPReportColumn* column = m_grid.AddColumn(new CXTPReportColumn(i, columns[i].caption, columns[i].width, TRUE));
         column->SetSortable(TRUE);
         if (i == 5) column->SetAlignment(xtpColumnTextRight);
+        if (i == 3 || i == 4) column->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);  // long payees
     }
     m_grid.SetGridStyle(FALSE, xtpReportGridSolid);
     m_grid.SetGridStyle(TRUE, xtpReportGridSolid);

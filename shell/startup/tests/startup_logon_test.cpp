@@ -260,6 +260,9 @@ TEST_F(LogOn, MasterPasswordGivesEveryRightAndStatusX) {
     EXPECT_EQ(r.MISC_FLAG, 0xFFFE);
     EXPECT_EQ(r.UserConfiguration & 0x0700, 0x0700);
     EXPECT_EQ(doc->m_userStatus, CString("X"));
+    // The document settings stay the user's own (JONES's word is 0), not the master's.
+    for (const char* setting : {"CloseDocumentsAfterPrinting", "CloseDocumentsBeforePrinting", "DisplayFees"})
+        EXPECT_EQ(ReadSettingString("Settings", setting, ""), CString("N")) << setting;
 }
 
 TEST_F(LogOn, NoPasswordSettingIsNoBypass) {

@@ -10,12 +10,9 @@
 #include "platform/win/system.h"
 #include "shell/startup/about_info.h"
 #include "shell/startup/startup_sequence.h"
+#include "shell/startup/ui/release_notes.h"
 
 #include <cstdlib>
-
-#ifndef NORVA_RELEASE_NOTES_URL
-#define NORVA_RELEASE_NOTES_URL ""
-#endif
 
 namespace {
 
@@ -58,10 +55,7 @@ BOOL CAboutDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CAboutDlg::OnReleaseNotes() {
-    CString url = NORVA_RELEASE_NOTES_URL;
-    if (!url.IsEmpty()) ShellExecuteA(nullptr, "OPEN", url, nullptr, nullptr, SW_SHOWMAXIMIZED);
-}
+void CAboutDlg::OnReleaseNotes() { shell::OpenReleaseNotes(shell::ReleaseNotesPage()); }
 
 void CAboutDlg::OnCheckNewVersion() {
     {

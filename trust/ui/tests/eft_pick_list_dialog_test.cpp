@@ -37,6 +37,10 @@ TEST(EftPickListDialog, MatchingModeRefusesAnotherAmountAndReturnsThePick) {
         EXPECT_EQ(d.Text(kPresentedAmount), "Presented Amount = $75.00");
         ASSERT_EQ(self.m_grid.GetColumns()->GetCount(), 6);
         EXPECT_EQ(self.m_grid.GetColumns()->GetAt(3)->GetCaption(), "Paid To");
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ((self.m_grid.GetColumns()->GetAt(i)->GetAlignment() & xtpColumnTextWordBreak) != 0,
+                      i == 3 || i == 4)
+                << "only Paid To and Details wrap: " << i;
         CXTPReportRows* rows = self.m_grid.GetRows();
         ASSERT_EQ(rows->GetCount(), 3);
         EXPECT_EQ(rows->GetAt(0)->GetRecord()->GetItem(1)->GetItemData(), DWORD_PTR(5));

@@ -59,6 +59,15 @@ TEST_F(JournalEntries, AJournalIsPostedAndTheFormReloaded) {
     EXPECT_EQ(trust.Ledger("2024/0002")["CLOSINGBAL"], "60.00");
 }
 
+TEST_F(JournalEntries, ACreditLedgerChosenAfterTheAmountShowsItsBalanceAfterTheJournal) {
+    Run([&](Dialog& d, CTrustJournalEntry&) {
+        d.Type(kAmount, "50").Focus(kDetails);
+        d.Type(kCreditReference, "2024/0002").Focus(kDetails);
+        EXPECT_EQ(d.Text(kCreditBalance), "60.00") << "as the Debit Balance beside it: the amount taken in";
+        EXPECT_EQ(d.Text(kDebitBalance), "950.00");
+    });
+}
+
 TEST_F(JournalEntries, TheSameReferenceOnBothSidesIsRefused) {
     coretest::MessageBoxRecorder boxes;
     Run([&](Dialog& d, CTrustJournalEntry&) {
