@@ -134,6 +134,7 @@ char ReadCode(CWnd& dialog, int id);
 CString CodeText(char code);
 // Takes the read-only style off and makes the box a tab stop.
 void MakeEditable(CWnd& dialog, int id);
+void SetTabStop(CWnd& dialog, int id);
 
 // An amount box of a sheet page: the numeric edit, whose first click into a zero selects it so
 // that what is typed replaces it. It shows kNotOnScale as given, in place of its 0.00.
@@ -144,7 +145,6 @@ public:
 // Makes those boxes of the page amount boxes, held in `boxes` (emptied first, as each time the
 // page's window is made); ids the page lacks are passed over.
 void AttachAmountBoxes(CWnd& page, std::span<const int> ids, std::vector<std::unique_ptr<CAmountBox>>& boxes);
-void SetTabStop(CWnd& dialog, int id);
 
 // The GST recomputation's copy of a line: its amount and code when its GST was last worked
 // out. Changed when either differs.
