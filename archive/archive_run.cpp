@@ -684,6 +684,8 @@ ArchiveRunResult RunArchive(CSettlementDoc& doc, std::vector<CArchiveData>& entr
         if (currentArchived) doc.m_currentRefNum.Empty();
         UpdateMainTitle(doc);
         if (currentArchived) RefreshActiveView(doc);
+        // The recent-files pane would still offer the archived files.
+        doc.m_recentFilesChanged = 1;
     }
 
     progress.Open("Packing All Files ", int(std::size(kPackSteps)), "");

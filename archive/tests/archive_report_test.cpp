@@ -1,5 +1,6 @@
 // The Archive Report dialogs as a user works them: the date dialog's default, Clear and the
-// date check; the list's Find, Reset, Remove and Print; the command from the command table.
+// date check; the list's Find, Reset, Remove and Print; the command from the command table;
+// the main window's recent-files pane after a run.
 #include "archive/tests/archive_run_office.h"
 #include "archive/ui/archive_report.h"
 #include "archive/ui/install.h"
@@ -8,6 +9,11 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
+#include "shell/install.h"
+#include "shell/main_frame.h"
+#include "shell/session_document.h"
+#include "shell/settlement_view.h"
+#include "shell/side_panes.h"
 #include "shell/tests/recording_context.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +175,69 @@ TEST_F(ArchiveReportDialogs, TheCommandNeedsTheReportRightAndOpensTheReport) {
     EXPECT_EQ(ctx.log, (std::vector<std::string>{"release"}));
     EXPECT_EQ(boxes.Texts(),
               (std::vector<CString>{archive::kNothingToArchiveMessage, archive::kNothingToPrintMessage}));
+}
+
+class ShellTestApp : public CWinApp {
+public:
+    ShellTestApp() : CWinApp("Norva +Plus for Windows") { SetRegistryKey("Ferrowin"); }
+};
+
+std::vector<CString> RecentTitles(CLeftBottomView& pane) {
+    std::vector<CString> titles;
+    for (HTREEITEM item = pane.m_tree.GetRootItem(); item; item = pane.m_tree.GetNextSiblingItem(item))
+        titles.push_back(pane.m_tree.GetItemText(item));
+    return titles;
+}
+
+// The main window stands with two recent files; the report's Archive button archives one.
+// At the next idle time the pane lists only the file still live.
+TEST_F(ArchiveReportDialogs, TheRecentFilesPaneDropsTheArchivedFileAfterTheRun) {
+    AddFile({"26/0001"});
+    AddFile({"26/0004", "20251001", "20251015", "", "", true});
+    shell::RegisterResources();
+    CSettlementDoc* session = Session().release();
+    CSessionDocument::SetSessionMaker([session] { return std::unique_ptr<CSettlementDoc>(session); });
+    CSettlementView::SetStartUpRunner([](CSettlementView&) {});
+    auto app = std::make_unique<ShellTestApp>();
+    app->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CSessionDocument), RUNTIME_CLASS(CMainFrame),
+                                               RUNTIME_CLASS(CSettlementView)));
+    app->OnFileNew();
+    auto* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    ui.SetMainWindow(frame);
+    frame->ShowWindow(SW_SHOW);
+    CSettlementDoc& doc = *frame->Session();
+    doc.m_recentFiles[0] = "26/0001";
+    doc.m_recentFiles[1] = "26/0004";
+    doc.m_recentFilesChanged = 1;
+    ui.RunIdle();
+    auto* pane = dynamic_cast<CLeftBottomView*>(frame->InnerSplitter().GetPane(1, 0));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(RecentTitles(*pane), (std::vector<CString>{"26/0001 (Seller 26/0001-Buyer 26/0001)",
+                                                         "26/0004 (Seller 26/0004-Buyer 26/0004)"}));
+
+    ui.OnDialog<CArchiveReportDate>([](mfc::testing::Dialog& d, CArchiveReportDate&) { d.Ok(); });
+    ui.OnDialog<CArchiveReport>([&](mfc::testing::Dialog& d, CArchiveReport& r) {
+        ASSERT_EQ(Rows(r), 1);
+        boxes.Answer(IDYES);
+        boxes.Answer(IDYES);
+        d.MouseClick(archive::kArchiveButton);
+        EXPECT_EQ(Rows(r), 0);
+        d.Cancel();
+    });
+    {
+        CArchiveReport report(doc, frame);
+        report.DoModal();
+    }
+    ui.RunIdle();
+    EXPECT_EQ(RecentTitles(*pane), (std::vector<CString>{"26/0004 (Seller 26/0004-Buyer 26/0004)"}));
+    EXPECT_TRUE(RowsOf(office, kPropsTable, "26/0001").empty());
+
+    frame->SendMessage(WM_CLOSE);
+    ui.RunPostedMessages();
+    app.reset();
+    CSettlementView::SetStartUpRunner(nullptr);
+    CSessionDocument::SetSessionMaker(nullptr);
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "core/maintenance.h"
 #include "core/settings.h"
 #include "core/record_fields.h"
+#include "core/user_message.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/mail/mail.h"
 #include "platform/net/testing/smtp_server.h"
+#include "platform/mfc/cstring_qt.h"
+#include "platform/mfc/testing/message_box_keys.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
@@ -25,6 +28,9 @@
 #include "shell/tests/recording_context.h"
 
 #include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <cstring>
 #include <filesystem>
@@ -128,6 +134,38 @@ TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIn
     checkIndexes();
     ReindexAllTables(*o.doc);
     checkIndexes();
+}
+
+// The restore question as a real window: Enter on it answers No, and the data changed since
+// the backup stays as it is.
+TEST_F(RestoreFiles, EnterOnTheRestoreQuestionKeepsTheCurrentData) {
+    WriteFile(o.Native(o.office.dataDir) + "/vededove/props.dbt", "changed since the backup");
+    const std::map<std::string, std::string> before = Tables();
+    MessageBoxHandler recorder = SetMessageBoxHandler(
+        [](const CString& text, const CString&, UINT type) { return AfxMessageBox(text, type); });
+    CString defaultButton;
+    mfc::testing::ExpectMessageBoxKeys(ui, kRestoreQuestion, [&](QWidget* box) {
+        if (auto* b = qobject_cast<QMessageBox*>(box); b && b->defaultButton())
+            defaultButton = FromQString(b->defaultButton()->text());
+        mfc::testing::pressKey(Qt::Key_Return);
+    });
+    shell::testing::RecordingContext ctx(ID_RESTORE_DATABASE, o.doc.get());
+    ui.OnDialog<CRestoreFiles>([&](mfc::testing::Dialog& d, CRestoreFiles&) {
+        ASSERT_EQ(d.ItemCount(1864), 1);
+        d.Select(1864, 0).Focus(1864).PressKey(Qt::Key_Return);
+        EXPECT_TRUE(d.IsOpen());
+        d.Cancel();
+    });
+    shell::RuleInputs in;
+    in.rights.NORVA_FLAG = 0x0002;
+    ASSERT_TRUE(shell::RunCommand(ctx, in));
+    SetMessageBoxHandler(recorder);
+    defaultButton.Replace("&", "");
+    EXPECT_EQ(defaultButton, "No");
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u) << "no further box after the question";
+    EXPECT_EQ(ui.MessageBoxes()[0].answer, IDNO);
+    EXPECT_EQ(o.doc->m_restoreCompleted, 0);
+    EXPECT_TRUE(Tables() == before);
 }
 
 // The "..." button by the mouse opens the folder chooser at the folder in the box.

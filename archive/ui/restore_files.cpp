@@ -24,6 +24,10 @@ constexpr UINT kImageOk = 28;
 constexpr char kChosenArchiveRecipient[] = "data files";
 }  // namespace
 
+const char kRestoreQuestion[] =
+    "WARNING: You have chosen to restore the existing database.\nThis will overwrite your current "
+    "database!!\nAll Current Data Will Be Lost!\n\nAre you sure you wish to do this?";
+
 BEGIN_MESSAGE_MAP(CRestoreFiles, CDialog)
     ON_BN_CLICKED(kBrowse, OnBrowse)
     ON_BN_CLICKED(kEmailCurrent, OnEmailCurrentData)
@@ -98,9 +102,9 @@ void CRestoreFiles::OnOK() {
 }
 
 void CRestoreFiles::Restore(const CString& path) {
-    if (ShowMessageBox("WARNING: You have chosen to restore the existing database.\nThis will overwrite your current "
-                      "database!!\nAll Current Data Will Be Lost!\n\nAre you sure you wish to do this?",
-                      MB_YESNO) != IDYES)
+    // No is the default: the next box offers only OK, so two presses of Enter must not
+    // replace the office's data.
+    if (ShowMessageBox(kRestoreQuestion, MB_YESNO | MB_DEFBUTTON2) != IDYES)
         return;
     ShowMessageBox("Please advise all active users to log out before Proceeding", MB_OK);
     if (CheckNoUsersLoggedOn(m_doc)) return;

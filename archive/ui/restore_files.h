@@ -8,6 +8,9 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
 
+// The question before a restore overwrites the database.
+extern const char kRestoreQuestion[];
+
 class CRestoreFiles : public CDialog {
 public:
     enum { IDD = 170 };

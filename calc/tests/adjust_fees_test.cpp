@@ -7,6 +7,8 @@
 #include "core/date_text.h"
 #include "platform/xbase/xbase.h"
 
+#include <Qt>
+
 #include <cmath>
 
 namespace {
@@ -362,14 +364,14 @@ TEST_F(FeesSheetTest, ADutyBeyondItsScaleShowsNotOnScale) {
 TEST_F(FeesSheetTest, TheNomineeTickAddsAndRemovesTheChargeInTheDuty) {
     ASSERT_TRUE(office.AddAdjustFile({}, {}, {{"STAMPDUTY", "10000"}, {"NOMINFEE", "50"}}));
     RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
-        EXPECT_EQ(page.Text(kDuty), "10000.00");
+        EXPECT_EQ(page.Text(kDuty), "10,000.00");
         page.Click(kNominee);
-        EXPECT_EQ(page.Text(kDuty), "10050.00");
+        EXPECT_EQ(page.Text(kDuty), "10,050.00");
         EXPECT_DOUBLE_EQ(s.STAMPDUTY, 10050);
         page.Click(kNominee);
-        EXPECT_EQ(page.Text(kDuty), "10000.00");
+        EXPECT_EQ(page.Text(kDuty), "10,000.00");
         Leave(page, kDuty, "10,000.00");
-        EXPECT_EQ(page.Text(kDuty), "10000.00");
+        EXPECT_EQ(page.Text(kDuty), "10,000.00");
         page.Click(kNominee);
         d.Ok();
     });
@@ -384,12 +386,12 @@ TEST_F(FeesSheetTest, TheIncludingGstBoxSplitsTheTotalOnce) {
     Acting("V", true);
     RunSheet([&](Dialog& d, Dialog& page, Sheet&) {
         Leave(page, kVIncluding, "1,100.00");
-        EXPECT_EQ(page.Text(kVFee), "1000.00");
+        EXPECT_EQ(page.Text(kVFee), "1,000.00");
         EXPECT_EQ(page.Text(kVGst), "100.00");
         Leave(page, kVIncluding, "1,100.00");
-        EXPECT_EQ(page.Text(kVFee), "1000.00");
+        EXPECT_EQ(page.Text(kVFee), "1,000.00");
         Leave(page, kTransfer, "0.00");
-        EXPECT_EQ(page.Text(kVFee), "1000.00");
+        EXPECT_EQ(page.Text(kVFee), "1,000.00");
         EXPECT_EQ(page.Text(kVGst), "100.00");
         EXPECT_EQ(page.Text(kVCode), "I");
         d.Ok();
@@ -416,8 +418,8 @@ TEST_F(FeesSheetTest, ResetOnTheFirstPage) {
         const struct {
             int id;
             const char* text;
-        } expected[] = {{kVFee, "900.00"},      {kPFee, "1800.00"},     {kAgentFee, "5000.00"},
-                        {kTransfer, "150.00"},  {kAdvertising, "300.00"}, {kDuty, "10000.00"},
+        } expected[] = {{kVFee, "900.00"},      {kPFee, "1,800.00"},     {kAgentFee, "5,000.00"},
+                        {kTransfer, "150.00"},  {kAdvertising, "300.00"}, {kDuty, "10,000.00"},
                         {kReceived, "0.00"}};
         for (const auto& e : expected) EXPECT_EQ(page.Text(e.id), e.text) << e.id;
         EXPECT_TRUE(page.Checked(kAskForDuty));
@@ -460,6 +462,28 @@ TEST_F(FeesSheetTest, AnInclusiveCodeOnSearchesSplitsTheLineAndTakesTheGstCode) 
         EXPECT_EQ(page.Text(kActualTotalGst), "10.00");
         d.Cancel();
     });
+}
+
+// An amount typed as a user types it: a click into the box that shows 0.00 (the caret before
+// it), the digits, Tab. The click selects the zero, so the amount stored is what was typed.
+TEST_F(FeesSheetTest, AnAmountTypedAfterAClickIntoTheZeroReplacesIt) {
+    const struct {
+        bool sellersPage;
+        int id;
+        const char* field;
+    } cases[] = {{false, kReceived, "STAMPAMNT"}, {true, kBank, "VBANKCHFEE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(office.AddAdjustFile());
+        RunSheet([&](Dialog& d, Dialog& first, Sheet& sheet) {
+            Dialog page = c.sellersPage ? Page(sheet, sheet.m_page2) : first;
+            EXPECT_EQ(page.Text(c.id), "0.00");
+            page.MouseClick(c.id).PressKeys("540").PressKey(Qt::Key_Tab);
+            EXPECT_EQ(page.Text(c.id), "540.00");
+            d.MouseClick(IDOK);
+        });
+        EXPECT_DOUBLE_EQ(Stored(c.field), 540);
+    }
 }
 
 TEST_F(FeesSheetTest, TheFirmsLayoutsOfTheDisbursementPages) {

@@ -148,7 +148,7 @@ TEST_F(HeldTrustSheetTest, TheSheetShowsTheTotalsAndSavesALine) {
     RunSheet([&](Dialog& d, Dialog& page, HeldSheet& sheet) {
         EXPECT_EQ(d.Caption(), "Edit Held in Trust Payments - (2024/0012) acting for Seller");
         EXPECT_EQ(sheet.m_page2.GetCaption(), "Held in Trust 4-6");
-        EXPECT_EQ(page.Text(2896), "1000.00");
+        EXPECT_EQ(page.Text(2896), "1,000.00");
         EXPECT_EQ(page.Text(2887), "700.00");
         EXPECT_EQ(page.Text(2895), "710.00");
         EXPECT_EQ(page.Text(2874), "290.00");

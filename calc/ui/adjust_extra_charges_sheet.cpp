@@ -128,6 +128,10 @@ void CPropertiesCalcMisc1::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPropertiesCalcMisc1::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
+    static constexpr int kAmounts[] = {kAmount[0], kAmount[1], kAmount[2],  kGst[0],     kGst[1],
+                                       kGst[2],    kSellerTotal, kSellerGst, kSellerInc, kSellerHeld,
+                                       kBuyerTotal, kBuyerGst,  kBuyerInc,  kBuyerHeld};
+    calc::AttachAmountBoxes(*this, kAmounts, m_amountBoxes);
     for (int k = 0; k < 3; ++k) {
         auto* group = static_cast<CComboBox*>(GetDlgItem(kGroup[k]));
         for (int g = 0; g < kGroupCount; ++g) group->AddString(GroupText(g));

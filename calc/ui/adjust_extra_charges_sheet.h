@@ -68,6 +68,7 @@ private:
     CMyEditBoxPC m_details[6];
     CMyEditTaxCodeLookup m_codes[3];
     CMyEditModeLookup m_modes[3];
+    std::vector<std::unique_ptr<calc::CAmountBox>> m_amountBoxes;
 };
 
 class CPropertiesCalcMiscSheet : public CNewPropertySheet {

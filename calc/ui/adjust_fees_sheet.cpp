@@ -326,11 +326,14 @@ BOOL CPropertiesCalcFees1::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
     m_btnReset.SetBitmap(CSize(0, 0), calc::kBitmapReset, TRUE);
     for (auto& box : m_codes) box.LimitText(1);
-    // What the page shows when the file cannot be loaded.
-    for (int id : {kVScale, kPScale, kVFee, kPFee, kVGst, kPGst, kVIncluding, kPIncluding, kAgentScale, kAgentFee,
-                   kAgentGst, kAgentIncluding, kAdvertising, kTransfer, kTransferGst, kDuty, kNomineeFee, kReceived,
-                   kDliFee, kDliGst})
-        SetDlgItemText(id, "0.0");
+    static constexpr int kAmounts[] = {kVScale,     kPScale,    kVFee,      kPFee,       kVGst,
+                                       kPGst,       kVIncluding, kPIncluding, kAgentScale, kAgentFee,
+                                       kAgentGst,   kAgentIncluding, kAdvertising, kTransfer, kTransferGst,
+                                       kDuty,       kNomineeFee, kReceived,  kDliFee,     kDliGst};
+    // What the page shows when the file cannot be loaded; put in before the boxes become numeric
+    // edits, which would show it as 0.00.
+    for (int id : kAmounts) SetDlgItemText(id, "0.0");
+    calc::AttachAmountBoxes(*this, kAmounts, m_amountBoxes);
 
     CSettlementDoc& doc = m_sheet->Session();
     // A new opening: until this one loads, no save step may use an earlier copy.
@@ -618,6 +621,13 @@ void CFeesDisbursementsPage::DoDataExchange(CDataExchange* pDX) {
 BOOL CFeesDisbursementsPage::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
     for (int k = 0; k < (m_side == 'P' ? 9 : 7); ++k) m_codes[k].LimitText(1);
+    std::vector<int> amounts = {kEstimate,  kEstimateGst, kFidEstimate, kBadEstimate, kEstimateTotal, kEstimateTotalGst,
+                                kTrustAmount, kFidActual, kBadActual,   kActualTotal, kActualTotalGst};
+    for (const auto& line : calc::kLineBoxes) amounts.insert(amounts.end(), {line.amount, line.gst});
+    if (m_side == 'P')
+        amounts.insert(amounts.end(), {kClause42Amount, kClause42Gst, kDliClause42Amount, kDliClause42Gst,
+                                       kStrataFirst + 1, kStrataLast});
+    calc::AttachAmountBoxes(*this, amounts, m_amountBoxes);
     for (const auto& line : calc::kLineBoxes) SetDlgItemText(line.amount, "0.00");
     for (int id : {kEstimate, kEstimateGst, kFidEstimate, kBadEstimate, kTrustAmount, kFidActual, kBadActual})
         SetDlgItemText(id, "0.00");

@@ -112,6 +112,7 @@ protected:
 
     CXTPButton m_btnReset;
     CMyEditTaxCodeLookup m_codes[5];
+    std::vector<std::unique_ptr<calc::CAmountBox>> m_amountBoxes;
     double m_includingTaken[2] = {0, 0};  // seller, buyer
 };
 
@@ -144,6 +145,7 @@ protected:
     char m_side;
     CXTPButton m_btnReset;
     CMyEditTaxCodeLookup m_codes[9];
+    std::vector<std::unique_ptr<calc::CAmountBox>> m_amountBoxes;
 };
 
 class CPropertiesCalcFees2 : public CFeesDisbursementsPage {

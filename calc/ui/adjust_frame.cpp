@@ -6,10 +6,13 @@
 #include "controls/button_images.h"
 #include "controls/resources.h"
 #include "core/money.h"
+#include "core/rate_scale.h"
 #include "core/settlement_doc.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
+
+#include <cstring>
 
 namespace calc {
 
@@ -125,6 +128,21 @@ CString AmountText(double amount) {
     text.Format("%.2f", amount);
     if (text == "-0.00") text = "0.00";
     return text;
+}
+
+LRESULT CAmountBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT && lParam && std::strcmp(reinterpret_cast<LPCTSTR>(lParam), kNotOnScale) == 0)
+        return COXEdit::WindowProc(message, wParam, lParam);
+    return COXNumEdit::WindowProc(message, wParam, lParam);
+}
+
+void AttachAmountBoxes(CWnd& page, std::span<const int> ids, std::vector<std::unique_ptr<CAmountBox>>& boxes) {
+    boxes.clear();
+    for (int id : ids) {
+        if (!page.GetDlgItem(id)) continue;
+        auto box = std::make_unique<CAmountBox>();
+        if (box->SubclassDlgItem(id, &page)) boxes.push_back(std::move(box));
+    }
 }
 
 double ReadAmount(CWnd& dialog, int id) {

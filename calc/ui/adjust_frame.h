@@ -37,6 +37,7 @@
 #pragma once
 
 #include "calc/calc_state.h"
+#include "controls/edit_bases.h"
 #include "core/record_fields.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/xtp/xtp_button.h"
@@ -45,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CSettlementDoc;
 
@@ -133,6 +135,16 @@ CString CodeText(char code);
 // Takes the read-only style off and makes the box a tab stop.
 void MakeEditable(CWnd& dialog, int id);
 void SetTabStop(CWnd& dialog, int id);
+
+// An amount box of a sheet page: the numeric edit, whose first click into a zero selects it so
+// that what is typed replaces it. It shows kNotOnScale as given, in place of its 0.00.
+class CAmountBox : public COXNumEdit {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+// Makes those boxes of the page amount boxes, held in `boxes` (emptied first, as each time the
+// page's window is made); ids the page lacks are passed over.
+void AttachAmountBoxes(CWnd& page, std::span<const int> ids, std::vector<std::unique_ptr<CAmountBox>>& boxes);
 
 // The GST recomputation's copy of a line: its amount and code when its GST was last worked
 // out. Changed when either differs.

@@ -136,6 +136,10 @@ BOOL CHeldTrustPage::OnInitDialog() {
     const BOOL result = CNewPropertyPage::OnInitDialog();
     for (auto& box : m_codes) box.LimitText(1);
     for (auto& box : m_modes) box.LimitText(1);
+    std::vector<int> amounts = {kSellerHeld, kBuyerHeld, kSellerSpent, kBuyerSpent, kSellerGst,
+                                kBuyerGst,   kSellerInc, kBuyerInc,    kSellerStill, kBuyerStill};
+    for (int n = m_first; n < m_first + 3; ++n) amounts.insert(amounts.end(), {kAmount[n - 1], kGst[n - 1]});
+    calc::AttachAmountBoxes(*this, amounts, m_amountBoxes);
     return result;
 }
 

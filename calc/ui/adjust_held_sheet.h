@@ -56,6 +56,7 @@ protected:
     int m_first;
     CMyEditTaxCodeLookup m_codes[3];
     CMyEditModeLookup m_modes[3];
+    std::vector<std::unique_ptr<calc::CAmountBox>> m_amountBoxes;
 };
 
 class CPropertiesCalcHeldTrust1 : public CHeldTrustPage {

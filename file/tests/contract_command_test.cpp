@@ -11,6 +11,8 @@
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
 
+#include <Qt>
+
 #include <deque>
 
 namespace {
@@ -174,6 +176,33 @@ TEST_F(ContractCommand, TheStatusFollowsTheCancellationSettlementAndConditions) 
         if (c.stored.size() == 1 && c.stored[0].first == CString("REASCANC")) {
             EXPECT_EQ(Conds("REASCANC"), "0") << "no reason without a cancellation date";
         }
+    }
+}
+
+// By keys as a user settles a file: the actual settlement typed, Tab (which lands on "Cancel
+// Info."), its warning, then a click on OK. Tabbing past the blank reason keeps the date and
+// settles the file; a reason chosen there by the arrow key cancels instead.
+TEST_F(ContractCommand, AnActualSettlementTabbedPastCancelInfoIsStored) {
+    struct Case {
+        bool chooseReason;
+        const char* settled;
+        const char* status;
+    };
+    for (const Case& c : {Case{false, "20140310", "S"}, Case{true, "", "F"}}) {
+        SCOPED_TRACE(c.chooseReason);
+        SetConds({{"LOCALAUTH", "PERTH"}, {"DATECANC", ""}, {"REASCANC", "0"}, {"DATEASET", ""}});
+        ui.ExpectMessageBoxContaining("Changing the Actual Settlement Date", IDOK);
+        Run({[&](Dialog& d, Dialog& p, CSalesDetailsSheet&) {
+            p.MouseClick(kIdcActualSettlement).PressKeys("10/03/2014").PressKey(Qt::Key_Tab);
+            EXPECT_EQ(p.FocusedId(), kIdcCancelReason);
+            if (c.chooseReason) p.PressKey(Qt::Key_Down);
+            d.MouseClick(IDOK);
+            EXPECT_FALSE(d.IsOpen());
+        }});
+        EXPECT_EQ(Conds("DATEASET"), c.settled);
+        EXPECT_EQ(Conds("DATECANC").IsEmpty(), !c.chooseReason);
+        EXPECT_EQ(Props("STATUS"), c.status);
+        ui.ClearRecords();
     }
 }
 

@@ -388,8 +388,13 @@ void CSalesDetailsPage1::OnCancelReasonKillFocus() {
     const int chosen = m_reasonList.GetCurSel();
     CString text;
     if (chosen >= 0) m_reasonList.GetLBText(chosen, text);
-    if (TrimBoth(text).IsEmpty()) SetDlgItemText(kIdcCancelDate, "");
-    else if (BoxText(this, kIdcCancelDate).IsEmpty()) SetDlgItemText(kIdcCancelDate, TodayString());
+    // Tab from Actual Settlement passes through this list: with the blank reason the date
+    // just typed is kept, and only a real reason cancels the settlement.
+    if (TrimBoth(text).IsEmpty()) {
+        SetDlgItemText(kIdcCancelDate, "");
+        return;
+    }
+    if (BoxText(this, kIdcCancelDate).IsEmpty()) SetDlgItemText(kIdcCancelDate, TodayString());
     SetDlgItemText(kIdcActualSettlement, "");
 }
 

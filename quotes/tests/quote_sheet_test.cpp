@@ -148,18 +148,19 @@ TEST_F(QuoteSheet, TheSellerPageEstimatesWhenAnAmountIsLeft) {
         EXPECT_FALSE(seller.Enabled(kIdcEnquiryGst));
         seller.Type(kIdcSalePrice, "500000").Focus(kIdcSaleGst);
         EXPECT_EQ(asked, std::vector<CString>{"SettVSe5"});
-        EXPECT_EQ(seller.Text(kIdcSalePrice), "500000.00");
-        EXPECT_EQ(seller.Text(kIdcScaledFee), "1000.00");
-        EXPECT_EQ(seller.Text(kIdcScaleWithGst), "1100.00");
-        EXPECT_EQ(seller.Text(kIdcSettFee), "1000.00");
+        EXPECT_EQ(seller.Text(kIdcSalePrice), "500,000.00");
+        EXPECT_EQ(seller.Text(kIdcScaledFee), "1,000.00");
+        EXPECT_EQ(seller.Text(kIdcScaleWithGst), "1,100.00");
+        EXPECT_EQ(seller.Text(kIdcSettFee), "1,000.00");
         EXPECT_EQ(seller.Text(kIdcSettGst), "100.00");
-        EXPECT_EQ(seller.Text(kIdcTotalSettFee), "1100.00");
-        EXPECT_EQ(seller.Text(kIdcCosts), "1100.00");
-        EXPECT_EQ(seller.Text(kIdcProceeds), "498900.00");
+        EXPECT_EQ(seller.Text(kIdcTotalSettFee), "1,100.00");
+        EXPECT_EQ(seller.Text(kIdcCosts), "1,100.00");
+        EXPECT_EQ(seller.Text(kIdcProceeds), "498,900.00");
         // A line's GST box leaves the page as it is; its amount runs the estimate.
         seller.Type(kSellerLineIds[kPostage][1], "I").Focus(kSellerLineIds[kPostage][2]);
         seller.SetText(kSellerLineIds[kPostage][0], "11").Focus(kIdcRego);
-        EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][0]), "11");
+        EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][0]), "11.00");
+        EXPECT_EQ(seller.Text(kIdcPetties), "0.00") << "not estimated";
         seller.Focus(kSellerLineIds[kPostage][0]).Focus(kIdcRego);
         EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][0]), "10.00");
         EXPECT_EQ(seller.Text(kSellerLineIds[kPostage][1]), "G");
@@ -190,8 +191,8 @@ TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
         EXPECT_FALSE(buyer.Visible(kIdcBuyerVacant));
         EXPECT_EQ(buyer.ItemCount(kIdcUsage), 9);
         buyer.Type(kIdcPurchPrice, "450000").Focus(kIdcPurchGst);
-        EXPECT_EQ(buyer.Text(kIdcPurchPrice), "450000.00");
-        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1000.00");
+        EXPECT_EQ(buyer.Text(kIdcPurchPrice), "450,000.00");
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1,000.00");
         EXPECT_EQ(buyer.Text(kIdcTransfer), "190.00");
         EXPECT_EQ(buyer.Text(kIdcDutyLabel), "General Rate");
         EXPECT_EQ(durations, 1);
@@ -200,9 +201,10 @@ TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
         const auto& aqwest = kBuyerLineIds[kAqwest];
         buyer.Focus(shire[2]);
         buyer.SetText(shire[0], "22").Focus(kIdcOther);
-        EXPECT_EQ(buyer.Text(shire[0]), "22");
-        buyer.Focus(aqwest[2]).Focus(kIdcOther);
         EXPECT_EQ(buyer.Text(shire[0]), "22.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerPetties), "0.00") << "not estimated";
+        buyer.Focus(aqwest[2]).Focus(kIdcOther);
+        EXPECT_EQ(buyer.Text(kIdcBuyerPetties), "22.00");
         // Business without business settlements: the message, the focus back, the choice kept.
         buyer.Focus(kIdcUsage).Select(kIdcUsage, 8).Focus(kIdcPurchGst);
         EXPECT_EQ(buyer.FocusedId(), kIdcUsage);

@@ -440,8 +440,8 @@ TEST_F(QuotesOpen, DisplayShowsTheStoredQuote) {
         EXPECT_EQ(Dialog(&sheet.m_client, ui).Text(kIdcQuoteNumber), "5");
         ASSERT_TRUE(sheet.SetActivePage(1));
         Dialog seller(&sheet.m_seller, ui);
-        EXPECT_EQ(seller.Text(kIdcSalePrice), "500000.00");
-        EXPECT_EQ(seller.Text(kIdcScaleWithGst), "1100.00");
+        EXPECT_EQ(seller.Text(kIdcSalePrice), "500,000.00");
+        EXPECT_EQ(seller.Text(kIdcScaleWithGst), "1,100.00");
         ASSERT_TRUE(sheet.SetActivePage(2));
         Dialog buyer(&sheet.m_buyer, ui);
         EXPECT_EQ(buyer.Text(kIdcUsage), "Residential Vacant Land ");
@@ -526,7 +526,7 @@ TEST_F(QuotesOpen, ANewQuoteShowsTheOfficeDefaultsOnBothPages) {
         ASSERT_TRUE(sheet.SetActivePage(2));
         Dialog buyer(&sheet.m_buyer, ui);
         EXPECT_EQ(buyer.Text(kIdcBuyerDiscount), "12.50");
-        EXPECT_EQ(buyer.Text(kIdcOther), "");
+        EXPECT_EQ(buyer.Text(kIdcOther), "0.00");
         EXPECT_EQ(buyer.Text(kBuyerLineIds[kStrataEnquiry][0]), "0.00");
         EXPECT_EQ(buyer.Text(kBuyerLineIds[kStrataEnquiry][1]), "G");
         s.Ok();
@@ -597,12 +597,12 @@ TEST_F(StoredQuotePages, ADiscountTypedOnTheStoredFeeDiscountsItWithoutTheScale)
     Display([&](Dialog& s, CQuoteDetailsSheet& sheet) {
         ClickPageEntry(sheet, 1);
         Dialog seller(&sheet.m_seller, ui);
-        EXPECT_EQ(seller.Text(kIdcSettFee), "1250.00");
+        EXPECT_EQ(seller.Text(kIdcSettFee), "1,250.00");
         TypeAmount(seller, kIdcSellerDiscount, "12.5");
-        EXPECT_EQ(seller.Text(kIdcSettFee), "1093.75");
+        EXPECT_EQ(seller.Text(kIdcSettFee), "1,093.75");
         EXPECT_EQ(seller.Text(kIdcSettGst), "109.38");
-        EXPECT_EQ(seller.Text(kIdcTotalSettFee), "1203.13");
-        EXPECT_EQ(seller.Text(kIdcScaledFee), "1250.00");
+        EXPECT_EQ(seller.Text(kIdcTotalSettFee), "1,203.13");
+        EXPECT_EQ(seller.Text(kIdcScaledFee), "1,250.00");
         EXPECT_EQ(seller.Text(kIdcSellerDiscount), "12.50");
         s.Ok();
     });
@@ -614,13 +614,13 @@ TEST_F(StoredQuotePages, ATotalTypedOnTheBuyerPageSplitsWithoutTheScale) {
     Display([&](Dialog&, CQuoteDetailsSheet& sheet) {
         ClickPageEntry(sheet, 2);
         Dialog buyer(&sheet.m_buyer, ui);
-        EXPECT_EQ(buyer.Text(kIdcBuyerTotalSettFee), "2750.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerTotalSettFee), "2,750.00");
         TypeAmount(buyer, kIdcBuyerTotalSettFee, "2200");
-        EXPECT_EQ(buyer.Text(kIdcBuyerSettFee), "2000.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerSettFee), "2,000.00");
         EXPECT_EQ(buyer.Text(kIdcBuyerSettGst), "200.00");
-        EXPECT_EQ(buyer.Text(kIdcBuyerTotalSettFee), "2200.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerTotalSettFee), "2,200.00");
         EXPECT_EQ(buyer.Text(kIdcBuyerDiscount), "20.00");
-        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1000.00");
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1,000.00");
     });
     EXPECT_TRUE(scalesRead.empty()) << scalesRead.front();
     EXPECT_EQ(dutyRuns, 0);
@@ -632,16 +632,56 @@ TEST_F(StoredQuotePages, NomineeAloneAddsAndTakesOffItsFeeWithoutWorkingTheDutyO
         Dialog buyer(&sheet.m_buyer, ui);
         buyer.MouseClick(kIdcNominee);
         ASSERT_TRUE(buyer.Checked(kIdcNominee));
-        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1020.00");
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1,020.00");
         buyer.MouseClick(kIdcNominee);
         ASSERT_FALSE(buyer.Checked(kIdcNominee));
-        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1000.00");
-        EXPECT_EQ(buyer.Text(kIdcBuyerSettFee), "2500.00");
+        EXPECT_EQ(buyer.Text(kIdcStampDuty), "1,000.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerSettFee), "2,500.00");
     });
     EXPECT_EQ(dutyRuns, 0) << "the concession question could reach the user";
     EXPECT_TRUE(scalesRead.empty());
     EXPECT_TRUE(ui.MessageBoxes().empty());
     EXPECT_TRUE(q.boxes.Texts().empty());
+}
+
+// A new quote's price typed as a user types it: a click into the box that shows 0.00 (the
+// caret before it), the digits, Tab. The click selects the zero, so the price is what was
+// typed, and the fee is worked out on it.
+TEST_F(QuotesOpen, APriceTypedAfterAClickIntoTheZeroReplacesIt) {
+    struct Case {
+        int page, box;
+        const char* shown;
+        const char* field;
+    };
+    for (const Case& c : {Case{1, kIdcSalePrice, "540,000.00", "SALEEXCL"},
+                          Case{2, kIdcPurchPrice, "540,000.00", "PURCEXCL"}}) {
+        SCOPED_TRACE(c.field);
+        std::vector<double> bases;
+        const long before = q.Count(kQuotesTable);
+        Open(Add, [&](Dialog& s, CQuoteDetailsSheet& sheet) {
+            const ScaleLookup scale = [&bases](const CString&, double amount) {
+                bases.push_back(amount);
+                return 1000.0;
+            };
+            sheet.m_seller.m_scale = scale;
+            sheet.m_buyer.m_scale = scale;
+            sheet.m_buyer.m_duty = [](int64_t, char, double*, double*, double*, double* duty, int* kind, double*, int,
+                                      int, double, double, double, double, int) {
+                *duty = 0;
+                *kind = 0;
+            };
+            ClickPageEntry(sheet, c.page);
+            Dialog page(c.page == 1 ? static_cast<CWnd*>(&sheet.m_seller) : &sheet.m_buyer, ui);
+            EXPECT_EQ(page.Text(c.box), "0.00");
+            page.MouseClick(c.box).PressKeys("540000").PressKey(Qt::Key_Tab);
+            EXPECT_EQ(page.Text(c.box), c.shown);
+            s.MouseClick(IDOK);
+        });
+        ASSERT_EQ(q.Count(kQuotesTable), before + 1);
+        EXPECT_EQ(q.Read(kQuotesTable, before + 1, c.field), "540000.00");
+        ASSERT_FALSE(bases.empty());
+        for (double base : bases) EXPECT_EQ(base, 540000.0);
+    }
 }
 
 }  // namespace

@@ -124,6 +124,26 @@ void CollectPage(CWnd& page, const PageMap& m, V& v) {
 
 char CodeOf(const CString& code) { return code.IsEmpty() ? ' ' : code[0]; }
 
+// Every amount of the page, shown or typed: not the address and not the tax codes. As numeric
+// edits a first click into a zero selects it, so that what is typed replaces it.
+void AttachMoneyBoxes(CWnd& page, const PageMap& m, std::vector<std::unique_ptr<COXNumEdit>>& boxes,
+                      std::initializer_list<int> more = {}) {
+    boxes.clear();
+    auto attach = [&](int id) {
+        if (!page.GetDlgItem(id)) return;
+        auto box = std::make_unique<COXNumEdit>();
+        if (box->SubclassDlgItem(id, &page)) boxes.push_back(std::move(box));
+    };
+    for (size_t i = 0; i < m.boxCount; ++i)
+        if (m.boxes[i].id != kIdcSellerAddress) attach(m.boxes[i].id);
+    for (int i = 0; i < m.lineCount; ++i) {
+        attach(m.lineIds[i][0]);
+        attach(m.lineIds[i][2]);
+    }
+    for (int id : {m.totalId, m.scaledId, m.scaledGstId}) attach(id);
+    for (int id : more) attach(id);
+}
+
 }  // namespace
 
 CString CQuoteDetails2::BoxText(int id) const {
@@ -330,6 +350,7 @@ void CQuoteDetailsSheet::CopyMergeData() {
 }
 
 void CQuoteDetails2::StartBoxes() {
+    AttachMoneyBoxes(*this, kSellerMap, m_moneyBoxes, {kIdcEnquiryFee, kIdcEnquiryGst});
     if (!m_record || !m_start || (!m_start->loaded && !m_start->newQuote)) return;
     FillPage(*this, kSellerMap, *m_record, *m_start);
     SetDlgItemText(kIdcEnquiryFee, m_start->lines.enquiryFee);
@@ -337,6 +358,7 @@ void CQuoteDetails2::StartBoxes() {
 }
 
 void CQuoteDetails3::StartBoxes() {
+    AttachMoneyBoxes(*this, kBuyerMap, m_moneyBoxes);
     if (!m_record || !m_start || (!m_start->loaded && !m_start->newQuote)) return;
     FillPage(*this, kBuyerMap, *m_record, *m_start);
     CheckDlgButton(kIdcBuyerVacant, m_start->vacantTick ? BST_CHECKED : BST_UNCHECKED);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/date_time_ctrl.h"
+#include "controls/edit_bases.h"
 #include "controls/property_bases.h"
 #include "core/settlement_doc.h"
 #include "parties/ui/lookup_boxes.h"
@@ -13,6 +14,9 @@
 #include "quotes/quote_document.h"
 #include "quotes/quote_open.h"
 #include "quotes/quote_rates.h"
+
+#include <memory>
+#include <vector>
 
 namespace quotes {
 constexpr UINT kQuoteClientPage = 161;
@@ -221,7 +225,9 @@ public:
 
 private:
     double Amount(int id) const;
+    // Makes the money boxes numeric edits, then fills the boxes from the sheet's record.
     void StartBoxes();
+    std::vector<std::unique_ptr<COXNumEdit>> m_moneyBoxes;
     CSettlementDoc& m_doc;
     quotes::QuoteSheetValues& m_sheet;
 };
@@ -265,8 +271,10 @@ public:
 
 private:
     double Amount(int id) const;
+    // Makes the money boxes numeric edits, then fills the boxes from the sheet's record.
     void StartBoxes();
     void ShowDutyLabel();
+    std::vector<std::unique_ptr<COXNumEdit>> m_moneyBoxes;
     bool m_refusingUsage = false;
     CSettlementDoc& m_doc;
     quotes::QuoteSheetValues& m_sheet;
