@@ -94,6 +94,7 @@ endfunction()
 # FIRST_SUITES keep an entry of their own at a SLOW program's cost: suites of a few tests that
 # take long (another program's round trip), started first rather than at the end of the run.
 set(NORVA_TEST_GROUP 40 CACHE STRING "Tests of one suite that CTest runs in one process")
+set(NORVA_TEST_OPTIMISATION -O0 CACHE STRING "Optimisation of the test programs' own sources")
 function(norva_test name)
   cmake_parse_arguments(A "SLOW" "LONG_SUITES;OWN_SUITES;FIRST_SUITES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -103,7 +104,7 @@ function(norva_test name)
   # optimisation and with line tables only they build in about half the time of -O2 -g (-O0
   # over -O1: a quarter less), while the libraries under test stay fully optimised. Line
   # tables keep a failure's backtrace readable.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:${NORVA_TEST_OPTIMISATION} -g1>)
   if(NORVA_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${NORVA_UNITY_TEST_BATCH})
   endif()
