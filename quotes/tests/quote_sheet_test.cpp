@@ -229,7 +229,7 @@ TEST_F(QuoteSheet, TheBuyerPageChecksBusinessAndItsAqwestGstRunsTheEstimate) {
 }
 
 // The scaled fee, costs and balance boxes are results: leaving one estimates nothing again (a
-// shire amount put in as "22" stays unformatted), while leaving "Price" still does.
+// costs box put in by hand keeps its amount), while leaving "Price" still does.
 TEST_F(QuoteSheet, TheBuyersResultBoxesRunNoEstimate) {
     int durations = 0;
     RunSheet([&](Dialog&, Dialog&, CQuoteDetailsSheet& sheet) {
@@ -237,18 +237,21 @@ TEST_F(QuoteSheet, TheBuyersResultBoxesRunNoEstimate) {
         Dialog buyer(&sheet.m_buyer, ui);
         buyer.Type(kIdcPurchPrice, "450000").Focus(kIdcPurchGst);
         ASSERT_EQ(durations, 1);
-        const int shire = kBuyerLineIds[kShireEnquiry][0];
+        const CString estimated = buyer.Text(kIdcBuyerCosts);
+        ASSERT_NE(estimated, "1.00");
+        // The first twelve lines' GST boxes run nothing: from one of them the loop starts.
         const int shireGst = kBuyerLineIds[kShireEnquiry][2];
         buyer.Focus(shireGst);
-        buyer.SetText(shire, "22");
+        buyer.SetText(kIdcBuyerCosts, "1");
+        const CString typed = buyer.Text(kIdcBuyerCosts);
         // Each box is left for the next one.
         for (int id : {kIdcBuyerScaledFee, kIdcBuyerScaleWithGst, kIdcBuyerCosts, kIdcBalance, kIdcBuyerTotalDb,
                        kIdcBuyerTotalCr, kIdcBuyerPrice}) {
             buyer.Focus(id);
-            EXPECT_EQ(buyer.Text(shire), "22") << id;
+            EXPECT_EQ(buyer.Text(kIdcBuyerCosts), typed) << id;
         }
         buyer.Focus(shireGst);
-        EXPECT_EQ(buyer.Text(shire), "22.00");
+        EXPECT_EQ(buyer.Text(kIdcBuyerCosts), estimated);
         EXPECT_EQ(durations, 1) << "no rescale";
     }, [&](CQuoteDetailsSheet& sheet) {
         sheet.m_values.QuoteDateText = "01/03/2026";

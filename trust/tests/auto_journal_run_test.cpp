@@ -207,8 +207,9 @@ TEST_F(AutoJournalRun, UnclearedReceiptsUntickTheFileWithoutTheRight) {
 }
 
 // The disk fails from the notice about the missing ledger on, inside the transaction: the
-// commit fails, and the user learns that it was the commit and why before "Unable to process".
-TEST_F(AutoJournalRun, AFailedCommitSaysWhyBeforeUnableToProcess) {
+// first ledger's write fails, and the user learns why before "Unable to process"; nothing is
+// posted.
+TEST_F(AutoJournalRun, AFailingDiskSaysWhyBeforeUnableToProcess) {
     trust.AddLedger("2024/0009", 0);
     File("2024/0001", 100, {{"30", "2024/0009"}});
     File("2024/0002", 100, {{"25", "2024/0099"}});
@@ -229,8 +230,7 @@ TEST_F(AutoJournalRun, AFailedCommitSaysWhyBeforeUnableToProcess) {
     ASSERT_TRUE(fired);
     EXPECT_NE(r.outcome, AutoRunOutcome::Done);
     ASSERT_GE(said.size(), 4u);
-    EXPECT_EQ(said[said.size() - 2].Find(kCommitErrorMessage), 0) << said[said.size() - 2].str();
-    EXPECT_GT(said[said.size() - 2].GetLength(), int(strlen(kCommitErrorMessage))) << "with the engine's cause";
+    EXPECT_GE(said[said.size() - 2].Find("The data folder could not be written"), 0) << said[said.size() - 2].str();
     EXPECT_EQ(said.back(), "Unable to process");
     doc.reset();
     EXPECT_EQ(trust.Ledger("2024/0009")["CLOSINGBAL"], "0.00");
