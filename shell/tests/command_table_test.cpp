@@ -271,6 +271,10 @@ TEST(CommandTable, CaptionAndDescriptionSplitAtTheLineBreak) {
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(CommandCaption(details->text), "Cheque/Receipt Details");
     EXPECT_EQ(CommandDescription(details->text), "Display details of specified Cheque or Receipt");
+    const CommandEntry* restore = FindCommand(ID_RESTORE_LETTER);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(CommandCaption(restore->text), "&Restore Letter");
+    EXPECT_EQ(CommandDescription(restore->text), "Restore Saved Letter");
 }
 
 }  // namespace
