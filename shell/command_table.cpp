@@ -181,7 +181,7 @@ CommandEntry g_commands[] = {
     {ID_START_WORD, "&Start Word", Always(), OnStartWord, -1},
     {ID_PROTECT_DOCUMENTS, "&Protect Documents", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_UNPROTECT_DOCUMENTS, "&Unprotect Documents", Bit(NORVA, 0x0040), nullptr, -1},
-    {ID_RESTORE_LETTER, "&Restore Letter", Bit(NORVA, 0x0040), nullptr, -1},
+    {ID_RESTORE_LETTER, "Restore Saved Letter\n&Restore Letter", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_PRINT_DOCUMENT_LIST, "Print &Document List", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_CHECK_FOR_UPDATES, "Check website for updated Word Templates\n&Check for Updates", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_RESET_WORD_TEMPLATE, "Reset &Word Template", Bit(NORVA, 0x0040), nullptr, -1},

@@ -66,9 +66,10 @@ private:
 namespace shell {
 
 void InstallServices() {
+    // A box with a caption of its own (the engine's error box among them) has no owner, so it
+    // keeps that caption before the main window exists as well as after.
     SetMessageBoxHandler([](const CString& text, const CString& caption, UINT type) -> int {
-        CWnd* main = AfxGetMainWnd();
-        if (!caption.IsEmpty() && main && main->m_hWnd) return main->MessageBox(text, caption, type);
+        if (!caption.IsEmpty()) return ::MessageBox(nullptr, text, caption, type);
         return AfxMessageBox(text, type);
     });
     SetUserMessageHandler([](const CString& text) { AfxMessageBox(text, MB_OK); });

@@ -89,18 +89,21 @@ TEST_F(SellersBuyers, WithoutACurrentFileOnlyTheConnectionIsGivenBack) {
 
 TEST_F(SellersBuyers, OkStoresTheLettersAndAnEmptyBuyersSideStoresNone) {
     AddParty(kVendorTable, {{"NAME", "ACME PTY LTD"}, {"ORDERNUM", "1"}, {"COMPFLAG", "T"}});
-    Run([](Dialog& d, CPropertiesPurchSheet& sheet) {
+    Run([&](Dialog& d, CPropertiesPurchSheet& sheet) {
         EXPECT_EQ(d.Caption(), "Seller's - Buyer's");
         EXPECT_FALSE(d.Exists(kIdApplyNow));
         EXPECT_EQ(sheet.m_sellers.GetCaption(), "View Sellers");
         EXPECT_EQ(sheet.m_sellers.m_companyMix, "Y");
+        EXPECT_EQ(Dialog(&sheet.m_sellers, ui).Text(kMain), "Main Seller?");
         ASSERT_TRUE(sheet.SetActivePage(1));
         EXPECT_EQ(sheet.m_buyers.m_companyMix, "");
+        // The template's label stands on both pages.
+        EXPECT_EQ(Dialog(&sheet.m_buyers, ui).Text(kMain), "Main Seller?");
     });
     EXPECT_EQ(Props("VENDC"), "Y");
     EXPECT_EQ(Props("PURCHC"), "");
-    EXPECT_EQ(ctx.log, (Log{"lock", "denied? allowed", "clear", "title", "summary", "release"}))
-        << "the summary names whom the office acts for";
+    EXPECT_EQ(ctx.log, (Log{"lock", "denied? allowed", "clear", "title", "release"}))
+        << "the sheet writes nothing the summary shows";
 }
 
 TEST_F(SellersBuyers, CancelKeepsThePartiesButNotTheLetters) {

@@ -269,12 +269,7 @@ BOOL CPropertiesViewPurchasers1::OnInitDialog() {
     m_grid.ModifyStyle(0, WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
     m_grid.ModifyStyleEx(0, WS_EX_STATICEDGE);
 
-    if (m_side == PartySide::Sellers) {
-        SetCaption("View Sellers");
-        SetDlgItemText(kMain, "Main Seller?");
-    } else {
-        SetDlgItemText(kMain, "Main Buyer?");
-    }
+    if (m_side == PartySide::Sellers) SetCaption("View Sellers");
     m_givenNameFirst = file::FileKeepsGivenNameFirst(doc);
 
     // The name box's F1: third parties when the file acts for the buyer, clients otherwise.
@@ -1105,8 +1100,8 @@ private:
 void EditSellersBuyers(shell::CommandContext& ctx) {
     shell::EditOptions options;
     options.needsFile = true;
-    // The summary names whom the office acts for.
-    options.after = shell::AfterEdit::SummaryAfterSave;
+    // The sheet writes nothing the summary shows.
+    options.after = shell::AfterEdit::Nothing;
     shell::RunEditPattern(ctx, [&] { return std::make_unique<SellersBuyersSteps>(ctx.Session()); }, options);
 }
 

@@ -5,6 +5,8 @@
 #include "parties/lookup_rules.h"
 #include "parties/tests/lookup_test_support.h"
 
+#include <filesystem>
+
 namespace {
 
 using mfc::testing::Dialog;
@@ -177,6 +179,20 @@ TEST_F(Pickers, OneColumnListSelectsByPrefixThenFirstCharacter) {
                                    }),
               IDOK);
     EXPECT_EQ(dlg.searchText, "7000 HOBART");
+}
+
+TEST_F(Pickers, OneColumnListWithoutItsTableShowsTheTemplateAndKeepsItsButtons) {
+    std::filesystem::remove(office.office.Native(office.TablePath(17)));
+    CPostCodeLookup dlg;
+    dlg.editMode = false;
+    dlg.searchText = "6000";
+    Run<CPostCodeLookup>(dlg, [&](Dialog& d, CPostCodeLookup& self) {
+        EXPECT_EQ(d.Caption(), "Postcode Lookup");
+        EXPECT_EQ(self.m_list.GetCount(), 0);
+        EXPECT_TRUE(d.Visible(1020) && d.Visible(1408) && d.Visible(1496)) << "nothing more is done";
+        EXPECT_EQ(self.m_btnOk.GetBitmapID(), 28u);
+    });
+    EXPECT_TRUE(ui.MessageBoxes().empty());
 }
 
 TEST_F(Pickers, TaxCodesAndModeHelp) {

@@ -59,21 +59,27 @@ BOOL CPostCodeLookup::OnInitDialog() {
     m_list.SetRedraw(FALSE);
     const parties::OneColumnList* list =
         listNumber >= 0 && listNumber < parties::kPickerListCount ? parties::OneColumnListOf(listNumber) : nullptr;
+    SetImage(m_btnOk, parties::kImageOk);
+    SetImage(m_btnCancel, parties::kImageCancel);
+    SetImage(m_btnAdd, parties::kImageAdd);
+    SetImage(m_btnEdit, parties::kImageEdit);
+    SetImage(m_btnDelete, parties::kImageDelete);
     CSettlementDoc* doc = GetSettlementDoc();
-    if (list && doc) {
-        ConnectDatabaseServer(*doc);
-        DATA4* table = doc->m_engine ? d4open(doc->m_engine, parties::OneColumnListPath(doc->GetDataBaseDir(), listNumber))
-                                     : nullptr;
-        if (table) {
-            // Entries deleted in the editor and not yet packed are gone for the user already.
-            for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1))
-                if (!d4deleted(table)) m_list.AddString(FieldTextTrimmed(table, "Textline"));
-            d4close(table);
-            SetWindowText(list->caption);
-        } else if (doc->m_engine) {
-            error4set(doc->m_engine, 0);
-        }
+    if (list && doc) ConnectDatabaseServer(*doc);
+    DATA4* table = list && doc && doc->m_engine
+                       ? d4open(doc->m_engine, parties::OneColumnListPath(doc->GetDataBaseDir(), listNumber))
+                       : nullptr;
+    if (!table) {
+        // An empty list under the template's caption, and nothing more.
+        if (doc && doc->m_engine) error4set(doc->m_engine, 0);
+        m_list.SetRedraw(TRUE);
+        return TRUE;
     }
+    // Entries deleted in the editor and not yet packed are gone for the user already.
+    for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1))
+        if (!d4deleted(table)) m_list.AddString(FieldTextTrimmed(table, "Textline"));
+    d4close(table);
+    SetWindowText(list->caption);
     m_list.SetRedraw(TRUE);
     m_list.SetCurSel(0);
     if (!editMode) {
@@ -82,11 +88,6 @@ BOOL CPostCodeLookup::OnInitDialog() {
         m_btnDelete.ShowWindow(SW_HIDE);
     }
     SelectByPrefix(m_list, searchText);
-    SetImage(m_btnOk, parties::kImageOk);
-    SetImage(m_btnCancel, parties::kImageCancel);
-    SetImage(m_btnAdd, parties::kImageAdd);
-    SetImage(m_btnEdit, parties::kImageEdit);
-    SetImage(m_btnDelete, parties::kImageDelete);
     return TRUE;
 }
 

@@ -157,6 +157,16 @@ TEST_F(FileStatusReport, ArchivedFilesNeedTheBoxAndReadTheirOwnLedgers) {
     EXPECT_EQ(rows[3][9], ">12.25");
 }
 
+// The archive tables are opened only when archived files are asked for, so an office without
+// them still gets its report of the current files.
+TEST_F(FileStatusReport, WithoutTheArchiveTablesOnlyAScanOfTheArchiveStops) {
+    ASSERT_TRUE(o.File("2025/0002", {{"OPENDATE", "20250401"}, {"C:DATEASET", "20250501"}, {"L:CLOSINGBAL", "5"}}));
+    ASSERT_TRUE(o.RemoveArchiveTables());
+    EXPECT_EQ(Refs(Run(kSettled, 1)), std::vector<std::string>{"2025/0002"});
+    values.archived = true;
+    Run(kSettled, 1, RunOutcome::Stopped);
+}
+
 TEST_F(FileStatusReport, ThePageOpensWithoutAStartAndSettledEndsToday) {
     InstallWindowRoutes();
     {

@@ -9,6 +9,7 @@
 #include "file/tests/support/file_office.h"
 #include "platform/xbase/xbase.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,13 @@ public:
         return Add(kReferrers, {{"NAMECODE", code}, {"NAME", name}}) != 0;
     }
     bool Development(const CString& name) { return Add(kDevelopments, {{"TEXTLINE", name}}) != 0; }
+    // An office that never archived: the archive tables' files are not there.
+    bool RemoveArchiveTables() {
+        bool removed = true;
+        for (int table : {kArchivedProps, kArchivedConds, kArchivedRates, kArchivedLedgers})
+            removed = std::filesystem::remove(office.Native(TablePath(table))) && removed;
+        return removed;
+    }
 };
 
 }  // namespace reportstest

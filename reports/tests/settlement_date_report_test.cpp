@@ -208,6 +208,16 @@ TEST_F(SettlementDateReport, InactiveFilesNeedTheArchiveBoxOnlyUnderAChoice) {
     Run({false, true}, RunOutcome::Nothing);
 }
 
+// The archive tables are opened only when archived files are asked for.
+TEST_F(SettlementDateReport, WithoutTheArchiveTablesOnlyAScanOfTheArchiveStops) {
+    const Strings listed = References(Run());
+    ASSERT_FALSE(listed.empty());
+    ASSERT_TRUE(o.RemoveArchiveTables());
+    EXPECT_EQ(References(Run()), listed);
+    values.frame.archived = true;
+    Run({false, true}, RunOutcome::Nothing);
+}
+
 TEST_F(SettlementDateReport, AContractFromDateLeavesOutFilesBeforeItOrWithoutOne) {
     values.contractText = "01/02/2025";
     values.contractFrom = CTime(2025, 2, 1, 0, 0, 0).GetTime();

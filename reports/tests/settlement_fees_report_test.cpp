@@ -102,6 +102,16 @@ TEST_F(SettlementFeesReport, TheDateKindsPickTheReportDate) {
     EXPECT_EQ(References(Run()), Strings{"2025/0101 P 10/03/2025"});
 }
 
+// The archive tables are opened only when archived files are asked for.
+TEST_F(SettlementFeesReport, WithoutTheArchiveTablesOnlyAScanOfTheArchiveStops) {
+    const Strings listed = References(Run());
+    ASSERT_FALSE(listed.empty());
+    ASSERT_TRUE(o.RemoveArchiveTables());
+    EXPECT_EQ(References(Run()), listed);
+    values.frame.archived = true;
+    Run({}, RunOutcome::Nothing);
+}
+
 TEST_F(SettlementFeesReport, AmountsFollowTheActingMark) {
     const Cells rows = Run();
     EXPECT_EQ(title, "All Settlement Fees Report from 01/03/2025 to 31/03/2025 for Property only ");

@@ -127,6 +127,21 @@ TEST_F(MiscSettings, TheReminderActingForBothAndTheAustraliaPostId) {
     EXPECT_EQ(Misc("RateFIDVP"), "B");
 }
 
+// Day counts show as stored, blanks included; saved unchanged they come back as they were.
+TEST_F(MiscSettings, DayCountsShowAsStored) {
+    Put(kSettmisc, {{"RateSDDy", "7"}, {"RateChBa", ""}, {"AGENDAREM", "5"}});
+    Run([&](Dialog& d, S& s) {
+        EXPECT_EQ(Show(d, s, 1).Text(3121), "  7");
+        Dialog page4 = Show(d, s, 4);
+        EXPECT_EQ(page4.Text(3402), "   ");
+        EXPECT_EQ(page4.Text(3415), " 5");
+        d.Ok();
+    });
+    EXPECT_EQ(Misc("RateSDDy"), std::to_string(7.0));
+    EXPECT_EQ(Misc("AGENDAREM"), std::to_string(5.0));
+    EXPECT_EQ(Misc("RateRankAT"), std::to_string(5.0));
+}
+
 TEST_F(MiscSettings, ThePostageBoxFollowsTheSplitOfDisbursements) {
     Put(kSettmisc, {{"SPLITDISB", "F"}, {"SEPPETTIES", "T"}});
     Run([&](Dialog& d, S& s) {

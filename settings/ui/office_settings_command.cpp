@@ -46,7 +46,8 @@ void LoadControl(DATA4* t, CMiscRatesPage& page, const MiscControl& c) {
                 page.Value(f) = value > (Is(f, "RateRankAL") ? 2 : 3) ? 0 : value;
             }
             break;
-        case MiscKind::kDays: page.Text(f) = TrimBoth(FieldText(t, f)); break;
+        // As stored, right-justified; the reminder loses only its trailing blanks.
+        case MiscKind::kDays: page.Text(f) = Is(f, "AGENDAREM") ? FieldTextTrimmed(t, f) : FieldText(t, f); break;
         default: page.Text(f) = Trimmed(f) ? FieldTextTrimmed(t, f) : FieldText(t, f); break;
     }
 }

@@ -274,6 +274,7 @@ TEST(CommandTable, CaptionAndDescriptionSplitAtTheLineBreak) {
     } prompts[] = {
         {ID_CHEQUE_RECEIPT_DETAILS, "Cheque/Receipt Details", "Display details of specified Cheque or Receipt"},
         {ID_LETTER_MAINTENANCE, "Letter Maintainence", "Maintain the Letters"},
+        {ID_RESTORE_LETTER, "&Restore Letter", "Restore Saved Letter"},
     };
     for (const auto& p : prompts) {
         const CommandEntry* entry = FindCommand(p.id);

@@ -6,15 +6,20 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
+#include "platform/xbase/file.h"
 #include "platform/xbase/xbase.h"
 #include "trust/journal_fees.h"
+#include "trust/posting_run.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -142,6 +147,41 @@ TEST_F(JournalFeesTest, AMissingHoldingLedgerRollsBackEveryMove) {
     boxes.Answer(IDYES);
     EXPECT_EQ(JournalFees(*doc).outcome, FeesOutcome::Failed);
     EXPECT_EQ(boxes.Texts().back(), kFeesErrorMessage);
+    EXPECT_TRUE(trust.TrustFiles() == files);
+}
+
+// Once the commit starts its journal the disk takes no more: the moves are not made, and the
+// "%d Journaled" summary, which would say they were, is not shown; the commit error is.
+void CapFileSizeAtTheJournal(const char* step) {
+    if (std::strcmp(step, "journal.created") != 0) return;
+    struct rlimit cap {};
+    ::getrlimit(RLIMIT_FSIZE, &cap);
+    cap.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &cap);
+}
+
+TEST_F(JournalFeesTest, AFailedCommitShowsTheCommitErrorAndNoSummary) {
+    MonthlyOffice();
+    doc.reset();
+    const auto files = trust.TrustFiles();
+    const int result = trusttest::RunInProcesses(1, [&](int) {
+        coretest::MessageBoxRecorder said;
+        said.Answer(IDYES);
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::unique_ptr<CSettlementDoc> child = trust.NewSession();
+        child->m_conversionType = 1;
+        xbase::setCrashHook(&CapFileSizeAtTheJournal);
+        const FeesResult r = JournalFees(*child);
+        xbase::setCrashHook(nullptr);
+        const std::vector<CString> texts = said.Texts();
+        const bool summary = std::any_of(texts.begin(), texts.end(),
+                                         [](const CString& t) { return t.Find("Journaled") >= 0; });
+        const bool commitError = !texts.empty() && texts.back().Find(kCommitErrorMessage) == 0;
+        return (r.outcome == FeesOutcome::CommitError ? 1 : 0) | (summary ? 2 : 0) | (commitError ? 4 : 0);
+    })[0];
+    EXPECT_EQ(result & 1, 1) << "the run reports its failed commit";
+    EXPECT_EQ(result & 2, 0) << "no summary";
+    EXPECT_EQ(result & 4, 4) << "the commit error is said";
     EXPECT_TRUE(trust.TrustFiles() == files);
 }
 

@@ -462,6 +462,32 @@ TEST_F(GridReportPdf, HeaderRowIsShadedOnlyWithCaptionsAndCellsTakeTheirColour) 
     }
 }
 
+// Columns wider together than the page are narrowed in proportion, so the last one stays on
+// it; columns that fit keep their widths. A4 landscape is 841.89 points wide, 20 a margin.
+TEST_F(GridReportPdf, ColumnsWiderThanThePageAreNarrowedInProportion) {
+    struct Case {
+        std::vector<int> widths;
+        double fit;
+    };
+    const double printable = 841.89 - 40;
+    for (const Case& c : {Case{{200, 400, 600}, printable / 1200}, Case{{100, 200, 300}, 1.0}}) {
+        SCOPED_TRACE(c.widths.back());
+        source.rows.clear();
+        report.ColumnNames.RemoveAll();
+        columns({"First", "Second", "Third"}, c.widths);
+        source.addRow({"AAA", "BBB", "CCC"});
+        path = folder.program("wide" + std::to_string(c.widths.back()) + ".pdf");
+        const auto words = pageWords(render(), 1);
+        const Word* a = findWord(words, "AAA");
+        const Word* b = findWord(words, "BBB");
+        const Word* third = findWord(words, "CCC");
+        ASSERT_TRUE(a && b && third);
+        EXPECT_NEAR(b->xMin - a->xMin, c.widths[0] * c.fit, 1.0);
+        EXPECT_NEAR(third->xMin - b->xMin, c.widths[1] * c.fit, 1.0);
+        EXPECT_LT(third->xMin - a->xMin + c.widths[2] * c.fit, printable + 1.0) << "the table ends on the page";
+    }
+}
+
 TEST_F(GridReportPdf, PrintingSendsEveryPageToTheReportPrinterAndBin) {
     gridtest::Folder spool;
     print::PrinterInfo printer{"Reports", "file:/dev/null", {{"Lower", "lower", 2}, {"Upper", "upper", 1}}, {}};

@@ -568,6 +568,7 @@ int UiDriver::messageBox(const mfc::ui::MessageBoxRequest& request) {
     r.caption = request.caption;
     r.text = request.text;
     r.type = request.type;
+    r.owner = request.owner;
     r.buttons = mfc::ui::messageBoxButtons(request.type);
     const int def = mfc::ui::messageBoxDefaultResult(request.type);
     bool matched = false;

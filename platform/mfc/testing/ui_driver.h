@@ -38,6 +38,7 @@ struct MessageBoxRecord {
     CString caption;
     CString text;
     UINT type = 0;  // MB_ bits as given
+    HWND owner = nullptr;
     std::vector<CString> buttons;
     int answer = 0;
     UINT icon() const { return type & MB_ICONMASK; }

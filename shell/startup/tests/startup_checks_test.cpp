@@ -138,6 +138,7 @@ TEST_F(StartUpChecks, OfficeStatisticsRunWhenTheirDateHasPassed) {
     } cases[] = {
         {"2024061", 1, true, "20240616"},   // seven characters: counts as 2000
         {"20240613", 1, false, "20240616"}, // due, same month: no yearly counts
+        {"20230620", 1, true, "20240616"},  // the same month a year ago: counts
         {"20240531", 1, true, "20240616"},
         {"20240614", 1, false, "20240616"}, // the start of today lies before now
         {"20240615", 0, false, "20240615"},

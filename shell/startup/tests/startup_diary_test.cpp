@@ -32,6 +32,8 @@ TEST(DiaryPage, CarriesOpenLinesOnceAndKeepsTodaysLines) {
         {"today's last line without CR/LF stays",
          {CString("first\r\nlast"), CString("older\r\n")}, CString("first\r\nlast\r\nolder\r\n")},
         {"nothing new leaves today's page alone", {CString("a\r\nb"), CString("a\r\n")}, std::nullopt},
+        {"an older page's last line without CR/LF is carried",
+         {std::nullopt, CString("first\r\nlast")}, CString("first\r\nlast\r\n")},
         {"empty lines are ignored", {std::nullopt, CString("\r\n\r\nitem\r\n\r\n")}, CString("item\r\n")},
         {"only done lines carry nothing", {std::nullopt, CString("Xdone\r\n")}, std::nullopt},
         {"nothing found", {std::nullopt, std::nullopt}, std::nullopt},

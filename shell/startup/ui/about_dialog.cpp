@@ -47,11 +47,15 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_ABOUT_BUILD_NUMBER, m_buildNumber);
     DDX_Text(pDX, IDC_ABOUT_VERSION, m_version);
     DDX_Control(pDX, IDOK, m_btnOk);
+    DDX_Control(pDX, IDC_ABOUT_CHECK, m_btnCheck);
+    DDX_Control(pDX, IDC_ABOUT_RELEASE_NOTES, m_btnReleaseNotes);
 }
 
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDialogButtonImages(nullptr, &m_btnOk);
+    SetButtonImage(&m_btnCheck, 20);
+    SetButtonImage(&m_btnReleaseNotes, 18);
     return TRUE;
 }
 

@@ -24,6 +24,8 @@ public:
     CString m_version;      // "Norva Plus\nVersion : 3.1.4"
     int m_currentBuild = 0;
     CXTPButton m_btnOk;
+    CXTPButton m_btnCheck;
+    CXTPButton m_btnReleaseNotes;
 
     // What the application's About command shows: the texts from the program's version and
     // the database version of the setup record.

@@ -280,6 +280,26 @@ TEST_F(IbaPostingDialogs, APaymentMayEmptyTheAccountButNotOverdrawIt) {
     EXPECT_TRUE(Agrees());
 }
 
+// A date box left empty, or holding a year outside 1981-2099 (the box itself puts right what
+// is no date at all), is refused before anything is written, and today is shown again.
+TEST_F(IbaPostingDialogs, ReceiptsAndPaymentsRefuseADateThatIsNone) {
+    AddAccount("2024/001A", "555001", 250, 1);
+    auto script = [&](Dialog& d, CIbaPostingDialog&) {
+        EnterReference(d, "2024/001A");
+        for (const char* date : {"", "01/01/2150", "01/01/1970"}) {
+            ui.ExpectMessageBox("Invalid date", IDOK);
+            d.SetText(kAmount, "10").SetText(kDate, date).Ok();
+            EXPECT_EQ(d.Text(kDate), "14/06/2024") << date;
+        }
+    };
+    RunDialog<CIBA_ReceiptsIncome>([&](Dialog& d, CIBA_ReceiptsIncome& self) { script(d, self); });
+    RunDialog<CIBA_ChequesExpenses>([&](Dialog& d, CIBA_ChequesExpenses& self) { script(d, self); });
+    EXPECT_EQ(ui.MessageBoxes().size(), 6u);
+    EXPECT_EQ(Moves().size(), 1u) << "only the opening deposit";
+    EXPECT_EQ(Account()["AMOUNT"], "250.00");
+    EXPECT_TRUE(Agrees());
+}
+
 // The screen read 250.00; another process pays 100.00 from the account meanwhile; the
 // screen's payment of 200.00 is refused under the lock and nothing changes.
 TEST_F(IbaPostingDialogs, APaymentFromAStaleScreenIsRefusedUnderTheLock) {

@@ -26,6 +26,8 @@ TEST(AboutDialog, ShowsVersionBuildAndDatabase) {
         EXPECT_EQ(d.Text(IDC_ABOUT_BUILD_NUMBER).Left(13), CString("Build Number "));
         EXPECT_EQ(d.Text(IDC_ABOUT_VERSION).Left(21), CString("Norva Plus\nVersion : "));
         EXPECT_EQ(self.m_btnOk.GetBitmapID(), 28u);
+        EXPECT_EQ(self.m_btnCheck.GetBitmapID(), 20u);
+        EXPECT_EQ(self.m_btnReleaseNotes.GetBitmapID(), 18u);
         d.Ok();
     });
     CAboutDlg::Show();
