@@ -677,8 +677,9 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
 // A waiter in line does not take a head that has not run for its whole time-out for a stuck
 // queue, while the table is free (a hand-over the head has yet to make) or its holder is at
 // work: on a loaded processor the head may not run for that long. It gives up only when
-// the same head stands behind a holder that keeps the table without working. The time-out
-// is long enough for this process to free the table or stop the head well within it.
+// the same head stands behind a holder that keeps the table without working. The head is
+// stopped, and the table freed, before the waiter lines up: its time-out then passes in that
+// state however late this process runs.
 TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
@@ -694,10 +695,10 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
         if (holderWorks) ASSERT_TRUE(ShowWorking(fd, true));
         ASSERT_TRUE(head.send("code4lock"));
         ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 1));
-        ASSERT_TRUE(behind.send("code4lock"));
-        ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 2));
         ASSERT_EQ(::kill(head.pid(), SIGSTOP), 0);
         if (!holderWorks) ASSERT_EQ(d4unlock(a), 0);
+        ASSERT_TRUE(behind.send("code4lock"));
+        ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 2));
         int rc = -1;
         EXPECT_FALSE(behind.receive(2500, rc)) << "the waiter behind a head that did not run gave up: " << rc;
         if (holderWorks) {
