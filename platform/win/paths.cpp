@@ -273,7 +273,9 @@ std::string toNativePath(const char* windowsPath) {
 std::string displayPath(std::string_view programPath) {
     const std::string p(programPath);
     const bool drive = p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
-    if (!drive && (p.empty() || p[0] != '\\')) return p;
+    // A native folder with a Windows name joined on ("/home/a/backup\\x.zip") is one too.
+    const bool path = drive || (!p.empty() && p[0] == '/') || p.find('\\') != std::string::npos;
+    if (!path) return p;
     const std::string native = toNativePath(p);
     return native.empty() ? p : utf8ToCp1252(native);
 }

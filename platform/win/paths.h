@@ -25,9 +25,9 @@ std::string toNativePath(const std::string& windowsPath);
 // relative.
 std::string fromNativePath(std::string_view nativePath);
 
-// A program path as the user reads it: the native path, in Windows-1252. Text that is not
-// a program path (no drive, share or root), and a path whose drive has no folder, is shown
-// as given.
+// A program path as the user reads it: the native path, in Windows-1252; a native folder
+// with names joined on by backslashes too. Text that is no path (no drive, root or
+// backslash), and a path whose drive has no folder, is shown as given.
 std::string displayPath(std::string_view programPath);
 // A path the user typed back: a native absolute path ("/..." or "~/...") becomes the
 // program path; anything else, a Windows path included, is taken as typed.

@@ -90,12 +90,13 @@ TEST_F(Paths, NativePathsComeBackUnderTheDriveThatHoldsThem) {
 // What the user reads and types: native paths, in 1252; anything else as it stands.
 TEST_F(Paths, PathsAreShownNativeAndTypedNativePathsComeBack) {
     const std::string h = home.root();
-    struct Shown { const char* program; std::string shown; };
+    struct Shown { std::string program; std::string shown; };
     const Shown shown[] = {
         {"S:\\TRUST\\LEDGER.DBF", h + "/srv/office/Trust/ledger.dbf"},
         {"C:\\Data\\CAF\xC9", h + "/Data/caf\xE9"},  // 1252 on the way out too
         {"\\\\fileserver\\public\\docs", h + "/mnt/share/Docs"},
         {"Q:\\data", "Q:\\data"},  // no folder for Q:
+        {h + "/srv/office\\TRUST\\new.zip", h + "/srv/office/Trust/new.zip"},
         {"lowriter", "lowriter"},
         {"", ""},
     };
