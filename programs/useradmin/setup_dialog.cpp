@@ -347,7 +347,7 @@ void RunSetupScreen(const AdminData& data, CWnd* parent) {
     SetupValues values;
     if (!LoadSetupValues(data, values)) {
         CString text;
-        text.Format(kSetupTableUnavailable, data.PathOf("setup.dbf").GetString());
+        text.Format(kSetupTableUnavailable, win::displayPath(data.PathOf("setup.dbf").str()).c_str());
         AfxMessageBox(text);
         return;
     }
@@ -362,7 +362,7 @@ void RunSetupScreen(const AdminData& data, CWnd* parent) {
         }
         if (result == SetupSave::kUnavailable) {
             CString text;
-            text.Format(kSetupTableUnavailable, data.PathOf("setup.dbf").GetString());
+            text.Format(kSetupTableUnavailable, win::displayPath(data.PathOf("setup.dbf").str()).c_str());
             AfxMessageBox(text);
         }
         return;
