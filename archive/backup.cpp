@@ -165,7 +165,7 @@ void PackFolder(CSettlementDoc& doc, ZipWriter& zip, const CString& folder, cons
             if (!BeginsWithOld(name) && !locks.Refused(name)) {
                 const CString path = CollapseBackslashes(folder + "\\" + name);
                 CString text;
-                text.Format("Zipping file: %s", path.GetString());
+                text.Format("Zipping file: %s", win::displayPath(path.str()).c_str());
                 if (progress) progress->SetText(text);
                 if (!zip.AddFile(entryPrefix + name, path)) failures.push_back(name);
             }
@@ -354,7 +354,7 @@ int DeleteOldBackups(const CString& directory) {
             ++deleted;
         } else {
             CString text;
-            text.Format("Unable to delete %s", path.GetString());
+            text.Format("Unable to delete %s", win::displayPath(path.str()).c_str());
             ShowMessageBox(text, MB_OK);
         }
     }
@@ -432,7 +432,7 @@ CString RunBackup(CSettlementDoc& doc, const BackupOwner& owner, const CString& 
                     if (progress) progress->SetRange(0, int(found.size()));
                     for (const auto& [path, length] : found) {
                         CString text;
-                        text.Format("Zipping file: %s", path.GetString());
+                        text.Format("Zipping file: %s", win::displayPath(path.str()).c_str());
                         if (progress) progress->SetText(text);
                         if (length != 0 && !zip.AddFile(path, path)) failures.push_back(path);
                         if (progress) progress->StepIt();
@@ -488,7 +488,7 @@ CString RunBackup(CSettlementDoc& doc, const BackupOwner& owner, const CString& 
     if (!DirectoryExists(directory)) {
         CString text;
         text.Format("Unable to create backup %s.\nCheck that disk has been inserted and try again.",
-                    directory.GetString());
+                    win::displayPath(directory.str()).c_str());
         ShowMessageBox(text, MB_OK);
         return archivePath;
     }
@@ -515,10 +515,10 @@ CString RunBackup(CSettlementDoc& doc, const BackupOwner& owner, const CString& 
         // The letters backup keeps the data backup's date: the reminder is about the data.
         if (!letters) SetFieldText(setup.get(), "BACKUP_DAT", TimeToDbfDate(win::nowSeconds()));
         setup.Close();
-        text.Format(letters ? "Backed up the letter templates to %s\\%s" : "Backed up All Settlement Data to %s\\%s",
-                    directory.GetString(), name.GetString());
+        text.Format(letters ? "Backed up the letter templates to %s" : "Backed up All Settlement Data to %s",
+                    win::displayPath(target.str()).c_str());
     } else {
-        text.Format("Error backing up Settlement Data to %s", directory.GetString());
+        text.Format("Error backing up Settlement Data to %s", win::displayPath(directory.str()).c_str());
         setup.Close();
     }
     ShowMessageBox(text, MB_OK);

@@ -147,13 +147,13 @@ DeArchiveOutcome DeArchiveFromDisk(CSettlementDoc& doc, const DeArchiveRequest& 
     }
     const CString folder = DiskArchiveFolder(chosen, request.reference);
     if (!DirectoryExists(folder)) {
-        ShowMessageBox(Formatted(kNoDiskFolderFormat, folder), MB_OK);
+        ShowMessageBox(Formatted(kNoDiskFolderFormat, CString(win::displayPath(folder.str()).c_str())), MB_OK);
         return DeArchiveOutcome::NotStarted;
     }
     for (const char* name : kDiskFiles) {
         const CString path = CollapseBackslashes(folder + "\\" + name);
         if (!FileExists(path)) {
-            ShowMessageBox(Formatted(kMissingDiskFileFormat, path), MB_OK);
+            ShowMessageBox(Formatted(kMissingDiskFileFormat, CString(win::displayPath(path.str()).c_str())), MB_OK);
             return DeArchiveOutcome::NotStarted;
         }
     }
@@ -392,7 +392,7 @@ DeArchiveOutcome DeArchive(CSettlementDoc& doc, const DeArchiveRequest& request)
     }
     if (request.diskNumber != 0) {
         if (!catalogue) {
-            ShowMessageBox(Formatted(kLayoutTableFormat, catalogueName), MB_OK);
+            ShowMessageBox(Formatted(kLayoutTableFormat, CString(win::displayPath(catalogueName.str()).c_str())), MB_OK);
             return DeArchiveOutcome::NotStarted;
         }
         if (request.structuresCollected && !*request.structuresCollected) {

@@ -8,6 +8,7 @@
 #include "core/table_catalog.h"
 #include "core/user_message.h"
 #include "platform/win/clock.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 #include <cerrno>
@@ -110,7 +111,8 @@ int OpenTable(CSettlementDoc& doc, DATA4** out, int number, int quiet) {
 
 const char* const kOpenFailureClosingLine = "\nPlease return to main screen and then try again.";
 
-CString OpenFailureText(int result, const char* what, const CString& path, int code) {
+CString OpenFailureText(int result, const char* what, const CString& programPath, int code) {
+    const CString path = win::displayPath(programPath.str()).c_str();
     CString text;
     if (result == -1)
         text.Format("%s is not a valid %s: Res %d", path, what, code);

@@ -13,6 +13,7 @@
 #include "platform/mfc/file_find.h"
 #include "platform/mfc/ui/ddx.h"
 #include "platform/win/files.h"
+#include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/xbase/xbase.h"
 
@@ -580,7 +581,7 @@ namespace letterdesk {
 
 CString LetterBrowserCaption(const CString& networkDrive) {
     CString caption;
-    caption.Format("letterdesk - Display Letters V2.0.14 9th June 2014 (%s)", networkDrive.GetString());
+    caption.Format("letterdesk - Display Letters V2.0.14 9th June 2014 (%s)", win::displayPath(networkDrive.str()).c_str());
     return caption;
 }
 

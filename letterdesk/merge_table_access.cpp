@@ -4,6 +4,7 @@
 #include "letterdesk/letter_paths.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/win/clock.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 namespace letterdesk {
@@ -37,7 +38,7 @@ void FailedAttempt(CODE4* engine) {
 
 void Report(int outcome, const CString& path, const char* invalid) {
     CString text;
-    text.Format(outcome == -1 ? invalid : "Cannot open %s", path.GetString());
+    text.Format(outcome == -1 ? invalid : "Cannot open %s", win::displayPath(path.str()).c_str());
     AfxMessageBox(text, MB_OK);
 }
 

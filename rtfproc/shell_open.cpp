@@ -9,8 +9,8 @@ namespace rtfproc {
 namespace {
 
 void DesktopOpen(const char* path) {
-    // No window owns the document here (the desktop's own window stands for "none"); the
-    // shell's result is not examined: an RTF file without a program is not a failed letter.
+    // No window owns the document here (the desktop's own window stands for "none"). An RTF
+    // file without a program is not a failed letter: the shell tells the user so itself.
     (void)ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 

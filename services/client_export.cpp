@@ -11,6 +11,7 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
 #include "platform/win/files.h"
+#include "platform/win/paths.h"
 #include "platform/win/system.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
@@ -218,7 +219,8 @@ ClientExportResult ExportClientList(CSettlementDoc& doc, const CString& path, in
 void OnExportFileData(shell::CommandContext& ctx) {
     const CString path = ClientListCsvPath();
     CString question;
-    question.Format("Do you want to export the Buyer/Seller details to the EXCEL file %s", path.GetString());
+    question.Format("Do you want to export the Buyer/Seller details to the EXCEL file %s",
+                    win::displayPath(path.str()).c_str());
     if (!ctx.AskYesNo(question, shell::MessageIcon::Question)) return;
     int lines = 0;
     switch (ExportClientList(ctx.Session(), path, lines)) {
@@ -227,7 +229,7 @@ void OnExportFileData(shell::CommandContext& ctx) {
         case ClientExportResult::Written:
             if (lines > 0) {
                 CString message;
-                message.Format("There were %d records extracted to %s", lines, path.GetString());
+                message.Format("There were %d records extracted to %s", lines, win::displayPath(path.str()).c_str());
                 ctx.Tell(message, shell::MessageIcon::Information);
             }
             break;

@@ -67,10 +67,10 @@ TEST_F(BackupDialogs, OpensOnTheSetupRecordsChoiceAndSwitchesBetweenThem) {
     EXPECT_EQ(plain.DoModal(), IDCANCEL);
 
     SetBackupFile("preset.zip");
-    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
+    ui.OnDialog<CBackupDialog>([&](mfc::testing::Dialog& d, CBackupDialog&) {
         EXPECT_TRUE(d.Checked(1128));
         EXPECT_EQ(d.Text(1127), "preset.zip");
-        EXPECT_EQ(d.Text(1124), "E:\\kept");
+        EXPECT_EQ(d.Text(1124), (o.BackupDrive() + "/kept").c_str()) << "shown as the native path";
         EXPECT_FALSE(d.Enabled(1124));
         d.Cancel();
     });
@@ -78,16 +78,19 @@ TEST_F(BackupDialogs, OpensOnTheSetupRecordsChoiceAndSwitchesBetweenThem) {
     EXPECT_EQ(preset.DoModal(), IDCANCEL);
 }
 
+// The user types the folder as a Linux user knows it; the office keeps it in its own form.
 TEST_F(BackupDialogs, BackupNowByTheKeyboardCopiesIntoTheTypedDirectory) {
-    ui.OnDialog<CBackupDialog>([](mfc::testing::Dialog& d, CBackupDialog&) {
-        d.Type(1124, "E:\\daily");
+    const std::string daily = o.BackupDrive() + "/daily";
+    ui.OnDialog<CBackupDialog>([&](mfc::testing::Dialog& d, CBackupDialog&) {
+        d.Type(1124, daily.c_str());
         d.Key(1124, VK_RETURN);
     });
     CBackupDialog dialog(*o.doc);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.m_result, "T:\\Backup\\XY-202508150907b.zip");
-    EXPECT_TRUE(fs::exists(o.BackupDrive() + "/daily/XY-202508150907b.zip"));
-    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"Backed up All Settlement Data to E:\\daily\\XY-202508150907b.zip"}));
+    EXPECT_EQ(dialog.m_directory, "E:\\daily");
+    EXPECT_TRUE(fs::exists(daily + "/XY-202508150907b.zip"));
+    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{("Backed up All Settlement Data to " + daily + "/XY-202508150907b.zip").c_str()}));
 }
 
 // The "..." button by the mouse: the folder chooser opens at the folder in the box, and at

@@ -104,7 +104,7 @@ TEST_F(Backup, PacksEveryTableAndMemoInTheirOrderAndCopiesTheCheckedArchive) {
     EXPECT_EQ(ReadFile(o.BackupDrive() + "/backups/XY-202508150907b.zip"), ReadFile(zip));
     EXPECT_EQ(o.SetupField("BACKUP_DIR"), "E:\\backups");
     EXPECT_EQ(o.SetupField("BACKUP_DAT"), "20250815");
-    EXPECT_EQ(Texts(), (std::vector<CString>{"Backed up All Settlement Data to E:\\backups\\XY-202508150907b.zip"}));
+    EXPECT_EQ(Texts(), (std::vector<CString>{("Backed up All Settlement Data to " + o.BackupDrive() + "/backups/XY-202508150907b.zip").c_str()}));
 }
 
 TEST_F(Backup, ASecondBackupInTheSameMinuteAsksBeforeItOverwrites) {
@@ -233,11 +233,12 @@ TEST_F(Backup, CopiesToAFolderHoweverItsPathIsWritten) {
     struct Case {
         CString directory;
         std::string native;
+        std::string shown;  // the folder in the message
     };
     const Case cases[] = {
-        {CString((o.BackupDrive() + "/linux").c_str()), o.BackupDrive() + "/linux"},
-        {"E:\\Mapped", o.BackupDrive() + "/Mapped"},
-        {"relative", o.BackupDrive() + "/relative"},
+        {CString((o.BackupDrive() + "/linux").c_str()), o.BackupDrive() + "/linux", o.BackupDrive() + "/linux"},
+        {"E:\\Mapped", o.BackupDrive() + "/Mapped", o.BackupDrive() + "/Mapped"},
+        {"relative", o.BackupDrive() + "/relative", "relative"},
     };
     int minute = 30;
     for (const Case& c : cases) {
@@ -248,7 +249,8 @@ TEST_F(Backup, CopiesToAFolderHoweverItsPathIsWritten) {
         ASSERT_FALSE(path.IsEmpty());
         const CString name = path.Mid(path.ReverseFind('\\') + 1);
         EXPECT_EQ(ReadFile(c.native + "/" + name.GetString()), ReadFile(o.Native(path)));
-        EXPECT_EQ(Texts(), (std::vector<CString>{"Backed up All Settlement Data to " + c.directory + "\\" + name}));
+        EXPECT_EQ(Texts(), (std::vector<CString>{("Backed up All Settlement Data to " + c.shown + "/" + name.str()).c_str()}))
+            << "the native path, however the folder was written";
         EXPECT_EQ(o.SetupField("BACKUP_DIR"), c.directory);
     }
     // An empty Directory box has no folder to copy into, and says so.
@@ -280,7 +282,7 @@ TEST_F(Backup, AFullFileSystemIsCleanedUpInTheBackupFolderAndTheCopyFollows) {
     ASSERT_EQ(o.boxes.boxes.size(), 2u);
     EXPECT_EQ(o.boxes.boxes[0].text.Left(22), "There is not enough sp");
     EXPECT_EQ(o.boxes.boxes[0].type & (MB_TYPEMASK | MB_DEFMASK), UINT(MB_YESNOCANCEL | MB_DEFBUTTON3));
-    EXPECT_EQ(o.boxes.boxes[1].text, "Backed up All Settlement Data to E:\\small\\XY-202508150907b.zip");
+    EXPECT_EQ(o.boxes.boxes[1].text, ("Backed up All Settlement Data to " + o.BackupDrive() + "/small/XY-202508150907b.zip").c_str());
     EXPECT_FALSE(fs::exists(folder + "/XY-202501011200b.zip"));
     EXPECT_TRUE(fs::exists(o.BackupDrive() + "/XY-202501011200b.zip"));
     EXPECT_TRUE(fs::exists(folder + "/XY-202508150907b.zip"));
@@ -320,7 +322,7 @@ TEST_F(Backup, ALettersBackupKeepsTheDataBackupsDate) {
     EXPECT_EQ(Listed(o.Native(path)), (std::vector<std::string>{"T:/letters/templates/", "T:/letters/templates/Offer.dot"}));
     EXPECT_EQ(o.SetupField("BACKUP_DIR"), "E:\\backups");
     EXPECT_EQ(o.SetupField("BACKUP_DAT"), "20250101");
-    EXPECT_EQ(Texts(), (std::vector<CString>{"Backed up the letter templates to E:\\backups\\LETTERS-202508150907b.zip"}));
+    EXPECT_EQ(Texts(), (std::vector<CString>{("Backed up the letter templates to " + o.BackupDrive() + "/backups/LETTERS-202508150907b.zip").c_str()}));
 }
 
 TEST(ZipLayer, ReadsBackWhatItWroteAndFailsOnADamagedEntry) {

@@ -361,7 +361,7 @@ TEST_F(DiskDeArchive, OldReferencesFollowTheTwoDigitWindow) {
 struct DiskCase {
     const char* name;
     std::function<void(DiskDeArchive&)> change;
-    std::vector<CString> messages;  // after the disk question
+    std::vector<CString> messages;  // after the disk question; "{A}" is the disk's native folder
     bool written;
 };
 
@@ -373,7 +373,10 @@ TEST_P(DiskDeArchiveCase, RefusesOrFailsWithoutAHalfFile) {
     const auto before = DataFiles();
     DeArchiveRef("2003/1234", 1);
     std::vector<CString> expected = {"Please locate and insert disk 1 into drive."};
-    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    for (CString m : c.messages) {
+        m.Replace("{A}", disk.c_str());
+        expected.push_back(m);
+    }
     EXPECT_EQ(boxes.Texts(), expected);
     if (c.written) {
         EXPECT_EQ(Live(kPropsTable, "2003/1234").size(), 1u);
@@ -399,11 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
         DiskCase{"AnEmptyNotesFile", [](DiskDeArchive& t) { t.Set("PROPERTY.MEM", ""); },
                  {archive::kDeArchiveFailed}, false},
         DiskCase{"AMissingFile", [](DiskDeArchive& t) { t.Remove("TRANSACT.DAT"); },
-                 {"Missing Archive File A:\\S03_1234\\TRANSACT.DAT.\nContact Ferrowin for assistance"}, false},
+                 {"Missing Archive File {A}/S03_1234/TRANSACT.DAT.\nContact Ferrowin for assistance"}, false},
         DiskCase{"ACancelledChooser", [](DiskDeArchive& t) { t.Choose(""); }, {archive::kDeArchiveCancelled},
                  false},
         DiskCase{"AnotherDisk", [](DiskDeArchive& t) { t.Choose("A:\\elsewhere\\"); },
-                 {"Could not locate the archive file A:\\elsewhere\\S03_1234."}, false}),
+                 {"Could not locate the archive file {A}/elsewhere/S03_1234."}, false}),
     [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DiskDeArchive, TheListsButtonAsksForTheDiskThroughTheFolderChooser) {
@@ -445,8 +448,9 @@ TEST_F(DiskDeArchive, WithoutTheLayoutTableADiskEntryStopsBeforeTheLocks) {
     std::filesystem::remove(office.Native(office.office.dataDir + "\\vededove\\prarstru.dbf"));
     const auto before = DataFiles();
     EXPECT_EQ(DeArchiveRef("2003/1234", 1), archive::DeArchiveOutcome::NotStarted);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"The archive layout table T:\\data\\vededove\\prarstru.dbf cannot be "
-                                                  "opened.\nDe-Archive Aborted."});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{("The archive layout table " +
+                                                   office.Native(office.office.dataDir + "\\vededove\\prarstru.dbf") +
+                                                   " cannot be opened.\nDe-Archive Aborted.").c_str()});
     EXPECT_EQ(DataFiles(), before);
 }
 

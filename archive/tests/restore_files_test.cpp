@@ -78,7 +78,7 @@ TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIn
     shell::testing::RecordingContext ctx(ID_RESTORE_DATABASE, o.doc.get());
     ui.OnDialog<CRestoreFiles>([&](mfc::testing::Dialog& d, CRestoreFiles&) {
         EXPECT_EQ(d.Caption(), "Restore Files");
-        EXPECT_EQ(d.Text(1363), "T:\\Backup");
+        EXPECT_EQ(d.Text(1363), o.Native("T:\\Backup").c_str()) << "shown as the native path";
         EXPECT_FALSE(d.Visible(1504));
         EXPECT_FALSE(d.Visible(2620));
         EXPECT_FALSE(d.Visible(1505));

@@ -6,7 +6,7 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "platform/mfc/ui/ddx.h"
+#include "platform/mfc/ui/ddx_path.h"
 #include "platform/xbase/xbase.h"
 
 namespace {
@@ -38,7 +38,7 @@ void CBackupDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDOK, m_btnOk);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
-    DDX_Text(pDX, kDirectory, m_directory);
+    DDX_Path(pDX, kDirectory, m_directory);
     DDX_Text(pDX, kFileName, m_fileName);
     DDX_Check(pDX, kLetters, m_letters);
 }
@@ -78,11 +78,11 @@ void CBackupDialog::OnBrowse() {
     CWizBrowseDirectory browse;
     CString current;
     GetDlgItemText(kDirectory, current);
-    browse.SetStartFolder(current);
+    browse.SetStartFolder(win::programPathFromDisplay(current.str()).c_str());
     CString folder = browse.GetDirectory();
     if (folder.IsEmpty()) return;
     if (folder[folder.GetLength() - 1] == '\\') folder = folder.Left(folder.GetLength() - 1);
-    SetDlgItemText(kDirectory, folder);
+    SetDlgItemText(kDirectory, win::displayPath(folder.str()).c_str());
 }
 
 void CBackupDialog::OnOK() {

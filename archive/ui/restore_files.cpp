@@ -8,8 +8,9 @@
 #include "core/file_lock.h"
 #include "core/record_helpers.h"
 #include "core/user_message.h"
-#include "platform/mfc/ui/ddx.h"
+#include "platform/mfc/ui/ddx_path.h"
 #include "platform/win/clock.h"
+#include "platform/win/paths.h"
 
 namespace {
 constexpr int kList = 1864;
@@ -42,7 +43,7 @@ void CRestoreFiles::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, kList, m_list);
     DDX_Control(pDX, IDOK, m_btnOk);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
-    DDX_Text(pDX, kDirectory, m_currentDirectory);
+    DDX_Path(pDX, kDirectory, m_currentDirectory);
     DDX_Text(pDX, kAddress, m_emailAddress);
 }
 
@@ -64,7 +65,9 @@ BOOL CRestoreFiles::OnInitDialog() {
 void CRestoreFiles::FillBackupList() {
     m_list.ResetContent();
     m_paths.RemoveAll();
-    GetDlgItemText(kDirectory, m_currentDirectory);
+    CString shown;
+    GetDlgItemText(kDirectory, shown);
+    m_currentDirectory = win::programPathFromDisplay(shown.str()).c_str();
     for (const archive::BackupListEntry& e : archive::ListBackups(m_currentDirectory, m_doc.GetFirmCode(false))) {
         const INT_PTR index = m_paths.Add(e.path);
         const int item = m_list.AddString(e.text);
@@ -76,11 +79,11 @@ void CRestoreFiles::OnBrowse() {
     CWizBrowseDirectory browse;
     CString current;
     GetDlgItemText(kDirectory, current);
-    browse.SetStartFolder(current);
+    browse.SetStartFolder(win::programPathFromDisplay(current.str()).c_str());
     CString folder = browse.GetDirectory();
     if (folder.IsEmpty()) return;
     if (folder[folder.GetLength() - 1] == '\\') folder = folder.Left(folder.GetLength() - 1);
-    SetDlgItemText(kDirectory, folder);
+    SetDlgItemText(kDirectory, win::displayPath(folder.str()).c_str());
     FillBackupList();
 }
 

@@ -318,7 +318,7 @@ TEST_F(SessionScales, FailedLoadChargesNothingAndIsReportedOnce) {
     EXPECT_EQ(code, ' ');
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const CString text = boxes.boxes[0].text;
-    EXPECT_EQ(text.Find("Cannot open T:\\data\\SettNone: Res "), 0) << text.str();
+    EXPECT_EQ(text.Find(("Cannot open " + office.Native("T:\\data") + "/SettNone: Res ").c_str()), 0) << text.str();
     const CString closing = "\nPlease return to main screen and then try again.";
     EXPECT_EQ(text.Right(closing.GetLength()), closing) << text.str();
 
@@ -336,7 +336,7 @@ TEST_F(SessionScales, FailedLoadChargesNothingAndIsReportedOnce) {
     ASSERT_TRUE(office.AppendRow(office.dataDir + "\\SettHalf.dbf", {{"RATEMODE", "$"}}));
     EXPECT_DOUBLE_EQ(Charge("SettHalf", 500000), 0);
     ASSERT_EQ(boxes.boxes.size(), 3u);
-    EXPECT_EQ(boxes.boxes[2].text.Find("Cannot open T:\\data\\SettHalf: Res "), 0);
+    EXPECT_EQ(boxes.boxes[2].text.Find(("Cannot open " + office.Native("T:\\data") + "/SettHalf: Res ").c_str()), 0);
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ TEST_F(TableAccess, MissingTableTriesThreeTimes) {
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u);
             CString expected;
-            expected.Format("Cannot open T:\\data\\setup.dbf: Res %d\nPlease return to main screen and then try again.",
-                            int(e4open));
+            expected.Format("Cannot open %s/setup.dbf: Res %d\nPlease return to main screen and then try again.",
+                            office.Native("T:\\data").c_str(), int(e4open));
             EXPECT_EQ(boxes.boxes[0].text, expected);
         }
         EXPECT_EQ(closes.count, 0);
@@ -223,9 +223,9 @@ TEST_F(TableAccess, TimeOutEndsAfterOneTryAndClosesTheMainWindow) {
     EXPECT_LT(office.clock.sleptMillis() - slept, 2 * 10'500u) << "one try only";
     ASSERT_EQ(boxes.boxes.size(), 1u);
     CString expected;
-    expected.Format("Timed out opening T:\\data\\setup.dbf: Res %d. Please contact Ferrowin and advise them. "
+    expected.Format("Timed out opening %s/setup.dbf: Res %d. Please contact Ferrowin and advise them. "
                     "Program will attempt to logout\nPlease return to main screen and then try again.",
-                    int(r4timeout));
+                    office.Native("T:\\data").c_str(), int(r4timeout));
     EXPECT_EQ(boxes.boxes[0].text, expected);
     boxes.Clear();
     EXPECT_EQ(closes.count, 1);
@@ -238,8 +238,8 @@ TEST_F(TableAccess, TimeOutEndsAfterOneTryAndClosesTheMainWindow) {
     closes.count = 0;
     EXPECT_EQ(OpenTable(*doc, &t, kSetupTable, 0), -1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              "T:\\data\\setup.dbf is not a valid DBF File: Res 0\nPlease return to main screen and then try again.");
+    EXPECT_EQ(boxes.boxes[0].text, (office.Native("T:\\data") + "/setup.dbf is not a valid DBF File: Res 0\n"
+                                                               "Please return to main screen and then try again.").c_str());
     EXPECT_EQ(closes.count, 0);
     code4initUndo(&other);
 }
@@ -255,7 +255,8 @@ TEST_F(TableAccess, IndexPathHasOneBackslashAfterTheFolder) {
         INDEX4* index = nullptr;
         EXPECT_EQ(OpenIndex(*doc, t, &index, 0), -2);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text.Left(35), "Cannot open T:\\data\\compextr.mdx: R") << folder;
+        EXPECT_EQ(boxes.boxes[0].text.Find(("Cannot open " + office.Native("T:\\data") + "/compextr.mdx: R").c_str()), 0)
+            << folder;
         EXPECT_EQ(doc->m_connectionFailed, 1) << "a failed index open sets the flag though the table opened";
         d4close(t);
     }
@@ -271,7 +272,7 @@ TEST_F(TableAccess, IndexedTableOpensOnlyWhenEveryIndexDoes) {
     EXPECT_FALSE(OpenIndexedTable(*doc, table, 1, std::vector<int>{-1, 0}));
     EXPECT_FALSE(table) << "the table is closed again when an index does not open";
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.Left(24), "Cannot open T:\\data\\comp");
+    EXPECT_EQ(boxes.boxes[0].text.Find(("Cannot open " + office.Native("T:\\data") + "/comp").c_str()), 0);
 }
 
 TEST_F(TableAccess, NullTableGivesCannotOpenAfterThreeTries) {
@@ -282,7 +283,7 @@ TEST_F(TableAccess, NullTableGivesCannotOpenAfterThreeTries) {
     EXPECT_EQ(office.clock.sleptMillis() - slept, 1500u);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     CString expected;
-    expected.Format("Cannot open T:\\data\\users.mdx: Res %d", int(e4parmNull));
+    expected.Format("Cannot open %s/users.mdx: Res %d", office.Native("T:\\data").c_str(), int(e4parmNull));
     EXPECT_EQ(boxes.boxes[0].text, expected);
     EXPECT_EQ(doc->m_connectionFailed, 1);
 }

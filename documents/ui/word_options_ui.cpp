@@ -11,6 +11,7 @@
 #include "platform/mfc/ui/dialog.h"
 #include "platform/mfc/ui/msgbox.h"
 #include "platform/mfc/ui/resources.h"
+#include "platform/win/paths.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
@@ -100,7 +101,7 @@ void PrintTemplateDocumentList(CSettlementDoc& doc, bool wordOptions) {
     // Both variants collapse with CollapseBackslashes, which keeps a share's leading "\\".
     const CString folder = WordTemplatesFolder(doc);
     CPrintGridReport report;
-    report.Title.Format("Letter Library (%s)", folder.GetString());
+    report.Title.Format("Letter Library (%s)", win::displayPath(folder.str()).c_str());
     report.ColumnNames.Add("Name");
     report.ColumnNames.Add("Description");
     report.ColumnWidths.Add(WORD(wordOptions ? 170 : 200));

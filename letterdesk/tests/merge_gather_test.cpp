@@ -166,7 +166,7 @@ TEST_F(Gather, ATableThatWillNotOpenIsReportedOnceAndTheGatherGoesOn) {
     AddFile();
     const std::string balance = o.office.office.Native(o.office.office.dataDir + "\\vededove\\balance.dbf");
     std::filesystem::rename(balance, balance + ".away");
-    o.ui.ExpectMessageBox("Cannot open " + MergeTablePath(o.office.office.dataDir, "\\vededove\\balance.dbf"), IDOK);
+    o.ui.ExpectMessageBox(("Cannot open " + balance).c_str(), IDOK);
     const uint64_t slept = o.office.office.clock.sleptMillis();
     EXPECT_TRUE(Run());
     EXPECT_EQ(o.ui.MessageBoxes().size(), 1u) << "one message for its 74 fields";

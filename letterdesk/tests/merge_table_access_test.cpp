@@ -30,6 +30,8 @@ protected:
         row.Tag = tag;
         return row;
     }
+    // A program path as the message shows it.
+    CString Shown(const char* path) const { return o.office.office.Native(path).c_str(); }
     letterdesktest::LetterOffice o;
     MergeCatalogue catalogue;
 };
@@ -37,11 +39,11 @@ protected:
 TEST_F(MergeTableAccess, AMissingTableIsTriedFiveTimesThenReported) {
     const uint64_t slept = o.office.office.clock.sleptMillis();
     DATA4* table = reinterpret_cast<DATA4*>(1);
-    o.ui.ExpectMessageBox("Cannot open T:\\data\\vededove\\missing.dbf", IDOK);
+    o.ui.ExpectMessageBox("Cannot open " + Shown("T:\\data\\vededove\\missing.dbf"), IDOK);
     EXPECT_EQ(OpenMergeTable(engine(), Row("\\vededove\\missing.dbf"), table, data()), -2);
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(o.office.office.clock.sleptMillis() - slept, 2500u);
-    EXPECT_EQ(o.Texts(), std::vector<CString>{"Cannot open T:\\data\\vededove\\missing.dbf"});
+    EXPECT_EQ(o.Texts(), std::vector<CString>{"Cannot open " + Shown("T:\\data\\vededove\\missing.dbf")});
     EXPECT_EQ(o.ui.MessageBoxes()[0].buttonSet(), UINT(MB_OK));
     EXPECT_EQ(engine()->errorCode, 0);
     EXPECT_EQ(engine()->errOff, 0) << "the engine's option is put back";
@@ -50,10 +52,10 @@ TEST_F(MergeTableAccess, AMissingTableIsTriedFiveTimesThenReported) {
 TEST_F(MergeTableAccess, AFileThatIsNoTableOrIndex) {
     ASSERT_TRUE(o.WriteFile("T:\\data\\junk.dbf", std::string(600, 'x')));
     DATA4* table = nullptr;
-    o.ui.ExpectMessageBox("T:\\data\\junk.dbf is not a valid DBF File", IDOK);
+    o.ui.ExpectMessageBox(Shown("T:\\data\\junk.dbf") + " is not a valid DBF File", IDOK);
     EXPECT_EQ(OpenMergeTable(engine(), Row("\\junk.dbf"), table, data()), -1);
     EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(o.Texts(), std::vector<CString>{"T:\\data\\junk.dbf is not a valid DBF File"});
+    EXPECT_EQ(o.Texts(), std::vector<CString>{Shown("T:\\data\\junk.dbf") + " is not a valid DBF File"});
 
     o.ui.ClearRecords();
     ASSERT_TRUE(o.WriteFile("T:\\data\\vededove\\junk.mdx", std::string(2048, 'x')));
@@ -62,10 +64,10 @@ TEST_F(MergeTableAccess, AFileThatIsNoTableOrIndex) {
     INDEX4* index = nullptr;
     MergeTable junk = props;
     junk.IndexFile = "\\vededove\\junk.mdx";
-    o.ui.ExpectMessageBox("T:\\data\\vededove\\junk.mdx is not a valid Index File", IDOK);
+    o.ui.ExpectMessageBox(Shown("T:\\data\\vededove\\junk.mdx") + " is not a valid Index File", IDOK);
     EXPECT_EQ(OpenMergeIndex(engine(), junk, table, index, data()), -1);
     EXPECT_EQ(index, nullptr);
-    EXPECT_EQ(o.Texts(), std::vector<CString>{"T:\\data\\vededove\\junk.mdx is not a valid Index File"});
+    EXPECT_EQ(o.Texts(), std::vector<CString>{Shown("T:\\data\\vededove\\junk.mdx") + " is not a valid Index File"});
     d4close(table);
 }
 
@@ -85,10 +87,10 @@ TEST_F(MergeTableAccess, OpensARowsTableAndIndexWithItsTag) {
 TEST_F(MergeTableAccess, AnIndexWithoutATableCannotBeOpened) {
     const uint64_t slept = o.office.office.clock.sleptMillis();
     INDEX4* index = nullptr;
-    o.ui.ExpectMessageBox("Cannot open T:\\data\\vededove\\props.mdx", IDOK);
+    o.ui.ExpectMessageBox("Cannot open " + Shown("T:\\data\\vededove\\props.mdx"), IDOK);
     EXPECT_EQ(OpenMergeIndex(engine(), catalogue.MergeTables[kPropsRow], nullptr, index, data()), -2);
     EXPECT_EQ(o.office.office.clock.sleptMillis() - slept, 2500u);
-    EXPECT_EQ(o.Texts(), std::vector<CString>{"Cannot open T:\\data\\vededove\\props.mdx"});
+    EXPECT_EQ(o.Texts(), std::vector<CString>{"Cannot open " + Shown("T:\\data\\vededove\\props.mdx")});
 }
 
 TEST_F(MergeTableAccess, CloseMergeTablesClosesOnlyTheOpenRows) {

@@ -7,6 +7,7 @@
 #include "letterdesk/merge_field.h"
 #include "letterdesk/role_groups.h"
 #include "letterdesk/tests/letterdesk_test_office.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +130,13 @@ TEST_F(SystemValues, FixedRoleGroupCodes) {
     EXPECT_EQ(codes[19], "TEST");
 }
 
-TEST(LetterBrowser, Caption) {
+// The office's drive as the user knows it: its native folder; a drive with none as given.
+TEST(LetterBrowser, CaptionNamesTheNativeFolder) {
     EXPECT_EQ(LetterBrowserCaption("N:"), "letterdesk - Display Letters V2.0.14 9th June 2014 (N:)");
+    win::setDriveFolder('N', "/srv/Norva office");
+    EXPECT_EQ(LetterBrowserCaption("N:"), "letterdesk - Display Letters V2.0.14 9th June 2014 (/srv/Norva office)");
+    EXPECT_EQ(LetterBrowserCaption("N:\\"), "letterdesk - Display Letters V2.0.14 9th June 2014 (/srv/Norva office)");
+    win::setDriveFolder('N', "");
 }
 
 }  // namespace

@@ -383,6 +383,25 @@ TEST_F(TextRoute, TheRealProcessorWritesTheLetter) {
               std::string::npos);
 }
 
+TEST_F(TextRoute, ALetterNoProgramOpensIsNamedAndKept) {
+    AddFile();
+    HMODULE real = LoadLibrary(win::testing::BuildPath(LETTERDESK_RTFPROC).c_str());
+    ASSERT_NE(real, nullptr) << win::lastLoadError();
+    reinterpret_cast<void (*)(void (*)(const char*))>(GetProcAddress(real, "RtfprocSetShellOpener"))(nullptr);
+    win::setShellCommand("open", "rtf", "/bin/false");  // the desktop's opener finds no program
+    const int previousWait = win::setOpenerWait(60000);
+    const CString rtf = "T:\\Docs\\Settlement\\2014\\ABC123007\\doc\\(abc) seller.rtf";
+    ASSERT_TRUE(Template("(abc) seller.txt", "Seller: ~VNAME~\r\n"));
+    o.ui.ExpectMessageBoxContaining(o.office.office.Native(rtf).c_str(), IDOK);
+    EXPECT_EQ(Run("(abc) seller.txt", win::testing::BuildPath(LETTERDESK_RTFPROC).c_str()), TextRouteResult::Done);
+    win::setOpenerWait(previousWait);
+    win::reloadShellSettings();
+    FreeLibrary(real);
+    ASSERT_EQ(o.ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(o.ui.MessageBoxes()[0].icon(), UINT(MB_ICONEXCLAMATION));
+    EXPECT_NE(o.ReadFile(rtf).find("{\\rtf1"), std::string::npos) << "the letter stays where it was written";
+}
+
 TEST_F(TextRoute, WithoutTheProcessor) {
     AddFile();
     ASSERT_TRUE(Template("a.txt", "Text\r\n"));

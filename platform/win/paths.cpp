@@ -270,6 +270,26 @@ std::string toNativePath(const char* windowsPath) {
     return out;
 }
 
+std::string displayPath(std::string_view programPath) {
+    const std::string p(programPath);
+    const bool drive = p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]));
+    // A native folder with a Windows name joined on ("/home/a/backup\\x.zip") is one too.
+    const bool path = drive || (!p.empty() && p[0] == '/') || p.find('\\') != std::string::npos;
+    if (!path) return p;
+    const std::string native = toNativePath(p);
+    return native.empty() ? p : utf8ToCp1252(native);
+}
+
+std::string programPathFromDisplay(std::string_view typed) {
+    const std::string t(typed);
+    if (!t.empty() && t[0] == '/') return fromNativePath(cp1252ToUtf8(t));
+    if (t == "~" || t.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (home && *home) return fromNativePath(std::string(home) + cp1252ToUtf8(t.substr(1)));
+    }
+    return t;
+}
+
 std::string fromNativePath(std::string_view nativePath) {
     // The drive whose folder is the longest leading part of the path names it.
     std::string native(nativePath);

@@ -25,6 +25,14 @@ std::string toNativePath(const std::string& windowsPath);
 // relative.
 std::string fromNativePath(std::string_view nativePath);
 
+// A program path as the user reads it: the native path, in Windows-1252; a native folder
+// with names joined on by backslashes too. Text that is no path (no drive, root or
+// backslash), and a path whose drive has no folder, is shown as given.
+std::string displayPath(std::string_view programPath);
+// A path the user typed back: a native absolute path ("/..." or "~/...") becomes the
+// program path; anything else, a Windows path included, is taken as typed.
+std::string programPathFromDisplay(std::string_view typed);
+
 // Path settings. They are read on first use from the file named by the environment
 // variable NORVA_PATH_SETTINGS, else "$XDG_CONFIG_HOME/NorvaPlus/paths.conf" (XDG_CONFIG_HOME
 // defaults to ~/.config). One mapping a line, '#' starts a comment:

@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -246,6 +249,39 @@ void reapLater(pid_t pid) {
     }).detach();
 }
 
+std::mutex g_reporterMutex;
+ShellFailureReporter g_reporter;
+std::atomic<int> g_openerWaitMs{2000};
+
+void reportNotOpened(HWND owner, const std::string& nativePath) {
+    const std::string message = documentNotOpenedMessage(nativePath);
+    ShellFailureReporter reporter;
+    {
+        std::lock_guard<std::mutex> lock(g_reporterMutex);
+        reporter = g_reporter;
+    }
+    if (reporter) reporter(owner, message);
+    else std::fprintf(stderr, "%s\n", cp1252ToUtf8(message).c_str());
+}
+
+// True when the opener ended with a failure inside the wait; one still running is left to
+// the background reaper.
+bool openerGaveUp(pid_t pid) {
+    if (pid <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_openerWaitMs.load());
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return statusToExitCode(status) != 0;
+        if (r < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            reapLater(pid);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 std::string extensionOf(const std::string& file) {
     auto sep = file.find_last_of("\\/");
     auto dot = file.find_last_of('.');
@@ -344,6 +380,17 @@ BOOL startArguments(const std::vector<std::string>& argv) {
     reapLater(pid);
     return TRUE;
 }
+
+void setShellFailureReporter(ShellFailureReporter reporter) {
+    std::lock_guard<std::mutex> lock(g_reporterMutex);
+    g_reporter = std::move(reporter);
+}
+
+std::string documentNotOpenedMessage(const std::string& nativePath) {
+    return "No program could open the document\n" + utf8ToCp1252(nativePath) + "\nThe document has been kept.";
+}
+
+int setOpenerWait(int milliseconds) { return g_openerWaitMs.exchange(milliseconds < 0 ? 0 : milliseconds); }
 
 ScopedLaunchRecorder::ScopedLaunchRecorder(std::function<bool(const LaunchRequest&)> recorder) {
     std::lock_guard<std::mutex> lock(g_recorderMutex);
@@ -480,7 +527,7 @@ UINT WinExec(LPCSTR commandLine, UINT) {
     return 33;
 }
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT) {
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT) {
     auto fail = [](INT code) { return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(code)); };
     if (!file || !*file) return fail(SE_ERR_FNF);
     std::string v = lower(verb && *verb ? verb : "open");
@@ -526,8 +573,15 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
         }
     }
 
+    // As the desktop's shell does, a document nothing opens is reported here, once for
+    // every caller; the caller still gets the failure.
+    const bool document = !isUrl(target) && (v == "open" || v == "new");
+    auto noProgram = [&] {
+        if (document) reportNotOpened(owner, nativeTarget);
+        return fail(SE_ERR_NOASSOC);
+    };
     std::string command = shellCommandFor(v, isUrl(target) ? std::string() : extensionOf(target));
-    if (command.empty()) return fail(SE_ERR_NOASSOC);
+    if (command.empty()) return noProgram();
     std::vector<std::string> argv;
     bool placed = false;
     for (auto& part : splitTemplate(command)) {
@@ -541,12 +595,12 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
     if (!placed) argv.push_back(nativeTarget);
     argv.insert(argv.end(), params.begin(), params.end());
     std::string program = argv[0].find('/') == std::string::npos ? resolveProgram(argv[0]) : argv[0];
-    if (program.empty()) return fail(SE_ERR_NOASSOC);
+    if (program.empty()) return noProgram();
     argv[0] = program;
     pid_t pid = 0;
     DWORD rc = spawnArgv(argv, nullptr, dir, pid);
-    if (rc != ERROR_SUCCESS) return fail(rc == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_NOASSOC);
-    reapLater(pid);
+    if (rc == ERROR_ACCESS_DENIED) return fail(SE_ERR_ACCESSDENIED);
+    if (rc != ERROR_SUCCESS || openerGaveUp(pid)) return noProgram();
     return fail(42);
 }
 

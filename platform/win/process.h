@@ -71,8 +71,8 @@ UINT WinExec(LPCSTR commandLine, UINT show);
 // Verb "open" (or null) of a program runs it with `parameters`; of a document, folder or
 // URL it runs the command configured for the verb and the file's extension (default
 // "xdg-open"). Returns a value above 32 on success, else SE_ERR_FNF, SE_ERR_PNF,
-// SE_ERR_NOASSOC (no command for the verb) or SE_ERR_ACCESSDENIED. The started program is
-// not waited for.
+// SE_ERR_NOASSOC (no command for the verb, or the opener gave up) or SE_ERR_ACCESSDENIED.
+// The started program is not waited for; the opener only for win::setOpenerWait.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 
 BOOL CloseHandle(HANDLE handle);
@@ -127,6 +127,19 @@ BOOL startWithSecret(const std::string& commandLine, const std::string& secret);
 // The started program's side: everything on `descriptor` up to its end ("" past
 // kMaxSecretBytes or for -1); the descriptor is closed.
 std::string readSecret(int descriptor);
+
+// When "open" or "new" of a document finds no program, or the opener gives up within
+// openerWait, the shell says so: the reporter gets the owner and the message, which names
+// the document's native path. The document itself is left alone. Without a reporter the
+// message goes to standard error. The window layer installs one that shows a message box.
+using ShellFailureReporter = std::function<void(HWND owner, const std::string& message)>;
+void setShellFailureReporter(ShellFailureReporter reporter);
+// The message for a document no program opened (Windows-1252, the path native).
+std::string documentNotOpenedMessage(const std::string& nativePath);
+// How long an opener is watched for giving up before the document counts as handed over
+// (default 2000 ms); returns the previous value. A desktop opener passes the document on and
+// ends, with a non-zero status when nothing opens it; one still running has started a program.
+int setOpenerWait(int milliseconds);
 
 // For tests: while installed, programs are not started; the argument vector (native, UTF-8)
 // and folder of each start go to the recorder, whose result decides success.

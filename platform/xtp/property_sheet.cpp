@@ -8,8 +8,10 @@
 #include "platform/mfc/ui/window_core.h"
 #include "platform/xtp/command_bars.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -292,13 +294,19 @@ bool CXTPPropertyPageTabNavigator::makeWidget() {
 }
 
 CSize CXTPPropertyPageListNavigator::GetNavigatorSize() const {
-    const QFontMetrics fm(dialogQFont());
+    QWidget* host = m_wnd && m_wnd->GetSafeHwnd() ? mfc::ui::widgetOf(m_wnd->GetSafeHwnd()) : nullptr;
+    QListWidget* list = host ? host->findChild<QListWidget*>() : nullptr;
+    const QFontMetrics fm(list ? list->font() : dialogQFont());
+    // Room for a scroll bar is kept, so that a list taller than its screen still shows
+    // every caption whole.
+    const int bar = (list ? list->style() : QApplication::style())->pixelMetric(QStyle::PM_ScrollBarExtent);
     int w = 110;
-    if (m_pSheet) {
-        for (int i = 0; i < m_pSheet->GetPageCount(); ++i)
-            w = std::max(w, fm.horizontalAdvance(mfc::ui::toQ(xtp::stripAccelerator(m_pSheet->GetPage(i)->GetCaption()))) + 36);
-    }
-    return CSize(std::min(w, 260), 0);
+    const int count = m_pSheet ? m_pSheet->GetPageCount() : 0;
+    for (int i = 0; i < count; ++i)
+        w = std::max(w, fm.horizontalAdvance(mfc::ui::toQ(xtp::stripAccelerator(m_pSheet->GetPage(i)->GetCaption()))) + 36);
+    // The height that shows every entry: the rows as the list draws them, and its frame.
+    const int row = list && list->count() > 0 ? list->sizeHintForRow(0) : fm.height() + 12;
+    return CSize(std::min(w, 260) + bar, count * row + 12);
 }
 
 bool CXTPPropertyPageListNavigator::makeWidget() {
@@ -519,19 +527,20 @@ BOOL CXTPPropertySheet::OnInitDialog() {
     if (IsWizardMode()) m_pNavigator.reset();
     else if (!m_pNavigator) SetNavigator(new CXTPPropertyPageTabNavigator);
 
-    // Size the window for the navigator, the largest page and the buttons.
+    // Size the window for the navigator, the largest page and the buttons; a list beside
+    // the pages is made first, so that it is measured as it draws.
+    if (m_pNavigator) m_pNavigator->Create();
     const CSize page = GetPageSize();
     const CSize nav = m_pNavigator ? m_pNavigator->GetNavigatorSize() : CSize(0, 0);
     const bool beside = m_pNavigator && m_pNavigator->IsBeside();
     const int cx = kMargin * 2 + (beside ? nav.cx + kGap : 0) + page.cx;
-    const int cy = kMargin * 2 + (beside ? 0 : nav.cy) + page.cy + kGap + kButtonHeight;
+    const int cy = kMargin * 2 + (beside ? std::max<int>(nav.cy, page.cy) : nav.cy + page.cy) + kGap + kButtonHeight;
     CRect window, client;
     GetWindowRect(&window);
     GetClientRect(&client);
     const int frameX = window.Width() - client.Width(), frameY = window.Height() - client.Height();
     SetWindowPos(nullptr, 0, 0, cx + frameX, cy + frameY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_minSize = CSize(cx + frameX, cy + frameY);
-    if (m_pNavigator) m_pNavigator->Create();
 
     const int start = std::clamp(static_cast<int>(m_psh.nStartPage), 0, std::max(GetPageCount() - 1, 0));
     m_nActive = -1;

@@ -5,6 +5,7 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/resources.h"
+#include "platform/win/paths.h"
 #include "platform/win/secrets.h"
 #include "platform/xbase/xbase.h"
 
@@ -150,7 +151,7 @@ bool RunPasswordGate(const AdminData& data) {
     TableHandle users(data.Open("users.dbf"));
     if (!users) {
         CString text;
-        text.Format(kUsersTableUnavailable, data.PathOf("users.dbf").GetString());
+        text.Format(kUsersTableUnavailable, win::displayPath(data.PathOf("users.dbf").str()).c_str());
         AfxMessageBox(text);
         return false;
     }
@@ -188,7 +189,7 @@ void ChangeAdministratorPassword(const AdminData& data) {
     TableHandle users(data.Open("users.dbf"));
     if (!users) {
         CString text;
-        text.Format(kUsersTableUnavailable, data.PathOf("users.dbf").GetString());
+        text.Format(kUsersTableUnavailable, win::displayPath(data.PathOf("users.dbf").str()).c_str());
         AfxMessageBox(text);
         return;
     }

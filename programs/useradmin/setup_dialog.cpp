@@ -7,6 +7,7 @@
 #include "core/stored_secrets.h"
 #include "core/table_access.h"
 #include "core/user_message.h"
+#include "platform/mfc/ui/ddx_path.h"
 #include "platform/mfc/ui/file_dialog.h"
 #include "platform/mfc/ui/resources.h"
 #include "platform/win/paths.h"
@@ -276,13 +277,13 @@ void CNorvaSetupDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_COMPANY, v.company);
     DDX_Text(pDX, IDC_SERVER_PORT, v.serverPort);
     DDX_Text(pDX, IDC_PRINT_SERVER, v.printServer);
-    DDX_Text(pDX, IDC_LETTER_HEADER, v.headers[0]);
-    DDX_Text(pDX, IDC_FAX_HEADER, v.headers[1]);
-    DDX_Text(pDX, IDC_STATEMENT_HEADER, v.headers[2]);
-    DDX_Text(pDX, IDC_WORD_PATH, v.wordPath);
-    DDX_Text(pDX, IDC_CRS_PATH, v.crsPath);
-    DDX_Text(pDX, IDC_BACKUP_DIR, v.backupDir);
-    DDX_Text(pDX, IDC_DOC_PATH, v.docPath);
+    DDX_Path(pDX, IDC_LETTER_HEADER, v.headers[0]);
+    DDX_Path(pDX, IDC_FAX_HEADER, v.headers[1]);
+    DDX_Path(pDX, IDC_STATEMENT_HEADER, v.headers[2]);
+    DDX_Path(pDX, IDC_WORD_PATH, v.wordPath);
+    DDX_Path(pDX, IDC_CRS_PATH, v.crsPath);
+    DDX_Path(pDX, IDC_BACKUP_DIR, v.backupDir);
+    DDX_Path(pDX, IDC_DOC_PATH, v.docPath);
     DDX_Text(pDX, IDC_FTP_TIME, v.ftpTime);
     DDX_Text(pDX, IDC_UPLOAD_TYPE, v.uploadType);
     DDX_Text(pDX, IDC_FTP_ADDRESS, v.ftpAddress);
@@ -310,18 +311,18 @@ BOOL CNorvaSetupDialog::OnInitDialog() {
 void CNorvaSetupDialog::BrowseHeader(int box) {
     CFileDialog dlg(TRUE, "pdf", "*.pdf", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
-    if (dlg.DoModal() == IDOK) SetDlgItemText(box, dlg.GetPathName());
+    if (dlg.DoModal() == IDOK) SetDlgItemText(box, win::displayPath(dlg.GetPathName().str()).c_str());
 }
 
 void CNorvaSetupDialog::BrowseFolder(int box) {
     CWizBrowseDirectory browser;
     CString current;
     GetDlgItemText(box, current);
-    browser.SetStartFolder(current, m_data.dataFolder);
+    browser.SetStartFolder(win::programPathFromDisplay(current.str()).c_str(), m_data.dataFolder);
     CString folder = browser.GetDirectory();
     if (folder.IsEmpty()) return;
     if (folder.Right(1) == "\\") folder = folder.Left(folder.GetLength() - 1);
-    SetDlgItemText(box, folder);
+    SetDlgItemText(box, win::displayPath(folder.str()).c_str());
 }
 
 void CNorvaSetupDialog::OnBrowseLetter() { BrowseHeader(IDC_LETTER_HEADER); }
@@ -346,7 +347,7 @@ void RunSetupScreen(const AdminData& data, CWnd* parent) {
     SetupValues values;
     if (!LoadSetupValues(data, values)) {
         CString text;
-        text.Format(kSetupTableUnavailable, data.PathOf("setup.dbf").GetString());
+        text.Format(kSetupTableUnavailable, win::displayPath(data.PathOf("setup.dbf").str()).c_str());
         AfxMessageBox(text);
         return;
     }
@@ -361,7 +362,7 @@ void RunSetupScreen(const AdminData& data, CWnd* parent) {
         }
         if (result == SetupSave::kUnavailable) {
             CString text;
-            text.Format(kSetupTableUnavailable, data.PathOf("setup.dbf").GetString());
+            text.Format(kSetupTableUnavailable, win::displayPath(data.PathOf("setup.dbf").str()).c_str());
             AfxMessageBox(text);
         }
         return;

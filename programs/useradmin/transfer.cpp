@@ -5,6 +5,7 @@
 #include "core/record_helpers.h"
 #include "core/table_access.h"
 #include "platform/mfc/ui/resources.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "programs/useradmin/user_list.h"
 
@@ -101,7 +102,7 @@ bool RenameTables::Open(const AdminData& data, bool withConds) {
     }
     if (!ok) {
         CString text;
-        text.Format("The settlement tables of %s cannot be opened.", data.dataFolder.GetString());
+        text.Format("The settlement tables of %s cannot be opened.", win::displayPath(data.dataFolder.str()).c_str());
         AfxMessageBox(text);
         Close();
     }

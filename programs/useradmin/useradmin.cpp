@@ -353,6 +353,9 @@ void CUserAdminView::OnInitialUpdate() {
         GetClientRect(&client);
         frame->SetWindowPos(nullptr, 0, 0, frameRect.Width() - client.Width() + form.Width(),
                             frameRect.Height() - client.Height() + form.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        // The window system places nothing here: the frame, and the dialogs centred over
+        // it, stand in the middle of the screen.
+        frame->CenterWindow();
     }
     if (m_usersButton.SubclassDlgItem(IDC_EDIT_USERS, this) && m_usersPicture.LoadBitmap(IDB_USERS_PICTURE))
         m_usersButton.SetBitmap(m_usersPicture);

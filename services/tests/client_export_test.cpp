@@ -301,7 +301,8 @@ TEST_F(ClientExport, CommandAsksThenCountsTheLines) {
         ctx.answers = {false};
         EXPECT_TRUE(shell::RunCommand(ctx, in));
         EXPECT_EQ(ctx.questions, (std::vector<CString>{
-                                     "Do you want to export the Buyer/Seller details to the EXCEL file " + path}));
+                                     "Do you want to export the Buyer/Seller details to the EXCEL file " +
+                                     CString(o.office.Native(path).c_str())}));
         EXPECT_TRUE(ctx.messages.empty());
         EXPECT_FALSE(std::filesystem::exists(o.office.Native(path))) << "No writes nothing";
     }
@@ -309,7 +310,8 @@ TEST_F(ClientExport, CommandAsksThenCountsTheLines) {
         shell::testing::RecordingContext ctx(ID_EXPORT_FILE_DATA, o.doc.get());
         ctx.answers = {true};
         EXPECT_TRUE(shell::RunCommand(ctx, in));
-        EXPECT_EQ(ctx.messages, (std::vector<CString>{"There were 2 records extracted to " + path}));
+        EXPECT_EQ(ctx.messages, (std::vector<CString>{"There were 2 records extracted to " +
+                                                    CString(o.office.Native(path).c_str())}));
         EXPECT_EQ(Read().lines.size(), 2u);
     }
     {

@@ -86,7 +86,8 @@ const char kReindexAdvice[] =
     "The indexes must be rebuilt at the server (Reindex Database) before anyone logs on.\n"
     "Please contact your system administrator.";
 
-CString DamagedFileText(const char* what, const CString& path, int code, const char* operation, const char* advice) {
+CString DamagedFileText(const char* what, const CString& programPath, int code, const char* operation, const char* advice) {
+    const CString path = win::displayPath(programPath.str()).c_str();
     CString text;
     if (code == 0)
         text.Format("The %s %s cannot be opened.\n\n%s", what, path, advice);

@@ -3,6 +3,7 @@
 #include "platform/mfc/testing/ui_driver.h"
 
 #include "platform/mfc/testing/message_box_keys.h"
+#include "platform/mfc/ui/file_dialog.h"
 #include "platform/mfc/ui/msgbox_qt.h"
 
 #include "platform/mfc/ui/window_core.h"
@@ -426,6 +427,7 @@ UiDriver::UiDriver() {
     mfc::ui::setHooks(this);
     mfc::ui::setManualMode(true);
     mfc::ui::clearQuit();
+    mfc::ui::forgetLastFileFolder();
 }
 
 UiDriver::~UiDriver() {

@@ -7,7 +7,10 @@
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/paths.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdlib>
@@ -55,6 +58,24 @@ QString nativeDir(const CString& programPath) {
 }
 
 CString programPath(const QString& native) { return CString(win::fromNativePath(native.toStdString()).c_str()); }
+
+// Where a file dialog told no folder opens, as Windows opens it: the folder of the file
+// last chosen in this run, else the user's documents folder (else the home), never the
+// program's working folder.
+CString g_lastFileFolder;
+
+CString defaultStartFolder() {
+    if (!g_lastFileFolder.IsEmpty()) return g_lastFileFolder;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return programPath(folder);
+}
+
+}  // namespace
+
+void forgetLastFileFolder() { g_lastFileFolder.Empty(); }
+
+namespace {
 
 // What the folder chooser's callback asked to select first.
 thread_local CString t_browseSelection;
@@ -125,6 +146,7 @@ INT_PTR CFileDialog::DoModal() {
     req.defaultExt = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
     req.filter = m_strFilter;
     req.flags = m_ofn.Flags;
+    if (req.initialFolder.IsEmpty() && req.fileName.FindOneOf("\\/:") < 0) req.initialFolder = defaultStartFolder();
     bool ok;
     if (UiHooks* h = hooks()) {
         ok = h->chooseFile(req);
@@ -153,6 +175,8 @@ INT_PTR CFileDialog::DoModal() {
         ok = !req.result.empty();
     }
     if (!ok || req.result.empty()) return IDCANCEL;
+    if (const int slash = req.result[0].ReverseFind('\\'); slash > 0)
+        g_lastFileFolder = req.result[0].Left(slash == 2 && req.result[0][1] == ':' ? 3 : slash);
 
     // A name without an extension gets the default one.
     for (CString& path : req.result) {

@@ -139,3 +139,8 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPSTR pszPath);
 // An item list naming the program path (for pidlRoot and BFFM_SETSELECTION).
 LPITEMIDLIST ILCreateFromPath(LPCSTR pszPath);
 void ILFree(LPITEMIDLIST pidl);
+
+namespace mfc::ui {
+// Forgets the folder last chosen in a file dialog (a fresh run, for the test driver).
+void forgetLastFileFolder();
+}  // namespace mfc::ui

@@ -6,15 +6,27 @@
 #include "platform/mfc/ui/app.h"
 #include "platform/mfc/ui/ui_hooks.h"
 #include "platform/mfc/ui/window_core.h"
+#include "platform/win/codepage.h"
+#include "platform/win/process.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+
+#include <cstdio>
 
 namespace mfc::ui {
 
 namespace {
 // Each button of a box carries the result it gives.
 constexpr char kResultProperty[] = "messageBoxResult";
+// A title bar's window-menu icon, its three buttons and their gaps.
+constexpr int kTitleBarDecorations = 160;
 
 struct ButtonSet {
     std::vector<std::pair<const char*, int>> buttons;
@@ -65,6 +77,14 @@ std::unique_ptr<QMessageBox> makeMessageBox(HWND owner, const CString& text, con
         case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
         case MB_ICONASTERISK: box->setIcon(QMessageBox::Information); break;
         default: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    // The box is made wide enough for its caption beside a title bar's icon and buttons,
+    // which the box's own sizing leaves no room for.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        grid->addItem(new QSpacerItem(title.horizontalAdvance(box->windowTitle()) + kTitleBarDecorations, 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     const int def = messageBoxDefaultResult(type);
     const int esc = messageBoxEscapeResult(type);
@@ -120,6 +140,26 @@ int appMessageBox(LPCTSTR prompt, UINT type) {
     }
     return showMessageBox(owner, prompt ? prompt : "", AfxGetAppName(), type);
 }
+
+namespace {
+// The shell's word on a document no program opened reaches the user as a box, as on the
+// desktop. Off the window thread, or in a program without windows, it stays on stderr.
+const bool g_shellReports = [] {
+    win::setShellFailureReporter([](HWND owner, const std::string& message) {
+        QCoreApplication* app = QCoreApplication::instance();
+        const bool windowThread = app ? QThread::currentThread() == app->thread() : hooks() != nullptr;
+        if (!windowThread) {
+            std::fprintf(stderr, "%s\n", win::cp1252ToUtf8(message).c_str());
+            return;
+        }
+        if (!owner) owner = ::GetActiveWindow();
+        if (!owner)
+            if (CWnd* main = AfxGetMainWnd()) owner = main->m_hWnd;
+        showMessageBox(owner, message.c_str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    });
+    return true;
+}();
+}  // namespace
 
 }  // namespace mfc::ui
 

@@ -703,6 +703,16 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
         ::ScreenToClient(rec->parent, reinterpret_cast<LPPOINT>(&me.right));
     } else if (around && ::IsWindowVisible(around)) {
         ::GetWindowRect(around, &area);
+        // A maximised owner fills its screen's work area, also before the window system has
+        // answered the maximise with the new geometry.
+        if (::IsZoomed(around) && QGuiApplication::instance()) {
+            QScreen* screen = QGuiApplication::screenAt(QPoint(area.CenterPoint().x, area.CenterPoint().y));
+            if (!screen) screen = QGuiApplication::primaryScreen();
+            if (screen) {
+                const QRect a = screen->availableGeometry();
+                area = CRect(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
+            }
+        }
     } else {
         SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
     }

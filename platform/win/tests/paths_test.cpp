@@ -87,6 +87,30 @@ TEST_F(Paths, NativePathsComeBackUnderTheDriveThatHoldsThem) {
     }
 }
 
+// What the user reads and types: native paths, in 1252; anything else as it stands.
+TEST_F(Paths, PathsAreShownNativeAndTypedNativePathsComeBack) {
+    const std::string h = home.root();
+    struct Shown { std::string program; std::string shown; };
+    const Shown shown[] = {
+        {"S:\\TRUST\\LEDGER.DBF", h + "/srv/office/Trust/ledger.dbf"},
+        {"C:\\Data\\CAF\xC9", h + "/Data/caf\xE9"},  // 1252 on the way out too
+        {"\\\\fileserver\\public\\docs", h + "/mnt/share/Docs"},
+        {"Q:\\data", "Q:\\data"},  // no folder for Q:
+        {h + "/srv/office\\TRUST\\new.zip", h + "/srv/office/Trust/new.zip"},
+        {"lowriter", "lowriter"},
+        {"", ""},
+    };
+    for (const auto& c : shown) EXPECT_EQ(win::displayPath(c.program), c.shown) << c.program;
+    struct Typed { std::string typed; std::string program; };
+    const Typed typed[] = {
+        {h + "/srv/office/Trust", "S:\\Trust"},
+        {"~/Data/LETTERS", "C:\\Data\\LETTERS"},
+        {"S:\\Trust", "S:\\Trust"},
+        {"backup", "backup"},
+    };
+    for (const auto& c : typed) EXPECT_EQ(win::programPathFromDisplay(c.typed), c.program) << c.typed;
+}
+
 TEST_F(Paths, RelativePathsResolveFromTheCurrentFolder) {
     ASSERT_EQ(chdir(home.path("Data").c_str()), 0);
     EXPECT_EQ(win::toNativePath("letters\\TEMPLATES\\offer.doc"), "LETTERS/Templates/Offer.DOC");

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,6 +135,48 @@ TEST_F(Processes, ShellExecuteMapsVerbsAndFilesToCommands) {
             EXPECT_EQ(seen[0].argv, c.argv) << c.file;
         }
     }
+}
+
+TEST_F(Processes, ADocumentNoProgramOpensIsReportedWithItsNativePath) {
+    const std::string letter = home.touch("Docs/Buyer Letter.rtf", "{\\rtf1 x}");
+    std::vector<std::string> reports;
+    win::setShellFailureReporter([&](HWND, const std::string& message) { reports.push_back(message); });
+    // Real openers, watched long enough that only their status decides.
+    const int previousWait = win::setOpenerWait(60000);
+    struct Case { const char* verb; const char* command; INT_PTR result; bool reported; };
+    const Case cases[] = {
+        {"open", "/bin/false", SE_ERR_NOASSOC, true},  // the opener found no program
+        {"new", "/bin/sh -c \"exit 3\"", SE_ERR_NOASSOC, true},
+        {"open", "/bin/true", 42, false},
+        {"open", "/no/such/opener", SE_ERR_NOASSOC, true},
+        {"open", "", SE_ERR_NOASSOC, true},  // no command at all
+        {"print", "/bin/false", SE_ERR_NOASSOC, false},  // not an opening
+    };
+    for (const auto& c : cases) {
+        reports.clear();
+        win::setShellCommand(c.verb, "rtf", c.command);
+        if (!*c.command) win::setShellCommand(c.verb, "", "");
+        HINSTANCE r = ShellExecuteA(nullptr, c.verb, "C:\\Docs\\buyer letter.RTF", nullptr, nullptr, SW_SHOWNORMAL);
+        EXPECT_EQ(reinterpret_cast<INT_PTR>(r), c.result) << c.verb << " " << c.command;
+        if (c.reported) {
+            ASSERT_EQ(reports.size(), 1u) << c.verb << " " << c.command;
+            EXPECT_EQ(reports[0], win::documentNotOpenedMessage(letter));
+            EXPECT_NE(reports[0].find(letter), std::string::npos);
+        } else {
+            EXPECT_TRUE(reports.empty()) << c.command;
+        }
+        win::reloadShellSettings();
+    }
+    // An opener that does not start is the same to the user.
+    {
+        win::ScopedLaunchRecorder refuses([](const win::LaunchRequest&) { return false; });
+        reports.clear();
+        ShellExecuteA(nullptr, "open", "C:\\Docs\\buyer letter.rtf", nullptr, nullptr, SW_SHOWNORMAL);
+        EXPECT_EQ(reports.size(), 1u);
+    }
+    win::setOpenerWait(previousWait);
+    win::setShellFailureReporter(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(letter)) << "the document is kept";
 }
 
 TEST_F(Processes, ArgumentVectorsStartWithoutAShell) {

@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTabBar>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,6 +110,42 @@ TEST_F(PropertySheetTest, ListNavigatorSwitchesPagesAndKeepsTheirData) {
     EXPECT_EQ(seller.oks, 1);
     EXPECT_EQ(buyer.m_name, "Typed");
     EXPECT_EQ(seller.m_share, 55);
+}
+
+// A list of reports beside small pages: every entry shows whole, the longest caption
+// included, with no scroll bar taking its room or hiding the last entries.
+TEST_F(PropertySheetTest, ListNavigatorShowsEveryEntryWhole) {
+    const char* captions[] = {"Cash Book",          "Receipts Journal", "Payments Journal",
+                              "Trial Balance",      "Ledger Balances",  "Trust Account Statement",
+                              "Unpresented Items",  "Reconciliation",   "Interest",
+                              "Period Summary",     "Audit Listing"};
+    std::vector<std::unique_ptr<SellerPage>> pages;
+    auto* list = new CXTPPropertyPageListNavigator;
+    list->SetListStyle(xtpListBoxOffice2007);
+    sheet.SetNavigator(list);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    for (const char* caption : captions) {
+        pages.push_back(std::make_unique<SellerPage>());
+        pages.back()->m_psp.pszTitle = caption;
+        pages.back()->m_psp.dwFlags |= PSP_USETITLE;
+        sheet.AddPage(pages.back().get());
+    }
+    ui.OnDialog<CXTPPropertySheet>([&](Dialog& d, CXTPPropertySheet& s) {
+        QListWidget* entries = mfc::ui::widgetOf(s.GetSafeHwnd())->findChild<QListWidget*>();
+        ASSERT_NE(entries, nullptr);
+        ASSERT_EQ(entries->count(), 11);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(entries->verticalScrollBar()->isVisible());
+        const QRect room = entries->viewport()->rect();
+        const QFontMetrics fm(entries->font());
+        for (int i = 0; i < entries->count(); ++i) {
+            const QRect r = entries->visualItemRect(entries->item(i));
+            EXPECT_TRUE(room.contains(r)) << captions[i];
+            EXPECT_GE(r.width(), fm.horizontalAdvance(captions[i]) + 12) << captions[i];  // its padding
+        }
+        d.Cancel();
+    });
+    sheet.DoModal();
 }
 
 TEST_F(PropertySheetTest, ButtonsAreToolkitButtonsAndApplyFollowsModifiedPages) {

@@ -142,7 +142,8 @@ TEST_F(PasswordGate, AnOlderUsersLayoutStoresNothingAndAMissingTableEndsTheProgr
     EXPECT_EQ(RecordCount("users.dbf"), 0);
 
     ASSERT_TRUE(std::filesystem::remove(office.Native(office.dataDir + "\\users.dbf")));
-    ui.ExpectMessageBox("The users table T:\\data\\users.dbf cannot be opened.\nThe administration program will close.");
+    ui.ExpectMessageBox(("The users table " + office.Native("T:\\data\\users.dbf") +
+                         " cannot be opened.\nThe administration program will close.").c_str());
     EXPECT_FALSE(RunPasswordGate(Data()));
 }
 

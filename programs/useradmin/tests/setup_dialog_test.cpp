@@ -146,9 +146,9 @@ TEST_F(SetupScreen, AChosenHeaderIsStoredWholeAndThenShowsItsMarker) {
         r.result = {"T:\\header.pdf"};
         return true;
     });
-    ui.OnDialog<D>([](Dialog& d, D&) {
+    ui.OnDialog<D>([&](Dialog& d, D&) {
         d.Click(D::IDC_BROWSE_FAX);
-        EXPECT_EQ(d.Text(D::IDC_FAX_HEADER), "T:\\header.pdf");
+        EXPECT_EQ(d.Text(D::IDC_FAX_HEADER), CString(path.c_str())) << "shown as the native path";
         d.Ok();
     });
     RunSetupScreen(Data());
@@ -188,12 +188,12 @@ TEST_F(SetupScreen, AnEmptyNumberBoxKeepsTheDialogOpenAndTheFolderChooserDropsOn
         r.result = {"T:\\new backup\\"};
         return true;
     });
-    ui.OnDialog<D>([](Dialog& d, D&) {
+    ui.OnDialog<D>([&](Dialog& d, D&) {
         d.SetText(D::IDC_FTP_PORT, "").Ok();
         EXPECT_TRUE(d.IsOpen());
         d.Type(D::IDC_FTP_PORT, "2121");
         d.Click(D::IDC_BROWSE_BACKUP);
-        EXPECT_EQ(d.Text(D::IDC_BACKUP_DIR), "T:\\new backup");
+        EXPECT_EQ(d.Text(D::IDC_BACKUP_DIR), CString(office.Native("T:\\new backup").c_str()));
         d.Ok();
     });
     ui.ExpectMessageBox("Please enter an integer.");
@@ -211,8 +211,8 @@ TEST_F(SetupScreen, TheFolderChoosersOpenAtTheBoxsFolderOrElseTheDataFolder) {
         opened.push_back(r.initialFolder);
         return false;
     });
-    ui.OnDialog<D>([](Dialog& d, D&) {
-        EXPECT_EQ(d.Text(D::IDC_DOC_PATH), "T:\\docs");
+    ui.OnDialog<D>([&](Dialog& d, D&) {
+        EXPECT_EQ(d.Text(D::IDC_DOC_PATH), CString(office.Native("T:\\docs").c_str()));
         d.MouseClick(D::IDC_BROWSE_DOC);
         d.SetText(D::IDC_BACKUP_DIR, "").MouseClick(D::IDC_BROWSE_BACKUP);
         d.Cancel();

@@ -13,6 +13,8 @@
 #include "settings/ui/select_settlement_database.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <Qt>
 
@@ -109,6 +111,36 @@ TEST_F(ProgramStart, CancellingTheCompanyChoiceKeepsTheRegistrysFolders) {
     ASSERT_FALSE(Closed());
     EXPECT_EQ(Document()->m_dataFolder, "T:\\data");
     EXPECT_EQ(Document()->m_networkDrive, "T:");
+}
+
+// Nothing else places the program's windows: the frame stands in the middle of the screen,
+// and the user list the button opens stands over it.
+TEST_F(ProgramStart, TheFrameAndTheUserListStandInTheMiddleOfTheScreen) {
+    WriteSettings("T:");
+    MakeUsers();
+    AddUser({{"USERNAME", "**********"}, {"USEREMAIL", *win::hashPassword("Admin-99")}});
+    EnterPassword();
+    Start();
+    ASSERT_FALSE(Closed());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CRect placed;
+    frame->GetWindowRect(&placed);
+    EXPECT_LE(std::abs(placed.CenterPoint().x - screen.center().x()), 1) << placed;
+    EXPECT_LE(std::abs(placed.CenterPoint().y - screen.center().y()), 1) << placed;
+    bool listed = false;
+    ui.OnDialog<CUserSetupBox>([&](Dialog& d, CUserSetupBox& box) {
+        listed = true;
+        CRect r;
+        box.GetWindowRect(&r);
+        EXPECT_TRUE(screen.contains(QRect(r.left, r.top, std::min<int>(r.Width(), screen.width()),
+                                          std::min<int>(r.Height(), screen.height())))) << r;
+        if (r.Width() < screen.width()) EXPECT_LE(std::abs(r.CenterPoint().x - placed.CenterPoint().x), 1) << r;
+        if (r.Height() < screen.height()) EXPECT_LE(std::abs(r.CenterPoint().y - placed.CenterPoint().y), 1) << r;
+        d.Cancel();
+    });
+    mfc::testing::mouseClick(frame->GetActiveView()->GetDlgItem(IDC_EDIT_USERS)->GetSafeHwnd());
+    ui.RunPostedMessages();
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(ProgramStart, TheMainFormsButtonsOpenTheirDialogsAndTheMenuGreysTheFileCommands) {

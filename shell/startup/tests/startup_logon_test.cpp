@@ -193,7 +193,8 @@ TEST_F(LogOn, ARecordRenamedBehindTheIndexIsADamagedIndex) {
     EXPECT_EQ(doc->LoggedOnFlag, 0);
     EXPECT_EQ(closes.count, 1);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].Find("The users index T:\\data\\users.mdx is damaged."), 0) << texts[0].str();
+    EXPECT_EQ(texts[0].Find(("The users index " + office.Native("T:\\data\\users.mdx") + " is damaged.").c_str()), 0)
+        << texts[0].str();
     EXPECT_GE(texts[0].Find("Reindex"), 0) << texts[0].str();
     EXPECT_TRUE(Bytes("users.dbf") == bytes);
 

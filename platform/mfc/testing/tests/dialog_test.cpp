@@ -2,10 +2,16 @@
 // messages for bad input, an OnOK that keeps the dialog open, a button that opens a second
 // dialog and a message box, posted messages and timers run on request, and the driver's
 // own failures for what a test did not expect.
+#include "platform/mfc/testing/message_box_keys.h"
 #include "platform/mfc/testing/ui_driver.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -471,6 +477,28 @@ TEST(DriverTest, FailsWhenAScriptLeavesItsDialogOpen) {
         },
         "still open");
     EXPECT_EQ(result, IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// A window manager's title bar holds the caption beside its icon and buttons: a box only as
+// wide as its caption's text shows the caption cut short.
+TEST(MessageBoxTest, TheBoxIsWideEnoughForItsWholeCaption) {
+    mfc::testing::UiDriver ui;
+    for (const char* caption : {"Norva +Plus for Windows", "A"}) {
+        int width = 0, captionWidth = 0;
+        mfc::testing::ExpectMessageBoxKeys(ui, "Saved.", [&](QWidget* box) {
+            QCoreApplication::processEvents();
+            width = box->width();
+            captionWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+            mfc::testing::pressKey(Qt::Key_Return);
+        });
+        EXPECT_EQ(::MessageBox(nullptr, "Saved.", caption, MB_OK), IDOK);
+        EXPECT_GE(width, captionWidth + 120) << caption;
+        EXPECT_LT(width, 600) << caption;
+    }
 }
 
 }  // namespace

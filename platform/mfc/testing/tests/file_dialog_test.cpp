@@ -2,10 +2,16 @@
 // reaches the test, and the answer comes back in the class library's forms.
 #include "platform/mfc/ui/afxdlgs.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/paths.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +117,37 @@ TEST(FolderChooserTest, TheCallbackChoosesTheFolderShownFirst) {
     bi.lParam = reinterpret_cast<LPARAM>("C:\\Archive");
     EXPECT_EQ(SHBrowseForFolder(&bi), nullptr);
     EXPECT_EQ(start, "C:\\Archive");
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog told no folder opens where Windows opens it: the user's documents (here the
+// home, which has none) before any choice, then the folder last chosen; never the folder
+// the program was started in.
+TEST(FileDialogTest, WithoutAFolderItOpensAtTheDocumentsThenAtTheLastFolderChosen) {
+    mfc::testing::UiDriver ui;
+    std::vector<CString> opened;
+    ui.OnFileDialog([&](FileDialogRequest& r) {
+        opened.push_back(r.initialFolder);
+        r.result = {"C:\\Letters\\Copy.pdf"};
+        return true;
+    });
+    for (int i = 0; i < 2; ++i) {
+        CFileDialog dlg(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT, "PDF Files (*.pdf)|*.pdf||");
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+    }
+    CFileDialog named(TRUE, "pdf", "D:\\Other\\x.pdf", 0, "PDF Files (*.pdf)|*.pdf||");
+    ASSERT_EQ(named.DoModal(), IDOK);
+    ASSERT_EQ(opened.size(), 3u);
+    const std::string home = QDir::homePath().toStdString();
+    const std::string docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    const std::string first = win::toNativePath(opened[0].GetString());
+    EXPECT_TRUE(first == docs || first == home) << first;
+    EXPECT_NE(first, QDir::currentPath().toStdString());
+    EXPECT_EQ(opened[1], "C:\\Letters");
+    EXPECT_EQ(opened[2], "") << "a name with its folder opens there";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <Qt>
@@ -416,6 +417,27 @@ TEST_F(KeyboardTest, TopLevelDialogsOpenCentredOverTheirOwnerUnlessTheyPlaceThem
         ui.OnDialog<CGrowingDlg>([&](Dialog& d, CGrowingDlg&) { onScreen(d); });
         FromClick([&](CWnd*) { corner ? moves.DoModal() : grows.DoModal(); });
     }
+}
+
+// A dialog opened at once after its owner was maximised (the first start's log-on) is centred
+// on the screen the owner fills, not on where the owner stood before the window system
+// had maximised it.
+TEST_F(KeyboardTest, ADialogOverAJustMaximisedOwnerIsCentredOnItsScreen) {
+    launcher.SetWindowPos(nullptr, 0, 0, 400, 300, SWP_NOZORDER);
+    ui.RunPostedMessages();
+    QCoreApplication::processEvents();
+    launcher.ShowWindow(SW_SHOWMAXIMIZED);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CKeysDlg keys(&launcher);
+    ui.OnDialog<CKeysDlg>([&](Dialog& d, CKeysDlg& k) {
+        CRect r;
+        k.GetWindowRect(&r);
+        EXPECT_LE(std::abs(r.CenterPoint().x - screen.center().x()), 1) << r;
+        EXPECT_LE(std::abs(r.CenterPoint().y - screen.center().y()), 1) << r;
+        d.Cancel();
+    });
+    keys.DoModal();
+    launcher.ShowWindow(SW_RESTORE);
 }
 
 // A modal dialog owns the input: no other window of the program that was there before it
