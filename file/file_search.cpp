@@ -17,6 +17,7 @@ const char kBothQuotesMessage[] = "Please make sure the search string does not c
 namespace {
 
 constexpr int kCondsRefIndex = 10;
+constexpr int kPropsRefIndex = 11;
 constexpr int kRecentFiles = 10;
 
 CString Literal(const CString& text) { return CString(xbase::quoteLiteral(text.GetString()).c_str()); }
@@ -35,7 +36,6 @@ CString AnyContains(const CString& literal, std::initializer_list<const char*> f
 COLORREF FileColour(DATA4* conds, const CString& reference, int64_t today) {
     CString key;
     key.Format("%-9s", reference.GetString());
-    d4top(conds);
     if (d4seek(conds, key) != r4success) return kFileRowWhite;
     if (!TrimTrailing(FieldText(conds, "DATECANC")).IsEmpty()) return kFileRowCancelled;
     const int64_t settled = DbfDateToTime(FieldText(conds, "DATEASET"));
@@ -113,6 +113,13 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
         expression = FileSearchExpression(request.field, text);
         // No field chosen (ledger mode offers no "All"): nothing matches.
         if (expression.IsEmpty()) expression = ".F.";
+    }
+    if (result.recentList && !ledgers) {
+        // The numbers are found through the reference tag, not by reading every file; no tag
+        // stays selected, so the rows come in the order a full read gives them.
+        INDEX4* index = nullptr;
+        if (OpenIndex(doc, files.get(), &index, kPropsRefIndex) == 1) d4tagSelect(files.get(), nullptr);
+        else error4set(doc.m_engine, 0);
     }
     if (ledgers) expression += " .OR. (SYSTEMFLAG .AND. .NOT. DELETED())";
     else if (request.activeOnly) expression += " .AND. .NOT. INACTIVE";

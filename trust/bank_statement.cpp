@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace trust {
 
@@ -164,54 +166,69 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
     if (OpenTable(doc, &ucheque, kUchequeTable, 0) == 1) {
         INDEX4* index = nullptr;
         if (OpenIndex(doc, ucheque, &index, kUchequeNumIndex) == 1) {
-            for (size_t i = 0; i < lines.size();) {
+            // Lines of presented cheques go by keeping the others in place: an erase per
+            // line would move the rest of the statement each time.
+            size_t kept = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
                 StatementLine& line = lines[i];
-                if (!line.Debit()) {
-                    ++i;
-                    continue;
-                }
-                const long number = LeadingNumber(line.number);
-                if (number == 0) {  // an EFT payment, assigned by hand
-                    line.ticked = false;
-                    line.changeable = false;
-                    ++i;
-                    continue;
-                }
-                if (!SeekCheque(ucheque, number, [] { return true; })) {
-                    line.colour = LineColour::Grey;
-                    line.ticked = line.changeable = false;
-                } else if (FieldTrue(ucheque, "PRESENTED")) {
-                    lines.erase(lines.begin() + long(i));
-                    continue;
-                } else if (d4deleted(ucheque)) {
-                    line.colour = LineColour::Grey;
-                    line.ticked = line.changeable = false;
-                } else {
-                    line.reference = FieldTextTrimmed(ucheque, "REFNUM");
-                    if (AmountsEqual(line.amount, -FieldDouble(ucheque, "AMOUNT"))) {
-                        line.colour = LineColour::Green;
-                        line.ticked = true;
-                    } else {
-                        line.colour = LineColour::Red;
+                if (line.Debit()) {
+                    const long number = LeadingNumber(line.number);
+                    if (number == 0) {  // an EFT payment, assigned by hand
+                        line.ticked = false;
+                        line.changeable = false;
+                    } else if (!SeekCheque(ucheque, number, [] { return true; })) {
+                        line.colour = LineColour::Grey;
                         line.ticked = line.changeable = false;
-                        line.mismatched = true;
+                    } else if (FieldTrue(ucheque, "PRESENTED")) {
+                        continue;
+                    } else if (d4deleted(ucheque)) {
+                        line.colour = LineColour::Grey;
+                        line.ticked = line.changeable = false;
+                    } else {
+                        line.reference = FieldTextTrimmed(ucheque, "REFNUM");
+                        if (AmountsEqual(line.amount, -FieldDouble(ucheque, "AMOUNT"))) {
+                            line.colour = LineColour::Green;
+                            line.ticked = true;
+                        } else {
+                            line.colour = LineColour::Red;
+                            line.ticked = line.changeable = false;
+                            line.mismatched = true;
+                        }
                     }
                 }
-                ++i;
+                if (kept != i) lines[kept] = std::move(line);
+                ++kept;
             }
+            lines.resize(kept);
         }
         d4close(ucheque);
     }
     if (doc.m_engine && error4code(doc.m_engine) < 0) error4set(doc.m_engine, 0);
+    MarkDuplicateLines(lines);
+}
+
+void MarkDuplicateLines(std::vector<StatementLine>& lines) {
+    // Sorted on number, amount and place, the lines of one number and amount stand together
+    // in statement order: all of them are purple, and every one but the last is held back.
+    std::vector<std::pair<std::string, size_t>> keyed;
+    keyed.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].number.IsEmpty()) continue;
-        for (size_t j = i + 1; j < lines.size(); ++j) {
-            if (lines[j].number != lines[i].number || Money(lines[j].amount) != Money(lines[i].amount)) continue;
-            lines[j].colour = LineColour::Purple;
-            lines[i].colour = LineColour::Purple;
-            lines[i].ticked = lines[i].changeable = false;
-            lines[i].duplicate = true;
-            break;
+        std::string key(lines[i].number.GetString());
+        key += '\0';
+        key += Money(lines[i].amount).GetString();
+        keyed.emplace_back(std::move(key), i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t start = 0, end; start < keyed.size(); start = end) {
+        for (end = start + 1; end < keyed.size() && keyed[end].first == keyed[start].first;) ++end;
+        if (end - start < 2) continue;
+        for (size_t k = start; k < end; ++k) {
+            StatementLine& line = lines[keyed[k].second];
+            line.colour = LineColour::Purple;
+            if (k + 1 == end) continue;
+            line.ticked = line.changeable = false;
+            line.duplicate = true;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
 #include "trust/bank_statement.h"
+#include "trust/tests/support/former_paths.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
@@ -104,6 +105,50 @@ TEST_F(BankStatementFile, AnotherAmountIsRedAndIdenticalLinesKeepOnlyTheLast) {
     EXPECT_EQ(r.marked, 1);
     EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), 300);
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), -20);
+}
+
+TEST_F(BankStatementFile, LinesOfPresentedChequesGoAndTheRestKeepTheirOrder) {
+    trust.AddRow(kUchequeTable, {{"NUMBER", "60"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "5"}, {"PRESENTED", "T"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "61"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "6"}, {"PRESENTED", "T"}});
+    std::vector<StatementLine> lines = Read("14/03/2024,-5.00,CHEQUE 60\n14/03/2024,-6.00,CHEQUE 61\n"
+                                            "14/03/2024,-200.00,CHEQUE 500\n14/03/2024,-5.00,CHEQUE 60\n"
+                                            "14/03/2024,-9.00,CHEQUE 999\n15/03/2024,300.00,DEPOSIT\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].number, "500");
+    EXPECT_EQ(lines[0].colour, LineColour::Green);
+    EXPECT_EQ(lines[1].number, "999");
+    EXPECT_EQ(lines[1].colour, LineColour::Grey);
+    EXPECT_GT(lines[2].amount, 0);
+}
+
+// Runs of one number and amount of every length, interleaved, amounts alike only to the
+// cent, numbers alike with other amounts, and lines without a number: the sorted marking
+// gives each line what the comparison of every pair gave it.
+TEST(DuplicateLines, MarkedAsEveryPairComparedMarksThem) {
+    const struct { const char* number; double amount; } table[] = {
+        {"77", -20}, {"78", -20}, {"77", -20.001}, {"", -20}, {"77", -21}, {"", -20}, {"79", -1},
+        {"77", -20}, {"78", -20}, {"80", 5}, {"79", -1}, {"79", -1}, {"81", -3}, {"77", -21},
+    };
+    std::vector<StatementLine> lines;
+    for (const auto& row : table) {
+        StatementLine& line = lines.emplace_back();
+        line.number = row.number;
+        line.amount = row.amount;
+        line.ticked = true;
+    }
+    std::vector<StatementLine> former = lines;
+    MarkDuplicateLines(lines);
+    trusttest::MarkDuplicateLinesPairwise(former);
+    int purple = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].colour, former[i].colour);
+        EXPECT_EQ(lines[i].ticked, former[i].ticked);
+        EXPECT_EQ(lines[i].changeable, former[i].changeable);
+        EXPECT_EQ(lines[i].duplicate, former[i].duplicate);
+        purple += lines[i].colour == LineColour::Purple;
+    }
+    EXPECT_EQ(purple, 10) << "the fixture has runs to compare";
 }
 
 TEST_F(BankStatementFile, UnreadableLinesAreCountedAndAFileOfNoneWritesNothing) {
