@@ -111,7 +111,11 @@ void BM_FillListLast10(benchmark::State& state) { FillList(state, kSearchReferen
 // was opened for it.
 void BM_RecentListByScan(benchmark::State& state) {
     BenchOffice& office = *Office(int(state.range(0)));
-    DATA4* t = d4open(office.o.Builder(), office.o.TablePath(kPropsTable));
+    CODE4* c4 = office.o.Builder();
+    const int autoOpen = c4->autoOpen;
+    c4->autoOpen = 0;  // without the production index, as the list opened props
+    DATA4* t = d4open(c4, office.o.TablePath(kPropsTable));
+    c4->autoOpen = autoOpen;
     if (!t) std::abort();
     const CString query = RecentFilesExpression(RecentFileNumbers(office.o.doc->GetFirmCode(false)));
     long rows = 0;

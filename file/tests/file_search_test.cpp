@@ -176,6 +176,23 @@ TEST_F(FileSearch, ColoursAndWhomTheOfficeActsFor) {
     EXPECT_FALSE(Search("2013", kSearchReference, false).rows.at(0).active);
 }
 
+// A list of most files takes the colours from one read of conds, a short list from a seek a
+// row: the same colour either way, also for a reference with a second conds record.
+TEST_F(FileSearch, ColoursOfAManyRowListAreTheColoursItsRowsSeek) {
+    ASSERT_TRUE(o.Add(kCondsTable, {{"REFNUM", "2014/0459"}, {"DATECANC", "20140802"}}));
+    ASSERT_TRUE(o.Add(kCondsTable, {{"REFNUM", "2014/0458"}}));
+    const FileSearchResult all = Search("", kSearchAll, false);
+    ASSERT_EQ(all.rows.size(), 4u);
+    for (const FileListRow& row : all.rows) {
+        SCOPED_TRACE(row.reference.GetString());
+        const FileSearchResult one = Search(row.reference, kSearchReference, false);
+        ASSERT_EQ(one.rows.size(), 1u);
+        EXPECT_EQ(row.colour, one.rows[0].colour);
+    }
+    EXPECT_EQ(all.rows[2].colour, kFileRowSettled);
+    EXPECT_EQ(all.rows[3].colour, kFileRowWhite);
+}
+
 TEST_F(FileSearch, LedgerModeListsLiveSystemLedgersAlways) {
     ASSERT_TRUE(o.Add(kLedgersTable, {{"REFNUM", "SYSINT"}, {"PROPADD", "Interest"}, {"SYSTEMFLAG", "T"}}));
     const long deleted = o.Add(kLedgersTable, {{"REFNUM", "SYSOLD"}, {"SYSTEMFLAG", "T"}});

@@ -102,6 +102,28 @@ void BM_ReadAndMatchABankFile(benchmark::State& state) {
     }
 }
 
+// The same file read once, then only its lines matched.
+void BM_MatchABankStatement(benchmark::State& state) {
+    trusttest::TrustOffice trust;
+    FillUnpresented(trust, state.range(0));
+    std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+    trusttest::SetBankCode(*doc, "WBC");
+    const CString path = "T:\\scratch\\statement.csv";
+    {
+        std::ofstream file(trust.Native(path), std::ios::binary);
+        for (long i = 0; i < state.range(0); ++i) file << "14/06/2024,-10.00,CHEQUE " << (i + 1) << "\r\n";
+    }
+    coretest::MessageBoxRecorder boxes;
+    const BankStatement statement = ReadBankStatement(*doc, path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<StatementLine> lines = statement.lines;
+        state.ResumeTiming();
+        MatchStatementLines(*doc, lines);
+        if (lines.size() != size_t(state.range(0))) state.SkipWithError("lines lost");
+    }
+}
+
 // A statement of `count` cheque lines, one in ten repeating an earlier line's number and amount.
 std::vector<StatementLine> StatementOf(long count) {
     std::vector<StatementLine> lines(static_cast<size_t>(count));
@@ -142,6 +164,8 @@ std::vector<long> Sizes(const char* name, std::vector<long> fallback) {
 int main(int argc, char** argv) {
     for (long n : Sizes("NORVA_BENCH_LINES", {10000})) {
         benchmark::RegisterBenchmark("BM_ReadAndMatchABankFile", BM_ReadAndMatchABankFile)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
+        benchmark::RegisterBenchmark("BM_MatchABankStatement", BM_MatchABankStatement)
             ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
         benchmark::RegisterBenchmark("BM_MarkDuplicates/sorted", BM_MarkDuplicates<MarkDuplicateLines>)
             ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
