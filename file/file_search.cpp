@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 const char kRecentFilesText[] = "LAST 10";
 const char kBothQuotesMessage[] = "Please make sure the search string does not contain both \" or ' characters";
@@ -188,7 +189,7 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
                 row.colour = FileColour(conds.get(), row.reference, today);
             }
         }
-        result.rows.push_back(row);
+        result.rows.push_back(std::move(row));
     }
     relate4free(relation, 0);
     // A query the engine refused lists nothing; the session's next command must not inherit it.

@@ -245,8 +245,11 @@ void ReportView::update() {
     };
 
     // Two rounds: whether a vertical bar is needed changes the width, which changes the
-    // heights of wrapped rows.
+    // heights of wrapped rows. Rows that overflow at their least height need it for certain,
+    // and then one round with it gives what the second would.
     bool needV = false, needH = false;
+    const bool surelyV = static_cast<long long>(rows->GetCount()) * m_rowHeight > cl.height() - m_headerHeight;
+    if (surelyV) needV = true;
     for (int round = 0; round < 2; ++round) {
         const int available = cl.width() - (needV ? barExtent : 0);
         m_spans.clear();
@@ -297,7 +300,7 @@ void ReportView::update() {
         m_tops[static_cast<size_t>(rows->GetCount())] = y;
         const int rowsHeight = cl.height() - m_headerHeight - (needH ? barExtent : 0);
         const bool v = y > rowsHeight;
-        if (v == needV && round > 0) break;
+        if (v == needV && (round > 0 || surelyV)) break;
         needV = v;
     }
 
