@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace trust {
@@ -67,6 +68,31 @@ bool SeekCheque(DATA4* ucheque, long number, Take take) {
     for (int rc = d4seekDouble(ucheque, double(number)); rc == r4success; rc = d4seekNextDouble(ucheque, double(number)))
         if (!FieldTrue(ucheque, "EFTCHQ") && take()) return true;
     return false;
+}
+
+// What matching needs of the cheque a line's number finds.
+struct Cheque {
+    bool found = false;
+    bool presented = false;
+    bool deleted = false;
+    CString reference;
+    double amount = 0;
+};
+
+Cheque ChequeHere(DATA4* ucheque) {
+    return {true, FieldTrue(ucheque, "PRESENTED") != 0, d4deleted(ucheque) != 0, FieldTextTrimmed(ucheque, "REFNUM"),
+            FieldDouble(ucheque, "AMOUNT")};
+}
+
+// The first cheque (not an EFT payment) of every number, in record order.
+std::unordered_map<double, Cheque> EveryCheque(DATA4* ucheque) {
+    std::unordered_map<double, Cheque> cheques;
+    TAG4* tag = d4tagSelected(ucheque);
+    d4tagSelect(ucheque, nullptr);
+    for (int rc = d4top(ucheque); rc == r4success && !d4eof(ucheque); rc = d4skip(ucheque, 1))
+        if (!FieldTrue(ucheque, "EFTCHQ")) cheques.emplace(FieldDouble(ucheque, "NUMBER"), ChequeHere(ucheque));
+    d4tagSelect(ucheque, tag);
+    return cheques;
 }
 
 long LeadingNumber(const CString& text) {
@@ -166,6 +192,12 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
     if (OpenTable(doc, &ucheque, kUchequeTable, 0) == 1) {
         INDEX4* index = nullptr;
         if (OpenIndex(doc, ucheque, &index, kUchequeNumIndex) == 1) {
+            // The cheque of each number: for a statement of many lines from one read of the
+            // table in record order (the first cheque of a number there is the first in the
+            // tag), for a short one by a seek a line.
+            std::unordered_map<double, Cheque> cheques;
+            const bool readEvery = long(lines.size()) * 4 > d4recCount(ucheque);
+            if (readEvery) cheques = EveryCheque(ucheque);
             // Lines of presented cheques go by keeping the others in place: an erase per
             // line would move the rest of the statement each time.
             size_t kept = 0;
@@ -173,20 +205,29 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
                 StatementLine& line = lines[i];
                 if (line.Debit()) {
                     const long number = LeadingNumber(line.number);
+                    Cheque cheque;
+                    if (number != 0) {
+                        if (!readEvery) {
+                            cheque.found = SeekCheque(ucheque, number, [] { return true; });
+                            if (cheque.found) cheque = ChequeHere(ucheque);
+                        } else if (const auto it = cheques.find(double(number)); it != cheques.end()) {
+                            cheque = it->second;
+                        }
+                    }
                     if (number == 0) {  // an EFT payment, assigned by hand
                         line.ticked = false;
                         line.changeable = false;
-                    } else if (!SeekCheque(ucheque, number, [] { return true; })) {
+                    } else if (!cheque.found) {
                         line.colour = LineColour::Grey;
                         line.ticked = line.changeable = false;
-                    } else if (FieldTrue(ucheque, "PRESENTED")) {
+                    } else if (cheque.presented) {
                         continue;
-                    } else if (d4deleted(ucheque)) {
+                    } else if (cheque.deleted) {
                         line.colour = LineColour::Grey;
                         line.ticked = line.changeable = false;
                     } else {
-                        line.reference = FieldTextTrimmed(ucheque, "REFNUM");
-                        if (AmountsEqual(line.amount, -FieldDouble(ucheque, "AMOUNT"))) {
+                        line.reference = cheque.reference;
+                        if (AmountsEqual(line.amount, -cheque.amount)) {
                             line.colour = LineColour::Green;
                             line.ticked = true;
                         } else {

@@ -55,7 +55,7 @@ bool ReportGridSource::Cell(int row, int column, GridReportCell& cell) const {
     if (const int records = m_records->GetCount(); row >= records && m_rows) {
         if (column < 0 || column >= m_rows->CellCount(row - records)) return false;
         const GridRowStore::Cell c = m_rows->Get(row - records, column);
-        cell.text = CString(c.text);
+        cell.text.str().assign(c.text);  // into the buffer the caller keeps
         cell.alignment = pdfAlignment(c.alignment);
         cell.background = c.background;
         return true;
