@@ -11,12 +11,18 @@
 #include "core/user_message.h"
 #include "platform/xbase/xbase.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 const char kRecentFilesText[] = "LAST 10";
 const char kBothQuotesMessage[] = "Please make sure the search string does not contain both \" or ' characters";
 
 namespace {
 
 constexpr int kCondsRefIndex = 10;
+constexpr int kPropsRefIndex = 11;
 constexpr int kRecentFiles = 10;
 
 CString Literal(const CString& text) { return CString(xbase::quoteLiteral(text.GetString()).c_str()); }
@@ -32,15 +38,32 @@ CString AnyContains(const CString& literal, std::initializer_list<const char*> f
 }
 
 // The settled or cancelled colour of a file from its conds record.
-COLORREF FileColour(DATA4* conds, const CString& reference, int64_t today) {
-    CString key;
-    key.Format("%-9s", reference.GetString());
-    d4top(conds);
-    if (d4seek(conds, key) != r4success) return kFileRowWhite;
+COLORREF ConditionsColour(DATA4* conds, int64_t today) {
     if (!TrimTrailing(FieldText(conds, "DATECANC")).IsEmpty()) return kFileRowCancelled;
     const int64_t settled = DbfDateToTime(FieldText(conds, "DATEASET"));
     if (settled != 0 && settled < today) return kFileRowSettled;
     return kFileRowWhite;
+}
+
+COLORREF FileColour(DATA4* conds, const CString& reference, int64_t today) {
+    CString key;
+    key.Format("%-9s", reference.GetString());
+    if (d4seek(conds, key) != r4success) return kFileRowWhite;
+    return ConditionsColour(conds, today);
+}
+
+// The colour of every file with a conds record, from one read of conds in record order: the
+// first record of a reference is the one its seek finds. For a list of many files, where a
+// seek a row would read the records one by one.
+std::unordered_map<std::string, COLORREF> EveryFileColour(DATA4* conds, int64_t today) {
+    std::unordered_map<std::string, COLORREF> colours;
+    TAG4* tag = d4tagSelected(conds);
+    d4tagSelect(conds, nullptr);
+    colours.reserve(size_t(std::max(0L, d4recCount(conds))));
+    for (int rc = d4top(conds); rc == r4success && !d4eof(conds); rc = d4skip(conds, 1))
+        colours.emplace(std::string(FieldText(conds, "REFNUM").GetString()), ConditionsColour(conds, today));
+    d4tagSelect(conds, tag);
+    return colours;
 }
 
 }  // namespace
@@ -114,6 +137,13 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
         // No field chosen (ledger mode offers no "All"): nothing matches.
         if (expression.IsEmpty()) expression = ".F.";
     }
+    if (result.recentList && !ledgers) {
+        // The numbers are found through the reference tag, not by reading every file; no tag
+        // stays selected, so the rows come in the order a full read gives them.
+        INDEX4* index = nullptr;
+        if (OpenIndex(doc, files.get(), &index, kPropsRefIndex) == 1) d4tagSelect(files.get(), nullptr);
+        else error4set(doc.m_engine, 0);
+    }
     if (ledgers) expression += " .OR. (SYSTEMFLAG .AND. .NOT. DELETED())";
     else if (request.activeOnly) expression += " .AND. .NOT. INACTIVE";
 
@@ -128,12 +158,17 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
     const long count = relate4count(relation);
     const bool stepping = progress && !result.recentList;
     if (stepping) progress->SetCount(count);
+    if (count > 0) result.rows.reserve(size_t(count));
 
     const CString firmCode = doc.GetFirmCode(false);
     const bool plain = InstallationOptionsFor(firmCode).PlainFileList;
     char today8[9] = {};
     date4today(today8);
     const int64_t today = DbfDateToTime(today8);
+    // Above a quarter of the files listed, one read of conds costs less than a seek a row.
+    std::unordered_map<std::string, COLORREF> colours;
+    const bool readEvery = !ledgers && !plain && count > 0 && count * 4L > d4recCount(conds.get());
+    if (readEvery) colours = EveryFileColour(conds.get(), today);
     DATA4* t = files.get();
     for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
         if (stepping) progress->Step();
@@ -145,9 +180,16 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
             row.active = !FieldTrue(t, "INACTIVE");
             row.party = ActingForText(FieldTextTrimmed(t, "P_SETTCOMP"), FieldTextTrimmed(t, "V_SETTCOMP"), firmCode);
             row.conveyancer = FieldTextTrimmed(t, "CONVEY");
-            if (!plain) row.colour = FileColour(conds.get(), row.reference, today);
+            if (readEvery) {
+                CString key;
+                key.Format("%-9s", row.reference.GetString());
+                const auto found = colours.find(std::string(key.GetString()));
+                row.colour = found == colours.end() ? kFileRowWhite : found->second;
+            } else if (!plain) {
+                row.colour = FileColour(conds.get(), row.reference, today);
+            }
         }
-        result.rows.push_back(row);
+        result.rows.push_back(std::move(row));
     }
     relate4free(relation, 0);
     // A query the engine refused lists nothing; the session's next command must not inherit it.

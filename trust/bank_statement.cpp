@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace trust {
 
@@ -65,6 +68,31 @@ bool SeekCheque(DATA4* ucheque, long number, Take take) {
     for (int rc = d4seekDouble(ucheque, double(number)); rc == r4success; rc = d4seekNextDouble(ucheque, double(number)))
         if (!FieldTrue(ucheque, "EFTCHQ") && take()) return true;
     return false;
+}
+
+// What matching needs of the cheque a line's number finds.
+struct Cheque {
+    bool found = false;
+    bool presented = false;
+    bool deleted = false;
+    CString reference;
+    double amount = 0;
+};
+
+Cheque ChequeHere(DATA4* ucheque) {
+    return {true, FieldTrue(ucheque, "PRESENTED") != 0, d4deleted(ucheque) != 0, FieldTextTrimmed(ucheque, "REFNUM"),
+            FieldDouble(ucheque, "AMOUNT")};
+}
+
+// The first cheque (not an EFT payment) of every number, in record order.
+std::unordered_map<double, Cheque> EveryCheque(DATA4* ucheque) {
+    std::unordered_map<double, Cheque> cheques;
+    TAG4* tag = d4tagSelected(ucheque);
+    d4tagSelect(ucheque, nullptr);
+    for (int rc = d4top(ucheque); rc == r4success && !d4eof(ucheque); rc = d4skip(ucheque, 1))
+        if (!FieldTrue(ucheque, "EFTCHQ")) cheques.emplace(FieldDouble(ucheque, "NUMBER"), ChequeHere(ucheque));
+    d4tagSelect(ucheque, tag);
+    return cheques;
 }
 
 long LeadingNumber(const CString& text) {
@@ -164,54 +192,84 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
     if (OpenTable(doc, &ucheque, kUchequeTable, 0) == 1) {
         INDEX4* index = nullptr;
         if (OpenIndex(doc, ucheque, &index, kUchequeNumIndex) == 1) {
-            for (size_t i = 0; i < lines.size();) {
+            // The cheque of each number: for a statement of many lines from one read of the
+            // table in record order (the first cheque of a number there is the first in the
+            // tag), for a short one by a seek a line.
+            std::unordered_map<double, Cheque> cheques;
+            const bool readEvery = long(lines.size()) * 4 > d4recCount(ucheque);
+            if (readEvery) cheques = EveryCheque(ucheque);
+            // Lines of presented cheques go by keeping the others in place: an erase per
+            // line would move the rest of the statement each time.
+            size_t kept = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
                 StatementLine& line = lines[i];
-                if (!line.Debit()) {
-                    ++i;
-                    continue;
-                }
-                const long number = LeadingNumber(line.number);
-                if (number == 0) {  // an EFT payment, assigned by hand
-                    line.ticked = false;
-                    line.changeable = false;
-                    ++i;
-                    continue;
-                }
-                if (!SeekCheque(ucheque, number, [] { return true; })) {
-                    line.colour = LineColour::Grey;
-                    line.ticked = line.changeable = false;
-                } else if (FieldTrue(ucheque, "PRESENTED")) {
-                    lines.erase(lines.begin() + long(i));
-                    continue;
-                } else if (d4deleted(ucheque)) {
-                    line.colour = LineColour::Grey;
-                    line.ticked = line.changeable = false;
-                } else {
-                    line.reference = FieldTextTrimmed(ucheque, "REFNUM");
-                    if (AmountsEqual(line.amount, -FieldDouble(ucheque, "AMOUNT"))) {
-                        line.colour = LineColour::Green;
-                        line.ticked = true;
-                    } else {
-                        line.colour = LineColour::Red;
+                if (line.Debit()) {
+                    const long number = LeadingNumber(line.number);
+                    Cheque cheque;
+                    if (number != 0) {
+                        if (!readEvery) {
+                            cheque.found = SeekCheque(ucheque, number, [] { return true; });
+                            if (cheque.found) cheque = ChequeHere(ucheque);
+                        } else if (const auto it = cheques.find(double(number)); it != cheques.end()) {
+                            cheque = it->second;
+                        }
+                    }
+                    if (number == 0) {  // an EFT payment, assigned by hand
+                        line.ticked = false;
+                        line.changeable = false;
+                    } else if (!cheque.found) {
+                        line.colour = LineColour::Grey;
                         line.ticked = line.changeable = false;
-                        line.mismatched = true;
+                    } else if (cheque.presented) {
+                        continue;
+                    } else if (cheque.deleted) {
+                        line.colour = LineColour::Grey;
+                        line.ticked = line.changeable = false;
+                    } else {
+                        line.reference = cheque.reference;
+                        if (AmountsEqual(line.amount, -cheque.amount)) {
+                            line.colour = LineColour::Green;
+                            line.ticked = true;
+                        } else {
+                            line.colour = LineColour::Red;
+                            line.ticked = line.changeable = false;
+                            line.mismatched = true;
+                        }
                     }
                 }
-                ++i;
+                if (kept != i) lines[kept] = std::move(line);
+                ++kept;
             }
+            lines.resize(kept);
         }
         d4close(ucheque);
     }
     if (doc.m_engine && error4code(doc.m_engine) < 0) error4set(doc.m_engine, 0);
+    MarkDuplicateLines(lines);
+}
+
+void MarkDuplicateLines(std::vector<StatementLine>& lines) {
+    // Sorted on number, amount and place, the lines of one number and amount stand together
+    // in statement order: all of them are purple, and every one but the last is held back.
+    std::vector<std::pair<std::string, size_t>> keyed;
+    keyed.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].number.IsEmpty()) continue;
-        for (size_t j = i + 1; j < lines.size(); ++j) {
-            if (lines[j].number != lines[i].number || Money(lines[j].amount) != Money(lines[i].amount)) continue;
-            lines[j].colour = LineColour::Purple;
-            lines[i].colour = LineColour::Purple;
-            lines[i].ticked = lines[i].changeable = false;
-            lines[i].duplicate = true;
-            break;
+        std::string key(lines[i].number.GetString());
+        key += '\0';
+        key += Money(lines[i].amount).GetString();
+        keyed.emplace_back(std::move(key), i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t start = 0, end; start < keyed.size(); start = end) {
+        for (end = start + 1; end < keyed.size() && keyed[end].first == keyed[start].first;) ++end;
+        if (end - start < 2) continue;
+        for (size_t k = start; k < end; ++k) {
+            StatementLine& line = lines[keyed[k].second];
+            line.colour = LineColour::Purple;
+            if (k + 1 == end) continue;
+            line.ticked = line.changeable = false;
+            line.duplicate = true;
         }
     }
 }

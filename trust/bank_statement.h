@@ -59,6 +59,9 @@ BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const 
 // Matches the debit lines to ucheque by number and amount (lines of presented cheques are
 // removed) and marks the duplicates; the lines of a statement that read.
 void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines);
+// Marks the lines that share a number and an amount with a later line: those are purple,
+// unticked and fixed, and the last of them purple only (MatchStatementLines does this last).
+void MarkDuplicateLines(std::vector<StatementLine>& lines);
 // The duplicate and mismatch lists, in the order they are shown (none, one or two).
 std::vector<CString> MatchingMessages(const std::vector<StatementLine>& lines);
 // "There are %d Duplicate Cheques" and/or "... %d Mismatched Cheques"; "" when neither.

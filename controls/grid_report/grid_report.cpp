@@ -39,19 +39,27 @@ int pdfAlignment(int flags) {
 
 }  // namespace
 
-ReportGridSource::ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records)
-    : m_columns(columns), m_records(records) {}
+ReportGridSource::ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records, const GridRowStore* rows)
+    : m_columns(columns), m_records(records), m_rows(rows) {}
 
 ReportGridSource::ReportGridSource(const CXTPReportControl& grid)
-    : m_columns(grid.GetColumns()), m_records(grid.GetRecords()) {}
+    : m_columns(grid.GetColumns()), m_records(grid.GetRecords()), m_rows(nullptr) {}
 
-int ReportGridSource::RowCount() const { return m_records->GetCount(); }
+int ReportGridSource::RowCount() const { return RecordCount(); }
 int ReportGridSource::ColumnCount() const { return m_columns->GetCount(); }
 int ReportGridSource::ColumnWidth(int column) const { return m_columns->GetAt(column)->GetWidth(); }
 int ReportGridSource::HeaderAlignment(int column) const {
     return pdfAlignment(m_columns->GetAt(column)->GetHeaderAlignment());
 }
 bool ReportGridSource::Cell(int row, int column, GridReportCell& cell) const {
+    if (const int records = m_records->GetCount(); row >= records && m_rows) {
+        if (column < 0 || column >= m_rows->CellCount(row - records)) return false;
+        const GridRowStore::Cell c = m_rows->Get(row - records, column);
+        cell.text.str().assign(c.text);  // into the buffer the caller keeps
+        cell.alignment = pdfAlignment(c.alignment);
+        cell.background = c.background;
+        return true;
+    }
     CXTPReportRecordItem* item = m_records->GetAt(row)->GetItem(column);
     if (!item) return false;
     if (auto* text = dynamic_cast<CXTPReportRecordItemText*>(item)) cell.text = text->GetValue();
@@ -61,9 +69,14 @@ bool ReportGridSource::Cell(int row, int column, GridReportCell& cell) const {
     return true;
 }
 CString ReportGridSource::ColumnCaption(int column) const { return m_columns->GetAt(column)->GetCaption(); }
-int ReportGridSource::RecordCount() const { return m_records->GetCount(); }
-int ReportGridSource::ItemCount(int record) const { return m_records->GetAt(record)->GetItemCount(); }
+int ReportGridSource::RecordCount() const { return m_records->GetCount() + (m_rows ? m_rows->Count() : 0); }
+int ReportGridSource::ItemCount(int record) const {
+    if (const int records = m_records->GetCount(); record >= records) return m_rows->CellCount(record - records);
+    return m_records->GetAt(record)->GetItemCount();
+}
 CString ReportGridSource::ItemText(int record, int item) const {
+    if (const int records = m_records->GetCount(); record >= records)
+        return CString(m_rows->Get(record - records, item).text);
     return itemText(m_records->GetAt(record)->GetItem(item), m_columns);
 }
 
@@ -76,28 +89,42 @@ void GridReport::AddColumns() {
     }
 }
 
+CXTPReportRecords* GridReport::ReportRecords() {
+    CXTPReportRecords* records = GridRecords();
+    if (m_rows.Count() > 0) m_rows.MoveTo(*records);
+    return records;
+}
+
 int GridReport::AddRow() {
-    ReportRecords()->Add(new CPrintGridReportRecord(ColumnCount));
+    m_rows.Add(ColumnCount);
     return 1;
 }
 
-void GridReport::ClearRows() { ReportRecords()->RemoveAll(); }
+int GridReport::RowCount() { return GridRecords()->GetCount() + m_rows.Count(); }
+
+void GridReport::ClearRows() {
+    m_rows.Clear();
+    GridRecords()->RemoveAll();
+}
 
 void GridReport::SetCell(int column, CString text, int alignment, COLORREF background) {
-    CXTPReportRecords* records = ReportRecords();
+    text.TrimRight();
+    const int flags = alignment == 1 ? xtpColumnTextRight : alignment == 2 ? xtpColumnTextCenter : -1;
+    if (m_rows.Set(column - 1, std::move(text), flags, background)) return;
+    if (m_rows.Count() > 0) return;  // a column outside the last row
+    // The last row is a record already (the records were asked for since it was added).
+    CXTPReportRecords* records = GridRecords();
     CXTPReportRecord* row = records->GetAt(records->GetCount() - 1);
     CXTPReportRecordItem* item = row ? row->GetItem(column - 1) : nullptr;
     auto* cell = dynamic_cast<CXTPReportRecordItemText*>(item);
     if (!cell) return;
-    text.TrimRight();
     cell->SetValue(std::move(text));
     if (background != 0) cell->SetBackgroundColor(background);
-    if (alignment == 1) cell->SetAlignment(xtpColumnTextRight);
-    else if (alignment == 2) cell->SetAlignment(xtpColumnTextCenter);
+    if (flags != -1) cell->SetAlignment(flags);
 }
 
 int GridReport::ExportCsv(const CString& path) {
-    return ExportGridToCsv(path, ReportGridSource(ReportColumns(), ReportRecords()));
+    return ExportGridToCsv(path, ReportGridSource(ReportColumns(), GridRecords(), &m_rows));
 }
 
 void GridReport::FileTo(const ReportFiling& filing) {
@@ -116,7 +143,7 @@ CString GridReport::PdfPath() {
 bool GridReport::PrintToPdf(bool print) {
     CSettlementDoc* doc = GetSettlementDoc();
     if (!doc) return false;
-    ReportGridSource source(ReportColumns(), ReportRecords());
+    ReportGridSource source(ReportColumns(), GridRecords(), &m_rows);
     // The window's answer is kept, so the caller can tell a cancelled report from a failed one.
     class Watched : public GridReportProgress {
     public:

@@ -2,6 +2,8 @@
 // columns and rows of cell texts held in a report grid's column and record lists, and the
 // outputs built from them (the PDF, printed or filed in the documents tree, and CSV).
 // CPrintGridReport (print_grid_report.h) is this object on its dialog; producers use that.
+// A row costs its texts and a few bytes until a grid needs it: the outputs read it where it
+// is, and the records are made when ReportRecords is asked for (the dialog asks on opening).
 //
 // Caller protocol: set Title (and HeaderText), ColumnCount, one ColumnWidths and one
 // ColumnNames entry per column, the options; AddColumns once; then per row AddRow and
@@ -10,6 +12,7 @@
 #pragma once
 
 #include "controls/grid_report/grid_report_pdf.h"
+#include "controls/grid_report/grid_rows.h"
 #include "core/record_helpers.h"
 #include "core/report_filing.h"
 #include "platform/xtp/report_column.h"
@@ -34,7 +37,8 @@ class CXTPReportControl;
 // gives its value, any other item the caption the grid shows.
 class ReportGridSource : public GridReportSource, public CsvGridSource {
 public:
-    ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records);
+    // `rows`: rows not yet made records, which follow the records.
+    ReportGridSource(CXTPReportColumns* columns, CXTPReportRecords* records, const GridRowStore* rows = nullptr);
     explicit ReportGridSource(const CXTPReportControl& grid);
 
     int RowCount() const override;
@@ -51,6 +55,7 @@ public:
 private:
     CXTPReportColumns* m_columns;
     CXTPReportRecords* m_records;
+    const GridRowStore* m_rows;
 };
 
 class GridReport : public GridReportSettings {
@@ -66,6 +71,8 @@ public:
     void AddColumns();
     // Appends a row of ColumnCount empty cells; returns 1.
     int AddRow();
+    // The rows added, records or not.
+    int RowCount();
     // Removes every row; the title and columns stay.
     void ClearRows();
     // Sets cell `column` (1-based) of the last row: the text without trailing white space;
@@ -91,12 +98,16 @@ public:
     // reports) and shows that copy in the filing's viewer.
     void SaveToDocuments();
 
-    // The grid's lists, which the dialog's grid or a window-less model holds.
+    // The grid's lists, which the dialog's grid or a window-less model holds. The rows are
+    // kept compactly and made the grid's records only when these are asked for.
     virtual CXTPReportColumns* ReportColumns() = 0;
-    virtual CXTPReportRecords* ReportRecords() = 0;
+    CXTPReportRecords* ReportRecords();
 
 protected:
+    // The lists themselves.
+    virtual CXTPReportRecords* GridRecords() = 0;
     bool m_cancelled = false;
+    GridRowStore m_rows;
     ReportFiling m_filing;
     CString m_pdfPath;
     // The progress window of a long rendering; none by default.

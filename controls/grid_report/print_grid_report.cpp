@@ -85,6 +85,7 @@ BOOL CPrintGridReport::OnInitDialog() {
         ScreenToClient(&grid);
         Grid.MoveWindow(grid.left, grid.top, grid.Width(), grid.Height() + growth);
     }
+    ReportRecords();  // the rows become the grid's records to be shown
     Grid.Populate();
 
     // A report the user cancelled opens nothing.

@@ -2,7 +2,7 @@
 // construct it on the stack, fill it (grid_report.h gives the protocol) and ask for an
 // output: PrintToPdf (with or without printing), SaveToDocuments, ExportCsv or OnSaveCsv,
 // or DoModal, which renders the PDF, opens it in the document viewer and closes at once.
-// The rows live in Grid whether or not the dialog ever opens.
+// The rows become Grid's records when the dialog opens or ReportRecords is asked for.
 #pragma once
 
 #include "controls/grid_report/grid_report.h"
@@ -30,7 +30,7 @@ public:
     void OnSaveCsv();
 
     CXTPReportColumns* ReportColumns() override { return Grid.GetColumns(); }
-    CXTPReportRecords* ReportRecords() override { return Grid.GetRecords(); }
+    CXTPReportRecords* GridRecords() override { return Grid.GetRecords(); }
 
     CButton m_cancelButton;
     CButton m_printButton;

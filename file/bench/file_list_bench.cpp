@@ -2,9 +2,12 @@
 // files (each with its conds record, every other one settled, every tenth cancelled): a
 // search on "All" that every file matches, so the grid gets every row, and the recent list
 // of ten numbers. The dialog is made without showing it, as its opening does, through the
-// window driver.
+// window driver. Beside the recent list, the former way of answering it: the same query
+// read over every file, no tag open. NORVA_BENCH_FILES (e.g. "1000,50000,100000") sets the
+// office sizes; 10^4 and 10^5 by default.
 #include "core/record_fields.h"
 #include "core/table_catalog.h"
+#include "file/file_search.h"
 #include "file/tests/support/file_office.h"
 #include "file/ui/change_current_file.h"
 #include "file/ui/file_list_resources.h"
@@ -17,6 +20,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,17 +107,51 @@ void FillList(benchmark::State& state, int field, const char* text) {
 void BM_FillListAll(benchmark::State& state) { FillList(state, kSearchAll, "ROAD"); }
 void BM_FillListLast10(benchmark::State& state) { FillList(state, kSearchReference, "LAST 10"); }
 
-// By office size, so each office is built once.
-BENCHMARK(BM_FillListAll)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillListLast10)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillListAll)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillListLast10)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The recent list's query over every file, as it was answered before the reference tag
+// was opened for it.
+void BM_RecentListByScan(benchmark::State& state) {
+    BenchOffice& office = *Office(int(state.range(0)));
+    CODE4* c4 = office.o.Builder();
+    const int autoOpen = c4->autoOpen;
+    c4->autoOpen = 0;  // without the production index, as the list opened props
+    DATA4* t = d4open(c4, office.o.TablePath(kPropsTable));
+    c4->autoOpen = autoOpen;
+    if (!t) std::abort();
+    const CString query = RecentFilesExpression(RecentFileNumbers(office.o.doc->GetFirmCode(false)));
+    long rows = 0;
+    for (auto _ : state) {
+        RELATE4* r = relate4init(t);
+        relate4querySet(r, query);
+        relate4sortSet(r, "REFNUM");
+        rows = 0;
+        for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) ++rows;
+        relate4free(r, 0);
+    }
+    state.counters["rows"] = double(rows);
+    d4close(t);
+}
+
+std::vector<long> Sizes() {
+    std::vector<long> sizes;
+    const char* text = std::getenv("NORVA_BENCH_FILES");
+    std::stringstream list(text ? text : "");
+    for (std::string item; std::getline(list, item, ',');)
+        if (const long n = std::atol(item.c_str()); n > 0) sizes.push_back(n);
+    if (sizes.empty()) sizes = {10000, 100000};
+    return sizes;
+}
 
 }  // namespace
 
 // The window layer needs no display: the dialog is never shown.
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // By office size, so each office is built once.
+    for (long n : Sizes()) {
+        benchmark::RegisterBenchmark("BM_FillListAll", BM_FillListAll)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_FillListLast10", BM_FillListLast10)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RecentListByScan", BM_RecentListByScan)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

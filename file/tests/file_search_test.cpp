@@ -61,6 +61,36 @@ protected:
     filetest::FileOffice o;
 };
 
+// Through the reference tag the recent list has the rows a read of every file gives: numbers
+// in another case, one file twice (one of them deleted), a number of no file, the inactive
+// filter both ways.
+TEST_F(FileSearch, TheRecentListThroughTheTagListsWhatAReadOfEveryFileLists) {
+    ASSERT_TRUE(o.AddFile("ab/0001", {{"VENDOR", "Lower"}}));
+    ASSERT_TRUE(o.AddFile("AB/0001", {{"VENDOR", "Upper"}}));
+    ASSERT_TRUE(o.AddFile("Ab/00012", {{"VENDOR", "Longer"}}));
+    ASSERT_TRUE(o.AddFile("2014/0458", {{"VENDOR", "Again"}}));
+    DATA4* t = d4open(o.Builder(), o.TablePath(kPropsTable));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(d4go(t, d4recCount(t)), 0);
+    ASSERT_EQ(d4delete(t), 0);
+    for (const char* number : {"2013/0100", "2014/0458", "AB/0001", "2099/0001"}) o.doc->SetCurrentFile(number);
+    for (bool activeOnly : {true, false}) {
+        SCOPED_TRACE(activeOnly);
+        CString query = RecentFilesExpression(RecentFileNumbers("TEST"));
+        if (activeOnly) query += " .AND. .NOT. INACTIVE";
+        RELATE4* r = relate4init(t);
+        ASSERT_EQ(relate4querySet(r, query), 0);
+        ASSERT_EQ(relate4sortSet(r, "REFNUM"), 0);
+        std::vector<CString> scanned;
+        for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1))
+            scanned.push_back(TrimTrailing(CString(f4str(d4field(t, "REFNUM")))));
+        relate4free(r, 0);
+        EXPECT_EQ(References(Search("LAST 10", kSearchReference, activeOnly)), scanned);
+        EXPECT_EQ(scanned.size(), activeOnly ? 3u : 4u);
+    }
+    d4close(t);
+}
+
 TEST_F(FileSearch, RecentFilesInAnyCaseAndEveryLiveFileWithoutThem) {
     // No recent numbers yet: every active file.
     FileSearchResult all = Search("last 10");
@@ -144,6 +174,23 @@ TEST_F(FileSearch, ColoursAndWhomTheOfficeActsFor) {
     EXPECT_EQ(cancelled.conveyancer, "MARY");
     EXPECT_TRUE(cancelled.active);
     EXPECT_FALSE(Search("2013", kSearchReference, false).rows.at(0).active);
+}
+
+// A list of most files takes the colours from one read of conds, a short list from a seek a
+// row: the same colour either way, also for a reference with a second conds record.
+TEST_F(FileSearch, ColoursOfAManyRowListAreTheColoursItsRowsSeek) {
+    ASSERT_TRUE(o.Add(kCondsTable, {{"REFNUM", "2014/0459"}, {"DATECANC", "20140802"}}));
+    ASSERT_TRUE(o.Add(kCondsTable, {{"REFNUM", "2014/0458"}}));
+    const FileSearchResult all = Search("", kSearchAll, false);
+    ASSERT_EQ(all.rows.size(), 4u);
+    for (const FileListRow& row : all.rows) {
+        SCOPED_TRACE(row.reference.GetString());
+        const FileSearchResult one = Search(row.reference, kSearchReference, false);
+        ASSERT_EQ(one.rows.size(), 1u);
+        EXPECT_EQ(row.colour, one.rows[0].colour);
+    }
+    EXPECT_EQ(all.rows[2].colour, kFileRowSettled);
+    EXPECT_EQ(all.rows[3].colour, kFileRowWhite);
 }
 
 TEST_F(FileSearch, LedgerModeListsLiveSystemLedgersAlways) {

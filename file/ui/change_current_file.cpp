@@ -39,13 +39,23 @@ public:
         if (!m_wnd.GetSafeHwnd()) return;
         m_wnd.SetRange(0, int(count));
         m_wnd.SetText("Please wait while %d files retrieved.......", int(count));
+        m_count = count;
+        m_pending = 0;
     }
+    // The bar moves a thousandth of its length at a time (and to its end): a repaint a row
+    // of a long list is time the bar cannot show.
     void Step() override {
-        if (m_wnd.GetSafeHwnd()) m_wnd.StepIt();
+        if (!m_wnd.GetSafeHwnd()) return;
+        ++m_pending;
+        if (m_pending * 1000 < m_count && m_wnd.GetPos() + m_pending < m_count) return;
+        m_wnd.SetPos(m_wnd.GetPos() + int(m_pending));
+        m_pending = 0;
     }
 
 private:
     CXProgressWnd& m_wnd;
+    long m_count = 0;
+    long m_pending = 0;
 };
 
 }  // namespace

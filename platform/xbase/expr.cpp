@@ -862,6 +862,47 @@ std::vector<Expr::EqualTerm> Expr::requiredEqualities() const {
     return out;
 }
 
+namespace {
+
+// A character field of table 0, or UPPER() of one.
+const ExprNode* keyField(const ExprNode& n, bool& caseless) {
+    caseless = n.op == Op::call && n.fn == Fn::upper && n.kids.size() == 1;
+    const ExprNode& f = caseless ? *n.kids[0] : n;
+    return f.op == Op::field && f.type == ExprType::Char && f.field.table == 0 ? &f : nullptr;
+}
+
+bool keyTerms(const ExprNode& n, std::vector<Expr::KeyTerm>& out) {
+    switch (n.op) {
+    case Op::andOp: {
+        const size_t before = out.size();
+        if (keyTerms(*n.kids[0], out)) return true;
+        out.resize(before);
+        return keyTerms(*n.kids[1], out);
+    }
+    case Op::orOp: return keyTerms(*n.kids[0], out) && keyTerms(*n.kids[1], out);
+    case Op::eq:
+        for (int side = 0; side < 2; ++side) {
+            bool caseless = false;
+            const ExprNode* f = keyField(*n.kids[size_t(side)], caseless);
+            const ExprNode& lit = *n.kids[size_t(1 - side)];
+            if (f && lit.op == Op::lit && lit.type == ExprType::Char) {
+                out.push_back({f->field, lit.value.s, caseless});
+                return true;
+            }
+        }
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::vector<Expr::KeyTerm> Expr::keyTermAlternatives() const {
+    std::vector<KeyTerm> out;
+    if (!m_root || !keyTerms(*m_root, out)) out.clear();
+    return out;
+}
+
 ExprStatus Expr::evaluate(const ExprSource& src, ExprValue& out) const {
     if (!m_root) return ExprStatus::syntax;
     ExprStatus st = eval(*m_root, src, out);

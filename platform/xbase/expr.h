@@ -93,6 +93,17 @@ public:
         std::string literal;
     };
     std::vector<EqualTerm> requiredEqualities() const;
+    // A term one of which every record the expression accepts meets: the field (of table 0,
+    // character) begins with the literal's first characters, in either case when caseless.
+    // From "field = 'text'" or "'text' = field", caseless through UPPER(field).
+    struct KeyTerm {
+        ExprField field;
+        std::string literal;
+        bool caseless = false;
+    };
+    // One such term from each branch of the .OR.s the expression requires (through .AND.);
+    // empty when a branch has none.
+    std::vector<KeyTerm> keyTermAlternatives() const;
     size_t errorOffset() const { return m_errorOffset; }
 
     // A character result comes back blank-padded to length().

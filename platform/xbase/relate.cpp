@@ -3,13 +3,15 @@
 // optional sort, and a walk over the matching master records. The matches are gathered at
 // relate4top / relate4count: the master is read in its selected tag's order (record order
 // without one), through an open tag when the query requires "FIELD = literal" of a field
-// that tag indexes, and each match keeps the slave records it was evaluated with.
+// that tag indexes (or, with no tag selected, an .OR. of such terms on one field), and each
+// match keeps the slave records it was evaluated with.
 #include "platform/xbase/data4.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/tag.h"
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -126,6 +128,64 @@ struct RelationSet final : ExprSource {
         return 0;
     }
 
+    // A query that is an .OR. of key terms on one field that a tag indexes: the records of
+    // each term's keys (of every case spelling of a caseless one), in record order. The query
+    // still decides each of them. False when the query has no such form.
+    bool alternativeCandidates(DATA4* m, std::vector<long>& out, int& rc) {
+        std::vector<Expr::KeyTerm> terms = query.keyTermAlternatives();
+        if (terms.empty()) return false;
+        for (const Expr::KeyTerm& term : terms)
+            if (term.field.index != terms[0].field.index) return false;
+        MdxTag* tag = nullptr;
+        for (IndexHandle* h : m->indexHandles) {
+            auto* i4 = dynamic_cast<INDEX4*>(h);
+            if (!i4) continue;
+            for (auto& t : i4->tags) {
+                TagExprs& te = t->exprs();
+                const ExprField* f = te.key.singleField();
+                if (!tag && f && f->index == terms[0].field.index && te.filter.empty() && !te.tag->spec().unique &&
+                    te.tag->keyType() == KeyType::Char)
+                    tag = te.tag;
+            }
+        }
+        if (!tag) return false;
+        std::vector<std::string> prefixes;
+        for (const Expr::KeyTerm& term : terms) {
+            std::string prefix = term.literal.substr(0, size_t(tag->keyLen()));
+            std::vector<size_t> letters;
+            for (size_t i = 0; i < prefix.size(); ++i) {
+                const unsigned char ch = (unsigned char)prefix[i];
+                if (ch >= 0x80 && term.caseless) return false;  // an accented letter's other case
+                if (term.caseless && std::isalpha(ch)) letters.push_back(i);
+            }
+            if (letters.size() > 6) return false;  // more spellings than a scan is worth
+            for (unsigned spelling = 0; spelling < (1u << letters.size()); ++spelling) {
+                for (size_t b = 0; b < letters.size(); ++b) {
+                    char& ch = prefix[letters[b]];
+                    ch = char(spelling & (1u << b) ? std::tolower((unsigned char)ch) : std::toupper((unsigned char)ch));
+                }
+                prefixes.push_back(prefix);
+            }
+        }
+        std::sort(prefixes.begin(), prefixes.end());
+        prefixes.erase(std::unique(prefixes.begin(), prefixes.end()), prefixes.end());
+        for (const std::string& prefix : prefixes) {
+            MdxCursor c;
+            bool found;
+            rc = tag->seek(prefix, c, found);
+            while (rc == r4success && found) {
+                out.push_back(long(c.entry.recNo));
+                rc = tag->next(c.entry, c);
+                found = rc == r4success && (prefix.empty() || tag->compareKeys(c.entry.key.data(), prefix.data(), int(prefix.size())) == 0);
+            }
+            if (rc < 0) return true;
+        }
+        rc = 0;
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return true;
+    }
+
     // The master records to look at, in the relation's order.
     int candidates(std::vector<long>& out) {
         DATA4* m = tables[0].data;
@@ -157,6 +217,10 @@ struct RelationSet final : ExprSource {
                     }
                 }
             }
+        }
+        if (!query.empty() && !selected) {
+            int rc = 0;
+            if (alternativeCandidates(m, out, rc)) return rc;
         }
         if (selected) {
             std::vector<MdxEntry> es;

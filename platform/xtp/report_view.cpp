@@ -222,9 +222,34 @@ void ReportView::update() {
     const bool autoSize = m_control->GetReportHeader()->IsAutoColumnSizing();
     CXTPReportPaintManager* paint = model->paintManager();
 
+    // A text on one line, well short of its cell, is one line high whatever it says: only
+    // the others are laid out. Its width is taken as the sum of its letters' advances, with
+    // a pixel a letter and two of the widest letters to spare, so every case near the edge
+    // (kerning included) is left to the layout.
+    const int oneLine = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::TextWordWrap, QStringLiteral("X")).height();
+    int advance[0x7F] = {};
+    for (int ch = 0x20; ch < 0x7F; ++ch) advance[ch] = fm.horizontalAdvance(QChar(ch));
+    const int spare = 2 * fm.maxWidth();
+    const auto wrappedHeight = [&](const QString& text, int width) {
+        bool plain = !text.isEmpty() && text.size() < 512;
+        int w = spare;
+        for (const QChar ch : text) {
+            if (!plain || ch.unicode() < 0x20 || ch.unicode() >= 0x7F) {
+                plain = false;
+                break;
+            }
+            w += advance[ch.unicode()] + 1;
+        }
+        if (plain && w < width) return oneLine;
+        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    };
+
     // Two rounds: whether a vertical bar is needed changes the width, which changes the
-    // heights of wrapped rows.
+    // heights of wrapped rows. Rows that overflow at their least height need it for certain,
+    // and then one round with it gives what the second would.
     bool needV = false, needH = false;
+    const bool surelyV = static_cast<long long>(rows->GetCount()) * m_rowHeight > cl.height() - m_headerHeight;
+    if (surelyV) needV = true;
     for (int round = 0; round < 2; ++round) {
         const int available = cl.width() - (needV ? barExtent : 0);
         m_spans.clear();
@@ -267,8 +292,7 @@ void ReportView::update() {
                     const int align = item->GetAlignment() >= 0 ? item->GetAlignment() : s.column->GetAlignment();
                     if (!(align & xtpColumnTextWordBreak)) continue;
                     const QString text = mfc::ui::toQ(item->GetCaption(s.column));
-                    const QRect b = fm.boundingRect(QRect(0, 0, std::max(s.width - 6, 1), 100000), Qt::TextWordWrap, text);
-                    h = std::max(h, b.height() + 4);
+                    h = std::max(h, wrappedHeight(text, std::max(s.width - 6, 1)) + 4);
                 }
             }
             y += h;
@@ -276,7 +300,7 @@ void ReportView::update() {
         m_tops[static_cast<size_t>(rows->GetCount())] = y;
         const int rowsHeight = cl.height() - m_headerHeight - (needH ? barExtent : 0);
         const bool v = y > rowsHeight;
-        if (v == needV && round > 0) break;
+        if (v == needV && (round > 0 || surelyV)) break;
         needV = v;
     }
 

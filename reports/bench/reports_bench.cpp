@@ -130,7 +130,7 @@ void BM_NewFilesWithArchive(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillNewFilesReport(*TheOffice().doc, values, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -142,7 +142,7 @@ void BM_DelayedSettlements(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillDelaySettlementReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -160,7 +160,7 @@ void BM_FileStatusWithArchive(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillFileStatusReport(*TheOffice().doc, values, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -198,7 +198,7 @@ void BM_PriceRanges(benchmark::State& state) {
         for (int n = 1; n <= 10; ++n) {
             gridtest::ModelReport report;
             if (!reports::FillPriceRangeReport(*TheOffice().doc, values, n, report)) std::abort();
-            rows += report.ReportRecords()->GetCount();
+            rows += report.RowCount();
         }
     }
     state.counters["rows"] = rows;
@@ -216,7 +216,7 @@ void BM_SettlementDates(benchmark::State& state) {
         if (reports::FillSettlementDateReport(*TheOffice().doc, values, {false, true}, report) !=
             reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -231,7 +231,7 @@ void BM_SettlementFees(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillSettlementFeesReport(*TheOffice().doc, values, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -243,7 +243,7 @@ void BM_Disbursements(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillDisbursementsReport(*TheOffice().doc, {}, true, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -255,7 +255,7 @@ void BM_SalesCommission(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillSalesCommissionReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -267,7 +267,7 @@ void BM_DepositLessCommission(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillDepositLessCommissionReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -278,7 +278,7 @@ void BM_Referrals(benchmark::State& state) {
     for (auto _ : state) {
         gridtest::ModelReport report;
         reports::FillRefbyReport(*TheOffice().doc, {}, report);
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }
@@ -290,7 +290,7 @@ void BM_RepSettlements(benchmark::State& state) {
         gridtest::ModelReport report;
         if (reports::FillRepSettlementReport(*TheOffice().doc, {}, report) != reports::RunOutcome::Listed)
             std::abort();
-        rows = report.ReportRecords()->GetCount();
+        rows = report.RowCount();
     }
     state.counters["rows"] = rows;
 }

@@ -206,7 +206,7 @@ void BM_ClientListExport(benchmark::State& state) {
 class ReportModel : public GridReport {
 public:
     CXTPReportColumns* ReportColumns() override { return model.columns(); }
-    CXTPReportRecords* ReportRecords() override { return model.records(); }
+    CXTPReportRecords* GridRecords() override { return model.records(); }
     xtp::ReportModel model;
 };
 

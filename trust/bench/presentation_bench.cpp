@@ -1,11 +1,14 @@
 // One opening unpresented cheque on a ledger with 100 rows among 10^5 transact rows (the
 // balance shift reaches the ledger's own rows through the REFNUM index); the list of 10^4
-// unpresented items read and presented; a bank file of 10^4 lines read and matched.
+// unpresented items read and presented; a bank file of 10^4 lines read and matched; the
+// duplicate marking of a statement, sorted and (the former way) every pair compared.
+// NORVA_BENCH_LINES (e.g. "10000,100000") sets the statement sizes; 10^4 by default.
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
 #include "trust/bank_statement.h"
 #include "trust/present_list.h"
 #include "trust/presentation.h"
+#include "trust/tests/support/former_paths.h"
 #include "trust/tests/support/trust_office.h"
 #include "core/table_access.h"
 #include "trust/trust_tables.h"
@@ -14,7 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -96,8 +101,79 @@ void BM_ReadAndMatchABankFile(benchmark::State& state) {
         if (statement.lines.size() != size_t(state.range(0))) state.SkipWithError("lines lost");
     }
 }
-BENCHMARK(BM_ReadAndMatchABankFile)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same file read once, then only its lines matched.
+void BM_MatchABankStatement(benchmark::State& state) {
+    trusttest::TrustOffice trust;
+    FillUnpresented(trust, state.range(0));
+    std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
+    trusttest::SetBankCode(*doc, "WBC");
+    const CString path = "T:\\scratch\\statement.csv";
+    {
+        std::ofstream file(trust.Native(path), std::ios::binary);
+        for (long i = 0; i < state.range(0); ++i) file << "14/06/2024,-10.00,CHEQUE " << (i + 1) << "\r\n";
+    }
+    coretest::MessageBoxRecorder boxes;
+    const BankStatement statement = ReadBankStatement(*doc, path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<StatementLine> lines = statement.lines;
+        state.ResumeTiming();
+        MatchStatementLines(*doc, lines);
+        if (lines.size() != size_t(state.range(0))) state.SkipWithError("lines lost");
+    }
+}
+
+// A statement of `count` cheque lines, one in ten repeating an earlier line's number and amount.
+std::vector<StatementLine> StatementOf(long count) {
+    std::vector<StatementLine> lines(static_cast<size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        const long number = i % 10 == 9 ? i / 2 + 1 : i + 1;
+        lines[size_t(i)].number.Format("%ld", number);
+        lines[size_t(i)].amount = -double(number % 500) - 0.25;
+        lines[size_t(i)].ticked = true;
+    }
+    return lines;
+}
+
+template <void (*Mark)(std::vector<StatementLine>&)>
+void BM_MarkDuplicates(benchmark::State& state) {
+    const std::vector<StatementLine> statement = StatementOf(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<StatementLine> lines = statement;
+        state.ResumeTiming();
+        Mark(lines);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+std::vector<long> Sizes(const char* name, std::vector<long> fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    std::vector<long> sizes;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');)
+        if (const long n = std::atol(item.c_str()); n > 0) sizes.push_back(n);
+    return sizes.empty() ? fallback : sizes;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (long n : Sizes("NORVA_BENCH_LINES", {10000})) {
+        benchmark::RegisterBenchmark("BM_ReadAndMatchABankFile", BM_ReadAndMatchABankFile)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
+        benchmark::RegisterBenchmark("BM_MatchABankStatement", BM_MatchABankStatement)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
+        benchmark::RegisterBenchmark("BM_MarkDuplicates/sorted", BM_MarkDuplicates<MarkDuplicateLines>)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
+        benchmark::RegisterBenchmark("BM_MarkDuplicates/pairwise", BM_MarkDuplicates<trusttest::MarkDuplicateLinesPairwise>)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(n > 20000 ? 1 : 3);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
 #include "trust/bank_statement.h"
+#include "trust/tests/support/former_paths.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
@@ -104,6 +105,94 @@ TEST_F(BankStatementFile, AnotherAmountIsRedAndIdenticalLinesKeepOnlyTheLast) {
     EXPECT_EQ(r.marked, 1);
     EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), 300);
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), -20);
+}
+
+TEST_F(BankStatementFile, LinesOfPresentedChequesGoAndTheRestKeepTheirOrder) {
+    trust.AddRow(kUchequeTable, {{"NUMBER", "60"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "5"}, {"PRESENTED", "T"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "61"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "6"}, {"PRESENTED", "T"}});
+    std::vector<StatementLine> lines = Read("14/03/2024,-5.00,CHEQUE 60\n14/03/2024,-6.00,CHEQUE 61\n"
+                                            "14/03/2024,-200.00,CHEQUE 500\n14/03/2024,-5.00,CHEQUE 60\n"
+                                            "14/03/2024,-9.00,CHEQUE 999\n15/03/2024,300.00,DEPOSIT\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].number, "500");
+    EXPECT_EQ(lines[0].colour, LineColour::Green);
+    EXPECT_EQ(lines[1].number, "999");
+    EXPECT_EQ(lines[1].colour, LineColour::Grey);
+    EXPECT_GT(lines[2].amount, 0);
+}
+
+// A statement of many lines takes its cheques from one read of ucheque, a short one seeks
+// them: every line comes out the same either way, with a number held by an EFT payment and
+// a cheque, by a deleted and a live cheque, by a presented one, by none.
+TEST_F(BankStatementFile, ManyLinesMatchAsEachLineAloneMatches) {
+    trust.AddRow(kUchequeTable, {{"NUMBER", "70"}, {"REFNUM", "2024/0003"}, {"AMOUNT", "7"}, {"EFTCHQ", "T"},
+                                 {"PRESENTED", "F"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "70"}, {"REFNUM", "2024/0004"}, {"AMOUNT", "8"}, {"PRESENTED", "F"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "71"}, {"REFNUM", "2024/0005"}, {"AMOUNT", "9"}, {"PRESENTED", "F"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "71"}, {"REFNUM", "2024/0006"}, {"AMOUNT", "10"}, {"PRESENTED", "F"}});
+    trust.AddRow(kUchequeTable, {{"NUMBER", "72"}, {"REFNUM", "2024/0007"}, {"AMOUNT", "11"}, {"PRESENTED", "T"}});
+    for (int i = 0; i < 8; ++i)
+        trust.AddRow(kUchequeTable, {{"NUMBER", std::to_string(900 + i).c_str()}, {"REFNUM", "2024/0009"},
+                                     {"AMOUNT", "1"}, {"PRESENTED", "F"}});
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kUchequeTable]);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(d4go(t, 5), 0);  // the first cheque 71
+    ASSERT_EQ(d4delete(t), 0);
+    d4close(t);
+    const char* texts[] = {"14/03/2024,-8.00,CHEQUE 70\n", "14/03/2024,-9.00,CHEQUE 71\n", "14/03/2024,-10.00,CHEQUE 71\n",
+                           "14/03/2024,-11.00,CHEQUE 72\n", "14/03/2024,-200.00,CHEQUE 500\n",
+                           "14/03/2024,-100.00,CHEQUE 50\n", "14/03/2024,-3.00,CHEQUE 73\n", "15/03/2024,300.00,DEPOSIT\n"};
+    std::string all;
+    for (const char* text : texts) all += text;
+    const std::vector<StatementLine> many = Read(all);
+    size_t next = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::vector<StatementLine> alone = Read(text);
+        if (alone.empty()) continue;  // a presented cheque's line goes either way
+        ASSERT_LT(next, many.size());
+        const StatementLine& line = many[next++];
+        EXPECT_EQ(line.number, alone[0].number);
+        EXPECT_EQ(line.colour, alone[0].colour);
+        EXPECT_EQ(line.ticked, alone[0].ticked);
+        EXPECT_EQ(line.changeable, alone[0].changeable);
+        EXPECT_EQ(line.reference, alone[0].reference);
+        EXPECT_EQ(line.mismatched, alone[0].mismatched);
+    }
+    EXPECT_EQ(next, many.size());
+    ASSERT_EQ(many.size(), 7u);
+    EXPECT_EQ(many[0].reference, "2024/0004") << "the EFT payment of the number is passed over";
+    EXPECT_EQ(many[1].colour, LineColour::Grey) << "the first cheque of the number is deleted";
+}
+
+// Runs of one number and amount of every length, interleaved, amounts alike only to the
+// cent, numbers alike with other amounts, and lines without a number: the sorted marking
+// gives each line what the comparison of every pair gave it.
+TEST(DuplicateLines, MarkedAsEveryPairComparedMarksThem) {
+    const struct { const char* number; double amount; } table[] = {
+        {"77", -20}, {"78", -20}, {"77", -20.001}, {"", -20}, {"77", -21}, {"", -20}, {"79", -1},
+        {"77", -20}, {"78", -20}, {"80", 5}, {"79", -1}, {"79", -1}, {"81", -3}, {"77", -21},
+    };
+    std::vector<StatementLine> lines;
+    for (const auto& row : table) {
+        StatementLine& line = lines.emplace_back();
+        line.number = row.number;
+        line.amount = row.amount;
+        line.ticked = true;
+    }
+    std::vector<StatementLine> former = lines;
+    MarkDuplicateLines(lines);
+    trusttest::MarkDuplicateLinesPairwise(former);
+    int purple = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].colour, former[i].colour);
+        EXPECT_EQ(lines[i].ticked, former[i].ticked);
+        EXPECT_EQ(lines[i].changeable, former[i].changeable);
+        EXPECT_EQ(lines[i].duplicate, former[i].duplicate);
+        purple += lines[i].colour == LineColour::Purple;
+    }
+    EXPECT_EQ(purple, 10) << "the fixture has runs to compare";
 }
 
 TEST_F(BankStatementFile, UnreadableLinesAreCountedAndAFileOfNoneWritesNothing) {

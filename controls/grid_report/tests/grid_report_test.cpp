@@ -139,6 +139,72 @@ TEST(GridReportCsv, MatchesTheRows) {
     EXPECT_EQ(report.ExportCsv(""), 1);
 }
 
+// The rows the outputs read before they become records, beside the records they become.
+class PendingReport : public gridtest::ModelReport {
+public:
+    ReportGridSource Pending() { return ReportGridSource(ReportColumns(), model.records(), &m_rows); }
+};
+
+struct ReadCell {
+    bool present;
+    std::string text;
+    int alignment;
+    DWORD background;
+    bool operator==(const ReadCell&) const = default;
+};
+
+std::vector<ReadCell> readCells(const ReportGridSource& source, int columns) {
+    std::vector<ReadCell> out;
+    for (int row = 0; row < source.RowCount(); ++row)
+        for (int column = 0; column <= columns; ++column) {
+            GridReportCell cell;
+            const bool present = source.Cell(row, column, cell);
+            out.push_back({present, cell.text.GetString(), cell.alignment, cell.background});
+            if (column < source.ItemCount(row)) EXPECT_EQ(source.ItemText(row, column), cell.text);
+        }
+    return out;
+}
+
+// Rows asked for as records midway, cells set again (an alignment kept by a later setting
+// without one, a colour by a later 0), columns outside the row, an empty row and a long
+// text: the compact rows read as the records made of them read.
+TEST(GridReportRows, ReadBeforeTheyAreRecordsAsTheRecordsRead) {
+    gridtest::Folder folder;
+    PendingReport report;
+    fillColumns(report, {"A", "B", "C"}, {10, 10, 10}, 3);
+    report.AddColumns();
+    auto fill = [&](int from) {
+        for (int r = from; r < from + 4; ++r) {
+            report.AddRow();
+            if (r % 4 == 3) continue;
+            report.SetCell(1, CString('x', r * 7) + " ", r % 3, r % 2 ? RGB(192, 192, 192) : 0);
+            report.SetCell(2, "two\nlines", 1, RGB(255, 0, 0));
+            report.SetCell(2, "again", 0, 0);
+            report.SetCell(3, r % 2 ? "=1+2" : "");
+            report.SetCell(4, "nowhere", 1, RGB(1, 2, 3));
+        }
+    };
+    fill(0);
+    report.ReportRecords();
+    report.SetCell(3, "on a record", 2);
+    fill(4);
+    const std::vector<ReadCell> pending = readCells(report.Pending(), 3);
+    EXPECT_EQ(report.ExportCsv(folder.program("pending.csv")), 0);
+    ASSERT_EQ(report.ReportRecords()->GetCount(), 8);
+    const std::vector<ReadCell> records = readCells(ReportGridSource(report.ReportColumns(), report.ReportRecords()), 3);
+    EXPECT_EQ(pending, records);
+    EXPECT_EQ(report.ExportCsv(folder.program("records.csv")), 0);
+    EXPECT_EQ(readFile(folder.native("pending.csv")), readFile(folder.native("records.csv")));
+    EXPECT_EQ(records[3 * 4 + 2].text, "on a record");
+    EXPECT_EQ(records[4 * 4 + 1].text, "again");
+    EXPECT_EQ(records[4 * 4 + 1].background, RGB(255, 0, 0));
+
+    report.AddRow();
+    report.ClearRows();
+    EXPECT_EQ(report.Pending().RowCount(), 0);
+    EXPECT_EQ(report.ReportRecords()->GetCount(), 0);
+}
+
 class GridReportFiling : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -105,7 +105,7 @@ private:
 class ModelReport : public GridReport {
 public:
     CXTPReportColumns* ReportColumns() override { return model.columns(); }
-    CXTPReportRecords* ReportRecords() override { return model.records(); }
+    CXTPReportRecords* GridRecords() override { return model.records(); }
     xtp::ReportModel model;
 };
 

@@ -132,6 +132,37 @@ TEST_F(Relate, AnIndexGivesTheSameAnswersAsAScan) {
     EXPECT_EQ(run("REFNUM = \"2020\" .AND. .NOT. DELETED()"), (std::vector<long>{1, 2, 3, 5}));
 }
 
+// An .OR. of key terms on the tag's field, caseless ones among them, is answered through the
+// tag; any other form (another field, a branch with no term) still reads every record.
+TEST_F(Relate, AnOrOfKeyTermsGivesTheSameAnswersAsAScan) {
+    for (const char* ref : {"ab/001", "AB/001", "aB/002", "b/1"}) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4assign(d4field(d, "REFNUM"), ref);
+        ASSERT_EQ(d4append(d), 0);
+    }
+    const std::string queries[] = {
+        "\"2020/001\" = UPPER(REFNUM) .AND. .NOT. DELETED() .OR. \"2021/003\" = UPPER(REFNUM) .AND. .NOT. DELETED()",
+        "(\"AB/001\" = UPPER(REFNUM) .OR. \"2020/002\" = UPPER(REFNUM)) .AND. .NOT. DELETED()",
+        "UPPER(REFNUM) = \"AB\" .OR. \"2020/0011\" = REFNUM",
+        "REFNUM = \"2020\" .OR. REFNUM = \"2020/001\" .OR. REFNUM = \"\"",
+        "\"2020/0011X\" = UPPER(REFNUM) .OR. \"B/1\" = UPPER(REFNUM)",
+        "REFNUM = \"ab\" .OR. NAME = \"Jones\"",
+        "REFNUM = \"2021\" .OR. FLAG",
+        "\"ZZZ\" = UPPER(REFNUM) .OR. \"2020/00\" = UPPER(REFNUM)",
+    };
+    std::vector<std::vector<long>> scanned;
+    for (const std::string& q : queries) scanned.push_back(run(q));
+    TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, m_dir.file("party.mdx").c_str(), tags), nullptr);
+    d4tagSelect(d, nullptr);
+    for (size_t i = 0; i < std::size(queries); ++i) EXPECT_EQ(run(queries[i]), scanned[i]) << queries[i];
+    EXPECT_EQ(scanned[1], (std::vector<long>{3, 7, 8}));
+    EXPECT_EQ(scanned[2], (std::vector<long>{5, 7, 8, 9}));
+    EXPECT_EQ(scanned[4], (std::vector<long>{5, 10}));
+    EXPECT_TRUE(scanned[7].empty());
+}
+
 TEST_F(Relate, SlavesAreFoundThroughTheirTags) {
     const FIELD4INFO ledger[] = {{"REFNUM", 'C', 9, 0, 0}, {"CLOSINGBAL", 'N', 10, 2, 0}, {nullptr, 0, 0, 0, 0}};
     DATA4* l = d4create(&m_e.cb, m_dir.file("ledgers.dbf").c_str(), ledger, nullptr);

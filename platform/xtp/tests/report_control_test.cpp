@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QUrl>
 
@@ -337,6 +338,43 @@ TEST_F(ReportWindowTest, WrappedColumnsMakeRowsGrowToFit) {
     grid.GetPaintManager()->SetFixedRowHeight(TRUE);
     grid.AdjustLayout();
     EXPECT_EQ(grid.GetRowRect(grid.GetRows()->GetAt(1)).Height(), plain);
+}
+
+// Texts of every length up to several lines, at the column's edge among them, and texts with
+// breaks, tabs, accents or nothing: each row is as high as laying out its text makes it.
+TEST_F(ReportWindowTest, WrappedRowsAreAsHighAsTheirTextsLaidOut) {
+    CXTPReportColumn* name = grid.GetColumns()->GetAt(0);
+    name->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);
+    std::vector<CString> texts = {"", " ", "a\nb", "tab\there", "Ren\xe9e M\xfcller", "x", "      end"};
+    CString words;
+    for (int i = 0; i < 60; ++i) {
+        words += i % 7 ? "w" : " ";
+        texts.push_back(words);
+    }
+    grid.ResetContent();
+    for (const CString& text : texts) {
+        auto* r = new CXTPReportRecord;
+        r->AddItem(new CXTPReportRecordItemText(text));
+        r->AddItem(new CXTPReportRecordItemNumber(1));
+        r->AddItem(new CXTPReportRecordItem);
+        grid.AddRecord(r);
+    }
+    grid.Populate();
+    const QWidget* widget = mfc::ui::widgetOf(grid.GetSafeHwnd());
+    ASSERT_NE(widget, nullptr);
+    const QFontMetrics fm(widget->font());
+    const int plain = std::max(fm.height() + 4, 17);
+    int grown = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].GetString());
+        const CRect cell = grid.GetCellRect(grid.GetRows()->GetAt(int(i)), name);
+        const QString text = QString::fromLatin1(texts[i].GetString());
+        const int laid = fm.boundingRect(QRect(0, 0, std::max(cell.Width() - 6, 1), 100000), Qt::TextWordWrap, text).height();
+        const int height = grid.GetRowRect(grid.GetRows()->GetAt(int(i))).Height();
+        EXPECT_EQ(height, std::max(plain, laid + 4));
+        grown += height > plain;
+    }
+    EXPECT_GT(grown, 10) << "the texts reach past one line";
 }
 
 TEST_F(ReportWindowTest, ColumnsChangedOnTheListAreShownAtOnce) {

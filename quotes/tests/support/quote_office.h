@@ -63,7 +63,7 @@ public:
 class ReportModel : public GridReport {
 public:
     CXTPReportColumns* ReportColumns() override { return model.columns(); }
-    CXTPReportRecords* ReportRecords() override { return model.records(); }
+    CXTPReportRecords* GridRecords() override { return model.records(); }
     xtp::ReportModel model;
 };
 

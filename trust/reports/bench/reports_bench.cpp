@@ -23,6 +23,10 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 namespace {
 
 using namespace trust;
@@ -145,10 +149,24 @@ void BM_SummaryTrialBalance(benchmark::State& state) {
 }
 BENCHMARK(BM_SummaryTrialBalance)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The peak of the process's resident memory from here on (Linux: VmHWM after clear_refs 5).
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+// NORVA_BENCH_TRANSACTIONS sets the transactions (10^5 by default); the counter is the
+// peak resident memory of filling and rendering.
 void BM_DetailedTrialBalance(benchmark::State& state) {
-    TrialBalanceOffice office(100000);
+    const char* size = std::getenv("NORVA_BENCH_TRANSACTIONS");
+    TrialBalanceOffice office(size && std::atol(size) > 0 ? std::atol(size) : 100000);
     CTrustPrintTrialBalance page(*office.doc);
+    ResetPeakMemory();
     for (auto _ : state) page.PrintDetailedTrialBalance(&office.filing, true, false, false, false);
+    state.counters["peak_mb"] = PeakMemoryMb();
 }
 BENCHMARK(BM_DetailedTrialBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
 
