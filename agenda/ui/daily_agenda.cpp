@@ -221,7 +221,14 @@ bool LoadDailyAgendaRows(CSettlementDoc& doc, const CString& day, bool all, cons
         relate4sortSet(relation, "REFNUM");
         CString previous, convey, volumeFolio;
         bool first = true, skip = false;
-        for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
+        int rc = relate4top(relation);
+        // The matches are known once the first is read; growing the rows one by one was
+        // four tenths of a large office's "All".
+        if (rc == r4success) {
+            const long matches = relate4count(relation);
+            if (matches > 0) rows.reserve(size_t(matches));
+        }
+        for (; rc == r4success; rc = relate4skip(relation, 1)) {
             const CString ref = FieldText(t, "REFNUM");
             if (first || ref != previous) {
                 first = false;
