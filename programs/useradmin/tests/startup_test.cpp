@@ -56,8 +56,8 @@ TEST_F(ProgramStart, WithoutTheSettingsKeyBothMessagesShowAndTheDataFolderIsBack
     ui.ExpectMessageBox(kNoRegistryForData);
     ui.ExpectMessageBox(kNoRegistryForServer);
     ui.ExpectMessageBoxContaining("CodeBase Server cannot be located - Error Code ");
-    // One leading backslash: the path names no server.
-    ui.ExpectMessageBox("The users table \\data\\users.dbf cannot be opened.\nThe administration program will close.");
+    // One leading backslash: the path names no server, and is shown as the native path.
+    ui.ExpectMessageBox("The users table /data/users.dbf cannot be opened.\nThe administration program will close.");
     Start(false);
     ASSERT_NE(Document(), nullptr);
     EXPECT_EQ(Document()->m_dataFolder, "\\data");
