@@ -156,6 +156,19 @@ int pack(const std::string& dir) {
     return s.end();
 }
 
+// Only the last records deleted: so few move that the tags follow entry by entry.
+int packOfTheLast(const std::string& dir) {
+    Session s(dir);
+    for (long r : {4L, 5L, 11L}) {
+        if (s.ok()) s.note(d4go(s.d, r));
+        if (s.ok()) s.note(d4recall(s.d));
+    }
+    if (s.ok()) s.note(d4go(s.d, 23));
+    if (s.ok()) s.note(d4delete(s.d));
+    if (s.ok()) s.note(d4pack(s.d));
+    return s.end();
+}
+
 int reindex(const std::string& dir) {
     Session s(dir);
     if (s.d) s.note(d4reindex(s.d));
@@ -208,6 +221,7 @@ const Case kCases[] = {
     {"AppendsUnderTheTableLock", appendsUnderTheTableLock, "clients.dbf", true, false},
     {"ChangesWithGrowingMemos", changesWithGrowingMemos, "clients.dbf", true, false},
     {"Pack", pack, "clients.dbf", true, true},
+    {"PackOfTheLast", packOfTheLast, "clients.dbf", true, true},
     {"Reindex", reindex, "clients.dbf", false, false},
     {"MemoCompress", memoCompress, "clients.dbf", true, true},
     {"Create", create, "fresh.dbf", true, false},
