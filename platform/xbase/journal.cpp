@@ -737,16 +737,24 @@ int Journal::recordFile(const Entry& e, uint64_t original) {
 int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) {
     for (const auto& [a, b] : takeUncovered(e.imaged, from, to)) {
         for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
+            // The record is made in one buffer kept for the next: a pack images the rest of
+            // its table, and a fresh megabyte for each chunk cost more than its copy.
             const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
-            std::string image;
-            putLE(image, e.index, 4);
-            putLE(image, pos, 8);
-            const size_t at = image.size();
-            image.resize(at + n);
+            std::string& rec = m_imageBuffer;
+            rec.clear();
+            rec.push_back(char(kRecImage));
+            putLE(rec, 0, 4);  // the payload's length, once read
+            putLE(rec, e.index, 4);
+            putLE(rec, pos, 8);
+            const size_t at = rec.size();
+            rec.resize(at + n + 4);
             size_t got = 0;
-            if (disk.readDisk(pos, image.data() + at, n, got) != 0) return e4trans;
-            image.resize(at + got);
-            if (int rc = appendRecord(kRecImage, image); rc != 0) return rc;
+            if (disk.readDisk(pos, rec.data() + at, n, got) != 0) return e4trans;
+            rec.resize(at + got);
+            const uint64_t length = 12 + got;
+            for (int i = 0; i < 4; ++i) rec[size_t(1 + i)] = char(uint8_t(length >> (8 * i)));
+            putLE(rec, crc32(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()), 4);
+            if (writeAll(*m_master, m_masterSize, rec) != 0) return e4write;
         }
     }
     return 0;

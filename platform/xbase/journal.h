@@ -176,6 +176,7 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Entry>> m_files;  // (dev, ino)
     std::vector<Entry*> m_order;
     uint64_t m_generation;  // names this transaction in File::journalSlot
+    std::string m_imageBuffer;
 };
 
 }  // namespace xbase
