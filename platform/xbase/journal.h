@@ -89,10 +89,10 @@
 //      child journal and both folders are synced, and (c) the flag is on the disk; it is
 //      invariant 6 with F for the size, and the images make a rollback (the owner's or
 //      recovery's) put [F, size) back as well as cut the growth off. Asked for only by a
-//      pack in a transaction of its own, under the table lock, before its first move and
-//      never after a truncate, so the images are of the file as it stood (invariant 3).
-//      Readers that hold no lock may meet moved records in [F, size) before the commit, as
-//      they always could meet a pack; the count and the indexes stay as they were.
+//      pack in a transaction of its own whose rewrite passes 1 MB, under the table lock,
+//      before its first move and never after a truncate, so the images are of the file as
+//      it stood (invariant 3). Readers that hold no lock may meet moved records in
+//      [F, size) before the commit; the count and the indexes stay as they were.
 //   Journal records: type byte, payload length (u32), payload, CRC-32 of the three. A torn
 //   record at the tail is ignored: its data write cannot have happened (invariant 1).
 #pragma once

@@ -464,6 +464,9 @@ void maintenanceEnd(DATA4* d) {
 // A pack that moves at most this share of a table's records brings the indexes up to the new
 // numbers entry by entry; one that moves more rebuilds them, which costs about as much.
 constexpr long kPackMovesShare = 8;
+// A pack whose rewrite is longer goes ahead of its commit; a shorter one waits in the pages,
+// which saves the sync round of going ahead.
+constexpr uint64_t kPackRewriteHeld = 1 << 20;
 
 int packData(DATA4* d) {
     int rc = maintenanceStart(d);
@@ -500,7 +503,8 @@ int packData(DATA4* d) {
             rc = t.markWritten();
             // The records from the first removed one on go down as they move, not into the
             // pages at the commit: the pages would hold the rest of the table.
-            if (rc == 0 && tx.own()) rc = d->conn->journal()->writeAhead(t.dbf(), layout.recordOffset(first));
+            if (rc == 0 && tx.own() && layout.recordOffset(count + 1) - layout.recordOffset(first) > kPackRewriteHeld)
+                rc = d->conn->journal()->writeAhead(t.dbf(), layout.recordOffset(first));
             if (rc != 0) break;
             for (IndexFile* i : t.indexes)
                 ((count - first + 1) * kPackMovesShare <= count && i->packMoves() ? moving : rebuilt).push_back(i);

@@ -1,5 +1,5 @@
 // The period-end resets across processes: a reset's process killed at each data write in
-// turn, during its commit and inside its packs leaves, after recovery, the trust tables as they were or as the
+// turn and during its commit leaves, after recovery, the trust tables as they were or as the
 // whole reset leaves them; receipts and cheques tried again and again by other processes
 // during a reset leave the trust tables consistent.
 #include "core/table_access.h"
@@ -117,9 +117,6 @@ TEST_P(PeriodEndProcesses, AKilledResetLeavesAllOrNothing) {
     std::vector<std::pair<const char*, int>> kills;
     for (int k = 1; k <= writes; ++k) kills.emplace_back("data.write", k);
     kills.emplace_back("commit.synced", 1);
-    // Inside the first pack, once its table's rest is imaged and once the images are synced.
-    kills.emplace_back("ahead.imaged", 1);
-    kills.emplace_back("ahead.journaled", 1);
     for (const auto& [step, at] : kills) {
         SCOPED_TRACE(std::string(step) + " " + std::to_string(at));
         trust.RestoreTrustFiles(files);

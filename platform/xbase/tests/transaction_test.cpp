@@ -284,9 +284,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, CrashedLongRun,
                          [](const ::testing::TestParamInfo<GrowthCrash>& info) { return std::string(info.param.name); });
 
 // A pack rewrites a table from its first deleted record on straight to the file, ahead of
-// its commit, and leaves a table with nothing deleted alone; killed at any step it leaves,
+// its commit (a short rewrite waits in the pages), and leaves a table with nothing deleted alone; killed at any step it leaves,
 // after recovery, the table and its tags as before or as after.
-constexpr long kPackRows = 12000;  // 50-byte records, 600 KB: a pack from 1500 moves in 3 runs
+constexpr long kPackRows = 30000;  // 50-byte records, 1.5 MB: a pack from 1500 goes ahead in 6 runs
 const TAG4INFO kPackTags[] = {{"NAME", "NAME", nullptr, 0, 0},
                               {"AMOUNT", "AMOUNT", nullptr, 0, r4descending},
                               {nullptr, nullptr, nullptr, 0, 0}};
@@ -439,9 +439,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, CrashedPack,
                                            PackCrash{"WhileTheIndexGoesDown", "index.write", true, false, 1500},
                                            PackCrash{"OnceTheDataIsSynced", "commit.synced", true, false, 1500},
                                            PackCrash{"AfterTheCommitPoint", "commit.unlinked", true, true, 1500},
-                                           PackCrash{"AfterTheFirstMoveOfAFew", "ahead.write", true, false, 11500},
-                                           PackCrash{"WhileTheIndexOfAFewGoesDown", "index.write", true, false, 11500},
-                                           PackCrash{"AfterTheCommitPointOfAFew", "commit.unlinked", true, true, 11500}),
+                                           PackCrash{"AfterTheFirstWriteOfAFew", "data.write", true, false, 29500},
+                                           PackCrash{"WhileTheIndexOfAFewGoesDown", "index.write", true, false, 29500},
+                                           PackCrash{"AfterTheCommitPointOfAFew", "commit.unlinked", true, true, 29500}),
                          [](const ::testing::TestParamInfo<PackCrash>& info) { return std::string(info.param.name); });
 
 // A process that already has the table open rolls a dead committer's journal back when it
