@@ -114,6 +114,7 @@ public:
         explicit Internal(Connection& c);
         ~Internal();  // rolls back unless finished
         int finish(int rc);  // commits when rc == 0, else rolls back; returns rc or the error
+        bool own() const { return m_own; }  // the transaction is this one's, not the caller's
     private:
         Connection& m_c;
         bool m_own = false;

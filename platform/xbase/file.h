@@ -155,7 +155,8 @@ void setOpenHook(OpenHook hook);
 // "journal.flagged", "journal.write", "data.write" and "index.write" after each run written
 // to a table or memo file / an index file, "commit.synced", "commit.unlinked"; a table's
 // growth ahead of the commit: "growth.imaged", "growth.journaled", "growth.write" after each
-// run written; and "rollback.half", "recovery.opened" when recovery has opened a journal it
+// run written; a rewrite ahead (a pack): "ahead.imaged", "ahead.journaled"; "ahead.write"
+// after each later write straight to a table gone ahead; and "rollback.half", "recovery.opened" when recovery has opened a journal it
 // has not locked yet), after every write to a disk ("write") and after a table lock has been
 // given back to the system ("lock.released"); a test's child process kills itself in it, or a
 // test runs a rival step there.

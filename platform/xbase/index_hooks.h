@@ -55,6 +55,7 @@ public:
     const Layout& layout() const { return *m_layout; }
     const char* image() const { return m_image; }
     long recNo() const { return m_recNo; }
+    MemoReader* memoReader() const { return m_memo; }
     bool deleted() const { return m_image[0] == '*'; }
     int fieldCount() const { return int(m_layout->fields.size()); }
     int fieldIndex(std::string_view name) const { return m_layout->fieldIndex(name); }
@@ -99,6 +100,13 @@ public:
     virtual int onAppend(const RecordView& added) = 0;
     virtual int onChange(const RecordView& before, const RecordView& after) = 0;
     virtual int onRebuild(RecordSource& records) = 0;
+    // A pack that moves few records may bring the file up to their new numbers instead of
+    // rebuilding it: packMoves says whether this file can, and onPackMove is called for
+    // every record from the first deleted one on, in record order, with its image and old
+    // number (`before`) and its new number, or 0 when it is taken out. 0; anything else and
+    // the pack rebuilds the file from the packed table.
+    virtual bool packMoves() const { return false; }
+    virtual int onPackMove(const RecordView& before, long recNo) { return e4index; }
     virtual void onReload() = 0;
     // Writes changes kept back while the table was held (d4flush, commit). 0 or an error.
     virtual int flush() = 0;

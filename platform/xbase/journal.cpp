@@ -33,8 +33,8 @@ struct Journal::Entry {
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
-    // Set once the table's growth goes ahead of the commit (invariant 6): its size before the
-    // transaction grew it, in the master already; its bytes from here on go straight down.
+    // Set once the table goes ahead of the commit (invariants 6 and 7): its bytes from here
+    // on go straight down; the master has its size and the images up to that size already.
     uint64_t grownFrom = UINT64_MAX;
     uint64_t recordedSize = UINT64_MAX;    // the size in the master's record of the file, once written
     std::map<uint64_t, uint64_t> imaged;   // ranges whose before-image is in the master already
@@ -493,6 +493,7 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
             len -= below;
         }
         if (file.writeDisk(offset, p, len) != 0) return e4write;
+        crashPoint("ahead.write");
         // The commit syncs it: its write to the disk can begin now.
         file.startWriteBack(offset, len);
         return 0;
@@ -508,9 +509,7 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
 // A table whose pages hold more than kGrowthHeld past its size gets the journal's record of
 // that size, with the image of its flag, and then its flag and growth go down (invariant 6).
 int Journal::writeGrowthAhead(Entry& e, File& file) {
-    if (e.recordedSize != UINT64_MAX || e.diskLimit != UINT64_MAX || e.floorSize != 0 || e.early.empty() ||
-        !isTablePath(e.absPath))
-        return 0;
+    if (e.recordedSize != UINT64_MAX || !mayGoAhead(e)) return 0;
     const int64_t size = file.diskSize();
     if (size < 0) return e4write;
     const uint64_t original = uint64_t(size);
@@ -518,13 +517,39 @@ int Journal::writeGrowthAhead(Entry& e, File& file) {
     for (const auto& [at, bytes] : e.pages)
         if (at + bytes.size() > original) growth += at + bytes.size() - std::max(at, original);
     if (growth < kGrowthHeld) return 0;
+    return goAhead(e, file, original, "growth");
+}
+
+bool Journal::mayGoAhead(const Entry& e) {
+    return e.diskLimit == UINT64_MAX && e.floorSize == 0 && !e.early.empty() && isTablePath(e.absPath);
+}
+
+int Journal::writeAhead(File& file, uint64_t from) {
+    Entry* e = nullptr;
+    if (registerFile(file, true, e) != 0) return e4trans;
+    if (!mayGoAhead(*e) || e->grownFrom <= from) return 0;
+    return goAhead(*e, file, from, "ahead");
+}
+
+// The table's bytes from `from` on go straight down from now on (invariants 6 and 7): the
+// master gets the file's size (once), the image of its flag and of every byte from `from`
+// to that size, is synced with the table's child journal and both folders, and only then
+// do the flag and the pages' bytes from `from` on go down.
+int Journal::goAhead(Entry& e, File& file, uint64_t from, const std::string& step) {
     WorkScope work(file.io());
     if (int rc = makeJournals(); rc != 0) return rc;
-    if (int rc = recordFile(e, original); rc != 0) return rc;
-    e.recordedSize = original;
-    for (const auto& [from, to] : e.early)
-        if (int rc = imageRange(e, file, from, std::min(original, to)); rc != 0) return rc;
-    crashPoint("growth.imaged");
+    uint64_t original = e.recordedSize;
+    if (original == UINT64_MAX) {
+        const int64_t size = file.diskSize();
+        if (size < 0) return e4write;
+        original = uint64_t(size);
+        if (int rc = recordFile(e, original); rc != 0) return rc;
+        e.recordedSize = original;
+    }
+    for (const auto& [at, to] : e.early)
+        if (int rc = imageRange(e, file, at, std::min(original, to)); rc != 0) return rc;
+    if (int rc = imageRange(e, file, from, original); rc != 0) return rc;
+    crashPoint((step + ".imaged").c_str());
     std::vector<std::function<int()>> round{[this] { return m_master->sync(); },
                                             [this] { return syncDirectory(m_masterDir); }};
     const std::string dir = dirOf(e.absPath);
@@ -534,32 +559,33 @@ int Journal::writeGrowthAhead(Entry& e, File& file) {
         round.push_back([dir] { return syncDirectory(dir); });
     }
     if (runRound(round) != 0) return e4write;
-    crashPoint("growth.journaled");
-    for (const auto& [from, to] : e.early) {
-        std::string bytes(size_t(to - from), '\0');
+    crashPoint((step + ".journaled").c_str());
+    for (const auto& [at, to] : e.early) {
+        std::string bytes(size_t(to - at), '\0');
         size_t got = 0;
         int rc = 0;
-        if (readStaged(file, from, bytes.data(), bytes.size(), got, rc) == 0 || rc != 0) return e4write;
-        if (file.writeDisk(from, bytes.data(), got) != 0) return e4write;
+        if (readStaged(file, at, bytes.data(), bytes.size(), got, rc) == 0 || rc != 0) return e4write;
+        if (file.writeDisk(at, bytes.data(), got) != 0) return e4write;
     }
-    // The pages' bytes past the old size go down and leave the pages.
+    // The pages' bytes from `from` on go down and leave the pages.
+    const std::string written = step + ".write";
     for (auto it = e.pages.begin(); it != e.pages.end();) {
         const uint64_t at = it->first, end = at + it->second.size();
-        if (end <= original) {
+        if (end <= from) {
             ++it;
             continue;
         }
-        const uint64_t from = std::max(at, original);
-        if (file.writeDisk(from, it->second.data() + (from - at), size_t(end - from)) != 0) return e4write;
-        crashPoint("growth.write");
-        if (at < original) {
-            it->second.resize(size_t(original - at));
+        const uint64_t start = std::max(at, from);
+        if (file.writeDisk(start, it->second.data() + (start - at), size_t(end - start)) != 0) return e4write;
+        crashPoint(written.c_str());
+        if (at < from) {
+            it->second.resize(size_t(from - at));
             ++it;
         } else {
             it = e.pages.erase(it);
         }
     }
-    e.grownFrom = original;
+    e.grownFrom = from;
     return 0;
 }
 
@@ -711,16 +737,24 @@ int Journal::recordFile(const Entry& e, uint64_t original) {
 int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) {
     for (const auto& [a, b] : takeUncovered(e.imaged, from, to)) {
         for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
+            // The record is made in one buffer kept for the next: a pack images the rest of
+            // its table, and a fresh megabyte for each chunk cost more than its copy.
             const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
-            std::string image;
-            putLE(image, e.index, 4);
-            putLE(image, pos, 8);
-            const size_t at = image.size();
-            image.resize(at + n);
+            std::string& rec = m_imageBuffer;
+            rec.clear();
+            rec.push_back(char(kRecImage));
+            putLE(rec, 0, 4);  // the payload's length, once read
+            putLE(rec, e.index, 4);
+            putLE(rec, pos, 8);
+            const size_t at = rec.size();
+            rec.resize(at + n + 4);
             size_t got = 0;
-            if (disk.readDisk(pos, image.data() + at, n, got) != 0) return e4trans;
-            image.resize(at + got);
-            if (int rc = appendRecord(kRecImage, image); rc != 0) return rc;
+            if (disk.readDisk(pos, rec.data() + at, n, got) != 0) return e4trans;
+            rec.resize(at + got);
+            const uint64_t length = 12 + got;
+            for (int i = 0; i < 4; ++i) rec[size_t(1 + i)] = char(uint8_t(length >> (8 * i)));
+            putLE(rec, crc32(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()), 4);
+            if (writeAll(*m_master, m_masterSize, rec) != 0) return e4write;
         }
     }
     return 0;

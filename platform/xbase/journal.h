@@ -18,6 +18,11 @@
 //   the table's child and their folders at once ("growth.journaled"); write the flag, then
 //   the growth ("growth.write" after each run), and every later write past that size goes
 //   straight to the table.
+//   A rewrite ahead (a pack of a long table, from its first removed record): make the
+//   journals, record the table's size, the image of its flag and of every byte from the
+//   rewrite's start to that size ("ahead.imaged"); sync as for growth ("ahead.journaled");
+//   write the flag and whatever the pages held from that start ("ahead.write" after each
+//   run), and every later write from there goes straight to the table.
 //   The commit, in sync rounds (every sync of a round runs at once, and a round begins
 //   only once every sync of the one before has returned):
 //     make the journals ("journal.created", "journal.staged"), image every file into the
@@ -78,6 +83,16 @@
 //      go ahead, never after a truncate in the transaction; index and memo growth stays in
 //      the pages. A transaction that never holds 1 MB of a table's growth (a posting) has
 //      no journal before its commit and commits in its four rounds.
+//   7. Rewrite ahead: a table's bytes from an offset F below its size may go down before
+//      the commit once (a) the master holds the table's record with its size, the image of
+//      its flag and the image of every byte of [F, size), (b) those records, the table's
+//      child journal and both folders are synced, and (c) the flag is on the disk; it is
+//      invariant 6 with F for the size, and the images make a rollback (the owner's or
+//      recovery's) put [F, size) back as well as cut the growth off. Asked for only by a
+//      pack in a transaction of its own whose rewrite passes 1 MB, under the table lock,
+//      before its first move and never after a truncate, so the images are of the file as
+//      it stood (invariant 3). Readers that hold no lock may meet moved records in
+//      [F, size) before the commit; the count and the indexes stay as they were.
 //   Journal records: type byte, payload length (u32), payload, CRC-32 of the three. A torn
 //   record at the tail is ignored: its data write cannot have happened (invariant 1).
 #pragma once
@@ -105,6 +120,11 @@ public:
     // The staged bytes of [offset, offset + len) go down at the commit as soon as the master
     // has its name, before any other data (invariant 5).
     [[nodiscard]] int markEarly(File& file, uint64_t offset, size_t len);
+    // The table's bytes from `from` on go straight to the file from now on, imaged first
+    // (invariant 7): for a rewrite of a long run of a table (a pack), which would otherwise
+    // wait in the pages whole. Does nothing where a table may not go ahead (not flagged, cut
+    // in this transaction). 0, or e4write / e4trans.
+    [[nodiscard]] int writeAhead(File& file, uint64_t from);
     // A write past the pages (File::writeUnjournaled) keeps the staged copy of those bytes.
     void noteDirectWrite(const File& file, uint64_t offset, const void* buf, size_t len);
     // Reads and size of `file` as the transaction sees it: 1 when it has staged writes (the
@@ -143,6 +163,8 @@ private:
     int imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to);
     int imageEntry(Entry& e, const File& disk);
     int writeGrowthAhead(Entry& e, File& file);
+    static bool mayGoAhead(const Entry& e);
+    int goAhead(Entry& e, File& file, uint64_t from, const std::string& step);
     int writeEntry(Entry& e, File& disk);
     void finish();
 
@@ -154,6 +176,7 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Entry>> m_files;  // (dev, ino)
     std::vector<Entry*> m_order;
     uint64_t m_generation;  // names this transaction in File::journalSlot
+    std::string m_imageBuffer;
 };
 
 }  // namespace xbase

@@ -343,6 +343,7 @@ void MdxFile::unlock() {
 }
 
 void MdxFile::endTransaction() {
+    if (m_writeDepth == 0) clearMark();
     if (!m_held) return;
     m_held = false;
     if (m_hold) (void)m_file.lock(kLockOffset, 1, false);  // back to the hold's shared lock
@@ -386,12 +387,16 @@ int MdxFile::endHold() {
     // A failed write has dropped what was kept (abandonMark): the hold ends either way.
     int rc = flushDeferred();
     m_hold = false;
+    if (rc == 0 && m_writeDepth == 0 && !inTransaction()) clearMark();
     if (!m_held && m_lockDepth == 0) (void)m_file.unlock(kLockOffset, 1);
     return rc;
 }
 
 int MdxFile::flushDeferred() {
-    if (m_dirty.empty() && !m_headerDirty) return 0;
+    if (m_dirty.empty() && !m_headerDirty) {
+        if (m_writeDepth == 0 && !runOfWrites()) clearMark();
+        return 0;
+    }
     if (!m_held) {
         int rc = lockWithTries(m_file, true);
         if (rc != 0) {
@@ -424,7 +429,7 @@ int MdxFile::flushDeferred() {
     for (uint32_t page : m_dirty) m_cache[page].dirty = false;
     m_dirty.clear();
     m_headerDirty = false;
-    if (m_writeDepth == 0) clearMark();
+    if (m_writeDepth == 0 && !runOfWrites()) clearMark();
     // Inside a transaction the written pages stay locked until it ends.
     if (m_file.io() && m_file.io()->journal) m_held = true;
     else (void)m_file.lock(kLockOffset, 1, false);
@@ -452,13 +457,15 @@ int MdxFile::beginWrite() {
 }
 
 // Blocks kept in the cache under a table hold reach the file later, in flushDeferred: the
-// mark stays until they have.
+// mark stays until they have. A run of changes (a transaction, a table hold) keeps its mark
+// from the first change to the run's end: two writes of the mark around every change cost
+// more than the change itself.
 void MdxFile::endWrite(bool done) {
     if (m_writeDepth == 0) return;
     if (!done) m_writeFailed = true;
     if (--m_writeDepth > 0) return;
     if (std::exchange(m_writeFailed, false)) abandonMark();
-    else if (m_dirty.empty() && !m_headerDirty) clearMark();
+    else if (m_dirty.empty() && !m_headerDirty && !runOfWrites()) clearMark();
 }
 
 void MdxFile::abandonMark() {
@@ -1543,6 +1550,25 @@ int MdxTag::remove(const std::string& keyIn, uint32_t recNo) {
     if (rc == 0 && m_root != rootBefore) rc = writeHeader();
     if (rc == 0) rc = m_file->bumpCounter();
     return rc;
+}
+
+int MdxTag::renumber(const std::string& keyIn, uint32_t from, uint32_t to) {
+    MdxLockGuard lock(m_file, true);
+    if (lock.rc != 0) return lock.rc;
+    std::string key = keyIn;
+    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    Path path;
+    bool hit = false;
+    int rc = locate(key, from, path, hit);
+    if (rc != 0) return rc;
+    if (!hit) return r4entry;
+    const uint8_t* b;
+    if ((rc = m_file->readBlock(path.back().page, b)) != 0) return rc;
+    uint8_t block[kMdxBlockSize];
+    std::memcpy(block, b, kMdxBlockSize);
+    putU32(block + 8 + path.back().index * m_entryLen, to);
+    if ((rc = m_file->writeBlock(path.back().page, block)) != 0) return rc;
+    return m_file->bumpCounter();
 }
 
 int MdxTag::removeAt(Path& path, size_t level) {

@@ -11,7 +11,8 @@
 //                   40..43 0 | 44..46 updated YY MM DD | 48..51 this engine's change count
 //                   52 language driver whose upper case made the keys (0: ASCII only)
 //                   56..87 in-use marks: byte 56 + i is 1 while the writer holding slot i
-//                   (a lock on kSlotLock + i) has a change not wholly in the file
+//                   (a lock on kSlotLock + i) has a change not wholly in the file, or
+//                   is inside a run of changes (a transaction, a table hold)
 //                   529 1 | 544.. tag table, one 32-byte slot per tag (47 usable):
 //                   0..3 tag header page | 4..14 name | 15 0x10 | 16..18 name tree
 //                   threads (left 0) | 19 0x02 | 20 key type
@@ -113,6 +114,9 @@ public:
     [[nodiscard]] int insert(const std::string& key, uint32_t recNo);
     // r4success, r4entry when no such entry exists, or < 0.
     [[nodiscard]] int remove(const std::string& key, uint32_t recNo);
+    // The entry (key, from) names record `to` instead, in place: for a pack, whose moves keep
+    // the order of records with equal keys. r4entry when there is no such entry.
+    [[nodiscard]] int renumber(const std::string& key, uint32_t from, uint32_t to);
     // Whether the tag holds (key, recNo), or with recNo 0 any entry of the key. 0 or < 0.
     [[nodiscard]] int holds(const std::string& key, uint32_t recNo, bool& present);
 
@@ -259,6 +263,9 @@ private:
     int writeCounter();
     int holdCall();
     bool deferring() const { return m_hold || m_held; }
+    bool inTransaction() const { return m_file.io() && m_file.io()->journal; }
+    // A run of changes keeps its in-use mark until it ends (endHold, endTransaction).
+    bool runOfWrites() const { return m_hold || inTransaction(); }
     int lockRead(bool optimistic = false);
     // Runs a read of the tree: first on the cache without the lock when the counter shows
     // no change, again under the lock if another writer moved the file meanwhile.

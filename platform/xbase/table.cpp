@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace xbase {
 
@@ -460,6 +461,13 @@ void maintenanceEnd(DATA4* d) {
 
 }  // namespace
 
+// A pack that moves at most this share of a table's records brings the indexes up to the new
+// numbers entry by entry; one that moves more rebuilds them, which costs about as much.
+constexpr long kPackMovesShare = 8;
+// A pack whose rewrite is longer goes ahead of its commit; a shorter one waits in the pages,
+// which saves the sync round of going ahead.
+constexpr uint64_t kPackRewriteHeld = 1 << 20;
+
 int packData(DATA4* d) {
     int rc = maintenanceStart(d);
     if (rc != 0) return rc;
@@ -468,13 +476,15 @@ int packData(DATA4* d) {
     Connection::Internal tx(*d->conn);
     rc = lock.take();
     if (rc != 0) return fail(d, tx.finish(rc), "locking the table to pack it");
-    rc = t.markWritten();
     const Layout& layout = t.layout();
     const size_t len = size_t(layout.recordLen);
     const long count = t.cachedCount();
     long per = std::max<long>(1, long(kChunkBytes / len));
     std::vector<char> in, out;
     long kept = 0;
+    long first = 0;  // the first deleted record: the pack's work begins there
+    std::optional<WriteScope> scope;
+    std::vector<IndexFile*> moving, rebuilt;
     for (long r = 1; rc == 0 && r <= count; r += per) {
         long n = std::min(per, count - r + 1);
         in.resize(size_t(n) * len);
@@ -482,21 +492,67 @@ int packData(DATA4* d) {
             rc = e4read;
             break;
         }
+        if (first == 0) {
+            long i = 0;
+            while (i < n && in[size_t(i) * len] != '*') ++i;
+            if (i == n) {
+                kept += n;
+                continue;
+            }
+            first = r + i;
+            rc = t.markWritten();
+            // The records from the first removed one on go down as they move, not into the
+            // pages at the commit: the pages would hold the rest of the table.
+            if (rc == 0 && tx.own() && layout.recordOffset(count + 1) - layout.recordOffset(first) > kPackRewriteHeld)
+                rc = d->conn->journal()->writeAhead(t.dbf(), layout.recordOffset(first));
+            if (rc != 0) break;
+            for (IndexFile* i : t.indexes)
+                ((count - first + 1) * kPackMovesShare <= count && i->packMoves() ? moving : rebuilt).push_back(i);
+            if (!moving.empty()) {
+                scope.emplace(t);
+                if ((rc = scope->rc) != 0) break;
+            }
+        }
         out.clear();
         long firstOut = kept + 1;
         for (long i = 0; i < n; ++i) {
             const char* rec = in.data() + size_t(i) * len;
-            if (rec[0] == '*') continue;
-            out.insert(out.end(), rec, rec + len);
-            ++kept;
+            const bool removed = rec[0] == '*';
+            if (!removed) {
+                out.insert(out.end(), rec, rec + len);
+                ++kept;
+            }
+            if (r + i < first || moving.empty()) continue;
+            RecordView before(&layout, rec, r + i, t.memoReader());
+            for (auto it = moving.begin(); it != moving.end();) {
+                if ((*it)->onPackMove(before, removed ? 0 : kept) == 0) {
+                    ++it;
+                    continue;
+                }
+                // It does not follow (a stale entry): the packed table makes it afresh.
+                rebuilt.push_back(*it);
+                it = moving.erase(it);
+            }
         }
         // A chunk with nothing removed before or inside it stays where it is.
         bool moves = firstOut != r || long(out.size() / len) != n;
         if (!out.empty() && moves) rc = t.dbf().write(layout.recordOffset(firstOut), out.data(), out.size());
     }
     t.dropReadAhead();  // records moved underneath what the table keeps
-    if (rc == 0 && kept != count) rc = t.setRecordCount(kept);
-    if (rc == 0) rc = rebuildIndexes(d);
+    if (rc == 0 && first == 0) {
+        // Nothing deleted: nothing to move, count or rebuild.
+        rc = tx.finish(0);
+        if (rc != 0) return fail(d, rc, "packing");
+        (void)topData(d);
+        return 0;
+    }
+    if (rc == 0) rc = t.setRecordCount(kept);
+    for (IndexFile* i : rebuilt) {
+        if (rc != 0) break;
+        rc = i->onRebuild(t);
+    }
+    if (scope && rc != 0) scope->failed = true;
+    scope.reset();
     rc = tx.finish(rc);
     maintenanceEnd(d);
     if (rc != 0) return fail(d, rc, "packing");

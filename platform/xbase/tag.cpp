@@ -201,6 +201,34 @@ int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
     return 0;
 }
 
+// A unique tag's entry goes to the first holder of a key: a removed holder's key passes to
+// the next, which only a rebuild finds.
+bool MdxIndex::packMoves() const {
+    for (const TagExprs& t : m_tags)
+        if (t.tag->spec().unique) return false;
+    return true;
+}
+
+int MdxIndex::onPackMove(const RecordView& before, long recNo) {
+    for (TagExprs& t : m_tags) {
+        std::string oldKey, newKey;
+        bool oldIn = false, newIn = false;
+        int rc = keyOf(t, before, oldKey, oldIn);
+        if (rc == 0 && recNo > 0) {
+            RecordView after(&before.layout(), before.image(), recNo, before.memoReader());
+            rc = keyOf(t, after, newKey, newIn);
+        }
+        if (rc != 0) return rc;
+        if (oldIn && newIn && oldKey == newKey) rc = t.tag->renumber(oldKey, uint32_t(before.recNo()), uint32_t(recNo));
+        else {
+            if (oldIn) rc = t.tag->remove(oldKey, uint32_t(before.recNo()));
+            if (rc == 0 && newIn) rc = t.tag->insert(newKey, uint32_t(recNo));
+        }
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
 bool MdxIndex::keysNeedNewCase() const {
     if (m_layout->language != kLanguageAnsi || m_file.caseRules() == m_layout->language) return false;
     for (const TagExprs& t : m_tags)

@@ -48,6 +48,8 @@ public:
     int onAppend(const RecordView& added) override;
     int onChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
+    bool packMoves() const override;
+    int onPackMove(const RecordView& before, long recNo) override;
     void onReload() override { m_file.invalidate(); }
     int flush() override { return m_file.flushDeferred(); }
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }

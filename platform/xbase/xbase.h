@@ -235,7 +235,7 @@ FIELD4* d4field(DATA4* d4, const char* name);  // without regard to case; null i
 FIELD4* d4fieldJ(DATA4* d4, short j);          // 1 .. d4numFields
 int d4fieldNumber(DATA4* d4, const char* name);
 
-int d4pack(DATA4* d4);            // removes deleted records, then rebuilds open indexes
+int d4pack(DATA4* d4);            // removes deleted records, then rebuilds open indexes; none deleted: writes nothing
 int d4zap(DATA4* d4, long startRec, long endRec);
 int d4memoCompress(DATA4* d4);
 

@@ -1,6 +1,8 @@
-// The end-of-day reset over 10^4 log rows and 10^4 presented items, and the end-of-month
-// reset with its packs over 10^5 transactions (a tenth of them deleted). Each iteration
-// starts from the same files.
+// The end-of-day reset over n log rows and n presented items, and the end-of-month reset
+// with its packs over n transactions: none deleted, every tenth deleted from the first, or
+// every tenth of the last 1 % deleted. Each iteration starts from the same files. Sizes
+// from the environment, a comma-separated list each: PERIOD_END_BENCH_ROWS (10^4 by
+// default) and PERIOD_END_BENCH_TRANSACTIONS (10^5), e.g. "30000,100000" and "1000000".
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
@@ -11,11 +13,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
 using namespace trust;
+
+std::vector<long> Sizes(const char* variable, long fallback) {
+    std::vector<long> sizes;
+    if (const char* text = std::getenv(variable)) {
+        std::string list = text;
+        for (size_t at = 0; at < list.size();) {
+            size_t comma = list.find(',', at);
+            if (comma == std::string::npos) comma = list.size();
+            const long n = std::atol(list.substr(at, comma - at).c_str());
+            if (n > 0) sizes.push_back(n);
+            at = comma + 1;
+        }
+    }
+    if (sizes.empty()) sizes.push_back(fallback);
+    return sizes;
+}
 
 void Rows(trusttest::TrustOffice& trust, int table, long count, bool receipts, bool presented) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
@@ -67,12 +88,23 @@ void BM_EndOfDayReset(benchmark::State& state) {
         return ResetEndOfDay(doc, totals, all, false);
     });
 }
-BENCHMARK(BM_EndOfDayReset)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EndOfDayReset)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (long n : Sizes("PERIOD_END_BENCH_ROWS", 10000)) b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
+enum Deleted { kNoneDeleted, kEarlyDeleted, kLateDeleted };
+
+// Arguments: transactions, and which are deleted (every tenth from the first, or every
+// tenth of the last 1 %).
 void BM_EndOfMonthReset(benchmark::State& state) {
     trusttest::TrustOffice trust;
     DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
-    for (long i = 0; i < state.range(0); ++i) {
+    const long n = state.range(0);
+    const long firstDeleted = state.range(1) == kEarlyDeleted ? 0 : state.range(1) == kLateDeleted ? n - n / 100 : n;
+    for (long i = 0; i < n; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
         CString reference;
@@ -81,12 +113,20 @@ void BM_EndOfMonthReset(benchmark::State& state) {
         f4assignDouble(d4field(t, "TRANSNUM"), double(i / 1000 + 1));
         f4assign(d4field(t, "NUMBER"), TransactionName("JO", i + 1));
         d4append(t);
-        if (i % 10 == 0) d4delete(t);
+        if (i >= firstDeleted && (i - firstDeleted) % 10 == 0) d4delete(t);
     }
     d4close(t);
+    state.counters["deleted from"] = double(firstDeleted < n ? firstDeleted + 1 : 0);
     Run(state, trust, [](CSettlementDoc& doc, DATA4* totals) { return ResetEndOfMonth(doc, totals, EndOfMonthOutcomes{}); });
 }
-BENCHMARK(BM_EndOfMonthReset)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EndOfMonthReset)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (long n : Sizes("PERIOD_END_BENCH_TRANSACTIONS", 100000))
+            for (long deleted : {kNoneDeleted, kEarlyDeleted, kLateDeleted}) b->Args({n, deleted});
+    })
+    ->ArgNames({"transactions", "deleted"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

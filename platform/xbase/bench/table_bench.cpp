@@ -1,6 +1,6 @@
 // Benchmarks of the table half: append, sequential read, unlocked reads in a scattered order,
-// update by record number and pack
-// over 10^4, 10^5 and 10^6 records. Each reports beside its own time the time of reading
+// update by record number, pack (nothing, the first or the last records deleted) and a
+// transaction's run of changes beside two tags, over 10^4, 10^5 and 10^6 records. Each reports beside its own time the time of reading
 // the table's bytes with plain file reads (plain_ms) and the ratio of the two (x_plain),
 // so the distance to what the disk and the page cache allow is visible.
 #include "platform/xbase/xbase.h"
@@ -174,8 +174,11 @@ void BM_UpdateByRecNo(benchmark::State& state) {
     });
 }
 
+// Arguments: records, and which are deleted: 0 none, 1 every tenth from the first, 2 every
+// tenth of the last 1 %.
 void BM_Pack(benchmark::State& state) {
     const long n = long(state.range(0));
+    const long first = state.range(1) == 0 ? n + 1 : state.range(1) == 1 ? 1 : n - n / 100 + 1;
     double engine = 0, plain = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -184,7 +187,7 @@ void BM_Pack(benchmark::State& state) {
         fill(b, n);
         DATA4* d = d4open(&b.cb, b.path.c_str());
         d4lockAll(d);
-        for (long r = 1; r <= n; r += 10) {
+        for (long r = first; r <= n; r += 10) {
             d4go(d, r);
             d4delete(d);
         }
@@ -193,6 +196,43 @@ void BM_Pack(benchmark::State& state) {
         state.ResumeTiming();
         auto t0 = Clock::now();
         d4pack(d);
+        engine += seconds(t0, Clock::now());
+        plain += p;
+        ++runs;
+        state.PauseTiming();
+        d4close(d);
+        state.ResumeTiming();
+    }
+    report(state, engine, plain, runs);
+    state.SetItemsProcessed(int64_t(n) * runs);
+}
+
+// A change of a field no tag holds in every record, in one transaction, with two tags open:
+// the run of changes an end-of-day reset makes.
+void BM_ChangesInATransaction(benchmark::State& state) {
+    const long n = long(state.range(0));
+    double engine = 0, plain = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Bench b;
+        fill(b, n);
+        DATA4* d = d4open(&b.cb, b.path.c_str());
+        const TAG4INFO tags[] = {{"REFNUM", "REFNUM", nullptr, 0, 0}, {"AMOUNT", "AMOUNT", nullptr, 0, 0},
+                                 {nullptr, nullptr, nullptr, 0, 0}};
+        i4create(d, nullptr, tags);
+        d4lockAll(d);
+        FIELD4* flag = d4field(d, "FLAG");
+        double p = plainRead(b.path);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        code4tranStart(&b.cb);
+        for (long r = 1; r <= n; ++r) {
+            d4go(d, r);
+            f4assign(flag, "T");
+        }
+        d4flush(d);
+        code4tranCommit(&b.cb);
         engine += seconds(t0, Clock::now());
         plain += p;
         ++runs;
@@ -215,5 +255,10 @@ BENCHMARK(BM_Append)->Apply(sizes);
 BENCHMARK(BM_SequentialRead)->Apply(sizes);
 BENCHMARK(BM_RandomReadUnlocked)->Apply(sizes);
 BENCHMARK(BM_UpdateByRecNo)->Apply(sizes);
-BENCHMARK(BM_Pack)->Apply(sizes);
+BENCHMARK(BM_Pack)->Apply([](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"records", "deleted"});
+    for (long n : {10'000L, 100'000L, 1'000'000L})
+        for (long deleted : {0L, 1L, 2L}) b->Args({n, deleted});
+});
+BENCHMARK(BM_ChangesInATransaction)->Unit(benchmark::kMillisecond)->Arg(10'000)->Arg(100'000)->Iterations(1);
 BENCHMARK_MAIN();

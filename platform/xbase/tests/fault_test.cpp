@@ -156,6 +156,19 @@ int pack(const std::string& dir) {
     return s.end();
 }
 
+// Only the last record deleted, before the faults: so few move that the tags follow entry by
+// entry.
+int deleteOnlyTheLast(const std::string& dir) {
+    Session s(dir);
+    for (long r : {4L, 5L, 11L}) {
+        if (s.ok()) s.note(d4go(s.d, r));
+        if (s.ok()) s.note(d4recall(s.d));
+    }
+    if (s.ok()) s.note(d4go(s.d, 23));
+    if (s.ok()) s.note(d4delete(s.d));
+    return s.end();
+}
+
 int reindex(const std::string& dir) {
     Session s(dir);
     if (s.d) s.note(d4reindex(s.d));
@@ -201,6 +214,7 @@ struct Case {
     const char* table;  // the table inspected afterwards
     bool changes;       // a clean run changes what inspect sees (a reindex does not)
     bool memoSize;      // the memo file's size counts too
+    Scenario prepare = nullptr;  // run on the table before, without faults
 };
 
 const Case kCases[] = {
@@ -208,6 +222,7 @@ const Case kCases[] = {
     {"AppendsUnderTheTableLock", appendsUnderTheTableLock, "clients.dbf", true, false},
     {"ChangesWithGrowingMemos", changesWithGrowingMemos, "clients.dbf", true, false},
     {"Pack", pack, "clients.dbf", true, true},
+    {"PackOfTheLast", pack, "clients.dbf", true, true, deleteOnlyTheLast},
     {"Reindex", reindex, "clients.dbf", false, false},
     {"MemoCompress", memoCompress, "clients.dbf", true, true},
     {"Create", create, "fresh.dbf", true, false},
@@ -273,6 +288,7 @@ TEST_P(FailedWrites, LeaveTheTableAsItWasOrAsACleanRunDoes) {
     fs::create_directory(master);
     makeTable(master);
     if (HasFatalFailure()) return;
+    if (c.prepare) ASSERT_EQ(c.prepare(master), 0);
     const std::string table = std::string("/") + c.table;
     auto state = [&] {
         if (c.run == create && !fs::exists(run + table)) return std::string("absent");

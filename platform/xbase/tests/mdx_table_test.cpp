@@ -522,6 +522,53 @@ TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
     EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
 }
 
+// A run of changes that move no key (a transaction, a table hold) marks its index in use
+// once, from its first change until the run ends, not around every change.
+int g_markWrites = 0;
+int countMarkWrites(xbase::FileOp op, const std::string& path, uint64_t offset, size_t len, uint64_t, size_t&) {
+    if (op == xbase::FileOp::write && path.size() > 4 && path.substr(path.size() - 4) == ".mdx" && len == 1 &&
+        offset >= 56 && offset < 88)
+        ++g_markWrites;
+    return 0;
+}
+
+TEST_F(MdxTable, ARunOfChangesMarksTheIndexOnce) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(add(d, ("K" + std::to_string(i)).c_str(), i, ""), 0);
+    ASSERT_NE(makeIndex(d, "m.mdx", "REF_TAG", "REFNUM"), nullptr);
+    auto marks = [&] { return readAll(path("m.mdx")).substr(56, 32); };
+    const std::string clear(32, '\0');
+    for (bool transaction : {true, false}) {
+        SCOPED_TRACE(transaction ? "in a transaction" : "under the table lock");
+        ASSERT_EQ(d4lockAll(d), 0);
+        if (transaction) {
+            ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+        }
+        g_markWrites = 0;
+        xbase::setFaultHook(countMarkWrites);
+        for (long r = 1; r <= 100; ++r) {
+            ASSERT_EQ(d4go(d, r), 0);
+            f4assign(d4field(d, "CONVEY"), transaction ? "T" : "H");
+            if (r % 10 == 0) d4delete(d);
+            ASSERT_EQ(d4flush(d), 0);
+            if (r == 50) {
+                EXPECT_NE(marks(), clear) << "a change under way is unmarked";
+            }
+        }
+        if (transaction) {
+            ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+        }
+        ASSERT_EQ(d4unlock(d), 0);
+        xbase::setFaultHook(nullptr);
+        EXPECT_EQ(g_markWrites, 2);
+        EXPECT_EQ(marks(), clear);
+    }
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    EXPECT_EQ(walk(d).size(), 100u);
+    ASSERT_EQ(d4close(d), 0);
+}
+
 // A transaction's index blocks, kept back and written at its commit, are all or nothing
 // across a kill at any of those writes: after recovery the tag holds exactly the records.
 TEST_F(MdxTable, ACrashedTransactionLeavesTheIndexWholeAfterRecovery) {

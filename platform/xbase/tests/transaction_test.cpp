@@ -283,6 +283,167 @@ INSTANTIATE_TEST_SUITE_P(Steps, CrashedLongRun,
                                            GrowthCrash{"AfterTheCommitPoint", "commit.unlinked", true, true}),
                          [](const ::testing::TestParamInfo<GrowthCrash>& info) { return std::string(info.param.name); });
 
+// A pack rewrites a table from its first deleted record on straight to the file, ahead of
+// its commit (a short rewrite waits in the pages), and leaves a table with nothing deleted alone; killed at any step it leaves,
+// after recovery, the table and its tags as before or as after.
+constexpr long kPackRows = 30000;  // 50-byte records, 1.5 MB: a pack from 1500 goes ahead in 6 runs
+const TAG4INFO kPackTags[] = {{"NAME", "NAME", nullptr, 0, 0},
+                              {"AMOUNT", "AMOUNT", nullptr, 0, r4descending},
+                              {nullptr, nullptr, nullptr, 0, 0}};
+
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DATA4* d = d4create(&m_e.cb, m_path.c_str(), allTypesFields(), kPackTags);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (long i = 1; i <= kPackRows; ++i) ASSERT_EQ(appendRow(d, ("R" + std::to_string(i % 997)).c_str(), double(i)), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    void deleteFrom(long first) {
+        DATA4* d = d4open(&m_e.cb, m_path.c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (long r = first; r <= kPackRows; r += 7) {
+            ASSERT_EQ(d4go(d, r), 0);
+            ASSERT_EQ(d4delete(d), 0);
+        }
+        ASSERT_EQ(d4close(d), 0);
+    }
+    // The records in order with their marks, then each tag's walk, or why the table fails
+    // its check.
+    std::string snapshot() const { return snapshotOf(m_path); }
+    static std::string snapshotOf(const std::string& path) {
+        Engine e;
+        DATA4* d = d4open(&e.cb, path.c_str());
+        if (!d) return "cannot open";
+        std::string out = std::to_string(d4recCount(d)) + ":";
+        for (long r = 1; r <= d4recCount(d); ++r)
+            if (d4go(d, r) == 0) out += (d4deleted(d) ? "*" : "") + fieldText(d, "NAME") + fieldText(d, "AMOUNT") + "|";
+        for (const char* tag : {"NAME", "AMOUNT"}) {
+            d4tagSelect(d, d4tag(d, tag));
+            out += tag;
+            for (int rc = d4top(d); rc == 0 && !d4eof(d); rc = d4skip(d, 1)) out += " " + std::to_string(d4recNo(d));
+        }
+        if (d4check(d) != 0) out += " check fails";
+        d4close(d);
+        return out;
+    }
+    std::string packedSnapshot() {
+        TempDir packed;
+        const std::string copy = packed.file("packed.dbf");
+        for (const char* ext : {".dbf", ".dbt", ".mdx"})
+            fs::copy_file(fs::path(m_path).replace_extension(ext), fs::path(copy).replace_extension(ext));
+        Engine e;
+        DATA4* d = d4open(&e.cb, copy.c_str());
+        if (!d || d4pack(d) != 0 || d4close(d) != 0) return "the clean pack failed";
+        return snapshotOf(copy);
+    }
+    TempDir m_dir;
+    Engine m_e;
+    std::string m_path = m_dir.file("packed.dbf");
+};
+
+// With nothing deleted not a byte of the table or its index is written; with records deleted
+// another connection counts the old records until the commit.
+TEST_F(PackTest, NothingDeletedWritesNothingAndAPackGoesDownAheadUncounted) {
+    static int writes;
+    writes = 0;
+    xbase::setCrashHook([](const char* s) {
+        if (std::string(s) == "write") ++writes;
+    });
+    DATA4* d = d4open(&m_e.cb, m_path.c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4pack(d), 0);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(d4recNo(d), 1);
+    ASSERT_EQ(d4close(d), 0);
+    xbase::setCrashHook(nullptr);
+    deleteFrom(4000);
+    const std::string before = snapshot();
+    static std::string seen, path;
+    seen.clear();
+    path = m_path;
+    xbase::setCrashHook([](const char* s) {
+        if (std::string(s) == "ahead.write" && seen.empty()) seen = std::to_string(headerCount(path));
+    });
+    d = d4open(&m_e.cb, m_path.c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4pack(d), 0);
+    xbase::setCrashHook(nullptr);
+    EXPECT_EQ(seen, std::to_string(kPackRows)) << "the moves waited for the commit, or were counted before it";
+    EXPECT_EQ(d4recCount(d), kPackRows - (kPackRows - 4000) / 7 - 1);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_TRUE(snapshot() != before);
+    EXPECT_EQ(journalFiles(m_dir.path()), 0);
+}
+
+struct PackCrash {
+    const char* name;
+    const char* crashStep;  // "step" or "step#n": killed the nth time the step is passed
+    bool flagged;           // the table's flag is down: a running process recovers at its lock
+    bool expectPacked;
+    long firstDeleted;  // late: so few move that the tags follow entry by entry
+};
+
+class CrashedPack : public PackTest, public ::testing::WithParamInterface<PackCrash> {};
+
+TEST_P(CrashedPack, IsAllOrNothingAfterRecovery) {
+    const PackCrash& c = GetParam();
+    deleteFrom(c.firstDeleted);
+    const std::string before = snapshot();
+    const std::string packed = packedSnapshot();
+    ASSERT_TRUE(packed != before);
+    const std::string& expected = c.expectPacked ? packed : before;
+    DATA4* running = d4open(&m_e.cb, m_path.c_str());
+    ASSERT_NE(running, nullptr);
+    static std::string step;
+    static int nth, passed;
+    step = c.crashStep;
+    const size_t hash = step.find('#');
+    nth = hash == std::string::npos ? 1 : std::stoi(step.substr(hash + 1));
+    step = step.substr(0, hash);
+    passed = 0;
+    const std::string path = m_path;
+    int rc = runChild([&] {
+        Engine e;
+        xbase::setCrashHook([](const char* s) {
+            if (step == s && ++passed == nth) raise(SIGKILL);
+        });
+        DATA4* d = d4open(&e.cb, path.c_str());
+        if (!d) return 10;
+        return 40 + d4pack(d);
+    });
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    // A process with the table open puts it back before it writes on top of it.
+    ASSERT_EQ(d4lockAll(running), 0);
+    if (c.flagged) EXPECT_EQ(journalFiles(m_dir.path()), 0);
+    EXPECT_EQ(d4recCount(running), c.expectPacked ? kPackRows - (kPackRows - c.firstDeleted) / 7 - 1 : kPackRows);
+    ASSERT_EQ(d4unlock(running), 0);
+    d4close(running);
+    Engine next;
+    code4dataFolderSet(&next.cb, m_dir.path().c_str());
+    ASSERT_EQ(code4connect(&next.cb, "LOCALHOST", "23165", "PUBLIC", "", nullptr), 0);
+    EXPECT_EQ(journalFiles(m_dir.path()), 0);
+    const std::string now = snapshot();
+    EXPECT_TRUE(now == expected) << (now == before ? "as before" : now == packed ? "packed" : "neither: " + now.substr(now.size() - 200));
+    EXPECT_EQ(readAll(m_path)[xbase::hdr::kTransFlag], '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CrashedPack,
+                         ::testing::Values(PackCrash{"WhileTheJournalIsMade", "journal.created", false, false, 1500},
+                                           PackCrash{"OnceTheRestIsImaged", "ahead.imaged", false, false, 1500},
+                                           PackCrash{"OnceTheImagesAreSynced", "ahead.journaled", false, false, 1500},
+                                           PackCrash{"AfterTheFirstMove", "ahead.write", true, false, 1500},
+                                           PackCrash{"AfterTheThirdMove", "ahead.write#3", true, false, 1500},
+                                           PackCrash{"WhileTheIndexGoesDown", "index.write", true, false, 1500},
+                                           PackCrash{"OnceTheDataIsSynced", "commit.synced", true, false, 1500},
+                                           PackCrash{"AfterTheCommitPoint", "commit.unlinked", true, true, 1500},
+                                           PackCrash{"AfterTheFirstWriteOfAFew", "data.write", true, false, 29500},
+                                           PackCrash{"WhileTheIndexOfAFewGoesDown", "index.write", true, false, 29500},
+                                           PackCrash{"AfterTheCommitPointOfAFew", "commit.unlinked", true, true, 29500}),
+                         [](const ::testing::TestParamInfo<PackCrash>& info) { return std::string(info.param.name); });
+
 // A process that already has the table open rolls a dead committer's journal back when it
 // next takes a lock, so it never writes on top of half a transaction: the tables are
 // flagged before any data goes down.
