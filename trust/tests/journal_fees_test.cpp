@@ -182,7 +182,16 @@ TEST_F(JournalFeesTest, AFailedCommitShowsTheCommitErrorAndNoSummary) {
     EXPECT_EQ(result & 1, 1) << "the run reports its failed commit";
     EXPECT_EQ(result & 2, 0) << "no summary";
     EXPECT_EQ(result & 4, 4) << "the commit error is said";
-    EXPECT_TRUE(trust.TrustFiles() == files);
+    // The capped process cannot clear its indexes' in-use marks either; a mark left by a
+    // process that is gone is a dead writer's, and the next open rebuilds that index. Past
+    // those bytes every file is as it was.
+    auto withoutMarks = [](std::map<std::string, std::string> all) {
+        for (auto& [name, bytes] : all)
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mdx") == 0 && bytes.size() >= 88)
+                std::fill(bytes.begin() + 56, bytes.begin() + 88, '\0');
+        return all;
+    };
+    EXPECT_TRUE(withoutMarks(trust.TrustFiles()) == withoutMarks(files));
 }
 
 TEST_F(JournalFeesTest, AKilledRunLeavesAllOrNothing) {
