@@ -1399,6 +1399,29 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     return rc;
 }
 
+int MdxTag::recordNumbers(std::vector<uint32_t>& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.clear();
+    Path path;
+    bool atEnd;
+    int rc = leftmost(m_root, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    int64_t bytes = m_file->m_file.size();
+    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
+    while (rc == 0 && !atEnd) {
+        const uint8_t* b;
+        if ((rc = m_file->readBlock(path.back().page, b)) != 0) break;
+        const int n = countWithin(b, m_maxKeys);
+        if (n < 0) return e4index;
+        for (int i = path.back().index; i < n; ++i) out.push_back(ptrAt(b, m_entryLen, i));
+        if (out.size() > most) return e4index;  // a cycle in a damaged tree
+        path.back().index = n;
+        rc = normalize(path, atEnd);
+    }
+    return rc;
+}
+
 int MdxTag::insert(const std::string& keyIn, uint32_t recNo) {
     MdxLockGuard lock(m_file, true);
     if (lock.rc != 0) return lock.rc;

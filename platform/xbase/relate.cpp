@@ -159,10 +159,10 @@ struct RelationSet final : ExprSource {
             }
         }
         if (selected) {
-            std::vector<MdxEntry> es;
-            int rc = selected->exprs().tag->entries(es);
+            std::vector<uint32_t> recs;
+            int rc = selected->exprs().tag->recordNumbers(recs);
             if (rc != 0) return rc;
-            for (const MdxEntry& e : es) out.push_back(long(e.recNo));
+            out.assign(recs.begin(), recs.end());
             return 0;
         }
         long n = recordCount(m);
@@ -182,12 +182,23 @@ struct RelationSet final : ExprSource {
         master.dropReadAhead();  // nothing read before this call is trusted
         const long count = recordCount(tables[0].data);  // also takes in others' appends
         // Records are read in record order (through the read-ahead) and the matches put
-        // back into the candidates' order afterwards.
+        // back into the candidates' order afterwards: only the matches are sorted. Many
+        // candidates (a tag's every entry) find their order through a table by record
+        // number; a few are sorted.
         std::vector<std::pair<long, size_t>> order;  // record, position among the candidates
-        order.reserve(cand.size());
-        for (size_t i = 0; i < cand.size(); ++i) order.push_back({cand[i], i});
         bool ascending = std::is_sorted(cand.begin(), cand.end());
-        if (!ascending) std::sort(order.begin(), order.end());
+        if (!ascending && cand.size() >= size_t(std::max(count, 0L)) / 16) {
+            std::vector<uint32_t> at(size_t(std::max(count, 0L)) + 1, 0);  // position + 1
+            for (size_t i = cand.size(); i-- > 0;)
+                if (cand[i] >= 1 && cand[i] <= count) at[size_t(cand[i])] = uint32_t(i + 1);
+            order.reserve(cand.size());
+            for (long r = 1; r <= count; ++r)
+                if (at[size_t(r)]) order.push_back({r, size_t(at[size_t(r)] - 1)});
+        } else {
+            order.reserve(cand.size());
+            for (size_t i = 0; i < cand.size(); ++i) order.push_back({cand[i], i});
+            if (!ascending) std::sort(order.begin(), order.end());
+        }
         std::vector<size_t> rank;
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk

@@ -252,9 +252,11 @@ int TableFile::readRecord(long recNo, char* image) {
                 return 0;
             }
         if (rc != 0) return rc;
-    } else if (!m_chunks.empty()) {
-        dropChunks();  // kept from a hold that has ended, or from a FreshLook
+    } else if (!m_chunks.empty() && !m_chunkStamp) {
+        dropChunks();  // kept from a hold that has ended
     }
+    // Chunks of a FreshLook stay: the next look serves them only while its stamp holds, so
+    // a seek between the ranges of a walk does not make every range read them again.
     const uint64_t at = m_layout.recordOffset(recNo);
     const size_t len = size_t(m_layout.recordLen);
     if (m_dbf.read(at, image, len) != 0) return e4read;
