@@ -271,7 +271,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     const long key = (recNo - 1) / m_perChunk;
     const long first = key * m_perChunk + 1;
     if (auto it = m_chunks.find(key); it != m_chunks.end() && recNo < first + it->second.count)
-        return it->second.bytes.data() + size_t(recNo - first) * len;
+        return serveChunk(it->second, first, recNo, rc);
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
     if (recNo > last) return nullptr;
@@ -292,12 +292,29 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         return nullptr;
     }
     c.count = long(got / len);
-    if ((rc = settleRecords(first, c.bytes.data(), c.count)) != 0) {
+    c.unsettled.clear();
+    const uint64_t start = m_layout.recordOffset(first), end = start + uint64_t(c.count) * len;
+    for (uint64_t page = (start / kPageBytes + 1) * kPageBytes; page < end; page += kPageBytes) {
+        const long i = long((page - start) / len);
+        if (start + uint64_t(i) * len == page) continue;  // begins on the page
+        if (c.unsettled.empty() || c.unsettled.back() != i) c.unsettled.push_back(i);
+    }
+    return recNo < first + c.count ? serveChunk(c, first, recNo, rc) : nullptr;
+}
+
+const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
+    const size_t len = size_t(m_layout.recordLen);
+    char* rec = c.bytes.data() + size_t(recNo - first) * len;
+    if (c.unsettled.empty()) return rec;
+    auto u = std::find(c.unsettled.begin(), c.unsettled.end(), recNo - first);
+    if (u == c.unsettled.end()) return rec;
+    if (!m_locks.holdsRecord(recNo) && (rc = settle(m_dbf, m_layout.recordOffset(recNo), rec, len)) != 0) {
         m_chunkBytes -= c.bytes.size();
-        m_chunks.erase(key);
+        m_chunks.erase((recNo - 1) / m_perChunk);
         return nullptr;
     }
-    return recNo < first + c.count ? c.bytes.data() + size_t(recNo - first) * len : nullptr;
+    c.unsettled.erase(u);
+    return rec;
 }
 
 void TableFile::updateChunk(long recNo, const char* image) {

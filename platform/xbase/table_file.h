@@ -201,7 +201,11 @@ private:
     struct Chunk {
         std::vector<char> bytes;
         long count = 0;  // records read, from the chunk's first
+        // Records that cross a page, settled (read until two reads agree) when first served:
+        // a scattered reader takes one record of most chunks, seldom one of these.
+        std::vector<long> unsettled;  // positions in the chunk
     };
+    const char* serveChunk(Chunk& c, long first, long recNo, int& rc);
     std::unordered_map<long, Chunk> m_chunks;  // by (record - 1) / m_perChunk
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
     // first of them was read (false: none, or kept from a hold).

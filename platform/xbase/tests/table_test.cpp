@@ -962,6 +962,26 @@ TEST_F(TableTest, ARecordAcrossAPageIsNeverReadHalfFromEachWriter) {
         }
     }
     EXPECT_EQ(torn::g_rival, 0);
+    // A walk in key order that holds nothing takes its records from chunks read whole; the
+    // one that crosses a page is settled when it is served.
+    xbase::setReadHook(nullptr);
+    const TAG4INFO tags[] = {{"FIRST", "LEFT(TEXT, 1)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, nullptr, tags), nullptr);
+    d4tagSelect(d, d4tag(d, "FIRST"));
+    xbase::setReadHook(torn::rivalWritesMidRead);
+    torn::g_rival = 'D';
+    std::vector<long> order;
+    rc = d4top(d);
+    for (long n = 1; rc == 0 && !d4eof(d); ++n, rc = d4skip(d, 1)) {
+        const std::string text = fieldText(d, "TEXT");
+        EXPECT_EQ(text, std::string(200, text[0])) << "record " << d4recNo(d);
+        if (d4recNo(d) == 21) {
+            EXPECT_EQ(text[0], 'D');
+        }
+        order.push_back(d4recNo(d));
+    }
+    EXPECT_EQ(torn::g_rival, 0) << "the rival wrote during a chunk's read";
+    EXPECT_EQ(order.size(), 100u);
     xbase::setReadHook(nullptr);
     d4close(d);
 }
