@@ -275,12 +275,29 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
     if (recNo > last) return nullptr;
-    if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) {
-        const WatchStamp stamp = m_chunkStamp;  // still good for what is read after it
-        dropChunks();
-        m_chunkStamp = stamp;
+    // A chunk is read at its second miss: the first is read as the record alone (the caller's
+    // read). A reader that takes one record here and there (a short range in key order)
+    // then pays neither the chunk's copy nor fresh memory for it; a walk over the whole
+    // table reads each chunk once more than it would.
+    if (size_t(key) / 64 >= m_touched.size()) m_touched.resize(size_t(key) / 64 + 1, 0);
+    uint64_t& touched = m_touched[size_t(key) / 64];
+    const uint64_t bit = uint64_t(1) << (size_t(key) % 64);
+    if (!(touched & bit)) {
+        touched |= bit;
+        return nullptr;
+    }
+    // Full: one chunk makes room, and its buffer takes the new one. Dropping them all made a
+    // walk over a table larger than the limit read most chunks again and again.
+    std::vector<char> reuse;
+    if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes && !m_chunks.empty()) {
+        auto victim = m_chunks.begin();
+        m_chunkBytes -= victim->second.bytes.size();
+        reuse = std::move(victim->second.bytes);
+        reuse.clear();  // its room stays
+        m_chunks.erase(victim);
     }
     Chunk& c = m_chunks[key];
+    if (c.bytes.empty()) c.bytes = std::move(reuse);
     m_chunkBytes -= c.bytes.size();
     c.bytes.resize(size_t(last - first + 1) * len);
     m_chunkBytes += c.bytes.size();
@@ -328,6 +345,7 @@ void TableFile::updateChunk(long recNo, const char* image) {
 
 void TableFile::dropChunks() {
     m_chunks.clear();
+    m_touched.clear();
     m_chunkBytes = 0;
     m_chunkStamp = {};
 }

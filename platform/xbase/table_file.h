@@ -193,7 +193,8 @@ private:
     bool m_indexHeld = false;
     int fillReadAhead(long recNo);
     // A record of a trusted table from its chunk, read when missing; null (rc 0) when the
-    // file has no such record, which the caller's own read then reports.
+    // file has no such record, which the caller's own read then reports, and at the first
+    // miss of a chunk, whose record the caller then reads alone.
     const char* chunkRecord(long recNo, int& rc);
     int settleRecords(long first, char* buf, long count);
     void updateChunk(long recNo, const char* image);
@@ -207,6 +208,7 @@ private:
     };
     const char* serveChunk(Chunk& c, long first, long recNo, int& rc);
     std::unordered_map<long, Chunk> m_chunks;  // by (record - 1) / m_perChunk
+    std::vector<uint64_t> m_touched;  // a bit a chunk: missed once since the chunks were dropped
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
     // first of them was read (false: none, or kept from a hold).
     WatchedFile m_watch;

@@ -405,7 +405,7 @@ TEST_F(TableTest, AHeldTableReadsOutOfOrderFromMemoryAndAfreshOnceLetGo) {
     ASSERT_EQ(d4lockAll(d), 0);
     before = readCalls();
     EXPECT_EQ(readEvery(d), 0);
-    EXPECT_LE(readCalls() - before, 20) << "held: one read a chunk";
+    EXPECT_LE(readCalls() - before, 40) << "held: at most two reads a chunk (the first miss reads the record alone)";
     before = readCalls();
     EXPECT_EQ(readEvery(d), 0);
     EXPECT_EQ(readCalls() - before, 0) << "held: no read once the chunks are in";
