@@ -4,6 +4,7 @@
 #include "peer.h"
 #include "xbase_engine.h"
 #include "platform/xbase/file.h"
+#include "platform/xbase/table_file.h"
 
 #include <cmath>
 #include <fcntl.h>
@@ -365,6 +366,40 @@ TEST_F(TableTest, NumbersReadBackAsStrtodReadsThem) {
     }
     m_e.cb.errorCode = 0;
     d4close(d);
+}
+
+// A held table whose chunks would outgrow their limit gives one chunk up at a time: reads
+// out of order, and this connection's own changes among them, still see every record as it
+// stands, however often chunks come and go.
+TEST_F(TableTest, ChunksThatOutgrowTheirLimitGiveWayOneAtATime) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("full.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    constexpr long kRecords = 3000;  // about 17 chunks of records, 3 of which fit
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    struct Limit {
+        Limit() { xbase::setChunkLimit(3 * 4096); }
+        ~Limit() { xbase::setChunkLimit(0); }
+    } limit;
+    std::vector<long> order;
+    for (long r = 1; r <= kRecords; ++r) order.push_back(r);
+    ASSERT_EQ(d4lockAll(d), 0);
+    FIELD4* amount = d4field(d, "AMOUNT");
+    for (unsigned pass = 0; pass < 3; ++pass) {
+        std::shuffle(order.begin(), order.end(), std::mt19937(pass));
+        long wrong = 0;
+        for (long r : order) {
+            ASSERT_EQ(d4go(d, r), 0);
+            const double want = pass > 0 && r % 7 == 0 ? -double(r) : double(r);
+            wrong += f4double(amount) != want;
+            if (pass == 0 && r % 7 == 0) f4assignDouble(amount, -double(r));
+        }
+        EXPECT_EQ(wrong, 0) << "pass " << pass;
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(d4close(d), 0);
 }
 
 // While nobody else can write the table (held whole, or opened with a deny mode), records
