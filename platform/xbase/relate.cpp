@@ -54,6 +54,7 @@ struct RelationSet final : ExprSource {
     Expr query, sort;
     std::string queryText, sortText;
     bool built = false;
+    bool recordOrder = false;  // the matches are in record order
     std::vector<Match> matches;
     long pos = -1;  // index into matches; -1 before the first, matches.size() at the end
 
@@ -247,12 +248,16 @@ struct RelationSet final : ExprSource {
                 }
             });
         }
+        recordOrder = ascending && sort.empty();
         built = true;
         return 0;
     }
 
-    // Stands every table on match i's records.
+    // Stands every table on match i's records. Matches in record order, taken forwards, read
+    // the master through its read-ahead, as a walk in record order does: one read for many
+    // matches instead of one a match.
     int standOn(long i) {
+        const bool onward = recordOrder && i > pos;
         pos = i;
         if (i < 0 || size_t(i) >= matches.size()) {
             for (RelTable& t : tables) {
@@ -263,7 +268,9 @@ struct RelationSet final : ExprSource {
         }
         const Match& m = matches[size_t(i)];
         for (size_t t = 0; t < tables.size(); ++t) {
-            int rc = m.recs[t] > 0 ? goRecord(tables[t].data, m.recs[t]) : goEofState(tables[t].data);
+            int rc = m.recs[t] <= 0 ? goEofState(tables[t].data)
+                     : t == 0 && onward ? goData(tables[t].data, m.recs[t], true)
+                                        : goRecord(tables[t].data, m.recs[t]);
             if (rc < 0) return rc;
         }
         return r4success;
