@@ -135,6 +135,30 @@ std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending
     return orderOf(items);
 }
 
+double dateValue(const char* k) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
+    return std::bit_cast<double>(bits);
+}
+
+// D entries in compareKeys' order (see orderOf), each day number read once: sorting
+// positions that read both keys at every comparison took a fifth of a three-tag build.
+std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
+    struct Item {
+        double day;
+        uint32_t recNo;
+        uint32_t at;
+    };
+    std::vector<Item> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) items[i] = {dateValue(es.key(i, keyLen)), es.recNos[i], uint32_t(i)};
+    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
+        int c = x.day < y.day ? -1 : (x.day > y.day ? 1 : 0);
+        if (descending) c = -c;
+        return c != 0 ? c < 0 : x.recNo < y.recNo;
+    });
+    return orderOf(items);
+}
+
 // C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the
 // sorted item as two numbers, so most comparisons never reach the keys themselves.
 std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
@@ -163,11 +187,6 @@ std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
     return orderOf(items);
 }
 
-double dateValue(const char* k) {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
-    return std::bit_cast<double>(bits);
-}
 
 void todayYmd(uint8_t* p) {
     SYSTEMTIME st{};
@@ -847,12 +866,7 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         } else if (tag.keyType() == KeyType::Char) {
             order = sortChar(es, keyLen, tag.spec().descending);
         } else {
-            order.resize(es.size());
-            for (size_t i = 0; i < es.size(); ++i) order[i] = uint32_t(i);
-            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-                int c = tag.compareKeys(es.key(a, keyLen), es.key(b, keyLen));
-                return c != 0 ? c < 0 : es.recNos[a] < es.recNos[b];
-            });
+            order = sortDate(es, keyLen, tag.spec().descending);
         }
         if (tag.spec().unique) {
             order.erase(std::unique(order.begin(), order.end(),
@@ -1402,6 +1416,29 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
         out.push_back(std::move(e));
         if (out.size() > most) return e4index;
         rc = stepForward(path, atEnd);
+    }
+    return rc;
+}
+
+int MdxTag::recordNumbers(std::vector<uint32_t>& out) {
+    MdxLockGuard lock(m_file, false);
+    if (lock.rc != 0) return lock.rc;
+    out.clear();
+    Path path;
+    bool atEnd;
+    int rc = leftmost(m_root, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    int64_t bytes = m_file->m_file.size();
+    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
+    while (rc == 0 && !atEnd) {
+        const uint8_t* b;
+        if ((rc = m_file->readBlock(path.back().page, b)) != 0) break;
+        const int n = countWithin(b, m_maxKeys);
+        if (n < 0) return e4index;
+        for (int i = path.back().index; i < n; ++i) out.push_back(ptrAt(b, m_entryLen, i));
+        if (out.size() > most) return e4index;  // a cycle in a damaged tree
+        path.back().index = n;
+        rc = normalize(path, atEnd);
     }
     return rc;
 }

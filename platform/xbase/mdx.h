@@ -136,6 +136,8 @@ public:
     [[nodiscard]] int find(const MdxEntry& e, bool& found);
     // Every entry in tag order (tests, diagnostics, the oracle comparison).
     [[nodiscard]] int entries(std::vector<MdxEntry>& out);
+    // The record numbers of every entry in tag order, a leaf at a time (a query's order).
+    [[nodiscard]] int recordNumbers(std::vector<uint32_t>& out);
     // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
     [[nodiscard]] int check(std::string* why = nullptr);
 

@@ -56,6 +56,7 @@ struct RelationSet final : ExprSource {
     Expr query, sort;
     std::string queryText, sortText;
     bool built = false;
+    bool recordOrder = false;  // the matches are in record order
     std::vector<Match> matches;
     long pos = -1;  // index into matches; -1 before the first, matches.size() at the end
 
@@ -223,10 +224,10 @@ struct RelationSet final : ExprSource {
             if (alternativeCandidates(m, out, rc)) return rc;
         }
         if (selected) {
-            std::vector<MdxEntry> es;
-            int rc = selected->exprs().tag->entries(es);
+            std::vector<uint32_t> recs;
+            int rc = selected->exprs().tag->recordNumbers(recs);
             if (rc != 0) return rc;
-            for (const MdxEntry& e : es) out.push_back(long(e.recNo));
+            out.assign(recs.begin(), recs.end());
             return 0;
         }
         long n = recordCount(m);
@@ -246,12 +247,23 @@ struct RelationSet final : ExprSource {
         master.dropReadAhead();  // nothing read before this call is trusted
         const long count = recordCount(tables[0].data);  // also takes in others' appends
         // Records are read in record order (through the read-ahead) and the matches put
-        // back into the candidates' order afterwards.
+        // back into the candidates' order afterwards: only the matches are sorted. Many
+        // candidates (a tag's every entry) find their order through a table by record
+        // number; a few are sorted.
         std::vector<std::pair<long, size_t>> order;  // record, position among the candidates
-        order.reserve(cand.size());
-        for (size_t i = 0; i < cand.size(); ++i) order.push_back({cand[i], i});
         bool ascending = std::is_sorted(cand.begin(), cand.end());
-        if (!ascending) std::sort(order.begin(), order.end());
+        if (!ascending && cand.size() >= size_t(std::max(count, 0L)) / 16) {
+            std::vector<uint32_t> at(size_t(std::max(count, 0L)) + 1, 0);  // position + 1
+            for (size_t i = cand.size(); i-- > 0;)
+                if (cand[i] >= 1 && cand[i] <= count) at[size_t(cand[i])] = uint32_t(i + 1);
+            order.reserve(cand.size());
+            for (long r = 1; r <= count; ++r)
+                if (at[size_t(r)]) order.push_back({r, size_t(at[size_t(r)] - 1)});
+        } else {
+            order.reserve(cand.size());
+            for (size_t i = 0; i < cand.size(); ++i) order.push_back({cand[i], i});
+            if (!ascending) std::sort(order.begin(), order.end());
+        }
         std::vector<size_t> rank;
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk
@@ -300,12 +312,16 @@ struct RelationSet final : ExprSource {
                 }
             });
         }
+        recordOrder = ascending && sort.empty();
         built = true;
         return 0;
     }
 
-    // Stands every table on match i's records.
+    // Stands every table on match i's records. Matches in record order, taken forwards, read
+    // the master through its read-ahead, as a walk in record order does: one read for many
+    // matches instead of one a match.
     int standOn(long i) {
+        const bool onward = recordOrder && i > pos;
         pos = i;
         if (i < 0 || size_t(i) >= matches.size()) {
             for (RelTable& t : tables) {
@@ -316,7 +332,9 @@ struct RelationSet final : ExprSource {
         }
         const Match& m = matches[size_t(i)];
         for (size_t t = 0; t < tables.size(); ++t) {
-            int rc = m.recs[t] > 0 ? goRecord(tables[t].data, m.recs[t]) : goEofState(tables[t].data);
+            int rc = m.recs[t] <= 0 ? goEofState(tables[t].data)
+                     : t == 0 && onward ? goData(tables[t].data, m.recs[t], true)
+                                        : goRecord(tables[t].data, m.recs[t]);
             if (rc < 0) return rc;
         }
         return r4success;

@@ -7,6 +7,7 @@
 #include "platform/xbase/journal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -25,6 +26,11 @@ constexpr size_t kReadAheadMost = 512 * 1024;
 // as much in all as an index file keeps cached.
 constexpr size_t kChunkBytes = 4096;
 constexpr size_t kMaxChunkBytes = 64 * 1024 * 1024;
+std::atomic<size_t> g_chunkLimit{0};
+size_t chunkLimit() {
+    const size_t l = g_chunkLimit.load(std::memory_order_relaxed);
+    return l ? l : kMaxChunkBytes;
+}
 // Buffered appends beyond this go down early (without the count, which waits for the end).
 constexpr size_t kTailBytes = 256 * 1024;
 
@@ -252,9 +258,11 @@ int TableFile::readRecord(long recNo, char* image) {
                 return 0;
             }
         if (rc != 0) return rc;
-    } else if (!m_chunks.empty()) {
-        dropChunks();  // kept from a hold that has ended, or from a FreshLook
+    } else if (!m_liveChunks.empty() && !m_chunkStamp) {
+        dropChunks();  // kept from a hold that has ended
     }
+    // Chunks of a FreshLook stay: the next look serves them only while its stamp holds, so
+    // a seek between the ranges of a walk does not make every range read them again.
     const uint64_t at = m_layout.recordOffset(recNo);
     const size_t len = size_t(m_layout.recordLen);
     if (m_dbf.read(at, image, len) != 0) return e4read;
@@ -262,53 +270,104 @@ int TableFile::readRecord(long recNo, char* image) {
     return 0;
 }
 
+void setChunkLimit(size_t bytes) { g_chunkLimit.store(bytes); }
+
 const char* TableFile::chunkRecord(long recNo, int& rc) {
     rc = 0;
     const size_t len = size_t(m_layout.recordLen);
     if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
     const long key = (recNo - 1) / m_perChunk;
     const long first = key * m_perChunk + 1;
-    if (auto it = m_chunks.find(key); it != m_chunks.end() && recNo < first + it->second.count)
-        return it->second.bytes.data() + size_t(recNo - first) * len;
+    if (Chunk* c = chunkAt(key); c && recNo < first + c->count) return serveChunk(*c, first, recNo, rc);
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
     if (recNo > last) return nullptr;
-    if (m_chunkBytes + size_t(m_perChunk) * len > kMaxChunkBytes) {
-        const WatchStamp stamp = m_chunkStamp;  // still good for what is read after it
-        dropChunks();
-        m_chunkStamp = stamp;
+    // A chunk is read at its second miss: the first is read as the record alone (the caller's
+    // read). A reader that takes one record here and there (a short range in key order)
+    // then pays neither the chunk's copy nor fresh memory for it; a walk over the whole
+    // table reads each chunk once more than it would.
+    if (size_t(key) / 64 >= m_touched.size()) m_touched.resize(size_t(key) / 64 + 1, 0);
+    uint64_t& touched = m_touched[size_t(key) / 64];
+    const uint64_t bit = uint64_t(1) << (size_t(key) % 64);
+    if (!(touched & bit)) {
+        touched |= bit;
+        return nullptr;
     }
-    Chunk& c = m_chunks[key];
+    // Full: one chunk makes room, and its buffer takes the new one. Dropping them all made a
+    // walk over a table larger than the limit read most chunks again and again.
+    std::unique_ptr<Chunk> reuse;
+    if (m_chunkBytes + size_t(m_perChunk) * len > chunkLimit() && !m_liveChunks.empty()) {
+        const long victim = m_liveChunks[m_evictNext++ % m_liveChunks.size()];
+        reuse = takeChunk(victim);
+        reuse->bytes.clear();  // its room stays
+    }
+    if (size_t(key) >= m_chunkAt.size()) m_chunkAt.resize(size_t(key) + 1);
+    std::unique_ptr<Chunk>& slot = m_chunkAt[size_t(key)];
+    if (!slot) {
+        slot = reuse ? std::move(reuse) : std::make_unique<Chunk>();
+        slot->live = m_liveChunks.size();
+        m_liveChunks.push_back(key);
+    }
+    Chunk& c = *slot;
     m_chunkBytes -= c.bytes.size();
     c.bytes.resize(size_t(last - first + 1) * len);
     m_chunkBytes += c.bytes.size();
     size_t got = 0;
     if (m_dbf.readSome(m_layout.recordOffset(first), c.bytes.data(), c.bytes.size(), got) != 0) {
-        m_chunkBytes -= c.bytes.size();
-        m_chunks.erase(key);
+        takeChunk(key);
         rc = e4read;
         return nullptr;
     }
     c.count = long(got / len);
-    if ((rc = settleRecords(first, c.bytes.data(), c.count)) != 0) {
-        m_chunkBytes -= c.bytes.size();
-        m_chunks.erase(key);
+    c.unsettled.clear();
+    const uint64_t start = m_layout.recordOffset(first), end = start + uint64_t(c.count) * len;
+    for (uint64_t page = (start / kPageBytes + 1) * kPageBytes; page < end; page += kPageBytes) {
+        const long i = long((page - start) / len);
+        if (start + uint64_t(i) * len == page) continue;  // begins on the page
+        if (c.unsettled.empty() || c.unsettled.back() != i) c.unsettled.push_back(i);
+    }
+    return recNo < first + c.count ? serveChunk(c, first, recNo, rc) : nullptr;
+}
+
+std::unique_ptr<TableFile::Chunk> TableFile::takeChunk(long key) {
+    std::unique_ptr<Chunk> c = std::move(m_chunkAt[size_t(key)]);
+    m_chunkBytes -= c->bytes.size();
+    const long moved = m_liveChunks.back();
+    if (moved != key) {
+        m_liveChunks[c->live] = moved;
+        m_chunkAt[size_t(moved)]->live = c->live;
+    }
+    m_liveChunks.pop_back();
+    return c;
+}
+
+const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
+    const size_t len = size_t(m_layout.recordLen);
+    char* rec = c.bytes.data() + size_t(recNo - first) * len;
+    if (c.unsettled.empty()) return rec;
+    auto u = std::find(c.unsettled.begin(), c.unsettled.end(), recNo - first);
+    if (u == c.unsettled.end()) return rec;
+    if (!m_locks.holdsRecord(recNo) && (rc = settle(m_dbf, m_layout.recordOffset(recNo), rec, len)) != 0) {
+        takeChunk((recNo - 1) / m_perChunk);
         return nullptr;
     }
-    return recNo < first + c.count ? c.bytes.data() + size_t(recNo - first) * len : nullptr;
+    c.unsettled.erase(u);
+    return rec;
 }
 
 void TableFile::updateChunk(long recNo, const char* image) {
-    if (m_chunks.empty()) return;
+    if (m_liveChunks.empty()) return;
     const long key = (recNo - 1) / m_perChunk;
     const long first = key * m_perChunk + 1;
-    if (auto it = m_chunks.find(key); it != m_chunks.end() && recNo < first + it->second.count)
-        std::memcpy(it->second.bytes.data() + size_t(recNo - first) * size_t(m_layout.recordLen), image,
+    if (Chunk* c = chunkAt(key); c && recNo < first + c->count)
+        std::memcpy(c->bytes.data() + size_t(recNo - first) * size_t(m_layout.recordLen), image,
                     size_t(m_layout.recordLen));
 }
 
 void TableFile::dropChunks() {
-    m_chunks.clear();
+    m_chunkAt.clear();
+    m_liveChunks.clear();
+    m_touched.clear();
     m_chunkBytes = 0;
     m_chunkStamp = {};
 }
@@ -582,7 +641,7 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
 
 int TableFile::updateIndexHold() {
     // Records kept while the table was held go with the hold.
-    if (!trusted() && !m_chunks.empty()) dropChunks();
+    if (!trusted() && !m_liveChunks.empty()) dropChunks();
     bool want = m_locks.holdsFile();
     if (want == m_indexHeld) return 0;
     int rc = 0;

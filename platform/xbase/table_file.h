@@ -44,6 +44,9 @@ namespace xbase {
 
 class Connection;
 
+// Tests: the bytes of records a table may keep in chunks (0: the default, 64 MB).
+void setChunkLimit(size_t bytes);
+
 class TableFile final : public RecordSource, public MemoReader {
 public:
     // Opens `path` (native) or returns the connection's open instance of the same file.
@@ -93,7 +96,7 @@ public:
     // Forgets every record kept in memory: the read-ahead and the chunks of a held table.
     void dropReadAhead() {
         m_raCount = 0;
-        if (!m_chunks.empty()) dropChunks();
+        if (!m_liveChunks.empty()) dropChunks();
     }
     // A move out of record order: what was read ahead is kept only while nobody else can
     // write the table.
@@ -101,7 +104,7 @@ public:
         if (trusted()) return;
         m_raCount = 0;
         // Chunks kept in a FreshLook are checked against the change notices at each read.
-        if (!m_chunks.empty() && !m_chunkStamp) dropChunks();
+        if (!m_liveChunks.empty() && !m_chunkStamp) dropChunks();
     }
     // Nobody else can change the records: this connection holds the whole table or opened
     // it with a deny mode. Records read out of order then come from chunks kept in memory.
@@ -193,7 +196,8 @@ private:
     bool m_indexHeld = false;
     int fillReadAhead(long recNo);
     // A record of a trusted table from its chunk, read when missing; null (rc 0) when the
-    // file has no such record, which the caller's own read then reports.
+    // file has no such record, which the caller's own read then reports, and at the first
+    // miss of a chunk, whose record the caller then reads alone.
     const char* chunkRecord(long recNo, int& rc);
     int settleRecords(long first, char* buf, long count);
     void updateChunk(long recNo, const char* image);
@@ -201,8 +205,20 @@ private:
     struct Chunk {
         std::vector<char> bytes;
         long count = 0;  // records read, from the chunk's first
+        // Records that cross a page, settled (read until two reads agree) when first served:
+        // a scattered reader takes one record of most chunks, seldom one of these.
+        std::vector<long> unsettled;  // positions in the chunk
+        size_t live = 0;              // its place in m_liveChunks
     };
-    std::unordered_map<long, Chunk> m_chunks;  // by (record - 1) / m_perChunk
+    const char* serveChunk(Chunk& c, long first, long recNo, int& rc);
+    // Chunks by (record - 1) / m_perChunk, looked up without hashing: a walk in key order
+    // over a large table spent a fifth of its time in the hash table.
+    std::vector<std::unique_ptr<Chunk>> m_chunkAt;
+    std::vector<long> m_liveChunks;  // the keys of those present, for a victim when full
+    size_t m_evictNext = 0;
+    Chunk* chunkAt(long key) const { return size_t(key) < m_chunkAt.size() ? m_chunkAt[size_t(key)].get() : nullptr; }
+    std::unique_ptr<Chunk> takeChunk(long key);
+    std::vector<uint64_t> m_touched;  // a bit a chunk: missed once since the chunks were dropped
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
     // first of them was read (false: none, or kept from a hold).
     WatchedFile m_watch;

@@ -490,11 +490,17 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     MdxCursor c;
     bool found = false;
     MdxTag& t = *tag->exprs().tag;
-    if (probe.empty()) {
-        rc = t.first(c);
-        found = true;
-    } else {
-        rc = t.seek(probe, c, found);
+    {
+        // The index as it stands at the seek's start, looked at once as a step looks (the
+        // engine's write counts, not a read of the change counter); the record is read on
+        // its own below.
+        FreshLook look;
+        if (probe.empty()) {
+            rc = t.first(c);
+            found = true;
+        } else {
+            rc = t.seek(probe, c, found);
+        }
     }
     return landOn(d4, rc, c, found, probe);
 }

@@ -1,21 +1,27 @@
-// This engine against SQLite on the same work in the same run, at 10^5 and 10^6 records (or
-// the sizes given as arguments): appends outside and inside a transaction, building three
-// tags, a sequential read, random seeks, a walk in key order and key inserts into an open
-// three-tag index. SQLite runs in WAL mode with synchronous=NORMAL, prepared statements and
-// one transaction per bulk insert; this engine appends under d4lockAll (with and without
-// write-behind) or in a transaction, and walks in key order with the table held, as
-// SQLite's walk runs in one read transaction (and once more without the hold).
-// Each line prints both times and engine / SQLite.
+// This engine against SQLite on the same work in the same run. Each record has a 10-character
+// key, a name, an amount and a date; the engine keeps three tags (key, amount, date) and
+// SQLite three indexes on the same columns. SQLite runs in WAL mode with synchronous=NORMAL,
+// prepared statements and one transaction per bulk insert.
+//
+// Sizes: the arguments, else NORVA_BENCH_SIZES ("10000,100000,1000000"), else 10^4 and 10^5
+// (the short run of ./norva bench). NORVA_BENCH_ROUNDS (default 1) runs every size that many
+// times and reports medians. Each line prints both times and engine / SQLite; the summary at
+// the end gives each line's ratio at every size and how its engine time grows with n (the
+// exponent between two sizes, beside the bound: n log n for a line over every record, log n
+// for a line of a fixed count of operations).
 #include "platform/xbase/xbase.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -27,23 +33,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const FIELD4INFO kFields[] = {{"REFNUM", 'C', 9, 0, 0}, {"NAME", 'C', 40, 0, 0}, {"AMOUNT", 'N', 12, 2, 0},
+const FIELD4INFO kFields[] = {{"REFNUM", 'C', 10, 0, 0},
+                              {"NAME", 'C', 40, 0, 0},
+                              {"AMOUNT", 'N', 12, 2, 0},
+                              {"TRANDATE", 'D', 8, 0, 0},
                               {nullptr, 0, 0, 0, 0}};
 const TAG4INFO kTags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0},
-                          {"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0},
                           {"AMT_TAG", "AMOUNT", nullptr, 0, 0},
+                          {"DATE_TAG", "TRANDATE", nullptr, 0, 0},
                           {nullptr, nullptr, nullptr, 0, 0}};
+const char* kSqliteIndexes =
+    "CREATE INDEX i1 ON t(refnum); CREATE INDEX i2 ON t(amount); CREATE INDEX i3 ON t(trandate)";
 constexpr int kProbes = 10000;
+constexpr int kRangeStarts = 1000, kRangeLen = 100;
+constexpr long kDays = 36500;  // dates spread over a hundred years: 1 % is 365 days
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 std::string keyOf(long v) {
     char k[16];
-    std::snprintf(k, sizeof k, "%09ld", v);
+    std::snprintf(k, sizeof k, "%010ld", v);
     return k;
 }
 std::string nameOf(long v) { return "Party " + std::to_string((v * 7919) % 100003) + " of the settlement"; }
 double amountOf(long v) { return double(v % 400000) / 4; }
+// CCYYMMDD of day d after 1 January 1930.
+std::string dateOfDay(long d) {
+    using namespace std::chrono;
+    year_month_day ymd{sys_days{year{1930} / January / 1} + days{d}};
+    char s[16];
+    std::snprintf(s, sizeof s, "%04d%02u%02u", int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()));
+    return s;
+}
+std::string dateOf(long v) { return dateOfDay((v * 40503) % kDays); }
 
 void exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
@@ -54,15 +76,80 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return q;
+}
+
+void check(bool ok, const char* what, long a, long b) {
+    if (!ok) std::fprintf(stderr, "%s differ: engine %ld, sqlite %ld\n", what, a, b);
+}
+
+// One line's times at one size: engine, the other side (SQLite or read()), and which.
+struct Figure {
+    double engine = 0, other = 0;
+    bool againstRead = false;
+};
+using Figures = std::map<std::string, Figure>;  // by line, in the order of `kOrder`
+
+const char* const kOrder[] = {"append (table lock)",
+                              "append (lock, write-behind)",
+                              "append (transaction)",
+                              "build 3 tags",
+                              "sequential read",
+                              "sequential read / read()",
+                              "seek (10^4 keys)",
+                              "seek (10^4 keys, held)",
+                              "walk in key order (held)",
+                              "walk in key order, no lock",
+                              "key range (10^3 x 100)",
+                              "key range (10^3 x 100, held)",
+                              "query, no index, record order",
+                              "query, no index, tag order",
+                              "date range 1 % (tag)",
+                              "date range 1 % (tag, held)",
+                              "date range 1 % / read()",
+                              "update by record number",
+                              "key inserts (10^4, 3 tags)"};
+
+double plainReadOf(const std::string& path) {
+    // The floor: the same bytes with plain read() calls of 1 MB, best of five.
+    double plain = 1e9;
+    std::vector<char> buf(1 << 20);
+    for (int run = 0; run < 5; ++run) {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        auto p0 = Clock::now();
+        while (::read(fd, buf.data(), buf.size()) > 0) {
+        }
+        plain = std::min(plain, since(p0));
+        ::close(fd);
+    }
+    return plain;
+}
+
+// Lines with a fixed count of operations whatever n is: their time may grow as log n.
+bool fixedCount(const std::string& what) {
+    return what.find("seek") == 0 || what.find("key range") == 0 || what.find("key inserts") == 0;
+}
+
 struct Run {
     long n;
     std::string dir;
     CODE4 cb{};
     std::vector<long> vals;  // the records' key values, in record order (even numbers)
+    Figures figs;
 
     explicit Run(long size) : n(size) {
         std::string tmpl = (fs::temp_directory_path() / "xbase_sqlite_bench_XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
+        if (!::mkdtemp(tmpl.data())) {
+            std::perror(tmpl.c_str());
+            std::exit(1);
+        }
+        dir = tmpl;
         code4init(&cb);
         cb.errOff = 1;
         cb.safety = 0;
@@ -77,24 +164,36 @@ struct Run {
         fs::remove_all(dir, ec);
     }
 
-    sqlite3* openSqlite(const std::string& name, bool indexes) {
+    void line(const char* what, double engine, double sqlite) {
+        std::printf("%-30s %8ld  engine %9.2f ms  sqlite %9.2f ms  engine/sqlite %5.2f\n", what, n, engine * 1000,
+                    sqlite * 1000, sqlite > 0 ? engine / sqlite : 0);
+        std::fflush(stdout);
+        figs[what] = Figure{engine, sqlite, false};
+    }
+    void lineRead(const char* what, double engine, double plain) {
+        std::printf("%-30s %8ld  engine %9.2f ms  read() %9.2f ms  engine/read() %5.2f\n", what, n, engine * 1000,
+                    plain * 1000, plain > 0 ? engine / plain : 0);
+        std::fflush(stdout);
+        figs[what] = Figure{engine, plain, true};
+    }
+
+    sqlite3* openSqlite(const std::string& name) {
         sqlite3* db = nullptr;
         sqlite3_open((dir + "/" + name).c_str(), &db);
         exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-        exec(db, "CREATE TABLE t(refnum TEXT, name TEXT, amount REAL)");
-        if (indexes) exec(db, "CREATE INDEX i1 ON t(refnum); CREATE INDEX i2 ON t(upper(name)); CREATE INDEX i3 ON t(amount)");
+        exec(db, "CREATE TABLE t(refnum TEXT, name TEXT, amount REAL, trandate TEXT)");
         return db;
     }
 
     static void sqliteInsert(sqlite3* db, const std::vector<long>& vs) {
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?1, ?2, ?3)", -1, &ins, nullptr);
+        sqlite3_stmt* ins = prepare(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4)");
         exec(db, "BEGIN");
         for (long v : vs) {
-            std::string k = keyOf(v), nm = nameOf(v);
+            std::string k = keyOf(v), nm = nameOf(v), dt = dateOf(v);
             sqlite3_bind_text(ins, 1, k.c_str(), int(k.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(ins, 2, nm.c_str(), int(nm.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(ins, 3, amountOf(v));
+            sqlite3_bind_text(ins, 4, dt.c_str(), int(dt.size()), SQLITE_TRANSIENT);
             sqlite3_step(ins);
             sqlite3_reset(ins);
         }
@@ -106,210 +205,424 @@ struct Run {
         FIELD4* ref = d4field(d, "REFNUM");
         FIELD4* name = d4field(d, "NAME");
         FIELD4* amount = d4field(d, "AMOUNT");
+        FIELD4* date = d4field(d, "TRANDATE");
         for (long v : vs) {
             d4appendStart(d, 0);
             d4blank(d);
             f4assign(ref, keyOf(v).c_str());
             f4assign(name, nameOf(v).c_str());
             f4assignDouble(amount, amountOf(v));
+            f4assign(date, dateOf(v).c_str());
             if (d4append(d) != 0) {
                 std::fprintf(stderr, "append failed\n");
                 std::exit(1);
             }
         }
     }
+
+    void appends();
+    void reads(DATA4* d, sqlite3* db);
+    void keyed(DATA4* d, sqlite3* db);
+    void queries(DATA4* d, sqlite3* db);
+    void writes(DATA4* d, sqlite3* db);
+    void all();
 };
 
-void line(const char* what, long n, double engine, double sqlite) {
-    std::printf("%-28s %8ld  engine %9.1f ms  sqlite %9.1f ms  engine/sqlite %5.2f\n", what, n, engine * 1000,
-                sqlite * 1000, sqlite > 0 ? engine / sqlite : 0);
-    std::fflush(stdout);
-}
-
-void runSize(long n) {
-    Run r(n);
-    // Appends outside a transaction, under the table lock.
+void Run::appends() {
     double e, s;
+    // Appends outside a transaction, under the table lock.
     {
-        DATA4* d = d4create(&r.cb, (r.dir + "/plain.dbf").c_str(), kFields, nullptr);
+        DATA4* d = d4create(&cb, (dir + "/plain.dbf").c_str(), kFields, nullptr);
         auto t0 = Clock::now();
         d4lockAll(d);
-        Run::engineAppend(d, r.vals);
+        engineAppend(d, vals);
         d4unlock(d);
         e = since(t0);
         d4close(d);
-        sqlite3* db = r.openSqlite("plain.sqlite", false);
+        sqlite3* db = openSqlite("plain.sqlite");
         t0 = Clock::now();
-        Run::sqliteInsert(db, r.vals);
+        sqliteInsert(db, vals);
         s = since(t0);
         sqlite3_close(db);
-        line("append (table lock)", n, e, s);
+        line("append (table lock)", e, s);
     }
     // The same with write-behind under the table lock (optimizeWrite OPT4ALL): the records
     // reach the file at the unlock.
     {
-        r.cb.optimizeWrite = OPT4ALL;
-        DATA4* d = d4create(&r.cb, (r.dir + "/behind.dbf").c_str(), kFields, nullptr);
+        cb.optimizeWrite = OPT4ALL;
+        DATA4* d = d4create(&cb, (dir + "/behind.dbf").c_str(), kFields, nullptr);
         auto t0 = Clock::now();
         d4lockAll(d);
-        Run::engineAppend(d, r.vals);
+        engineAppend(d, vals);
         d4unlock(d);
         e = since(t0);
         d4close(d);
-        r.cb.optimizeWrite = OPT4EXCLUSIVE;
-        sqlite3* db = r.openSqlite("behind.sqlite", false);
+        cb.optimizeWrite = OPT4EXCLUSIVE;
+        sqlite3* db = openSqlite("behind.sqlite");
         t0 = Clock::now();
-        Run::sqliteInsert(db, r.vals);
+        sqliteInsert(db, vals);
         s = since(t0);
         sqlite3_close(db);
-        line("append (lock, write-behind)", n, e, s);
+        line("append (lock, write-behind)", e, s);
     }
-    // Appends inside a transaction.
+    // Appends inside one transaction, the commit included.
     {
-        DATA4* d = d4create(&r.cb, (r.dir + "/tran.dbf").c_str(), kFields, nullptr);
+        DATA4* d = d4create(&cb, (dir + "/tran.dbf").c_str(), kFields, nullptr);
         auto t0 = Clock::now();
-        code4tranStart(&r.cb);
-        Run::engineAppend(d, r.vals);
-        code4tranCommit(&r.cb);
+        code4tranStart(&cb);
+        engineAppend(d, vals);
+        code4tranCommit(&cb);
         e = since(t0);
         d4close(d);
-        sqlite3* db = r.openSqlite("tran.sqlite", false);
+        sqlite3* db = openSqlite("tran.sqlite");
         t0 = Clock::now();
-        Run::sqliteInsert(db, r.vals);
+        sqliteInsert(db, vals);
         s = since(t0);
         sqlite3_close(db);
-        line("append (transaction)", n, e, s);
+        line("append (transaction)", e, s);
     }
-    // Building three tags over the table.
-    DATA4* d = d4open(&r.cb, (r.dir + "/plain.dbf").c_str());
-    sqlite3* db = nullptr;
-    sqlite3_open((r.dir + "/plain.sqlite").c_str(), &db);
-    exec(db, "PRAGMA synchronous=NORMAL;");
-    {
+}
+
+void Run::reads(DATA4* d, sqlite3* db) {
+    FIELD4* amount = d4field(d, "AMOUNT");
+    d4tagSelect(d, nullptr);
+    // Best of five for each, and each in a run of its own: on a loaded machine one walk
+    // measures the other processes as much as itself, and a walk that came right after
+    // another reader's would start with that reader's pages in the processor's cache.
+    double sum = 0, e = 1e9, s = 1e9;
+    for (int run = 0; run < 5; ++run) {
         auto t0 = Clock::now();
-        if (!i4create(d, nullptr, kTags)) std::fprintf(stderr, "i4create failed\n");
-        e = since(t0);
-        t0 = Clock::now();
-        exec(db, "CREATE INDEX i1 ON t(refnum); CREATE INDEX i2 ON t(upper(name)); CREATE INDEX i3 ON t(amount)");
-        s = since(t0);
-        line("build 3 tags", n, e, s);
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) sum += f4double(amount);
+        e = std::min(e, since(t0));
     }
-    // Sequential read of every record.
-    {
-        FIELD4* amount = d4field(d, "AMOUNT");
-        d4tagSelect(d, nullptr);
-        // Best of five for each, and each in a run of its own: on a loaded machine one walk
-        // measures the other processes as much as itself, and a walk that came right after
-        // another reader's would start with that reader's pages in the processor's cache.
-        double sum = 0;
-        e = s = 1e9;
-        for (int run = 0; run < 5; ++run) {
-            auto t0 = Clock::now();
-            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) sum += f4double(amount);
-            e = std::min(e, since(t0));
-        }
-        for (int run = 0; run < 5; ++run) {
-            sqlite3_stmt* q = nullptr;
-            sqlite3_prepare_v2(db, "SELECT amount FROM t", -1, &q, nullptr);
-            auto t0 = Clock::now();
-            while (sqlite3_step(q) == SQLITE_ROW) sum -= sqlite3_column_double(q, 0);
-            s = std::min(s, since(t0));
-            sqlite3_finalize(q);
-        }
-        line("sequential read", n, e, s);
-        if (sum != 0) std::fprintf(stderr, "sums differ by %f\n", sum);
-        // The floor: the same bytes with plain read() calls of 1 MB, best of five.
-        double plain = 1e9;
-        std::vector<char> buf(1 << 20);
-        for (int run = 0; run < 5; ++run) {
-            int fd = ::open((r.dir + "/plain.dbf").c_str(), O_RDONLY);
-            auto p0 = Clock::now();
-            while (::read(fd, buf.data(), buf.size()) > 0) {
-            }
-            plain = std::min(plain, since(p0));
-            ::close(fd);
-        }
-        std::printf("%-28s %8ld  engine %9.1f ms  read() %9.1f ms  engine/read() %5.2f\n", "sequential read / read()", n,
-                    e * 1000, plain * 1000, plain > 0 ? e / plain : 0);
+    for (int run = 0; run < 5; ++run) {
+        sqlite3_stmt* q = prepare(db, "SELECT amount FROM t");
+        auto t0 = Clock::now();
+        while (sqlite3_step(q) == SQLITE_ROW) sum -= sqlite3_column_double(q, 0);
+        s = std::min(s, since(t0));
+        sqlite3_finalize(q);
     }
-    // Random seeks by reference.
+    line("sequential read", e, s);
+    if (sum != 0) std::fprintf(stderr, "sums differ by %f\n", sum);
+    lineRead("sequential read / read()", e, plainReadOf(dir + "/plain.dbf"));
+}
+
+void Run::keyed(DATA4* d, sqlite3* db) {
+    FIELD4* ref = d4field(d, "REFNUM");
+    FIELD4* amount = d4field(d, "AMOUNT");
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    // Random seeks by reference, without a lock and with the table held.
     {
-        d4tagSelect(d, d4tag(d, "REF_TAG"));
         std::mt19937 rng(7);
         std::vector<std::string> keys;
-        for (int i = 0; i < kProbes; ++i) keys.push_back(keyOf(r.vals[rng() % r.vals.size()]));
-        long found = 0;
+        for (int i = 0; i < kProbes; ++i) keys.push_back(keyOf(vals[rng() % vals.size()]));
+        long found = 0, foundHeld = 0, sqliteFound = 0;
         auto t0 = Clock::now();
         for (const std::string& k : keys) found += d4seek(d, k.c_str()) == 0;
-        e = since(t0);
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid, amount FROM t WHERE refnum = ?1", -1, &q, nullptr);
+        double e = since(t0);
+        t0 = Clock::now();
+        d4lockAll(d);
+        for (const std::string& k : keys) foundHeld += d4seek(d, k.c_str()) == 0;
+        d4unlock(d);
+        double held = since(t0);
+        sqlite3_stmt* q = prepare(db, "SELECT rowid, amount FROM t WHERE refnum = ?1");
         t0 = Clock::now();
         for (const std::string& k : keys) {
             sqlite3_bind_text(q, 1, k.c_str(), int(k.size()), SQLITE_STATIC);
-            found -= sqlite3_step(q) == SQLITE_ROW;
+            sqliteFound += sqlite3_step(q) == SQLITE_ROW;
             sqlite3_reset(q);
         }
-        s = since(t0);
+        double s = since(t0);
         sqlite3_finalize(q);
-        line("seek (10^4 keys)", n, e, s);
-        if (found != 0) std::fprintf(stderr, "seeks differ by %ld\n", found);
+        line("seek (10^4 keys)", e, s);
+        line("seek (10^4 keys, held)", held, s);
+        check(found == sqliteFound && foundHeld == sqliteFound, "seeks", found, sqliteFound);
     }
     // A walk in key order. SQLite's SELECT is one read transaction: it looks for other
     // writers' changes once and then reads from its cache. The same here is a walk with the
-    // table held (d4lockAll, inside the time): index and records then come from memory.
-    // Without a hold the engine looks for changes at every record (the index's change
-    // counter and the record itself, two system calls); that walk is the second line,
-    // against the same SQLite time.
+    // table held (d4lockAll, inside the time); without a hold each step looks for others'
+    // changes.
     {
-        FIELD4* ref = d4field(d, "REFNUM");
-        long rows = 0, loose = 0;
+        long rows = 0, loose = 0, sqliteRows = 0;
         auto t0 = Clock::now();
         d4lockAll(d);
-        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) rows += f4ptr(ref)[8] != 0;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) rows += f4ptr(ref)[9] != 0;
         d4unlock(d);
-        e = since(t0);
+        double e = since(t0);
         t0 = Clock::now();
-        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) loose += f4ptr(ref)[8] != 0;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) loose += f4ptr(ref)[9] != 0;
         double unlocked = since(t0);
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, "SELECT refnum, amount FROM t ORDER BY refnum", -1, &q, nullptr);
+        sqlite3_stmt* q = prepare(db, "SELECT refnum, amount FROM t ORDER BY refnum");
         t0 = Clock::now();
-        long sqliteRows = 0;
-        while (sqlite3_step(q) == SQLITE_ROW) sqliteRows += sqlite3_column_text(q, 0)[8] != 0;
-        s = since(t0);
+        while (sqlite3_step(q) == SQLITE_ROW) sqliteRows += sqlite3_column_text(q, 0)[9] != 0;
+        double s = since(t0);
         sqlite3_finalize(q);
-        line("walk in key order", n, e, s);
-        line("walk in key order, no lock", n, unlocked, s);
-        if (rows != sqliteRows || loose != sqliteRows)
-            std::fprintf(stderr, "walks differ: %ld, %ld, %ld\n", rows, loose, sqliteRows);
+        line("walk in key order (held)", e, s);
+        line("walk in key order, no lock", unlocked, s);
+        check(rows == sqliteRows && loose == sqliteRows, "walks", rows, sqliteRows);
+    }
+    // Short key ranges: 10^3 starts, 100 records each in key order.
+    {
+        std::mt19937 rng(11);
+        std::vector<std::string> starts;
+        for (int i = 0; i < kRangeStarts; ++i) starts.push_back(keyOf(long(rng() % (vals.size() * 2))));
+        auto walk = [&](bool held) {
+            double sum = 0;
+            if (held) d4lockAll(d);
+            for (const std::string& k : starts) {
+                int rc = d4seek(d, k.c_str());
+                for (int i = 0; i < kRangeLen && (rc == 0 || rc == r4after); ++i, rc = d4skip(d, 1))
+                    sum += f4double(amount);
+            }
+            if (held) d4unlock(d);
+            return sum;
+        };
+        auto t0 = Clock::now();
+        double sum = walk(false);
+        double e = since(t0);
+        t0 = Clock::now();
+        double sumHeld = walk(true);
+        double held = since(t0);
+        sqlite3_stmt* q = prepare(db, "SELECT amount FROM t WHERE refnum >= ?1 ORDER BY refnum LIMIT 100");
+        double sqliteSum = 0;
+        t0 = Clock::now();
+        for (const std::string& k : starts) {
+            sqlite3_bind_text(q, 1, k.c_str(), int(k.size()), SQLITE_STATIC);
+            while (sqlite3_step(q) == SQLITE_ROW) sqliteSum += sqlite3_column_double(q, 0);
+            sqlite3_reset(q);
+        }
+        double s = since(t0);
+        sqlite3_finalize(q);
+        line("key range (10^3 x 100)", e, s);
+        line("key range (10^3 x 100, held)", held, s);
+        check(sum == sqliteSum && sumHeld == sqliteSum, "key range sums", long(sum), long(sqliteSum));
+    }
+}
+
+void Run::queries(DATA4* d, sqlite3* db) {
+    FIELD4* amount = d4field(d, "AMOUNT");
+    FIELD4* date = d4field(d, "TRANDATE");
+    // A query no tag answers, in record order and with a tag selected.
+    {
+        auto query = [&](TAG4* tag, long& rows) {
+            d4tagSelect(d, tag);
+            auto t0 = Clock::now();
+            RELATE4* r = relate4init(d);
+            relate4querySet(r, "\"99\" $ NAME");
+            double sum = 0;
+            rows = 0;
+            for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) {
+                sum += f4double(amount);
+                ++rows;
+            }
+            relate4free(r, 0);
+            double t = since(t0);
+            (void)sum;
+            return t;
+        };
+        auto sqliteQuery = [&](const char* sql, long& rows) {
+            sqlite3_stmt* q = prepare(db, sql);
+            auto t0 = Clock::now();
+            double sum = 0;
+            rows = 0;
+            while (sqlite3_step(q) == SQLITE_ROW) {
+                sum += sqlite3_column_double(q, 0);
+                ++rows;
+            }
+            double t = since(t0);
+            sqlite3_finalize(q);
+            return t;
+        };
+        long er = 0, sr = 0, et = 0, st = 0;
+        double e = query(nullptr, er);
+        double s = sqliteQuery("SELECT amount FROM t WHERE instr(name, '99') > 0", sr);
+        line("query, no index, record order", e, s);
+        check(er == sr, "query rows", er, sr);
+        e = query(d4tag(d, "REF_TAG"), et);
+        s = sqliteQuery("SELECT amount FROM t WHERE instr(name, '99') > 0 ORDER BY refnum", st);
+        line("query, no index, tag order", e, s);
+        check(et == st, "query rows in tag order", et, st);
+    }
+    // 1 % of the dates through the date tag, without a lock and with the table held,
+    // against SQLite and against read() of the whole file.
+    {
+        d4tagSelect(d, d4tag(d, "DATE_TAG"));
+        const std::string from = dateOfDay(kDays / 3), to = dateOfDay(kDays / 3 + kDays / 100 - 1);
+        auto walk = [&](bool held, long& rows) {
+            double sum = 0;
+            rows = 0;
+            if (held) d4lockAll(d);
+            for (int rc = d4seek(d, from.c_str()); rc == 0 || rc == r4after; rc = d4skip(d, 1)) {
+                if (std::memcmp(f4ptr(date), to.data(), 8) > 0) break;
+                sum += f4double(amount);
+                ++rows;
+            }
+            if (held) d4unlock(d);
+            return sum;
+        };
+        long rows = 0, rowsHeld = 0, sqliteRows = 0;
+        auto t0 = Clock::now();
+        walk(false, rows);
+        double e = since(t0);
+        t0 = Clock::now();
+        walk(true, rowsHeld);
+        double held = since(t0);
+        sqlite3_stmt* q = prepare(db, "SELECT amount FROM t WHERE trandate BETWEEN ?1 AND ?2");
+        sqlite3_bind_text(q, 1, from.c_str(), 8, SQLITE_STATIC);
+        sqlite3_bind_text(q, 2, to.c_str(), 8, SQLITE_STATIC);
+        double sum = 0;
+        t0 = Clock::now();
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            sum += sqlite3_column_double(q, 0);
+            ++sqliteRows;
+        }
+        double s = since(t0);
+        sqlite3_finalize(q);
+        line("date range 1 % (tag)", e, s);
+        line("date range 1 % (tag, held)", held, s);
+        lineRead("date range 1 % / read()", e, plainReadOf(dir + "/plain.dbf"));
+        check(rows == sqliteRows && rowsHeld == sqliteRows, "date range rows", rows, sqliteRows);
+    }
+}
+
+void Run::writes(DATA4* d, sqlite3* db) {
+    // Every record once, in a scattered order, by record number: a field no tag holds.
+    {
+        d4tagSelect(d, nullptr);
+        FIELD4* name = d4field(d, "NAME");
+        const long step = 7919;
+        auto t0 = Clock::now();
+        d4lockAll(d);
+        long r = 0;
+        for (long i = 0; i < n; ++i) {
+            r = (r + step) % n;
+            d4go(d, r + 1);
+            f4assign(name, "Changed");
+        }
+        d4unlock(d);
+        double e = since(t0);
+        sqlite3_stmt* q = prepare(db, "UPDATE t SET name = 'Changed' WHERE rowid = ?1");
+        t0 = Clock::now();
+        exec(db, "BEGIN");
+        r = 0;
+        for (long i = 0; i < n; ++i) {
+            r = (r + step) % n;
+            sqlite3_bind_int64(q, 1, r + 1);
+            sqlite3_step(q);
+            sqlite3_reset(q);
+        }
+        exec(db, "COMMIT");
+        double s = since(t0);
+        sqlite3_finalize(q);
+        line("update by record number", e, s);
     }
     // Key inserts into the open three-tag index.
     {
         std::mt19937 rng(9);
         std::vector<long> more;
-        for (int i = 0; i < kProbes; ++i) more.push_back(long(rng() % (r.vals.size() * 2)) | 1);
+        for (int i = 0; i < kProbes; ++i) more.push_back(long(rng() % (vals.size() * 2)) | 1);
         auto t0 = Clock::now();
         d4lockAll(d);
-        Run::engineAppend(d, more);
+        engineAppend(d, more);
         d4unlock(d);
-        e = since(t0);
+        double e = since(t0);
         t0 = Clock::now();
-        Run::sqliteInsert(db, more);
-        s = since(t0);
-        line("key inserts (10^4, 3 tags)", n, e, s);
+        sqliteInsert(db, more);
+        double s = since(t0);
+        line("key inserts (10^4, 3 tags)", e, s);
     }
+}
+
+void Run::all() {
+    appends();
+    DATA4* d = d4open(&cb, (dir + "/plain.dbf").c_str());
+    sqlite3* db = nullptr;
+    sqlite3_open((dir + "/plain.sqlite").c_str(), &db);
+    exec(db, "PRAGMA synchronous=NORMAL;");
+    {
+        auto t0 = Clock::now();
+        if (!i4create(d, nullptr, kTags)) std::fprintf(stderr, "i4create failed\n");
+        double e = since(t0);
+        t0 = Clock::now();
+        exec(db, kSqliteIndexes);
+        double s = since(t0);
+        line("build 3 tags", e, s);
+    }
+    reads(d, db);
+    keyed(d, db);
+    queries(d, db);
+    writes(d, db);
     d4close(d);
     sqlite3_close(db);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::vector<long> sizesFrom(int argc, char** argv) {
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (long v = std::atol(argv[i]); v > 0) sizes.push_back(v);
+    if (sizes.empty())
+        if (const char* env = std::getenv("NORVA_BENCH_SIZES"))
+            for (const char* p = env; *p;) {
+                char* end = nullptr;
+                long v = std::strtol(p, &end, 10);
+                if (end == p) {
+                    ++p;
+                    continue;
+                }
+                if (v > 0) sizes.push_back(v);
+                p = end;
+            }
+    if (sizes.empty()) sizes = {10000, 100000};
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i)
-        if (long v = std::atol(argv[i]); v > 0) sizes.push_back(v);
-    if (sizes.empty()) sizes = {100000, 1000000};
-    for (long n : sizes) runSize(n);
+    const std::vector<long> sizes = sizesFrom(argc, argv);
+    const char* roundsEnv = std::getenv("NORVA_BENCH_ROUNDS");
+    const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 1);
+    // rounds of figures per size
+    std::map<long, std::vector<Figures>> all;
+    for (int round = 0; round < rounds; ++round)
+        for (long n : sizes) {
+            Run r(n);
+            r.all();
+            all[n].push_back(r.figs);
+        }
+    // Medians, ratios and growth.
+    std::printf("\nsummary (median of %d): engine / other side at each size; growth of the engine's time\n", rounds);
+    std::printf("%-30s", "line");
+    for (long n : sizes) std::printf(" %9ld", n);
+    for (size_t i = 1; i < sizes.size(); ++i) std::printf("   n^x (bound) %ld-%ld", sizes[i - 1], sizes[i]);
+    std::printf("\n");
+    for (const char* what : kOrder) {
+        std::printf("%-30s", what);
+        std::vector<double> engine;
+        for (long n : sizes) {
+            std::vector<double> e, ratio;
+            for (const Figures& f : all[n]) {
+                auto it = f.find(what);
+                if (it == f.end()) continue;
+                e.push_back(it->second.engine);
+                ratio.push_back(it->second.other > 0 ? it->second.engine / it->second.other : 0);
+            }
+            engine.push_back(median(e));
+            std::printf(" %9.2f", median(ratio));
+        }
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            double grow = std::log(sizes[i] / double(sizes[i - 1]));
+            double x = engine[i - 1] > 0 && engine[i] > 0 ? std::log(engine[i] / engine[i - 1]) / grow : 0;
+            double logn = std::log(std::log(double(sizes[i])) / std::log(double(sizes[i - 1]))) / grow;
+            std::printf("   %5.2f (%4.2f)", x, fixedCount(what) ? logn : 1 + logn);
+        }
+        std::printf("\n");
+    }
     return 0;
 }

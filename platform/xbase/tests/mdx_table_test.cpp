@@ -889,4 +889,49 @@ TEST_F(MdxTable, AWalkServesTheOrderAnotherProcessMadeBetweenItsSteps) {
     }
 }
 
+// Seeks and short ranges in key order that hold nothing: an unchanged table costs a seek
+// its record's read alone (the index is looked at as a step looks), and the records a range
+// read before stay in memory across the next seek; what another process writes meanwhile,
+// a record's bytes or a key moved, is what the next seek and its steps serve.
+TEST_F(MdxTable, SeeksAndShortRangesServeWhatAnotherProcessWrote) {
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    Peer other;  // forked before the table is open here
+    DATA4* d = d4create(&m_e.cb, path("range.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    std::map<std::string, long> recOf;
+    for (int v : {70, 10, 190, 40, 0, 120, 30, 160, 90, 20, 180, 50, 110, 60, 150, 80, 170, 100, 140, 130}) {
+        char k[8];
+        std::snprintf(k, sizeof k, "K%03d", v);
+        ASSERT_EQ(add(d, k, v, ""), 0);
+        recOf[k] = d4recNo(d);
+    }
+    ASSERT_EQ(::chmod(path("range.dbf").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(path("range.mdx").c_str(), 0644), 0);
+    ASSERT_EQ(other.run("open " + path("range.dbf")), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    auto key = [&] { return std::string(f4ptr(d4field(d, "REFNUM")), 4); };
+    auto range = [&](const char* from, int steps) {
+        std::vector<std::pair<std::string, double>> seen;
+        int rc = d4seek(d, from);
+        for (int i = 0; i < steps && (rc == 0 || rc == r4after); ++i, rc = d4skip(d, 1))
+            seen.emplace_back(key(), f4double(d4field(d, "AMOUNT")));
+        return seen;
+    };
+    using Seen = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(range("K050", 3), (Seen{{"K050", 50}, {"K060", 60}, {"K070", 70}}));
+    EXPECT_EQ(range("K100", 2), (Seen{{"K100", 100}, {"K110", 110}}));
+    const long before = readCalls();
+    EXPECT_EQ(range("K050", 3), (Seen{{"K050", 50}, {"K060", 60}, {"K070", 70}}));
+    if (before >= 0) {
+        EXPECT_LE(readCalls() - before, 1) << "a seek and its steps over an unchanged table";
+    }
+
+    ASSERT_EQ(other.run("assign " + std::to_string(recOf["K060"]) + " AMOUNT 12345.5"), 0);
+    ASSERT_EQ(other.run("assign " + std::to_string(recOf["K070"]) + " REFNUM K005"), 0);
+    EXPECT_EQ(range("K050", 3), (Seen{{"K050", 50}, {"K060", 12345.5}, {"K080", 80}}));
+    EXPECT_EQ(range("K001", 2), (Seen{{"K005", 70}, {"K010", 10}}));
+    EXPECT_EQ(d4close(d), 0);
+}
+
 }  // namespace

@@ -161,6 +161,35 @@ TEST_F(Relate, AnOrOfKeyTermsGivesTheSameAnswersAsAScan) {
     EXPECT_EQ(scanned[2], (std::vector<long>{5, 7, 8, 9}));
     EXPECT_EQ(scanned[4], (std::vector<long>{5, 10}));
     EXPECT_TRUE(scanned[7].empty());
+
+// A query no tag answers, with a tag selected: the matches come in the tag's order, and a
+// filtered tag gives only the records it holds; a sort still orders by its own key.
+TEST_F(Relate, AQueryNoTagAnswersFollowsTheSelectedTag) {
+    TAG4INFO tags[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0},
+                       {"DATE_TAG", "DATE", nullptr, 0, 1},
+                       {"POS_TAG", "AMOUNT", "AMOUNT > 0", 0, 0},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, m_dir.file("party.mdx").c_str(), tags), nullptr);
+    struct Case {
+        const char* tag;
+        const char* query;
+        const char* sort;
+        std::vector<long> expected;
+    } cases[] = {
+        {"NAME_TAG", ".NOT. DELETED()", nullptr, {6, 3, 5, 2, 1}},
+        {"NAME_TAG", "AMOUNT >= 0", nullptr, {6, 4, 3, 2, 1}},
+        {"DATE_TAG", ".NOT. DELETED()", nullptr, {6, 2, 1, 3, 5}},  // descending; equal keys by record
+        {"POS_TAG", "", nullptr, {4, 2, 1, 6}},
+        {"POS_TAG", ".NOT. DELETED()", "NAME", {6, 2, 1}},
+        {"NAME_TAG", "NAME = \"nobody\"", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        d4tagSelect(d, d4tag(d, c.tag));
+        long count = -1;
+        EXPECT_EQ(run(c.query, c.sort, &count), c.expected) << c.tag << ": " << c.query;
+        EXPECT_EQ(count, long(c.expected.size())) << c.tag << ": " << c.query;
+    }
+    d4tagSelect(d, nullptr);
 }
 
 TEST_F(Relate, SlavesAreFoundThroughTheirTags) {

@@ -4,6 +4,7 @@
 #include "peer.h"
 #include "xbase_engine.h"
 #include "platform/xbase/file.h"
+#include "platform/xbase/table_file.h"
 
 #include <cmath>
 #include <fcntl.h>
@@ -367,6 +368,40 @@ TEST_F(TableTest, NumbersReadBackAsStrtodReadsThem) {
     d4close(d);
 }
 
+// A held table whose chunks would outgrow their limit gives one chunk up at a time: reads
+// out of order, and this connection's own changes among them, still see every record as it
+// stands, however often chunks come and go.
+TEST_F(TableTest, ChunksThatOutgrowTheirLimitGiveWayOneAtATime) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("full.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    constexpr long kRecords = 3000;  // about 17 chunks of records, 3 of which fit
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    struct Limit {
+        Limit() { xbase::setChunkLimit(3 * 4096); }
+        ~Limit() { xbase::setChunkLimit(0); }
+    } limit;
+    std::vector<long> order;
+    for (long r = 1; r <= kRecords; ++r) order.push_back(r);
+    ASSERT_EQ(d4lockAll(d), 0);
+    FIELD4* amount = d4field(d, "AMOUNT");
+    for (unsigned pass = 0; pass < 3; ++pass) {
+        std::shuffle(order.begin(), order.end(), std::mt19937(pass));
+        long wrong = 0;
+        for (long r : order) {
+            ASSERT_EQ(d4go(d, r), 0);
+            const double want = pass > 0 && r % 7 == 0 ? -double(r) : double(r);
+            wrong += f4double(amount) != want;
+            if (pass == 0 && r % 7 == 0) f4assignDouble(amount, -double(r));
+        }
+        EXPECT_EQ(wrong, 0) << "pass " << pass;
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+}
+
 // While nobody else can write the table (held whole, or opened with a deny mode), records
 // read out of order come from memory; once the hold ends, and when it starts again, they
 // are read afresh, so another process's changes are seen.
@@ -405,7 +440,7 @@ TEST_F(TableTest, AHeldTableReadsOutOfOrderFromMemoryAndAfreshOnceLetGo) {
     ASSERT_EQ(d4lockAll(d), 0);
     before = readCalls();
     EXPECT_EQ(readEvery(d), 0);
-    EXPECT_LE(readCalls() - before, 20) << "held: one read a chunk";
+    EXPECT_LE(readCalls() - before, 40) << "held: at most two reads a chunk (the first miss reads the record alone)";
     before = readCalls();
     EXPECT_EQ(readEvery(d), 0);
     EXPECT_EQ(readCalls() - before, 0) << "held: no read once the chunks are in";
@@ -962,6 +997,26 @@ TEST_F(TableTest, ARecordAcrossAPageIsNeverReadHalfFromEachWriter) {
         }
     }
     EXPECT_EQ(torn::g_rival, 0);
+    // A walk in key order that holds nothing takes its records from chunks read whole; the
+    // one that crosses a page is settled when it is served.
+    xbase::setReadHook(nullptr);
+    const TAG4INFO tags[] = {{"FIRST", "LEFT(TEXT, 1)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, nullptr, tags), nullptr);
+    d4tagSelect(d, d4tag(d, "FIRST"));
+    xbase::setReadHook(torn::rivalWritesMidRead);
+    torn::g_rival = 'D';
+    std::vector<long> order;
+    rc = d4top(d);
+    for (long n = 1; rc == 0 && !d4eof(d); ++n, rc = d4skip(d, 1)) {
+        const std::string text = fieldText(d, "TEXT");
+        EXPECT_EQ(text, std::string(200, text[0])) << "record " << d4recNo(d);
+        if (d4recNo(d) == 21) {
+            EXPECT_EQ(text[0], 'D');
+        }
+        order.push_back(d4recNo(d));
+    }
+    EXPECT_EQ(torn::g_rival, 0) << "the rival wrote during a chunk's read";
+    EXPECT_EQ(order.size(), 100u);
     xbase::setReadHook(nullptr);
     d4close(d);
 }
