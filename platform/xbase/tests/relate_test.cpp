@@ -161,6 +161,7 @@ TEST_F(Relate, AnOrOfKeyTermsGivesTheSameAnswersAsAScan) {
     EXPECT_EQ(scanned[2], (std::vector<long>{5, 7, 8, 9}));
     EXPECT_EQ(scanned[4], (std::vector<long>{5, 10}));
     EXPECT_TRUE(scanned[7].empty());
+}
 
 // A query no tag answers, with a tag selected: the matches come in the tag's order, and a
 // filtered tag gives only the records it holds; a sort still orders by its own key.
