@@ -2,6 +2,7 @@
 // choice from the office's list, the main form's two buttons and its menus, and the bars
 // docked at other edges by a drag.
 #include "core/company_database.h"
+#include "platform/win/paths.h"
 #include "platform/win/secrets.h"
 #include "programs/useradmin/password.h"
 #include "programs/useradmin/setup_dialog.h"
@@ -56,8 +57,10 @@ TEST_F(ProgramStart, WithoutTheSettingsKeyBothMessagesShowAndTheDataFolderIsBack
     ui.ExpectMessageBox(kNoRegistryForData);
     ui.ExpectMessageBox(kNoRegistryForServer);
     ui.ExpectMessageBoxContaining("CodeBase Server cannot be located - Error Code ");
-    // One leading backslash: the path names no server, and is shown as the native path.
-    ui.ExpectMessageBox("The users table /data/users.dbf cannot be opened.\nThe administration program will close.");
+    // One leading backslash: the path names no server, and is shown as the native path (the
+    // folder's spelling on this machine, where a folder of that name stands at the root).
+    ui.ExpectMessageBox(("The users table " + win::displayPath("\\data\\users.dbf") +
+                         " cannot be opened.\nThe administration program will close.").c_str());
     Start(false);
     ASSERT_NE(Document(), nullptr);
     EXPECT_EQ(Document()->m_dataFolder, "\\data");
