@@ -454,7 +454,8 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
         DebugTrace(5, __LINE__, __FILE__, "Zip archive unziping\n");
         for (Item& item : items) {
             CString text;
-            text.Format("Restoring File: %s", CollapseBackslashes(FolderPath(data, item.folder) + "\\" + item.file).GetString());
+            const CString path = CollapseBackslashes(FolderPath(data, item.folder) + "\\" + item.file);
+            text.Format("Restoring File: %s", win::displayPath(path.str()).c_str());
             if (progress) progress->SetText(text);
             item.staged = stage.StagePath(item.rel);
             if (item.staged.empty() || !zip.ExtractNative(item.index, item.staged))
