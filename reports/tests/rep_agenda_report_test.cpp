@@ -260,7 +260,7 @@ TEST_F(RepAgendaReport, ThePageByKeys) {
             page.Click(kIdcClear);
             EXPECT_EQ(page.Text(kIdcStartDate), "");
             EXPECT_EQ(page.Text(kIdcCompanyCode), "ACME");  // the codes stay
-            ui.ExpectMessageBox("1 individual reports have been saved for each company in " + folder);
+            ui.ExpectMessageBox(("1 individual reports have been saved for each company in " + o.office.Native(folder)).c_str());
             page.Click(kIdcPrint);
             page.SetText(kIdcCompanyCode, "NOBODY");
             ui.ExpectMessageBox("There is nothing to print !!!");
