@@ -102,7 +102,7 @@ TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIn
     EXPECT_EQ(texts[2], "Please advise all active users to log out before Proceeding");
     EXPECT_EQ(texts[3], CString(archive::kRestoreCompletedMessage) +
                             "These files were not in the backup and were kept as they were: newtable.dbf, "
-                            "VededoVE\\OLDprops.dbf");
+                            "vededove/OLDprops.dbf");
     EXPECT_EQ(o.doc->m_restoreCompleted, 1);
     EXPECT_EQ(ctx.log.back(), "post close");
     // Each file restored is named by its native path.
