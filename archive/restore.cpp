@@ -438,7 +438,7 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
     for (int f = -1; f < 3; ++f) {
         const std::string dir = win::toNativePath(FolderPath(data, f).str());
         if (!dir.empty() && code4journalIn(dir.c_str())) {
-            message = RestoreInUseMessage(FolderPath(data, f));
+            message = RestoreInUseMessage(win::displayPath(FolderPath(data, f).str()).c_str());
             return false;
         }
     }
