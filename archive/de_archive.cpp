@@ -303,7 +303,7 @@ bool ImportDiskTable(int kind, DATA4* catalogue, DATA4* live, const CString& fol
     const size_t cr = data.find('\r');
     const int recordLength = int(cr == std::string::npos ? data.size() : cr);
     if (recordLength < 2) {
-        ShowMessageBox(Formatted(kNoLayoutFormat, path), MB_OK);
+        ShowMessageBox(Formatted(kNoLayoutFormat, CString(win::displayPath(path.str()).c_str())), MB_OK);
         return false;
     }
     const OldLayoutTable& layouts = OldLayouts();
@@ -312,7 +312,7 @@ bool ImportDiskTable(int kind, DATA4* catalogue, DATA4* live, const CString& fol
         if (layouts.firstRow[v][kind] != 0 && layouts.recordLength[v][kind] == recordLength)
             firstRow = layouts.firstRow[v][kind];
     if (firstRow == 0) {
-        ShowMessageBox(Formatted(kNoLayoutFormat, path), MB_OK);
+        ShowMessageBox(Formatted(kNoLayoutFormat, CString(win::displayPath(path.str()).c_str())), MB_OK);
         return false;
     }
     size_t pos = 0;

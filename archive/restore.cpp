@@ -168,6 +168,15 @@ bool Refuse(CString& message, const CString& archivePath, const CString& reason)
     return false;
 }
 
+// A file of the data folder as the user reads it: its native path from the data folder on.
+CString ShownInData(const CString& data, const CString& path) {
+    const std::string folder = win::displayPath(data.str());
+    const std::string shown = win::displayPath(CollapseBackslashes(path).str());
+    if (shown.size() > folder.size() + 1 && shown.compare(0, folder.size(), folder) == 0 && shown[folder.size()] == '/')
+        return shown.substr(folder.size() + 1).c_str();
+    return shown.c_str();
+}
+
 bool HasControlByte(const CString& name) {
     for (unsigned char c : name.str())
         if (c < 0x20 || c == 0x7F) return true;
@@ -429,7 +438,7 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
     for (int f = -1; f < 3; ++f) {
         const std::string dir = win::toNativePath(FolderPath(data, f).str());
         if (!dir.empty() && code4journalIn(dir.c_str())) {
-            message = RestoreInUseMessage(FolderPath(data, f));
+            message = RestoreInUseMessage(win::displayPath(FolderPath(data, f).str()).c_str());
             return false;
         }
     }
@@ -454,7 +463,8 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
         DebugTrace(5, __LINE__, __FILE__, "Zip archive unziping\n");
         for (Item& item : items) {
             CString text;
-            text.Format("Restoring File: %s", CollapseBackslashes(FolderPath(data, item.folder) + "\\" + item.file).GetString());
+            const CString path = CollapseBackslashes(FolderPath(data, item.folder) + "\\" + item.file);
+            text.Format("Restoring File: %s", win::displayPath(path.str()).c_str());
             if (progress) progress->SetText(text);
             item.staged = stage.StagePath(item.rel);
             if (item.staged.empty() || !zip.ExtractNative(item.index, item.staged))
@@ -494,8 +504,7 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
             for (const CString& name : ListFolderFiles(folder, pattern)) {
                 const std::string native = win::toNativePath(CollapseBackslashes(folder + "\\" + name).str());
                 const std::string rel = native.size() > nativeData.size() ? native.substr(nativeData.size() + 1) : native;
-                if (!seen.count(Lower(CString(rel.c_str())).str()))
-                    kept.push_back(f < 0 ? name : CString(kBackupSubFolders[f]) + "\\" + name);
+                if (!seen.count(Lower(CString(rel.c_str())).str())) kept.push_back(ShownInData(data, folder + "\\" + name));
             }
     }
     if (!stage.Swap(&why)) return Refuse(message, archivePath, CString(why.c_str()));

@@ -37,7 +37,8 @@ bool CheckEntryName(const CString& name, int& folder, CString& file);
 
 // Restores the archive over the data folder. True once the restored files stand, with the
 // indexes rebuilt and "Settings"/"Restored" written 1; `kept` names the live tables and
-// memos the archive did not hold. False with the message to show, the data unchanged.
+// memos the archive did not hold, by native paths from the data folder on. False with the
+// message to show, the data unchanged.
 bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& message, std::vector<CString>& kept);
 
 // The messages of a refused restore.

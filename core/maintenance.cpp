@@ -10,6 +10,7 @@
 #include "core/text_helpers.h"
 #include "core/user_message.h"
 #include "platform/win/clock.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 #include <functional>
@@ -147,7 +148,7 @@ int ReindexTable(CSettlementDoc& doc, const CString& tablePath, const char* keyE
     c4->autoOpen = autoOpen;
     if (code != 0) {
         CString text;
-        text.Format("Unable to reindex %s due to Following Error: %d", tablePath, code);
+        text.Format("Unable to reindex %s due to Following Error: %d", win::displayPath(tablePath.str()).c_str(), code);
         ShowMessageBox(text, MB_OK);
         error4set(c4, 0);
         return code;
@@ -166,7 +167,7 @@ int ReindexTable(CSettlementDoc& doc, const CString& tablePath, const char* keyE
     if (rc == 0) rc = d4reindex(table);
     if (rc != 0) {
         CString text;
-        text.Format("Unable to reindex %s due to Following Error: %d", tablePath, rc);
+        text.Format("Unable to reindex %s due to Following Error: %d", win::displayPath(tablePath.str()).c_str(), rc);
         ShowMessageBox(text, MB_OK);
         error4set(c4, 0);
     }
@@ -195,7 +196,7 @@ void ReindexAllTables(CSettlementDoc& doc) {
         if (progress) {
             progress->StepIt();
             CString text;
-            text.Format("Reindexing %s", path);
+            text.Format("Reindexing %s", win::displayPath(path.str()).c_str());
             progress->SetText(text);
         }
         ReindexTable(doc, path, entry.keyExpression, entry.tagName, entry.indexFile);

@@ -89,7 +89,7 @@ ScanOutcome RunScanner(const CSettlementDoc& doc) {
     if (!library.get()) {
         const DWORD code = GetLastError();
         outcome.kind = ScanOutcome::Kind::NotLoaded;
-        outcome.message.Format("Unable to load %s\n Error: %d: %s", (LPCTSTR)path, static_cast<int>(code),
+        outcome.message.Format("Unable to load %s\n Error: %d: %s", win::displayPath(path.str()).c_str(), int(code),
                                win::errorText(code).c_str());
         return outcome;
     }
@@ -136,8 +136,9 @@ ScanFilingResult FileScannedDocument(CSettlementDoc& doc, const CString& typedRe
         FileDocumentPath(DocumentsOnNetworkDrive(doc), year, folderName, FileDocumentKind::Pdf, cleanName);
     CreateFolderPath(target);
     if (!FileExists(image1)) {
+        const int code = static_cast<int>(GetLastError());
         CString error;
-        error.Format("The stored location %s does not exit %d", (LPCTSTR)image1, static_cast<int>(GetLastError()));
+        error.Format("The stored location %s does not exit %d", win::displayPath(image1.str()).c_str(), code);
         result.error = Wrapped(error);
         return result;
     }
@@ -158,8 +159,10 @@ ScanFilingResult FileScannedDocument(CSettlementDoc& doc, const CString& typedRe
         }
     }
     if (!MoveFile(image2, target)) {
+        const int code = static_cast<int>(GetLastError());
         CString error;
-        error.Format("Unable to move file %s %s %d", (LPCTSTR)image1, (LPCTSTR)target, static_cast<int>(GetLastError()));
+        error.Format("Unable to move file %s %s %d", win::displayPath(image1.str()).c_str(),
+                     win::displayPath(target.str()).c_str(), code);
         result.error = Wrapped(error);
         return result;
     }

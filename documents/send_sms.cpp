@@ -10,6 +10,7 @@
 #include "documents/sms_message.h"
 #include "messaging/smslink.h"
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
@@ -191,8 +192,9 @@ std::unique_ptr<BoundLibrary> BindSmsLink(shell::CommandContext& ctx, const Send
     const CString path = SmsLinkLibraryPath();
     auto library = std::make_unique<BoundLibrary>(services, path);
     if (!*library) {
+        const int code = static_cast<int>(GetLastError());
         CString text;
-        text.Format("Unable To Load %s (%d)", (LPCTSTR)path, static_cast<int>(GetLastError()));
+        text.Format("Unable To Load %s (%d)", win::displayPath(path.str()).c_str(), code);
         ctx.Tell(text, shell::MessageIcon::Exclamation);
         return nullptr;
     }

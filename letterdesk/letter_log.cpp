@@ -4,6 +4,7 @@
 #include "letterdesk/letter_paths.h"
 #include "letterdesk/letter_text.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 
 namespace letterdesk {
@@ -48,7 +49,7 @@ bool LogGeneratedLetter(const CString& path, const CString& fileReference, const
     if (!props || engine->errorCode < 0) {
         const int code = engine ? engine->errorCode : e4parm;
         if (props) d4close(props);
-        return Refuse(engine, "Unable to open file %s, Err: %d", tablePath, code);
+        return Refuse(engine, "Unable to open file %s, Err: %d", win::displayPath(tablePath.str()).c_str(), code);
     }
     CString indexPath;
     indexPath.Format("%s\\vededove\\props.mdx", dataFolder.GetString());
@@ -59,7 +60,7 @@ bool LogGeneratedLetter(const CString& path, const CString& fileReference, const
         const int code = engine->errorCode;
         if (index) i4close(index);
         index = nullptr;
-        result = Refuse(engine, "Unable to open index file %s, Err: %d", indexPath, code);
+        result = Refuse(engine, "Unable to open index file %s, Err: %d", win::displayPath(indexPath.str()).c_str(), code);
     } else {
         d4tagSelect(props, d4tag(props, "REF_TAG"));
         if (d4seek(props, fileReference) != r4success)

@@ -8,6 +8,7 @@
 #include "letterdesk/merge_table_access.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/win/paths.h"
 
 namespace letterdesk {
 
@@ -65,7 +66,8 @@ bool CallLetterFor(LetterRequest request, const CString& templateName) {
     } else if (upper.Find(".DOT") < 0 && upper.Find(".TXT") < 0) {
         text.Format(kNotATemplateFormat, templateName.GetString());
     } else if (CFileStatus status; !CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory)) {
-        text.Format(kTemplateMissingFormat, templateName.GetString(), sheet.m_request.TemplateFolder.GetString());
+        text.Format(kTemplateMissingFormat, templateName.GetString(),
+                    win::displayPath(sheet.m_request.TemplateFolder.str()).c_str());
     } else if (!MakeReadOnly(path)) {
         text.Format(kTemplateNotLockedFormat, templateName.GetString());
     }

@@ -42,8 +42,8 @@ void ShowBackupFailure() {
 
 bool AskYesNo(const char* format, const CString& folder, const CString& name) {
     CString text;
-    text.Format(format, folder.GetString(), name.GetString());
-    return AfxMessageBox(NormalisePath(text), MB_ICONWARNING | MB_YESNO) == IDYES;
+    text.Format(format, win::displayPath(NormalisePath(folder + "\\" + name).str()).c_str());
+    return AfxMessageBox(text, MB_ICONWARNING | MB_YESNO) == IDYES;
 }
 
 // The file's attributes; INVALID_FILE_ATTRIBUTES when it has gone or is a folder.
@@ -385,7 +385,7 @@ void CLetterListBox::OnHide() {
     const CString name = record ? record->Text(kColFile) : CString();
     if (name.IsEmpty()) return;
     const CString folder = m_pSheet->m_request.TemplateFolder;
-    if (!AskYesNo("Are you sure you want to Hide/Unhide %s\\%s", folder, name)) return;
+    if (!AskYesNo("Are you sure you want to Hide/Unhide %s", folder, name)) return;
     const CString path = NormalisePath(folder + "\\" + name);
     const DWORD old = FileAttributesOf(path);
     if (old == INVALID_FILE_ATTRIBUTES) return;
@@ -411,7 +411,7 @@ void CLetterListBox::OnAmend() {
     const CString name = FocusedFileName();
     if (name.IsEmpty()) return;
     const LetterRequest& r = m_pSheet->m_request;
-    if (!AskYesNo("Are you sure you want to Amend %s\\%s", r.TemplateFolder, name)) return;
+    if (!AskYesNo("Are you sure you want to Amend %s", r.TemplateFolder, name)) return;
     const CString path = NormalisePath(r.TemplateFolder + "\\" + name);
     if (FileAttributesOf(path) == INVALID_FILE_ATTRIBUTES) return;
     if (!BackupTemplate(r.NetworkDrive, path, name, true)) {
@@ -427,7 +427,7 @@ void CLetterListBox::OnDelete() {
     const CString name = FocusedFileName();
     if (name.IsEmpty()) return;
     const LetterRequest& r = m_pSheet->m_request;
-    if (!AskYesNo("Are you sure you want to delete %s\\%s", r.TemplateFolder, name)) return;
+    if (!AskYesNo("Are you sure you want to delete %s", r.TemplateFolder, name)) return;
     const CString path = NormalisePath(r.TemplateFolder + "\\" + name);
     if (FileAttributesOf(path) == INVALID_FILE_ATTRIBUTES) return;
     if (BackupTemplate(r.NetworkDrive, path, name, false))

@@ -4,6 +4,7 @@
 #include "letterdesk/party_keys.h"
 #include "letterdesk/party_pickers.h"
 #include "platform/mfc/file.h"
+#include "platform/win/paths.h"
 
 #include <cstdlib>
 
@@ -57,7 +58,7 @@ bool WritePartyNamesFile(DATA4* party, const CString& fileReference, int side, i
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
         CString text;
-        text.Format("Unable to create %s.\nContact Ferrowin Pty Ltd", path.GetString());
+        text.Format("Unable to create %s.\nContact Ferrowin Pty Ltd", win::displayPath(path.str()).c_str());
         AfxMessageBox(text, MB_ICONEXCLAMATION | MB_OK);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "platform/mfc/ui/afxwin.h"
 #include "platform/win/files.h"
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 #include "platform/win/win_error.h"
 
 #include <charconv>
@@ -123,7 +124,7 @@ void MakeFolders(const CString& path) {
 
 void UnableToLoad(const CString& library, DWORD code, const CString& reason) {
     CString text;
-    text.Format("Unable to load %s\n Error: %d: %s", library.GetString(), int(code), reason.GetString());
+    text.Format("Unable to load %s\n Error: %d: %s", win::displayPath(library.str()).c_str(), int(code), reason.GetString());
     ::MessageBox(nullptr, text, "Error", MB_ICONWARNING | MB_OK);
 }
 

@@ -12,6 +12,7 @@
 #include "letterdesk/word_handover.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/ui/afxwin.h"
+#include "platform/win/paths.h"
 
 namespace letterdesk {
 
@@ -137,7 +138,7 @@ bool RunWordMerge(int mode, const CString& templatePath, const CString& fileRefe
     TemplateScan scan;
     if (!ScanWordTemplate(templatePath, templateDir, scratchDir, catalogue, scan)) {
         CString text;
-        text.Format("Unable to open merge file %s", scan.Unopened.GetString());
+        text.Format("Unable to open merge file %s", win::displayPath(scan.Unopened.str()).c_str());
         AfxMessageBox(text, MB_ICONEXCLAMATION | MB_OK);
         return false;
     }

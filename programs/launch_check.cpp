@@ -4,6 +4,7 @@
 #include "core/file_helpers.h"
 #include "platform/win/files.h"
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 #include "platform/win/process.h"
 
 namespace {
@@ -101,7 +102,7 @@ LRESULT CLaunchCheckDlg::StartMainProgram(WPARAM, LPARAM) {
     CString path = MainProgramPath(LauncherFolder(m_modulePath));
     if (LaunchMainProgram(path) == LaunchResult::Missing) {
         CString text;
-        text.Format("Cannot find %s!\n\nPlease make sure installed correctly", (LPCTSTR)path);
+        text.Format("Cannot find %s!\n\nPlease make sure installed correctly", win::displayPath(path.str()).c_str());
         AfxMessageBox(text);
     }
     PostMessage(WM_CLOSE);

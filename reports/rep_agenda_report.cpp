@@ -15,6 +15,7 @@
 #include "documents/pdf_tools.h"
 #include "platform/mfc/file_find.h"
 #include "platform/win/files.h"
+#include "platform/win/paths.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 #include "trust/reports/report_output.h"
@@ -94,7 +95,8 @@ bool PrepareFolder(const CString& folder) {
     }
     if (CreateFolderPath(folder + "\\x.pdf")) return true;
     CString message;
-    message.Format("%s could not be created %d. Report not created", (LPCTSTR)folder, int(GetLastError()));
+    const int code = int(GetLastError());
+    message.Format("%s could not be created %d. Report not created", win::displayPath(folder.str()).c_str(), code);
     ShowMessageBox(message, MB_OK);
     return false;
 }

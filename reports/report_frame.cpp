@@ -13,6 +13,7 @@
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
 #include "core/user_message.h"
+#include "platform/win/paths.h"
 #include "platform/mfc/datetime.h"
 #include "platform/xbase/xbase.h"
 
@@ -394,7 +395,7 @@ bool UserExtractTable::Create(const std::vector<ExtractField>& fields) {
     }
     if (m_table) return true;
     CString text;
-    text.Format(kExtractInUse, (LPCTSTR)TablePath());
+    text.Format(kExtractInUse, win::displayPath(TablePath().str()).c_str());
     ShowMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

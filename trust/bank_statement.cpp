@@ -9,6 +9,7 @@
 #include "core/user_message.h"
 #include "platform/mfc/file.h"
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "trust/posting_run.h"
 #include "trust/trust_account.h"
@@ -151,7 +152,7 @@ BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const 
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) {
         FreeLibrary(library);
         CString text;
-        text.Format(kBankFileUnopenedFormat, path.GetString());
+        text.Format(kBankFileUnopenedFormat, win::displayPath(path.str()).c_str());
         ShowMessageBox(text, MB_OK);
         statement.result = StatementRead::FileUnopened;
         return statement;

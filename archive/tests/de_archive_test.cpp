@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskCase{"AnEmptyConditionsFile", [](DiskDeArchive& t) { t.Set("CONDITIO.DAT", ""); },
                  {archive::kDeArchiveFailed}, false},
         DiskCase{"ALineOfNoLayout", [](DiskDeArchive& t) { t.Set("RATES.DAT", "03/1234   77\r\n"); },
-                 {"Unable to locate database info for A:\\S03_1234\\rates.dat.\ncontact Ferrowin for assistance",
+                 {"Unable to locate database info for {A}/S03_1234/RATES.DAT.\ncontact Ferrowin for assistance",
                   archive::kDeArchiveFailed},
                  false},
         DiskCase{"AShortNotesFile", [](DiskDeArchive& t) { t.Set("PROPERTY.MEM", std::string(38, 'h')); },

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -101,9 +102,20 @@ TEST_F(RestoreFiles, ABackupRestoredThroughTheDialogGivesBackEveryTableWithItsIn
     EXPECT_EQ(texts[2], "Please advise all active users to log out before Proceeding");
     EXPECT_EQ(texts[3], CString(archive::kRestoreCompletedMessage) +
                             "These files were not in the backup and were kept as they were: newtable.dbf, "
-                            "VededoVE\\OLDprops.dbf");
+                            "vededove/OLDprops.dbf");
     EXPECT_EQ(o.doc->m_restoreCompleted, 1);
     EXPECT_EQ(ctx.log.back(), "post close");
+    // Each file restored is named by its native path.
+    std::vector<CString> restoring;
+    for (const auto& w : o.progress.log.windows)
+        for (const CString& text : w.texts)
+            if (text.Find("Restoring File: ") == 0) restoring.push_back(text);
+    EXPECT_NE(std::find(restoring.begin(), restoring.end(), ("Restoring File: " + data + "/vededove/props.dbt").c_str()),
+              restoring.end());
+    for (const CString& text : restoring) {
+        EXPECT_EQ(text.Find(("Restoring File: " + data + "/").c_str()), 0) << text.GetString();
+        EXPECT_EQ(text.Find('\\'), -1) << text.GetString();
+    }
     EXPECT_EQ(ReadSettingInt("Settings", "Restored", 0), 1);
 
     std::map<std::string, std::string> restored = Tables();

@@ -195,7 +195,8 @@ TEST_F(Restore, RefusalsLeaveEveryFileAsItWas) {
     const std::string journal = o.Native(o.office.dataDir) + "/trustadb/xbase_4242.xbj";
     WriteFile(journal, "journal");
     m_before = o.Snapshot();
-    refused(m_archive, "The restore cannot run while T:\\data\\TrustADB is in use by another program.");
+    refused(m_archive, ("The restore cannot run while " + o.Native(o.office.dataDir) +
+                        "/trustadb is in use by another program.").c_str());
     fs::remove(journal);
 }
 

@@ -111,7 +111,7 @@ TEST_F(Maintenance, ReindexRebuildsEveryIndexFile) {
     EXPECT_EQ(w.upper, kReindexListSize);
     EXPECT_EQ(w.steps, kReindexListSize);
     EXPECT_EQ(w.texts.at(0), "Please wait while files are reindexed.......");
-    EXPECT_EQ(w.texts.at(1), "Reindexing T:\\data\\compextr.dbf");
+    EXPECT_EQ(w.texts.at(1), ("Reindexing " + office.Native(office.dataDir + "\\compextr.dbf")).c_str());
     EXPECT_EQ(StatusField("UserDaOn"), "20240614");
     EXPECT_EQ(StatusField("UserTiOn"), "09:30:00");
     EXPECT_EQ(StatusField("UserConsNo"), "    0");
@@ -124,7 +124,7 @@ TEST_F(Maintenance, ReindexReportsATableThatDoesNotOpenAndGoesOn) {
     RunReindex(*doc);
     ASSERT_EQ(boxes.Texts().size(), 2u);
     CString expected;
-    expected.Format("Unable to reindex T:\\data\\waterrates.dbf due to Following Error: %d", int(e4open));
+    expected.Format("Unable to reindex %s due to Following Error: %d", office.Native(Path(26)).c_str(), int(e4open));
     EXPECT_EQ(boxes.Texts()[0], expected);
     EXPECT_EQ(boxes.Texts()[1], "Re-indexing Completed");
     EXPECT_TRUE(std::filesystem::exists(office.Native(office.dataDir + "\\postcodesubs.mdx")))

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -449,12 +450,13 @@ TEST_F(SendSmsTest, RefusalsBeforeAndWhileBinding) {
         int freed;
     };
     const std::string link = SmsLinkLibraryPath().str();
+    const std::string programFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     const Case cases[] = {
         {"no user e-mail", [](Stubs&, CSettlementDoc& d) { d.SetUserEmail(""); }, {kSmsNoUserEmailText}, {}, 0},
         {"no dialog library", [](Stubs& s, CSettlementDoc&) { s.dialogPresent = false; },
          {"Unable To Load smsdialog.dll"}, {"smsdialog.dll"}, 0},
         {"no gateway library", [](Stubs& s, CSettlementDoc&) { s.linkPresent = false; },
-         {"Unable To Load " + SmsLinkLibraryPath() + " (126)"}, {"smsdialog.dll", link}, 1},
+         {("Unable To Load " + programFolder + "/smslink.dll (126)").c_str()}, {"smsdialog.dll", link}, 1},
         {"no GwSendEmail", [](Stubs& s, CSettlementDoc&) { s.sendEmailPresent = false; },
          {"Unable to Create DLL Functions"}, {"smsdialog.dll", link, link}, 3},
     };

@@ -14,8 +14,12 @@
 #include "core/table_access.h"
 #include "file/tests/sheet_test_support.h"
 #include "platform/pdf/tests/pdf_test_support.h"
+#include "platform/win/process.h"
 #include "platform/xbase/xbase.h"
 #include "shell/tests/recording_context.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -104,6 +108,24 @@ TEST_F(NotepadSheet, TheCommandShowsEightPagesWithOneCancelButton) {
     EXPECT_TRUE(ui.Dialogs().empty());
 }
 
+TEST_F(NotepadSheet, AStoredEmailNoProgramOpensIsSaidOnceWithItsNativePath) {
+    const CString stored = "\\2014\\2014_0458\\email\\kept.eml";
+    SetMemo({Entry("E", "mail", stored)});
+    const std::string native = o.office.Native(NotepadDocumentPath(*o.doc, stored));
+    std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+    std::ofstream(native) << "From: y\r\n\r\nbody";
+    win::setShellCommand("open", "eml", "no-such-mail-opener");
+    OnPage(0, [&](Dialog& page, CNotePadBox& box) {
+        page.driver().ExpectMessageBox(win::documentNotOpenedMessage(native).c_str(), IDOK);
+        Focus(box, 0);
+        box.OnEdit();
+    });
+    Run();
+    win::reloadShellSettings();
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(native));
+}
+
 TEST_F(NotepadSheet, AddAndEditWriteTheMemoAndTheRightIsHeld) {
     SetMemo({Entry("M", "first"), Entry("E", "mail", "\\2014\\2014_0458\\email\\gone.eml")});
     o.doc->UserRights.MISC_FLAG = 0x1;
@@ -118,7 +140,8 @@ TEST_F(NotepadSheet, AddAndEditWriteTheMemoAndTheRightIsHeld) {
         page.driver().ExpectMessageBox(id::kNoPermission, IDOK);
         box.OnEdit();
         Focus(box, 1);
-        page.driver().ExpectMessageBoxContaining("Cannot open\n", IDOK);
+        const std::string gone = o.office.Native(NotepadDocumentPath(*o.doc, "\\2014\\2014_0458\\email\\gone.eml"));
+        page.driver().ExpectMessageBox(("Cannot open\n" + gone).c_str(), IDOK);
         box.OnEdit();
     });
     Run();

@@ -244,12 +244,13 @@ void CNotePadBox::OnEdit() {
         const CString path = NotepadDocumentPath(m_doc, row.fields[kNoteStoredFile]);
         CString message;
         if (!FileExists(path)) {
-            message.Format(kCannotOpen, (LPCTSTR)path);
+            message.Format(kCannotOpen, win::displayPath(path.str()).c_str());
             ShowMessageBox(message);
             return;
         }
         const INT_PTR rc = INT_PTR(ShellExecute(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWMAXIMIZED));
-        if (rc <= 32) {
+        // No program for the document: the shell has already said so and named it.
+        if (rc <= 32 && rc != SE_ERR_NOASSOC) {
             message.Format(kShellFailed, int(rc));
             ShowMessageBox(message);
         }

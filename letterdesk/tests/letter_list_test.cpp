@@ -174,8 +174,9 @@ TEST_F(LetterList, HideAndUnhideKeepReadOnly) {
         ASSERT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
         GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
     }
-    o.ui.ExpectMessageBox("Are you sure you want to Hide/Unhide T:\\Letters\\Templates\\(ABC) Letter.dot", IDYES);
-    o.ui.ExpectMessageBox("Are you sure you want to Hide/Unhide T:\\Letters\\Templates\\(SM) Smith Letter.dot", IDYES);
+    o.ui.ExpectMessageBox(("Are you sure you want to Hide/Unhide " + Native(Template("(ABC) Letter.dot"))).c_str(), IDYES);
+    o.ui.ExpectMessageBox(("Are you sure you want to Hide/Unhide " + Native(Template("(SM) Smith Letter.dot"))).c_str(),
+                          IDYES);
     Run(kAllRights, [&](CLetterdeskSheet& sheet, Dialog&) {
         CLetterListBox& templates = sheet.m_pages[0];
         EXPECT_EQ(Row(templates, "(SM) Smith Letter.dot")->Text(3), "NH");
@@ -260,8 +261,8 @@ TEST_F(LetterList, GenerateTakesTheCopiesAndTheRightExtension) {
 }
 
 TEST_F(LetterList, DeleteNeedsTheBackupFolderThatAmendMakes) {
-    const char* amend = "Are you sure you want to Amend T:\\Letters\\Templates\\(ABC) Letter.dot";
-    const char* erase = "Are you sure you want to delete T:\\Letters\\Templates\\(ABC) Letter.dot";
+    const CString amend = ("Are you sure you want to Amend " + Native(Template("(ABC) Letter.dot"))).c_str();
+    const CString erase = ("Are you sure you want to delete " + Native(Template("(ABC) Letter.dot"))).c_str();
     o.ui.ExpectMessageBox(erase, IDYES);
     o.ui.ExpectMessageBox(kBackupFailed, IDOK);
     o.ui.ExpectMessageBox(amend, IDYES);

@@ -83,20 +83,23 @@ TEST_F(LetterLog, Failures) {
     EXPECT_EQ(o.ui.MessageBoxes()[0].type, UINT(MB_ICONEXCLAMATION | MB_OK));
 
     o.ui.ClearRecords();
-    o.ui.ExpectMessageBoxContaining("Unable to open file T:\\nowhere\\vededove\\props.dbf, Err: ", IDOK);
+    const CString noTable = ("Unable to open file " + o.office.office.Native("T:\\nowhere\\vededove\\props.dbf") + ", Err: ").c_str();
+    o.ui.ExpectMessageBoxContaining(noTable, IDOK);
     EXPECT_FALSE(LogGeneratedLetter(kTemplate, "ABC123007", "T:\\nowhere", o.office.Builder(), 1, "SMITH", kStamp));
     ASSERT_EQ(o.Texts().size(), 1u);
-    EXPECT_EQ(o.Texts()[0].Find("Unable to open file T:\\nowhere\\vededove\\props.dbf, Err: "), 0);
+    EXPECT_EQ(o.Texts()[0].Find(noTable), 0);
     EXPECT_EQ(o.office.Builder()->errorCode, 0);
 
     o.ui.ClearRecords();
     // Without the production index opened along with the table, so that only the index fails.
     o.office.Builder()->autoOpen = 0;
-    ASSERT_EQ(std::remove(o.office.office.Native("T:\\data\\vededove\\props.mdx").c_str()), 0);
-    o.ui.ExpectMessageBoxContaining("Unable to open index file T:\\data\\vededove\\props.mdx, Err: ", IDOK);
+    const std::string index = o.office.office.Native("T:\\data\\vededove\\props.mdx");
+    ASSERT_EQ(std::remove(index.c_str()), 0);
+    const CString noIndex = ("Unable to open index file " + index + ", Err: ").c_str();
+    o.ui.ExpectMessageBoxContaining(noIndex, IDOK);
     EXPECT_FALSE(Log(kTemplate, 1));
     ASSERT_EQ(o.Texts().size(), 1u);
-    EXPECT_EQ(o.Texts()[0].Find("Unable to open index file T:\\data\\vededove\\props.mdx, Err: "), 0);
+    EXPECT_EQ(o.Texts()[0].Find(noIndex), 0);
 }
 
 TEST_F(LetterLog, ARecordLockedByAnotherProcessEndsTheStepSilently) {

@@ -85,7 +85,7 @@ TEST_F(LetterdeskLibrary, CallLetterRefusesANameWithoutATemplateExtension) {
     // The last passes the name check but names no template.
     for (const Case& c : {Case{"", "No letter template is named for this letter.\nName one in Statement and Cheque Splits."},
                           Case{"x.doc", "x.doc is not a letter template: its name must end in .dot or .txt."},
-                          Case{"(A) b.dotx.bak", "The letter template (A) b.dotx.bak cannot be found in " + o.templateFolder + "."}}) {
+                          Case{"(A) b.dotx.bak", ("The letter template (A) b.dotx.bak cannot be found in " + o.office.office.Native(o.templateFolder) + ".").c_str()}}) {
         o.ui.ClearRecords();
         std::vector<CString> expected = DiskMessages();
         expected.push_back(c.refusal);

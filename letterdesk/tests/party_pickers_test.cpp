@@ -292,7 +292,8 @@ TEST_F(PartyNames, ACompanyMakesTheTypeCAndNoPartiesLeaveNoFile) {
 TEST_F(PartyNames, UncreatableNamesFileFails) {
     AddParty(kVendorTable, {{"NAME", "Sam Seller"}});
     ASSERT_EQ(WriteSettingString("Settings", "scratch", scratch + "\\missing"), 0);
-    o.ui.ExpectMessageBox("Unable to create " + scratch + "\\missing\\Vendor.txt.\nContact Ferrowin Pty Ltd", IDOK);
+    const std::string missing = o.office.office.Native(scratch + "\\missing") + "/Vendor.txt";
+    o.ui.ExpectMessageBox(("Unable to create " + missing + ".\nContact Ferrowin Pty Ltd").c_str(), IDOK);
     EXPECT_FALSE(Write(0));
     EXPECT_EQ(o.ui.MessageBoxes().size(), 1u);
 }

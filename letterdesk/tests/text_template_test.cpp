@@ -14,6 +14,7 @@
 #include "letterdesk/text_template.h"
 #include "core/table_catalog.h"
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
 #include "platform/win/system.h"
@@ -418,6 +419,11 @@ TEST_F(TextRoute, WithoutTheProcessor) {
     EXPECT_EQ(Run("a.txt", kBare), TextRouteResult::NoProcessor);
     EXPECT_TRUE(AllClosed(catalogue));
     EXPECT_EQ(o.ui.MessageBoxes().size(), 2u);
+
+    // The program's own form of the path is shown as the native path.
+    o.ui.ExpectMessageBoxContaining("Unable to load " + kMissing + "\n Error: ", IDOK);
+    EXPECT_EQ(Run("a.txt", win::fromNativePath(kMissing.str()).c_str()), TextRouteResult::NoProcessor);
+    EXPECT_EQ(o.ui.MessageBoxes().size(), 3u);
 }
 
 // --- generation ---------------------------------------------------------------------------------

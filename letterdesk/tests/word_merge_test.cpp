@@ -235,7 +235,8 @@ TEST_F(WordMerge, ScanRules) {
     std::filesystem::remove(o.office.office.Native("T:\\Letters\\Templates\\(ABC) Letter.fld"));
 
     ASSERT_TRUE(o.WriteFile(kTemplate, "INCLUDETEXT \"\\\\Missing part.rtf\""));
-    o.ui.ExpectMessageBox("Unable to open merge file T:\\Letters\\Templates\\Missing part.rtf", IDOK);
+    o.ui.ExpectMessageBox(
+        ("Unable to open merge file " + o.office.office.Native("T:\\Letters\\Templates\\Missing part.rtf")).c_str(), IDOK);
     EXPECT_FALSE(Run(catalogue));
     EXPECT_EQ(o.ui.MessageBoxes().size(), 1u);
     EXPECT_FALSE(InScratch("datasrc1.rtf"));

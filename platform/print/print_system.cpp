@@ -3,6 +3,7 @@
 #include "platform/print/print_system.h"
 
 #include "platform/print/text_codec.h"
+#include "platform/win/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,7 +112,7 @@ thread_local std::optional<JobOutcome> t_lastOutcome;
 std::optional<JobOutcome> lastJobOutcome() { return t_lastOutcome; }
 
 std::string NotPrintedMessage(const std::string& pdfPath) {
-    const std::string shown = "The PDF made for it is shown instead:\n" + pdfPath;
+    const std::string shown = "The PDF made for it is shown instead:\n" + win::displayPath(pdfPath);
     if (t_lastOutcome && !t_lastOutcome->completed())
         return "The document was not printed. " + JobOutcomeText(*t_lastOutcome) + "\n" + shown;
     return "The document was not printed: no printer is set up, or the printer could not be reached.\n" + shown;

@@ -227,7 +227,7 @@ std::optional<JobOutcome> lastJobOutcome();
 // What a window says of a printout that did not print, naming the PDF the program made for
 // it and shows instead: when the thread's last job reached a printer that did not print it,
 // which printer and what the print system says; else that no printer was set up or could
-// be reached. Program text.
+// be reached. Program text; the PDF is named by its native path.
 std::string NotPrintedMessage(const std::string& pdfPath);
 
 // Makes sure a QGuiApplication exists before fonts, painters or PDF documents are used:

@@ -426,7 +426,7 @@ BOOL CDocViewerDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     std::ifstream file(win::toNativePath(lpszPathName ? lpszPathName : ""), std::ios::binary);
     if (!file) {
         CString message;
-        message.Format("Cannot open the document %s.", lpszPathName ? lpszPathName : "");
+        message.Format("Cannot open the document %s.", win::displayPath(lpszPathName ? lpszPathName : "").c_str());
         AfxMessageBox(message, MB_ICONEXCLAMATION);
         return FALSE;
     }

@@ -110,7 +110,7 @@ TEST_F(LaunchFolder, LauncherProgramStartsItsNeighbour) {
 namespace {
 
 // The dialog starts once it is on screen (a posted message), reports a missing program
-// with its full path, and closes itself either way.
+// with its full native path, and closes itself either way.
 TEST(LaunchCheckDialog, MissingProgramIsReportedAndTheDialogCloses) {
     mfc::testing::UiDriver ui;
     win::setDriveFolder('Q', "/tmp");
@@ -120,7 +120,7 @@ TEST(LaunchCheckDialog, MissingProgramIsReportedAndTheDialogCloses) {
         EXPECT_EQ(d.Caption(), "launchcheck");
         ui.RunPostedMessages();
     });
-    ui.ExpectMessageBox("Cannot find Q:\\no such folder\\NorvaPlus!\n\nPlease make sure installed correctly", IDOK);
+    ui.ExpectMessageBox("Cannot find /tmp/no such folder/NorvaPlus!\n\nPlease make sure installed correctly", IDOK);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     win::setDriveFolder('Q', "");
 }

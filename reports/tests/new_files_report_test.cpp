@@ -159,7 +159,10 @@ TEST_F(NewFilesReport, AnExtractHeldElsewhereStopsTheRun) {
     d4close(held);
     EXPECT_TRUE(rows.empty());
     ASSERT_EQ(o.boxes.Texts().size(), 1u);
-    EXPECT_NE(o.boxes.Texts()[0].Find("user_MARY.dbf is in use and could not be created"), -1);
+    EXPECT_EQ(o.boxes.Texts()[0],
+              ("The report table " + o.office.Native(o.office.dataDir + "\\user_MARY.dbf") +
+               " is in use and could not be created. Nothing was printed.")
+                  .c_str());
 }
 
 }  // namespace

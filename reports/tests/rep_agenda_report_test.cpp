@@ -14,6 +14,8 @@
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/pdf/pdf_file.h"
+#include "platform/win/paths.h"
+#include "platform/win/testing/temp_dir.h"
 #include "trust/reports/report_output.h"
 
 #include <QtCore/Qt>
@@ -220,6 +222,27 @@ TEST_F(RepAgendaReport, OneAgencyIsItsOwnJoinAndAFailedCopyShowsNoViewer) {
     EXPECT_EQ(Viewers(services).size(), 1u);
 }
 
+TEST_F(RepAgendaReport, AFolderThatCannotBeMadeIsNamedByItsNativePath) {
+    // A file where a folder above the work folder should be.
+    const std::string blocked = fs::path(o.office.Native(folder)).parent_path().string() + "/blocked";
+    fs::create_directories(fs::path(blocked).parent_path());
+    std::ofstream(blocked) << "not a folder";
+    win::testing::ScopedEnv env;
+    env.Set("APPDATA", win::fromNativePath(blocked + "/AppData"));
+    folder = trust::reports::ReportWorkFolder();
+    const std::string native = blocked + "/AppData/Settlement";
+    InstallWindowRoutes();
+    {
+        mfc::testing::UiDriver ui;
+        ui.ExpectMessageBoxContaining((native + " could not be created ").c_str());
+        Make(RunOutcome::Stopped);
+        ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+        EXPECT_EQ(ui.MessageBoxes()[0].text.Find((native + " could not be created ").c_str()), 0);
+        EXPECT_NE(ui.MessageBoxes()[0].text.Find(". Report not created"), -1);
+    }
+    RemoveWindowRoutes();
+}
+
 TEST_F(RepAgendaReport, ThePageByKeys) {
     InstallWindowRoutes();
     {
@@ -237,7 +260,7 @@ TEST_F(RepAgendaReport, ThePageByKeys) {
             page.Click(kIdcClear);
             EXPECT_EQ(page.Text(kIdcStartDate), "");
             EXPECT_EQ(page.Text(kIdcCompanyCode), "ACME");  // the codes stay
-            ui.ExpectMessageBox("1 individual reports have been saved for each company in " + folder);
+            ui.ExpectMessageBox(("1 individual reports have been saved for each company in " + o.office.Native(folder)).c_str());
             page.Click(kIdcPrint);
             page.SetText(kIdcCompanyCode, "NOBODY");
             ui.ExpectMessageBox("There is nothing to print !!!");

@@ -162,8 +162,9 @@ TEST_F(ReportFrame, TheExtractIsTheUsersOwnAndMadeAnewEachRun) {
     ASSERT_NE(held, nullptr);
     EXPECT_FALSE(extract.Create(fields));
     d4close(held);
-    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{"The report table T:\\data\\user_MARY.dbf is in use and could not "
-                                                     "be created. Nothing was printed."}));
+    EXPECT_EQ(o.boxes.Texts(), (std::vector<CString>{("The report table " + o.office.Native(o.office.dataDir + "\\user_MARY.dbf") +
+                                                      " is in use and could not be created. Nothing was printed.")
+                                                         .c_str()}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "documents/pdf_tools.h"
 #include "platform/mfc/file_find.h"
 #include "platform/win/files.h"
+#include "platform/win/paths.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 #include "reports/ui/resources.h"
@@ -76,7 +77,7 @@ void CPrintRepAgendaReport::OnPrint() {
     if (outcome != RunOutcome::Listed) return;
     CString message;
     message.Format("%d individual reports have been saved for each company in %s", int(run.reports.size()),
-                   (LPCTSTR)run.folder);
+                   win::displayPath(run.folder.str()).c_str());
     ShowMessageBox(message, MB_OK);
     StoreRepAgendaReport(m_doc, run, m_viewer);
 }

@@ -449,10 +449,11 @@ TEST_F(AustPostButton, ACompleteClientConfirmsTheAddressAndGetsItsForm) {
 TEST_F(AusPostForm, AFormThatReachesNoPrinterSaysSoAndIsShownAsItsPdf) {
     o.doc->SetPrinterName(PrinterTable::kDola, "Gone");
     ui.ExpectMessageBox(kAusPostDisclaimer, IDOK);
-    ui.ExpectMessageBox(
-        "The document was not printed: no printer is set up, or the printer could not be reached.\n"
-        "The PDF made for it is shown instead:\nT:\\office\\Documents\\CIV\\DEMO_AB-20250305091530.pdf",
-        IDOK);
+    ui.ExpectMessageBox(("The document was not printed: no printer is set up, or the printer could not be reached.\n"
+                         "The PDF made for it is shown instead:\n" +
+                         o.office.Native("T:\\office\\Documents\\CIV\\DEMO_AB-20250305091530.pdf"))
+                            .c_str(),
+                        IDOK);
     EXPECT_EQ(CreateAusPostIdForm(*o.doc, Client(), Address()), "T:\\office\\Documents\\CIV\\DEMO_AB-20250305091530.pdf");
     EXPECT_TRUE(printers.jobs().empty());
     EXPECT_EQ(launched.size(), 1u);

@@ -364,7 +364,8 @@ TEST_F(ClientIdVerify, AStandInScanIsStoredSecuredAsAVerificationForm) {
 TEST_F(ClientIdVerify, AMissingScannerLibraryIsSaidWithItsPath) {
     o.doc->m_programFolder = "T:\\program";
     RunFixed([&](Dialog& d, CClientIdVerify& dlg) {
-        ui.ExpectMessageBoxContaining("Unable to load T:\\program\\scanbridge.dll\n Error: ", IDOK);
+        ui.ExpectMessageBoxContaining(
+            ("Unable to load " + o.office.Native("T:\\program") + "/scanbridge.dll\n Error: ").c_str(), IDOK);
         d.Click(kIdcCivScanDocs);
         EXPECT_EQ(Rows(dlg), 0);
     });

@@ -681,7 +681,8 @@ void CClientIdVerify::OnScanDocs() {
     } else {
         const DWORD code = GetLastError();
         CString text;
-        text.Format("Unable to load %s\n Error: %d: %s", (LPCTSTR)library, int(code), win::lastLoadError().c_str());
+        text.Format("Unable to load %s\n Error: %d: %s", win::displayPath(library.str()).c_str(), int(code),
+                    win::lastLoadError().c_str());
         MessageBox(text, "Error", MB_OK | MB_ICONWARNING);
         return;
     }

@@ -150,7 +150,7 @@ bool SyncProgramVersion(StartUpHost& host, int programBuild, int serverBuild, in
     if (!FileExists(source)) {
         CString text;
         text.Format("Unable to open the new installer\n%s.\nPlease download it directly from the website and run it.",
-                    source);
+                    win::displayPath(source.str()).c_str());
         ShowMessageBox(text, MB_OK | MB_ICONWARNING);
         PostMainWindowClose();
         return false;

@@ -218,7 +218,7 @@ TEST_F(BankStatementFile, AMissingReaderFileOrBankCodeIsSaid) {
     EXPECT_EQ(ReadBankStatement(*doc, File("x\n"), "T:\\nowhere\\bankfeed.dll").result, StatementRead::LibraryMissing);
     EXPECT_EQ(ReadBankStatement(*doc, "T:\\scratch\\none.csv").result, StatementRead::FileUnopened);
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Unable To Load bankfeed.dll",
-                                                    "Unable to open the bank file T:\\scratch\\none.csv"}));
+                                                    ("Unable to open the bank file " + trust.Native("T:\\scratch\\none.csv")).c_str()}));
 }
 
 TEST_F(BankStatementFile, AnItemPresentedElsewhereMeanwhileIsSkipped) {

@@ -191,7 +191,8 @@ TEST_F(ScanDialogTest, ScannerAnswersAndAMissingLibrary) {
     EXPECT_EQ(ui.MessageBoxes().size(), 1u) << "-1 shows nothing";
 
     o.doc->m_programFolder = "S:\\NoScanner";
-    ui.ExpectMessageBoxContaining("Unable to load S:\\NoScanner\\scanbridge.dll", IDOK);
+    const std::string library = drive.path() + "/NoScanner/scanbridge.dll";
+    ui.ExpectMessageBoxContaining(("Unable to load " + library).c_str(), IDOK);
     Run([&](Dialog& d, CScanDialog&) {
         d.Click(kIdcStartScanning);
         EXPECT_FALSE(d.Enabled(IDOK));
@@ -202,7 +203,7 @@ TEST_F(ScanDialogTest, ScannerAnswersAndAMissingLibrary) {
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.icon(), static_cast<UINT>(MB_ICONWARNING));
     EXPECT_EQ(box.text.Left(box.text.Find(": ", box.text.Find("126")) + 2),
-              "Unable to load S:\\NoScanner\\scanbridge.dll\n Error: 126: ");
+              ("Unable to load " + library + "\n Error: 126: ").c_str());
 }
 
 TEST_F(ScanDialogTest, TwoSavesInOneSecondCannotMoveTheSecond) {
@@ -214,12 +215,15 @@ TEST_F(ScanDialogTest, TwoSavesInOneSecondCannotMoveTheSecond) {
     });
     const CString text = ui.MessageBoxes().back().text;
     EXPECT_NE(text.Find("\nNo entry has been entered for this operation\nPlease inform Ferrowin"), -1);
+    // Both files by their native paths.
+    EXPECT_EQ(text.Find(("Unable to move file " + drive.path() + "/AppData/").c_str()), 0) << text.GetString();
+    EXPECT_NE(text.Find((" " + drive.path() + "/Data/Documents/Settlement/2014/1234_567A/pdf/").c_str()), -1) << text.GetString();
     EXPECT_EQ(Notes().size(), 1u);
 }
 
 TEST_F(ScanDialogTest, AScannerThatWritesNothingFilesNothing) {
     ui.ExpectMessageBox("Scanned and entry added to Notepad", IDOK);
-    ui.ExpectMessageBoxContaining("The stored location ", IDOK);
+    ui.ExpectMessageBoxContaining(("The stored location " + drive.path() + "/AppData/Settlement/image1.pdf does not exit ").c_str(), IDOK);
     Run([&](Dialog& d, CScanDialog&) {
         ScanAndFile(d, "1234/567A", "Contract");
         Env("NORVA_SCAN_STANDIN_PDF", "");

@@ -4,6 +4,7 @@
 // file of its own.
 #include "platform/print/print_system.h"
 #include "platform/print/testing/cups_scheduler.h"
+#include "platform/win/paths.h"
 
 #include <QFile>
 #include <QPainter>
@@ -137,6 +138,12 @@ TEST_F(CupsJobs, TheNotPrintedMessageNamesThePrinterThatKeptTheJob) {
     EXPECT_FALSE(none.Start(settings));
     EXPECT_FALSE(print::lastJobOutcome());
     EXPECT_NE(print::NotPrintedMessage("/tmp/r.pdf").find("no printer is set up"), std::string::npos);
+
+    // The program's form of the PDF's path is shown as the native path.
+    win::setDriveFolder('Q', "/tmp");
+    const std::string shown = print::NotPrintedMessage("Q:\\r.pdf");
+    win::setDriveFolder('Q', "");
+    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "/tmp/r.pdf");
 }
 
 }  // namespace

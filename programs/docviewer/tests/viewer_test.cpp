@@ -147,6 +147,16 @@ TEST_F(Viewer, NoDocumentGivenIsAnEmptyWindow) {
     EXPECT_TRUE(ui.MessageBoxes().empty());
 }
 
+TEST_F(Viewer, ADocumentThatIsNotThereIsNamedByItsNativePath) {
+    const std::string missing = ProgramPath("gone.pdf");
+    ui.ExpectMessageBox(("Cannot open the document " + home.path("gone.pdf") + ".").c_str());
+    app = std::make_unique<CDocViewerApp>();
+    app->m_args = {CString("-open:") + missing.c_str(), "-accesslevel:7"};
+    EXPECT_FALSE(app->InitInstance()) << "nothing to show: the viewer ends";
+    frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(Viewer, AMissingPrinterKeyIsSaidAndTheDefaultPrinterUsed) {
     ASSERT_EQ(SHDeleteKey(HKEY_CURRENT_USER, "Software\\Ferrowin\\Norva +Plus for Windows\\PrinterConfig"),
               ERROR_SUCCESS);

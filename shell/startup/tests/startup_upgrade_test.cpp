@@ -310,8 +310,10 @@ TEST_F(VersionSync, ServerWithoutLatestBuildLooksForInstallerZero) {
     startuptest::RecordingHost host(*doc);
     EXPECT_FALSE(shell::SyncProgramVersion(host, 12, 11, 79));
     ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], CString("Unable to open the new installer\nT:\\scratch\\Release\\upgrader_0000.exe.\n"
-                                        "Please download it directly from the website and run it."));
+    EXPECT_EQ(boxes.Texts()[0], CString(("Unable to open the new installer\n" +
+                                         office.Native("T:\\scratch\\Release\\upgrader_0000.exe") +
+                                         ".\nPlease download it directly from the website and run it.")
+                                            .c_str()));
     EXPECT_EQ(closes.count, 1);
 }
 
