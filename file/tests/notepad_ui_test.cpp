@@ -111,6 +111,8 @@ TEST_F(NotepadSheet, TheCommandShowsEightPagesWithOneCancelButton) {
 TEST_F(NotepadSheet, AStoredEmailNoProgramOpensIsSaidOnceWithItsNativePath) {
     const CString stored = "\\2014\\2014_0458\\email\\kept.eml";
     SetMemo({Entry("E", "mail", stored)});
+    // The documents under the office's own drive: the file is really written.
+    o.doc->m_networkDrive = "T:";
     const std::string native = o.office.Native(NotepadDocumentPath(*o.doc, stored));
     std::filesystem::create_directories(std::filesystem::path(native).parent_path());
     std::ofstream(native) << "From: y\r\n\r\nbody";
