@@ -217,6 +217,59 @@ TEST_F(ContractSheet, AStoredWeekendDateShowsBetweenStars) {
     Run([&](Dialog&, Dialog& p, CSalesDetailsSheet&) { EXPECT_EQ(p.Text(kIdcWeekday), "*** Saturday ***"); });
 }
 
+// The label under the settlement date, with its longest texts: one line of its own font
+// fits it whole, it lies within the page and its group, and no other control covers it.
+TEST_F(ContractSheet, TheWeekdayLabelShowsWhole) {
+    for (const char* date : {"17/12/2025", "15/03/2014"}) {  // "Wednesday", "*** Saturday ***"
+        record.settlementDate = date;
+        Run([&](Dialog&, Dialog& p, CSalesDetailsSheet& sheet) {
+            CWnd& page = sheet.m_page1;
+            CWnd* label = page.GetDlgItem(kIdcWeekday);
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(p.Visible(kIdcWeekday));
+            auto rectOn = [&](CWnd* w) {
+                CRect r;
+                w->GetWindowRect(&r);
+                page.ScreenToClient(&r);
+                return r;
+            };
+            const CRect r = rectOn(label);
+            CSize text;
+            {
+                CClientDC dc(label);
+                CFont* old = dc.SelectObject(label->GetFont());
+                text = dc.GetTextExtent(p.Text(kIdcWeekday));
+                dc.SelectObject(old);
+            }
+            EXPECT_GE(r.Height(), text.cy) << date;
+            EXPECT_GE(r.Width(), text.cx) << date;
+            CRect client;
+            page.GetClientRect(&client);
+            CRect inside;
+            EXPECT_TRUE(inside.IntersectRect(&r, &client) && inside == r) << date;
+            const CRect box = rectOn(page.GetDlgItem(kIdcSettlementDate));
+            EXPECT_GE(r.top, box.bottom) << "below the date box, " << date;
+            int groups = 0;
+            for (CWnd* c = page.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+                if (c == label || !c->IsWindowVisible()) continue;
+                const CRect o = rectOn(c);
+                CRect common;
+                if (!common.IntersectRect(&o, &r)) continue;
+                // A group box draws only its frame: the label must lie wholly inside it.
+                char cls[32] = {0};
+                c->GetClassName(cls, 31);
+                const bool group = strcasecmp(cls, "Button") == 0 && (c->GetStyle() & 0xF) == BS_GROUPBOX;
+                if (group && common == r) {
+                    ++groups;
+                    continue;
+                }
+                ADD_FAILURE() << "control " << c->GetDlgCtrlID() << " covers the label, " << date;
+            }
+            EXPECT_EQ(groups, 1) << date;
+        });
+    }
+}
+
 TEST_F(ContractSheet, InvalidDatesKeepThePage) {
     ui.ExpectMessageBox("Not a valid Date. Defaulting to Todays Date", IDOK);
     ui.ExpectMessageBox("Not a valid Contract Date", IDOK);
