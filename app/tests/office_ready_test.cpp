@@ -24,6 +24,7 @@
 #include "file/demo_file.h"
 #include "file/ui/file_resources.h"
 #include "file/ui/property_sheet.h"
+#include "platform/win/paths.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/mfc/ui/window_core.h"
 #include "platform/win/module.h"
@@ -452,7 +453,10 @@ TEST_F(DemoOffice, AStatementWithoutItsTemplateSaysWhatIsMissing) {
     ASSERT_EQ(d4flush(setup.get()), 0);
     d4unlock(setup.get());
     setup.Close();
-    ui.ExpectMessageBoxContaining("The letter template (STATV9) Gone.txt cannot be found in " + doc->GetTemplateFolder(), IDOK);
+    ui.ExpectMessageBoxContaining(
+        ("The letter template (STATV9) Gone.txt cannot be found in " +
+         win::displayPath(doc->GetTemplateFolder().GetString())).c_str(),
+        IDOK);
     RunCommandOf(ID_SELLER_STATEMENT);
     ui.ExpectMessageBoxContaining("No letter template is named for this letter.", IDOK);
     RunCommandOf(32954);
