@@ -57,8 +57,8 @@ bool AppendNote(const CString& text, DATA4* table, const CString& reference, con
     return true;
 }
 
-NoteEntry ParseNoteEntry(const CString& memo, int offset) {
-    NoteEntry entry;
+MemoNoteEntry ParseNoteEntry(const CString& memo, int offset) {
+    MemoNoteEntry entry;
     entry.offset = offset;
     int at = offset;
     const int size = memo.GetLength();
@@ -79,12 +79,12 @@ NoteEntry ParseNoteEntry(const CString& memo, int offset) {
     return entry;
 }
 
-std::vector<NoteEntry> ParseNotes(const CString& memo) {
+std::vector<MemoNoteEntry> ParseNotes(const CString& memo) {
     CString text = memo;
     text.TrimRight(' ');
-    std::vector<NoteEntry> entries;
+    std::vector<MemoNoteEntry> entries;
     for (int at = 9; at < text.GetLength();) {
-        NoteEntry entry = ParseNoteEntry(text, at);
+        MemoNoteEntry entry = ParseNoteEntry(text, at);
         if (entry.fieldCount < 10 || entry.end <= at) break;
         at = entry.end;
         entries.push_back(std::move(entry));

@@ -30,7 +30,7 @@ CString FormatNoteEntry(const CString& reference, const CString& user, const CSt
 
 // One entry as a reader finds it: where it starts in the memo text (its first four-digit
 // count), how many of its eleven fields could be read, and where the next entry begins.
-struct NoteEntry {
+struct MemoNoteEntry {
     int offset = 0;
     int end = 0;
     int fieldCount = 0;
@@ -40,11 +40,11 @@ struct NoteEntry {
 // Reads the entry that starts at `offset`: up to eleven fields, each a four-digit count and
 // that many bytes; reading stops where fewer than four bytes remain for a count or fewer
 // than the count for a text. The fields read are in fieldCount.
-NoteEntry ParseNoteEntry(const CString& memo, int offset);
+MemoNoteEntry ParseNoteEntry(const CString& memo, int offset);
 
 // The entries of a memo (trailing blanks ignored) from just behind "NEWFORMAT" on, in order,
 // up to the first one of fewer than ten fields, which ends the list and is not in it.
-std::vector<NoteEntry> ParseNotes(const CString& memo);
+std::vector<MemoNoteEntry> ParseNotes(const CString& memo);
 
 // An entry written from its eleven fields, each as "%04d" of its length and its text (a
 // text longer than 9,999 bytes is cut to that length).

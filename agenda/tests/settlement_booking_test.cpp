@@ -125,7 +125,7 @@ protected:
         std::vector<CString> texts;
         const std::vector<long> props = o.Find(kPropsTable, "REFNUM", ref);
         if (props.size() != 1) return texts;
-        for (const NoteEntry& e : ParseNotes(o.Read(kPropsTable, props[0], "Notes"))) {
+        for (const MemoNoteEntry& e : ParseNotes(o.Read(kPropsTable, props[0], "Notes"))) {
             EXPECT_EQ(e.fields[4], "B");
             EXPECT_EQ(e.fields[1], "SMITH");
             texts.push_back(e.fields[5]);

@@ -50,7 +50,7 @@ protected:
     }
     std::vector<CString> Notes() {
         std::vector<CString> texts;
-        for (const NoteEntry& e : ParseNotes(o.Read(kPropsTable, o.Find(kPropsTable, "REFNUM", kFile).at(0), "Notes")))
+        for (const MemoNoteEntry& e : ParseNotes(o.Read(kPropsTable, o.Find(kPropsTable, "REFNUM", kFile).at(0), "Notes")))
             texts.push_back(e.fields[5]);
         return texts;
     }

@@ -101,7 +101,7 @@ TEST_F(DeArchiveTest, AFileArchivedByTheRunComesBackAsItWas) {
     ASSERT_EQ(props.size(), 1u);
     EXPECT_EQ(props[0].at("INACTIVE"), "F");
     EXPECT_EQ(props[0].at("DEVLOPER"), "");
-    const std::vector<NoteEntry> notes = ParseNotes(props[0].at("NOTES").c_str());
+    const std::vector<MemoNoteEntry> notes = ParseNotes(props[0].at("NOTES").c_str());
     ASSERT_EQ(notes.size(), 2u);  // the run's "File Archived", then ours
     EXPECT_EQ(notes[1].fields[5], "File De-Archived");
     EXPECT_EQ(notes[1].fields[4], "D");
@@ -147,7 +147,7 @@ TEST_F(DeArchiveTest, StaleLiveRecordsGoAndTransactionsComeBackInOrderWithTheirN
     EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3"}));
     const std::vector<Row> props = Live(kPropsTable, "26/0008");
     ASSERT_EQ(props.size(), 1u);
-    const std::vector<NoteEntry> notes = ParseNotes(props[0].at("NOTES").c_str());
+    const std::vector<MemoNoteEntry> notes = ParseNotes(props[0].at("NOTES").c_str());
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].fields[4], "O");
     EXPECT_EQ(notes[0].fields[1], "JB");

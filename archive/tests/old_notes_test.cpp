@@ -14,7 +14,7 @@ namespace {
 // Five pixels a character: a line of 100 characters is 500 wide.
 int Width(const CString& text) { return 5 * text.GetLength(); }
 
-std::vector<NoteEntry> Entries(const CString& text) {
+std::vector<MemoNoteEntry> Entries(const CString& text) {
     CString memo = "NEWFORMAT";
     const std::vector<CString> notes = archive::SplitOldNotes(text, Width);
     for (size_t i = 0; i < notes.size(); ++i) memo += archive::OldNoteEntry("98/0012  ", notes[i], i == 0);
@@ -29,7 +29,7 @@ struct Expected {
     const char* text;
 };
 
-void ExpectEntry(const NoteEntry& e, const Expected& x) {
+void ExpectEntry(const MemoNoteEntry& e, const Expected& x) {
     ASSERT_EQ(e.fieldCount, 11);
     EXPECT_EQ(e.fields[0], "98/0012  ");
     EXPECT_EQ(e.fields[1], x.user);
@@ -41,7 +41,7 @@ void ExpectEntry(const NoteEntry& e, const Expected& x) {
 }
 
 TEST(OldNotes, EachLineBecomesAnEntryWithItsHeadUserAndType) {
-    const std::vector<NoteEntry> entries = Entries(
+    const std::vector<MemoNoteEntry> entries = Entries(
         "12/03/1998 - Settlement booked\r\n"
         "12/03/1998 10:15:00 (JB) - File Opened\r\n"
         "14/05/1999 09:00:00 (AB) SMS Message to buyer\r\n"
@@ -69,7 +69,7 @@ TEST(OldNotes, ContinuationLinesJoinTheNoteBeforeThem) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "12/03/1998 10:15:00 (JB) - Letter to bank\r\nabout the loan");
     // A CR before any ")" ends the user there and keeps the text whole.
-    const std::vector<NoteEntry> entries = Entries("12/03/1998 10:15:00 (JB\r\n  rest of it\r\n");
+    const std::vector<MemoNoteEntry> entries = Entries("12/03/1998 10:15:00 (JB\r\n  rest of it\r\n");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].fields[1], "JB");
     EXPECT_EQ(entries[0].fields[5], "(JB\r\nrest of it");
@@ -92,7 +92,7 @@ TEST(OldNotes, AWrappedLineLosesNoCharacter) {
     notes = archive::SplitOldNotes(head + run + "\r\n", Width);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], head + CString('x', 80) + "\r\n " + CString('x', 60));
-    const std::vector<NoteEntry> entries = Entries(head + run + "\r\n");
+    const std::vector<MemoNoteEntry> entries = Entries(head + run + "\r\n");
     ASSERT_EQ(entries.size(), 1u);
     CString text = entries[0].fields[5];
     text.Replace("\r\n ", "");

@@ -87,7 +87,7 @@ TEST(NotesParser, ReadsEntriesBackUntilOneOfFewerThanTenFields) {
     EXPECT_EQ(first, "0009REF001   0004MARY000810:00:000008202612140001M0005first00000000000000000000");
     const CString other = FormatNoteEntry("R", "U", "11:00:00", "20261215", "N", "second", "x", 7, "y");
     const CString memo = "NEWFORMAT" + first + other + "0003abc0002";
-    const std::vector<NoteEntry> entries = ParseNotes(memo + "   ");
+    const std::vector<MemoNoteEntry> entries = ParseNotes(memo + "   ");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].offset, 9);
     EXPECT_EQ(entries[0].fieldCount, 11);
@@ -96,7 +96,7 @@ TEST(NotesParser, ReadsEntriesBackUntilOneOfFewerThanTenFields) {
     EXPECT_EQ(entries[1].fields[7], "00007");
     EXPECT_EQ(entries[1].fields[8], "y");
     // The damaged tail: one whole field, then a count without its text.
-    const NoteEntry tail = ParseNoteEntry(memo, entries[1].end);
+    const MemoNoteEntry tail = ParseNoteEntry(memo, entries[1].end);
     EXPECT_EQ(tail.fieldCount, 1);
     EXPECT_EQ(tail.fields[0], "abc");
     EXPECT_TRUE(ParseNotes("").empty());

@@ -154,7 +154,7 @@ protected:
         return Described(request.Recipients);
     }
 
-    std::vector<NoteEntry> Notes() { return ParseNotes(o.Read(kPropsTable, props, "NOTES")); }
+    std::vector<MemoNoteEntry> Notes() { return ParseNotes(o.Read(kPropsTable, props, "NOTES")); }
 
     // Buyer Ann (SMS and e-mail) and seller Bob (e-mail).
     void AddParties() {
@@ -317,7 +317,7 @@ TEST_F(SendSmsTest, BothPhasesSendAndRecordTheirNotes) {
               "12 Hay St PERTH\n\nKeys ready\r\nCall me\n\nRegards\nMary Jones (Demo Settlements)");
     EXPECT_EQ(o.Read(kSetupTable, setup, "SEC1BIN"), "42");
 
-    const std::vector<NoteEntry> notes = Notes();
+    const std::vector<MemoNoteEntry> notes = Notes();
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[0].fields[0], kRef);
     EXPECT_EQ(notes[0].fields[1], "JONES");
@@ -388,7 +388,7 @@ TEST_F(SendSmsTest, OutcomesOfTheGateway) {
         EXPECT_EQ(stubs.smsCalls.size(), c.smsCalls);
         EXPECT_EQ(stubs.emailCalls.size(), c.emailCalls);
         EXPECT_EQ(told, c.told);
-        const std::vector<NoteEntry> notes = Notes();
+        const std::vector<MemoNoteEntry> notes = Notes();
         ASSERT_EQ(notes.size(), c.noteStarts.size());
         for (size_t i = 0; i < notes.size(); ++i)
             EXPECT_EQ(notes[i].fields[5].Left(int(c.noteStarts[i].size())), c.noteStarts[i].c_str());

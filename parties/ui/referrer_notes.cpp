@@ -100,7 +100,7 @@ bool CReferedByNotes::LockRecord() {
 void CReferedByNotes::FillNotes(int row) {
     lastFillRow = row;
     m_grid.ResetContent();
-    for (const NoteEntry& entry : ParseNotes(ReadMemo())) {
+    for (const MemoNoteEntry& entry : ParseNotes(ReadMemo())) {
         if (entry.fields[5].IsEmpty()) continue;
         auto* record = new CReferedByNotesRecord();
         const CString texts[5] = {DbfDateToText(entry.fields[3]), entry.fields[2], entry.fields[1], entry.fields[4],
@@ -164,7 +164,7 @@ void CReferedByNotes::OnEdit() {
     if (text.IsEmpty()) return;
     CString memo = ReadMemo();
     if (!memo.IsEmpty() && LockRecord()) {
-        NoteEntry entry = ParseNoteEntry(memo, offset);
+        MemoNoteEntry entry = ParseNoteEntry(memo, offset);
         if (entry.fieldCount == 11) {
             entry.fields[5] = text;
             memo = memo.Left(offset) + FormatNoteFields(entry.fields) + memo.Mid(entry.end);
@@ -184,7 +184,7 @@ void CReferedByNotes::OnDelete() {
     if (!LockRecord()) return FillNotes(index - 1);
     CString memo = ReadMemo();
     if (!memo.IsEmpty()) {
-        const NoteEntry entry = ParseNoteEntry(memo, offset);
+        const MemoNoteEntry entry = ParseNoteEntry(memo, offset);
         // An entry that does not read whole takes the rest of the memo with it.
         memo = memo.Left(offset) + (entry.fieldCount == 11 ? memo.Mid(entry.end) : CString());
     }

@@ -84,7 +84,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::vector<NoteEntry> Notes() { return ParseNotes(o.Read(kPropsTable, props, "NOTES")); }
+    std::vector<MemoNoteEntry> Notes() { return ParseNotes(o.Read(kPropsTable, props, "NOTES")); }
 
     mfc::testing::UiDriver ui;
     std::map<std::string, std::string> saved;
@@ -145,7 +145,7 @@ TEST_F(ScanDialogTest, FilesTheScanProtectedWithTheNote) {
     const std::string encryption = pdftest::run("qpdf --password=pw --show-encryption '" + path + "'");
     EXPECT_NE(encryption.find("print high resolution: allowed"), std::string::npos) << encryption;
     EXPECT_NE(encryption.find("extract for any purpose: not allowed"), std::string::npos) << encryption;
-    const std::vector<NoteEntry> notes = Notes();
+    const std::vector<MemoNoteEntry> notes = Notes();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].fields[4], "N");
     EXPECT_EQ(notes[0].fields[5], ("\\2014\\1234_567A\\pdf\\" + name).c_str());
