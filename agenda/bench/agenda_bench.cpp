@@ -49,8 +49,9 @@ private:
 
 // The office of `files` files, built once; one office at a time (the offices of a process
 // share their drive). `tagged` gives it the open rows' tag, or takes it away.
+std::unique_ptr<agendatest::AgendaOffice> office;
+
 agendatest::AgendaOffice& TheOffice(long files, bool tagged = true) {
-    static std::unique_ptr<agendatest::AgendaOffice> office;
     static long built = -1;
     if (built != files) {
         office.reset();
@@ -149,5 +150,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    office.reset();
     return 0;
 }
