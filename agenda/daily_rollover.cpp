@@ -127,6 +127,9 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         error4set(d4code(t), 0);
         return 0;
     }
+    // The open rows' tag gives the same rows in the same order (file, then record) without
+    // reading the completed ones; an office not yet given it reads them all.
+    if (TAG4* open = FindTag(t, kAgendaOpenTag)) d4tagSelect(t, open);
     RELATE4* relation = relate4init(t);
     if (!relation || relate4querySet(relation, kOpenRows) != 0) {
         if (relation) relate4free(relation, 0);

@@ -6,6 +6,7 @@
 #include "core/date_text.h"
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
+#include "core/maintenance.h"
 #include "core/progress.h"
 #include "core/settings.h"
 #include "core/staged_restore.h"
@@ -512,6 +513,9 @@ bool RestoreDataFiles(CSettlementDoc& doc, const CString& archivePath, CString& 
 
     // 5. The indexes, built before anyone else opens the tables.
     RebuildIndexes(c4, data, nativeData, seen);
+    // The swap took every production index away; a table whose header names one opens only
+    // with it.
+    (void)EnsureProductionTags(doc, true);
     WriteSettingInt("Settings", "Restored", 1);
     message = kRestoreCompletedMessage;
     if (!kept.empty()) {

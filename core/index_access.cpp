@@ -10,6 +10,8 @@
 #include "platform/win/clock.h"
 #include "platform/xbase/xbase.h"
 
+#include <strings.h>
+
 namespace {
 
 constexpr int kOpenTries = 3;
@@ -169,6 +171,13 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, std::
 
 bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int index) {
     return OpenIndexedTable(doc, table, number, std::vector<int>{index});
+}
+
+TAG4* FindTag(DATA4* table, const char* name) {
+    if (!table || !name) return nullptr;
+    for (TAG4* t = d4tagNext(table, nullptr); t; t = d4tagNext(table, t))
+        if (strcasecmp(t4alias(t), name) == 0) return t;
+    return nullptr;
 }
 
 bool SeekLive(DATA4* table, const CString& key) {

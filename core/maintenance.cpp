@@ -14,6 +14,8 @@
 #include "platform/xbase/xbase.h"
 
 #include <functional>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -201,6 +203,66 @@ void ReindexAllTables(CSettlementDoc& doc) {
         }
         ReindexTable(doc, path, entry.keyExpression, entry.tagName, entry.indexFile);
     }
+    EnsureProductionTags(doc, true);
+}
+
+namespace {
+
+// One table's production tags; false when it could not be given them.
+bool EnsureTableProductionTags(CODE4* c4, const CString& path, const char* tableFile, bool rebuild) {
+    std::vector<TAG4INFO> tags;
+    for (const ProductionTagEntry& e : ProductionTags)
+        if (strcasecmp(e.tableFile, tableFile) == 0) tags.push_back({e.tagName, e.keyExpression, e.filter, 0, 0});
+    tags.push_back({nullptr, nullptr, nullptr, 0, 0});
+    // A production index that no longer opens (missing or damaged) is built afresh: the table
+    // opens without it for that.
+    DATA4* table = d4open(c4, path);
+    if (!table && error4code(c4) != r4timeout) {
+        error4set(c4, 0);
+        const int autoOpen = c4->autoOpen;
+        c4->autoOpen = 0;
+        table = d4open(c4, path);
+        c4->autoOpen = autoOpen;
+        rebuild = true;
+    }
+    if (!table) {
+        error4set(c4, 0);
+        return false;
+    }
+    bool present = true;
+    for (size_t i = 0; i + 1 < tags.size(); ++i) present = present && FindTag(table, tags[i].name) != nullptr;
+    bool ok = true;
+    if (rebuild || !present) ok = i4create(table, nullptr, tags.data()) != nullptr;
+    if (d4close(table) != 0) ok = false;
+    error4set(c4, 0);
+    return ok;
+}
+
+}  // namespace
+
+int EnsureProductionTags(CSettlementDoc& doc, bool rebuild) {
+    ConnectDatabaseServer(doc);
+    CODE4* c4 = doc.m_engine;
+    if (!EngineInitialised(c4)) return kProductionTagCount;
+    const int errOff = c4->errOff, access = c4->accessMode;
+    const long timeout = code4timeout(c4);
+    c4->errOff = 1;
+    c4->accessMode = OPEN4DENY_RW;
+    // One attempt: a table in use shows as the time-out and waits for a later start.
+    code4timeoutSet(c4, 0);
+    int failed = 0;
+    for (int i = 0; i < kProductionTagCount; ++i) {
+        bool seen = false;
+        for (int j = 0; j < i; ++j) seen = seen || strcasecmp(ProductionTags[j].tableFile, ProductionTags[i].tableFile) == 0;
+        if (seen) continue;
+        const CString path = CollapseBackslashes(doc.GetDataBaseDir() + ProductionTags[i].tableFile);
+        if (!FileExists(path)) continue;
+        if (!EnsureTableProductionTags(c4, path, ProductionTags[i].tableFile, rebuild)) ++failed;
+    }
+    code4timeoutSet(c4, timeout);
+    c4->errOff = errOff;
+    c4->accessMode = access;
+    return failed;
 }
 
 void RunReindex(CSettlementDoc& doc) {

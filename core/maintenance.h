@@ -30,6 +30,12 @@ int ReindexCatalogRow(int row, CSettlementDoc& doc);
 // Every row of the reindex list with a progress window.
 void ReindexAllTables(CSettlementDoc& doc);
 
+// Gives each table of ProductionTags the tags listed for it in its production index, built
+// over the table's records, on a handle that holds the table alone (a table another program
+// has open, or that does not exist, is left for a later start). `rebuild` builds them even
+// where they are present. The number of tables that could not be given their tags.
+int EnsureProductionTags(CSettlementDoc& doc, bool rebuild = false);
+
 // Stamps the status record, reindexes everything, says so.
 void RunReindex(CSettlementDoc& doc);
 // Deletes old records, packs, and ends with RunReindex unless a pack failed. True when

@@ -12,6 +12,7 @@
 struct DATA4;
 struct FIELD4;
 struct INDEX4;
+struct TAG4;
 class TableHandle;
 
 // Opens table `number` of TableCatalog and goes to its first record. Returns 1 when open;
@@ -54,6 +55,8 @@ bool OpenIndexedTable(CSettlementDoc& doc, TableHandle& table, int number, int i
 // damaged index (e4index: the entry's record carries another key) is reported with
 // ReportIndexDamage and, once re-indexed, tried again.
 bool SeekLive(DATA4* table, const CString& key);
+// The open tag of that name, or null without setting an error (d4tag sets e4tagName).
+TAG4* FindTag(DATA4* table, const char* name);
 
 // Tells the user that the table's index is damaged, naming the table, and offers to re-index
 // it (d4reindex on the handle, so the caller's handles stay open). Clears the engine's error.

@@ -183,6 +183,11 @@ const IndexCatalogEntry IndexCatalog[kIndexCatalogSize] = {
     {"\\postcode.dbf", "SUBURB", "SUBURB_TAG", "\\postcodesubs.mdx"},                              // 55
 };
 
+const ProductionTagEntry ProductionTags[kProductionTagCount] = {
+    {"\\trustadb\\transact.dbf", kLedgerNumberTag, "REFNUM+STR(TRANSNUM,10)", nullptr},
+    {"\\vededove\\agenda.dbf", kAgendaOpenTag, "REFNUM", "STATUS <> \"C\""},
+};
+
 bool IsCatalogTable(int number) {
     return number >= 0 && number < kTableCatalogSize && number != kReservedTableNumber;
 }

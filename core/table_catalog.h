@@ -23,6 +23,21 @@ struct IndexCatalogEntry {
 };
 extern const IndexCatalogEntry IndexCatalog[kIndexCatalogSize];
 
+// Tags of the tables' production indexes (the .mdx of the table's own name, opened with the
+// table by every program, so every writer keeps them): a ledger's transactions by number, and
+// the agenda's open rows by file. An office made before them gets them at the server's start
+// (EnsureProductionTags, maintenance.h); a reader finds a tag missing and takes its old path.
+struct ProductionTagEntry {
+    const char* tableFile;
+    const char* tagName;
+    const char* keyExpression;
+    const char* filter;  // nullptr: every record
+};
+constexpr int kProductionTagCount = 2;
+extern const ProductionTagEntry ProductionTags[kProductionTagCount];
+constexpr char kLedgerNumberTag[] = "REFTRANS";
+constexpr char kAgendaOpenTag[] = "OPEN_TAG";
+
 // True for the numbers that name a table (0 to 118 without the reserved one).
 bool IsCatalogTable(int number);
 

@@ -53,6 +53,50 @@ long ForEachQueried(DATA4* table, const CString& query, const char* sort, Each e
     return count;
 }
 
+// Runs `each` over the ledger's rows that meet `query`, found through the production tag on
+// reference and number: from the seek on `key` (and `first`, when paged) to the ledger's end
+// (or past `last`). The rows come in TRANSNUM order, rows of one number in NUMBER order and
+// then record order, as a sort on TRANSNUM over the NUMBER tag gives them.
+template <class Each>
+long ForEachLedgerRow(DATA4* table, TAG4* tag, const CString& key, const CString& query, bool paged, long first,
+                      long last, Each each, ProgressSink* progress) {
+    EXPR4* test = expr4parse(table, query);
+    if (!test) {
+        error4set(d4code(table), 0);
+        return 0;
+    }
+    struct Found {
+        double number;
+        CString name;
+        long record;
+    };
+    std::vector<Found> found;
+    TAG4* selected = d4tagSelected(table);
+    d4tagSelect(table, tag);
+    CString probe = key;
+    if (paged) probe.AppendFormat("%10ld", first);
+    for (int rc = d4seek(table, probe); rc == r4success || rc == r4after; rc = d4skip(table, 1)) {
+        if (d4eof(table) || FieldText(table, "REFNUM") != key) break;
+        const double number = FieldDouble(table, "TRANSNUM");
+        // Numbers from 0 up sort as numbers in the key; a negative one is never on a page.
+        if (paged && number > double(last)) break;
+        if (expr4true(test) > 0) found.push_back({number, FieldText(table, "NUMBER"), d4recNo(table)});
+    }
+    expr4free(test);
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.number != b.number) return a.number < b.number;
+        return std::string(a.name.GetString()) < std::string(b.name.GetString());
+    });
+    if (progress) {
+        progress->SetRange(1, int(std::max<size_t>(1, found.size())));
+        progress->SetStep(1);
+    }
+    for (const Found& f : found)
+        if (d4go(table, f.record) == 0) each();
+    d4tagSelect(table, selected);
+    return long(found.size());
+}
+
 // TRANSNUM right-justified to six places: text order is number order, and the column
 // stays narrow whatever the field's width.
 CString TransNumText(DATA4* table) {
@@ -200,7 +244,7 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
             for (const auto& type : types) typeNames[type->type] = type->name;
             DATA4* tr = transact.get();
             d4tagSelect(ur, d4tag(ur, "NUM_TAG"));
-            ForEachQueried(tr, query, "TRANSNUM", [&] {
+            auto addRow = [&] {
                 if (progress) progress->StepIt();
                 if (FieldTextTrimmed(tr, "REFNUM") != CString(key).TrimRight()) return;
                 LedgerViewRow row;
@@ -236,7 +280,12 @@ LedgerViewFill FillLedgerView(CSettlementDoc& doc, const CString& reference, con
                 case Kind::None: break;
                 }
                 fill.rows.push_back(row);
-            }, progress);
+            };
+            // An office not yet given the tag on reference and number reads the NUMBER tag's order.
+            if (TAG4* byNumber = FindTag(tr, kLedgerNumberTag))
+                ForEachLedgerRow(tr, byNumber, key, query, fill.systemLedger, fill.page.start, pageEnd, addRow, progress);
+            else
+                ForEachQueried(tr, query, "TRANSNUM", addRow, progress);
         } else {
             const CString account = ibaTab.Mid(9);
             DATA4* it = ibatrans.get();

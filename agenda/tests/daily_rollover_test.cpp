@@ -4,10 +4,16 @@
 // changed, a file without its records, the progress window and a table held elsewhere.
 #include "agenda/daily_rollover.h"
 #include "agenda/tests/agenda_office.h"
+#include "core/maintenance.h"
+#include "core/table_access.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +192,102 @@ TEST_F(RollOver, ShowsItsProgress) {
     EXPECT_EQ(w.texts, std::vector<CString>{"Please wait while Daily Agenda entries are processed......."});
     EXPECT_EQ(w.upper, 2);
     EXPECT_EQ(w.steps, 2);
+}
+
+// The same files and rows in an office: files entered out of their order, rows of files
+// interleaved, completed and deleted rows, a cancelled file, one without its records, a booking
+// that completes in the pass and rows moved off a weekend.
+void Office(agendatest::AgendaOffice& office) {
+    auto file = [&](const CString& ref, filetest::Values values) {
+        values.push_back({"P_SETTCOMP", "TEST"});
+        values.push_back({"V_SETTCOMP", "TEST"});
+        ASSERT_TRUE(office.AddFile(ref, values));
+    };
+    file("2025/0003", {});
+    file("2025/0001", {{"C:SubFinance", "T"}});
+    file("2025/0002", {{"C:DATECANC", "20250501"}});
+    const char* refs[] = {"2025/0003", "2025/0001", "2025/0009", "2025/0002"};
+    const char* modes = "12963A8Z";
+    for (int i = 0; i < 24; ++i) {
+        filetest::Values values{{"REFNUM", refs[i % 4]}, {"MODE", CString(modes[i % 8])},
+                                {"DATE", i % 5 == 0 ? "20250517" : "20250521"}, {"MODENOTE", i % 3 ? "note" : ""}};
+        if (i % 4 == 1) values.push_back({"STATUS", "C"});
+        if (i % 6 == 2) values.push_back({"TAGNAME", "JOHN"});
+        if (i % 7 == 3) values.push_back({"STATUS", "L"}), values.push_back({"STATUSDATE", "20250512"});
+        ASSERT_NE(office.AddRow(values), 0);
+    }
+    ASSERT_TRUE(office.Delete(kAgendaTable, 6));
+}
+
+std::vector<std::string> Agenda(agendatest::AgendaOffice& office) {
+    std::vector<std::string> rows;
+    for (const Row& r : office.Rows()) {
+        const agenda::AgendaEntry& e = r.entry;
+        rows.push_back(std::to_string(r.record) + "|" + e.refNum.str() + "|" + e.date.str() + "|" + e.mode.str() + "|" +
+                       e.status.str() + "|" + e.statusDate.str() + "|" + e.tagName.str() + "|" + e.modeNote.str() +
+                       "|" + e.specNumber.str());
+    }
+    return rows;
+}
+
+bool HasOpenTag(agendatest::AgendaOffice& office) {
+    DATA4* t = d4open(office.Builder(), office.TablePath(kAgendaTable));
+    const bool tagged = t && FindTag(t, kAgendaOpenTag);
+    if (t) d4close(t);
+    error4set(office.Builder(), 0);
+    return tagged;
+}
+
+// The pass through the open rows' tag deletes, writes and counts what the read of every row
+// did, and keeps the tag sound as rows complete; an office without the tag reads every row
+// and gets the tag at its next start.
+TEST_F(RollOver, TheOpenRowsTagDoesWhatAReadOfEveryRowDid) {
+    ASSERT_TRUE(o.Setting("RateDaMo", "T"));
+    Office(o);
+    ASSERT_TRUE(HasOpenTag(o));
+    // The agenda's files as they stand, to run the passes again on the same rows.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(o.office.Native(o.TablePath(kAgendaTable))).parent_path();
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("agenda", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            before[entry.path()] = std::string((std::istreambuf_iterator<char>(in)), {});
+        }
+    ASSERT_TRUE(before.count(folder / "agenda.mdx"));
+    struct Run {
+        std::vector<agenda::RollOverCounts> counts;
+        std::vector<std::vector<std::string>> rows;
+    };
+    auto run = [&] {
+        Run r;
+        for (int pass = 0; pass < 2; ++pass) {
+            agenda::RollOverCounts counts;
+            EXPECT_EQ(agenda::ProcessDailyAgenda(*o.doc, &counts), 1);
+            r.counts.push_back(counts);
+            r.rows.push_back(Agenda(o));
+        }
+        return r;
+    };
+    const Run tagged = run();
+    EXPECT_TRUE(o.IndexesSound()) << "the tag follows the rows the pass completes";
+    EXPECT_GT(tagged.counts[0].deleted, 0);
+    EXPECT_GT(tagged.counts[0].written, 0);
+    EXPECT_LT(tagged.counts[1].visited, tagged.counts[0].visited);
+
+    for (const auto& [path, bytes] : before) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(o.office.DropProductionIndex(o.TablePath(kAgendaTable)));
+    ASSERT_FALSE(HasOpenTag(o));
+    const Run full = run();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(tagged.counts[pass].visited, full.counts[pass].visited) << pass;
+        EXPECT_EQ(tagged.counts[pass].deleted, full.counts[pass].deleted) << pass;
+        EXPECT_EQ(tagged.counts[pass].written, full.counts[pass].written) << pass;
+        EXPECT_EQ(tagged.rows[pass], full.rows[pass]) << pass;
+    }
+    EXPECT_EQ(EnsureProductionTags(*o.doc), 0);
+    EXPECT_TRUE(HasOpenTag(o));
+    EXPECT_TRUE(o.IndexesSound());
 }
 
 TEST_F(RollOver, AgendaHeldElsewhereChangesNothing) {

@@ -158,6 +158,7 @@ bool FillPasswordKeys(CSettlementDoc& doc, int count) {
 bool IndexNewOffice(CSettlementDoc& doc) {
     for (int row = 0; row < kIndexCatalogSize; ++row)
         if (ReindexCatalogRow(row, doc) != 0) return false;
+    if (EnsureProductionTags(doc, true) != 0) return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "shell/startup/startup_sequence.h"
 
 #include "core/file_helpers.h"
+#include "core/maintenance.h"
 #include "core/schema.h"
 #include "core/settings.h"
 #include "platform/win/clock.h"
@@ -73,6 +74,9 @@ bool StartUp(StartUpHost& host, int programBuild) {
         }
         WriteSettingInt("Settings", "DataBaseVersion", kDatabaseVersion);
         UpgradeStoredPasswords(doc);
+        // An office older than a production tag gets it here; one in use by another program
+        // keeps its readers' old paths until a later start.
+        (void)EnsureProductionTags(doc);
     }
 
     doc.m_businessSettlements = 1;

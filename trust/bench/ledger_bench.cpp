@@ -1,5 +1,7 @@
-// One page of the ledger view of a system ledger with 10^5 transactions (the query over the
-// reference tag, a hundred rows kept), and the converted transactions search over 10^5 rows.
+// One page of the ledger view of a system ledger (sizes from TRUST_LEDGER_BENCH_ROWS, a
+// comma-separated list, 10^5 by default): "tag" through the production tag on reference and
+// number, "scan" on an office without it (the former read of every transaction through the
+// NUMBER tag's order); and the converted transactions search over 10^5 rows.
 #include "core/table_catalog.h"
 #include "platform/xbase/xbase.h"
 #include "trust/clearance.h"
@@ -10,23 +12,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
 using namespace trust;
 
-void BM_SystemLedgerPage(benchmark::State& state) {
+void SystemLedgerPage(benchmark::State& state, bool tagged) {
     const long rows = state.range(0);
     trusttest::TrustOffice trust;
     CString count;
     count.Format("%ld", rows);
     trust.AddRow(kLedgersTable, {{"REFNUM", "2024/0001"}, {"SYSTEMFLAG", "T"}, {"TRANSTOT", count},
                                  {"OPENDATE", "20200101"}, {"LASTDATE", "20240614"}});
-    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
+    const CString path = trust.office.dataDir + "\\" + TableCatalog[kTransactTable];
+    if (!tagged && !trust.office.DropProductionIndex(path)) state.SkipWithError("no office without the tag");
+    DATA4* t = d4open(trust.office.Builder(), path);
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[kTransactTable]) == 0)
             i4open(t, trust.office.dataDir + row.indexFile);
+    d4lockAll(t);
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -48,8 +57,11 @@ void BM_SystemLedgerPage(benchmark::State& state) {
         const LedgerViewFill fill = FillLedgerView(*doc, "2024/0001", "", "", "", pageEnd, pageTotal, types);
         if (fill.rows.size() != 102) state.SkipWithError("not one page");
     }
+    state.SetComplexityN(rows);
 }
-BENCHMARK(BM_SystemLedgerPage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SystemLedgerPageTag(benchmark::State& state) { SystemLedgerPage(state, true); }
+void BM_SystemLedgerPageScan(benchmark::State& state) { SystemLedgerPage(state, false); }
 
 void BM_QuillonSearch(benchmark::State& state) {
     trusttest::TrustOffice trust;
@@ -71,6 +83,27 @@ void BM_QuillonSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_QuillonSearch)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+std::vector<long> Sizes(const char* name, std::vector<long> fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    std::vector<long> sizes;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');)
+        if (const long n = std::atol(item.c_str()); n > 0) sizes.push_back(n);
+    return sizes.empty() ? fallback : sizes;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (long n : Sizes("TRUST_LEDGER_BENCH_ROWS", {100000})) {
+        benchmark::RegisterBenchmark("BM_SystemLedgerPage/scan", BM_SystemLedgerPageScan)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark("BM_SystemLedgerPage/tag", BM_SystemLedgerPageTag)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(5);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

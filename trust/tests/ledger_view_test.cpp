@@ -1,5 +1,8 @@
 // The ledger view's data, the register inquiry and the converted transactions search,
 // without windows.
+#include "core/maintenance.h"
+#include "core/table_access.h"
+#include "core/table_catalog.h"
 #include "core/tests/support/office_fixture.h"
 #include "platform/xbase/xbase.h"
 #include "trust/clearance.h"
@@ -10,6 +13,10 @@
 #include "trust/trust_tables.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +133,98 @@ TEST_F(LedgerView, ASystemLedgerPagesAHundredTransactionsAtATime) {
     fill = FillLedgerView(*session, "SYS", "", "", "", end, total, types);
     EXPECT_EQ(fill.page.label, "1->80 of 80");
     EXPECT_FALSE(fill.page.first || fill.page.previous || fill.page.next || fill.page.last);
+}
+
+// Every fill a user can reach on the fixture's ledgers, one line a row.
+std::vector<std::string> Pages(CSettlementDoc& doc, const ClearanceList& types) {
+    std::vector<std::string> lines;
+    auto add = [&](const LedgerViewFill& fill) {
+        lines.push_back(std::string("page ") + fill.page.label.GetString());
+        for (const LedgerViewRow& row : fill.rows) {
+            std::string line;
+            for (const CString& cell : row.cells) line += std::string(cell.GetString()) + "|";
+            lines.push_back(line + std::to_string(row.colour));
+        }
+    };
+    int end = -1, total = -1;
+    add(FillLedgerView(doc, "SYS", "", "", "", end, total, types));
+    for (bool (*move)(int&, int) : {PreviousLedgerPage, FirstLedgerPage, NextLedgerPage, LastLedgerPage}) {
+        move(end, total);
+        add(FillLedgerView(doc, "SYS", "", "", "", end, total, types));
+    }
+    add(FillLedgerView(doc, "SYS", "", "01/03/2024", "31/03/2024", end, total, types));
+    int otherEnd = -1, otherTotal = -1;
+    add(FillLedgerView(doc, "SYS1", "", "", "", otherEnd, otherTotal, types));
+    add(FillLedgerView(doc, "2024/1", "", "", "", otherEnd, otherTotal, types));
+    return lines;
+}
+
+bool HasLedgerNumberTag(trusttest::TrustOffice& trust) {
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
+    const bool tagged = t && FindTag(t, kLedgerNumberTag);
+    if (t) d4close(t);
+    error4set(trust.office.Builder(), 0);
+    return tagged;
+}
+
+// The pages found through the tag on reference and number are the pages the NUMBER tag's
+// full read gave, on data whose numbers are not in record order (as migrated data has them),
+// with numbers given twice, deleted and undated rows, and ledgers whose references begin alike;
+// an office without the tag reads the old way and gets the tag at its next start.
+TEST_F(LedgerView, TheTagOnReferenceAndNumberGivesThePagesOfAFullRead) {
+    Ledger("SYS", 230, true);
+    Ledger("SYS1", 4);
+    Ledger("2024/1", 3);
+    for (int i = 0; i < 230; ++i) {
+        const int n = 1 + (i * 97) % 230;  // every number once, in a scattered order
+        CString name, date;
+        name.Format("%s %06d", i % 3 == 0 ? "RE" : i % 3 == 1 ? "CH" : "JO", 230 - i);
+        date.Format("202403%02d", 1 + i % 28);
+        Move("SYS", n, name.GetString(), i % 2 ? -(i + 1.25) : i + 1.25, "", i % 40 == 7 ? "20231231" : date.GetString());
+    }
+    Move("SYS", 100, "ZZ 000001", 3);  // a number given twice: NUMBER order, not record order
+    Move("SYS", 100, "AA 000001", 4);
+    Move("SYS", 150, "JO 000150", 5);
+    Move("SYS", 51, "JO 000051", 6);
+    trust.AddRow(kTransactTable, {{"REFNUM", "SYS"}, {"TRANSNUM", "120"}, {"NUMBER", "JO 000999"},
+                                  {"TRANSDATE", "20240310"}}, true);
+    for (int n : {3, 1, 2, 2}) Move("SYS1", n, "JO 000001", n);
+    for (int n : {2, 1, 3}) Move("2024/1", n, "RE 000001", n);
+    trust.AddRow(kUreceiptTable, {{"REFNUM", "SYS"}, {"NUMBER", "228"}, {"TYPE", "1"}, {"PRESENTED", "F"}});
+    trust.AddRow(kUchequeTable, {{"REFNUM", "SYS"}, {"NUMBER", "229"}, {"EFTCHQ", "F"}, {"PRESENTED", "F"}});
+    ASSERT_TRUE(HasLedgerNumberTag(trust));
+
+    const std::vector<std::string> tagged = Pages(*doc, types);
+    ASSERT_GT(tagged.size(), 400u);
+    EXPECT_EQ(tagged[0], "page 130->230 of 230");
+
+    ASSERT_TRUE(trust.office.DropProductionIndex(trust.office.dataDir + "\\" + TableCatalog[kTransactTable]));
+    ASSERT_FALSE(HasLedgerNumberTag(trust));
+    std::unique_ptr<CSettlementDoc> old = trust.NewSession();
+    EXPECT_EQ(Pages(*old, types), tagged);
+
+    EXPECT_EQ(EnsureProductionTags(*old), 0);
+    ASSERT_TRUE(HasLedgerNumberTag(trust));
+    EXPECT_EQ(Pages(*trust.NewSession(), types), tagged);
+}
+
+// A production index gone while the header still names it (a copy of the table alone) would
+// stop every open of the table: the start builds it again.
+TEST_F(LedgerView, AProductionIndexGoneIsBuiltAgain) {
+    Ledger("SYS", 2, true);
+    Move("SYS", 2, "JO 000002", 2);
+    Move("SYS", 1, "JO 000001", 1);
+    const std::string mdx = trust.Native(trust.office.dataDir + "\\trustadb\\transact.mdx");
+    ASSERT_TRUE(std::filesystem::remove(mdx));
+    DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kTransactTable]);
+    EXPECT_EQ(t, nullptr);
+    error4set(trust.office.Builder(), 0);
+    EXPECT_EQ(EnsureProductionTags(*doc), 0);
+    ASSERT_TRUE(HasLedgerNumberTag(trust));
+    const LedgerViewFill fill = Fill("SYS");
+    ASSERT_EQ(fill.rows.size(), 3u);
+    EXPECT_EQ(fill.rows[1].cells[1], "JO 000001");
+    EXPECT_EQ(fill.rows[2].cells[1], "JO 000002");
 }
 
 TEST_F(LedgerView, InterestBearingTabsListEveryTransactionOfTheirAccount) {

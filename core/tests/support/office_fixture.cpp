@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <strings.h>
 
@@ -222,6 +223,18 @@ bool PrepareOffice(OfficeFixture& fixture, const std::string& key, const std::fu
     if (!CopyFolder(office, copy)) return false;
     kept.folders[key] = copy;
     return true;
+}
+
+bool OfficeFixture::DropProductionIndex(const CString& programPath) {
+    namespace fs = std::filesystem;
+    const fs::path dbf = Native(programPath);
+    std::error_code ec;
+    fs::remove(fs::path(dbf).replace_extension(".mdx"), ec);
+    if (ec) return false;
+    std::fstream header(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    header.seekp(28);
+    header.put(0);
+    return bool(header.flush());
 }
 
 bool OfficeFixture::AppendRow(const CString& programPath, const std::vector<std::pair<const char*, CString>>& values) {

@@ -119,6 +119,9 @@ public:
     // Every table of the catalogue with the fields its indexes need, "EXTRA" C20, and the
     // fields `extra` adds for a table number; every index file of the index catalogue.
     bool MakeWholeOffice(const std::vector<std::pair<int, std::vector<TestField>>>& extra = {});
+    // The table at the program path as an office made before production indexes has it: no
+    // .mdx of its own name, and a header that names none. False when it could not be made so.
+    bool DropProductionIndex(const CString& programPath);
     // Appends one record, each text assigned to the field of the same position's name.
     bool AppendRow(const CString& programPath, const std::vector<std::pair<const char*, CString>>& values);
     // The builder's own connection (not the session's), for reading files back.
