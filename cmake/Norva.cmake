@@ -81,7 +81,7 @@ function(norva_library name)
   target_link_libraries(norva_${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# norva_test(<name> [SLOW] SOURCES ... [DEPS ...]): a GoogleTest program registered with
+# norva_test(<name> [SLOW] [BUILD_COMPILER] SOURCES ... [DEPS ...]): a GoogleTest program registered with
 # CTest, linked with the shared test support (platform/win/testing). Tests run headless: Qt
 # uses the offscreen platform. CTest runs each test suite (a large one in groups of about
 # NORVA_TEST_GROUP tests) in one process through norva_test_runner (platform/win/testing),
@@ -95,8 +95,34 @@ endfunction()
 # take long (another program's round trip), started first rather than at the end of the run.
 set(NORVA_TEST_GROUP 40 CACHE STRING "Tests of one suite that CTest runs in one process")
 set(NORVA_TEST_OPTIMISATION -O0 CACHE STRING "Optimisation of the test programs' own sources")
+# The test programs' own sources are compiled with clang where the build's compiler is GCC:
+# at -O0 it does the same batch in about two thirds of GCC's time, and the tests are half of
+# a fresh build's compile work. Both use the same standard library, so the objects link with
+# the libraries under test, which GCC still builds. Empty: the build's compiler for all.
+set(norva_test_cxx_default "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT NORVA_SANITIZE)
+  find_program(NORVA_CLANGXX clang++)
+  if(NORVA_CLANGXX)
+    set(norva_test_cxx_default "${NORVA_CLANGXX}")
+  endif()
+endif()
+set(NORVA_TEST_CXX "${norva_test_cxx_default}" CACHE STRING "Compiler of the test programs' own sources (empty: the build's)")
+# norva_test_compiler(<target> [BUILD_COMPILER]): the test programs' optimisation for
+# <target>, and their compiler unless BUILD_COMPILER (sources whose headers only the build's
+# compiler takes).
+function(norva_test_compiler target)
+  cmake_parse_arguments(A "BUILD_COMPILER" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${NORVA_TEST_OPTIMISATION} -g1>)
+  if(NOT NORVA_TEST_CXX STREQUAL "" AND NOT A_BUILD_COMPILER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_SOURCE_DIR}/cmake/test_compiler.sh;${NORVA_TEST_CXX};${CMAKE_CXX_COMPILER_LAUNCHER};--")
+    # The class library's declaration macros declare virtual functions without `override`
+    # beside members that have it: clang would say so for every window class of a test.
+    target_compile_options(${target} PRIVATE -Wno-inconsistent-missing-override -Wno-overloaded-virtual)
+  endif()
+endfunction()
 function(norva_test name)
-  cmake_parse_arguments(A "SLOW" "LONG_SUITES;OWN_SUITES;FIRST_SUITES" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SLOW;BUILD_COMPILER" "LONG_SUITES;OWN_SUITES;FIRST_SUITES" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} norva_wintesting GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
@@ -104,7 +130,11 @@ function(norva_test name)
   # optimisation and with line tables only they build in about half the time of -O2 -g (-O0
   # over -O1: a quarter less), while the libraries under test stay fully optimised. Line
   # tables keep a failure's backtrace readable.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:${NORVA_TEST_OPTIMISATION} -g1>)
+  if(A_BUILD_COMPILER)
+    norva_test_compiler(${name} BUILD_COMPILER)
+  else()
+    norva_test_compiler(${name})
+  endif()
   if(NORVA_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${NORVA_UNITY_TEST_BATCH})
   endif()
@@ -166,14 +196,17 @@ endif()
 set(NORVA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NorvaTestGroups.cmake")
 
 # norva_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program <name>_bench,
-# run by `./norva bench`, never by CTest.
+# run by `./norva bench`, never by CTest. Benchmarks are not part of the default build (the
+# test run does not need their tenth of its compile work); the target `benches` builds them
+# all, and `./norva build` and `./norva bench` build it.
 function(norva_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     message(STATUS "Google Benchmark not found: ${name}_bench not built")
     return()
   endif()
-  add_executable(${name}_bench ${A_SOURCES})
+  add_executable(${name}_bench EXCLUDE_FROM_ALL ${A_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY NORVA_BENCHES ${name}_bench)
   target_link_libraries(${name}_bench PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
 

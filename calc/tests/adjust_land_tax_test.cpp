@@ -86,7 +86,9 @@ TEST_F(LandTaxTest, CancelLeavesTheRecordAndReopeningShowsTheStoredValues) {
 
 TEST_F(LandTaxTest, TheCaptionNamesTheActingSide) {
     ASSERT_TRUE(office.AddAdjustFile());
-    for (const auto& [code, word] : {std::pair{"B", "Both"}, {"P", "Buyer"}, {"V", "Seller"}, {" ", ""}}) {
+    for (const auto& c : {std::pair{"B", "Both"}, {"P", "Buyer"}, {"V", "Seller"}, {" ", ""}}) {
+        const char* code = c.first;
+        const char* word = c.second;
         office.doc->SetActingCode(code);
         RunLandTax([&](Dialog& d, LandTax&) {
             EXPECT_EQ(d.Caption(), CString("Edit Land Tax - (2024/0012) acting for ") + word) << code;

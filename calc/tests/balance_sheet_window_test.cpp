@@ -51,7 +51,9 @@ const Values kBalanced = {{"REFNUM", "N1"},     {"ReceTotal", "1000"},  {"CheqTo
                           {"Cheq2", "400"},        {"PARTY1", "Settlement agent"}};
 
 Values With(Values base, const Values& more) {
-    for (const auto& [name, value] : more) {
+    for (const auto& entry : more) {
+        const auto& name = entry.first;
+        const auto& value = entry.second;
         auto it = std::find_if(base.begin(), base.end(), [&](const auto& v) { return v.first == name; });
         if (it != base.end()) it->second = value;
         else base.push_back({name, value});

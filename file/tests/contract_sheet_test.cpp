@@ -295,7 +295,9 @@ TEST_F(ContractSheet, NoMessageAfterCancel) {
     // The box with the focus loses it as the sheet closes.
     const std::pair<int, const char*> typed[] = {{kIdcSettlementDate, "16/03/2014"}, {kIdcChattels, "200000"},
                                                  {kIdcActualSettlement, "10/03/2014"}, {kIdcCancelDate, "10/03/2014"}};
-    for (const auto& [box, text] : typed) {
+    for (const auto& entry : typed) {
+        const int box = entry.first;
+        const char* text = entry.second;
         Run([&](Dialog& d, Dialog& p, CSalesDetailsSheet& sheet) {
             p.Type(box, text);
             d.Cancel();

@@ -169,7 +169,9 @@ TEST_F(LookupBoxes, AListPickSendsByListMode) {
         {5, {{WM_LOOKUP_LIST_PICKED, 0}}},
     };
     const int tables[] = {17, 21, 22, 23, 24, 20};
-    for (const auto& [mode, expected] : cases) {
+    for (const auto& c : cases) {
+        const int mode = c.first;
+        const auto& expected = c.second;
         Run(
             [&](Dialog& d, CBoxHost& self) {
                 d.Key(kPC, VK_F1);

@@ -454,8 +454,10 @@ TEST_F(QuotesOpen, DisplayShowsTheStoredQuote) {
 }
 
 TEST_F(QuotesOpen, TheDutyLabelFollowsTheQuoteDate) {
-    for (const auto& [date, label] : std::vector<std::pair<const char*, const char*>>{
+    for (const auto& c : std::vector<std::pair<const char*, const char*>>{
              {"20090315", "First Home Owner Rate"}, {"20080315", "Concessional && FHB"}}) {
+        const char* date = c.first;
+        const char* label = c.second;
         QuoteSpec spec{"1", date};
         spec.more = {{"STAMPFORMS", "2"}};
         const long r = q.AddQuote(spec);

@@ -239,7 +239,7 @@ TEST(Text, EveryWindows1252GlyphExtractsAndTheProtectionIsWrittenWithIt) {
         if (c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D && c != 0xA0 && c != 0xAD)
             all += static_cast<char>(c);
     for (size_t i = 0; i < all.size(); i += 40) lib.DrawText(40, 100 + 20 * (i / 40), all.substr(i, 40).c_str());
-    const char* word = "S\xE9verin\x96Dupr\xE9\xB0";
+    const char* word = "S\xE9verin\x96" "Dupr\xE9\xB0";
     lib.DrawText(100, 400, word);
     const double width = lib.GetTextWidth(word);
     ASSERT_EQ(lib.Encrypt("", "pass\xE9", 2, pdf::kPermitAll), 1);

@@ -345,7 +345,7 @@ TEST_F(ReportWindowTest, WrappedColumnsMakeRowsGrowToFit) {
 TEST_F(ReportWindowTest, WrappedRowsAreAsHighAsTheirTextsLaidOut) {
     CXTPReportColumn* name = grid.GetColumns()->GetAt(0);
     name->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);
-    std::vector<CString> texts = {"", " ", "a\nb", "tab\there", "Ren\xe9e M\xfcller", "x", "      end"};
+    std::vector<CString> texts = {"", " ", "a\nb", "tab\there", "Ren\xe9" "e M\xfcller", "x", "      end"};
     CString words;
     for (int i = 0; i < 60; ++i) {
         words += i % 7 ? "w" : " ";
