@@ -78,6 +78,8 @@ function(norva_soapcpp2 target)
   endif()
   target_include_directories(${target} PUBLIC ${out})
   target_link_libraries(${target} PUBLIC PkgConfig::GSOAP)
-  # Generated code is not ours to tidy.
-  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -w)
+  # Generated code is not ours to tidy. Its (de)serialisers wait on the network, not the
+  # processor: -O1 in the optimised build takes two thirds of -O2's compile time (the largest
+  # generated source: 11.6 s against 17.0 s), and these are a twentieth of a fresh build.
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w;$<$<CONFIG:RelWithDebInfo>:-O1>")
 endfunction()
