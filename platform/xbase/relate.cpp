@@ -344,8 +344,13 @@ struct RelationSet final : ExprSource {
             } else if (t == 0 && onward) {
                 rc = goData(tables[t].data, m.recs[t], true);
             } else if (t == 0 && kept) {
-                FreshLook look;  // the kept records serve while no write reached the table
-                rc = goRecord(tables[t].data, m.recs[t]);
+                // The kept records serve while no write reached the table; a change of the
+                // record buffer goes down first, outside the look.
+                rc = flushRecord(tables[t].data);
+                if (rc == 0) {
+                    FreshLook look;
+                    rc = goRecord(tables[t].data, m.recs[t]);
+                }
             } else {
                 rc = goRecord(tables[t].data, m.recs[t]);
             }
