@@ -285,6 +285,10 @@ TableFile::Chunk& TableFile::chunkFor(long key, size_t adding) {
     if (size_t(key) >= m_chunkAt.size()) m_chunkAt.resize(size_t(key) + 1);
     std::unique_ptr<Chunk>& slot = m_chunkAt[size_t(key)];
     if (!slot) {
+        if (!reuse && !m_spareChunks.empty()) {
+            reuse = std::move(m_spareChunks.back());
+            m_spareChunks.pop_back();
+        }
         slot = reuse ? std::move(reuse) : std::make_unique<Chunk>();
         slot->live = m_liveChunks.size();
         m_liveChunks.push_back(key);
@@ -414,6 +418,15 @@ void TableFile::updateChunk(long recNo, const char* image) {
 }
 
 void TableFile::dropChunks() {
+    constexpr size_t kMostSpare = 1024;  // 4 MB of room at most
+    for (long key : m_liveChunks) {
+        if (m_spareChunks.size() >= kMostSpare) break;
+        std::unique_ptr<Chunk>& c = m_chunkAt[size_t(key)];
+        c->size = 0;
+        c->count = 0;
+        c->unsettled.clear();
+        m_spareChunks.push_back(std::move(c));
+    }
     m_chunkAt.clear();
     m_liveChunks.clear();
     m_touched.clear();

@@ -251,6 +251,9 @@ private:
     // over a large table spent a fifth of its time in the hash table.
     std::vector<std::unique_ptr<Chunk>> m_chunkAt;
     std::vector<long> m_liveChunks;  // the keys of those present, for a victim when full
+    // Chunks a drop gave up, with their room, for the next ones: a scattered walk after each
+    // drop made three allocations a chunk.
+    std::vector<std::unique_ptr<Chunk>> m_spareChunks;
     size_t m_evictNext = 0;
     Chunk* chunkAt(long key) const { return size_t(key) < m_chunkAt.size() ? m_chunkAt[size_t(key)].get() : nullptr; }
     std::unique_ptr<Chunk> takeChunk(long key);
