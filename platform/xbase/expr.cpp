@@ -699,8 +699,50 @@ ExprStatus evalCall(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     return ExprStatus::ok;
 }
 
+// A character literal, or a field whose bytes the record holds whole: its value in place,
+// without a copy. False for anything else (the caller evaluates it).
+bool charInPlace(const ExprNode& n, const ExprSource& src, std::string_view& out) {
+    if (n.type != ExprType::Char) return false;
+    if (n.op == Op::lit) {
+        out = n.value.s;
+        return true;
+    }
+    if (n.op != Op::field) return false;
+    std::string_view raw = src.fieldBytes(n.field);
+    if (raw.size() < size_t(n.len)) return false;
+    out = raw.substr(0, size_t(n.len));
+    return true;
+}
+
 ExprStatus eval(const ExprNode& n, const ExprSource& src, ExprValue& out) {
     ExprStatus st;
+    // A comparison or `$` of two such values, as a query asks of every record, compares them
+    // where they stand: the copies of the field were most of a query's time.
+    if (n.op >= Op::eq && n.op <= Op::contains) {
+        std::string_view x, y;
+        if (charInPlace(*n.kids[0], src, x) && charInPlace(*n.kids[1], src, y)) {
+            bool b;
+            if (n.op == Op::contains) {
+                b = y.find(x) != std::string_view::npos;
+            } else {
+                const int cmp = compareExactOff(x, y);
+                switch (n.op) {
+                case Op::eq: b = cmp == 0; break;
+                case Op::ne: b = cmp != 0; break;
+                case Op::lt: b = cmp < 0; break;
+                case Op::le: b = cmp <= 0; break;
+                case Op::gt: b = cmp > 0; break;
+                default: b = cmp >= 0; break;
+                }
+            }
+            out.type = n.type;
+            out.b = b;
+            out.n = 0;
+            out.date = 0;
+            out.s.clear();
+            return ExprStatus::ok;
+        }
+    }
     switch (n.op) {
     case Op::lit:
         out = n.value;

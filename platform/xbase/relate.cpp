@@ -57,6 +57,7 @@ struct RelationSet final : ExprSource {
     std::string queryText, sortText;
     bool built = false;
     bool recordOrder = false;  // the matches are in record order
+    bool kept = false;  // the master's matches were kept by its table as they were read
     std::vector<Match> matches;
     long pos = -1;  // index into matches; -1 before the first, matches.size() at the end
 
@@ -265,6 +266,10 @@ struct RelationSet final : ExprSource {
             if (!ascending) std::sort(order.begin(), order.end());
         }
         std::vector<size_t> rank;
+        // Matches walked in another order than they are read in keep their master records,
+        // which the walk then takes from memory while nobody has written the table (as a
+        // walk in key order takes its chunks), instead of one read a match.
+        kept = (!ascending || !sort.empty()) && master.keepingStamp();
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
@@ -280,6 +285,7 @@ struct RelationSet final : ExprSource {
             }
             Match m;
             for (const RelTable& t : tables) m.recs.push_back(t.recNo);
+            if (kept) master.keepRecord(r, tables[0].image.data());
             if (!ascending) rank.push_back(at);
             if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok) {
                 rc = setError(c4(), e4expr, "sort " + sortText);
@@ -287,7 +293,7 @@ struct RelationSet final : ExprSource {
             }
             matches.push_back(std::move(m));
         }
-        master.dropReadAhead();
+        master.endWalk();  // the kept records stay
         if (rc != 0) {
             matches.clear();
             return rc;
@@ -332,9 +338,22 @@ struct RelationSet final : ExprSource {
         }
         const Match& m = matches[size_t(i)];
         for (size_t t = 0; t < tables.size(); ++t) {
-            int rc = m.recs[t] <= 0 ? goEofState(tables[t].data)
-                     : t == 0 && onward ? goData(tables[t].data, m.recs[t], true)
-                                        : goRecord(tables[t].data, m.recs[t]);
+            int rc;
+            if (m.recs[t] <= 0) {
+                rc = goEofState(tables[t].data);
+            } else if (t == 0 && onward) {
+                rc = goData(tables[t].data, m.recs[t], true);
+            } else if (t == 0 && kept) {
+                // The kept records serve while no write reached the table; a change of the
+                // record buffer goes down first, outside the look.
+                rc = flushRecord(tables[t].data);
+                if (rc == 0) {
+                    FreshLook look;
+                    rc = goRecord(tables[t].data, m.recs[t]);
+                }
+            } else {
+                rc = goRecord(tables[t].data, m.recs[t]);
+            }
             if (rc < 0) return rc;
         }
         return r4success;

@@ -231,38 +231,37 @@ const char* TableFile::buffered(long recNo) const {
     return nullptr;
 }
 
+// Whether chunks may serve a read out of order now: the table is trusted, or a FreshLook
+// runs and no write has reached the file since the first of them was read.
+bool TableFile::serveChunks() {
+    if (trusted()) return true;
+    if (!inFreshLook()) {
+        if (keepsRecords() && !m_chunkStamp) dropChunks();  // kept from a hold that has ended
+        return false;
+    }
+    if (!m_watch.unchangedSince(m_chunkStamp)) {
+        dropChunks();
+        m_chunkStamp = m_watch.stamp(m_dbf);
+    }
+    return bool(m_chunkStamp);
+}
+
 int TableFile::readRecord(long recNo, char* image) {
     if (recNo < 1 || recNo > m_count) return e4entry;
     if (const char* b = buffered(recNo)) {
         std::memcpy(image, b, size_t(m_layout.recordLen));
         return 0;
     }
-    if (trusted()) {
+    // Chunks of a FreshLook stay outside it: the next look serves them only while its stamp
+    // holds, so a seek between the ranges of a walk does not make every range read them again.
+    if (serveChunks()) {
         int rc = 0;
         if (const char* c = chunkRecord(recNo, rc)) {
             std::memcpy(image, c, size_t(m_layout.recordLen));
             return 0;
         }
         if (rc != 0) return rc;
-    } else if (inFreshLook()) {
-        // Nobody else's hold: chunks serve while no write has reached the file since the
-        // first of them was read.
-        if (!m_watch.unchangedSince(m_chunkStamp)) {
-            dropChunks();
-            m_chunkStamp = m_watch.stamp(m_dbf);
-        }
-        int rc = 0;
-        if (m_chunkStamp)
-            if (const char* c = chunkRecord(recNo, rc)) {
-                std::memcpy(image, c, size_t(m_layout.recordLen));
-                return 0;
-            }
-        if (rc != 0) return rc;
-    } else if (!m_liveChunks.empty() && !m_chunkStamp) {
-        dropChunks();  // kept from a hold that has ended
     }
-    // Chunks of a FreshLook stay: the next look serves them only while its stamp holds, so
-    // a seek between the ranges of a walk does not make every range read them again.
     const uint64_t at = m_layout.recordOffset(recNo);
     const size_t len = size_t(m_layout.recordLen);
     if (m_dbf.read(at, image, len) != 0) return e4read;
@@ -272,15 +271,57 @@ int TableFile::readRecord(long recNo, char* image) {
 
 void setChunkLimit(size_t bytes) { g_chunkLimit.store(bytes); }
 
+TableFile::Chunk& TableFile::chunkFor(long key, size_t adding) {
+    // Full: one chunk makes room, and its buffer takes the new one. Dropping them all made a
+    // walk over a table larger than the limit read most chunks again and again.
+    std::unique_ptr<Chunk> reuse;
+    if (m_chunkBytes + adding > chunkLimit() && !m_liveChunks.empty()) {
+        const long victim = m_liveChunks[m_evictNext++ % m_liveChunks.size()];
+        reuse = takeChunk(victim);  // its room stays
+        reuse->size = 0;
+        reuse->count = 0;
+        reuse->unsettled.clear();
+    }
+    if (size_t(key) >= m_chunkAt.size()) m_chunkAt.resize(size_t(key) + 1);
+    std::unique_ptr<Chunk>& slot = m_chunkAt[size_t(key)];
+    if (!slot) {
+        if (!reuse && !m_spareChunks.empty()) {
+            reuse = std::move(m_spareChunks.back());
+            m_spareChunks.pop_back();
+        }
+        slot = reuse ? std::move(reuse) : std::make_unique<Chunk>();
+        slot->live = m_liveChunks.size();
+        m_liveChunks.push_back(key);
+    }
+    return *slot;
+}
+
+void TableFile::fillChunk(Chunk& c, long first, long count) {
+    const size_t len = size_t(m_layout.recordLen);
+    m_chunkBytes -= c.size;
+    c.size = size_t(count) * len;
+    m_chunkBytes += c.size;
+    c.count = count;
+    c.unsettled.clear();
+    const uint64_t start = m_layout.recordOffset(first), end = start + uint64_t(c.count) * len;
+    for (uint64_t page = (start / kPageBytes + 1) * kPageBytes; page < end; page += kPageBytes) {
+        const long i = long((page - start) / len);
+        if (start + uint64_t(i) * len == page) continue;  // begins on the page
+        if (c.unsettled.empty() || c.unsettled.back() != i) c.unsettled.push_back(i);
+    }
+}
+
 const char* TableFile::chunkRecord(long recNo, int& rc) {
     rc = 0;
     const size_t len = size_t(m_layout.recordLen);
     if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
     const long key = (recNo - 1) / m_perChunk;
     const long first = key * m_perChunk + 1;
-    if (Chunk* c = chunkAt(key); c && recNo < first + c->count) return serveChunk(*c, first, recNo, rc);
+    Chunk* have = chunkAt(key);
+    if (have && recNo < first + have->count) return serveChunk(*have, first, recNo, rc);
+    if (const int32_t a = findAlone(key, recNo); a >= 0) return m_aloneBytes.data() + size_t(a) * len;
     // Records not yet written wait in the tail and are never read from the file.
-    const long last = std::min(first + m_perChunk - 1, m_tail.empty() ? m_count : tailFirst() - 1);
+    const long last = std::min(first + m_perChunk - 1, lastOnDisk());
     if (recNo > last) return nullptr;
     // A chunk is read at its second miss: the first is read as the record alone (the caller's
     // read). A reader that takes one record here and there (a short range in key order)
@@ -293,45 +334,22 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         touched |= bit;
         return nullptr;
     }
-    // Full: one chunk makes room, and its buffer takes the new one. Dropping them all made a
-    // walk over a table larger than the limit read most chunks again and again.
-    std::unique_ptr<Chunk> reuse;
-    if (m_chunkBytes + size_t(m_perChunk) * len > chunkLimit() && !m_liveChunks.empty()) {
-        const long victim = m_liveChunks[m_evictNext++ % m_liveChunks.size()];
-        reuse = takeChunk(victim);
-        reuse->bytes.clear();  // its room stays
-    }
-    if (size_t(key) >= m_chunkAt.size()) m_chunkAt.resize(size_t(key) + 1);
-    std::unique_ptr<Chunk>& slot = m_chunkAt[size_t(key)];
-    if (!slot) {
-        slot = reuse ? std::move(reuse) : std::make_unique<Chunk>();
-        slot->live = m_liveChunks.size();
-        m_liveChunks.push_back(key);
-    }
-    Chunk& c = *slot;
-    m_chunkBytes -= c.bytes.size();
-    c.bytes.resize(size_t(last - first + 1) * len);
-    m_chunkBytes += c.bytes.size();
+    const size_t want = size_t(last - first + 1) * len;
+    Chunk& c = chunkFor(key, want);
+    c.reserve(want);
     size_t got = 0;
-    if (m_dbf.readSome(m_layout.recordOffset(first), c.bytes.data(), c.bytes.size(), got) != 0) {
+    if (m_dbf.readSome(m_layout.recordOffset(first), c.data(), want, got) != 0) {
         takeChunk(key);
         rc = e4read;
         return nullptr;
     }
-    c.count = long(got / len);
-    c.unsettled.clear();
-    const uint64_t start = m_layout.recordOffset(first), end = start + uint64_t(c.count) * len;
-    for (uint64_t page = (start / kPageBytes + 1) * kPageBytes; page < end; page += kPageBytes) {
-        const long i = long((page - start) / len);
-        if (start + uint64_t(i) * len == page) continue;  // begins on the page
-        if (c.unsettled.empty() || c.unsettled.back() != i) c.unsettled.push_back(i);
-    }
+    fillChunk(c, first, long(got / len));
     return recNo < first + c.count ? serveChunk(c, first, recNo, rc) : nullptr;
 }
 
 std::unique_ptr<TableFile::Chunk> TableFile::takeChunk(long key) {
     std::unique_ptr<Chunk> c = std::move(m_chunkAt[size_t(key)]);
-    m_chunkBytes -= c->bytes.size();
+    m_chunkBytes -= c->size;
     const long moved = m_liveChunks.back();
     if (moved != key) {
         m_liveChunks[c->live] = moved;
@@ -343,7 +361,7 @@ std::unique_ptr<TableFile::Chunk> TableFile::takeChunk(long key) {
 
 const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
     const size_t len = size_t(m_layout.recordLen);
-    char* rec = c.bytes.data() + size_t(recNo - first) * len;
+    char* rec = c.data() + size_t(recNo - first) * len;
     if (c.unsettled.empty()) return rec;
     auto u = std::find(c.unsettled.begin(), c.unsettled.end(), recNo - first);
     if (u == c.unsettled.end()) return rec;
@@ -355,21 +373,66 @@ const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
     return rec;
 }
 
+int32_t TableFile::findAlone(long key, long recNo) const {
+    if (size_t(key) >= m_aloneHead.size()) return -1;
+    for (int32_t i = m_aloneHead[size_t(key)]; i >= 0; i = m_alone[size_t(i)].next)
+        if (m_alone[size_t(i)].recNo == recNo) return i;
+    return -1;
+}
+
+void TableFile::clearAlone() {
+    m_aloneHead.clear();
+    m_alone.clear();
+    m_aloneBytes.clear();
+}
+
+bool TableFile::keepingStamp() {
+    if (trusted()) return true;
+    FreshLook look;
+    return serveChunks();
+}
+
+void TableFile::keepRecord(long recNo, const char* image) {
+    const size_t len = size_t(m_layout.recordLen);
+    if (recNo < 1 || recNo > lastOnDisk() || buffered(recNo)) return;
+    if (!trusted() && !m_chunkStamp) return;
+    if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
+    const long key = (recNo - 1) / m_perChunk;
+    if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return;
+    if (findAlone(key, recNo) >= 0) return;
+    if (m_aloneBytes.size() + len > chunkLimit() / 4) return;  // a query of most records keeps what fits
+    if (size_t(key) >= m_aloneHead.size()) m_aloneHead.resize(size_t(key) + 1, -1);
+    m_alone.push_back({recNo, m_aloneHead[size_t(key)]});
+    m_aloneHead[size_t(key)] = int32_t(m_alone.size() - 1);
+    m_aloneBytes.insert(m_aloneBytes.end(), image, image + len);
+}
+
 void TableFile::updateChunk(long recNo, const char* image) {
-    if (m_liveChunks.empty()) return;
+    if (m_liveChunks.empty() && m_alone.empty()) return;
     const long key = (recNo - 1) / m_perChunk;
     const long first = key * m_perChunk + 1;
+    const size_t len = size_t(m_layout.recordLen);
     if (Chunk* c = chunkAt(key); c && recNo < first + c->count)
-        std::memcpy(c->bytes.data() + size_t(recNo - first) * size_t(m_layout.recordLen), image,
-                    size_t(m_layout.recordLen));
+        std::memcpy(c->data() + size_t(recNo - first) * len, image, len);
+    if (const int32_t a = findAlone(key, recNo); a >= 0) std::memcpy(m_aloneBytes.data() + size_t(a) * len, image, len);
 }
 
 void TableFile::dropChunks() {
+    constexpr size_t kMostSpare = 1024;  // 4 MB of room at most
+    for (long key : m_liveChunks) {
+        if (m_spareChunks.size() >= kMostSpare) break;
+        std::unique_ptr<Chunk>& c = m_chunkAt[size_t(key)];
+        c->size = 0;
+        c->count = 0;
+        c->unsettled.clear();
+        m_spareChunks.push_back(std::move(c));
+    }
     m_chunkAt.clear();
     m_liveChunks.clear();
     m_touched.clear();
     m_chunkBytes = 0;
     m_chunkStamp = {};
+    clearAlone();
 }
 
 int TableFile::readRecord(long recNo, std::string& image) {
@@ -641,7 +704,7 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
 
 int TableFile::updateIndexHold() {
     // Records kept while the table was held go with the hold.
-    if (!trusted() && !m_liveChunks.empty()) dropChunks();
+    if (!trusted() && keepsRecords()) dropChunks();
     bool want = m_locks.holdsFile();
     if (want == m_indexHeld) return 0;
     int rc = 0;

@@ -96,7 +96,7 @@ public:
     // Forgets every record kept in memory: the read-ahead and the chunks of a held table.
     void dropReadAhead() {
         m_raCount = 0;
-        if (!m_liveChunks.empty()) dropChunks();
+        if (keepsRecords()) dropChunks();
     }
     // A move out of record order: what was read ahead is kept only while nobody else can
     // write the table.
@@ -104,11 +104,18 @@ public:
         if (trusted()) return;
         m_raCount = 0;
         // Chunks kept in a FreshLook are checked against the change notices at each read.
-        if (!m_liveChunks.empty() && !m_chunkStamp) dropChunks();
+        if (keepsRecords() && !m_chunkStamp) dropChunks();
     }
     // Nobody else can change the records: this connection holds the whole table or opened
     // it with a deny mode. Records read out of order then come from chunks kept in memory.
     bool trusted() const { return m_exclusive || m_locks.holdsFile(); }
+
+    // Record images read (and settled) after keepingStamp() that a reader out of order will
+    // ask for again (a query's matches, read in record order and walked in another): kept,
+    // and served as chunks are while the stamp holds (or the table is trusted). False:
+    // nothing can be kept.
+    bool keepingStamp();
+    void keepRecord(long recNo, const char* image);
 
     int writeRecord(long recNo, const char* image);
     // Adds a new last record. The caller holds the append lock.
@@ -202,19 +209,51 @@ private:
     int settleRecords(long first, char* buf, long count);
     void updateChunk(long recNo, const char* image);
     void dropChunks();
+    bool keepsRecords() const { return !m_liveChunks.empty() || !m_alone.empty(); }
     struct Chunk {
-        std::vector<char> bytes;
-        long count = 0;  // records read, from the chunk's first
+        // Its records as read, from the chunk's first; not zeroed before a read fills it.
+        std::unique_ptr<char[]> bytes;
+        size_t room = 0;  // bytes allocated
+        size_t size = 0;  // bytes of records read
+        long count = 0;   // records read, from the chunk's first
         // Records that cross a page, settled (read until two reads agree) when first served:
         // a scattered reader takes one record of most chunks, seldom one of these.
         std::vector<long> unsettled;  // positions in the chunk
         size_t live = 0;              // its place in m_liveChunks
+        char* data() { return bytes.get(); }
+        void reserve(size_t n) {
+            if (room < n) {
+                bytes.reset(new char[n]);
+                room = n;
+            }
+        }
     };
     const char* serveChunk(Chunk& c, long first, long recNo, int& rc);
+    // The chunk of `key`, made (one other giving way when the chunks are full) when missing.
+    Chunk& chunkFor(long key, size_t adding);
+    // The chunk's bytes hold `count` records from its first.
+    void fillChunk(Chunk& c, long first, long count);
+    long lastOnDisk() const { return m_tail.empty() ? m_count : tailFirst() - 1; }
+    bool serveChunks();
+    // Records kept alone (a query's matches as it read them), outside any chunk: each
+    // chunk's are linked from m_aloneHead, their bytes side by side. They serve as chunks
+    // do, and go with them. Their reads settled them.
+    struct Alone {
+        long recNo;
+        int32_t next;  // the chunk's next, -1: none
+    };
+    std::vector<int32_t> m_aloneHead;  // by chunk; -1: none
+    std::vector<Alone> m_alone;
+    std::vector<char> m_aloneBytes;
+    int32_t findAlone(long key, long recNo) const;
+    void clearAlone();
     // Chunks by (record - 1) / m_perChunk, looked up without hashing: a walk in key order
     // over a large table spent a fifth of its time in the hash table.
     std::vector<std::unique_ptr<Chunk>> m_chunkAt;
     std::vector<long> m_liveChunks;  // the keys of those present, for a victim when full
+    // Chunks a drop gave up, with their room, for the next ones: a scattered walk after each
+    // drop made three allocations a chunk.
+    std::vector<std::unique_ptr<Chunk>> m_spareChunks;
     size_t m_evictNext = 0;
     Chunk* chunkAt(long key) const { return size_t(key) < m_chunkAt.size() ? m_chunkAt[size_t(key)].get() : nullptr; }
     std::unique_ptr<Chunk> takeChunk(long key);

@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExprLogical, ::testing::Values(
     LogicalCase{"\"AB\" < \"ABC\"", true}, LogicalCase{"NAME <= \"Sm\"", true},
     // substring operator
     LogicalCase{"'B12' $ UPPER(REFNUM)", true}, LogicalCase{"'b12' $ REFNUM", false},
+    LogicalCase{"'mit' $ NAME", true}, LogicalCase{"'Smith ' $ NAME", true},
     LogicalCase{"\"\" $ NAME", true}, LogicalCase{"'SMITH' $ UPPER(NAME)", true},
     // numbers
     LogicalCase{"AMT = 1234.5", true}, LogicalCase{"AMT > 0.00", true},

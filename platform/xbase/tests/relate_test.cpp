@@ -6,6 +6,9 @@
 #include "platform/xbase/expr.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace xbase_test;
 
@@ -190,6 +193,61 @@ TEST_F(Relate, AQueryNoTagAnswersFollowsTheSelectedTag) {
         EXPECT_EQ(run(c.query, c.sort, &count), c.expected) << c.tag << ": " << c.query;
         EXPECT_EQ(count, long(c.expected.size())) << c.tag << ": " << c.query;
     }
+    d4tagSelect(d, nullptr);
+}
+
+// Matches walked in tag order come from the records the query read while nobody has
+// written the table since: no read a match. A change made after relate4top, by another
+// process of this engine or by another program, is what the walk shows on that match.
+TEST_F(Relate, MatchesInTagOrderShowWhatWasWrittenElsewhereDuringTheWalk) {
+    TAG4INFO tags[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, m_dir.file("party.mdx").c_str(), tags), nullptr);
+    // Nobody but this user may write them: the engine's write counts answer for such files.
+    ASSERT_EQ(::chmod(m_dir.file("party.dbf").c_str(), 0644), 0);
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    FIELD4* amount = d4field(d, "AMOUNT");
+    RELATE4* r = relate4init(d);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(relate4querySet(r, ".NOT. DELETED()"), 0);
+    // Brown 6, Jones 3, Longer 5, O'Brien 2, Smith 1.
+    ASSERT_EQ(relate4top(r), 0);
+    EXPECT_EQ(d4recNo(d), 6);
+    const long before = readCalls();
+    ASSERT_EQ(relate4skip(r, 1), 0);
+    EXPECT_EQ(d4recNo(d), 3);
+    if (before >= 0) {
+        EXPECT_EQ(readCalls() - before, 0) << "a match of an unchanged table";
+    }
+    ASSERT_EQ(runChild([&] {
+                  Engine other;
+                  DATA4* o = d4open(&other.cb, m_dir.file("party.dbf").c_str());
+                  if (!o || d4go(o, 5) != 0) return 1;
+                  f4assignDouble(d4field(o, "AMOUNT"), 77);
+                  return d4close(o) == 0 ? 0 : 2;
+              }),
+              0);
+    ASSERT_EQ(relate4skip(r, 1), 0);
+    EXPECT_EQ(d4recNo(d), 5);
+    EXPECT_EQ(f4double(amount), 77);
+    // Another program writes O'Brien's amount in place; its notice is read once the last
+    // reading of them is a millisecond old.
+    {
+        const std::string file = m_dir.file("party.dbf");
+        const long headerLen = long(xbase::getU16(reinterpret_cast<const uint8_t*>(readAll(file).data()) + 8));
+        const off_t at = off_t(headerLen + d4recWidth(d) + long(f4ptr(amount) - d4record(d)));  // record 2
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "     88.00", 10, at), 10);
+        ::close(fd);
+    }
+    m_clock.advanceMillis(2);
+    ASSERT_EQ(relate4skip(r, 1), 0);
+    EXPECT_EQ(d4recNo(d), 2);
+    EXPECT_EQ(f4double(amount), 88);
+    ASSERT_EQ(relate4skip(r, 1), 0);
+    EXPECT_EQ(d4recNo(d), 1);
+    EXPECT_EQ(relate4skip(r, 1), r4eof);
+    EXPECT_EQ(relate4free(r, 0), 0);
     d4tagSelect(d, nullptr);
 }
 
