@@ -38,36 +38,111 @@ int DayOfWeek(int64_t time) {
     return st.wDayOfWeek;
 }
 
-// What the pass needs of one file, sought once for all its rows.
-struct FileState {
-    bool found = false;
+// FieldText and FieldTextTrimmed, the field found once for the pass.
+CString Text(FIELD4* field) {
+    if (!field) return CString();
+    const int type = f4type(field);
+    return CString((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
+}
+
+CString Trimmed(FIELD4* field) {
+    CString text = Text(field);
+    text.TrimRight();
+    return text;
+}
+
+bool True(FIELD4* field) { return field && f4true(field); }
+
+// SetFieldText on a field found once.
+void Set(FIELD4* field, const CString& text) {
+    if (field) f4memoAssignN(field, text, unsigned(std::strlen(text)));
+}
+
+struct PropsFields {
+    FIELD4 *volumeFolio, *buyerAgent, *sellerAgent;
+    explicit PropsFields(DATA4* t)
+        : volumeFolio(FindField(t, "VolFolNum")), buyerAgent(FindField(t, "P_SETTCOMP")),
+          sellerAgent(FindField(t, "V_SETTCOMP")) {}
+};
+
+struct CondsFields {
+    FIELD4 *cancelled, *booked, *finance, *sale, *depositPaid, *whiteAnt;
+    explicit CondsFields(DATA4* t)
+        : cancelled(FindField(t, "DateCanc")), booked(FindField(t, "DateASet")), finance(FindField(t, "SubFinance")),
+          sale(FindField(t, "SubSale")), depositPaid(FindField(t, "DEPDUEPAID")), whiteAnt(FindField(t, "WhiteAnt")) {}
+};
+
+struct AgendaFields {
+    FIELD4 *refNum, *date, *mode, *status, *statusDate, *tagName, *modeNote, *specNumber;
+    explicit AgendaFields(DATA4* t)
+        : refNum(FindField(t, "REFNUM")), date(FindField(t, "DATE")), mode(FindField(t, "MODE")),
+          status(FindField(t, "STATUS")), statusDate(FindField(t, "STATUSDATE")), tagName(FindField(t, "TAGNAME")),
+          modeNote(FindField(t, "MODENOTE")), specNumber(FindField(t, "SPECNUMBER")) {}
+};
+
+// What the pass needs of one file, sought once for all its rows. conds is sought for every
+// file; props only when a row's test, note or deletion needs it, rates only when a row is to
+// be deleted (its record only has to be there): most files lose no row on most days.
+class FileState {
+public:
+    FileState(DATA4* props, DATA4* conds, DATA4* rates, const CString& firm)
+        : m_props(props), m_conds(conds), m_rates(rates), m_propsFields(props), m_condsFields(conds), m_firm(firm) {}
+
+    void Seek(const CString& key) {
+        m_key = key;
+        m_propsSought = m_ratesSought = false;
+        m_hasConds = SeekLive(m_conds, key);
+        cancelled = false;
+        booked = 0;
+        finance = sale = depositPaid = false;
+        whiteAnt.Empty();
+        if (!m_hasConds) return;
+        cancelled = !Trimmed(m_condsFields.cancelled).IsEmpty();
+        const CString bookedText = Trimmed(m_condsFields.booked);
+        booked = bookedText.IsEmpty() ? 0 : DbfDateToTime(bookedText);
+        if (!bookedText.IsEmpty() && booked == 0) booked = -1;  // set, though not a date
+        finance = True(m_condsFields.finance);
+        sale = True(m_condsFields.sale);
+        depositPaid = True(m_condsFields.depositPaid);
+        whiteAnt = Trimmed(m_condsFields.whiteAnt);
+    }
+    // All three records there: only then does a row's test count.
+    bool Found() { return m_hasConds && HasProps() && HasRates(); }
+    bool HasConds() const { return m_hasConds; }
+    const CString& VolumeFolio() { return ReadProps(), m_volumeFolio; }
+    const CString& Acting() { return ReadProps(), m_acting; }
+    DATA4* Conds() const { return m_conds; }
+
     bool cancelled = false;
     int64_t booked = 0;
     bool finance = false, sale = false, depositPaid = false;
-    CString whiteAnt, volumeFolio, acting;
-};
+    CString whiteAnt;
 
-FileState ReadFile(DATA4* props, DATA4* conds, DATA4* rates, const CString& key, const CString& firm) {
-    FileState f;
-    const bool hasProps = SeekLive(props, key);
-    const bool hasConds = SeekLive(conds, key);
-    f.found = hasProps && hasConds && SeekLive(rates, key);
-    if (hasProps) {
-        f.volumeFolio = FieldTextTrimmed(props, "VolFolNum");
-        f.acting = ActingSideOf(FieldText(props, "P_SETTCOMP"), FieldText(props, "V_SETTCOMP"), firm);
+private:
+    bool HasProps() { return ReadProps(), m_hasProps; }
+    bool HasRates() {
+        if (!m_ratesSought) m_hasRates = SeekLive(m_rates, m_key);
+        m_ratesSought = true;
+        return m_hasRates;
     }
-    if (hasConds) {
-        f.cancelled = !FieldTextTrimmed(conds, "DateCanc").IsEmpty();
-        const CString booked = FieldTextTrimmed(conds, "DateASet");
-        f.booked = booked.IsEmpty() ? 0 : DbfDateToTime(booked);
-        if (!booked.IsEmpty() && f.booked == 0) f.booked = -1;  // set, though not a date
-        f.finance = FieldTrue(conds, "SubFinance");
-        f.sale = FieldTrue(conds, "SubSale");
-        f.depositPaid = FieldTrue(conds, "DEPDUEPAID");
-        f.whiteAnt = FieldTextTrimmed(conds, "WhiteAnt");
+    void ReadProps() {
+        if (m_propsSought) return;
+        m_propsSought = true;
+        m_hasProps = SeekLive(m_props, m_key);
+        m_volumeFolio.Empty();
+        m_acting.Empty();
+        if (!m_hasProps) return;
+        m_volumeFolio = Trimmed(m_propsFields.volumeFolio);
+        m_acting = ActingSideOf(Text(m_propsFields.buyerAgent), Text(m_propsFields.sellerAgent), m_firm);
     }
-    return f;
-}
+
+    DATA4 *m_props, *m_conds, *m_rates;
+    PropsFields m_propsFields;
+    CondsFields m_condsFields;
+    CString m_firm, m_key;
+    bool m_hasConds = false, m_propsSought = false, m_hasProps = false, m_ratesSought = false, m_hasRates = false;
+    CString m_volumeFolio, m_acting;
+};
 
 struct Settings {
     bool moveOverdue = false;
@@ -76,23 +151,27 @@ struct Settings {
 };
 
 // Whether the file's state calls for deleting the row; conds stands on the file.
-bool Obsolete(const FileState& f, DATA4* conds, char mode, const CString& specNumber, const Settings& s,
-              int64_t today) {
+bool Obsolete(FileState& f, char mode, const CString& specNumber, const Settings& s, int64_t today) {
     if (f.cancelled) return true;
     if (f.booked != 0 && f.booked < today) return !std::strchr("69CEIJ", mode) || mode == 0;
     switch (mode) {
     case '2': return !f.finance;
     case '3': return !f.sale;
-    case '5': return f.whiteAnt.IsEmpty() || s.termiteDays == 0 || (f.acting != "B" && f.acting != f.whiteAnt);
-    case '6': return s.titleSearchDays == 0 || f.acting == "V" || f.acting.IsEmpty();
+    case '5': return f.whiteAnt.IsEmpty() || s.termiteDays == 0 || (f.Acting() != "B" && f.Acting() != f.whiteAnt);
+    case '6': return s.titleSearchDays == 0 || f.Acting() == "V" || f.Acting().IsEmpty();
     case 'A': return f.depositPaid;
     case '8': {
         CString field = "SpecDate";
         if (specNumber != "1") field.Format("SPECDATE%s", specNumber);
-        return FieldTextTrimmed(conds, field).IsEmpty();
+        return FieldTextTrimmed(f.Conds(), field).IsEmpty();
     }
     default: return false;
     }
+}
+
+// The row's deletion: the file's records all there and its state no longer calling for it.
+bool Deletes(FileState& f, char mode, const CString& specNumber, const Settings& s, int64_t today) {
+    return f.HasConds() && Obsolete(f, mode, specNumber, s, today) && f.Found();
 }
 
 }  // namespace
@@ -136,6 +215,8 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         error4set(d4code(t), 0);
         return 0;
     }
+    // The top first: the count of a built relation is its matches, not a second build.
+    int rc = relate4top(relation);
     const long rows = relate4count(relation);
     if (rows < 0) {
         relate4free(relation, 0);
@@ -146,47 +227,54 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
 
     const int64_t today = TodayMidnight();
     const CString firm = doc.GetFirmCode(false);
+    const AgendaFields row(t);
+    FileState file(props.get(), conds.get(), rates.get(), firm);
     CString lastKey;
     bool first = true;
-    FileState file;
-    int rc = relate4top(relation);
     for (; rc == r4success; rc = relate4skip(relation, 1)) {
         if (progress) progress->StepIt();
         ++done.visited;
-        const CString key = FieldText(t, "REFNUM");
+        const CString key = Text(row.refNum);
         if (first || key != lastKey) {
-            file = ReadFile(props.get(), conds.get(), rates.get(), key, firm);
+            file.Seek(key);
             lastKey = key;
             first = false;
         }
-        AgendaEntry row = ReadAgendaEntry(t);
-        const char mode = row.mode.IsEmpty() ? 0 : row.mode[0];
-        CString specNumber = row.specNumber;
+        const CString modeText = Trimmed(row.mode);
+        const char mode = modeText.IsEmpty() ? 0 : modeText[0];
+        CString specNumber = Trimmed(row.specNumber);
         if (mode == '8' && specNumber.IsEmpty()) specNumber = "1";
 
-        if (file.found && Obsolete(file, conds.get(), mode, specNumber, settings, today)) {
+        if (Deletes(file, mode, specNumber, settings, today)) {
             d4delete(t);
             ++done.deleted;
             continue;
         }
-        if (row.status == "C") continue;
+        CString status = Trimmed(row.status);
+        if (status == "C") continue;
 
         bool changed = false;
-        int64_t date = DbfDateToTime(row.date);
-        if (row.modeNote.IsEmpty()) {
-            row.modeNote = RollOverModeText(mode, DbfDateToText(row.date), file.whiteAnt, file.volumeFolio, specNumber);
+        const CString dateText = Trimmed(row.date);
+        int64_t date = DbfDateToTime(dateText);
+        CString modeNote = Trimmed(row.modeNote);
+        if (modeNote.IsEmpty()) {
+            // Only mode 6's text names the file's volume and folio.
+            modeNote = RollOverModeText(mode, DbfDateToText(dateText), file.whiteAnt,
+                                        mode == '6' ? file.VolumeFolio() : CString(), specNumber);
             changed = true;
         }
         if (mode == '1') {
-            row.status = "C";
+            status = "C";
             changed = true;
         }
-        if (row.status != "L" && row.status != "R" && !row.statusDate.IsEmpty()) {
-            row.statusDate.Empty();
+        CString statusDate = Trimmed(row.statusDate);
+        if (status != "L" && status != "R" && !statusDate.IsEmpty()) {
+            statusDate.Empty();
             changed = true;
         }
-        if (!row.tagName.IsEmpty()) {
-            row.tagName.Empty();
+        CString tagName = Trimmed(row.tagName);
+        if (!tagName.IsEmpty()) {
+            tagName.Empty();
             changed = true;
         }
         if (date) {
@@ -201,12 +289,12 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
             changed = true;
         }
         if (!changed) continue;
-        SetFieldText(t, "DATE", date ? TimeToDbfDate(date) : row.date);
-        SetFieldText(t, "TAGNAME", row.tagName);
-        SetFieldText(t, "STATUSDATE", row.statusDate);
-        SetFieldText(t, "STATUS", row.status);
-        SetFieldText(t, "MODENOTE", row.modeNote);
-        SetFieldText(t, "SPECNUMBER", specNumber);
+        Set(row.date, date ? TimeToDbfDate(date) : dateText);
+        Set(row.tagName, tagName);
+        Set(row.statusDate, statusDate);
+        Set(row.status, status);
+        Set(row.modeNote, modeNote);
+        Set(row.specNumber, specNumber);
         ++done.written;
     }
     relate4free(relation, 0);
