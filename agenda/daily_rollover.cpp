@@ -14,6 +14,10 @@
 #include "platform/xbase/xbase.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace agenda {
 
@@ -52,6 +56,32 @@ CString Trimmed(FIELD4* field) {
 }
 
 bool True(FIELD4* field) { return field && f4true(field); }
+
+// Trimmed's text without making it: valid until the field is read again.
+std::string_view View(FIELD4* field) {
+    if (!field) return {};
+    const int type = f4type(field);
+    std::string_view text((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
+    while (!text.empty() && mfc::isSpaceAscii(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A row's day as a time and its day of the week (0 Sunday), worked out once for each date
+// the pass meets.
+class Days {
+public:
+    std::pair<int64_t, int> Of(std::string_view text) {
+        auto found = m_days.find(std::string(text));
+        if (found != m_days.end()) return found->second;
+        const int64_t time = DbfDateToTime(CString(text));
+        const std::pair<int64_t, int> day{time, time ? DayOfWeek(time) : 0};
+        m_days.emplace(std::string(text), day);
+        return day;
+    }
+
+private:
+    std::unordered_map<std::string, std::pair<int64_t, int>> m_days;
+};
 
 // SetFieldText on a field found once.
 void Set(FIELD4* field, const CString& text) {
@@ -229,6 +259,7 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     const CString firm = doc.GetFirmCode(false);
     const AgendaFields row(t);
     FileState file(props.get(), conds.get(), rates.get(), firm);
+    Days days;
     CString lastKey;
     bool first = true;
     for (; rc == r4success; rc = relate4skip(relation, 1)) {
@@ -240,9 +271,9 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
             lastKey = key;
             first = false;
         }
-        const CString modeText = Trimmed(row.mode);
-        const char mode = modeText.IsEmpty() ? 0 : modeText[0];
-        CString specNumber = Trimmed(row.specNumber);
+        const std::string_view modeText = View(row.mode);
+        const char mode = modeText.empty() ? 0 : modeText[0];
+        CString specNumber(View(row.specNumber));
         if (mode == '8' && specNumber.IsEmpty()) specNumber = "1";
 
         if (Deletes(file, mode, specNumber, settings, today)) {
@@ -250,50 +281,39 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
             ++done.deleted;
             continue;
         }
-        CString status = Trimmed(row.status);
+        const std::string_view status = View(row.status);
         if (status == "C") continue;
 
-        bool changed = false;
-        const CString dateText = Trimmed(row.date);
-        int64_t date = DbfDateToTime(dateText);
-        CString modeNote = Trimmed(row.modeNote);
-        if (modeNote.IsEmpty()) {
-            // Only mode 6's text names the file's volume and folio.
-            modeNote = RollOverModeText(mode, DbfDateToText(dateText), file.whiteAnt,
-                                        mode == '6' ? file.VolumeFolio() : CString(), specNumber);
+        // What the row becomes, decided on its texts as they stand; made only when it changes.
+        const std::string_view modeNote = View(row.modeNote), statusDate = View(row.statusDate);
+        const std::string_view tagName = View(row.tagName), dateText = View(row.date);
+        const bool newNote = modeNote.empty();
+        const bool completes = mode == '1';
+        const std::string_view becomes = completes ? std::string_view("C") : status;
+        const bool clearsStatusDate = becomes != "L" && becomes != "R" && !statusDate.empty();
+        auto [date, day] = days.Of(dateText);
+        bool changed = newNote || completes || clearsStatusDate || !tagName.empty();
+        if (date && (day == 0 || day == 6)) {
+            date += (day == 0 ? 1 : 2) * kDay;
             changed = true;
-        }
-        if (mode == '1') {
-            status = "C";
-            changed = true;
-        }
-        CString statusDate = Trimmed(row.statusDate);
-        if (status != "L" && status != "R" && !statusDate.IsEmpty()) {
-            statusDate.Empty();
-            changed = true;
-        }
-        CString tagName = Trimmed(row.tagName);
-        if (!tagName.IsEmpty()) {
-            tagName.Empty();
-            changed = true;
-        }
-        if (date) {
-            const int day = DayOfWeek(date);
-            if (day == 0 || day == 6) {
-                date += (day == 0 ? 1 : 2) * kDay;
-                changed = true;
-            }
         }
         if (date && date < today && settings.moveOverdue) {
             date = today;
             changed = true;
         }
         if (!changed) continue;
-        Set(row.date, date ? TimeToDbfDate(date) : dateText);
-        Set(row.tagName, tagName);
-        Set(row.statusDate, statusDate);
-        Set(row.status, status);
-        Set(row.modeNote, modeNote);
+        const CString shownDate(dateText);
+        // Only mode 6's text names the file's volume and folio.
+        const CString note = newNote ? RollOverModeText(mode, DbfDateToText(shownDate), file.whiteAnt,
+                                                        mode == '6' ? file.VolumeFolio() : CString(), specNumber)
+                                     : CString(modeNote);
+        const CString newStatus(becomes);
+        const CString newStatusDate = clearsStatusDate ? CString() : CString(statusDate);
+        Set(row.date, date ? TimeToDbfDate(date) : shownDate);
+        Set(row.tagName, CString());
+        Set(row.statusDate, newStatusDate);
+        Set(row.status, newStatus);
+        Set(row.modeNote, note);
         Set(row.specNumber, specNumber);
         ++done.written;
     }

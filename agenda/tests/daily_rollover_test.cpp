@@ -145,6 +145,7 @@ TEST_F(RollOver, WeekendsAndOverdueRows) {
 TEST_F(RollOver, TidiesNotesStatusesAndTags) {
     File("2025/0001", {{"VolFolNum", "2101/345"}, {"C:WhiteAnt", "V"}});
     const long booking = Task("2025/0001", "1");
+    const long calledBooking = Task("2025/0001", "1", "20250521", "note", {{"STATUS", "L"}, {"STATUSDATE", "20250512"}});
     const long called = Task("2025/0001", "9", "20250521", "note", {{"STATUS", "L"}, {"STATUSDATE", "20250512"}, {"TAGNAME", "JOHN"}});
     const long open = Task("2025/0001", "9", "20250521", "note", {{"STATUSDATE", "20250512"}, {"TAGNAME", "JOHN"}});
     const long search = Task("2025/0001", "6", "20250520", "");
@@ -153,6 +154,8 @@ TEST_F(RollOver, TidiesNotesStatusesAndTags) {
     const long condition = Task("2025/0001", "9", "20250520", "");
     Pass();
     EXPECT_EQ(o.Entry(booking).status, "C");
+    EXPECT_EQ(o.Entry(calledBooking).status, "C");
+    EXPECT_EQ(o.Entry(calledBooking).statusDate, "") << "completed, it keeps no status date";
     EXPECT_EQ(o.Entry(called).status, "L");
     EXPECT_EQ(o.Entry(called).statusDate, "20250512");
     EXPECT_EQ(o.Entry(called).tagName, "");
