@@ -168,11 +168,8 @@ bool ListByOneRead(DATA4* t, const CString& expression, bool ledgers, const CStr
         error4set(d4code(t), 0);
         return false;
     }
-    struct Match {
-        std::string key;  // REFNUM's bytes, as the relation's sort compares them
-        FileListRow row;
-    };
-    std::vector<Match> matches;
+    std::vector<std::string> keys;  // REFNUM's bytes, as the relation's sort compares them
+    std::vector<FileListRow> found;
     const unsigned keyLength = f4len(fields.reference);
     int rc = d4top(t);
     for (; rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
@@ -182,17 +179,24 @@ bool ListByOneRead(DATA4* t, const CString& expression, bool ledgers, const CStr
             break;
         }
         if (!match) continue;
-        const char* key = f4str(fields.reference);
-        matches.push_back({std::string(key, keyLength), ReadRow(fields, ledgers, firmCode)});
+        keys.emplace_back(f4str(fields.reference), keyLength);
+        found.push_back(ReadRow(fields, ledgers, firmCode));
     }
     expr4free(query);
     if (rc < 0) {
         error4set(d4code(t), 0);
         return false;
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.key < b.key; });
-    rows.reserve(matches.size());
-    for (Match& m : matches) rows.push_back(std::move(m.row));
+    // Files are mostly entered in their numbers' order: then the record order is the sorted one.
+    if (std::is_sorted(keys.begin(), keys.end())) {
+        rows = std::move(found);
+        return true;
+    }
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    rows.reserve(order.size());
+    for (size_t i : order) rows.push_back(std::move(found[i]));
     return true;
 }
 
