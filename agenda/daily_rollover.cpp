@@ -110,6 +110,30 @@ struct AgendaFields {
           modeNote(FindField(t, "MODENOTE")), specNumber(FindField(t, "SPECNUMBER")) {}
 };
 
+// A field's bytes within the record, so a row's fields are read from one look at the record.
+class Place {
+public:
+    Place(DATA4* t, FIELD4* field) : m_field(field) {
+        if (!field || f4type(field) == r4memo || f4type(field) == r4memoBin) return;
+        m_offset = size_t(f4ptr(field) - d4record(t));
+        m_length = f4len(field);
+        m_inRecord = true;
+    }
+    // View's text, from the record `d4record` gives.
+    std::string_view In(const char* record) const {
+        if (!m_inRecord) return View(m_field);
+        const char* bytes = record + m_offset;
+        std::string_view text(bytes, strnlen(bytes, m_length));
+        while (!text.empty() && mfc::isSpaceAscii(text.back())) text.remove_suffix(1);
+        return text;
+    }
+
+private:
+    FIELD4* m_field;
+    size_t m_offset = 0, m_length = 0;
+    bool m_inRecord = false;
+};
+
 // What the pass needs of one file, sought once for all its rows. conds is sought for every
 // file; props only when a row's test, note or deletion needs it, rates only when a row is to
 // be deleted (its record only has to be there): most files lose no row on most days.
@@ -258,6 +282,9 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     const int64_t today = TodayMidnight();
     const CString firm = doc.GetFirmCode(false);
     const AgendaFields row(t);
+    const Place modePlace(t, row.mode), specPlace(t, row.specNumber), statusPlace(t, row.status);
+    const Place notePlace(t, row.modeNote), statusDatePlace(t, row.statusDate), tagPlace(t, row.tagName);
+    const Place datePlace(t, row.date);
     FileState file(props.get(), conds.get(), rates.get(), firm);
     Days days;
     CString lastKey;
@@ -271,9 +298,10 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
             lastKey = key;
             first = false;
         }
-        const std::string_view modeText = View(row.mode);
+        const char* record = d4record(t);
+        const std::string_view modeText = modePlace.In(record);
         const char mode = modeText.empty() ? 0 : modeText[0];
-        CString specNumber(View(row.specNumber));
+        CString specNumber(specPlace.In(record));
         if (mode == '8' && specNumber.IsEmpty()) specNumber = "1";
 
         if (Deletes(file, mode, specNumber, settings, today)) {
@@ -281,12 +309,12 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
             ++done.deleted;
             continue;
         }
-        const std::string_view status = View(row.status);
+        const std::string_view status = statusPlace.In(record);
         if (status == "C") continue;
 
         // What the row becomes, decided on its texts as they stand; made only when it changes.
-        const std::string_view modeNote = View(row.modeNote), statusDate = View(row.statusDate);
-        const std::string_view tagName = View(row.tagName), dateText = View(row.date);
+        const std::string_view modeNote = notePlace.In(record), statusDate = statusDatePlace.In(record);
+        const std::string_view tagName = tagPlace.In(record), dateText = datePlace.In(record);
         const bool newNote = modeNote.empty();
         const bool completes = mode == '1';
         const std::string_view becomes = completes ? std::string_view("C") : status;
