@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -93,7 +94,11 @@ void layOutAll(std::vector<WrapJob>& jobs, const QFontMetrics& fm, const QFont& 
         const auto from = jobs.begin() + std::ptrdiff_t(t * share);
         const auto to = jobs.begin() + std::ptrdiff_t(std::min(jobs.size(), (t + 1) * share));
         // `own` goes with the thread's callable, on the thread, with the engines it loaded.
-        helpers.emplace_back([own = std::move(own), from, to] { layOut(from, to, QFontMetrics(own)); });
+        try {
+            helpers.emplace_back([own = std::move(own), from, to] { layOut(from, to, QFontMetrics(own)); });
+        } catch (const std::system_error&) {
+            layOut(from, to, fm);  // no thread to be had: this one does its share
+        }
     }
     layOut(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobs.size(), share)), fm);
     for (std::thread& h : helpers) h.join();
