@@ -14,6 +14,10 @@
 #include "platform/xbase/xbase.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace agenda {
 
@@ -38,36 +42,161 @@ int DayOfWeek(int64_t time) {
     return st.wDayOfWeek;
 }
 
-// What the pass needs of one file, sought once for all its rows.
-struct FileState {
-    bool found = false;
+// FieldText and FieldTextTrimmed, the field found once for the pass.
+CString Text(FIELD4* field) {
+    if (!field) return CString();
+    const int type = f4type(field);
+    return CString((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
+}
+
+CString Trimmed(FIELD4* field) {
+    CString text = Text(field);
+    text.TrimRight();
+    return text;
+}
+
+bool True(FIELD4* field) { return field && f4true(field); }
+
+// Trimmed's text without making it: valid until the field is read again.
+std::string_view View(FIELD4* field) {
+    if (!field) return {};
+    const int type = f4type(field);
+    std::string_view text((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
+    while (!text.empty() && mfc::isSpaceAscii(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A row's day as a time and its day of the week (0 Sunday), worked out once for each date
+// the pass meets.
+class Days {
+public:
+    std::pair<int64_t, int> Of(std::string_view text) {
+        auto found = m_days.find(std::string(text));
+        if (found != m_days.end()) return found->second;
+        const int64_t time = DbfDateToTime(CString(text));
+        const std::pair<int64_t, int> day{time, time ? DayOfWeek(time) : 0};
+        m_days.emplace(std::string(text), day);
+        return day;
+    }
+
+private:
+    std::unordered_map<std::string, std::pair<int64_t, int>> m_days;
+};
+
+// SetFieldText on a field found once.
+void Set(FIELD4* field, const CString& text) {
+    if (field) f4memoAssignN(field, text, unsigned(std::strlen(text)));
+}
+
+struct PropsFields {
+    FIELD4 *volumeFolio, *buyerAgent, *sellerAgent;
+    explicit PropsFields(DATA4* t)
+        : volumeFolio(FindField(t, "VolFolNum")), buyerAgent(FindField(t, "P_SETTCOMP")),
+          sellerAgent(FindField(t, "V_SETTCOMP")) {}
+};
+
+struct CondsFields {
+    FIELD4 *cancelled, *booked, *finance, *sale, *depositPaid, *whiteAnt;
+    explicit CondsFields(DATA4* t)
+        : cancelled(FindField(t, "DateCanc")), booked(FindField(t, "DateASet")), finance(FindField(t, "SubFinance")),
+          sale(FindField(t, "SubSale")), depositPaid(FindField(t, "DEPDUEPAID")), whiteAnt(FindField(t, "WhiteAnt")) {}
+};
+
+struct AgendaFields {
+    FIELD4 *refNum, *date, *mode, *status, *statusDate, *tagName, *modeNote, *specNumber;
+    explicit AgendaFields(DATA4* t)
+        : refNum(FindField(t, "REFNUM")), date(FindField(t, "DATE")), mode(FindField(t, "MODE")),
+          status(FindField(t, "STATUS")), statusDate(FindField(t, "STATUSDATE")), tagName(FindField(t, "TAGNAME")),
+          modeNote(FindField(t, "MODENOTE")), specNumber(FindField(t, "SPECNUMBER")) {}
+};
+
+// A field's bytes within the record, so a row's fields are read from one look at the record.
+class Place {
+public:
+    Place(DATA4* t, FIELD4* field) : m_field(field) {
+        if (!field || f4type(field) == r4memo || f4type(field) == r4memoBin) return;
+        m_offset = size_t(f4ptr(field) - d4record(t));
+        m_length = f4len(field);
+        m_inRecord = true;
+    }
+    // View's text, from the record `d4record` gives.
+    std::string_view In(const char* record) const {
+        if (!m_inRecord) return View(m_field);
+        const char* bytes = record + m_offset;
+        std::string_view text(bytes, strnlen(bytes, m_length));
+        while (!text.empty() && mfc::isSpaceAscii(text.back())) text.remove_suffix(1);
+        return text;
+    }
+
+private:
+    FIELD4* m_field;
+    size_t m_offset = 0, m_length = 0;
+    bool m_inRecord = false;
+};
+
+// What the pass needs of one file, sought once for all its rows. conds is sought for every
+// file; props only when a row's test, note or deletion needs it, rates only when a row is to
+// be deleted (its record only has to be there): most files lose no row on most days.
+class FileState {
+public:
+    FileState(DATA4* props, DATA4* conds, DATA4* rates, const CString& firm)
+        : m_props(props), m_conds(conds), m_rates(rates), m_propsFields(props), m_condsFields(conds), m_firm(firm) {}
+
+    void Seek(const CString& key) {
+        m_key = key;
+        m_propsSought = m_ratesSought = false;
+        m_hasConds = SeekLive(m_conds, key);
+        cancelled = false;
+        booked = 0;
+        finance = sale = depositPaid = false;
+        whiteAnt.Empty();
+        if (!m_hasConds) return;
+        cancelled = !Trimmed(m_condsFields.cancelled).IsEmpty();
+        const CString bookedText = Trimmed(m_condsFields.booked);
+        booked = bookedText.IsEmpty() ? 0 : DbfDateToTime(bookedText);
+        if (!bookedText.IsEmpty() && booked == 0) booked = -1;  // set, though not a date
+        finance = True(m_condsFields.finance);
+        sale = True(m_condsFields.sale);
+        depositPaid = True(m_condsFields.depositPaid);
+        whiteAnt = Trimmed(m_condsFields.whiteAnt);
+    }
+    // All three records there: only then does a row's test count.
+    bool Found() { return m_hasConds && HasProps() && HasRates(); }
+    bool HasConds() const { return m_hasConds; }
+    const CString& VolumeFolio() { return ReadProps(), m_volumeFolio; }
+    const CString& Acting() { return ReadProps(), m_acting; }
+    DATA4* Conds() const { return m_conds; }
+
     bool cancelled = false;
     int64_t booked = 0;
     bool finance = false, sale = false, depositPaid = false;
-    CString whiteAnt, volumeFolio, acting;
-};
+    CString whiteAnt;
 
-FileState ReadFile(DATA4* props, DATA4* conds, DATA4* rates, const CString& key, const CString& firm) {
-    FileState f;
-    const bool hasProps = SeekLive(props, key);
-    const bool hasConds = SeekLive(conds, key);
-    f.found = hasProps && hasConds && SeekLive(rates, key);
-    if (hasProps) {
-        f.volumeFolio = FieldTextTrimmed(props, "VolFolNum");
-        f.acting = ActingSideOf(FieldText(props, "P_SETTCOMP"), FieldText(props, "V_SETTCOMP"), firm);
+private:
+    bool HasProps() { return ReadProps(), m_hasProps; }
+    bool HasRates() {
+        if (!m_ratesSought) m_hasRates = SeekLive(m_rates, m_key);
+        m_ratesSought = true;
+        return m_hasRates;
     }
-    if (hasConds) {
-        f.cancelled = !FieldTextTrimmed(conds, "DateCanc").IsEmpty();
-        const CString booked = FieldTextTrimmed(conds, "DateASet");
-        f.booked = booked.IsEmpty() ? 0 : DbfDateToTime(booked);
-        if (!booked.IsEmpty() && f.booked == 0) f.booked = -1;  // set, though not a date
-        f.finance = FieldTrue(conds, "SubFinance");
-        f.sale = FieldTrue(conds, "SubSale");
-        f.depositPaid = FieldTrue(conds, "DEPDUEPAID");
-        f.whiteAnt = FieldTextTrimmed(conds, "WhiteAnt");
+    void ReadProps() {
+        if (m_propsSought) return;
+        m_propsSought = true;
+        m_hasProps = SeekLive(m_props, m_key);
+        m_volumeFolio.Empty();
+        m_acting.Empty();
+        if (!m_hasProps) return;
+        m_volumeFolio = Trimmed(m_propsFields.volumeFolio);
+        m_acting = ActingSideOf(Text(m_propsFields.buyerAgent), Text(m_propsFields.sellerAgent), m_firm);
     }
-    return f;
-}
+
+    DATA4 *m_props, *m_conds, *m_rates;
+    PropsFields m_propsFields;
+    CondsFields m_condsFields;
+    CString m_firm, m_key;
+    bool m_hasConds = false, m_propsSought = false, m_hasProps = false, m_ratesSought = false, m_hasRates = false;
+    CString m_volumeFolio, m_acting;
+};
 
 struct Settings {
     bool moveOverdue = false;
@@ -76,23 +205,27 @@ struct Settings {
 };
 
 // Whether the file's state calls for deleting the row; conds stands on the file.
-bool Obsolete(const FileState& f, DATA4* conds, char mode, const CString& specNumber, const Settings& s,
-              int64_t today) {
+bool Obsolete(FileState& f, char mode, const CString& specNumber, const Settings& s, int64_t today) {
     if (f.cancelled) return true;
     if (f.booked != 0 && f.booked < today) return !std::strchr("69CEIJ", mode) || mode == 0;
     switch (mode) {
     case '2': return !f.finance;
     case '3': return !f.sale;
-    case '5': return f.whiteAnt.IsEmpty() || s.termiteDays == 0 || (f.acting != "B" && f.acting != f.whiteAnt);
-    case '6': return s.titleSearchDays == 0 || f.acting == "V" || f.acting.IsEmpty();
+    case '5': return f.whiteAnt.IsEmpty() || s.termiteDays == 0 || (f.Acting() != "B" && f.Acting() != f.whiteAnt);
+    case '6': return s.titleSearchDays == 0 || f.Acting() == "V" || f.Acting().IsEmpty();
     case 'A': return f.depositPaid;
     case '8': {
         CString field = "SpecDate";
         if (specNumber != "1") field.Format("SPECDATE%s", specNumber);
-        return FieldTextTrimmed(conds, field).IsEmpty();
+        return FieldTextTrimmed(f.Conds(), field).IsEmpty();
     }
     default: return false;
     }
+}
+
+// The row's deletion: the file's records all there and its state no longer calling for it.
+bool Deletes(FileState& f, char mode, const CString& specNumber, const Settings& s, int64_t today) {
+    return f.HasConds() && Obsolete(f, mode, specNumber, s, today) && f.Found();
 }
 
 }  // namespace
@@ -136,6 +269,8 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         error4set(d4code(t), 0);
         return 0;
     }
+    // The top first: the count of a built relation is its matches, not a second build.
+    int rc = relate4top(relation);
     const long rows = relate4count(relation);
     if (rows < 0) {
         relate4free(relation, 0);
@@ -146,67 +281,68 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
 
     const int64_t today = TodayMidnight();
     const CString firm = doc.GetFirmCode(false);
+    const AgendaFields row(t);
+    const Place modePlace(t, row.mode), specPlace(t, row.specNumber), statusPlace(t, row.status);
+    const Place notePlace(t, row.modeNote), statusDatePlace(t, row.statusDate), tagPlace(t, row.tagName);
+    const Place datePlace(t, row.date);
+    FileState file(props.get(), conds.get(), rates.get(), firm);
+    Days days;
     CString lastKey;
     bool first = true;
-    FileState file;
-    int rc = relate4top(relation);
     for (; rc == r4success; rc = relate4skip(relation, 1)) {
         if (progress) progress->StepIt();
         ++done.visited;
-        const CString key = FieldText(t, "REFNUM");
+        const CString key = Text(row.refNum);
         if (first || key != lastKey) {
-            file = ReadFile(props.get(), conds.get(), rates.get(), key, firm);
+            file.Seek(key);
             lastKey = key;
             first = false;
         }
-        AgendaEntry row = ReadAgendaEntry(t);
-        const char mode = row.mode.IsEmpty() ? 0 : row.mode[0];
-        CString specNumber = row.specNumber;
+        const char* record = d4record(t);
+        const std::string_view modeText = modePlace.In(record);
+        const char mode = modeText.empty() ? 0 : modeText[0];
+        CString specNumber(specPlace.In(record));
         if (mode == '8' && specNumber.IsEmpty()) specNumber = "1";
 
-        if (file.found && Obsolete(file, conds.get(), mode, specNumber, settings, today)) {
+        if (Deletes(file, mode, specNumber, settings, today)) {
             d4delete(t);
             ++done.deleted;
             continue;
         }
-        if (row.status == "C") continue;
+        const std::string_view status = statusPlace.In(record);
+        if (status == "C") continue;
 
-        bool changed = false;
-        int64_t date = DbfDateToTime(row.date);
-        if (row.modeNote.IsEmpty()) {
-            row.modeNote = RollOverModeText(mode, DbfDateToText(row.date), file.whiteAnt, file.volumeFolio, specNumber);
+        // What the row becomes, decided on its texts as they stand; made only when it changes.
+        const std::string_view modeNote = notePlace.In(record), statusDate = statusDatePlace.In(record);
+        const std::string_view tagName = tagPlace.In(record), dateText = datePlace.In(record);
+        const bool newNote = modeNote.empty();
+        const bool completes = mode == '1';
+        const std::string_view becomes = completes ? std::string_view("C") : status;
+        const bool clearsStatusDate = becomes != "L" && becomes != "R" && !statusDate.empty();
+        auto [date, day] = days.Of(dateText);
+        bool changed = newNote || completes || clearsStatusDate || !tagName.empty();
+        if (date && (day == 0 || day == 6)) {
+            date += (day == 0 ? 1 : 2) * kDay;
             changed = true;
-        }
-        if (mode == '1') {
-            row.status = "C";
-            changed = true;
-        }
-        if (row.status != "L" && row.status != "R" && !row.statusDate.IsEmpty()) {
-            row.statusDate.Empty();
-            changed = true;
-        }
-        if (!row.tagName.IsEmpty()) {
-            row.tagName.Empty();
-            changed = true;
-        }
-        if (date) {
-            const int day = DayOfWeek(date);
-            if (day == 0 || day == 6) {
-                date += (day == 0 ? 1 : 2) * kDay;
-                changed = true;
-            }
         }
         if (date && date < today && settings.moveOverdue) {
             date = today;
             changed = true;
         }
         if (!changed) continue;
-        SetFieldText(t, "DATE", date ? TimeToDbfDate(date) : row.date);
-        SetFieldText(t, "TAGNAME", row.tagName);
-        SetFieldText(t, "STATUSDATE", row.statusDate);
-        SetFieldText(t, "STATUS", row.status);
-        SetFieldText(t, "MODENOTE", row.modeNote);
-        SetFieldText(t, "SPECNUMBER", specNumber);
+        const CString shownDate(dateText);
+        // Only mode 6's text names the file's volume and folio.
+        const CString note = newNote ? RollOverModeText(mode, DbfDateToText(shownDate), file.whiteAnt,
+                                                        mode == '6' ? file.VolumeFolio() : CString(), specNumber)
+                                     : CString(modeNote);
+        const CString newStatus(becomes);
+        const CString newStatusDate = clearsStatusDate ? CString() : CString(statusDate);
+        Set(row.date, date ? TimeToDbfDate(date) : shownDate);
+        Set(row.tagName, CString());
+        Set(row.statusDate, newStatusDate);
+        Set(row.status, newStatus);
+        Set(row.modeNote, note);
+        Set(row.specNumber, specNumber);
         ++done.written;
     }
     relate4free(relation, 0);

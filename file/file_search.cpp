@@ -112,6 +112,96 @@ CString ActingForText(const CString& buyerAgent, const CString& sellerAgent, con
     return "None";
 }
 
+namespace {
+
+// The texts of a listed file, read from the table's current record.
+struct FileFields {
+    FIELD4 *reference = nullptr, *vendor = nullptr, *purchaser = nullptr, *address = nullptr;
+    FIELD4 *inactive = nullptr, *buyerAgent = nullptr, *sellerAgent = nullptr, *conveyancer = nullptr;
+
+    FileFields(DATA4* t, bool ledgers) {
+        reference = FindField(t, "REFNUM");
+        vendor = FindField(t, "VENDOR");
+        purchaser = FindField(t, "PURCHASER");
+        address = FindField(t, "PROPADD");
+        if (ledgers) return;
+        inactive = FindField(t, "INACTIVE");
+        buyerAgent = FindField(t, "P_SETTCOMP");
+        sellerAgent = FindField(t, "V_SETTCOMP");
+        conveyancer = FindField(t, "CONVEY");
+    }
+};
+
+// FieldTextTrimmed, the field found once for every record.
+CString Trimmed(FIELD4* field) {
+    if (!field) return CString();
+    const int type = f4type(field);
+    CString text((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
+    text.TrimRight();
+    return text;
+}
+
+FileListRow ReadRow(const FileFields& f, bool ledgers, const CString& firmCode) {
+    FileListRow row;
+    row.reference = Trimmed(f.reference);
+    row.names = Trimmed(f.vendor) + " - " + Trimmed(f.purchaser);
+    row.address = Trimmed(f.address);
+    if (!ledgers) {
+        row.active = !(f.inactive && f4true(f.inactive));
+        row.party = ActingForText(Trimmed(f.buyerAgent), Trimmed(f.sellerAgent), firmCode);
+        row.conveyancer = Trimmed(f.conveyancer);
+    }
+    return row;
+}
+
+// The rows a relation over the whole table with this query, sorted on REFNUM, gives, from one
+// read of the table in record order: the relation decides the matches in one read and reads
+// each again as it steps to it. False, with nothing listed, when the table is read in a tag's
+// order or the query or the read failed: the relation then answers as it always did.
+bool ListByOneRead(DATA4* t, const CString& expression, bool ledgers, const CString& firmCode,
+                   std::vector<FileListRow>& rows) {
+    if (d4tagSelected(t) || error4code(d4code(t)) < 0) return false;
+    const FileFields fields(t, ledgers);
+    if (!fields.reference) return false;
+    EXPR4* query = expr4parse(t, expression);
+    if (!query) {
+        error4set(d4code(t), 0);
+        return false;
+    }
+    std::vector<std::string> keys;  // REFNUM's bytes, as the relation's sort compares them
+    std::vector<FileListRow> found;
+    const unsigned keyLength = f4len(fields.reference);
+    int rc = d4top(t);
+    for (; rc == r4success && !d4eof(t); rc = d4skip(t, 1)) {
+        const int match = expr4true(query);
+        if (match < 0) {
+            rc = match;
+            break;
+        }
+        if (!match) continue;
+        keys.emplace_back(f4str(fields.reference), keyLength);
+        found.push_back(ReadRow(fields, ledgers, firmCode));
+    }
+    expr4free(query);
+    if (rc < 0) {
+        error4set(d4code(t), 0);
+        return false;
+    }
+    // Files are mostly entered in their numbers' order: then the record order is the sorted one.
+    if (std::is_sorted(keys.begin(), keys.end())) {
+        rows = std::move(found);
+        return true;
+    }
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    rows.reserve(order.size());
+    for (size_t i : order) rows.push_back(std::move(found[i]));
+    return true;
+}
+
+}  // namespace
+
 FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& request, FileSearchProgress* progress) {
     FileSearchResult result;
     const bool ledgers = request.ledgerMode;
@@ -147,20 +237,35 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
     if (ledgers) expression += " .OR. (SYSTEMFLAG .AND. .NOT. DELETED())";
     else if (request.activeOnly) expression += " .AND. .NOT. INACTIVE";
 
-    RELATE4* relation = relate4init(files.get());
-    if (!relation) {
-        error4set(doc.m_engine, 0);
-        return result;
+    const CString firmCode = doc.GetFirmCode(false);
+    DATA4* t = files.get();
+    // The recent list keeps the relation: it answers the numbers by seeks on the tag.
+    std::vector<FileListRow>& rows = result.rows;
+    bool listed = !result.recentList && ListByOneRead(t, expression, ledgers, firmCode, rows);
+    long count = long(rows.size());
+    RELATE4* relation = nullptr;
+    if (!listed) {
+        rows.clear();
+        relation = relate4init(t);
+        if (!relation) {
+            error4set(doc.m_engine, 0);
+            return result;
+        }
+        relate4readBuffer(relation, 10);
+        relate4querySet(relation, expression);
+        relate4sortSet(relation, "REFNUM");
+        // The top first: the count of a built relation is its matches, not a second build.
+        const int top = relate4top(relation);
+        count = relate4count(relation);
+        if (count > 0) rows.reserve(size_t(count));
+        const FileFields fields(t, ledgers);
+        for (int rc = top; rc == r4success; rc = relate4skip(relation, 1))
+            rows.push_back(ReadRow(fields, ledgers, firmCode));
+        relate4free(relation, 0);
     }
-    relate4readBuffer(relation, 10);
-    relate4querySet(relation, expression);
-    relate4sortSet(relation, "REFNUM");
-    const long count = relate4count(relation);
     const bool stepping = progress && !result.recentList;
     if (stepping) progress->SetCount(count);
-    if (count > 0) result.rows.reserve(size_t(count));
 
-    const CString firmCode = doc.GetFirmCode(false);
     const bool plain = InstallationOptionsFor(firmCode).PlainFileList;
     char today8[9] = {};
     date4today(today8);
@@ -169,29 +274,18 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
     std::unordered_map<std::string, COLORREF> colours;
     const bool readEvery = !ledgers && !plain && count > 0 && count * 4L > d4recCount(conds.get());
     if (readEvery) colours = EveryFileColour(conds.get(), today);
-    DATA4* t = files.get();
-    for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
+    for (FileListRow& row : rows) {
         if (stepping) progress->Step();
-        FileListRow row;
-        row.reference = FieldTextTrimmed(t, "REFNUM");
-        row.names = FieldTextTrimmed(t, "VENDOR") + " - " + FieldTextTrimmed(t, "PURCHASER");
-        row.address = FieldTextTrimmed(t, "PROPADD");
-        if (!ledgers) {
-            row.active = !FieldTrue(t, "INACTIVE");
-            row.party = ActingForText(FieldTextTrimmed(t, "P_SETTCOMP"), FieldTextTrimmed(t, "V_SETTCOMP"), firmCode);
-            row.conveyancer = FieldTextTrimmed(t, "CONVEY");
-            if (readEvery) {
-                CString key;
-                key.Format("%-9s", row.reference.GetString());
-                const auto found = colours.find(std::string(key.GetString()));
-                row.colour = found == colours.end() ? kFileRowWhite : found->second;
-            } else if (!plain) {
-                row.colour = FileColour(conds.get(), row.reference, today);
-            }
+        if (ledgers) continue;
+        if (readEvery) {
+            CString key;
+            key.Format("%-9s", row.reference.GetString());
+            const auto found = colours.find(std::string(key.GetString()));
+            row.colour = found == colours.end() ? kFileRowWhite : found->second;
+        } else if (!plain) {
+            row.colour = FileColour(conds.get(), row.reference, today);
         }
-        result.rows.push_back(std::move(row));
     }
-    relate4free(relation, 0);
     // A query the engine refused lists nothing; the session's next command must not inherit it.
     error4set(doc.m_engine, 0);
     result.outcome = FileSearchOutcome::Listed;

@@ -145,6 +145,7 @@ TEST_F(RollOver, WeekendsAndOverdueRows) {
 TEST_F(RollOver, TidiesNotesStatusesAndTags) {
     File("2025/0001", {{"VolFolNum", "2101/345"}, {"C:WhiteAnt", "V"}});
     const long booking = Task("2025/0001", "1");
+    const long calledBooking = Task("2025/0001", "1", "20250521", "note", {{"STATUS", "L"}, {"STATUSDATE", "20250512"}});
     const long called = Task("2025/0001", "9", "20250521", "note", {{"STATUS", "L"}, {"STATUSDATE", "20250512"}, {"TAGNAME", "JOHN"}});
     const long open = Task("2025/0001", "9", "20250521", "note", {{"STATUSDATE", "20250512"}, {"TAGNAME", "JOHN"}});
     const long search = Task("2025/0001", "6", "20250520", "");
@@ -153,6 +154,8 @@ TEST_F(RollOver, TidiesNotesStatusesAndTags) {
     const long condition = Task("2025/0001", "9", "20250520", "");
     Pass();
     EXPECT_EQ(o.Entry(booking).status, "C");
+    EXPECT_EQ(o.Entry(calledBooking).status, "C");
+    EXPECT_EQ(o.Entry(calledBooking).statusDate, "") << "completed, it keeps no status date";
     EXPECT_EQ(o.Entry(called).status, "L");
     EXPECT_EQ(o.Entry(called).statusDate, "20250512");
     EXPECT_EQ(o.Entry(called).tagName, "");
@@ -166,14 +169,41 @@ TEST_F(RollOver, TidiesNotesStatusesAndTags) {
     EXPECT_EQ(again.written, 1) << "only the mode outside the table counts as changed again";
 }
 
+// Any of the three records missing (props, conds or rates, each the only one gone, or a
+// deleted record before a live one of the same file), the rows are only tidied; with all
+// three there, the same rows go.
 TEST_F(RollOver, FileWithoutItsRecordsIsOnlyTidied) {
-    File("2025/0001", {{"C:SubFinance", "F"}, {"C:DATECANC", "20250501"}});
-    ASSERT_TRUE(o.Delete(kRatesTable, o.Find(kRatesTable, "REFNUM", "2025/0001").at(0)));
-    const long finance = Task("2025/0001", "2", "20250521", "note", {{"TAGNAME", "JOHN"}});
+    struct Case {
+        const char* ref;
+        int missing;  // the table whose record is deleted, or -1
+        bool deleted;
+    } cases[] = {{"2025/0001", kRatesTable, false}, {"2025/0002", kPropsTable, false},
+                 {"2025/0003", kCondsTable, false}, {"2025/0004", -1, true}};
+    std::vector<long> finance, search, termite;
+    for (const Case& c : cases) {
+        File(c.ref, {{"C:SubFinance", "F"}, {"C:WhiteAnt", "V"}, {"V_SETTCOMP", "OTHER"}});
+        if (c.missing >= 0) ASSERT_TRUE(o.Delete(c.missing, o.Find(c.missing, "REFNUM", c.ref).at(0)));
+        finance.push_back(Task(c.ref, "2", "20250521", "note", {{"TAGNAME", "JOHN"}}));
+        search.push_back(Task(c.ref, "6", "20250521", ""));
+        termite.push_back(Task(c.ref, "5", "20250521", ""));
+    }
+    // A deleted props record stands before the live one of the last file.
+    ASSERT_TRUE(o.Delete(kPropsTable, o.Find(kPropsTable, "REFNUM", "2025/0004").at(0)));
+    ASSERT_TRUE(o.AddFile("2025/0004", {{"VolFolNum", "77/88"}, {"P_SETTCOMP", "TEST"}, {"V_SETTCOMP", "OTHER"}}));
     const long loose = Task("2025/0009", "8", "20250521", "", {});
     Pass();
-    EXPECT_TRUE(o.Live(finance));
-    EXPECT_EQ(o.Entry(finance).tagName, "");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].ref);
+        EXPECT_EQ(o.Live(finance[i]), !cases[i].deleted);
+        EXPECT_EQ(o.Live(termite[i]), !cases[i].deleted);
+        if (cases[i].deleted) continue;
+        EXPECT_EQ(o.Entry(finance[i]).tagName, "");
+        EXPECT_EQ(o.Entry(search[i]).modeNote, "After Settlement C/T search due on 21/05/2025");
+        EXPECT_EQ(o.Entry(termite[i]).modeNote,
+                  cases[i].missing == kCondsTable ? "Termite Certificate due from  on 21/05/2025"
+                                                  : "Termite Certificate due from V on 21/05/2025");
+    }
+    EXPECT_EQ(o.Entry(search[3]).modeNote, "After Sett. search C/T: 77/88, due on 21/05/2025");
     EXPECT_TRUE(o.Live(loose));
     EXPECT_EQ(o.Entry(loose).modeNote, "Special Conditions #1 due on 21/05/2025");
     EXPECT_EQ(o.Entry(loose).specNumber, "1");

@@ -91,6 +91,72 @@ TEST_F(FileSearch, TheRecentListThroughTheTagListsWhatAReadOfEveryFileLists) {
     d4close(t);
 }
 
+// A search reads the table once in record order and sorts the matches on REFNUM: the rows,
+// their order and their texts are those a relation with the same query and sort gives, for
+// files entered out of order, one number twice (its two rows in record order), a deleted
+// file, an inactive one, in file and in ledger mode.
+TEST_F(FileSearch, ASearchListsWhatTheRelationOverTheSameQueryLists) {
+    ASSERT_TRUE(o.AddFile("2014/0458", {{"VENDOR", "Twice"}, {"PROPADD", "4 Oak Road"}}));
+    ASSERT_TRUE(o.AddFile("2012/0001", {{"VENDOR", "Early Oak"}, {"CONVEY", "JOHN"}, {"P_SETTCOMP", "TEST"}}));
+    ASSERT_TRUE(o.AddFile("2014/0460", {{"VENDOR", "Gone Oak"}}));
+    ASSERT_TRUE(o.Add(kLedgersTable, {{"REFNUM", "SYSOAK"}, {"PROPADD", "Oak"}, {"SYSTEMFLAG", "T"}}));
+    ASSERT_TRUE(o.Add(kLedgersTable, {{"REFNUM", "2011/0001"}, {"VENDOR", "Oak Ledger"}}));
+    DATA4* props = d4open(o.Builder(), o.TablePath(kPropsTable));
+    ASSERT_NE(props, nullptr);
+    ASSERT_EQ(d4go(props, d4recCount(props)), 0);
+    ASSERT_EQ(d4delete(props), 0);
+    d4close(props);
+
+    auto related = [&](bool ledgers, const CString& query) {
+        DATA4* t = d4open(o.Builder(), o.TablePath(ledgers ? kLedgersTable : kPropsTable));
+        std::vector<std::string> rows;
+        if (!t) return rows;
+        RELATE4* r = relate4init(t);
+        EXPECT_EQ(relate4querySet(r, query), 0);
+        EXPECT_EQ(relate4sortSet(r, "REFNUM"), 0);
+        auto field = [&](const char* name) { return TrimTrailing(CString(f4str(d4field(t, name)))).str(); };
+        for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) {
+            std::string row = field("REFNUM") + "|" + field("VENDOR") + " - " + field("PURCHASER") + "|" + field("PROPADD");
+            if (!ledgers)
+                row += "|" + field("CONVEY") + "|" +
+                       ActingForText(field("P_SETTCOMP").c_str(), field("V_SETTCOMP").c_str(), "TEST").str() + "|" +
+                       (f4true(d4field(t, "INACTIVE")) ? "inactive" : "active");
+            rows.push_back(row);
+        }
+        relate4free(r, 0);
+        d4close(t);
+        return rows;
+    };
+    auto listed = [](const FileSearchResult& result, bool ledgers) {
+        std::vector<std::string> rows;
+        for (const FileListRow& row : result.rows) {
+            std::string text = row.reference.str() + "|" + row.names.str() + "|" + row.address.str();
+            if (!ledgers)
+                text += "|" + row.conveyancer.str() + "|" + row.party.str() + "|" + (row.active ? "active" : "inactive");
+            rows.push_back(text);
+        }
+        return rows;
+    };
+    struct Case {
+        int field;
+        const char* text;
+        bool ledgers;
+    } cases[] = {{kSearchAll, "", false},         {kSearchAll, "OAK", false},       {kSearchReference, "2014", false},
+                 {kSearchBuyerSeller, "e", false}, {kSearchAddress, "oak", false},    {kSearchConveyancer, "JOHN", false},
+                 {kSearchReference, "", true},     {kSearchBuyerSeller, "oak", true}, {kSearchAddress, "OAK", true}};
+    for (const Case& c : cases)
+        for (bool activeOnly : {true, false}) {
+            SCOPED_TRACE(std::string(c.text) + " field " + std::to_string(c.field) + (c.ledgers ? " ledgers" : "") +
+                         (activeOnly ? " active" : ""));
+            CString query = FileSearchExpression(c.field, EngineUpper(c.text));
+            if (c.ledgers) query += " .OR. (SYSTEMFLAG .AND. .NOT. DELETED())";
+            else if (activeOnly) query += " .AND. .NOT. INACTIVE";
+            const std::vector<std::string> expected = related(c.ledgers, query);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(listed(Search(c.text, c.field, activeOnly, c.ledgers), c.ledgers), expected);
+        }
+}
+
 TEST_F(FileSearch, RecentFilesInAnyCaseAndEveryLiveFileWithoutThem) {
     // No recent numbers yet: every active file.
     FileSearchResult all = Search("last 10");

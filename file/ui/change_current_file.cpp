@@ -66,7 +66,8 @@ CPropertiesChangeCurrentFileRecord::CPropertiesChangeCurrentFileRecord(const CSt
                                                                        const CString& address,
                                                                        const CString& conveyancer, const CString& party,
                                                                        bool active, COLORREF colour) {
-    for (const CString& text : {reference, names, address, conveyancer, party, CString(active ? "Yes" : "No")}) {
+    for (const char* text : {reference.GetString(), names.GetString(), address.GetString(), conveyancer.GetString(),
+                             party.GetString(), active ? "Yes" : "No"}) {
         CXTPReportRecordItem* item = AddItem(new CXTPReportRecordItemText(text));
         if (colour != kFileRowWhite) item->SetBackgroundColor(colour);
     }

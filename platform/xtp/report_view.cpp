@@ -15,6 +15,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace xtp {
 namespace {
@@ -57,6 +60,48 @@ Qt::DropAction qtAction(DROPEFFECT e) {
     if (e & DROPEFFECT_MOVE) return Qt::MoveAction;
     if (e & DROPEFFECT_LINK) return Qt::LinkAction;
     return Qt::IgnoreAction;
+}
+
+// A word-break cell whose text has to be laid out to find its height.
+struct WrapJob {
+    int row;
+    QString text;
+    int width;
+    int height = 0;
+};
+
+void layOut(std::vector<WrapJob>::iterator from, std::vector<WrapJob>::iterator to, const QFontMetrics& fm) {
+    for (auto j = from; j != to; ++j)
+        j->height = fm.boundingRect(QRect(0, 0, j->width, 100000), Qt::TextWordWrap, j->text).height();
+}
+
+// Many texts are laid out on up to four threads, each with a font of its own: the font's
+// engines are kept per thread, and a font shared between threads would have its engine
+// thrown out and loaded again by each of them in turn.
+void layOutAll(std::vector<WrapJob>& jobs, const QFontMetrics& fm, const QFont& font) {
+    constexpr size_t kJobsForThreads = 2048;
+    const size_t threads = std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+    if (jobs.size() < kJobsForThreads || threads < 2) {
+        layOut(jobs.begin(), jobs.end(), fm);
+        return;
+    }
+    const size_t share = (jobs.size() + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads && t * share < jobs.size(); ++t) {
+        QFont own(font);
+        own.setKerning(!font.kerning());  // a change, so `own` stops sharing the font's data
+        own.setKerning(font.kerning());
+        const auto from = jobs.begin() + std::ptrdiff_t(t * share);
+        const auto to = jobs.begin() + std::ptrdiff_t(std::min(jobs.size(), (t + 1) * share));
+        // `own` goes with the thread's callable, on the thread, with the engines it loaded.
+        try {
+            helpers.emplace_back([own = std::move(own), from, to] { layOut(from, to, QFontMetrics(own)); });
+        } catch (const std::system_error&) {
+            layOut(from, to, fm);  // no thread to be had: this one does its share
+        }
+    }
+    layOut(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobs.size(), share)), fm);
+    for (std::thread& h : helpers) h.join();
 }
 
 class ReportWidget : public mfc::ui::PaintedWidget {
@@ -230,7 +275,7 @@ void ReportView::update() {
     int advance[0x7F] = {};
     for (int ch = 0x20; ch < 0x7F; ++ch) advance[ch] = fm.horizontalAdvance(QChar(ch));
     const int spare = 2 * fm.maxWidth();
-    const auto wrappedHeight = [&](const QString& text, int width) {
+    const auto surelyOneLine = [&](const QString& text, int width) {
         bool plain = !text.isEmpty() && text.size() < 512;
         int w = spare;
         for (const QChar ch : text) {
@@ -240,8 +285,7 @@ void ReportView::update() {
             }
             w += advance[ch.unicode()] + 1;
         }
-        if (plain && w < width) return oneLine;
-        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+        return plain && w < width;
     };
 
     // Two rounds: whether a vertical bar is needed changes the width, which changes the
@@ -279,23 +323,34 @@ void ReportView::update() {
         m_contentWidth = x;
         needH = !autoSize && m_contentWidth > available;
 
-        m_tops.assign(static_cast<size_t>(rows->GetCount()) + 1, 0);
-        int y = 0;
-        for (int i = 0; i < rows->GetCount(); ++i) {
-            m_tops[static_cast<size_t>(i)] = y;
-            int h = m_rowHeight;
-            if (!paint->m_bFixedRowHeight) {
+        std::vector<int> heights(static_cast<size_t>(rows->GetCount()), m_rowHeight);
+        if (!paint->m_bFixedRowHeight) {
+            std::vector<WrapJob> jobs;
+            for (int i = 0; i < rows->GetCount(); ++i) {
                 CXTPReportRecord* record = rows->GetAt(i)->GetRecord();
+                int& h = heights[static_cast<size_t>(i)];
                 for (const Span& s : m_spans) {
                     CXTPReportRecordItem* item = record->GetItem(s.column);
                     if (!item) continue;
                     const int align = item->GetAlignment() >= 0 ? item->GetAlignment() : s.column->GetAlignment();
                     if (!(align & xtpColumnTextWordBreak)) continue;
-                    const QString text = mfc::ui::toQ(item->GetCaption(s.column));
-                    h = std::max(h, wrappedHeight(text, std::max(s.width - 6, 1)) + 4);
+                    QString text = mfc::ui::toQ(item->GetCaption(s.column));
+                    const int width = std::max(s.width - 6, 1);
+                    if (surelyOneLine(text, width)) h = std::max(h, oneLine + 4);
+                    else jobs.push_back({i, std::move(text), width});
                 }
             }
-            y += h;
+            layOutAll(jobs, fm, font());
+            for (const WrapJob& j : jobs) {
+                int& h = heights[static_cast<size_t>(j.row)];
+                h = std::max(h, j.height + 4);
+            }
+        }
+        m_tops.assign(static_cast<size_t>(rows->GetCount()) + 1, 0);
+        int y = 0;
+        for (int i = 0; i < rows->GetCount(); ++i) {
+            m_tops[static_cast<size_t>(i)] = y;
+            y += heights[static_cast<size_t>(i)];
         }
         m_tops[static_cast<size_t>(rows->GetCount())] = y;
         const int rowsHeight = cl.height() - m_headerHeight - (needH ? barExtent : 0);

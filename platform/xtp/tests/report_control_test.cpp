@@ -341,40 +341,48 @@ TEST_F(ReportWindowTest, WrappedColumnsMakeRowsGrowToFit) {
 }
 
 // Texts of every length up to several lines, at the column's edge among them, and texts with
-// breaks, tabs, accents or nothing: each row is as high as laying out its text makes it.
+// breaks, tabs, accents or nothing: each row is as high as laying out its text makes it, in a
+// short list and in one of thousands of such rows (laid out on several threads).
 TEST_F(ReportWindowTest, WrappedRowsAreAsHighAsTheirTextsLaidOut) {
     CXTPReportColumn* name = grid.GetColumns()->GetAt(0);
     name->SetAlignment(xtpColumnTextLeft | xtpColumnTextWordBreak);
-    std::vector<CString> texts = {"", " ", "a\nb", "tab\there", "Ren\xe9" "e M\xfcller", "x", "      end"};
+    std::vector<CString> kinds = {"", " ", "a\nb", "tab\there", "Ren\xe9" "e M\xfcller", "x", "      end"};
     CString words;
     for (int i = 0; i < 60; ++i) {
         words += i % 7 ? "w" : " ";
-        texts.push_back(words);
+        kinds.push_back(words);
     }
-    grid.ResetContent();
-    for (const CString& text : texts) {
-        auto* r = new CXTPReportRecord;
-        r->AddItem(new CXTPReportRecordItemText(text));
-        r->AddItem(new CXTPReportRecordItemNumber(1));
-        r->AddItem(new CXTPReportRecordItem);
-        grid.AddRecord(r);
+    for (int copies : {1, 100}) {
+        SCOPED_TRACE(copies);
+        std::vector<CString> texts;
+        for (int c = 0; c < copies; ++c) texts.insert(texts.end(), kinds.begin(), kinds.end());
+        grid.ResetContent();
+        for (const CString& text : texts) {
+            auto* r = new CXTPReportRecord;
+            r->AddItem(new CXTPReportRecordItemText(text));
+            r->AddItem(new CXTPReportRecordItemNumber(1));
+            r->AddItem(new CXTPReportRecordItem);
+            grid.AddRecord(r);
+        }
+        grid.Populate();
+        const QWidget* widget = mfc::ui::widgetOf(grid.GetSafeHwnd());
+        ASSERT_NE(widget, nullptr);
+        const QFontMetrics fm(widget->font());
+        const int plain = std::max(fm.height() + 4, 17);
+        int grown = 0, wrong = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const CRect cell = grid.GetCellRect(grid.GetRows()->GetAt(int(i)), name);
+            const QString text = QString::fromLatin1(texts[i].GetString());
+            const int laid =
+                fm.boundingRect(QRect(0, 0, std::max(cell.Width() - 6, 1), 100000), Qt::TextWordWrap, text).height();
+            const int height = grid.GetRowRect(grid.GetRows()->GetAt(int(i))).Height();
+            if (height != std::max(plain, laid + 4) && wrong++ < 5)
+                ADD_FAILURE() << "row " << i << " (" << texts[i].GetString() << "): " << height;
+            grown += height > plain;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(grown, 10 * copies) << "the texts reach past one line";
     }
-    grid.Populate();
-    const QWidget* widget = mfc::ui::widgetOf(grid.GetSafeHwnd());
-    ASSERT_NE(widget, nullptr);
-    const QFontMetrics fm(widget->font());
-    const int plain = std::max(fm.height() + 4, 17);
-    int grown = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE(texts[i].GetString());
-        const CRect cell = grid.GetCellRect(grid.GetRows()->GetAt(int(i)), name);
-        const QString text = QString::fromLatin1(texts[i].GetString());
-        const int laid = fm.boundingRect(QRect(0, 0, std::max(cell.Width() - 6, 1), 100000), Qt::TextWordWrap, text).height();
-        const int height = grid.GetRowRect(grid.GetRows()->GetAt(int(i))).Height();
-        EXPECT_EQ(height, std::max(plain, laid + 4));
-        grown += height > plain;
-    }
-    EXPECT_GT(grown, 10) << "the texts reach past one line";
 }
 
 TEST_F(ReportWindowTest, ColumnsChangedOnTheListAreShownAtOnce) {
