@@ -216,6 +216,8 @@ struct Table {
     std::unordered_map<StyleChange, uint32_t, StyleChangeHash> changes;
     Edge border[4];
     int lastDrawn = 0;
+    // Page jobs still reading the table.
+    std::atomic<int> pending{0};
     Cell& at(int r, int c) { return cells[(r - 1) * cols + (c - 1)]; }
     const CellStyle& look(int r, int c) const { return styles[cells[(r - 1) * cols + (c - 1)].style]; }
     uint32_t intern(const CellStyle& style) {
@@ -524,7 +526,8 @@ struct PdfLibrary::Impl {
     QColor textColor = Qt::black, lineColor = Qt::black, fillColor = Qt::black;
     double lineWidth = 1;
     int align = kAlignLeft;
-    std::map<int, Table> tables;
+    // Shared with the page jobs drawing them, so that a table deleted goes when they are done.
+    std::map<int, std::shared_ptr<Table>> tables;
     int nextTable = 1;
     std::vector<Outline> outlines;
     // The faces the document draws with, in the order of their resource names.
@@ -553,14 +556,16 @@ struct PdfLibrary::Impl {
         return QRectF(tl.x(), tl.y(), width, height);
     }
 
+    // A change to a table waits for the page jobs reading it (not for those of other tables).
     Table* table(int id) {
-        settle();
-        return tableForDrawing(id);
+        Table* t = tableForDrawing(id);
+        if (t && t->pending.load()) workPool().Wait();
+        return t;
     }
     // Drawing only reads the cells, as the page jobs do, so it need not wait for them.
     Table* tableForDrawing(int id) {
         auto it = tables.find(id);
-        return it == tables.end() ? nullptr : &it->second;
+        return it == tables.end() ? nullptr : it->second.get();
     }
 
     // Hands the page's open stream to the pool to be compressed.
@@ -1004,17 +1009,29 @@ int PdfLibrary::CreateTable(int rows, int columns) {
         return 0;
     }
     Impl& d = *m_impl;
-    Table t;
-    t.rows = rows;
-    t.cols = columns;
-    t.widths.assign(columns, 72.0);
+    auto t = std::make_shared<Table>();
+    t->rows = rows;
+    t->cols = columns;
+    t->widths.assign(columns, 72.0);
     CellStyle proto;
     proto.textSize = d.font.size;
-    t.intern(proto);
-    t.cells.resize(static_cast<size_t>(rows) * columns);
+    t->intern(proto);
+    t->cells.resize(static_cast<size_t>(rows) * columns);
     int id = d.nextTable++;
     d.tables[id] = std::move(t);
     return id;
+}
+
+int PdfLibrary::DeleteTable(int table) {
+    if (m_impl->tables.erase(table) == 0) return m_lastError = kErrArgument, 0;
+    return 1;
+}
+
+double PdfLibrary::GetTableRowHeight(double textSize) const {
+    // As DrawTableRows works out a row of one line, so that callers can rely on it.
+    const FontFace& ff = face(m_impl->font);
+    const double k = textSize / ff.unitsPerEm();
+    return 2 * kCellPadY + (ff.ascent() * k + ff.descent() * k);
 }
 
 namespace {
@@ -1223,7 +1240,8 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
     const double pageHeight = p.mediaHeight();
     const bool baseBold = d.font.bold;
     ++d.pendingJobs;
-    workPool().Run([t, chunk, plan = std::move(plan), laid = std::move(laid), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
+    ++t->pending;
+    workPool().Run([t = d.tables[table], chunk, plan = std::move(plan), laid = std::move(laid), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
                     &regular, &bold, regularIndex, boldIndex, baseBold, pending = &d.pendingJobs]() mutable {
         std::string out;
         StreamState state;
@@ -1319,6 +1337,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
                 if (fonts[f].used[g])
                     chunk->glyphs.push_back({static_cast<uint16_t>(f), static_cast<uint16_t>(g), fonts[f].unicodes[g]});
         chunk->deflated = detail::deflateBytes(out, kDeflateLevel);
+        --t->pending;
         --*pending;
     });
     return y - origin.y();
@@ -1326,17 +1345,17 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
 
 int PdfLibrary::GetTableLastDrawnRow(int table) const {
     auto it = m_impl->tables.find(table);
-    return it == m_impl->tables.end() ? 0 : it->second.lastDrawn;
+    return it == m_impl->tables.end() ? 0 : it->second->lastDrawn;
 }
 
 int PdfLibrary::GetTableRowCount(int table) const {
     auto it = m_impl->tables.find(table);
-    return it == m_impl->tables.end() ? 0 : it->second.rows;
+    return it == m_impl->tables.end() ? 0 : it->second->rows;
 }
 
 int PdfLibrary::GetTableColumnCount(int table) const {
     auto it = m_impl->tables.find(table);
-    return it == m_impl->tables.end() ? 0 : it->second.cols;
+    return it == m_impl->tables.end() ? 0 : it->second->cols;
 }
 
 // ------------------------------------------------------------------------- outlines
