@@ -152,19 +152,21 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
     const double printable = lib.PageWidth() - 2 * kMargin;
     const double fit = totalWidth > printable && totalWidth > 0 ? printable / totalWidth : 1.0;
 
-    // Each page draws from a table of only the rows it can hold, made for it and deleted
-    // after, so a long report never has a cell of every row at once. A row is never lower
-    // than one line of the cells' text, which bounds the rows a page holds; the library
-    // decides which of them fit, as it did over the whole table, so pages break alike.
+    // The rows are drawn from tables of a few thousand rows at a time, each deleted once its
+    // pages are drawn, so a long report never has a cell of every row at once. A page starts
+    // a new table when the one it would draw from holds fewer rows than the page could take:
+    // a row is never lower than one line of the cells' text, so that many rows always hold
+    // the page's, and the library decides which of them fit, as it did over the one table of
+    // every row, so pages break alike.
     const double cellSize = report.FontSize - 1 > 0 ? double(report.FontSize - 1) : lib.GetTextSize();
     const double lowestRow = lib.GetTableRowHeight(cellSize);
+    int table = 0, tableFirst = 0, tableRows = 0;  // the table drawn from: rows tableFirst.. of the report
     GridReportCell cell;
-    // Draws rows first.. (of the whole table, 1-based) in the area; the last row drawn.
-    auto drawPage = [&](double areaTop, double areaHeight, int first) {
-        const int room = std::max(1, int(std::floor((areaHeight + 0.01) / lowestRow)) + 1);
-        const int count = std::min(room, rows - first + 1);
-        const int table = lib.CreateTable(count, columns);
-        if (table == 0) return 0;
+    auto fill = [&](int first, int count) {
+        table = lib.CreateTable(count, columns);
+        tableFirst = first;
+        tableRows = table ? count : 0;
+        if (table == 0) return;
         lib.SetTableCellTextSize(table, 1, 1, count, columns, report.FontSize - 1);
         lib.SetTableBorderColor(table, 0, 0.5, 0.5, 0.5);
         lib.SetTableBorderWidth(table, 0, 0);
@@ -190,12 +192,13 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
                 cell.alignment = GridReportCell().alignment;
                 cell.background = kGridReportNoColour;
                 if (!source.Cell(i - 2, j - 1, cell)) continue;
-                // Most cells have no line break, "<" or "&", and their markup is the text itself.
-                if (cell.text.FindOneOf("\n<&") < 0)
-                    lib.SetTableCellContent(table, at, j, cell.text);
-                else
+                // A new table's cells are empty and on the left already. Most cells have no
+                // line break, "<" or "&", and their markup is the text itself.
+                if (cell.text.FindOneOf("\n<&") >= 0)
                     lib.SetTableCellContent(table, at, j, GridReportCellMarkup(cell.text, false));
-                lib.SetTableCellAlignment(table, at, j, at, j, cell.alignment);
+                else if (!cell.text.IsEmpty())
+                    lib.SetTableCellContent(table, at, j, cell.text);
+                if (cell.alignment != pdf::kAlignLeft) lib.SetTableCellAlignment(table, at, j, at, j, cell.alignment);
                 if (cell.background != kGridReportNoColour) {
                     const DWORD c = cell.background;
                     lib.SetTableCellBackgroundColor(table, at, j, at, j, (c & 0xFF) / 255.0,
@@ -203,10 +206,18 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
                 }
             }
         }
-        lib.DrawTableRows(table, kMargin, areaTop, areaHeight, 1, count);
-        const int drawn = lib.GetTableLastDrawnRow(table);
-        lib.DeleteTable(table);
-        return first - 1 + drawn;
+    };
+    // Draws rows first.. of the report in the area; the last row drawn.
+    auto drawPage = [&](double areaTop, double areaHeight, int first) {
+        const int room = std::max(1, int(std::floor((areaHeight + 0.01) / lowestRow)) + 1);
+        const int wanted = std::min(room, rows - first + 1);
+        if (table == 0 || first + wanted > tableFirst + tableRows) {
+            if (table) lib.DeleteTable(table);
+            fill(first, std::min(std::max(kGridReportPdfTableRows, wanted), rows - first + 1));
+            if (table == 0) return 0;
+        }
+        lib.DrawTableRows(table, kMargin, areaTop, areaHeight, first - tableFirst + 1, tableRows);
+        return tableFirst - 1 + lib.GetTableLastDrawnRow(table);
     };
 
     int last = drawPage(top, lib.PageHeight() - top - 50, 1);
@@ -223,6 +234,7 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
         if (bar) bar->SetPos(last);
         drawFurniture(lib, report, titleLine, productName, printed, CString());
     }
+    if (table) lib.DeleteTable(table);
 
     const int pages = lib.PageCount();
     for (int n = 1; n <= pages; ++n) {

@@ -218,6 +218,13 @@ struct Table {
     int lastDrawn = 0;
     // Page jobs still reading the table.
     std::atomic<int> pending{0};
+    // The last few changes worked out, for setters called a cell at a time.
+    struct RecentChange {
+        StyleChange change;
+        uint32_t to;
+    };
+    RecentChange recent[4];
+    int recentCount = 0, recentNext = 0;
     Cell& at(int r, int c) { return cells[(r - 1) * cols + (c - 1)]; }
     const CellStyle& look(int r, int c) const { return styles[cells[(r - 1) * cols + (c - 1)].style]; }
     uint32_t intern(const CellStyle& style) {
@@ -526,8 +533,14 @@ struct PdfLibrary::Impl {
     QColor textColor = Qt::black, lineColor = Qt::black, fillColor = Qt::black;
     double lineWidth = 1;
     int align = kAlignLeft;
-    // Shared with the page jobs drawing them, so that a table deleted goes when they are done.
-    std::map<int, std::shared_ptr<Table>> tables;
+    std::map<int, std::unique_ptr<Table>> tables;
+    // Deleted tables that page jobs still read. They are freed here, on the thread that filled
+    // them, once their jobs are done: freed on the pool, their texts' memory went back to
+    // another thread's heap under its lock while this one allocated the next page's.
+    std::vector<std::unique_ptr<Table>> retired;
+    void sweepRetired() {
+        std::erase_if(retired, [](const std::unique_ptr<Table>& t) { return t->pending.load() == 0; });
+    }
     int nextTable = 1;
     std::vector<Outline> outlines;
     // The faces the document draws with, in the order of their resource names.
@@ -707,6 +720,7 @@ int PdfLibrary::LoadFromFile(const char* path, const char* password) {
     d.basePages = static_cast<int>(d.pages.size());
     d.outlines.clear();
     d.tables.clear();
+    d.retired.clear();
     m_page = 0;
     m_lastError = kErrNone;
     return 1;
@@ -1009,7 +1023,8 @@ int PdfLibrary::CreateTable(int rows, int columns) {
         return 0;
     }
     Impl& d = *m_impl;
-    auto t = std::make_shared<Table>();
+    d.sweepRetired();
+    auto t = std::make_unique<Table>();
     t->rows = rows;
     t->cols = columns;
     t->widths.assign(columns, 72.0);
@@ -1023,7 +1038,12 @@ int PdfLibrary::CreateTable(int rows, int columns) {
 }
 
 int PdfLibrary::DeleteTable(int table) {
-    if (m_impl->tables.erase(table) == 0) return m_lastError = kErrArgument, 0;
+    Impl& d = *m_impl;
+    auto it = d.tables.find(table);
+    if (it == d.tables.end()) return m_lastError = kErrArgument, 0;
+    if (it->second->pending.load() != 0) d.retired.push_back(std::move(it->second));
+    d.tables.erase(it);
+    d.sweepRetired();
     return 1;
 }
 
@@ -1064,14 +1084,24 @@ int forStyles(Table* t, int r1, int c1, int r2, int c2, StyleChange change, F f)
             Cell& cell = t->at(r, c);
             if (cell.style != lastFrom) {
                 change.from = cell.style;
-                auto found = t->changes.find(change);
-                if (found == t->changes.end()) {
-                    CellStyle style = t->styles[cell.style];
-                    f(style);
-                    found = t->changes.emplace(change, t->intern(style)).first;
-                }
                 lastFrom = cell.style;
-                lastTo = found->second;
+                int hit = -1;
+                for (int i = 0; i < t->recentCount && hit < 0; ++i)
+                    if (t->recent[i].change == change) hit = i;
+                if (hit >= 0) {
+                    lastTo = t->recent[hit].to;
+                } else {
+                    auto found = t->changes.find(change);
+                    if (found == t->changes.end()) {
+                        CellStyle style = t->styles[cell.style];
+                        f(style);
+                        found = t->changes.emplace(change, t->intern(style)).first;
+                    }
+                    lastTo = found->second;
+                    t->recent[t->recentNext] = {change, lastTo};
+                    t->recentNext = (t->recentNext + 1) % 4;
+                    t->recentCount = std::min(t->recentCount + 1, 4);
+                }
             }
             cell.style = lastTo;
         }
@@ -1241,7 +1271,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
     const bool baseBold = d.font.bold;
     ++d.pendingJobs;
     ++t->pending;
-    workPool().Run([t = d.tables[table], chunk, plan = std::move(plan), laid = std::move(laid), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
+    workPool().Run([t, chunk, plan = std::move(plan), laid = std::move(laid), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
                     &regular, &bold, regularIndex, boldIndex, baseBold, pending = &d.pendingJobs]() mutable {
         std::string out;
         StreamState state;
