@@ -152,12 +152,11 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
     const double printable = lib.PageWidth() - 2 * kMargin;
     const double fit = totalWidth > printable && totalWidth > 0 ? printable / totalWidth : 1.0;
 
-    // The rows are drawn from tables of a few thousand rows at a time, each deleted once its
-    // pages are drawn, so a long report never has a cell of every row at once. A page starts
-    // a new table when the one it would draw from holds fewer rows than the page could take:
-    // a row is never lower than one line of the cells' text, so that many rows always hold
-    // the page's, and the library decides which of them fit, as it did over the one table of
-    // every row, so pages break alike.
+    // The rows go to the PDF in tables of kGridReportPdfTableRows, each deleted once its pages
+    // are drawn, so a long report never holds a cell of every row. A page starts the next
+    // table when the current one has fewer rows left than the page could hold (no row is lower
+    // than one line of the cells' text); the library then picks the rows that fit from the
+    // same rows as one table of every row gave it, so pages break alike.
     const double cellSize = report.FontSize - 1 > 0 ? double(report.FontSize - 1) : lib.GetTextSize();
     const double lowestRow = lib.GetTableRowHeight(cellSize);
     int table = 0, tableFirst = 0, tableRows = 0;  // the table drawn from: rows tableFirst.. of the report

@@ -537,9 +537,25 @@ struct PdfLibrary::Impl {
     // Deleted tables that page jobs still read. They are freed here, on the thread that filled
     // them, once their jobs are done: freed on the pool, their texts' memory went back to
     // another thread's heap under its lock while this one allocated the next page's.
+    // One of them no job reads any more is kept for the next table, whose cells then take
+    // its memory: a report's tables made one after another reuse the same blocks.
     std::vector<std::unique_ptr<Table>> retired;
     void sweepRetired() {
-        std::erase_if(retired, [](const std::unique_ptr<Table>& t) { return t->pending.load() == 0; });
+        bool kept = false;
+        std::erase_if(retired, [&kept](const std::unique_ptr<Table>& t) {
+            if (t->pending.load() != 0) return false;
+            if (kept) return true;
+            return !(kept = true);
+        });
+    }
+    std::unique_ptr<Table> reusedTable() {
+        for (auto it = retired.begin(); it != retired.end(); ++it)
+            if ((*it)->pending.load() == 0) {
+                std::unique_ptr<Table> t = std::move(*it);
+                retired.erase(it);
+                return t;
+            }
+        return std::make_unique<Table>();
     }
     int nextTable = 1;
     std::vector<Outline> outlines;
@@ -1023,15 +1039,20 @@ int PdfLibrary::CreateTable(int rows, int columns) {
         return 0;
     }
     Impl& d = *m_impl;
-    d.sweepRetired();
-    auto t = std::make_unique<Table>();
+    std::unique_ptr<Table> t = d.reusedTable();
     t->rows = rows;
     t->cols = columns;
     t->widths.assign(columns, 72.0);
+    t->styles.clear();
+    t->styleIds.clear();
+    t->changes.clear();
+    t->recentCount = t->recentNext = 0;
+    for (Edge& e : t->border) e = Edge{};
+    t->lastDrawn = 0;
     CellStyle proto;
     proto.textSize = d.font.size;
     t->intern(proto);
-    t->cells.resize(static_cast<size_t>(rows) * columns);
+    t->cells.assign(static_cast<size_t>(rows) * columns, Cell{});
     int id = d.nextTable++;
     d.tables[id] = std::move(t);
     return id;
@@ -1041,7 +1062,7 @@ int PdfLibrary::DeleteTable(int table) {
     Impl& d = *m_impl;
     auto it = d.tables.find(table);
     if (it == d.tables.end()) return m_lastError = kErrArgument, 0;
-    if (it->second->pending.load() != 0) d.retired.push_back(std::move(it->second));
+    d.retired.push_back(std::move(it->second));
     d.tables.erase(it);
     d.sweepRetired();
     return 1;
