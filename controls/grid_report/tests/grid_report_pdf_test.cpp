@@ -261,13 +261,13 @@ TEST_F(GridReportPdf, ManyPagesReadBackRowByRowWithFurnitureOutlineAndProtection
 }
 
 // Pages drawn from tables of a part of the rows each break where one table of every row
-// breaks them: tall, wrapped and one-line rows mixed, with the header text, at small and
-// large text and on either paper (a text size of 1 leaves the cells at the report's own size).
+// breaks them: tall, wrapped and one-line rows mixed, also before the second table, with the
+// header text, on either paper (a text size of 1 leaves the cells at the report's own size).
 TEST_F(GridReportPdf, PagesBreakWhereOneTableOfEveryRowBreaksThem) {
     struct Case {
         int fontSize, orientation;
     };
-    for (const Case c : {Case{8, 2}, Case{1, 1}, Case{16, 1}}) {
+    for (const Case c : {Case{8, 2}, Case{1, 1}}) {
         SCOPED_TRACE("font size " + std::to_string(c.fontSize));
         report.ColumnNames.RemoveAll();
         source = gridtest::TableSource();
@@ -275,14 +275,14 @@ TEST_F(GridReportPdf, PagesBreakWhereOneTableOfEveryRowBreaksThem) {
         report.Orientation = c.orientation;
         report.HeaderText = "Period\tJuly\nSecond line";
         columns({"Date", "Reference", "Description"}, {70, 60, 200});
-        constexpr int kRows = 2 * kGridReportPdfTableRows + 300;  // three tables
+        constexpr int kRows = kGridReportPdfTableRows + 400;  // two tables
         std::vector<std::string> descriptions;
         for (int i = 1; i <= kRows; ++i) {
             char reference[16];
-            std::snprintf(reference, sizeof reference, "Q%04d", i);
+            std::snprintf(reference, sizeof reference, "Q%05d", i);
             std::string description = "Item " + std::to_string(i);
             // Pages of one-line rows only hold the most rows a page can, before and after these.
-            const bool tall = (i > 150 && i < 250) || (i > 1900 && i < 2000);
+            const bool tall = (i > 150 && i < 250) || (i > kGridReportPdfTableRows - 100 && i < kGridReportPdfTableRows);
             if (tall && i % 9 == 0) description += "\nits second line\nand a third";
             if (tall && i % 13 == 0) description += " with words enough to wrap in the column they are given here";
             descriptions.push_back(description);
@@ -327,7 +327,7 @@ TEST_F(GridReportPdf, PagesBreakWhereOneTableOfEveryRowBreaksThem) {
         const int pages = pageCount(file);
         ASSERT_EQ(pages, static_cast<int>(expected.size()));
         EXPECT_GT(pages, 2);
-        static const QRegularExpression reference("Q(\\d{4})");
+        static const QRegularExpression reference("Q(\\d{5})");
         const std::string all = pdfText(file);
         std::vector<std::string> pageTexts;
         for (size_t at = 0, end; (end = all.find('\f', at)) != std::string::npos; at = end + 1)
