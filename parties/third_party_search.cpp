@@ -21,6 +21,18 @@ const char* FieldOf(SearchColumn column) {
     }
 }
 
+// As FieldTextTrimmed gives it, into `out`'s own buffer.
+void ReadTrimmed(FIELD4* field, CString& out) {
+    if (!field) {
+        out.Empty();
+        return;
+    }
+    const int type = f4type(field);
+    const char* text = (type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field);
+    out.str().assign(text ? text : "");
+    out.TrimRight();
+}
+
 }  // namespace
 
 CString ThirdPartySearchQuery(const CString& searchText, SearchColumn column) {
@@ -51,15 +63,33 @@ bool FindThirdParties(CSettlementDoc& doc, const CString& mode, const CString& s
               relate4sortSet(relation, ThirdPartySearchSort(column)) == 0;
     if (ok) {
         if (started) started(int(relate4count(relation)));
+        // The fields found once, and each row's texts read into the same buffers.
+        FIELD4* const code = FindField(t, "CODE");
+        FIELD4* const name = FindField(t, "NAME");
+        FIELD4* const classLetter = FindField(t, "CLASS");
+        FIELD4* const add1 = FindField(t, "ADD1");
+        FIELD4* const add2 = FindField(t, "ADD2");
+        FIELD4* const add3 = FindField(t, "ADD3");
+        FIELD4* const tel = FindField(t, "TEL");
+        FIELD4* const civDate = clients ? FindField(t, "CIVDATE") : nullptr;
         FoundParty found;
+        CString line, date;
         for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
-            found.code = FieldTextTrimmed(t, "CODE");
-            found.name = FieldTextTrimmed(t, "NAME");
-            found.classLetter = FieldTextTrimmed(t, "CLASS");
-            found.address =
-                FieldTextTrimmed(t, "ADD1") + " " + FieldTextTrimmed(t, "ADD2") + " " + FieldTextTrimmed(t, "ADD3");
-            found.tel = FieldTextTrimmed(t, "TEL");
-            found.idDate = clients ? DbfDateToText(FieldTextTrimmed(t, "CIVDATE")) : CString();
+            ReadTrimmed(code, found.code);
+            ReadTrimmed(name, found.name);
+            ReadTrimmed(classLetter, found.classLetter);
+            ReadTrimmed(add1, found.address);
+            found.address.str() += ' ';
+            ReadTrimmed(add2, line);
+            found.address.str() += line.str();
+            found.address.str() += ' ';
+            ReadTrimmed(add3, line);
+            found.address.str() += line.str();
+            ReadTrimmed(tel, found.tel);
+            if (clients) {
+                ReadTrimmed(civDate, date);
+                found.idDate = DbfDateToText(date);
+            }
             if (row) row(found);
         }
     }

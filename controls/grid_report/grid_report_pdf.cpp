@@ -12,6 +12,8 @@
 #include "platform/win/codepage.h"
 #include "platform/win/paths.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -132,17 +134,10 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
     }
 
     const int columns = source.ColumnCount();
-    const int rows = source.RowCount() + 1;
-    const int table = lib.CreateTable(rows, columns);
+    const int rows = source.RowCount() + 1;  // the captions' row, then the source's rows
     std::unique_ptr<GridReportProgress> bar;
     if (rows > kGridReportProgressRows && progress)
         bar = progress("Printing PDF Document...", 0, rows, "Please wait while PDF document created.......");
-
-    lib.SetTableCellTextSize(table, 1, 1, rows, columns, report.FontSize - 1);
-    lib.SetTableBorderColor(table, 0, 0.5, 0.5, 0.5);
-    lib.SetTableBorderWidth(table, 0, 0);
-    lib.SetTableCellBorderColor(table, 1, 1, rows, columns, 0, 0.5, 0.5, 0.5);
-    lib.SetTableCellBorderWidth(table, 1, 1, rows, columns, 0, 0);
 
     auto caption = [&](int column) {
         return column < report.ColumnNames.GetSize() ? report.ColumnNames[column] : CString();
@@ -150,48 +145,81 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
     bool anyCaption = false;
     for (int j = 0; j < columns; ++j)
         if (!caption(j).IsEmpty()) anyCaption = true;
-    if (anyCaption)
-        lib.SetTableCellBackgroundColor(table, 1, 1, 1, columns, 0.75, 0.75, 0.75);
 
     // Columns wider together than the page are narrowed in proportion, so none falls off it.
     double totalWidth = 0;
     for (int j = 0; j < columns; ++j) totalWidth += source.ColumnWidth(j);
     const double printable = lib.PageWidth() - 2 * kMargin;
     const double fit = totalWidth > printable && totalWidth > 0 ? printable / totalWidth : 1.0;
-    for (int j = 1; j <= columns; ++j) {
-        lib.SetTableColumnWidth(table, j, j, source.ColumnWidth(j - 1) * fit);
-        if (anyCaption) {
-            lib.SetTableCellContent(table, 1, j, "<b>" + GridReportCellMarkup(caption(j - 1), true) + "</b>");
-            lib.SetTableCellAlignment(table, 1, j, 1, j, source.HeaderAlignment(j - 1));
-        } else {
-            lib.SetTableCellBackgroundColor(table, 1, j, 1, j, 1, 1, 1);
-        }
-    }
 
+    // The rows go to the PDF in tables of kGridReportPdfTableRows, each deleted once its pages
+    // are drawn, so a long report never holds a cell of every row. A page starts the next
+    // table when the current one has fewer rows left than the page could hold (no row is lower
+    // than one line of the cells' text); the library then picks the rows that fit from the
+    // same rows as one table of every row gave it, so pages break alike.
+    const double cellSize = report.FontSize - 1 > 0 ? double(report.FontSize - 1) : lib.GetTextSize();
+    const double lowestRow = lib.GetTableRowHeight(cellSize);
+    int table = 0, tableFirst = 0, tableRows = 0;  // the table drawn from: rows tableFirst.. of the report
     GridReportCell cell;
-    for (int i = 2; i <= rows; ++i) {
+    auto fill = [&](int first, int count) {
+        table = lib.CreateTable(count, columns);
+        tableFirst = first;
+        tableRows = table ? count : 0;
+        if (table == 0) return;
+        lib.SetTableCellTextSize(table, 1, 1, count, columns, report.FontSize - 1);
+        lib.SetTableBorderColor(table, 0, 0.5, 0.5, 0.5);
+        lib.SetTableBorderWidth(table, 0, 0);
+        lib.SetTableCellBorderColor(table, 1, 1, count, columns, 0, 0.5, 0.5, 0.5);
+        lib.SetTableCellBorderWidth(table, 1, 1, count, columns, 0, 0);
+        const bool captions = first == 1;
+        if (captions && anyCaption) lib.SetTableCellBackgroundColor(table, 1, 1, 1, columns, 0.75, 0.75, 0.75);
         for (int j = 1; j <= columns; ++j) {
-            // Field by field, so the text keeps its buffer from cell to cell.
-            cell.text.Empty();
-            cell.alignment = GridReportCell().alignment;
-            cell.background = kGridReportNoColour;
-            if (!source.Cell(i - 2, j - 1, cell)) continue;
-            // Most cells have no line break, "<" or "&", and their markup is the text itself.
-            if (cell.text.FindOneOf("\n<&") < 0)
-                lib.SetTableCellContent(table, i, j, cell.text);
-            else
-                lib.SetTableCellContent(table, i, j, GridReportCellMarkup(cell.text, false));
-            lib.SetTableCellAlignment(table, i, j, i, j, cell.alignment);
-            if (cell.background != kGridReportNoColour) {
-                const DWORD c = cell.background;
-                lib.SetTableCellBackgroundColor(table, i, j, i, j, (c & 0xFF) / 255.0,
-                                                ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+            lib.SetTableColumnWidth(table, j, j, source.ColumnWidth(j - 1) * fit);
+            if (!captions) continue;
+            if (anyCaption) {
+                lib.SetTableCellContent(table, 1, j, "<b>" + GridReportCellMarkup(caption(j - 1), true) + "</b>");
+                lib.SetTableCellAlignment(table, 1, j, 1, j, source.HeaderAlignment(j - 1));
+            } else {
+                lib.SetTableCellBackgroundColor(table, 1, j, 1, j, 1, 1, 1);
             }
         }
-    }
+        for (int i = std::max(first, 2); i < first + count; ++i) {
+            const int at = i - first + 1;
+            for (int j = 1; j <= columns; ++j) {
+                // Field by field, so the text keeps its buffer from cell to cell.
+                cell.text.Empty();
+                cell.alignment = GridReportCell().alignment;
+                cell.background = kGridReportNoColour;
+                if (!source.Cell(i - 2, j - 1, cell)) continue;
+                // A new table's cells are empty and on the left already. Most cells have no
+                // line break, "<" or "&", and their markup is the text itself.
+                if (cell.text.FindOneOf("\n<&") >= 0)
+                    lib.SetTableCellContent(table, at, j, GridReportCellMarkup(cell.text, false));
+                else if (!cell.text.IsEmpty())
+                    lib.SetTableCellContent(table, at, j, cell.text);
+                if (cell.alignment != pdf::kAlignLeft) lib.SetTableCellAlignment(table, at, j, at, j, cell.alignment);
+                if (cell.background != kGridReportNoColour) {
+                    const DWORD c = cell.background;
+                    lib.SetTableCellBackgroundColor(table, at, j, at, j, (c & 0xFF) / 255.0,
+                                                    ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+                }
+            }
+        }
+    };
+    // Draws rows first.. of the report in the area; the last row drawn.
+    auto drawPage = [&](double areaTop, double areaHeight, int first) {
+        const int room = std::max(1, int(std::floor((areaHeight + 0.01) / lowestRow)) + 1);
+        const int wanted = std::min(room, rows - first + 1);
+        if (table == 0 || first + wanted > tableFirst + tableRows) {
+            if (table) lib.DeleteTable(table);
+            fill(first, std::min(std::max(kGridReportPdfTableRows, wanted), rows - first + 1));
+            if (table == 0) return 0;
+        }
+        lib.DrawTableRows(table, kMargin, areaTop, areaHeight, first - tableFirst + 1, tableRows);
+        return tableFirst - 1 + lib.GetTableLastDrawnRow(table);
+    };
 
-    lib.DrawTableRows(table, kMargin, top, lib.PageHeight() - top - 50, 1, rows);
-    int last = lib.GetTableLastDrawnRow(table);
+    int last = drawPage(top, lib.PageHeight() - top - 50, 1);
     if (bar) bar->SetPos(last);
     drawFurniture(lib, report, titleLine, productName, printed, outline);
 
@@ -199,13 +227,13 @@ bool PrintGridReportPdf(CSettlementDoc& doc, GridReportSettings& report, const G
         if (bar && bar->Cancelled()) return false;
         lib.NewPage();
         lib.SetOrigin(pdf::kOriginTopLeft);
-        lib.DrawTableRows(table, kMargin, 50, lib.PageHeight() - 100, last + 1, rows);
-        const int now = lib.GetTableLastDrawnRow(table);
+        const int now = drawPage(50, lib.PageHeight() - 100, last + 1);
         if (now <= last) break;  // the library always moves on; never loop on a refusal
         last = now;
         if (bar) bar->SetPos(last);
         drawFurniture(lib, report, titleLine, productName, printed, CString());
     }
+    if (table) lib.DeleteTable(table);
 
     const int pages = lib.PageCount();
     for (int n = 1; n <= pages; ++n) {

@@ -63,6 +63,8 @@ using GridReportProgressFactory = std::function<std::unique_ptr<GridReportProgre
 
 // More table rows than this (the header row included) show a progress window.
 inline constexpr int kGridReportProgressRows = 500;
+// The rows a PDF table holds at a time; the pages after its last are drawn from the next.
+inline constexpr int kGridReportPdfTableRows = 8192;
 
 // `given` when it is not empty; otherwise "NorvaPlus_<yyyymmddhhmmss>.pdf" of `now` in the
 // scratch folder, backslash runs collapsed. Creates nothing.

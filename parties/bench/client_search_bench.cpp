@@ -1,13 +1,17 @@
 // Benchmarks of the client list's Find: the engine's query and sort over 10^4 and 10^5
-// clients and the rows it hands the list, put into a report grid's records as the list
-// does; once by code ("SMI", a tenth of the clients) and once with an empty text (all).
+// clients (NORVA_BENCH_CLIENTS: that many instead) and the rows it hands the list, put into
+// a report grid as the list's own records; once by code ("SMI", a tenth of the clients) and
+// once with an empty text (all). The counter bytes_per_row is the heap the grid's rows hold.
 #include "core/settlement_doc.h"
 #include "parties/tests/support/party_office.h"
 #include "parties/third_party_search.h"
+#include "parties/ui/company_view.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_control.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <memory>
@@ -54,30 +58,48 @@ Office& OfficeOf(int count) {
     return *theOffice;
 }
 
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 void Find(benchmark::State& state, const char* text, parties::SearchColumn column) {
     Office& office = OfficeOf(int(state.range(0)));
     long rows = 0;
+    double bytes = 0;
     for (auto _ : state) {
-        CXTPReportControl grid;
-        parties::FindThirdParties(*office.party.doc, "C", text, column, nullptr, [&](const parties::FoundParty& p) {
-            auto* record = new CXTPReportRecord();
-            for (const CString* s : {&p.code, &p.name, &p.classLetter, &p.address, &p.tel, &p.idDate})
-                record->AddItem(new CXTPReportRecordItemText(*s));
-            grid.AddRecord(record);
-        });
-        grid.Populate();
-        rows = grid.GetRows()->GetCount();
-        benchmark::DoNotOptimize(rows);
+        malloc_trim(0);
+        const size_t before = HeapInUse();
+        {
+            CXTPReportControl grid;
+            parties::FindThirdParties(*office.party.doc, "C", text, column, nullptr, [&](const parties::FoundParty& p) {
+                grid.AddRecord(new COtherCompanyViewRecord(p.code, p.name, p.classLetter, p.address, p.tel, p.idDate));
+            });
+            grid.Populate();
+            rows = grid.GetRows()->GetCount();
+            bytes = double(HeapInUse() - before);
+            benchmark::DoNotOptimize(rows);
+        }
     }
     state.counters["rows"] = double(rows);
+    state.counters["bytes_per_row"] = rows > 0 ? bytes / double(rows) : 0;
     state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    const char* size = std::getenv("NORVA_BENCH_CLIENTS");
+    if (size && std::atol(size) > 0) {
+        b->Arg(int(std::atol(size)))->Iterations(1);
+        return;
+    }
+    b->Arg(10000)->Arg(100000);
 }
 
 void BM_FindByCode(benchmark::State& state) { Find(state, "SMI", parties::SearchColumn::Code); }
 void BM_FindAllByName(benchmark::State& state) { Find(state, "", parties::SearchColumn::Name); }
 
-BENCHMARK(BM_FindByCode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindAllByName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByCode)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAllByName)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,11 +51,13 @@ IMPLEMENT_SERIAL(COtherCompanyViewRecord, CXTPReportRecord, 1)
 
 COtherCompanyViewRecord::COtherCompanyViewRecord(const CString& code, const CString& name, const CString& classLetter,
                                                  const CString& address, const CString& phone, const CString& idDate) {
+    ReserveItems(6);
     for (const CString* text : {&code, &name, &classLetter, &address, &phone, &idDate})
         AddItem(new CXTPReportRecordItemText(*text));
 }
 
 void COtherCompanyViewRecord::CreateItems() {
+    ReserveItems(6);
     for (int i = 0; i < 6; ++i) AddItem(new CXTPReportRecordItemText(""));
 }
 

@@ -216,6 +216,15 @@ struct Table {
     std::unordered_map<StyleChange, uint32_t, StyleChangeHash> changes;
     Edge border[4];
     int lastDrawn = 0;
+    // Page jobs still reading the table.
+    std::atomic<int> pending{0};
+    // The last few changes worked out, for setters called a cell at a time.
+    struct RecentChange {
+        StyleChange change;
+        uint32_t to;
+    };
+    RecentChange recent[4];
+    int recentCount = 0, recentNext = 0;
     Cell& at(int r, int c) { return cells[(r - 1) * cols + (c - 1)]; }
     const CellStyle& look(int r, int c) const { return styles[cells[(r - 1) * cols + (c - 1)].style]; }
     uint32_t intern(const CellStyle& style) {
@@ -524,7 +533,30 @@ struct PdfLibrary::Impl {
     QColor textColor = Qt::black, lineColor = Qt::black, fillColor = Qt::black;
     double lineWidth = 1;
     int align = kAlignLeft;
-    std::map<int, Table> tables;
+    std::map<int, std::unique_ptr<Table>> tables;
+    // Deleted tables that page jobs still read. They are freed here, on the thread that filled
+    // them, once their jobs are done: freed on the pool, their texts' memory went back to
+    // another thread's heap under its lock while this one allocated the next page's.
+    // One of them no job reads any more is kept for the next table, whose cells then take
+    // its memory: a report's tables made one after another reuse the same blocks.
+    std::vector<std::unique_ptr<Table>> retired;
+    void sweepRetired() {
+        bool kept = false;
+        std::erase_if(retired, [&kept](const std::unique_ptr<Table>& t) {
+            if (t->pending.load() != 0) return false;
+            if (kept) return true;
+            return !(kept = true);
+        });
+    }
+    std::unique_ptr<Table> reusedTable() {
+        for (auto it = retired.begin(); it != retired.end(); ++it)
+            if ((*it)->pending.load() == 0) {
+                std::unique_ptr<Table> t = std::move(*it);
+                retired.erase(it);
+                return t;
+            }
+        return std::make_unique<Table>();
+    }
     int nextTable = 1;
     std::vector<Outline> outlines;
     // The faces the document draws with, in the order of their resource names.
@@ -553,14 +585,16 @@ struct PdfLibrary::Impl {
         return QRectF(tl.x(), tl.y(), width, height);
     }
 
+    // A change to a table waits for the page jobs reading it (not for those of other tables).
     Table* table(int id) {
-        settle();
-        return tableForDrawing(id);
+        Table* t = tableForDrawing(id);
+        if (t && t->pending.load()) workPool().Wait();
+        return t;
     }
     // Drawing only reads the cells, as the page jobs do, so it need not wait for them.
     Table* tableForDrawing(int id) {
         auto it = tables.find(id);
-        return it == tables.end() ? nullptr : &it->second;
+        return it == tables.end() ? nullptr : it->second.get();
     }
 
     // Hands the page's open stream to the pool to be compressed.
@@ -702,6 +736,7 @@ int PdfLibrary::LoadFromFile(const char* path, const char* password) {
     d.basePages = static_cast<int>(d.pages.size());
     d.outlines.clear();
     d.tables.clear();
+    d.retired.clear();
     m_page = 0;
     m_lastError = kErrNone;
     return 1;
@@ -1004,17 +1039,40 @@ int PdfLibrary::CreateTable(int rows, int columns) {
         return 0;
     }
     Impl& d = *m_impl;
-    Table t;
-    t.rows = rows;
-    t.cols = columns;
-    t.widths.assign(columns, 72.0);
+    std::unique_ptr<Table> t = d.reusedTable();
+    t->rows = rows;
+    t->cols = columns;
+    t->widths.assign(columns, 72.0);
+    t->styles.clear();
+    t->styleIds.clear();
+    t->changes.clear();
+    t->recentCount = t->recentNext = 0;
+    for (Edge& e : t->border) e = Edge{};
+    t->lastDrawn = 0;
     CellStyle proto;
     proto.textSize = d.font.size;
-    t.intern(proto);
-    t.cells.resize(static_cast<size_t>(rows) * columns);
+    t->intern(proto);
+    t->cells.assign(static_cast<size_t>(rows) * columns, Cell{});
     int id = d.nextTable++;
     d.tables[id] = std::move(t);
     return id;
+}
+
+int PdfLibrary::DeleteTable(int table) {
+    Impl& d = *m_impl;
+    auto it = d.tables.find(table);
+    if (it == d.tables.end()) return m_lastError = kErrArgument, 0;
+    d.retired.push_back(std::move(it->second));
+    d.tables.erase(it);
+    d.sweepRetired();
+    return 1;
+}
+
+double PdfLibrary::GetTableRowHeight(double textSize) const {
+    // As DrawTableRows works out a row of one line, so that callers can rely on it.
+    const FontFace& ff = face(m_impl->font);
+    const double k = textSize / ff.unitsPerEm();
+    return 2 * kCellPadY + (ff.ascent() * k + ff.descent() * k);
 }
 
 namespace {
@@ -1047,14 +1105,24 @@ int forStyles(Table* t, int r1, int c1, int r2, int c2, StyleChange change, F f)
             Cell& cell = t->at(r, c);
             if (cell.style != lastFrom) {
                 change.from = cell.style;
-                auto found = t->changes.find(change);
-                if (found == t->changes.end()) {
-                    CellStyle style = t->styles[cell.style];
-                    f(style);
-                    found = t->changes.emplace(change, t->intern(style)).first;
-                }
                 lastFrom = cell.style;
-                lastTo = found->second;
+                int hit = -1;
+                for (int i = 0; i < t->recentCount && hit < 0; ++i)
+                    if (t->recent[i].change == change) hit = i;
+                if (hit >= 0) {
+                    lastTo = t->recent[hit].to;
+                } else {
+                    auto found = t->changes.find(change);
+                    if (found == t->changes.end()) {
+                        CellStyle style = t->styles[cell.style];
+                        f(style);
+                        found = t->changes.emplace(change, t->intern(style)).first;
+                    }
+                    lastTo = found->second;
+                    t->recent[t->recentNext] = {change, lastTo};
+                    t->recentNext = (t->recentNext + 1) % 4;
+                    t->recentCount = std::min(t->recentCount + 1, 4);
+                }
             }
             cell.style = lastTo;
         }
@@ -1223,6 +1291,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
     const double pageHeight = p.mediaHeight();
     const bool baseBold = d.font.bold;
     ++d.pendingJobs;
+    ++t->pending;
     workPool().Run([t, chunk, plan = std::move(plan), laid = std::move(laid), fonts = std::move(fonts), origin, tableWidth, y, pageHeight,
                     &regular, &bold, regularIndex, boldIndex, baseBold, pending = &d.pendingJobs]() mutable {
         std::string out;
@@ -1319,6 +1388,7 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
                 if (fonts[f].used[g])
                     chunk->glyphs.push_back({static_cast<uint16_t>(f), static_cast<uint16_t>(g), fonts[f].unicodes[g]});
         chunk->deflated = detail::deflateBytes(out, kDeflateLevel);
+        --t->pending;
         --*pending;
     });
     return y - origin.y();
@@ -1326,17 +1396,17 @@ double PdfLibrary::DrawTableRows(int table, double left, double top, double heig
 
 int PdfLibrary::GetTableLastDrawnRow(int table) const {
     auto it = m_impl->tables.find(table);
-    return it == m_impl->tables.end() ? 0 : it->second.lastDrawn;
+    return it == m_impl->tables.end() ? 0 : it->second->lastDrawn;
 }
 
 int PdfLibrary::GetTableRowCount(int table) const {
     auto it = m_impl->tables.find(table);
-    return it == m_impl->tables.end() ? 0 : it->second.rows;
+    return it == m_impl->tables.end() ? 0 : it->second->rows;
 }
 
 int PdfLibrary::GetTableColumnCount(int table) const {
     auto it = m_impl->tables.find(table);
-    return it == m_impl->tables.end() ? 0 : it->second.cols;
+    return it == m_impl->tables.end() ? 0 : it->second->cols;
 }
 
 // ------------------------------------------------------------------------- outlines

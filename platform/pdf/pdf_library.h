@@ -88,6 +88,12 @@ public:
     // Cells hold text with the markup "<b>", "</b>" and "<br>"; any other character, "<" and
     // "&" included, is shown as it is. Rows grow to fit their wrapped text.
     int CreateTable(int rows, int columns);
+    // The table is gone for every later call; pages drawn from it keep what they showed.
+    int DeleteTable(int table);
+    // The height of a table row of one line at that text size in the current font: no row
+    // whose cells are at that size or larger is lower. A caller drawing a long table a page
+    // at a time knows by it how many rows a page can hold at most.
+    double GetTableRowHeight(double textSize) const;
     int SetTableColumnWidth(int table, int firstColumn, int lastColumn, double width);
     // border: 0 all, 1 left, 2 top, 3 right, 4 bottom; width 0 is a hairline.
     int SetTableBorderColor(int table, int border, double red, double green, double blue);

@@ -260,6 +260,94 @@ TEST_F(GridReportPdf, ManyPagesReadBackRowByRowWithFurnitureOutlineAndProtection
     EXPECT_TRUE(services.calls.empty());  // no optimiser's rewrite after
 }
 
+// Pages drawn from tables of a part of the rows each break where one table of every row
+// breaks them: tall, wrapped and one-line rows mixed, also before the second table, with the
+// header text, on either paper (a text size of 1 leaves the cells at the report's own size).
+TEST_F(GridReportPdf, PagesBreakWhereOneTableOfEveryRowBreaksThem) {
+    struct Case {
+        int fontSize, orientation;
+    };
+    for (const Case c : {Case{8, 2}, Case{1, 1}}) {
+        SCOPED_TRACE("font size " + std::to_string(c.fontSize));
+        report.ColumnNames.RemoveAll();
+        source = gridtest::TableSource();
+        report.FontSize = c.fontSize;
+        report.Orientation = c.orientation;
+        report.HeaderText = "Period\tJuly\nSecond line";
+        columns({"Date", "Reference", "Description"}, {70, 60, 200});
+        constexpr int kRows = kGridReportPdfTableRows + 400;  // two tables
+        std::vector<std::string> descriptions;
+        for (int i = 1; i <= kRows; ++i) {
+            char reference[16];
+            std::snprintf(reference, sizeof reference, "Q%05d", i);
+            std::string description = "Item " + std::to_string(i);
+            // Pages of one-line rows only hold the most rows a page can, before and after these.
+            const bool tall = (i > 150 && i < 250) || (i > kGridReportPdfTableRows - 100 && i < kGridReportPdfTableRows);
+            if (tall && i % 9 == 0) description += "\nits second line\nand a third";
+            if (tall && i % 13 == 0) description += " with words enough to wrap in the column they are given here";
+            descriptions.push_back(description);
+            source.addRow({"01/07/2024", reference, descriptions.back().c_str()});
+        }
+        path = folder.program(("sizes" + std::to_string(c.fontSize) + ".pdf").c_str());
+        const std::string file = render();
+
+        // The whole table as the report lays it out, paginated on the same areas.
+        std::vector<int> expected;  // rows of data on each page
+        {
+            pdf::PdfLibrary lib;
+            lib.SetOrigin(pdf::kOriginTopLeft);
+            lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
+            lib.SetTextSize(c.fontSize);
+            lib.SetPageSize(c.orientation == 1 ? "A4 Portrait" : "A4 Landscape");
+            const double top = 50 + static_cast<int>(2 * lib.GetTextHeight());
+            const int rows = kRows + 1;
+            const int t = lib.CreateTable(rows, 3);
+            lib.SetTableCellTextSize(t, 1, 1, rows, 3, c.fontSize - 1);
+            const int widths[] = {70, 60, 200};
+            for (int j = 1; j <= 3; ++j) {
+                lib.SetTableColumnWidth(t, j, j, widths[j - 1]);
+                lib.SetTableCellContent(t, 1, j, "<b>" + GridReportCellMarkup(report.ColumnNames[j - 1], true) + "</b>");
+            }
+            for (int i = 2; i <= rows; ++i) {
+                lib.SetTableCellContent(t, i, 1, "01/07/2024");
+                lib.SetTableCellContent(t, i, 2, source.rows[i - 2][1].text);
+                lib.SetTableCellContent(t, i, 3, GridReportCellMarkup(CString(descriptions[i - 2].c_str()), false));
+            }
+            int last = 0;
+            for (bool first = true; last < rows; first = false) {
+                if (first) lib.DrawTableRows(t, 20, top, lib.PageHeight() - top - 50, 1, rows);
+                else lib.DrawTableRows(t, 20, 50, lib.PageHeight() - 100, last + 1, rows);
+                const int now = lib.GetTableLastDrawnRow(t);
+                ASSERT_GT(now, last);
+                expected.push_back(now - last - (first ? 1 : 0));
+                last = now;
+            }
+        }
+
+        const int pages = pageCount(file);
+        ASSERT_EQ(pages, static_cast<int>(expected.size()));
+        EXPECT_GT(pages, 2);
+        static const QRegularExpression reference("Q(\\d{5})");
+        const std::string all = pdfText(file);
+        std::vector<std::string> pageTexts;
+        for (size_t at = 0, end; (end = all.find('\f', at)) != std::string::npos; at = end + 1)
+            pageTexts.push_back(all.substr(at, end - at));
+        ASSERT_EQ(static_cast<int>(pageTexts.size()), pages);
+        int next = 1;
+        for (int page = 1; page <= pages; ++page) {
+            int onPage = 0;
+            auto it = reference.globalMatch(QString::fromStdString(pageTexts[page - 1]));
+            while (it.hasNext()) {
+                EXPECT_EQ(it.next().captured(1).toInt(), next) << "page " << page;
+                ++next;
+                ++onPage;
+            }
+            EXPECT_EQ(onPage, expected[page - 1]) << "page " << page;
+        }
+        EXPECT_EQ(next, kRows + 1);
+    }
+}
+
 TEST_F(GridReportPdf, CancelBetweenPagesWritesNothing) {
     columns({"Date", "Reference", "Amount"}, {80, 300, 80});
     addRows(600);

@@ -84,6 +84,94 @@ TEST(TableRows, RowTallerThanTheAreaIsDrawnAloneAndEmptyRangesDrawNothing) {
     EXPECT_EQ(lib.CreateTable(0, 3), 0);
 }
 
+// A long table drawn a page at a time from tables of only the rows a page can hold, each
+// deleted once drawn (while its page may still be in the making), gives the file the whole
+// table gives: the same pages, rows and bytes (the file's random /ID apart).
+TEST(TableRows, PageTablesDeletedAfterDrawingGiveTheWholeTablesFile) {
+    pdftest::Scratch dir;
+    const int rows = 700;
+    auto text = [](int row) {
+        std::string s = "Row " + std::to_string(row);
+        if (row % 11 == 0) s += "<br>second line";
+        if (row % 17 == 0) s += " with a text far too long for the narrow column it is in";
+        return s;
+    };
+    auto style = [&](pdf::PdfLibrary& lib, int t, int first, int count) {
+        lib.SetTableCellTextSize(t, 1, 1, count, 3, 9);
+        lib.SetTableCellBorderColor(t, 1, 1, count, 3, 0, 0.5, 0.5, 0.5);
+        lib.SetTableCellBorderWidth(t, 1, 1, count, 3, 0, 0);
+        lib.SetTableColumnWidth(t, 1, 1, 60);
+        lib.SetTableColumnWidth(t, 2, 3, 150);
+        for (int r = first; r < first + count; ++r) {
+            const int at = r - first + 1;
+            lib.SetTableCellContent(t, at, 1, text(r).c_str());
+            lib.SetTableCellContent(t, at, 3, std::to_string(r * 7).c_str());
+            lib.SetTableCellAlignment(t, at, 3, at, 3, pdf::kAlignRight);
+            if (r % 5 == 0) lib.SetTableCellBackgroundColor(t, at, 2, at, 2, 0.9, 0.9, 0.2);
+        }
+    };
+    auto begin = [](pdf::PdfLibrary& lib) {
+        lib.SetOrigin(pdf::kOriginTopLeft);
+        lib.SelectFont(lib.AddTrueTypeFont("Arial", 1));
+        lib.SetTextSize(10);
+    };
+    const double area = 400;
+    std::vector<int> wholePages, piecePages;
+
+    pdf::PdfLibrary whole;
+    begin(whole);
+    const int t = whole.CreateTable(rows, 3);
+    style(whole, t, 1, rows);
+    for (int last = 0; last < rows;) {
+        if (last > 0) whole.NewPage();
+        whole.DrawTableRows(t, 20, 50, area, last + 1, rows);
+        last = whole.GetTableLastDrawnRow(t);
+        wholePages.push_back(last);
+    }
+    ASSERT_EQ(whole.SaveToFile(dir.path("whole.pdf").c_str()), 1);
+
+    pdf::PdfLibrary pieces;
+    begin(pieces);
+    const int room = int((area + 0.01) / pieces.GetTableRowHeight(9)) + 1;
+    for (int last = 0; last < rows;) {
+        if (last > 0) pieces.NewPage();
+        const int count = std::min(room, rows - last);
+        const int p = pieces.CreateTable(count, 3);
+        ASSERT_GT(p, 0);
+        style(pieces, p, last + 1, count);
+        pieces.DrawTableRows(p, 20, 50, area, 1, count);
+        const int drawn = pieces.GetTableLastDrawnRow(p);
+        ASSERT_GT(drawn, 0);
+        ASSERT_LT(drawn, count + (last + count == rows ? 1 : 0)) << "the page could have held more rows";
+        EXPECT_EQ(pieces.DeleteTable(p), 1);
+        EXPECT_EQ(pieces.GetTableLastDrawnRow(p), 0);
+        last += drawn;
+        piecePages.push_back(last);
+    }
+    ASSERT_EQ(pieces.SaveToFile(dir.path("pieces.pdf").c_str()), 1);
+
+    EXPECT_GT(wholePages.size(), 10u);
+    EXPECT_EQ(piecePages, wholePages);
+    auto withoutId = [](std::string bytes) { return bytes.substr(0, bytes.rfind("/ID [")); };
+    const std::string a = withoutId(pdftest::bytesOf(dir.path("whole.pdf")));
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_TRUE(a == withoutId(pdftest::bytesOf(dir.path("pieces.pdf"))));
+    EXPECT_NE(pdfText(dir.path("pieces.pdf")).find("Row 700"), std::string::npos);
+    EXPECT_EQ(pieces.DeleteTable(t + 1000), 0);
+}
+
+TEST(TableRows, TheLowestRowIsOneLineOfItsTextSize) {
+    pdf::PdfLibrary lib;
+    lib.SetTextSize(12);
+    for (double size : {6.0, 9.0, 14.0}) {
+        const int t = lib.CreateTable(1, 2);
+        lib.SetTableCellTextSize(t, 1, 1, 1, 2, size);
+        lib.SetTableCellContent(t, 1, 2, "Text");
+        EXPECT_DOUBLE_EQ(lib.DrawTableRows(t, 0, 800, 500, 1, 1), lib.GetTableRowHeight(size)) << size;
+        EXPECT_LT(lib.GetTableRowHeight(size), lib.GetTableRowHeight(size + 1));
+    }
+}
+
 TEST(TableRows, LongCellTextWrapsToTheColumnWidth) {
     pdf::PdfLibrary lib;
     lib.SetTextSize(10);
