@@ -130,11 +130,11 @@ function(norva_test name)
   # optimisation and with line tables only they build in about half the time of -O2 -g (-O0
   # over -O1: a quarter less), while the libraries under test stay fully optimised. Line
   # tables keep a failure's backtrace readable.
+  set(compiler_flag)
   if(A_BUILD_COMPILER)
-    norva_test_compiler(${name} BUILD_COMPILER)
-  else()
-    norva_test_compiler(${name})
+    set(compiler_flag BUILD_COMPILER)
   endif()
+  norva_test_compiler(${name} ${compiler_flag})
   if(NORVA_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${NORVA_UNITY_TEST_BATCH})
   endif()

@@ -1398,18 +1398,25 @@ int MdxTag::find(const MdxEntry& want, bool& found) {
     return 0;
 }
 
+int MdxTag::walkStart(Path& path, bool& atEnd, size_t& most) {
+    // More entries than the file's blocks can hold means a cycle in a damaged tree.
+    // (The blocks the file really has: the header's page count is only a claim.)
+    const int64_t bytes = m_file->m_file.size();
+    most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
+    atEnd = true;
+    int rc = leftmost(m_root, path);
+    if (rc == 0) rc = normalize(path, atEnd);
+    return rc;
+}
+
 int MdxTag::entries(std::vector<MdxEntry>& out) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
     out.clear();
     Path path;
     bool atEnd;
-    int rc = leftmost(m_root, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    // More entries than the file's blocks can hold means a cycle in a damaged tree.
-    // (The blocks the file really has: the header's page count is only a claim.)
-    int64_t bytes = m_file->m_file.size();
-    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
+    size_t most;
+    int rc = walkStart(path, atEnd, most);
     while (rc == 0 && !atEnd) {
         MdxEntry e;
         if ((rc = readAt(path, e)) != 0) break;
@@ -1426,10 +1433,8 @@ int MdxTag::recordNumbers(std::vector<uint32_t>& out) {
     out.clear();
     Path path;
     bool atEnd;
-    int rc = leftmost(m_root, path);
-    if (rc == 0) rc = normalize(path, atEnd);
-    int64_t bytes = m_file->m_file.size();
-    const size_t most = size_t(std::max<int64_t>(bytes, 0) / kMdxBlockSize + 1) * size_t(m_maxKeys);
+    size_t most;
+    int rc = walkStart(path, atEnd, most);
     while (rc == 0 && !atEnd) {
         const uint8_t* b;
         if ((rc = m_file->readBlock(path.back().page, b)) != 0) break;

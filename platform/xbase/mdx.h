@@ -165,6 +165,8 @@ private:
     int stepBack(Path& path, bool& atBegin);
     int readAt(const Path& path, MdxEntry& e);
     int leftmost(uint32_t page, Path& path);
+    // The first entry of a whole-tag walk, and the most entries the file's blocks can hold.
+    int walkStart(Path& path, bool& atEnd, size_t& most);
     int lastEntryOf(uint32_t page, MdxEntry& out);
     int rightmost(uint32_t page, Path& path);
     int insertInto(Path& path, size_t level, const char* key, uint32_t ptr);
