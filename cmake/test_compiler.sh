@@ -13,10 +13,23 @@ done
 [ $# -ge 2 ] || { echo "test_compiler.sh: no compiler after --" >&2; exit 2; }
 shift 2
 args=()
+header=0
+out=""
+prev=""
 for a in "$@"; do
     case "$a" in
         -fno-var-tracking-assignments|-Wno-subobject-linkage) ;;
         *) args+=("$a") ;;
     esac
+    [ "$prev" = "-x" ] && [ "$a" = "c++-header" ] && header=1
+    [ "$prev" = "-o" ] && out="$a"
+    prev="$a"
 done
+if [ "$header" = 1 ]; then
+    # A precompiled header: the old one beside the header would be taken in place of the
+    # header while the new one is made. Without its time stamp the compiler cache can keep it;
+    # the build's dependencies already remake it when a header changes.
+    [ -n "$out" ] && rm -f "$out"
+    args+=(-Xclang -fno-pch-timestamp -fpch-instantiate-templates)
+fi
 exec "${launcher[@]}" "$compiler" "${args[@]}"
