@@ -72,6 +72,33 @@ TEST_F(ReportModelTest, SortsByTextAndByNumberBothWays) {
     }
 }
 
+// Records added in the sort order already, ties of case among them: the rows keep the order
+// of adding, in either direction; one record out of place (first or last) sorts them all.
+TEST_F(ReportModelTest, RecordsAddedInOrderKeepTheirOrderAndOneOutOfPlaceSortsThem) {
+    struct Case { Names added; bool increasing; Names order; };
+    const Case cases[] = {
+        {{"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}, true, {"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}},
+        {{"jones", "Baker", "baker", "adams", "Adams"}, false, {"jones", "Baker", "baker", "adams", "Adams"}},
+        {{"Adams", "adams", "Baker", "jones", "Aaron"}, true, {"Aaron", "Adams", "adams", "Baker", "jones"}},
+        {{"zed", "Adams", "adams", "Baker"}, true, {"Adams", "adams", "Baker", "zed"}},
+        {{"Adams", "adams", "Baker", "zed"}, false, {"zed", "Baker", "Adams", "adams"}},
+    };
+    for (const Case& c : cases) {
+        model.resetContent();
+        for (const std::string& n : c.added) {
+            auto* r = new CXTPReportRecord;
+            r->AddItem(new CXTPReportRecordItemText(n.c_str()));
+            model.records()->Add(r);
+        }
+        CXTPReportColumnOrder* order = model.columns()->GetSortOrder();
+        order->Clear();
+        order->Add(name, c.increasing);
+        model.populate();
+        EXPECT_EQ(names(), c.order) << c.added.front() << c.increasing;
+        for (int i = 0; i < model.rows()->GetCount(); ++i) EXPECT_EQ(model.rows()->GetAt(i)->GetIndex(), i);
+    }
+}
+
 TEST_F(ReportModelTest, HeaderClickSortsThenTurnsTheDirection) {
     ASSERT_TRUE(model.sortByHeader(amount));
     EXPECT_EQ(names().front(), "jones");
