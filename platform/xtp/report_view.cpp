@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -113,39 +112,36 @@ void layOutAll(std::vector<WrapJob>& jobs, const QFontMetrics& fm, const QFont& 
 // pairs, which would otherwise be shaped again in every text.
 class AsciiWidths {
 public:
-    explicit AsciiWidths(const QFontMetricsF& fm) : m_pair(size_t(kCount) * kCount, kUnknown) {
-        for (int c = 0; c < kCount; ++c) m_advance[size_t(c)] = fm.horizontalAdvance(QString(QChar(kFirst + c)));
+    explicit AsciiWidths(const QFontMetricsF& fm) : m_step(size_t(kCount + 1) * kCount, kUnknown) {
+        for (int c = 0; c < kCount; ++c) m_step[size_t(c)] = fm.horizontalAdvance(QString(QChar(kFirst + c)));
     }
-    // -1 for a text that is empty, long or holds anything else.
-    qreal width(const QFontMetricsF& fm, const char* text, int length) {
-        if (length <= 0 || length >= 512) return -1;
+    // Whether the text is printable ASCII, not empty nor long, and narrower than `limit`.
+    bool narrower(const QFontMetricsF& fm, const char* text, int length, qreal limit) {
+        if (length <= 0 || length >= 512) return false;
         qreal w = 0;
-        int before = -1;
+        size_t row = 0;  // the steps after the letter before (the first: after none)
         for (int i = 0; i < length; ++i) {
             const int c = static_cast<unsigned char>(text[i]) - kFirst;
-            if (c < 0 || c >= kCount) return -1;
-            w += m_advance[size_t(c)];
-            if (before >= 0) w += pair(fm, before, c);
-            before = c;
+            if (c < 0 || c >= kCount) return false;
+            qreal step = m_step[row + size_t(c)];
+            if (step == kUnknown) step = measure(fm, int(row / kCount) - 1, c);
+            if ((w += step) >= limit) return false;
+            row = size_t(c + 1) * kCount;
         }
-        return w;
+        return true;
     }
 
 private:
     static constexpr int kFirst = 0x20, kCount = 0x7F - kFirst;
     static constexpr qreal kUnknown = 1e9;
 
-    qreal pair(const QFontMetricsF& fm, int a, int b) {
-        qreal& change = m_pair[size_t(a) * kCount + size_t(b)];
-        if (change == kUnknown) {
-            const QChar both[2] = {QChar(kFirst + a), QChar(kFirst + b)};
-            change = fm.horizontalAdvance(QString(both, 2)) - m_advance[size_t(a)] - m_advance[size_t(b)];
-        }
-        return change;
+    // The advance of b after a: its own and the change the pair makes.
+    qreal measure(const QFontMetricsF& fm, int a, int b) {
+        const QChar both[2] = {QChar(kFirst + a), QChar(kFirst + b)};
+        return m_step[size_t(a + 1) * kCount + size_t(b)] = fm.horizontalAdvance(QString(both, 2)) - m_step[size_t(a)];
     }
 
-    std::array<qreal, kCount> m_advance{};
-    std::vector<qreal> m_pair;
+    std::vector<qreal> m_step;  // [1 + letter before][letter]; row 0 the advances alone
 };
 
 // Only the window's thread lays grids out, so the tables take no lock.
@@ -329,8 +325,7 @@ void ReportView::update() {
     AsciiWidths& widths = asciiWidths(shown);
     const qreal spare = 2 * fm.maxWidth();
     const auto surelyOneLine = [&](const CString& text, int width) {
-        const qreal w = widths.width(exact, text.GetString(), text.GetLength());
-        return w >= 0 && w + spare < width;
+        return widths.narrower(exact, text.GetString(), text.GetLength(), width - spare);
     };
 
     // Two rounds: whether a vertical bar is needed changes the width, which changes the
