@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 const char kRecentFilesText[] = "LAST 10";
@@ -172,23 +173,29 @@ struct FileFields {
     }
 };
 
-// FieldTextTrimmed, the field found once for every record; the trailing blanks are left
-// out before the copy, not cut from it.
-CString Trimmed(FIELD4* field) {
-    if (!field) return CString();
+// FieldTextTrimmed's text of a field found once, where the engine keeps the field's copy (so
+// until the field is read again): up to a NUL, less the trailing blanks.
+std::string_view TrimmedView(FIELD4* field) {
+    if (!field) return {};
     const int type = f4type(field);
     const char* text = (type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field);
     size_t length = std::strlen(text);
+    // Wide fields hold mostly padding: eight blanks at a time first.
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (length >= 8 && std::memcmp(text + length - 8, kBlanks, 8) == 0) length -= 8;
     while (length > 0 && mfc::isSpaceAscii(text[length - 1])) --length;
-    return CString(std::string_view(text, length));
+    return {text, length};
 }
+
+CString Trimmed(FIELD4* field) { return CString(TrimmedView(field)); }
 
 FileListRow ReadRow(const FileFields& f, bool ledgers, const CString& firmCode) {
     FileListRow row;
     row.reference = Trimmed(f.reference);
-    row.names = Trimmed(f.vendor);
-    row.names += " - ";
-    row.names += Trimmed(f.purchaser);
+    const std::string_view vendor = TrimmedView(f.vendor), purchaser = TrimmedView(f.purchaser);
+    std::string& names = row.names.str();
+    names.reserve(vendor.size() + 3 + purchaser.size());
+    names.append(vendor).append(" - ").append(purchaser);
     row.address = Trimmed(f.address);
     if (!ledgers) {
         row.active = !(f.inactive && f4true(f.inactive));
