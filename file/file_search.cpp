@@ -50,7 +50,8 @@ CString Text(FIELD4* field) {
 struct CondsFields {
     FIELD4 *reference, *cancelled, *settled;
     explicit CondsFields(DATA4* conds)
-        : reference(FindField(conds, "REFNUM")), cancelled(FindField(conds, "DATECANC")),
+        : reference(FindField(conds, "REFNUM")),
+          cancelled(FindField(conds, "DATECANC")),
           settled(FindField(conds, "DATEASET")) {}
 };
 

@@ -260,8 +260,8 @@ TEST_F(FileSearch, ColoursOfAManyRowListAreTheColoursItsRowsSeek) {
         ASSERT_NE(one, some.rows.end());
         EXPECT_EQ(row.colour, one->colour);
     }
-    EXPECT_EQ(References(all), (std::vector<CString>{"2013/0100", "2014/045", "2014/0456", "2014/0457", "2014/0458",
-                                                     "2014/0459"}));
+    EXPECT_EQ(References(all),
+              (std::vector<CString>{"2013/0100", "2014/045", "2014/0456", "2014/0457", "2014/0458", "2014/0459"}));
     EXPECT_EQ(all.rows[1].colour, kFileRowWhite);
     EXPECT_EQ(all.rows[2].colour, kFileRowWhite);
     EXPECT_EQ(all.rows[3].colour, kFileRowCancelled);

@@ -77,7 +77,8 @@ TEST_F(ReportModelTest, SortsByTextAndByNumberBothWays) {
 TEST_F(ReportModelTest, RecordsAddedInOrderKeepTheirOrderAndOneOutOfPlaceSortsThem) {
     struct Case { Names added; bool increasing; Names order; };
     const Case cases[] = {
-        {{"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}, true, {"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}},
+        {{"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}, true,
+         {"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}},
         {{"jones", "Baker", "baker", "adams", "Adams"}, false, {"jones", "Baker", "baker", "adams", "Adams"}},
         {{"Adams", "adams", "Baker", "jones", "Aaron"}, true, {"Aaron", "Adams", "adams", "Baker", "jones"}},
         {{"zed", "Adams", "adams", "Baker"}, true, {"Adams", "adams", "Baker", "zed"}},
