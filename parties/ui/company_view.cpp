@@ -49,16 +49,28 @@ CString EditedAddress(const parties::ThirdPartyRecord& v) {
 
 IMPLEMENT_SERIAL(COtherCompanyViewRecord, CXTPReportRecord, 1)
 
+COtherCompanyViewRecord::COtherCompanyViewRecord() { LendItemRoom(m_room, kItems); }
+
 COtherCompanyViewRecord::COtherCompanyViewRecord(const CString& code, const CString& name, const CString& classLetter,
-                                                 const CString& address, const CString& phone, const CString& idDate) {
-    ReserveItems(6);
-    for (const CString* text : {&code, &name, &classLetter, &address, &phone, &idDate})
-        AddItem(new CXTPReportRecordItemText(*text));
+                                                 const CString& address, const CString& phone, const CString& idDate)
+    : COtherCompanyViewRecord() {
+    TakeOwnItems();
+    int i = 0;
+    for (const CString* text : {&code, &name, &classLetter, &address, &phone, &idDate}) m_cells[i++].SetValue(*text);
+}
+
+COtherCompanyViewRecord::~COtherCompanyViewRecord() { RemoveAllItems(); }
+
+bool COtherCompanyViewRecord::TakeOwnItems() {
+    if (GetItemCount() != 0 || m_cells[0].GetRecord()) return false;
+    for (CXTPReportRecordItemText& cell : m_cells) AddItemInPlace(&cell);
+    return true;
 }
 
 void COtherCompanyViewRecord::CreateItems() {
-    ReserveItems(6);
-    for (int i = 0; i < 6; ++i) AddItem(new CXTPReportRecordItemText(""));
+    if (TakeOwnItems()) return;
+    ReserveItems(GetItemCount() + kItems);
+    for (int i = 0; i < kItems; ++i) AddItem(new CXTPReportRecordItemText(""));
 }
 
 CString COtherCompanyViewRecord::Text(int column) const {

@@ -16,18 +16,28 @@
 class COtherCompanyViewEdit;
 class CSettlementDoc;
 
-// One grid row: code, name, class letter, address, telephone, ID date.
+// One grid row: code, name, class letter, address, telephone, ID date. A Find lists every
+// client, so the six items live inside the record: a row is one heap block besides its
+// longer texts.
 class COtherCompanyViewRecord : public CXTPReportRecord {
     DECLARE_SERIAL(COtherCompanyViewRecord)
 public:
-    COtherCompanyViewRecord() = default;
+    COtherCompanyViewRecord();
     COtherCompanyViewRecord(const CString& code, const CString& name, const CString& classLetter,
                             const CString& address, const CString& phone, const CString& idDate);
+    ~COtherCompanyViewRecord() override;
     // Six empty text items.
     void CreateItems() override;
     // The text of item `column` (0 code .. 5 ID date).
     CString Text(int column) const;
     void SetText(int column, const CString& text);
+
+private:
+    static constexpr int kItems = 6;
+    // The items inside the record, when it has none yet and these were never used.
+    bool TakeOwnItems();
+    CXTPReportRecordItem* m_room[kItems];
+    CXTPReportRecordItemText m_cells[kItems];
 };
 
 // Dialog 191: where a record goes. tableNumber is given as the source table and holds the
