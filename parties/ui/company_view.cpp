@@ -49,21 +49,16 @@ CString EditedAddress(const parties::ThirdPartyRecord& v) {
 
 IMPLEMENT_SERIAL(COtherCompanyViewRecord, CXTPReportRecord, 1)
 
-COtherCompanyViewRecord::COtherCompanyViewRecord() { LendItemRoom(m_room, kItems); }
-
 COtherCompanyViewRecord::COtherCompanyViewRecord(const CString& code, const CString& name, const CString& classLetter,
-                                                 const CString& address, const CString& phone, const CString& idDate)
-    : COtherCompanyViewRecord() {
+                                                 const CString& address, const CString& phone, const CString& idDate) {
     TakeOwnItems();
     int i = 0;
     for (const CString* text : {&code, &name, &classLetter, &address, &phone, &idDate}) m_cells[i++].SetValue(*text);
 }
 
-COtherCompanyViewRecord::~COtherCompanyViewRecord() { RemoveAllItems(); }
-
 bool COtherCompanyViewRecord::TakeOwnItems() {
     if (GetItemCount() != 0 || m_cells[0].GetRecord()) return false;
-    for (CXTPReportRecordItemText& cell : m_cells) AddItemInPlace(&cell);
+    UseItemsInPlace(kItems);
     return true;
 }
 

@@ -22,22 +22,24 @@ class CSettlementDoc;
 class COtherCompanyViewRecord : public CXTPReportRecord {
     DECLARE_SERIAL(COtherCompanyViewRecord)
 public:
-    COtherCompanyViewRecord();
+    COtherCompanyViewRecord() = default;
     COtherCompanyViewRecord(const CString& code, const CString& name, const CString& classLetter,
                             const CString& address, const CString& phone, const CString& idDate);
-    ~COtherCompanyViewRecord() override;
     // Six empty text items.
     void CreateItems() override;
     // The text of item `column` (0 code .. 5 ID date).
     CString Text(int column) const;
     void SetText(int column, const CString& text);
 
+protected:
+    CXTPReportRecordItem* ItemInPlace(int nIndex) const override { return &m_cells[nIndex]; }
+
 private:
     static constexpr int kItems = 6;
     // The items inside the record, when it has none yet and these were never used.
     bool TakeOwnItems();
-    CXTPReportRecordItem* m_room[kItems];
-    CXTPReportRecordItemText m_cells[kItems];
+    // Handed out for change by the const GetItem, as every record's items are.
+    mutable CXTPReportRecordItemText m_cells[kItems];
 };
 
 // Dialog 191: where a record goes. tableNumber is given as the source table and holds the

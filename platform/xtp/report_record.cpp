@@ -157,47 +157,35 @@ CXTPReportRecord::CXTPReportRecord() = default;
 
 CXTPReportRecord::~CXTPReportRecord() {
     RemoveAllItems();
-    if (!m_roomLent) delete[] m_items;
+    delete[] m_items;
 }
 
 void CXTPReportRecord::growItems(int room) {
     auto** items = new CXTPReportRecordItem*[static_cast<size_t>(room)];
-    std::copy(m_items, m_items + m_itemCount, items);
-    if (!m_roomLent) delete[] m_items;
+    std::copy(m_items, m_items + (m_itemCount - m_inPlace), items);
+    delete[] m_items;
     m_items = items;
     m_itemRoom = room;
-    m_roomLent = false;
 }
 
 void CXTPReportRecord::ReserveItems(int count) {
-    if (count > m_itemRoom) growItems(count);
+    if (count - m_inPlace > m_itemRoom) growItems(count - m_inPlace);
 }
 
 CXTPReportRecordItem* CXTPReportRecord::AddItem(CXTPReportRecordItem* pItem) {
     if (!pItem) return nullptr;
-    if (m_itemCount == m_itemRoom) growItems(m_itemRoom < 4 ? 4 : m_itemRoom * 2);
+    if (m_itemCount - m_inPlace == m_itemRoom) growItems(m_itemRoom < 4 ? 4 : m_itemRoom * 2);
     pItem->m_pRecord = this;
-    m_items[m_itemCount++] = pItem;
+    m_items[m_itemCount++ - m_inPlace] = pItem;
     return pItem;
 }
 
-void CXTPReportRecord::LendItemRoom(CXTPReportRecordItem** room, int size) {
-    if (m_itemCount > size || !room) return;
-    std::copy(m_items, m_items + m_itemCount, room);
-    if (!m_roomLent) delete[] m_items;
-    m_items = room;
-    m_itemRoom = size;
-    m_roomLent = true;
-}
-
-CXTPReportRecordItem* CXTPReportRecord::AddItemInPlace(CXTPReportRecordItem* pItem) {
-    // Only ahead of every item this record owns, so that those are the ones after m_inPlace.
-    if (!pItem || m_inPlace != m_itemCount || m_inPlace == 255) return nullptr;
-    if (m_itemCount == m_itemRoom) growItems(m_itemRoom < 4 ? 4 : m_itemRoom * 2);
-    pItem->m_pRecord = this;
-    m_items[m_itemCount++] = pItem;
-    ++m_inPlace;
-    return pItem;
+void CXTPReportRecord::UseItemsInPlace(int count) {
+    // Only ahead of every item this record owns, so that those stay the ones in m_items.
+    if (m_itemCount != m_inPlace || count <= 0 || m_inPlace + count > 255) return;
+    for (int i = m_inPlace; i < m_inPlace + count; ++i) ItemInPlace(i)->m_pRecord = this;
+    m_inPlace = static_cast<unsigned char>(m_inPlace + count);
+    m_itemCount = m_inPlace;
 }
 
 CXTPReportRecordItem* CXTPReportRecord::GetItem(CXTPReportColumn* pColumn) const {
@@ -205,14 +193,14 @@ CXTPReportRecordItem* CXTPReportRecord::GetItem(CXTPReportColumn* pColumn) const
 }
 
 void CXTPReportRecord::RemoveAllItems() {
-    for (int i = m_inPlace; i < m_itemCount; ++i) delete m_items[i];
+    for (int i = 0; i < m_itemCount - m_inPlace; ++i) delete m_items[i];
     m_itemCount = 0;
     m_inPlace = 0;
 }
 
 int CXTPReportRecord::IndexOf(const CXTPReportRecordItem* pItem) const {
     for (int i = 0; i < m_itemCount; ++i) {
-        if (m_items[i] == pItem) return i;
+        if (GetItem(i) == pItem) return i;
     }
     return -1;
 }

@@ -245,7 +245,8 @@ public:
     void ReserveItems(int count);
     // nullptr when out of range.
     CXTPReportRecordItem* GetItem(int nIndex) const {
-        return nIndex >= 0 && nIndex < m_itemCount ? m_items[nIndex] : nullptr;
+        if (nIndex < 0 || nIndex >= m_itemCount) return nullptr;
+        return nIndex < m_inPlace ? ItemInPlace(nIndex) : m_items[nIndex - m_inPlace];
     }
     CXTPReportRecordItem* GetItem(CXTPReportColumn* pColumn) const;
     int GetItemCount() const { return m_itemCount; }
@@ -267,22 +268,20 @@ public:
     int GetIndex() const;
 
 protected:
-    // For a record that holds its items inside itself, so that its row is one heap block:
-    // `room` (a member of the derived record) takes the items' pointers while they fit, and
-    // the items added in place, before any other, are members too and never deleted here.
-    // Items once removed are not added in place again. The derived record's destructor calls
-    // RemoveAllItems, since its members are gone before this destructor runs.
-    void LendItemRoom(CXTPReportRecordItem** room, int size);
-    CXTPReportRecordItem* AddItemInPlace(CXTPReportRecordItem* pItem);
+    // For a record that holds its first items as members, so that its row is one heap block:
+    // UseItemsInPlace adds `count` of them ahead of any other item, and ItemInPlace gives
+    // them by position. They are never deleted here, and once removed not added again.
+    void UseItemsInPlace(int count);
+    virtual CXTPReportRecordItem* ItemInPlace(int nIndex) const { return nullptr; }
 
 private:
     friend class CXTPReportRecords;
     friend class CXTPReportControl;
     friend class xtp::ReportModel;
     void growItems(int room);
-    CXTPReportRecordItem** m_items = nullptr;
+    CXTPReportRecordItem** m_items = nullptr;  // the items owned, those after the ones in place
     int m_itemCount = 0;
-    int m_itemRoom = 0;
+    int m_itemRoom = 0;  // of m_items
     CXTPReportRecords* m_pRecords = nullptr;
     int m_index = -1;
     bool m_bVisible : 1 = true;
@@ -290,8 +289,7 @@ private:
     bool m_bExpanded : 1 = true;
     // Selection lives with the data, so that it survives re-sorting and repopulating.
     bool m_selected : 1 = false;
-    bool m_roomLent : 1 = false;  // m_items is the derived record's room
-    unsigned char m_inPlace = 0;  // the first items, members of the derived record
+    unsigned char m_inPlace = 0;
 };
 
 class CXTPReportRecords : public CObject {
