@@ -3,8 +3,9 @@
 // hang on a cell. Plain objects: they work the same whether or not a grid window exists,
 // so reports filled only for PDF or CSV use them directly.
 //
-// Ownership: a record owns its items, a CXTPReportRecords list owns its records. Items are
-// addressed by their position in the record, which a column names as its item index.
+// Ownership: a record owns its items (but for those a derived record holds as members), a
+// CXTPReportRecords list owns its records. Items are addressed by their position in the
+// record, which a column names as its item index.
 #pragma once
 
 #include "platform/mfc/afx.h"
