@@ -76,6 +76,13 @@ void CFPSDateTimeCtrl::OnDestroy() {
     CEdit::OnDestroy();
 }
 
+// Only after the window's last message, so a dying box makes no button. A dialog run again
+// with the same object (a sheet shown a second time) then gets the button back.
+void CFPSDateTimeCtrl::PostNcDestroy() {
+    m_bFirstMessage = TRUE;
+    CEdit::PostNcDestroy();
+}
+
 void CFPSDateTimeCtrl::OnMove(int x, int y) {
     CEdit::OnMove(x, y);
     if (m_bDropButtonWanted) PlaceDropButton();

@@ -93,6 +93,8 @@ public:
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The next window the box is attached to gets its button again.
+    void PostNcDestroy() override;
     // Reads `text` (with the message for unreadable text), puts the result into the box
     // without re-formatting it again, and beeps on failure. TRUE when it was read.
     BOOL RewriteAs(const CString& text);
@@ -116,7 +118,7 @@ protected:
     DWORD m_dwCalendarStyle = 0x300;
     SpecialDayTest m_pfnSpecialDayTest = nullptr;
     BOOL m_bDropButtonWanted = FALSE;
-    BOOL m_bFirstMessage = TRUE;
+    BOOL m_bFirstMessage = TRUE;  // of each window the box is attached to
     CFPSDateTimePopupCtrl* m_pPopup = nullptr;  // owned, only while dropped down
     // Texts posted with WM_DATEBOX_SETTEXT and not yet arrived; kept here rather than
     // owned by the message, so none is lost when the box goes before its message.

@@ -12,8 +12,10 @@
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 
 const char kRecentFilesText[] = "LAST 10";
@@ -37,34 +39,74 @@ CString AnyContains(const CString& literal, std::initializer_list<const char*> f
     return terms;
 }
 
+// A field's text as FieldText reads it, for a field found once ("" for none).
+CString Text(FIELD4* field) {
+    if (!field) return CString();
+    const int type = f4type(field);
+    return CString((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
+}
+
+// The conds fields a file's colour comes from, found once a search rather than once a row.
+struct CondsFields {
+    FIELD4 *reference, *cancelled, *settled;
+    explicit CondsFields(DATA4* conds)
+        : reference(FindField(conds, "REFNUM")),
+          cancelled(FindField(conds, "DATECANC")),
+          settled(FindField(conds, "DATEASET")) {}
+};
+
 // The settled or cancelled colour of a file from its conds record.
-COLORREF ConditionsColour(DATA4* conds, int64_t today) {
-    if (!TrimTrailing(FieldText(conds, "DATECANC")).IsEmpty()) return kFileRowCancelled;
-    const int64_t settled = DbfDateToTime(FieldText(conds, "DATEASET"));
+COLORREF ConditionsColour(const CondsFields& f, int64_t today) {
+    if (!TrimTrailing(Text(f.cancelled)).IsEmpty()) return kFileRowCancelled;
+    const int64_t settled = DbfDateToTime(Text(f.settled));
     if (settled != 0 && settled < today) return kFileRowSettled;
     return kFileRowWhite;
 }
 
-COLORREF FileColour(DATA4* conds, const CString& reference, int64_t today) {
-    CString key;
-    key.Format("%-9s", reference.GetString());
-    if (d4seek(conds, key) != r4success) return kFileRowWhite;
-    return ConditionsColour(conds, today);
+// The key a reference is sought by in conds' REFNUM tag.
+std::string ReferenceKey(const CString& reference) {
+    std::string key(reference.GetString());
+    if (key.size() < 9) key.append(9 - key.size(), ' ');
+    return key;
+}
+
+COLORREF FileColour(DATA4* conds, const CondsFields& f, const CString& reference, int64_t today) {
+    if (d4seek(conds, ReferenceKey(reference).c_str()) != r4success) return kFileRowWhite;
+    return ConditionsColour(f, today);
 }
 
 // The colour of every file with a conds record, from one read of conds in record order: the
 // first record of a reference is the one its seek finds. For a list of many files, where a
-// seek a row would read the records one by one.
-std::unordered_map<std::string, COLORREF> EveryFileColour(DATA4* conds, int64_t today) {
-    std::unordered_map<std::string, COLORREF> colours;
-    TAG4* tag = d4tagSelected(conds);
-    d4tagSelect(conds, nullptr);
-    colours.reserve(size_t(std::max(0L, d4recCount(conds))));
-    for (int rc = d4top(conds); rc == r4success && !d4eof(conds); rc = d4skip(conds, 1))
-        colours.emplace(std::string(FieldText(conds, "REFNUM").GetString()), ConditionsColour(conds, today));
-    d4tagSelect(conds, tag);
-    return colours;
-}
+// seek a row would read the records one by one. Kept in REFNUM order (equal ones in record
+// order), as conds is mostly in it already, and looked up by halving.
+class EveryFileColour {
+public:
+    EveryFileColour(DATA4* conds, const CondsFields& f, int64_t today) {
+        TAG4* tag = d4tagSelected(conds);
+        d4tagSelect(conds, nullptr);
+        m_files.reserve(size_t(std::max(0L, d4recCount(conds))));
+        for (int rc = d4top(conds); rc == r4success && !d4eof(conds); rc = d4skip(conds, 1))
+            m_files.push_back({std::string(Text(f.reference).GetString()), ConditionsColour(f, today)});
+        d4tagSelect(conds, tag);
+        const auto byKey = [](const File& a, const File& b) { return a.key < b.key; };
+        if (!std::is_sorted(m_files.begin(), m_files.end(), byKey))
+            std::stable_sort(m_files.begin(), m_files.end(), byKey);
+    }
+
+    COLORREF of(const CString& reference) const {
+        const std::string key = ReferenceKey(reference);
+        const auto found = std::lower_bound(m_files.begin(), m_files.end(), key,
+                                            [](const File& file, const std::string& k) { return file.key < k; });
+        return found != m_files.end() && found->key == key ? found->colour : kFileRowWhite;
+    }
+
+private:
+    struct File {
+        std::string key;
+        COLORREF colour;
+    };
+    std::vector<File> m_files;
+};
 
 }  // namespace
 
@@ -132,19 +174,29 @@ struct FileFields {
     }
 };
 
-// FieldTextTrimmed, the field found once for every record.
-CString Trimmed(FIELD4* field) {
-    if (!field) return CString();
+// FieldTextTrimmed's text of a field found once, where the engine keeps the field's copy (so
+// until the field is read again): up to a NUL, less the trailing blanks.
+std::string_view TrimmedView(FIELD4* field) {
+    if (!field) return {};
     const int type = f4type(field);
-    CString text((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
-    text.TrimRight();
-    return text;
+    const char* text = (type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field);
+    size_t length = std::strlen(text);
+    // Wide fields hold mostly padding: eight blanks at a time first.
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (length >= 8 && std::memcmp(text + length - 8, kBlanks, 8) == 0) length -= 8;
+    while (length > 0 && mfc::isSpaceAscii(text[length - 1])) --length;
+    return {text, length};
 }
+
+CString Trimmed(FIELD4* field) { return CString(TrimmedView(field)); }
 
 FileListRow ReadRow(const FileFields& f, bool ledgers, const CString& firmCode) {
     FileListRow row;
     row.reference = Trimmed(f.reference);
-    row.names = Trimmed(f.vendor) + " - " + Trimmed(f.purchaser);
+    const std::string_view vendor = TrimmedView(f.vendor), purchaser = TrimmedView(f.purchaser);
+    std::string& names = row.names.str();
+    names.reserve(vendor.size() + 3 + purchaser.size());
+    names.append(vendor).append(" - ").append(purchaser);
     row.address = Trimmed(f.address);
     if (!ledgers) {
         row.active = !(f.inactive && f4true(f.inactive));
@@ -271,20 +323,16 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
     date4today(today8);
     const int64_t today = DbfDateToTime(today8);
     // Above a quarter of the files listed, one read of conds costs less than a seek a row.
-    std::unordered_map<std::string, COLORREF> colours;
     const bool readEvery = !ledgers && !plain && count > 0 && count * 4L > d4recCount(conds.get());
-    if (readEvery) colours = EveryFileColour(conds.get(), today);
+    const std::optional<CondsFields> condsFields =
+        ledgers || plain ? std::nullopt : std::optional<CondsFields>(CondsFields(conds.get()));
+    const std::optional<EveryFileColour> colours =
+        readEvery ? std::optional<EveryFileColour>(std::in_place, conds.get(), *condsFields, today) : std::nullopt;
     for (FileListRow& row : rows) {
         if (stepping) progress->Step();
         if (ledgers) continue;
-        if (readEvery) {
-            CString key;
-            key.Format("%-9s", row.reference.GetString());
-            const auto found = colours.find(std::string(key.GetString()));
-            row.colour = found == colours.end() ? kFileRowWhite : found->second;
-        } else if (!plain) {
-            row.colour = FileColour(conds.get(), row.reference, today);
-        }
+        if (colours) row.colour = colours->of(row.reference);
+        else if (!plain) row.colour = FileColour(conds.get(), *condsFields, row.reference, today);
     }
     // A query the engine refused lists nothing; the session's next command must not inherit it.
     error4set(doc.m_engine, 0);

@@ -190,6 +190,38 @@ TEST_F(DropDown, ADayClickedBecomesTheBoxDate) {
     });
 }
 
+// A dialog run again with the same object attaches the box to a new window: it gets its
+// button again, and hiding and showing a window makes no second one.
+TEST_F(DropDown, EachRunOfTheDialogHasOneButtonThatDropsTheCalendar) {
+    CDateEntry dlg;
+    int runs = 0;
+    ui.OnDialog<CDateEntry>([&](Dialog& d, CDateEntry& self) {
+        ui.RunPostedMessages();
+        ++runs;
+        for (CWnd* shown : {static_cast<CWnd*>(&self), static_cast<CWnd*>(&self.m_dateBox)}) {
+            shown->ShowWindow(SW_HIDE);
+            shown->ShowWindow(SW_SHOW);
+        }
+        ui.RunPostedMessages();
+        int buttons = 0;
+        for (HWND h = ::GetWindow(self.m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+            buttons += ::GetDlgCtrlID(h) == kButton;
+        EXPECT_EQ(buttons, 1) << "run " << runs;
+        ASSERT_NE(self.m_dateBox.GetDropButton(), nullptr);
+        EXPECT_EQ(self.m_dateBox.GetDropButton()->GetSafeHwnd(), d.Item(kButton));
+        CFPSDateTimePopupCtrl* popup = Open(d, self);
+        ASSERT_NE(popup, nullptr) << "run " << runs;
+        Press(popup->m_wndCalendar, Cell(popup->m_wndCalendar, 18));
+        EXPECT_EQ(d.Text(kBox), "18/03/2027");
+        ui.RunPostedMessages();
+        d.Cancel();
+    });
+    dlg.DoModal();
+    dlg.DoModal();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(dlg.m_dateBox.GetDropButton(), nullptr) << "gone with its window";
+}
+
 TEST_F(DropDown, TodayAndNoneFillOrEmptyTheBox) {
     Run([&](Dialog& d, CDateEntry& self) {
         CFPSDateTimePopupCtrl* popup = Open(d, self);

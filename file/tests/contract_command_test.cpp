@@ -1,7 +1,7 @@
 // The Contract Details command on the test office, through a recording command context
 // and the window driver: the order of its steps, Cancel and a denied update, the question
-// without a local authority, the refused record lock, the status, the write rules and the
-// recalculation level.
+// without a local authority (and the date boxes' buttons when the sheet shows again), the
+// refused record lock, the status, the write rules and the recalculation level.
 #include "file/ui/contract_command.h"
 
 #include "core/settlement_doc.h"
@@ -13,6 +13,7 @@
 
 #include <Qt>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -60,6 +61,36 @@ protected:
         };
     }
     CString Props(const char* field) { return office.Read(kPropsTable, props, field); }
+    // The page's calendar buttons and date boxes.
+    static std::pair<std::vector<HWND>, std::vector<CFPSDateTimeCtrl*>> Children(CWnd& page) {
+        std::pair<std::vector<HWND>, std::vector<CFPSDateTimeCtrl*>> found;
+        for (HWND h = ::GetWindow(page.GetSafeHwnd(), GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            if (::GetDlgCtrlID(h) == kCalendarButton) found.first.push_back(h);
+            if (auto* box = dynamic_cast<CFPSDateTimeCtrl*>(CWnd::FromHandlePermanent(h))) found.second.push_back(box);
+        }
+        return found;
+    }
+    // Of `buttons`, the one placed beside `box` as its calendar button; null when none is.
+    static HWND ButtonBeside(CFPSDateTimeCtrl& box, const std::vector<HWND>& buttons) {
+        CRect r;
+        box.GetWindowRect(&r);
+        const CRect beside(r.right + 1, r.top + 1, r.right + 17, r.bottom - 1);
+        for (HWND b : buttons) {
+            CRect br;
+            ::GetWindowRect(b, &br);
+            if (br.EqualRect(&beside)) return b;
+        }
+        return nullptr;
+    }
+    // The middle of that day's cell in the calendar's first month.
+    static POINT DayCell(CFPSMiniCalendarCtrl& cal, int day) {
+        for (const CalendarDayCell& c : cal.GetMonthCells()[0].m_parDays)
+            if (!c.m_rect.IsRectEmpty() && c.m_date.GetMonth() == cal.m_iFirstMonth && c.m_date.GetDay() == day)
+                return c.m_rect.CenterPoint();
+        ADD_FAILURE() << "no cell for day " << day;
+        return POINT{-1, -1};
+    }
+    static constexpr int kCalendarButton = 9191;
 
     shell::testing::RecordingContext ctx;
     int showings = 0;
@@ -135,6 +166,47 @@ TEST_F(ContractCommand, NoLocalAuthorityAsksAndNoShowsTheSheetAgainWithItsEdits)
     EXPECT_EQ(Conds("ACCENQNUM"), "E77");
     EXPECT_EQ(Conds("LOCALAUTH"), "");
     EXPECT_EQ(seams.calls, (Log{"agenda", "recalculation"}));
+}
+
+// The sheet shown again after No keeps its page objects, whose windows are made again: every
+// date box on every page has its calendar button again, one only and beside it (pages that
+// are only hidden and shown make none), and the button still drops the calendar.
+TEST_F(ContractCommand, TheDateBoxesHaveOneCalendarButtonEachTimeTheSheetShows) {
+    ctx.answers = {false, true};
+    const Script check = [this](Dialog&, Dialog& p, CSalesDetailsSheet& sheet) {
+        for (int page : {1, 2, 3, 4, 5, 6, 7, 0, 1, 6, 0}) ASSERT_TRUE(sheet.SetActivePage(page)) << page;
+        ui.RunPostedMessages();
+        std::vector<int> perPage;
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            const auto [buttons, boxes] = Children(*sheet.GetPage(i));
+            for (CFPSDateTimeCtrl* box : boxes) {
+                EXPECT_EQ(std::count(buttons.begin(), buttons.end(), ButtonBeside(*box, buttons)), 1)
+                    << "page " << i << ", box " << box->GetDlgCtrlID();
+            }
+            EXPECT_EQ(buttons.size(), boxes.size()) << "page " << i;
+            perPage.push_back((int)boxes.size());
+        }
+        EXPECT_EQ(perPage, (std::vector<int>{7, 3, 0, 0, 0, 0, 5, 5}));
+
+        CFPSDateTimeCtrl& box = sheet.m_page1.m_contractDate;
+        p.Focus(kIdcEasNumber).SetText(kIdcContractDate, "05/03/2014");
+        ui.RunPostedMessages();
+        const HWND button = ButtonBeside(box, Children(sheet.m_page1).first);
+        ASSERT_NE(button, nullptr);
+        mfc::testing::mouseClick(button);
+        CFPSDateTimePopupCtrl* popup = box.GetPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsWindowVisible());
+        CFPSMiniCalendarCtrl& cal = popup->m_wndCalendar;
+        EXPECT_EQ(std::make_pair(cal.m_iFirstMonth, cal.m_iFirstYear), std::make_pair(3, 2014));
+        mfc::testing::mouseClick(cal.GetSafeHwnd(), DayCell(cal, 18));
+        EXPECT_EQ(p.Text(kIdcContractDate), "18/03/2014");
+        ui.RunPostedMessages();
+        EXPECT_EQ(box.GetPopup(), nullptr);
+    };
+    Run({check, check});
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(Conds("DATECONT"), "20140318");
 }
 
 TEST_F(ContractCommand, ARefusedRecordLockSaysSoAndShowsTheSheetAgain) {

@@ -217,16 +217,37 @@ TEST_F(ContractSheet, AStoredWeekendDateShowsBetweenStars) {
     Run([&](Dialog&, Dialog& p, CSalesDetailsSheet&) { EXPECT_EQ(p.Text(kIdcWeekday), "*** Saturday ***"); });
 }
 
-// The label under the settlement date, with its longest texts: one line of its own font
-// fits it whole, it lies within the page and its group, and no other control covers it.
+// The label under the settlement date, with every text it shows, stored or typed by keys
+// once the page is up (the label then first shows after the page's layout): one line of its
+// own font fits it whole, it lies within the page and its group, and no other control covers it.
 TEST_F(ContractSheet, TheWeekdayLabelShowsWhole) {
-    for (const char* date : {"17/12/2025", "15/03/2014"}) {  // "Wednesday", "*** Saturday ***"
-        record.settlementDate = date;
+    struct Case {
+        const char* date;
+        bool typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"15/12/2025", false, "Monday"},     {"16/12/2025", false, "Tuesday"},
+        {"17/12/2025", false, "Wednesday"},  {"18/12/2025", false, "Thursday"},
+        {"19/12/2025", false, "Friday"},     {"20/12/2025", false, "*** Saturday ***"},
+        {"15/03/2014", false, "*** Saturday ***"}, {"21/12/2025", false, "*** Sunday ***"},
+        {"15/12/2025", true, "Monday"},      {"17/12/2025", true, "Wednesday"},
+        {"19/12/2025", true, "Friday"},
+    };
+    for (const Case& c : cases) {
+        const std::string date = std::string(c.date) + (c.typed ? " typed" : "");
+        record.settlementDate = c.typed ? "" : c.date;
         Run([&](Dialog&, Dialog& p, CSalesDetailsSheet& sheet) {
             CWnd& page = sheet.m_page1;
             CWnd* label = page.GetDlgItem(kIdcWeekday);
             ASSERT_NE(label, nullptr);
-            ASSERT_TRUE(p.Visible(kIdcWeekday));
+            if (c.typed) {
+                EXPECT_FALSE(p.Visible(kIdcWeekday)) << date;
+                p.Focus(kIdcSettlementDate).PressKeys(c.date).PressKey(Qt::Key_Tab);
+                ui.RunPostedMessages();
+            }
+            ASSERT_TRUE(p.Visible(kIdcWeekday)) << date;
+            EXPECT_EQ(p.Text(kIdcWeekday), c.shown) << date;
             auto rectOn = [&](CWnd* w) {
                 CRect r;
                 w->GetWindowRect(&r);

@@ -243,20 +243,30 @@ TEST_F(FileSearch, ColoursAndWhomTheOfficeActsFor) {
 }
 
 // A list of most files takes the colours from one read of conds, a short list from a seek a
-// row: the same colour either way, also for a reference with a second conds record.
+// row: the same colour either way, also for a reference with a second conds record, and for
+// files with no conds record, one whose number begins another's.
 TEST_F(FileSearch, ColoursOfAManyRowListAreTheColoursItsRowsSeek) {
     ASSERT_TRUE(o.Add(kCondsTable, {{"REFNUM", "2014/0459"}, {"DATECANC", "20140802"}}));
     ASSERT_TRUE(o.Add(kCondsTable, {{"REFNUM", "2014/0458"}}));
+    ASSERT_TRUE(o.Add(kPropsTable, {{"REFNUM", "2014/045"}}));
+    ASSERT_TRUE(o.Add(kPropsTable, {{"REFNUM", "2014/0456"}}));
     const FileSearchResult all = Search("", kSearchAll, false);
-    ASSERT_EQ(all.rows.size(), 4u);
+    ASSERT_EQ(all.rows.size(), 6u);
     for (const FileListRow& row : all.rows) {
         SCOPED_TRACE(row.reference.GetString());
-        const FileSearchResult one = Search(row.reference, kSearchReference, false);
-        ASSERT_EQ(one.rows.size(), 1u);
-        EXPECT_EQ(row.colour, one.rows[0].colour);
+        const FileSearchResult some = Search(row.reference, kSearchReference, false);
+        const auto one = std::find_if(some.rows.begin(), some.rows.end(),
+                                      [&](const FileListRow& r) { return r.reference == row.reference; });
+        ASSERT_NE(one, some.rows.end());
+        EXPECT_EQ(row.colour, one->colour);
     }
-    EXPECT_EQ(all.rows[2].colour, kFileRowSettled);
-    EXPECT_EQ(all.rows[3].colour, kFileRowWhite);
+    EXPECT_EQ(References(all),
+              (std::vector<CString>{"2013/0100", "2014/045", "2014/0456", "2014/0457", "2014/0458", "2014/0459"}));
+    EXPECT_EQ(all.rows[1].colour, kFileRowWhite);
+    EXPECT_EQ(all.rows[2].colour, kFileRowWhite);
+    EXPECT_EQ(all.rows[3].colour, kFileRowCancelled);
+    EXPECT_EQ(all.rows[4].colour, kFileRowSettled);
+    EXPECT_EQ(all.rows[5].colour, kFileRowWhite);
 }
 
 TEST_F(FileSearch, LedgerModeListsLiveSystemLedgersAlways) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -382,6 +383,50 @@ TEST_F(CompanyList, TheAustraliaPostFormFollowsOnlyASavedClient) {
     EXPECT_EQ(confirmed.suburb, "PERTH");
     EXPECT_EQ(confirmed.postcode, "6000");
     parties::SetPartyServices(previous);
+}
+
+// The row's six items live inside it; made by class name, refilled or grown, the record
+// still has the items and texts it would have with items of their own.
+TEST(ClientListRecord, ItemsInsideTheRecordBehaveAsItemsOfTheirOwn) {
+    const std::string longName(120, 'N');
+    COtherCompanyViewRecord record("SMI001", longName.c_str(), "C", "12 Hay Street PERTH WA 6000", "9321 0000",
+                                   "01/01/2025");
+    ASSERT_EQ(record.GetItemCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(record.GetItem(i)->GetRecord(), &record);
+        EXPECT_EQ(record.GetItem(i)->GetIndex(), i);
+    }
+    EXPECT_EQ(record.Text(1).str(), longName);
+    EXPECT_EQ(record.Text(3), "12 Hay Street PERTH WA 6000");
+    record.SetText(1, "SMITH, John");
+    record.SetText(0, "A much longer code than any code");
+    EXPECT_EQ(record.Text(1), "SMITH, John");
+    EXPECT_EQ(record.Text(0), "A much longer code than any code");
+    EXPECT_EQ(record.GetItem(6), nullptr);
+
+    // More items follow the six; a second CreateItems adds six more, as with items apart.
+    CXTPReportRecordItem* seventh = record.AddItem(new CXTPReportRecordItemText("extra"));
+    EXPECT_EQ(seventh->GetIndex(), 6);
+    record.CreateItems();
+    EXPECT_EQ(record.GetItemCount(), 13);
+    EXPECT_EQ(record.Text(7), "");
+
+    // Emptied and filled again: six empty items, none of the old texts.
+    record.RemoveAllItems();
+    EXPECT_EQ(record.GetItemCount(), 0);
+    record.CreateItems();
+    ASSERT_EQ(record.GetItemCount(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(record.Text(i), "") << i;
+
+    std::unique_ptr<CObject> made(RUNTIME_CLASS(COtherCompanyViewRecord)->CreateObject());
+    auto* byName = dynamic_cast<COtherCompanyViewRecord*>(made.get());
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->GetItemCount(), 0);
+    byName->CreateItems();
+    ASSERT_EQ(byName->GetItemCount(), 6);
+    byName->SetText(5, "02/02/2026");
+    EXPECT_EQ(byName->Text(5), "02/02/2026");
+    EXPECT_EQ(byName->GetItem(5)->GetRecord(), byName);
 }
 
 // A command context that only knows its session and its command, and counts releases.

@@ -51,14 +51,21 @@ IMPLEMENT_SERIAL(COtherCompanyViewRecord, CXTPReportRecord, 1)
 
 COtherCompanyViewRecord::COtherCompanyViewRecord(const CString& code, const CString& name, const CString& classLetter,
                                                  const CString& address, const CString& phone, const CString& idDate) {
-    ReserveItems(6);
-    for (const CString* text : {&code, &name, &classLetter, &address, &phone, &idDate})
-        AddItem(new CXTPReportRecordItemText(*text));
+    TakeOwnItems();
+    int i = 0;
+    for (const CString* text : {&code, &name, &classLetter, &address, &phone, &idDate}) m_cells[i++].SetValue(*text);
+}
+
+bool COtherCompanyViewRecord::TakeOwnItems() {
+    if (GetItemCount() != 0 || m_cells[0].GetRecord()) return false;
+    UseItemsInPlace(kItems);
+    return true;
 }
 
 void COtherCompanyViewRecord::CreateItems() {
-    ReserveItems(6);
-    for (int i = 0; i < 6; ++i) AddItem(new CXTPReportRecordItemText(""));
+    if (TakeOwnItems()) return;
+    ReserveItems(GetItemCount() + kItems);
+    for (int i = 0; i < kItems; ++i) AddItem(new CXTPReportRecordItemText(""));
 }
 
 CString COtherCompanyViewRecord::Text(int column) const {

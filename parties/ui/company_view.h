@@ -16,7 +16,9 @@
 class COtherCompanyViewEdit;
 class CSettlementDoc;
 
-// One grid row: code, name, class letter, address, telephone, ID date.
+// One grid row: code, name, class letter, address, telephone, ID date. A Find lists every
+// client, so the six items live inside the record: a row is one heap block besides its
+// longer texts.
 class COtherCompanyViewRecord : public CXTPReportRecord {
     DECLARE_SERIAL(COtherCompanyViewRecord)
 public:
@@ -28,6 +30,16 @@ public:
     // The text of item `column` (0 code .. 5 ID date).
     CString Text(int column) const;
     void SetText(int column, const CString& text);
+
+protected:
+    CXTPReportRecordItem* ItemInPlace(int nIndex) const override { return &m_cells[nIndex]; }
+
+private:
+    static constexpr int kItems = 6;
+    // The items inside the record, when it has none yet and these were never used.
+    bool TakeOwnItems();
+    // Handed out for change by the const GetItem, as every record's items are.
+    mutable CXTPReportRecordItemText m_cells[kItems];
 };
 
 // Dialog 191: where a record goes. tableNumber is given as the source table and holds the

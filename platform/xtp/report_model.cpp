@@ -144,9 +144,11 @@ void ReportModel::populate() {
     if (!focusAlive) m_focused = nullptr;
     if (!anchorAlive) m_anchor = nullptr;
     if (m_columns.GetSortOrder()->GetCount() > 0) {
-        std::stable_sort(visible.begin(), visible.end(), [this](CXTPReportRecord* a, CXTPReportRecord* b) {
-            return compareRecords(a, b) < 0;
-        });
+        const auto before = [this](CXTPReportRecord* a, CXTPReportRecord* b) { return compareRecords(a, b) < 0; };
+        // Lists are mostly filled in their sort order already; a stable sort leaves such rows as
+        // they are, so one pass that finds them in order spares it.
+        if (!std::is_sorted(visible.begin(), visible.end(), before))
+            std::stable_sort(visible.begin(), visible.end(), before);
     }
     m_rows.m_rows.clear();
     m_rows.m_rows.reserve(visible.size());

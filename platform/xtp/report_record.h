@@ -3,15 +3,19 @@
 // hang on a cell. Plain objects: they work the same whether or not a grid window exists,
 // so reports filled only for PDF or CSV use them directly.
 //
-// Ownership: a record owns its items, a CXTPReportRecords list owns its records. Items are
-// addressed by their position in the record, which a column names as its item index.
+// Ownership: a record owns its items (but for those a derived record holds as members), a
+// CXTPReportRecords list owns its records. Items are addressed by their position in the
+// record, which a column names as its item index.
 #pragma once
 
 #include "platform/mfc/afx.h"
 #include "platform/win/handle_types.h"
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,17 +50,71 @@ struct XTP_REPORTRECORDITEM_ARGS {
     CXTPReportRecordItem* pItem = nullptr;
 };
 
+namespace xtp {
+
+// A cell's text in 16 bytes: up to 15 characters inside, a longer one in a heap block of
+// its own length. Most cells are short codes, dates and amounts, and a grid of a million
+// rows holds six million of them.
+class ItemText {
+public:
+    ItemText() noexcept { setInline({}); }
+    ~ItemText() { release(); }
+    ItemText(const ItemText&) = delete;
+    ItemText& operator=(const ItemText&) = delete;
+
+    void assign(std::string_view s);
+    std::string_view view() const noexcept {
+        if (m_bytes[kTag] == kOnHeap) {
+            const char* data;
+            uint32_t size;
+            std::memcpy(&data, m_bytes, sizeof data);
+            std::memcpy(&size, m_bytes + sizeof data, sizeof size);
+            return {data, size};
+        }
+        return {reinterpret_cast<const char*>(m_bytes), size_t(kInline - m_bytes[kTag])};
+    }
+
+private:
+    static constexpr size_t kInline = 15;
+    static constexpr size_t kTag = 15;  // kInline - length inside (0 at 15: the NUL), or kOnHeap
+    static constexpr unsigned char kOnHeap = 0xFF;
+    void setInline(std::string_view s) noexcept;
+    void release() noexcept;
+    alignas(8) unsigned char m_bytes[16];
+};
+
+// What few items set: an own caption, format or tooltip, a look of their own, item data and
+// the switches away from their defaults. Made the first time one of them is set.
+struct ReportItemExtra {
+    CString caption;
+    CString format;
+    CString tooltip;
+    DWORD_PTR data = 0;
+    int alignment = -1;
+    COLORREF background = XTP_REPORT_COLOR_DEFAULT;
+    COLORREF text = XTP_REPORT_COLOR_DEFAULT;
+    BOOL bold = FALSE;
+    BOOL editable = TRUE;
+    BOOL checkbox = FALSE;
+    BOOL checked = FALSE;
+    BOOL dropButton = FALSE;
+    bool hasCaption = false;
+    bool hasFormat = false;
+};
+
+}  // namespace xtp
+
 class CXTPReportRecordItem : public CObject {
     DECLARE_DYNAMIC(CXTPReportRecordItem)
 public:
     CXTPReportRecordItem();
-    ~CXTPReportRecordItem() override = default;
+    ~CXTPReportRecordItem() override;
 
     // The text shown in the cell. An explicit caption wins; otherwise the item's value.
     virtual CString GetCaption(CXTPReportColumn* pColumn);
     void SetCaption(LPCTSTR lpszCaption);
     void ClearCaption();
-    BOOL HasCaption() const { return m_bCaption; }
+    BOOL HasCaption() const { return m_extra && m_extra->hasCaption; }
 
     // Sorting: negative, 0 or positive as this item orders before, with or after pItem.
     // Items compare their captions without regard to case.
@@ -68,60 +126,74 @@ public:
     virtual void OnCheckChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs) {}
 
     // -1 (the default) leaves the column's alignment.
-    void SetAlignment(int nAlignment) { m_nAlignment = nAlignment; }
-    int GetAlignment() const { return m_nAlignment; }
-    void SetBackgroundColor(COLORREF clr) { m_clrBackground = clr; }
-    COLORREF GetBackgroundColor() const { return m_clrBackground; }
-    void SetTextColor(COLORREF clr) { m_clrText = clr; }
-    COLORREF GetTextColor() const { return m_clrText; }
-    void SetBold(BOOL bBold = TRUE) { m_bBold = bBold; }
-    BOOL IsBold() const { return m_bBold; }
+    void SetAlignment(int nAlignment) {
+        if (m_extra || nAlignment != -1) extra().alignment = nAlignment;
+    }
+    int GetAlignment() const { return m_extra ? m_extra->alignment : -1; }
+    void SetBackgroundColor(COLORREF clr) {
+        if (m_extra || clr != XTP_REPORT_COLOR_DEFAULT) extra().background = clr;
+    }
+    COLORREF GetBackgroundColor() const { return m_extra ? m_extra->background : XTP_REPORT_COLOR_DEFAULT; }
+    void SetTextColor(COLORREF clr) {
+        if (m_extra || clr != XTP_REPORT_COLOR_DEFAULT) extra().text = clr;
+    }
+    COLORREF GetTextColor() const { return m_extra ? m_extra->text : XTP_REPORT_COLOR_DEFAULT; }
+    void SetBold(BOOL bBold = TRUE) {
+        if (m_extra || bBold != FALSE) extra().bold = bBold;
+    }
+    BOOL IsBold() const { return m_extra ? m_extra->bold : FALSE; }
 
-    void SetItemData(DWORD_PTR dwData) { m_dwData = dwData; }
-    DWORD_PTR GetItemData() const { return m_dwData; }
+    void SetItemData(DWORD_PTR dwData) {
+        if (m_extra || dwData != 0) extra().data = dwData;
+    }
+    DWORD_PTR GetItemData() const { return m_extra ? m_extra->data : 0; }
 
     // Editable in place when the grid allows editing and the column does too.
-    void SetEditable(BOOL bEditable = TRUE) { m_bEditable = bEditable; }
-    BOOL IsEditable() const { return m_bEditable; }
+    void SetEditable(BOOL bEditable = TRUE) {
+        if (m_extra || bEditable != TRUE) extra().editable = bEditable;
+    }
+    BOOL IsEditable() const { return m_extra ? m_extra->editable : TRUE; }
 
     // A check box drawn in the cell before the caption.
-    void HasCheckbox(BOOL bHasCheckbox) { m_bHasCheckbox = bHasCheckbox; }
-    BOOL GetHasCheckbox() const { return m_bHasCheckbox; }
-    void SetChecked(BOOL bChecked) { m_bChecked = bChecked; }
-    BOOL IsChecked() const { return m_bChecked; }
+    void HasCheckbox(BOOL bHasCheckbox) {
+        if (m_extra || bHasCheckbox != FALSE) extra().checkbox = bHasCheckbox;
+    }
+    BOOL GetHasCheckbox() const { return m_extra ? m_extra->checkbox : FALSE; }
+    void SetChecked(BOOL bChecked) {
+        if (m_extra || bChecked != FALSE) extra().checked = bChecked;
+    }
+    BOOL IsChecked() const { return m_extra ? m_extra->checked : FALSE; }
 
     // printf format of the value ("%s" for texts, "%0.f" for numbers).
-    void SetFormatString(LPCTSTR lpszFormat) { m_strFormatString = lpszFormat; }
-    CString GetFormatString() const { return m_strFormatString; }
+    void SetFormatString(LPCTSTR lpszFormat);
+    CString GetFormatString() const {
+        return m_extra && m_extra->hasFormat ? m_extra->format : CString(DefaultFormat());
+    }
     // A drop-down button at the cell's right edge; a click on it sends the grid's parent
     // XTP_NM_REPORT_INPLACEBUTTONDOWN in place of a click.
-    void SetDropButton(BOOL bDropButton = TRUE) { m_bDropButton = bDropButton; }
-    BOOL HasDropButton() const { return m_bDropButton; }
-    void SetTooltip(LPCTSTR lpszTooltip) { m_strTooltip = lpszTooltip; }
-    CString GetTooltip() const { return m_strTooltip; }
+    void SetDropButton(BOOL bDropButton = TRUE) {
+        if (m_extra || bDropButton != FALSE) extra().dropButton = bDropButton;
+    }
+    BOOL HasDropButton() const { return m_extra ? m_extra->dropButton : FALSE; }
+    void SetTooltip(LPCTSTR lpszTooltip);
+    CString GetTooltip() const { return m_extra ? m_extra->tooltip : CString(); }
 
     CXTPReportRecord* GetRecord() const { return m_pRecord; }
     // Position in the record, or -1 when the item belongs to none.
     int GetIndex() const;
 
 protected:
-    CString m_strCaption;
-    BOOL m_bCaption = FALSE;
-    CString m_strFormatString;
-    CString m_strTooltip;
-    int m_nAlignment = -1;
-    COLORREF m_clrBackground = XTP_REPORT_COLOR_DEFAULT;
-    COLORREF m_clrText = XTP_REPORT_COLOR_DEFAULT;
-    BOOL m_bBold = FALSE;
-    DWORD_PTR m_dwData = 0;
-    BOOL m_bEditable = TRUE;
-    BOOL m_bHasCheckbox = FALSE;
-    BOOL m_bChecked = FALSE;
-    BOOL m_bDropButton = FALSE;
+    // The format an item of this kind has until one is set.
+    virtual LPCTSTR DefaultFormat() const { return _T("%s"); }
+    // The caption or format set on this item, or nullptr.
+    const CString* OwnCaption() const { return m_extra && m_extra->hasCaption ? &m_extra->caption : nullptr; }
+    const CString* OwnFormat() const { return m_extra && m_extra->hasFormat ? &m_extra->format : nullptr; }
 
 private:
     friend class CXTPReportRecord;
+    xtp::ReportItemExtra& extra();
     CXTPReportRecord* m_pRecord = nullptr;
+    std::unique_ptr<xtp::ReportItemExtra> m_extra;
 };
 
 class CXTPReportRecordItemText : public CXTPReportRecordItem {
@@ -132,12 +204,13 @@ public:
     CString GetCaption(CXTPReportColumn* pColumn) override;
     void OnEditChanged(XTP_REPORTRECORDITEM_ARGS* pItemArgs, LPCTSTR szText) override;
 
-    void SetValue(LPCTSTR szText) { m_strText = szText; }
-    void SetValue(CString&& text) { m_strText = std::move(text); }
-    const CString& GetValue() const { return m_strText; }
+    void SetValue(LPCTSTR szText);
+    void SetValue(CString&& text) { m_text.assign(text.str()); }
+    // A copy: the text is held compactly, not as a CString.
+    CString GetValue() const { return CString(m_text.view()); }
 
 protected:
-    CString m_strText;
+    xtp::ItemText m_text;
 };
 
 class CXTPReportRecordItemNumber : public CXTPReportRecordItem {
@@ -155,6 +228,7 @@ public:
     double GetValue() const { return m_dValue; }
 
 protected:
+    LPCTSTR DefaultFormat() const override { return _T("%0.f"); }
     double m_dValue;
 };
 
@@ -169,42 +243,54 @@ public:
     // Takes ownership; returns the item.
     CXTPReportRecordItem* AddItem(CXTPReportRecordItem* pItem);
     // Room for `count` items, for a record that knows how many it will hold.
-    void ReserveItems(int count) {
-        if (count > 0) m_items.reserve(static_cast<size_t>(count));
-    }
+    void ReserveItems(int count);
     // nullptr when out of range.
-    CXTPReportRecordItem* GetItem(int nIndex) const;
+    CXTPReportRecordItem* GetItem(int nIndex) const {
+        if (nIndex < 0 || nIndex >= m_itemCount) return nullptr;
+        return nIndex < m_inPlace ? ItemInPlace(nIndex) : m_items[nIndex - m_inPlace];
+    }
     CXTPReportRecordItem* GetItem(CXTPReportColumn* pColumn) const;
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    int GetItemCount() const { return m_itemCount; }
     void RemoveAllItems();
     int IndexOf(const CXTPReportRecordItem* pItem) const;
 
     // The items a record of this class starts with; the base has none.
     virtual void CreateItems() {}
 
-    void SetVisible(BOOL bVisible) { m_bVisible = bVisible; }
+    void SetVisible(BOOL bVisible) { m_bVisible = bVisible != FALSE; }
     BOOL IsVisible() const { return m_bVisible; }
-    void SetEditable(BOOL bEditable = TRUE) { m_bEditable = bEditable; }
+    void SetEditable(BOOL bEditable = TRUE) { m_bEditable = bEditable != FALSE; }
     BOOL IsEditable() const { return m_bEditable; }
-    void SetExpanded(BOOL bExpanded) { m_bExpanded = bExpanded; }
+    void SetExpanded(BOOL bExpanded) { m_bExpanded = bExpanded != FALSE; }
     BOOL IsExpanded() const { return m_bExpanded; }
 
     CXTPReportRecords* GetRecords() const { return m_pRecords; }
     // Position in its list, or -1.
     int GetIndex() const;
 
+protected:
+    // For a record that holds its first items as members, so that its row is one heap block:
+    // UseItemsInPlace adds `count` of them ahead of any other item, and ItemInPlace gives
+    // them by position. They are never deleted here, and once removed not added again.
+    void UseItemsInPlace(int count);
+    virtual CXTPReportRecordItem* ItemInPlace(int nIndex) const { return nullptr; }
+
 private:
     friend class CXTPReportRecords;
     friend class CXTPReportControl;
     friend class xtp::ReportModel;
-    std::vector<std::unique_ptr<CXTPReportRecordItem>> m_items;
+    void growItems(int room);
+    CXTPReportRecordItem** m_items = nullptr;  // the items owned, those after the ones in place
+    int m_itemCount = 0;
+    int m_itemRoom = 0;  // of m_items
     CXTPReportRecords* m_pRecords = nullptr;
-    BOOL m_bVisible = TRUE;
-    BOOL m_bEditable = TRUE;
-    BOOL m_bExpanded = TRUE;
-    // Selection lives with the data, so that it survives re-sorting and repopulating.
-    bool m_selected = false;
     int m_index = -1;
+    bool m_bVisible : 1 = true;
+    bool m_bEditable : 1 = true;
+    bool m_bExpanded : 1 = true;
+    // Selection lives with the data, so that it survives re-sorting and repopulating.
+    bool m_selected : 1 = false;
+    unsigned char m_inPlace = 0;
 };
 
 class CXTPReportRecords : public CObject {

@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -102,6 +104,52 @@ void layOutAll(std::vector<WrapJob>& jobs, const QFontMetrics& fm, const QFont& 
     }
     layOut(jobs.begin(), jobs.begin() + std::ptrdiff_t(std::min(jobs.size(), share)), fm);
     for (std::thread& h : helpers) h.join();
+}
+
+// The widths of printable ASCII texts in a font as the layout shapes them: each letter's
+// advance and the change each pair of neighbours makes (kerning, ligatures), a pair measured
+// when first met. Kept by font for the program's life: a list's texts meet a few hundred
+// pairs, which would otherwise be shaped again in every text.
+class AsciiWidths {
+public:
+    explicit AsciiWidths(const QFontMetricsF& fm) : m_step(size_t(kCount + 1) * kCount, kUnknown) {
+        for (int c = 0; c < kCount; ++c) m_step[size_t(c)] = fm.horizontalAdvance(QString(QChar(kFirst + c)));
+    }
+    // Whether the text is printable ASCII, not empty nor long, and narrower than `limit`.
+    bool narrower(const QFontMetricsF& fm, const char* text, int length, qreal limit) {
+        if (length <= 0 || length >= 512) return false;
+        qreal w = 0;
+        size_t row = 0;  // the steps after the letter before (the first: after none)
+        for (int i = 0; i < length; ++i) {
+            const int c = static_cast<unsigned char>(text[i]) - kFirst;
+            if (c < 0 || c >= kCount) return false;
+            qreal step = m_step[row + size_t(c)];
+            if (step == kUnknown) step = measure(fm, int(row / kCount) - 1, c);
+            if ((w += step) >= limit) return false;
+            row = size_t(c + 1) * kCount;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kFirst = 0x20, kCount = 0x7F - kFirst;
+    static constexpr qreal kUnknown = 1e9;
+
+    // The advance of b after a: its own and the change the pair makes.
+    qreal measure(const QFontMetricsF& fm, int a, int b) {
+        const QChar both[2] = {QChar(kFirst + a), QChar(kFirst + b)};
+        return m_step[size_t(a + 1) * kCount + size_t(b)] = fm.horizontalAdvance(QString(both, 2)) - m_step[size_t(a)];
+    }
+
+    std::vector<qreal> m_step;  // [1 + letter before][letter]; row 0 the advances alone
+};
+
+// Only the window's thread lays grids out, so the tables take no lock.
+AsciiWidths& asciiWidths(const QFont& font) {
+    static std::map<QString, std::unique_ptr<AsciiWidths>> fonts;
+    std::unique_ptr<AsciiWidths>& widths = fonts[font.key()];
+    if (!widths) widths = std::make_unique<AsciiWidths>(QFontMetricsF(font));
+    return *widths;
 }
 
 class ReportWidget : public mfc::ui::PaintedWidget {
@@ -268,24 +316,16 @@ void ReportView::update() {
     CXTPReportPaintManager* paint = model->paintManager();
 
     // A text on one line, well short of its cell, is one line high whatever it says: only
-    // the others are laid out. Its width is taken as the sum of its letters' advances, with
-    // a pixel a letter and two of the widest letters to spare, so every case near the edge
-    // (kerning included) is left to the layout.
+    // the others are laid out. Its width is its letters' advances and their pairs' changes as
+    // the layout shapes them, with two of the widest letters to spare, so every case near the
+    // edge (a last letter's overhang, shaping beyond pairs) is left to the layout.
     const int oneLine = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::TextWordWrap, QStringLiteral("X")).height();
-    int advance[0x7F] = {};
-    for (int ch = 0x20; ch < 0x7F; ++ch) advance[ch] = fm.horizontalAdvance(QChar(ch));
-    const int spare = 2 * fm.maxWidth();
-    const auto surelyOneLine = [&](const QString& text, int width) {
-        bool plain = !text.isEmpty() && text.size() < 512;
-        int w = spare;
-        for (const QChar ch : text) {
-            if (!plain || ch.unicode() < 0x20 || ch.unicode() >= 0x7F) {
-                plain = false;
-                break;
-            }
-            w += advance[ch.unicode()] + 1;
-        }
-        return plain && w < width;
+    const QFont shown = font();
+    const QFontMetricsF exact(shown);
+    AsciiWidths& widths = asciiWidths(shown);
+    const qreal spare = 2 * fm.maxWidth();
+    const auto surelyOneLine = [&](const CString& text, int width) {
+        return widths.narrower(exact, text.GetString(), text.GetLength(), width - spare);
     };
 
     // Two rounds: whether a vertical bar is needed changes the width, which changes the
@@ -334,10 +374,10 @@ void ReportView::update() {
                     if (!item) continue;
                     const int align = item->GetAlignment() >= 0 ? item->GetAlignment() : s.column->GetAlignment();
                     if (!(align & xtpColumnTextWordBreak)) continue;
-                    QString text = mfc::ui::toQ(item->GetCaption(s.column));
+                    const CString text = item->GetCaption(s.column);
                     const int width = std::max(s.width - 6, 1);
                     if (surelyOneLine(text, width)) h = std::max(h, oneLine + 4);
-                    else jobs.push_back({i, std::move(text), width});
+                    else jobs.push_back({i, mfc::ui::toQ(text), width});
                 }
             }
             layOutAll(jobs, fm, font());

@@ -340,8 +340,9 @@ TEST_F(ReportWindowTest, WrappedColumnsMakeRowsGrowToFit) {
     EXPECT_EQ(grid.GetRowRect(grid.GetRows()->GetAt(1)).Height(), plain);
 }
 
-// Texts of every length up to several lines, at the column's edge among them, and texts with
-// breaks, tabs, accents or nothing: each row is as high as laying out its text makes it, in a
+// Texts of every length up to several lines, at the column's edge among them (of one letter
+// and of letters of every width, kerned pairs and ligatures), and texts with breaks, tabs,
+// accents or nothing: each row is as high as laying out its text makes it, in a
 // short list and in one of thousands of such rows (laid out on several threads).
 TEST_F(ReportWindowTest, WrappedRowsAreAsHighAsTheirTextsLaidOut) {
     CXTPReportColumn* name = grid.GetColumns()->GetAt(0);
@@ -352,6 +353,9 @@ TEST_F(ReportWindowTest, WrappedRowsAreAsHighAsTheirTextsLaidOut) {
         words += i % 7 ? "w" : " ";
         kinds.push_back(words);
     }
+    // Letters of every width, pairs that kern and ligatures, at every length.
+    const CString mixed = "AVATAR To Ty. WAVE 1/7 - fi fl ffi \"Ll\" (j) w,i;m:q? AV AV AV AV AV";
+    for (int n = 1; n <= mixed.GetLength(); ++n) kinds.push_back(mixed.Left(n));
     for (int copies : {1, 100}) {
         SCOPED_TRACE(copies);
         std::vector<CString> texts;

@@ -72,6 +72,34 @@ TEST_F(ReportModelTest, SortsByTextAndByNumberBothWays) {
     }
 }
 
+// Records added in the sort order already, ties of case among them: the rows keep the order
+// of adding, in either direction; one record out of place (first or last) sorts them all.
+TEST_F(ReportModelTest, RecordsAddedInOrderKeepTheirOrderAndOneOutOfPlaceSortsThem) {
+    struct Case { Names added; bool increasing; Names order; };
+    const Case cases[] = {
+        {{"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}, true,
+         {"Adams", "adams", "ADAMS", "Baker", "baker", "jones"}},
+        {{"jones", "Baker", "baker", "adams", "Adams"}, false, {"jones", "Baker", "baker", "adams", "Adams"}},
+        {{"Adams", "adams", "Baker", "jones", "Aaron"}, true, {"Aaron", "Adams", "adams", "Baker", "jones"}},
+        {{"zed", "Adams", "adams", "Baker"}, true, {"Adams", "adams", "Baker", "zed"}},
+        {{"Adams", "adams", "Baker", "zed"}, false, {"zed", "Baker", "Adams", "adams"}},
+    };
+    for (const Case& c : cases) {
+        model.resetContent();
+        for (const std::string& n : c.added) {
+            auto* r = new CXTPReportRecord;
+            r->AddItem(new CXTPReportRecordItemText(n.c_str()));
+            model.records()->Add(r);
+        }
+        CXTPReportColumnOrder* order = model.columns()->GetSortOrder();
+        order->Clear();
+        order->Add(name, c.increasing);
+        model.populate();
+        EXPECT_EQ(names(), c.order) << c.added.front() << c.increasing;
+        for (int i = 0; i < model.rows()->GetCount(); ++i) EXPECT_EQ(model.rows()->GetAt(i)->GetIndex(), i);
+    }
+}
+
 TEST_F(ReportModelTest, HeaderClickSortsThenTurnsTheDirection) {
     ASSERT_TRUE(model.sortByHeader(amount));
     EXPECT_EQ(names().front(), "jones");
@@ -202,6 +230,121 @@ TEST_F(ReportModelTest, HiddenRecordsAndMissingItemsAreHandled) {
     EXPECT_EQ(model.rows()->GetCount(), 0);
     EXPECT_EQ(model.records()->GetCount(), 0);
     EXPECT_EQ(model.columns()->GetCount(), 2);
+}
+
+// Texts are held in 16 bytes up to 15 characters and on the heap beyond; every change
+// between the two must keep the text whole.
+TEST(ReportItems, TextsOfEveryLengthSurviveEveryChange) {
+    const std::string lengths[] = {"", "x", std::string(15, 'a'), std::string(16, 'b'), std::string(200, 'c')};
+    for (const std::string& first : lengths) {
+        for (const std::string& then : lengths) {
+            CXTPReportRecordItemText item(first.c_str());
+            EXPECT_EQ(item.GetValue().str(), first);
+            item.SetValue(then.c_str());
+            EXPECT_EQ(item.GetValue().str(), then) << first.size() << " then " << then.size();
+            EXPECT_EQ(item.GetCaption(nullptr).str(), then);
+        }
+    }
+    CXTPReportRecordItemText item(nullptr);
+    EXPECT_EQ(item.GetValue(), "");
+    item.SetValue(CString(std::string("a\0b", 3)));  // a moved-in text keeps what follows a NUL
+    EXPECT_EQ(item.GetValue().GetLength(), 3);
+
+    // A text given a part of itself, inside and on the heap.
+    const std::string whole = std::string(40, 'q') + "tail";
+    for (size_t keep : {size_t(3), size_t(20)}) {
+        xtp::ItemText text;
+        text.assign(whole);
+        text.assign(text.view().substr(whole.size() - keep));
+        EXPECT_EQ(text.view(), whole.substr(whole.size() - keep)) << keep;
+    }
+}
+
+// What an item gives before anything is set, and after settings go back to their defaults.
+TEST(ReportItems, SettingsStartAtTheirDefaultsAndReturnToThem) {
+    CXTPReportRecordItemText text("abc");
+    CXTPReportRecordItemNumber number(12);
+    CXTPReportRecordItemNumber money(2.5, "%.2f");
+    EXPECT_EQ(text.GetFormatString(), "%s");
+    EXPECT_EQ(number.GetFormatString(), "%0.f");
+    EXPECT_EQ(number.GetCaption(nullptr), "12");
+    EXPECT_EQ(money.GetFormatString(), "%.2f");
+    EXPECT_EQ(money.GetCaption(nullptr), "2.50");
+    for (CXTPReportRecordItem* item : {static_cast<CXTPReportRecordItem*>(&text), static_cast<CXTPReportRecordItem*>(&number)}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(item->GetAlignment(), -1);
+            EXPECT_EQ(item->GetBackgroundColor(), XTP_REPORT_COLOR_DEFAULT);
+            EXPECT_EQ(item->GetTextColor(), XTP_REPORT_COLOR_DEFAULT);
+            EXPECT_FALSE(item->IsBold());
+            EXPECT_EQ(item->GetItemData(), 0u);
+            EXPECT_TRUE(item->IsEditable());
+            EXPECT_FALSE(item->GetHasCheckbox());
+            EXPECT_FALSE(item->IsChecked());
+            EXPECT_FALSE(item->HasDropButton());
+            EXPECT_EQ(item->GetTooltip(), "");
+            EXPECT_FALSE(item->HasCaption());
+            // Set everything, then back.
+            item->SetAlignment(xtpColumnTextRight);
+            item->SetBackgroundColor(RGB(1, 2, 3));
+            item->SetTextColor(RGB(4, 5, 6));
+            item->SetBold();
+            item->SetItemData(7);
+            item->SetEditable(FALSE);
+            item->HasCheckbox(TRUE);
+            item->SetChecked(TRUE);
+            item->SetDropButton();
+            item->SetTooltip("tip");
+            item->SetCaption("shown");
+            EXPECT_EQ(item->GetTooltip(), "tip");
+            EXPECT_EQ(item->GetCaption(nullptr), "shown");
+            EXPECT_EQ(item->GetItemData(), 7u);
+            EXPECT_FALSE(item->IsEditable());
+            item->SetAlignment(-1);
+            item->SetBackgroundColor(XTP_REPORT_COLOR_DEFAULT);
+            item->SetTextColor(XTP_REPORT_COLOR_DEFAULT);
+            item->SetBold(FALSE);
+            item->SetItemData(0);
+            item->SetEditable();
+            item->HasCheckbox(FALSE);
+            item->SetChecked(FALSE);
+            item->SetDropButton(FALSE);
+            item->SetTooltip("");
+            item->ClearCaption();
+        }
+    }
+    EXPECT_EQ(text.GetCaption(nullptr), "abc");
+    EXPECT_EQ(number.GetCaption(nullptr), "12");
+
+    text.SetFormatString("(%s)");
+    EXPECT_EQ(text.GetCaption(nullptr), "(abc)");
+    text.SetCaption("own");
+    text.OnEditChanged(nullptr, "typed");  // the edit's text is the value; the caption goes
+    EXPECT_FALSE(text.HasCaption());
+    EXPECT_EQ(text.GetCaption(nullptr), "(typed)");
+    number.SetFormatString("%.1f");
+    EXPECT_EQ(number.GetCaption(nullptr), "12.0");
+}
+
+// A record's items keep their places as it grows, and come out again when removed.
+TEST(ReportRecords, ItemsKeepTheirPlacesAsTheRecordGrows) {
+    CXTPReportRecord record;
+    std::vector<CXTPReportRecordItem*> items;
+    for (int round = 0; round < 2; ++round) {
+        items.clear();
+        for (int i = 0; i < 20; ++i) items.push_back(record.AddItem(new CXTPReportRecordItemText(std::to_string(i).c_str())));
+        ASSERT_EQ(record.GetItemCount(), 20);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(record.GetItem(i), items[size_t(i)]);
+            EXPECT_EQ(items[size_t(i)]->GetIndex(), i);
+            EXPECT_EQ(items[size_t(i)]->GetRecord(), &record);
+        }
+        EXPECT_EQ(record.GetItem(20), nullptr);
+        EXPECT_EQ(record.GetItem(-1), nullptr);
+        record.RemoveAllItems();
+        EXPECT_EQ(record.GetItemCount(), 0);
+        EXPECT_EQ(record.GetItem(0), nullptr);
+        record.ReserveItems(round == 0 ? 3 : 30);
+    }
 }
 
 }  // namespace
