@@ -71,16 +71,20 @@ std::string_view View(FIELD4* field) {
 class Days {
 public:
     std::pair<int64_t, int> Of(std::string_view text) {
+        // A file's rows mostly share their day: the last one answers without a look-up.
+        if (m_last && text == m_last->first) return m_last->second;
         auto found = m_days.find(std::string(text));
-        if (found != m_days.end()) return found->second;
-        const int64_t time = DbfDateToTime(CString(text));
-        const std::pair<int64_t, int> day{time, time ? DayOfWeek(time) : 0};
-        m_days.emplace(std::string(text), day);
-        return day;
+        if (found == m_days.end()) {
+            const int64_t time = DbfDateToTime(CString(text));
+            found = m_days.emplace(std::string(text), std::pair<int64_t, int>{time, time ? DayOfWeek(time) : 0}).first;
+        }
+        m_last = &*found;
+        return found->second;
     }
 
 private:
     std::unordered_map<std::string, std::pair<int64_t, int>> m_days;
+    const std::pair<const std::string, std::pair<int64_t, int>>* m_last = nullptr;
 };
 
 // SetFieldText on a field found once.
@@ -122,11 +126,16 @@ public:
     // View's text, from the record `d4record` gives.
     std::string_view In(const char* record) const {
         if (!m_inRecord) return View(m_field);
-        const char* bytes = record + m_offset;
-        std::string_view text(bytes, strnlen(bytes, m_length));
+        std::string_view text = Whole(record);
         while (!text.empty() && mfc::isSpaceAscii(text.back())) text.remove_suffix(1);
         return text;
     }
+    // Text's bytes (untrimmed) of a field within the record.
+    std::string_view Whole(const char* record) const {
+        const char* bytes = record + m_offset;
+        return std::string_view(bytes, strnlen(bytes, m_length));
+    }
+    bool InRecord() const { return m_inRecord; }
 
 private:
     FIELD4* m_field;
@@ -284,7 +293,7 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     const AgendaFields row(t);
     const Place modePlace(t, row.mode), specPlace(t, row.specNumber), statusPlace(t, row.status);
     const Place notePlace(t, row.modeNote), statusDatePlace(t, row.statusDate), tagPlace(t, row.tagName);
-    const Place datePlace(t, row.date);
+    const Place datePlace(t, row.date), refPlace(t, row.refNum);
     FileState file(props.get(), conds.get(), rates.get(), firm);
     Days days;
     CString lastKey;
@@ -292,13 +301,15 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     for (; rc == r4success; rc = relate4skip(relation, 1)) {
         if (progress) progress->StepIt();
         ++done.visited;
-        const CString key = Text(row.refNum);
-        if (first || key != lastKey) {
-            file.Seek(key);
-            lastKey = key;
+        const char* record = d4record(t);
+        // The reference is made into a text only when the file changes.
+        const bool sameFile = !first && (refPlace.InRecord() ? refPlace.Whole(record) == std::string_view(lastKey, size_t(lastKey.GetLength()))
+                                                             : Text(row.refNum) == lastKey);
+        if (!sameFile) {
+            lastKey = Text(row.refNum);
+            file.Seek(lastKey);
             first = false;
         }
-        const char* record = d4record(t);
         const std::string_view modeText = modePlace.In(record);
         const char mode = modeText.empty() ? 0 : modeText[0];
         CString specNumber(specPlace.In(record));

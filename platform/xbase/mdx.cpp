@@ -1231,10 +1231,11 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
         found = false;
         std::string probe(key.substr(0, size_t(m_spec.keyLen)));
         if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
-        Path path;
+        Path fresh;
         bool atEnd = false;
         bool inSpot = false;
-        int rc = seekInSpot(probe, path, inSpot);
+        int rc = seekInSpot(probe, inSpot);
+        Path& path = inSpot ? m_spot.path : fresh;
         if (rc == 0 && !inSpot) {
             rc = descend(probe, false, 0, path);
             if (rc == 0) rc = normalize(path, atEnd);
@@ -1251,8 +1252,9 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
 
 // Seeks of rising keys (one a file, in file order) mostly land in the leaf the last call
 // ended in: when that leaf's first entry is below the probe and its last at or above it, the
-// answer is in the leaf and no entry before it can be, so only the leaf is searched.
-int MdxTag::seekInSpot(std::string_view probe, Path& path, bool& hit) {
+// answer is in the leaf and no entry before it can be, so only the leaf is searched (hit:
+// the spot's path leads to the answer).
+int MdxTag::seekInSpot(std::string_view probe, bool& hit) {
     hit = false;
     if (!m_spot.valid || m_spot.generation != m_file->generation() || m_spot.path.empty() ||
         m_spec.type != KeyType::Char || probe.empty())
@@ -1271,8 +1273,9 @@ int MdxTag::seekInSpot(std::string_view probe, Path& path, bool& hit) {
         if (atOrAfter(mid)) hi = mid;
         else lo = mid + 1;
     }
-    path = m_spot.path;
-    path.back().index = lo;
+    // The spot is the answer's path now; it stands again once its entry is read.
+    m_spot.valid = false;
+    m_spot.path.back().index = lo;
     hit = true;
     return 0;
 }

@@ -26,8 +26,11 @@ struct RelTable {
 };
 
 struct Match {
-    std::vector<long> recs;  // one per table, master first
+    long master = 0;
+    // One per slave table: a relation of the master alone makes no allocation a match.
+    std::vector<long> slaves;
     xbase::ExprValue sortKey;
+    long rec(size_t t) const { return t == 0 ? master : slaves[t - 1]; }
 };
 
 struct RelationSet;
@@ -284,7 +287,8 @@ struct RelationSet final : ExprSource {
                 if (!ok) continue;
             }
             Match m;
-            for (const RelTable& t : tables) m.recs.push_back(t.recNo);
+            m.master = tables[0].recNo;
+            for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
             if (kept) master.keepRecord(r, tables[0].image.data());
             if (!ascending) rank.push_back(at);
             if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok) {
@@ -339,20 +343,21 @@ struct RelationSet final : ExprSource {
         const Match& m = matches[size_t(i)];
         for (size_t t = 0; t < tables.size(); ++t) {
             int rc;
-            if (m.recs[t] <= 0) {
+            const long r = m.rec(t);
+            if (r <= 0) {
                 rc = goEofState(tables[t].data);
             } else if (t == 0 && onward) {
-                rc = goData(tables[t].data, m.recs[t], true);
+                rc = goData(tables[t].data, r, true);
             } else if (t == 0 && kept) {
                 // The kept records serve while no write reached the table; a change of the
                 // record buffer goes down first, outside the look.
                 rc = flushRecord(tables[t].data);
                 if (rc == 0) {
                     FreshLook look;
-                    rc = goRecord(tables[t].data, m.recs[t]);
+                    rc = goRecord(tables[t].data, r);
                 }
             } else {
-                rc = goRecord(tables[t].data, m.recs[t]);
+                rc = goRecord(tables[t].data, r);
             }
             if (rc < 0) return rc;
         }
