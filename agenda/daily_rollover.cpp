@@ -42,17 +42,11 @@ int DayOfWeek(int64_t time) {
     return st.wDayOfWeek;
 }
 
-// FieldText and FieldTextTrimmed, the field found once for the pass.
+// FieldText, the field found once for the pass.
 CString Text(FIELD4* field) {
     if (!field) return CString();
     const int type = f4type(field);
     return CString((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
-}
-
-CString Trimmed(FIELD4* field) {
-    CString text = Text(field);
-    text.TrimRight();
-    return text;
 }
 
 bool True(FIELD4* field) { return field && f4true(field); }
@@ -136,6 +130,8 @@ public:
         return std::string_view(bytes, strnlen(bytes, m_length));
     }
     bool InRecord() const { return m_inRecord; }
+    // Text's text, from the record.
+    CString TextIn(const char* record) const { return m_inRecord ? CString(Whole(record)) : Text(m_field); }
 
 private:
     FIELD4* m_field;
@@ -149,7 +145,10 @@ private:
 class FileState {
 public:
     FileState(DATA4* props, DATA4* conds, DATA4* rates, const CString& firm)
-        : m_props(props), m_conds(conds), m_rates(rates), m_propsFields(props), m_condsFields(conds), m_firm(firm) {}
+        : m_props(props), m_conds(conds), m_rates(rates), m_propsFields(props), m_condsFields(conds),
+          m_cancelled(conds, m_condsFields.cancelled), m_booked(conds, m_condsFields.booked),
+          m_whiteAnt(conds, m_condsFields.whiteAnt), m_volumeFolioAt(props, m_propsFields.volumeFolio),
+          m_buyerAgent(props, m_propsFields.buyerAgent), m_sellerAgent(props, m_propsFields.sellerAgent), m_firm(firm) {}
 
     void Seek(const CString& key) {
         m_key = key;
@@ -160,14 +159,15 @@ public:
         finance = sale = depositPaid = false;
         whiteAnt.Empty();
         if (!m_hasConds) return;
-        cancelled = !Trimmed(m_condsFields.cancelled).IsEmpty();
-        const CString bookedText = Trimmed(m_condsFields.booked);
+        const char* record = d4record(m_conds);
+        cancelled = !m_cancelled.In(record).empty();
+        const CString bookedText(m_booked.In(record));
         booked = bookedText.IsEmpty() ? 0 : DbfDateToTime(bookedText);
         if (!bookedText.IsEmpty() && booked == 0) booked = -1;  // set, though not a date
         finance = True(m_condsFields.finance);
         sale = True(m_condsFields.sale);
         depositPaid = True(m_condsFields.depositPaid);
-        whiteAnt = Trimmed(m_condsFields.whiteAnt);
+        whiteAnt = CString(m_whiteAnt.In(record));
     }
     // All three records there: only then does a row's test count.
     bool Found() { return m_hasConds && HasProps() && HasRates(); }
@@ -195,13 +195,16 @@ private:
         m_volumeFolio.Empty();
         m_acting.Empty();
         if (!m_hasProps) return;
-        m_volumeFolio = Trimmed(m_propsFields.volumeFolio);
-        m_acting = ActingSideOf(Text(m_propsFields.buyerAgent), Text(m_propsFields.sellerAgent), m_firm);
+        const char* record = d4record(m_props);
+        m_volumeFolio = CString(m_volumeFolioAt.In(record));
+        m_acting = ActingSideOf(m_buyerAgent.TextIn(record), m_sellerAgent.TextIn(record), m_firm);
     }
 
     DATA4 *m_props, *m_conds, *m_rates;
     PropsFields m_propsFields;
     CondsFields m_condsFields;
+    // The texts read of each file's records, from one look at the record.
+    Place m_cancelled, m_booked, m_whiteAnt, m_volumeFolioAt, m_buyerAgent, m_sellerAgent;
     CString m_firm, m_key;
     bool m_hasConds = false, m_propsSought = false, m_hasProps = false, m_ratesSought = false, m_hasRates = false;
     CString m_volumeFolio, m_acting;
