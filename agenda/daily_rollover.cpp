@@ -130,6 +130,15 @@ public:
         return std::string_view(bytes, strnlen(bytes, m_length));
     }
     bool InRecord() const { return m_inRecord; }
+    // Whether In's text is empty, looked at from the front: a note's first letter answers
+    // without trimming the blanks of its 86 places.
+    bool BlankIn(const char* record) const {
+        if (!m_inRecord) return View(m_field).empty();
+        const char* bytes = record + m_offset;
+        for (size_t i = 0; i < m_length && bytes[i]; ++i)
+            if (!mfc::isSpaceAscii(bytes[i])) return false;
+        return true;
+    }
     // Text's text, from the record.
     CString TextIn(const char* record) const { return m_inRecord ? CString(Whole(record)) : Text(m_field); }
 
@@ -327,9 +336,9 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         if (status == "C") continue;
 
         // What the row becomes, decided on its texts as they stand; made only when it changes.
-        const std::string_view modeNote = notePlace.In(record), statusDate = statusDatePlace.In(record);
+        const std::string_view statusDate = statusDatePlace.In(record);
         const std::string_view tagName = tagPlace.In(record), dateText = datePlace.In(record);
-        const bool newNote = modeNote.empty();
+        const bool newNote = notePlace.BlankIn(record);
         const bool completes = mode == '1';
         const std::string_view becomes = completes ? std::string_view("C") : status;
         const bool clearsStatusDate = becomes != "L" && becomes != "R" && !statusDate.empty();
@@ -348,7 +357,7 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         // Only mode 6's text names the file's volume and folio.
         const CString note = newNote ? RollOverModeText(mode, DbfDateToText(shownDate), file.whiteAnt,
                                                         mode == '6' ? file.VolumeFolio() : CString(), specNumber)
-                                     : CString(modeNote);
+                                     : CString(notePlace.In(record));
         const CString newStatus(becomes);
         const CString newStatusDate = clearsStatusDate ? CString() : CString(statusDate);
         Set(row.date, date ? TimeToDbfDate(date) : shownDate);
