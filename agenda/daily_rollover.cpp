@@ -117,7 +117,7 @@ public:
         m_length = f4len(field);
         m_inRecord = true;
     }
-    // View's text, from the record `d4record` gives.
+    // View's text, from the record `d4recordView` gives.
     std::string_view In(const char* record) const {
         if (!m_inRecord) return View(m_field);
         std::string_view text = Whole(record);
@@ -313,7 +313,8 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     for (; rc == r4success; rc = relate4skip(relation, 1)) {
         if (progress) progress->StepIt();
         ++done.visited;
-        const char* record = d4record(t);
+        // Looked at in place; a write of the row copies it first.
+        const char* record = d4recordView(t);
         // The reference is made into a text only when the file changes.
         const bool sameFile = !first && (refPlace.InRecord() ? refPlace.Whole(record) == std::string_view(lastKey, size_t(lastKey.GetLength()))
                                                              : Text(row.refNum) == lastKey);

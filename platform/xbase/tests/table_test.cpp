@@ -34,6 +34,31 @@ protected:
     win::ScopedClock m_scoped{m_clock};
 };
 
+// A walk in record order serves its records in place: the view to read is that record, a
+// change through the handle's buffer shows in the view, and the next move shows the next.
+TEST_F(TableTest, TheRecordViewIsTheRecordAsTheHandleHasIt) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, ("row" + std::to_string(i)).c_str(), i), 0);
+    ASSERT_EQ(d4close(d), 0);
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    FIELD4* name = d4field(d, "NAME");
+    const size_t at = size_t(f4ptr(name) - d4record(d)), width = f4len(name);
+    ASSERT_EQ(d4top(d), 0);
+    ASSERT_EQ(d4skip(d, 1), 0);  // from the read-ahead
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), fieldText(d, "NAME"));
+    EXPECT_EQ(fieldText(d, "NAME"), "row1      ");
+    f4assign(name, "changed");
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), "changed   ");
+    ASSERT_EQ(d4skip(d, 1), 0);
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), "row2      ");
+    ASSERT_EQ(d4go(d, 2), 0);
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), "changed   ");
+    EXPECT_EQ(d4recordView(nullptr), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+}
+
 TEST_F(TableTest, AppendedRecordsReadBackAfterReopen) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);
