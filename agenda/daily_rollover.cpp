@@ -42,17 +42,11 @@ int DayOfWeek(int64_t time) {
     return st.wDayOfWeek;
 }
 
-// FieldText and FieldTextTrimmed, the field found once for the pass.
+// FieldText, the field found once for the pass.
 CString Text(FIELD4* field) {
     if (!field) return CString();
     const int type = f4type(field);
     return CString((type == r4memo || type == r4memoBin) ? f4memoStr(field) : f4str(field));
-}
-
-CString Trimmed(FIELD4* field) {
-    CString text = Text(field);
-    text.TrimRight();
-    return text;
 }
 
 bool True(FIELD4* field) { return field && f4true(field); }
@@ -71,16 +65,20 @@ std::string_view View(FIELD4* field) {
 class Days {
 public:
     std::pair<int64_t, int> Of(std::string_view text) {
+        // A file's rows mostly share their day: the last one answers without a look-up.
+        if (m_last && text == m_last->first) return m_last->second;
         auto found = m_days.find(std::string(text));
-        if (found != m_days.end()) return found->second;
-        const int64_t time = DbfDateToTime(CString(text));
-        const std::pair<int64_t, int> day{time, time ? DayOfWeek(time) : 0};
-        m_days.emplace(std::string(text), day);
-        return day;
+        if (found == m_days.end()) {
+            const int64_t time = DbfDateToTime(CString(text));
+            found = m_days.emplace(std::string(text), std::pair<int64_t, int>{time, time ? DayOfWeek(time) : 0}).first;
+        }
+        m_last = &*found;
+        return found->second;
     }
 
 private:
     std::unordered_map<std::string, std::pair<int64_t, int>> m_days;
+    const std::pair<const std::string, std::pair<int64_t, int>>* m_last = nullptr;
 };
 
 // SetFieldText on a field found once.
@@ -119,14 +117,30 @@ public:
         m_length = f4len(field);
         m_inRecord = true;
     }
-    // View's text, from the record `d4record` gives.
+    // View's text, from the record `d4recordView` gives.
     std::string_view In(const char* record) const {
         if (!m_inRecord) return View(m_field);
-        const char* bytes = record + m_offset;
-        std::string_view text(bytes, strnlen(bytes, m_length));
+        std::string_view text = Whole(record);
         while (!text.empty() && mfc::isSpaceAscii(text.back())) text.remove_suffix(1);
         return text;
     }
+    // Text's bytes (untrimmed) of a field within the record.
+    std::string_view Whole(const char* record) const {
+        const char* bytes = record + m_offset;
+        return std::string_view(bytes, strnlen(bytes, m_length));
+    }
+    bool InRecord() const { return m_inRecord; }
+    // Whether In's text is empty, looked at from the front: a note's first letter answers
+    // without trimming the blanks of its 86 places.
+    bool BlankIn(const char* record) const {
+        if (!m_inRecord) return View(m_field).empty();
+        const char* bytes = record + m_offset;
+        for (size_t i = 0; i < m_length && bytes[i]; ++i)
+            if (!mfc::isSpaceAscii(bytes[i])) return false;
+        return true;
+    }
+    // Text's text, from the record.
+    CString TextIn(const char* record) const { return m_inRecord ? CString(Whole(record)) : Text(m_field); }
 
 private:
     FIELD4* m_field;
@@ -140,7 +154,10 @@ private:
 class FileState {
 public:
     FileState(DATA4* props, DATA4* conds, DATA4* rates, const CString& firm)
-        : m_props(props), m_conds(conds), m_rates(rates), m_propsFields(props), m_condsFields(conds), m_firm(firm) {}
+        : m_props(props), m_conds(conds), m_rates(rates), m_propsFields(props), m_condsFields(conds),
+          m_cancelled(conds, m_condsFields.cancelled), m_booked(conds, m_condsFields.booked),
+          m_whiteAnt(conds, m_condsFields.whiteAnt), m_volumeFolioAt(props, m_propsFields.volumeFolio),
+          m_buyerAgent(props, m_propsFields.buyerAgent), m_sellerAgent(props, m_propsFields.sellerAgent), m_firm(firm) {}
 
     void Seek(const CString& key) {
         m_key = key;
@@ -151,14 +168,15 @@ public:
         finance = sale = depositPaid = false;
         whiteAnt.Empty();
         if (!m_hasConds) return;
-        cancelled = !Trimmed(m_condsFields.cancelled).IsEmpty();
-        const CString bookedText = Trimmed(m_condsFields.booked);
+        const char* record = d4record(m_conds);
+        cancelled = !m_cancelled.In(record).empty();
+        const CString bookedText(m_booked.In(record));
         booked = bookedText.IsEmpty() ? 0 : DbfDateToTime(bookedText);
         if (!bookedText.IsEmpty() && booked == 0) booked = -1;  // set, though not a date
         finance = True(m_condsFields.finance);
         sale = True(m_condsFields.sale);
         depositPaid = True(m_condsFields.depositPaid);
-        whiteAnt = Trimmed(m_condsFields.whiteAnt);
+        whiteAnt = CString(m_whiteAnt.In(record));
     }
     // All three records there: only then does a row's test count.
     bool Found() { return m_hasConds && HasProps() && HasRates(); }
@@ -186,13 +204,16 @@ private:
         m_volumeFolio.Empty();
         m_acting.Empty();
         if (!m_hasProps) return;
-        m_volumeFolio = Trimmed(m_propsFields.volumeFolio);
-        m_acting = ActingSideOf(Text(m_propsFields.buyerAgent), Text(m_propsFields.sellerAgent), m_firm);
+        const char* record = d4record(m_props);
+        m_volumeFolio = CString(m_volumeFolioAt.In(record));
+        m_acting = ActingSideOf(m_buyerAgent.TextIn(record), m_sellerAgent.TextIn(record), m_firm);
     }
 
     DATA4 *m_props, *m_conds, *m_rates;
     PropsFields m_propsFields;
     CondsFields m_condsFields;
+    // The texts read of each file's records, from one look at the record.
+    Place m_cancelled, m_booked, m_whiteAnt, m_volumeFolioAt, m_buyerAgent, m_sellerAgent;
     CString m_firm, m_key;
     bool m_hasConds = false, m_propsSought = false, m_hasProps = false, m_ratesSought = false, m_hasRates = false;
     CString m_volumeFolio, m_acting;
@@ -284,7 +305,7 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     const AgendaFields row(t);
     const Place modePlace(t, row.mode), specPlace(t, row.specNumber), statusPlace(t, row.status);
     const Place notePlace(t, row.modeNote), statusDatePlace(t, row.statusDate), tagPlace(t, row.tagName);
-    const Place datePlace(t, row.date);
+    const Place datePlace(t, row.date), refPlace(t, row.refNum);
     FileState file(props.get(), conds.get(), rates.get(), firm);
     Days days;
     CString lastKey;
@@ -292,13 +313,16 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
     for (; rc == r4success; rc = relate4skip(relation, 1)) {
         if (progress) progress->StepIt();
         ++done.visited;
-        const CString key = Text(row.refNum);
-        if (first || key != lastKey) {
-            file.Seek(key);
-            lastKey = key;
+        // Looked at in place; a write of the row copies it first.
+        const char* record = d4recordView(t);
+        // The reference is made into a text only when the file changes.
+        const bool sameFile = !first && (refPlace.InRecord() ? refPlace.Whole(record) == std::string_view(lastKey, size_t(lastKey.GetLength()))
+                                                             : Text(row.refNum) == lastKey);
+        if (!sameFile) {
+            lastKey = Text(row.refNum);
+            file.Seek(lastKey);
             first = false;
         }
-        const char* record = d4record(t);
         const std::string_view modeText = modePlace.In(record);
         const char mode = modeText.empty() ? 0 : modeText[0];
         CString specNumber(specPlace.In(record));
@@ -313,9 +337,9 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         if (status == "C") continue;
 
         // What the row becomes, decided on its texts as they stand; made only when it changes.
-        const std::string_view modeNote = notePlace.In(record), statusDate = statusDatePlace.In(record);
+        const std::string_view statusDate = statusDatePlace.In(record);
         const std::string_view tagName = tagPlace.In(record), dateText = datePlace.In(record);
-        const bool newNote = modeNote.empty();
+        const bool newNote = notePlace.BlankIn(record);
         const bool completes = mode == '1';
         const std::string_view becomes = completes ? std::string_view("C") : status;
         const bool clearsStatusDate = becomes != "L" && becomes != "R" && !statusDate.empty();
@@ -334,7 +358,7 @@ int ProcessDailyAgenda(CSettlementDoc& doc, RollOverCounts* counts) {
         // Only mode 6's text names the file's volume and folio.
         const CString note = newNote ? RollOverModeText(mode, DbfDateToText(shownDate), file.whiteAnt,
                                                         mode == '6' ? file.VolumeFolio() : CString(), specNumber)
-                                     : CString(modeNote);
+                                     : CString(notePlace.In(record));
         const CString newStatus(becomes);
         const CString newStatusDate = clearsStatusDate ? CString() : CString(statusDate);
         Set(row.date, date ? TimeToDbfDate(date) : shownDate);

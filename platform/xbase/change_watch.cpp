@@ -219,6 +219,12 @@ WatchStamp WatchedFile::stamp(const File& file) {
     }
     WatchStamp s;
     if (m_wd < 0) return s;
+    // A look reads the notices before its first stamp: one queued before the stamp and read
+    // after it would pass for a write since.
+    if (t_looks > 0 && !t_drained) {
+        Queue::get().drain();
+        t_drained = true;
+    }
     s.notices = Queue::get().generation(m_gen);
     // The rights are looked at again after any notice (a change of them raises one).
     if (m_count && s.notices != m_rightsAt) {
@@ -248,6 +254,15 @@ bool WatchedFile::unchangedSince(const WatchStamp& stamp) const {
         Queue::get().drain();
         t_drained = true;
     }
+    return Queue::get().generation(m_gen) == stamp.notices;
+}
+
+bool WatchedFile::unwrittenSince(const WatchStamp& stamp) const {
+    if (!stamp || !stamp.counted || m_wd < 0) return false;
+    if (m_count->begun.load(std::memory_order_seq_cst) != stamp.writes) return false;
+    // A write's notice is queued before the write returns, so one that ended before this
+    // drain shows; the counts answer for this engine's, in flight or not.
+    Queue::get().drain();
     return Queue::get().generation(m_gen) == stamp.notices;
 }
 

@@ -91,6 +91,10 @@ public:
     WatchStamp stamp(const File& file);
     // Within a FreshLook: no write reached the file since `stamp` was taken.
     bool unchangedSince(const WatchStamp& stamp) const;
+    // No write has been under way since `stamp`, a counted one, was taken: none of this
+    // engine's began since (the count) and none of another program's has ended (the
+    // notices, read now). A copy read in between is no mix of two writers' bytes.
+    bool unwrittenSince(const WatchStamp& stamp) const;
     void release();
 
 private:

@@ -197,6 +197,11 @@ char* d4record(DATA4* d) {
     ApiLock lock(d);
     return ownRecord(d);
 }
+const char* d4recordView(DATA4* d) {
+    if (bad(d)) return nullptr;
+    ApiLock lock(d);
+    return recordBytes(d);
+}
 unsigned d4recWidth(DATA4* d) { return bad(d) ? 0 : unsigned(d->table->layout().recordLen); }
 short d4numFields(DATA4* d) { return bad(d) ? 0 : short(d->fields.size()); }
 

@@ -52,6 +52,9 @@ struct DATA4 {
     bool appending = false;
     bool hasMemoFields = false;
     std::vector<std::unique_ptr<FIELD4>> fields;
+    // The memo fields among them: a move forgets their contents without visiting every
+    // field (the props and conds tables have 77 and 99).
+    std::vector<FIELD4*> memoFields;
     xbase::TagOrder* selected = nullptr;
     std::vector<xbase::IndexHandle*> indexHandles;
     std::string fileNameOut;  // d4fileName's text

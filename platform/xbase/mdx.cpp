@@ -1231,10 +1231,15 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
         found = false;
         std::string probe(key.substr(0, size_t(m_spec.keyLen)));
         if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
-        Path path;
-        bool atEnd;
-        int rc = descend(probe, false, 0, path);
-        if (rc == 0) rc = normalize(path, atEnd);
+        Path fresh;
+        bool atEnd = false;
+        bool inSpot = false;
+        int rc = seekInSpot(probe, inSpot);
+        Path& path = inSpot ? m_spot.path : fresh;
+        if (rc == 0 && !inSpot) {
+            rc = descend(probe, false, 0, path);
+            if (rc == 0) rc = normalize(path, atEnd);
+        }
         if (rc != 0) return rc;
         if (atEnd) return r4eof;
         if ((rc = readAt(path, out.entry)) != 0) return rc;
@@ -1243,6 +1248,36 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
         setSpot(path, out.entry);
         return r4success;
     });
+}
+
+// Seeks of rising keys (one a file, in file order) mostly land in the leaf the last call
+// ended in: when that leaf's first entry is below the probe and its last at or above it, the
+// answer is in the leaf and no entry before it can be, so only the leaf is searched (hit:
+// the spot's path leads to the answer).
+int MdxTag::seekInSpot(std::string_view probe, bool& hit) {
+    hit = false;
+    if (!m_spot.valid || m_spot.generation != m_file->generation() || m_spot.path.empty() ||
+        m_spec.type != KeyType::Char || probe.empty())
+        return 0;
+    const uint8_t* b;
+    if (int rc = m_file->readBlock(m_spot.path.back().page, b); rc != 0) return rc;
+    if (m_spot.generation != m_file->generation()) return 0;
+    const int E = m_entryLen;
+    const int n = countWithin(b, m_maxKeys);
+    if (n < 2 || ptrAt(b, E, n) != 0) return 0;
+    const auto atOrAfter = [&](int i) { return compareProbe(keyAt(b, E, i), ptrAt(b, E, i), probe, false, 0) >= 0; };
+    if (atOrAfter(0) || !atOrAfter(n - 1)) return 0;
+    int lo = 1, hi = n - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (atOrAfter(mid)) hi = mid;
+        else lo = mid + 1;
+    }
+    // The spot is the answer's path now; it stands again once its entry is read.
+    m_spot.valid = false;
+    m_spot.path.back().index = lo;
+    hit = true;
+    return 0;
 }
 
 int MdxTag::first(MdxCursor& out) {

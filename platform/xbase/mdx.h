@@ -159,6 +159,8 @@ private:
     int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
                      uint32_t rec) const;
     int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    // A seek's answer found in the last call's leaf alone (hit), else descend.
+    int seekInSpot(std::string_view probe, bool& hit);
     int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
     int normalize(Path& path, bool& atEnd);
     int stepForward(Path& path, bool& atEnd);

@@ -21,13 +21,27 @@ struct RelTable {
     int parent = -1;  // index of the table whose record finds this one (-1: the master)
     xbase::Expr masterExpr;
     TAG4* tag = nullptr;
-    std::string image;  // the record the query sees
+    std::string image;  // the record the query sees, unless `bytes` shows it in place
+    // The record in the table's read-ahead, kept alive by `hold`: candidates in record
+    // order are looked at where they were read, not copied first.
+    const char* bytes = nullptr;
+    std::shared_ptr<const std::vector<char>> hold;
     long recNo = 0;     // 0: no record (a slave without a match sees a blank record)
+    const char* record() const { return bytes ? bytes : image.data(); }
+    // The record in place becomes the image (the read-ahead is let go).
+    void ownImage(size_t len) {
+        if (bytes) image.assign(bytes, len);
+        bytes = nullptr;
+        hold.reset();
+    }
 };
 
 struct Match {
-    std::vector<long> recs;  // one per table, master first
+    long master = 0;
+    // One per slave table: a relation of the master alone makes no allocation a match.
+    std::vector<long> slaves;
     xbase::ExprValue sortKey;
+    long rec(size_t t) const { return t == 0 ? master : slaves[t - 1]; }
 };
 
 struct RelationSet;
@@ -78,9 +92,9 @@ struct RelationSet final : ExprSource {
     std::string_view fieldBytes(const ExprField& f) const override {
         const RelTable& t = tables[size_t(f.table)];
         const FieldDesc& d = layoutOf(t.data).fields[size_t(f.index)];
-        return std::string_view(t.image.data() + d.offset, size_t(d.len));
+        return std::string_view(t.record() + d.offset, size_t(d.len));
     }
-    bool deleted(int table) const override { return tables[size_t(table)].image[0] == '*'; }
+    bool deleted(int table) const override { return tables[size_t(table)].record()[0] == '*'; }
     long recNo(int table) const override { return tables[size_t(table)].recNo; }
     bool windows1252() const override { return layoutOf(tables[0].data).language == kLanguageAnsi; }
 
@@ -90,14 +104,19 @@ struct RelationSet final : ExprSource {
         RelTable& rt = tables[t];
         const Layout& l = layoutOf(rt.data);
         rt.recNo = r;
+        rt.bytes = nullptr;
         if (r <= 0) {
+            rt.hold.reset();
             rt.image.assign(size_t(l.recordLen), ' ');
             return 0;
         }
         if (sequential) {
+            int rc = 0;
+            if ((rt.bytes = tableOf(rt.data).viewSequential(r, rt.hold, rc)) || rc != 0) return rc;
             rt.image.resize(size_t(l.recordLen));
             return tableOf(rt.data).readSequential(r, rt.image.data());
         }
+        rt.hold.reset();
         return tableOf(rt.data).readRecord(r, rt.image);
     }
 
@@ -284,8 +303,9 @@ struct RelationSet final : ExprSource {
                 if (!ok) continue;
             }
             Match m;
-            for (const RelTable& t : tables) m.recs.push_back(t.recNo);
-            if (kept) master.keepRecord(r, tables[0].image.data());
+            m.master = tables[0].recNo;
+            for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
+            if (kept) master.keepRecord(r, tables[0].record());
             if (!ascending) rank.push_back(at);
             if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok) {
                 rc = setError(c4(), e4expr, "sort " + sortText);
@@ -293,6 +313,7 @@ struct RelationSet final : ExprSource {
             }
             matches.push_back(std::move(m));
         }
+        for (RelTable& t : tables) t.ownImage(size_t(layoutOf(t.data).recordLen));
         master.endWalk();  // the kept records stay
         if (rc != 0) {
             matches.clear();
@@ -339,20 +360,21 @@ struct RelationSet final : ExprSource {
         const Match& m = matches[size_t(i)];
         for (size_t t = 0; t < tables.size(); ++t) {
             int rc;
-            if (m.recs[t] <= 0) {
+            const long r = m.rec(t);
+            if (r <= 0) {
                 rc = goEofState(tables[t].data);
             } else if (t == 0 && onward) {
-                rc = goData(tables[t].data, m.recs[t], true);
+                rc = goData(tables[t].data, r, true);
             } else if (t == 0 && kept) {
                 // The kept records serve while no write reached the table; a change of the
                 // record buffer goes down first, outside the look.
                 rc = flushRecord(tables[t].data);
                 if (rc == 0) {
                     FreshLook look;
-                    rc = goRecord(tables[t].data, m.recs[t]);
+                    rc = goRecord(tables[t].data, r);
                 }
             } else {
-                rc = goRecord(tables[t].data, m.recs[t]);
+                rc = goRecord(tables[t].data, r);
             }
             if (rc < 0) return rc;
         }

@@ -117,7 +117,7 @@ bool onRecord(const DATA4* d) { return d->recNo >= 1 && !d->eof && !d->appending
 }  // namespace
 
 void clearMemos(DATA4* d) {
-    for (auto& f : d->fields) {
+    for (FIELD4* f : d->memoFields) {
         f->memoLoaded = false;
         f->memoChanged = false;
         f->memo.clear();
@@ -701,6 +701,7 @@ DATA4* openData(CODE4* c4, const std::string& path) {
         f->desc = &layout.fields[i];
         if (f->desc->type == 'N' || f->desc->type == 'F')
             f->number = planNumber(f->desc->offset, f->desc->len, f->desc->dec, layout.recordLen);
+        if (f->desc->isMemo()) d->memoFields.push_back(f.get());
         d->fields.push_back(std::move(f));
     }
     d->hasMemoFields = layout.hasMemo();

@@ -264,9 +264,12 @@ int TableFile::readRecord(long recNo, char* image) {
     }
     const uint64_t at = m_layout.recordOffset(recNo);
     const size_t len = size_t(m_layout.recordLen);
+    const bool exposed = crossesPage(at, len) && !m_locks.holdsRecord(recNo);
+    // No write under way from before the read to after it: the read is whole, read once.
+    const WatchStamp before = exposed ? m_watch.stamp(m_dbf) : WatchStamp();
     if (m_dbf.read(at, image, len) != 0) return e4read;
-    if (crossesPage(at, len) && !m_locks.holdsRecord(recNo)) return settle(m_dbf, at, image, len);
-    return 0;
+    if (!exposed || m_watch.unwrittenSince(before)) return 0;
+    return settle(m_dbf, at, image, len);
 }
 
 void setChunkLimit(size_t bytes) { g_chunkLimit.store(bytes); }
@@ -365,7 +368,9 @@ const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
     if (c.unsettled.empty()) return rec;
     auto u = std::find(c.unsettled.begin(), c.unsettled.end(), recNo - first);
     if (u == c.unsettled.end()) return rec;
-    if (!m_locks.holdsRecord(recNo) && (rc = settle(m_dbf, m_layout.recordOffset(recNo), rec, len)) != 0) {
+    // The chunk was read after its stamp: while no write has been under way since, it is whole.
+    if (!m_locks.holdsRecord(recNo) && !m_watch.unwrittenSince(m_chunkStamp) &&
+        (rc = settle(m_dbf, m_layout.recordOffset(recNo), rec, len)) != 0) {
         takeChunk((recNo - 1) / m_perChunk);
         return nullptr;
     }
@@ -454,8 +459,10 @@ int TableFile::fillReadAhead(long recNo) {
     ++m_raFill;
     m_ra->resize(size_t(n) * len);
     size_t got = 0;
+    const WatchStamp before = trusted() ? WatchStamp() : m_watch.stamp(m_dbf);
     if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra->data(), m_ra->size(), got) != 0) return e4read;
-    if (int rc = settleRecords(recNo, m_ra->data(), long(got / len)); rc != 0) return rc;
+    if (!before || !m_watch.unwrittenSince(before))
+        if (int rc = settleRecords(recNo, m_ra->data(), long(got / len)); rc != 0) return rc;
     m_raFirst = recNo;
     m_raCount = long(got / len);
     m_raNext = m_raFirst + m_raCount;

@@ -229,6 +229,10 @@ int d4flush(DATA4* d4);
 int d4refresh(DATA4* d4);
 
 char* d4record(DATA4* d4);        // the record buffer, deletion byte first
+// The current record's bytes to read, where a walk serves them in place (d4record copies
+// them into the handle's buffer first, as it may be written through): good until the
+// handle moves or its record changes.
+const char* d4recordView(DATA4* d4);
 unsigned d4recWidth(DATA4* d4);
 short d4numFields(DATA4* d4);
 FIELD4* d4field(DATA4* d4, const char* name);  // without regard to case; null if none

@@ -159,6 +159,80 @@ TEST_F(MdxTable, SeeksInTheSelectedTag) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// Seeks in any order land where a descent from the root lands, on tags of many leaves with
+// keys missing and equal keys over leaf ends, ascending and descending; a key another
+// process adds between two seeks in rising order is found by the second.
+TEST_F(MdxTable, SeeksInAnyOrderLandAsADescentDoes) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    std::vector<std::pair<std::string, long>> entries;  // (key, record) in ascending tag order
+    char ref[16];
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 400; ++i) {
+            if (i % 7 == 3) continue;  // never there
+            std::snprintf(ref, sizeof ref, "F%04d", i);
+            ASSERT_EQ(add(d, ref, i, "20200101"), 0);
+            entries.push_back({(std::string(ref) + "    ").substr(0, 9), d4recNo(d)});
+        }
+    std::sort(entries.begin(), entries.end());
+    ASSERT_NE(makeIndex(d, "up.mdx", "UP", "REFNUM"), nullptr);
+    ASSERT_NE(makeIndex(d, "down.mdx", "DOWN", "REFNUM", nullptr, 0, r4descending), nullptr);
+    // What a seek of `key` finds: the first entry at or after it in the tag's order.
+    auto expected = [&](const std::string& key, bool descending) -> std::pair<int, long> {
+        if (!descending) {
+            auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, 0L),
+                                       [](const auto& a, const auto& b) { return a.first.compare(0, b.first.size(), b.first) < 0; });
+            if (it == entries.end()) return {r4eof, 0};
+            return {it->first.compare(0, key.size(), key) == 0 ? r4success : r4after, it->second};
+        }
+        // Descending: keys from the largest, equal keys still by record.
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->first.compare(0, key.size(), key) > 0) continue;
+            auto first = it;  // the run of this key begins at its lowest record
+            while (std::next(first) != entries.rend() && std::next(first)->first == it->first) ++first;
+            return {it->first.compare(0, key.size(), key) == 0 ? r4success : r4after, first->second};
+        }
+        return {r4eof, 0};
+    };
+    std::vector<std::string> probes;
+    for (int i = 0; i <= 410; ++i) {
+        std::snprintf(ref, sizeof ref, "F%04d", i);
+        probes.push_back(ref);
+    }
+    probes.push_back("F01");  // a prefix of many
+    std::vector<std::string> falling(probes.rbegin(), probes.rend()), shuffled = probes;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    for (const char* tag : {"UP", "DOWN"}) {
+        d4tagSelect(d, d4tag(d, tag));
+        const bool descending = std::string(tag) == "DOWN";
+        for (const auto* order : {&probes, &falling, &shuffled, &probes})
+            for (const std::string& key : *order) {
+                const auto [rc, rec] = expected(key, descending);
+                ASSERT_EQ(d4seek(d, key.c_str()), rc) << tag << " " << key;
+                if (rc != r4eof) ASSERT_EQ(d4recNo(d), rec) << tag << " " << key;
+            }
+    }
+    // F0003 was never there: another process adds it between two seeks of rising keys.
+    d4tagSelect(d, d4tag(d, "UP"));
+    ASSERT_EQ(d4seek(d, "F0002"), r4success);
+    ASSERT_EQ(d4seek(d, "F0003"), r4after);
+    ASSERT_EQ(d4seek(d, "F0002"), r4success);
+    ASSERT_EQ(runChild([&] {
+                  Engine other;
+                  DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+                  if (!o || !i4open(o, path("up.mdx").c_str()) || !i4open(o, path("down.mdx").c_str())) return 1;
+                  if (d4appendStart(o, 0) != 0) return 2;
+                  d4blank(o);
+                  f4assign(d4field(o, "REFNUM"), "F0003");
+                  return d4append(o) == 0 && d4close(o) == 0 ? 0 : 3;
+              }),
+              0);
+    ASSERT_EQ(d4seek(d, "F0003"), r4success);
+    EXPECT_EQ(d4recNo(d), long(entries.size()) + 1);
+    EXPECT_EQ(fieldText(d, "REFNUM"), "F0003    ");
+    ASSERT_EQ(d4close(d), 0);
+}
+
 TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);

@@ -3,6 +3,7 @@
 // the open and create errors.
 #include "peer.h"
 #include "xbase_engine.h"
+#include "platform/xbase/change_watch.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/table_file.h"
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <algorithm>
 #include <random>
@@ -31,6 +33,31 @@ protected:
     win::FakeClock m_clock{1'700'000'000'000'000};
     win::ScopedClock m_scoped{m_clock};
 };
+
+// A walk in record order serves its records in place: the view to read is that record, a
+// change through the handle's buffer shows in the view, and the next move shows the next.
+TEST_F(TableTest, TheRecordViewIsTheRecordAsTheHandleHasIt) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(appendRow(d, ("row" + std::to_string(i)).c_str(), i), 0);
+    ASSERT_EQ(d4close(d), 0);
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    FIELD4* name = d4field(d, "NAME");
+    const size_t at = size_t(f4ptr(name) - d4record(d)), width = f4len(name);
+    ASSERT_EQ(d4top(d), 0);
+    ASSERT_EQ(d4skip(d, 1), 0);  // from the read-ahead
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), fieldText(d, "NAME"));
+    EXPECT_EQ(fieldText(d, "NAME"), "row1      ");
+    f4assign(name, "changed");
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), "changed   ");
+    ASSERT_EQ(d4skip(d, 1), 0);
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), "row2      ");
+    ASSERT_EQ(d4go(d, 2), 0);
+    EXPECT_EQ(std::string(d4recordView(d) + at, width), "changed   ");
+    EXPECT_EQ(d4recordView(nullptr), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+}
 
 TEST_F(TableTest, AppendedRecordsReadBackAfterReopen) {
     DATA4* d = create();
@@ -953,6 +980,7 @@ TEST_F(TableTest, AFailedCloseOfHeldBackAppendsIsReported) {
 // without a lock: the read sees the first page before the write and the rest after it. The
 // record read is one writer's or the other's, never a mix.
 namespace torn {
+using ReadHookFn = void (*)(const std::string&, uint64_t, void*, size_t);
 std::string g_path;
 char g_rival = 0;
 constexpr uint64_t kStart = 65 + 20 * 201, kEnd = kStart + 201;  // record 21 crosses 4096
@@ -1017,6 +1045,96 @@ TEST_F(TableTest, ARecordAcrossAPageIsNeverReadHalfFromEachWriter) {
     }
     EXPECT_EQ(torn::g_rival, 0) << "the rival wrote during a chunk's read";
     EXPECT_EQ(order.size(), 100u);
+    xbase::setReadHook(nullptr);
+    d4close(d);
+}
+
+// The same record on a file only this user may write, so this engine's writes are counted:
+// a read nothing was written during is made once; a second writer's change between two
+// reads is what the second shows; a write under way during a read, by another process of
+// this engine or by another program, makes it read again until it is one record whole.
+namespace torn {
+int g_reads = 0;
+xbase::WriteCount* g_ends = nullptr;
+void countReads(const std::string& path, uint64_t offset, void*, size_t got) {
+    if (path == g_path && offset <= kStart && offset + got >= kEnd) ++g_reads;
+}
+int writeThroughTheEngine(const std::string& path, char text) {
+    Engine other;
+    DATA4* o = d4open(&other.cb, path.c_str());
+    if (!o || d4go(o, 21) != 0) return 1;
+    f4assign(d4field(o, "TEXT"), std::string(200, text).c_str());
+    return d4close(o) == 0 ? 0 : 2;
+}
+// Another process of this engine is inside its write of the record: begun, its bytes on the
+// second page landed before this read copied that page, not yet ended (so no notice yet).
+void engineWritesMidRead(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    countReads(path, offset, buf, got);
+    if (!g_rival || path != g_path || offset > kStart || offset + got < kEnd) return;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    xbase::WriteCount* count = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    ASSERT_NE(count, nullptr);
+    count->begun.fetch_add(1);
+    const std::string record = " " + std::string(200, g_rival);
+    std::memcpy(static_cast<char*>(buf) + (4096 - offset), record.data() + (4096 - kStart), size_t(kEnd - 4096));
+    g_rival = 0;
+    // Its end comes after this read's look: the file itself is not written here.
+    g_ends = count;
+}
+void programWritesMidRead(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    countReads(path, offset, buf, got);
+    rivalWritesMidRead(path, offset, buf, got);
+}
+}  // namespace torn
+
+TEST_F(TableTest, ARecordAcrossAPageIsReadOnceUnlessAWriteWasUnderWay) {
+    const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("t.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    // Without the shared counts (no /dev/shm) every such read is made twice, as before.
+    const bool counted = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino)) != nullptr;
+    torn::g_path = path();
+    xbase::setReadHook(torn::engineWritesMidRead);
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    torn::g_reads = 0;
+    ASSERT_EQ(d4go(d, 21), 0);
+    EXPECT_EQ(fieldText(d, "TEXT"), std::string(200, 'A'));
+    if (counted) {
+        EXPECT_EQ(torn::g_reads, 1) << "nothing was written during the read";
+    }
+    ASSERT_EQ(runChild([&] { return torn::writeThroughTheEngine(path(), 'B'); }), 0);
+    ASSERT_EQ(d4go(d, 21), 0);
+    EXPECT_EQ(fieldText(d, "TEXT"), std::string(200, 'B')) << "the change between the reads";
+    // A write still under way is seen by the counts alone (its record, read again, is the
+    // file's as it stands); one that has ended, another program's, by its notice.
+    struct Rival {
+        torn::ReadHookFn hook;
+        char text, shows;
+    } rivals[] = {{torn::engineWritesMidRead, 'C', 'B'}, {torn::programWritesMidRead, 'D', 'D'}};
+    for (const Rival& r : rivals) {
+        SCOPED_TRACE(r.text);
+        if (r.hook == torn::engineWritesMidRead && !counted) continue;
+        xbase::setReadHook(r.hook);
+        torn::g_rival = r.text;
+        torn::g_reads = 0;
+        ASSERT_EQ(d4go(d, 21), 0);
+        EXPECT_EQ(torn::g_rival, 0) << "the rival wrote during the read";
+        EXPECT_EQ(fieldText(d, "TEXT"), std::string(200, r.shows));
+        EXPECT_GE(torn::g_reads, 2);
+        if (torn::g_ends) torn::g_ends->ended.fetch_add(1);
+        torn::g_ends = nullptr;
+    }
     xbase::setReadHook(nullptr);
     d4close(d);
 }
