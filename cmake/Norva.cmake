@@ -259,16 +259,6 @@ function(norva_write_target_graph file)
   file(WRITE ${file} "[\n${entries}\n]\n")
 endfunction()
 
-# norva_qt_pch(<target>): precompiled Qt and class-library headers for a library whose
-# sources are mostly window code; each of its files would otherwise parse them again
-# (some seconds a file). Angle brackets keep the generated header free of the clone's
-# absolute path, so that ccache shares the precompiled header between clones.
-function(norva_qt_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <algorithm> <functional> <map> <memory> <string> <vector>
-    <QApplication> <QImage> <QPainter> <QString> <QWidget>
-    <platform/mfc/afx.h>)
-endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Gsoap.cmake)
 
 # norva_uses_qt(<target> <var> [<Qt target>]): whether <target> compiles against Qt (or the
@@ -365,7 +355,6 @@ endfunction()
 # libraries the build's compiler makes, where each batch parsed them again (about a third of
 # a batch's time at -O2). One header for all: GCC takes it where the definitions it was made
 # with stand on the command line too (Qt Widgets' users), and a library's own beside them.
-# Libraries with a header of their own (norva_qt_pch) keep theirs.
 function(norva_lib_pch)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()

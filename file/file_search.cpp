@@ -81,7 +81,7 @@ COLORREF FileColour(DATA4* conds, const CondsFields& f, const CString& reference
 // order), as conds is mostly in it already, and looked up by halving.
 class EveryFileColour {
 public:
-    EveryFileColour(DATA4* conds, const CondsFields& f, int64_t today) {
+    void Read(DATA4* conds, const CondsFields& f, int64_t today) {
         TAG4* tag = d4tagSelected(conds);
         d4tagSelect(conds, nullptr);
         m_files.reserve(size_t(std::max(0L, d4recCount(conds))));
@@ -326,12 +326,12 @@ FileSearchResult SearchFiles(CSettlementDoc& doc, const FileSearchRequest& reque
     const bool readEvery = !ledgers && !plain && count > 0 && count * 4L > d4recCount(conds.get());
     const std::optional<CondsFields> condsFields =
         ledgers || plain ? std::nullopt : std::optional<CondsFields>(CondsFields(conds.get()));
-    const std::optional<EveryFileColour> colours =
-        readEvery ? std::optional<EveryFileColour>(std::in_place, conds.get(), *condsFields, today) : std::nullopt;
+    EveryFileColour colours;
+    if (readEvery) colours.Read(conds.get(), *condsFields, today);
     for (FileListRow& row : rows) {
         if (stepping) progress->Step();
         if (ledgers) continue;
-        if (colours) row.colour = colours->of(row.reference);
+        if (readEvery) row.colour = colours.of(row.reference);
         else if (!plain) row.colour = FileColour(conds.get(), *condsFields, row.reference, today);
     }
     // A query the engine refused lists nothing; the session's next command must not inherit it.
