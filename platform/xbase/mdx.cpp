@@ -315,6 +315,7 @@ int MdxFile::lockRead(bool optimistic) {
         uint8_t b[4];
         if (m_file.read(kHdrCounter, b, 4) == 0 && getU32(b) == m_counter) {
             m_confirmed = stamp;
+            m_confirmedLocked = false;
             m_optimistic = true;
             return 0;
         }
@@ -649,6 +650,7 @@ int MdxFile::refresh() {
     }
     int rc = m_cacheValid && getU32(b) == m_counter ? 0 : loadAll();
     m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : WatchStamp{};
+    m_confirmedLocked = bool(m_confirmed);
     return rc;
 }
 
@@ -656,6 +658,20 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
     if (page < kHeaderPages || (m_pages && uint64_t(page) + 2 > m_pages)) return e4index;
     auto it = m_cache.find(page);
     if (it == m_cache.end()) {
+        if (m_optimistic && m_confirmedLocked && m_confirmed.counted && m_watch.unchangedSince(m_confirmed)) {
+            // The stamp was taken under the lock, so no writer was half-way then, and none of
+            // this engine's has begun since: the file is the tree the cache holds, and a block
+            // read now is part of it unless a write began during the read.
+            Block b;
+            b.bytes.resize(kMdxBlockSize);
+            size_t got = 0;
+            if (m_file.readSome(uint64_t(page) * kMdxPageSize, b.bytes.data(), kMdxBlockSize, got) != 0 ||
+                got < size_t(kMdxPageSize))
+                return e4index;
+            if (!m_watch.unchangedSince(m_confirmed)) return kStale;
+            out = m_cache.emplace(page, std::move(b)).first->second.bytes.data();
+            return 0;
+        }
         if (m_optimistic) {
             // From here on under the lock; blocks already used are good only if nobody
             // has written since.

@@ -300,6 +300,7 @@ private:
     // counter.
     WatchedFile m_watch;
     WatchStamp m_confirmed;
+    bool m_confirmedLocked = false;  // m_confirmed was taken under the lock (refresh)
     std::string m_tableName;
     bool m_production = false;
     uint8_t m_language = 0;
