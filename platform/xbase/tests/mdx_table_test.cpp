@@ -10,6 +10,7 @@
 #include "peer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <sys/stat.h>
@@ -1005,6 +1006,50 @@ TEST_F(MdxTable, SeeksAndShortRangesServeWhatAnotherProcessWrote) {
     ASSERT_EQ(other.run("assign " + std::to_string(recOf["K070"]) + " REFNUM K005"), 0);
     EXPECT_EQ(range("K050", 3), (Seen{{"K050", 50}, {"K060", 12345.5}, {"K080", 80}}));
     EXPECT_EQ(range("K001", 2), (Seen{{"K005", 70}, {"K010", 10}}));
+    EXPECT_EQ(d4close(d), 0);
+}
+
+// A seek that holds nothing reads a block it lacks without the lock while nothing has been
+// written since its last look under the lock. A write of this engine that begins during that
+// read (landed here by the read hook: its count begun, its bytes half in) must send the seek
+// back to the lock, never answer from what it read.
+namespace midread {
+std::string g_mdx;
+xbase::WriteCount* g_count = nullptr;
+bool g_armed = false;
+void writeLandsInBlockRead(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    if (!g_armed || path != g_mdx || offset < 2048 || got < 1024) return;
+    g_armed = false;
+    g_count->begun.fetch_add(1);
+    std::memset(buf, 0, 512);  // the block emptied by a split half written
+}
+}  // namespace midread
+
+TEST_F(MdxTable, AWriteDuringAnUnlockedBlockReadSendsTheSeekToTheLock) {
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("mid.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < 2000; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(10000 + v)).c_str(), v, ""), 0);
+    ASSERT_EQ(d4close(d), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path("mid.mdx").c_str(), &st), 0);
+    midread::g_count = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    if (!midread::g_count) GTEST_SKIP() << "no shared write counts here";
+    midread::g_mdx = path("mid.mdx");
+    d = d4open(&m_e.cb, path("mid.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    ASSERT_EQ(d4seek(d, "K10010"), 0);  // the root and the first leaf, under the lock
+    xbase::setReadHook(midread::writeLandsInBlockRead);
+    midread::g_armed = true;
+    const int rc = d4seek(d, "K11500");  // a leaf not read yet
+    xbase::setReadHook(nullptr);
+    midread::g_count->ended.fetch_add(1);  // the rival's write is over
+    EXPECT_FALSE(midread::g_armed) << "the leaf was not read";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(std::string(f4ptr(d4field(d, "REFNUM")), 6), "K11500");
     EXPECT_EQ(d4close(d), 0);
 }
 
