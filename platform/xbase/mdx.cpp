@@ -554,7 +554,7 @@ void MdxFile::close() {
     m_file.close();
     m_watch.release();
     m_confirmed = {};
-    m_cache.clear();
+    m_cache.release();
     m_tags.clear();
     m_cacheValid = false;
     ++m_generation;
@@ -656,20 +656,21 @@ int MdxFile::refresh() {
 
 int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
     if (page < kHeaderPages || (m_pages && uint64_t(page) + 2 > m_pages)) return e4index;
-    auto it = m_cache.find(page);
-    if (it == m_cache.end()) {
+    Block* it = m_cache.find(page);
+    if (!it) {
         if (m_optimistic && m_confirmedLocked && m_confirmed.counted && m_watch.unchangedSince(m_confirmed)) {
             // The stamp was taken under the lock, so no writer was half-way then, and none of
             // this engine's has begun since: the file is the tree the cache holds, and a block
             // read now is part of it unless a write began during the read.
-            Block b;
-            b.bytes.resize(kMdxBlockSize);
-            size_t got = 0;
-            if (m_file.readSome(uint64_t(page) * kMdxPageSize, b.bytes.data(), kMdxBlockSize, got) != 0 ||
-                got < size_t(kMdxPageSize))
-                return e4index;
-            if (!m_watch.unchangedSince(m_confirmed)) return kStale;
-            out = m_cache.emplace(page, std::move(b)).first->second.bytes.data();
+            Block* b = m_cache.spare();
+            int rc = fillBlock(page, *b);
+            if (rc == 0 && !m_watch.unchangedSince(m_confirmed)) rc = kStale;
+            if (rc != 0) {
+                m_cache.giveBack(b);
+                return rc;
+            }
+            m_cache.place(page, b);
+            out = b->bytes.data();
             return 0;
         }
         if (m_optimistic) {
@@ -682,16 +683,74 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
             if (m_file.read(kHdrCounter, c, 4) != 0) return e4index;
             if (getU32(c) != m_counter) return kStale;
         }
-        Block b;
-        b.bytes.resize(kMdxBlockSize);
-        size_t got = 0;
-        if (m_file.readSome(uint64_t(page) * kMdxPageSize, b.bytes.data(), kMdxBlockSize, got) != 0 ||
-            got < size_t(kMdxPageSize))
-            return e4index;
-        it = m_cache.emplace(page, std::move(b)).first;
+        it = m_cache.spare();
+        if (int rc = fillBlock(page, *it); rc != 0) {
+            m_cache.giveBack(it);
+            return rc;
+        }
+        m_cache.place(page, it);
     }
-    out = it->second.bytes.data();
+    out = it->bytes.data();
     return 0;
+}
+
+// A block read from the file; a short last block ends in zeros.
+int MdxFile::fillBlock(uint32_t page, Block& b) {
+    size_t got = 0;
+    if (m_file.readSome(uint64_t(page) * kMdxPageSize, b.bytes.data(), kMdxBlockSize, got) != 0 ||
+        got < size_t(kMdxPageSize))
+        return e4index;
+    if (got < size_t(kMdxBlockSize)) std::memset(b.bytes.data() + got, 0, size_t(kMdxBlockSize) - got);
+    b.dirty = false;
+    return 0;
+}
+
+MdxFile::Block& MdxFile::BlockCache::operator[](uint32_t page) {
+    if (Block* b = find(page)) return *b;
+    Block* b = spare();
+    std::memset(b->bytes.data(), 0, kMdxBlockSize);
+    b->dirty = false;
+    place(page, b);
+    return *b;
+}
+
+MdxFile::Block* MdxFile::BlockCache::spare() {
+    if (m_free.empty()) {
+        m_slabs.push_back(std::make_unique<Block[]>(kSlab));
+        for (size_t i = kSlab; i-- > 0;) m_free.push_back(&m_slabs.back()[i]);
+    }
+    Block* b = m_free.back();
+    m_free.pop_back();
+    return b;
+}
+
+void MdxFile::BlockCache::place(uint32_t page, Block* b) {
+    if (page < kFlatPages) {
+        if (page >= m_at.size()) m_at.resize(std::min<size_t>(std::max<size_t>(size_t(page) + 1, m_at.size() * 2), kFlatPages), nullptr);
+        m_at[page] = b;
+    } else {
+        m_far[page] = b;
+    }
+    m_placed.push_back(page);
+}
+
+void MdxFile::BlockCache::clear() {
+    for (uint32_t page : m_placed) {
+        Block*& at = page < kFlatPages ? m_at[page] : m_far[page];
+        at->dirty = false;
+        m_free.push_back(at);
+        at = nullptr;
+    }
+    m_placed.clear();
+    m_far.clear();
+}
+
+void MdxFile::BlockCache::release() {
+    std::vector<Block*>().swap(m_at);
+    std::unordered_map<uint32_t, Block*>().swap(m_far);
+    std::vector<uint32_t>().swap(m_placed);
+    std::vector<Block*>().swap(m_free);
+    std::vector<std::unique_ptr<Block[]>>().swap(m_slabs);
 }
 
 int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {

@@ -37,6 +37,7 @@
 #include "platform/xbase/xbase.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <memory>
@@ -257,12 +258,50 @@ public:
 private:
     friend class MdxTag;
     struct Block {
-        std::vector<uint8_t> bytes;
+        struct Bytes {
+            uint8_t b[kMdxBlockSize];
+            uint8_t* data() { return b; }
+            const uint8_t* data() const { return b; }
+            const uint8_t* begin() const { return b; }
+            const uint8_t* end() const { return b + kMdxBlockSize; }
+            void assign(const uint8_t* from, const uint8_t* to) { std::memcpy(b, from, size_t(to - from)); }
+        } bytes;
         bool dirty = false;  // listed in m_dirty
+    };
+    // Cached blocks found by their page in a flat table, their room kept in slabs across
+    // clears: a seek that holds nothing misses a leaf most times, and its hash look-up and
+    // two allocations were a fifth of it.
+    class BlockCache {
+    public:
+        Block* find(uint32_t page) const {
+            if (page < m_at.size()) return m_at[page];
+            if (page < kFlatPages) return nullptr;
+            auto it = m_far.find(page);
+            return it == m_far.end() ? nullptr : it->second;
+        }
+        // The page's block, made (its bytes not yet set) when missing.
+        Block& operator[](uint32_t page);
+        // A block to fill before it is placed (its bytes not yet set), and where it goes.
+        Block* spare();
+        void place(uint32_t page, Block* b);
+        void giveBack(Block* b) { m_free.push_back(b); }
+        size_t size() const { return m_placed.size(); }
+        void clear();
+        void release();  // clear, and the room goes too
+
+    private:
+        static constexpr uint32_t kFlatPages = 1u << 22;  // 2 GiB of file
+        static constexpr size_t kSlab = 64;
+        std::vector<Block*> m_at;
+        std::unordered_map<uint32_t, Block*> m_far;
+        std::vector<uint32_t> m_placed;
+        std::vector<Block*> m_free;
+        std::vector<std::unique_ptr<Block[]>> m_slabs;
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();
     int readBlock(uint32_t page, const uint8_t*& out);
+    int fillBlock(uint32_t page, Block& b);
     int writeBlock(uint32_t page, const uint8_t* bytes);
     int allocBlock(uint32_t& page);
     int bumpCounter();
@@ -320,7 +359,7 @@ private:
     bool m_marked = false;  // this writer's mark is set in the file
     bool m_writeFailed = false;  // a write of the change under way failed
     void clearMark();
-    std::unordered_map<uint32_t, Block> m_cache;
+    BlockCache m_cache;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
     friend struct MdxLockGuard;
 };
