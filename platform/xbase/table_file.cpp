@@ -312,6 +312,21 @@ void TableFile::fillChunk(Chunk& c, long first, long count) {
         if (start + uint64_t(i) * len == page) continue;  // begins on the page
         if (c.unsettled.empty() || c.unsettled.back() != i) c.unsettled.push_back(i);
     }
+    viewChunk((first - 1) / m_perChunk);
+}
+
+void TableFile::viewChunk(long key) {
+    if (size_t(key) >= m_chunkView.size()) m_chunkView.resize(std::max(size_t(key) + 1, m_chunkAt.size()));
+    ChunkView& v = m_chunkView[size_t(key)];
+    const Chunk* c = chunkAt(key);
+    v = ChunkView{};
+    if (!c) return;
+    v.data = c->bytes.get();
+    v.count = c->count;
+    if (!c->unsettled.empty()) {
+        v.settleLo = c->unsettled.front();
+        v.settleHi = c->unsettled.back();
+    }
 }
 
 const char* TableFile::chunkRecord(long recNo, int& rc) {
@@ -320,6 +335,11 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
     const long key = (recNo - 1) / m_perChunk;
     const long first = key * m_perChunk + 1;
+    if (size_t(key) < m_chunkView.size()) {
+        const ChunkView& v = m_chunkView[size_t(key)];
+        const long at = recNo - first;
+        if (v.data && at < v.count && (at < v.settleLo || at > v.settleHi)) return v.data + size_t(at) * len;
+    }
     Chunk* have = chunkAt(key);
     if (have && recNo < first + have->count) return serveChunk(*have, first, recNo, rc);
     if (const int32_t a = findAlone(key, recNo); a >= 0) return m_aloneBytes.data() + size_t(a) * len;
@@ -352,6 +372,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
 
 std::unique_ptr<TableFile::Chunk> TableFile::takeChunk(long key) {
     std::unique_ptr<Chunk> c = std::move(m_chunkAt[size_t(key)]);
+    if (size_t(key) < m_chunkView.size()) m_chunkView[size_t(key)] = ChunkView{};
     m_chunkBytes -= c->size;
     const long moved = m_liveChunks.back();
     if (moved != key) {
@@ -375,6 +396,7 @@ const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
         return nullptr;
     }
     c.unsettled.erase(u);
+    viewChunk((recNo - 1) / m_perChunk);
     return rec;
 }
 
@@ -433,6 +455,7 @@ void TableFile::dropChunks() {
         m_spareChunks.push_back(std::move(c));
     }
     m_chunkAt.clear();
+    m_chunkView.clear();
     m_liveChunks.clear();
     m_touched.clear();
     m_chunkBytes = 0;

@@ -250,6 +250,17 @@ private:
     // Chunks by (record - 1) / m_perChunk, looked up without hashing: a walk in key order
     // over a large table spent a fifth of its time in the hash table.
     std::vector<std::unique_ptr<Chunk>> m_chunkAt;
+    // What a read out of order needs of each chunk, beside it in one flat table: reaching it
+    // through the chunk and its list of unsettled records cost two processor cache misses a
+    // record in a scattered range. data null: no chunk. Positions in [settleLo, settleHi]
+    // may be unsettled.
+    struct ChunkView {
+        const char* data = nullptr;
+        long count = 0;
+        long settleLo = 1, settleHi = 0;
+    };
+    std::vector<ChunkView> m_chunkView;
+    void viewChunk(long key);
     std::vector<long> m_liveChunks;  // the keys of those present, for a victim when full
     // Chunks a drop gave up, with their room, for the next ones: a scattered walk after each
     // drop made three allocations a chunk.
