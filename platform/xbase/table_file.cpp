@@ -280,6 +280,8 @@ TableFile::Chunk& TableFile::chunkFor(long key, size_t adding) {
     std::unique_ptr<Chunk> reuse;
     if (m_chunkBytes + adding > chunkLimit() && !m_liveChunks.empty()) {
         const long victim = m_liveChunks[m_evictNext++ % m_liveChunks.size()];
+        if (size_t(victim) / 64 >= m_gaveWay.size()) m_gaveWay.resize(size_t(victim) / 64 + 1, 0);
+        m_gaveWay[size_t(victim) / 64] |= uint64_t(1) << (size_t(victim) % 64);
         reuse = takeChunk(victim);  // its room stays
         reuse->size = 0;
         reuse->count = 0;
@@ -358,6 +360,12 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         return nullptr;
     }
     const size_t want = size_t(last - first + 1) * len;
+    // A chunk that gave way once is read no more while the chunks are full: its records are
+    // read alone. Read again, it pushed out another, whose records then missed in turn: a
+    // walk in key order over a table a little larger than the limit read a chunk a step.
+    if (m_chunkBytes + want > chunkLimit() && size_t(key) / 64 < m_gaveWay.size() &&
+        (m_gaveWay[size_t(key) / 64] & bit))
+        return nullptr;
     Chunk& c = chunkFor(key, want);
     c.reserve(want);
     size_t got = 0;
@@ -458,6 +466,7 @@ void TableFile::dropChunks() {
     m_chunkView.clear();
     m_liveChunks.clear();
     m_touched.clear();
+    m_gaveWay.clear();
     m_chunkBytes = 0;
     m_chunkStamp = {};
     clearAlone();

@@ -269,6 +269,7 @@ private:
     Chunk* chunkAt(long key) const { return size_t(key) < m_chunkAt.size() ? m_chunkAt[size_t(key)].get() : nullptr; }
     std::unique_ptr<Chunk> takeChunk(long key);
     std::vector<uint64_t> m_touched;  // a bit a chunk: missed once since the chunks were dropped
+    std::vector<uint64_t> m_gaveWay;  // a bit a chunk: given way to another since then
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
     // first of them was read (false: none, or kept from a hold).
     WatchedFile m_watch;
