@@ -469,6 +469,7 @@ void TableFile::dropChunks() {
     m_gaveWay.clear();
     m_chunkBytes = 0;
     m_chunkStamp = {};
+    m_keptFromHold = false;
     clearAlone();
 }
 
@@ -742,10 +743,19 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
 }
 
 int TableFile::updateIndexHold() {
-    // Records kept while the table was held go with the hold.
-    if (!trusted() && keepsRecords()) dropChunks();
+    // Records kept while the table was held go with the hold, unless nothing at all has been
+    // written to the file since it began: then they are the file as it stands, and FreshLooks
+    // serve them while their stamp (the hold's) holds, as chunks they read themselves.
+    if (!trusted() && keepsRecords() && !keepHeldRecords()) dropChunks();
     bool want = m_locks.holdsFile();
     if (want == m_indexHeld) return 0;
+    // Taken before the hold reads a chunk (the lock has dropped what was kept before), after
+    // the notices queued so far are read.
+    m_holdStamp = {};
+    if (want) {
+        FreshLook look;
+        m_holdStamp = m_watch.stamp(m_dbf);
+    }
     int rc = 0;
     for (IndexFile* i : indexes)
         if (int r = i->setHold(want); r != 0 && rc == 0) rc = r;
@@ -753,6 +763,16 @@ int TableFile::updateIndexHold() {
     // released all the same.
     m_indexHeld = want;
     return rc;
+}
+
+bool TableFile::keepHeldRecords() {
+    if (m_chunkStamp) return m_keptFromHold;  // kept at the hold's end: their stamp decides
+    if (!m_indexHeld || !m_holdStamp.counted) return false;
+    FreshLook look;
+    if (!m_watch.unchangedSince(m_holdStamp)) return false;
+    m_chunkStamp = m_holdStamp;
+    m_keptFromHold = true;
+    return true;
 }
 
 int TableFile::unlock(const void* owner, LockKind kind, long recNo) {

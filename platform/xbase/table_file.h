@@ -274,6 +274,9 @@ private:
     // first of them was read (false: none, or kept from a hold).
     WatchedFile m_watch;
     WatchStamp m_chunkStamp;
+    WatchStamp m_holdStamp;  // taken as the hold of the whole table began
+    bool m_keptFromHold = false;  // the chunks' stamp is the hold's
+    bool keepHeldRecords();
     size_t m_chunkBytes = 0;
     long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;

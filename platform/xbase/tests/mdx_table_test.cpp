@@ -1009,6 +1009,60 @@ TEST_F(MdxTable, SeeksAndShortRangesServeWhatAnotherProcessWrote) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// Records read while the table was held serve the walks after the hold only while nothing has
+// been written to the table since the hold began: another process's change after the unlock,
+// and this connection's own under the hold, are both seen by the next walk in key order.
+TEST_F(MdxTable, RecordsKeptUnderAHoldServeLaterWalksOnlyWhileNothingIsWritten) {
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    Peer other;  // forked before the table is open here
+    DATA4* d = d4create(&m_e.cb, path("kept.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < 600; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + (v * 7919) % 600)).c_str(), v, ""), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(::chmod(path("kept.dbf").c_str(), 0644), 0);  // this user's alone: its writes are counted
+    ASSERT_EQ(::chmod(path("kept.mdx").c_str(), 0644), 0);
+    ASSERT_EQ(other.run("open " + path("kept.dbf")), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    FIELD4* amount = d4field(d, "AMOUNT");
+    auto amounts = [&] {
+        std::map<long, double> seen;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) seen[d4recNo(d)] = f4double(amount);
+        return seen;
+    };
+    ASSERT_EQ(d4lockAll(d), 0);
+    const std::map<long, double> first = amounts();
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(first.size(), 600u);
+    const long before = readCalls();
+    EXPECT_EQ(amounts(), first);
+    if (before >= 0) {
+        EXPECT_LE(readCalls() - before, 2) << "the walk after an unwritten hold reads its records from memory";
+    }
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    (void)amounts();
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(other.run("assign 17 AMOUNT 12345.5"), 0);
+    std::map<long, double> want = first;
+    want[17] = 12345.5;
+    EXPECT_EQ(amounts(), want) << "another process's change after the unlock";
+
+    ASSERT_EQ(d4lockAll(d), 0);
+    (void)amounts();
+    ASSERT_EQ(d4go(d, 23), 0);
+    f4assignDouble(amount, -23);
+    ASSERT_EQ(d4go(d, 24), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    want[23] = -23;
+    EXPECT_EQ(amounts(), want) << "this connection's change under the hold";
+    ASSERT_EQ(other.run("assign 23 AMOUNT 5.5"), 0);
+    want[23] = 5.5;
+    EXPECT_EQ(amounts(), want);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A seek that holds nothing reads a block it lacks without the lock while nothing has been
 // written since its last look under the lock. A write of this engine that begins during that
 // read (landed here by the read hook: its count begun, its bytes half in) must send the seek
