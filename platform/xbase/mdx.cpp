@@ -1142,6 +1142,9 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         if (rc != 0) return rc;
         int n = countWithin(b, m_maxKeys);
         if (n < 0) return e4index;
+        // The search's probes each land on another line of the block: fetched at once, their
+        // misses overlap instead of following one another.
+        for (int at = 64; at < 8 + (n + 1) * E; at += 64) __builtin_prefetch(b + at);
         bool leaf = ptrAt(b, E, n) == 0;
         int lo = 0, hi = n;
         int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
