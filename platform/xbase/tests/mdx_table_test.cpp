@@ -271,6 +271,90 @@ TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A change passes over the tags that read none of the bytes it changed: every tag still
+// follows a change of any field its key or filter reads, the deletion flag included, and
+// a key that cannot be evaluated still refuses a change of a field it does not read.
+TEST_F(MdxTable, EveryTagFollowsAChangeOfWhatItsKeyOrFilterReads) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(add(d, ("r" + std::to_string(i)).c_str(), i + 1, i % 2 ? "20200101" : "", i % 3 ? "BOB" : "JANE"), 0);
+    TAG4INFO tags[] = {{"UP_TAG", "UPPER(REFNUM)", "AMOUNT > 2", 0, 0},
+                       {"LIVE_TAG", "CONVEY", ".NOT. DELETED()", 0, 0},
+                       {"DC_TAG", "DTOS(DATE) + CONVEY", nullptr, 0, 0},
+                       {"AMT_TAG", "AMOUNT", "CONVEY = 'BOB'", 0, r4descending},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("x.mdx").c_str(), tags), nullptr);
+    auto entries = [&](const char* tag) {
+        d4tagSelect(d, d4tag(d, tag));
+        std::vector<long> r = walk(d);
+        d4tagSelect(d, nullptr);
+        return r;
+    };
+    struct Change {
+        long rec;
+        const char* field;  // null: delete, "": recall
+        const char* value;
+        const char* tag;  // a tag the change moves the record in
+    } changes[] = {{3, "AMOUNT", "1", "UP_TAG"},     {2, "AMOUNT", "9", "UP_TAG"},
+                   {4, "REFNUM", "A0", "UP_TAG"},    {5, "CONVEY", "ANN", "LIVE_TAG"},
+                   {1, "DATE", "20300101", "DC_TAG"}, {6, "CONVEY", "JANE", "AMT_TAG"},
+                   {2, nullptr, nullptr, "LIVE_TAG"}, {2, "", nullptr, "LIVE_TAG"}};
+    for (bool held : {false, true}) {
+        if (held) ASSERT_EQ(d4lockAll(d), 0);
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(held ? "held, " : "") + (c.field ? c.field : "deletion") + " of " +
+                         std::to_string(c.rec));
+            const std::vector<long> was = entries(c.tag);
+            ASSERT_EQ(d4go(d, c.rec), 0);
+            if (!c.field) ASSERT_EQ(d4delete(d), 0);
+            else if (!*c.field) ASSERT_EQ(d4recall(d), 0);
+            else if (std::string(c.field) == "AMOUNT") f4assignDouble(d4field(d, c.field), std::atof(c.value) + held);
+            else f4assign(d4field(d, c.field), (c.value + std::string(held ? "H" : "")).c_str());
+            ASSERT_EQ(d4flush(d), 0);
+            if (!held) EXPECT_NE(entries(c.tag), was);
+            std::vector<std::vector<long>> now, rebuilt;
+            for (const TAG4INFO& t : tags)
+                if (t.name) now.push_back(entries(t.name));
+            EXPECT_EQ(d4check(d), 0);
+            ASSERT_EQ(d4reindex(d), 0);
+            for (const TAG4INFO& t : tags)
+                if (t.name) rebuilt.push_back(entries(t.name));
+            EXPECT_EQ(now, rebuilt);
+        }
+        // Changes none of the tags reads leave every tag as it was.
+        const std::vector<long> up = entries("UP_TAG"), live = entries("LIVE_TAG");
+        ASSERT_EQ(d4go(d, 6), 0);
+        f4assign(d4field(d, "REFNUM"), "r5");
+        ASSERT_EQ(d4flush(d), 0);
+        EXPECT_EQ(entries("UP_TAG"), up);
+        EXPECT_EQ(entries("LIVE_TAG"), live);
+        EXPECT_EQ(d4check(d), 0);
+        if (held) ASSERT_EQ(d4unlock(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+
+    // A key of 10 / AMOUNT, made while every amount had one, and a record given none while
+    // the index was not open: a change of its name is still refused.
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "div.mdx", "DIV_TAG", "10 / AMOUNT"), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assignDouble(d4field(d, "AMOUNT"), 0);
+    ASSERT_EQ(d4flush(d), 0);
+    ASSERT_NE(i4open(d, path("div.mdx").c_str()), nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assign(d4field(d, "CONVEY"), "ZED");
+    EXPECT_EQ(d4flush(d), e4expr);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4go(d, 1), 0);
+    EXPECT_NE(fieldText(d, "CONVEY"), "ZED       ");
+    ASSERT_EQ(d4close(d), 0);
+}
+
 // A change a unique tag refuses is reported once: moving on and closing do not try it again.
 // A reindex runs under the table lock, so it waits for (or is refused by) another's lock.
 TEST_F(MdxTable, ARefusedChangeIsReportedOnceAndReindexTakesTheTableLock) {
