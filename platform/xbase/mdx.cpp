@@ -425,18 +425,38 @@ int MdxFile::flushDeferred() {
     }
     int rc = 0;
     std::sort(m_dirty.begin(), m_dirty.end());
-    // Neighbouring blocks go out in one write (in a transaction into its pages).
+    // Neighbouring blocks go out in one write (in a transaction into its pages), up to 1 MB
+    // a write: a run gathered whole (a build's or a burst of splits' new blocks, tens of MB)
+    // spent more on growing its buffer than on the write. A lone block goes from the cache.
+    constexpr size_t kRunBytes = size_t(1) << 20;
     std::vector<uint8_t> run;
     uint32_t runStart = 0;
+    const uint8_t* lone = nullptr;
     auto flushRun = [&] {
-        if (!run.empty() && rc == 0) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        if (rc == 0 && lone) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, lone, kMdxBlockSize);
+        else if (rc == 0 && !run.empty()) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        lone = nullptr;
         run.clear();
     };
+    size_t runBytes = 0;
     for (uint32_t page : m_dirty) {
-        if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
-        if (run.empty()) runStart = page;
-        const auto& b = m_cache[page].bytes;
-        run.insert(run.end(), b.begin(), b.end());
+        if (runBytes && (page != runStart + uint32_t(runBytes / kMdxPageSize) || runBytes >= kRunBytes)) {
+            flushRun();
+            runBytes = 0;
+        }
+        const uint8_t* b = m_cache[page].bytes.data();
+        if (!runBytes) {
+            runStart = page;
+            lone = b;
+        } else {
+            if (lone) {
+                run.reserve(kRunBytes);
+                run.insert(run.end(), lone, lone + kMdxBlockSize);
+                lone = nullptr;
+            }
+            run.insert(run.end(), b, b + kMdxBlockSize);
+        }
+        runBytes += kMdxBlockSize;
     }
     flushRun();
     if (rc == 0 && m_headerDirty) rc = writeCounter();
@@ -1518,7 +1538,8 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     bool leaf = level == path.size() - 1;
     int i = path[level].index;
     // Work in a buffer with room for one entry more than a block holds.
-    std::vector<uint8_t> buf(size_t(kMdxBlockSize) + size_t(2 * E), 0);
+    std::vector<uint8_t>& buf = m_insertBuffer;
+    buf.assign(size_t(kMdxBlockSize) + size_t(2 * E), 0);
     std::memcpy(buf.data(), cur, kMdxBlockSize);
     uint8_t* at = buf.data() + 8 + i * E;
     // n + 1 entries follow the header in both kinds (a leaf's last is the 0 terminator).
