@@ -106,33 +106,58 @@ std::vector<uint32_t> orderOf(const std::vector<Item>& items) {
     return order;
 }
 
-// N entries in compareBcd's order (see orderOf), each key decoded once rather than at
-// every comparison.
+// An entry to sort by a 64-bit value in the tag's order, the record number breaking ties.
+struct KeyedItem {
+    uint64_t key;
+    uint32_t recNo;
+    uint32_t at;
+};
+
+// Sorts by (key, record) and gives the order (see orderOf). Entries added in record order
+// (a rebuild from the table) go through a radix sort, which is stable, so within a key
+// they keep that order: a comparison sort of a million entries spent most of its time
+// waiting for memory, and grew faster than n log n. Others sort by comparison.
+std::vector<uint32_t> orderByKey(std::vector<KeyedItem>& items) {
+    bool inRecordOrder = true;
+    for (size_t i = 1; inRecordOrder && i < items.size(); ++i) inRecordOrder = items[i - 1].recNo < items[i].recNo;
+    if (!inRecordOrder) {
+        std::sort(items.begin(), items.end(), [](const KeyedItem& x, const KeyedItem& y) {
+            return x.key != y.key ? x.key < y.key : x.recNo < y.recNo;
+        });
+        return orderOf(items);
+    }
+    uint64_t differ = 0;  // the bits in which some key differs from the first
+    for (const KeyedItem& it : items) differ |= it.key ^ items[0].key;
+    std::vector<KeyedItem> out;
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xFF) == 0) continue;
+        if (out.empty()) out.resize(items.size());
+        size_t start[257] = {};
+        for (const KeyedItem& it : items) ++start[((it.key >> shift) & 0xFF) + 1];
+        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (const KeyedItem& it : items) out[start[(it.key >> shift) & 0xFF]++] = it;
+        items.swap(out);
+    }
+    return orderOf(items);
+}
+
+// N entries in compareBcd's order, each key decoded once rather than at every comparison,
+// as one number: the sign, then the exponent and the 15-digit mantissa, the magnitude
+// turned round below zero.
 std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending) {
-    struct Item {
-        int sign, exp;
-        int64_t mant;
-        uint32_t recNo;
-        uint32_t at;
-    };
-    std::vector<Item> items(es.size());
+    std::vector<KeyedItem> items(es.size());
+    constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
         Bcd b = decodeBcd(es.key(i, keyLen));
-        int sign = b.zero ? 0 : (b.neg ? -1 : 1);
-        items[i] = {sign, sign ? b.exp : 0, sign ? b.mant : 0, es.recNos[i], uint32_t(i)};
-    }
-    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
-        int c;
-        if (x.sign != y.sign) c = x.sign < y.sign ? -1 : 1;
-        else if (x.sign == 0) c = 0;
-        else {
-            int mag = x.exp != y.exp ? (x.exp < y.exp ? -1 : 1) : (x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0));
-            c = x.sign > 0 ? mag : -mag;
+        uint64_t key = kZero;
+        if (!b.zero) {
+            // The exponent lies within -71 .. 204 and the mantissa below 10^15 < 2^50.
+            const uint64_t mag = (uint64_t(b.exp + 1024) << 50) | uint64_t(b.mant);
+            key = b.neg ? kZero - 1 - mag : kZero + mag;
         }
-        if (descending) c = -c;
-        return c != 0 ? c < 0 : x.recNo < y.recNo;
-    });
-    return orderOf(items);
+        items[i] = {descending ? ~key : key, es.recNos[i], uint32_t(i)};
+    }
+    return orderByKey(items);
 }
 
 double dateValue(const char* k) {
@@ -141,22 +166,19 @@ double dateValue(const char* k) {
     return std::bit_cast<double>(bits);
 }
 
-// D entries in compareKeys' order (see orderOf), each day number read once: sorting
-// positions that read both keys at every comparison took a fifth of a three-tag build.
+// D entries in compareKeys' order, each day number read once (sorting positions that read
+// both keys at every comparison took a fifth of a three-tag build), as its double's bits
+// turned so that they order as the doubles do.
 std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
-    struct Item {
-        double day;
-        uint32_t recNo;
-        uint32_t at;
-    };
-    std::vector<Item> items(es.size());
-    for (size_t i = 0; i < es.size(); ++i) items[i] = {dateValue(es.key(i, keyLen)), es.recNos[i], uint32_t(i)};
-    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
-        int c = x.day < y.day ? -1 : (x.day > y.day ? 1 : 0);
-        if (descending) c = -c;
-        return c != 0 ? c < 0 : x.recNo < y.recNo;
-    });
-    return orderOf(items);
+    std::vector<KeyedItem> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) {
+        double day = dateValue(es.key(i, keyLen));
+        if (day == 0) day = 0;  // -0 equals 0
+        const uint64_t bits = std::bit_cast<uint64_t>(day);
+        const uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+        items[i] = {descending ? ~key : key, es.recNos[i], uint32_t(i)};
+    }
+    return orderByKey(items);
 }
 
 // C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the

@@ -530,6 +530,49 @@ TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A build of N and D tags orders the entries by value, equal values in record order, either
+// way round: signs, zero, exponents far apart, blank dates.
+TEST_F(MdxTable, BuiltNumberAndDateTagsSortAsTheirValues) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    std::mt19937 rng(11);
+    const double amounts[] = {0, -0.01, 0.01, 1, -1, 12.5, -12.5, 99999999.99, -99999999.99, 1000, 0.1, -1000.01};
+    std::vector<std::pair<double, long>> rows;  // (AMOUNT, day) as stored
+    for (int i = 0; i < 400; ++i) {
+        const double a = rng() % 3 ? amounts[rng() % 12] : double(long(rng() % 200001) - 100000) / 100;
+        const long day = rng() % 6 == 0 ? 0 : 1721426 + long(rng() % 800000);  // from 1 Jan 1 on
+        ASSERT_EQ(add(d, "R", a, day ? xbase::dbfFromJulian(day).c_str() : ""), 0);
+        rows.push_back({a, day});
+    }
+    TAG4INFO tags[] = {{"AMT", "AMOUNT", nullptr, 0, 0},
+                       {"AMTDN", "AMOUNT", nullptr, 0, r4descending},
+                       {"BIG", "AMOUNT * 1000000000", nullptr, 0, 0},
+                       {"DAY", "DATE", nullptr, 0, 0},
+                       {"DAYDN", "DATE", nullptr, 0, r4descending},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("k.mdx").c_str(), tags), nullptr);
+    auto expected = [&](auto value, bool down) {
+        std::vector<long> recs(rows.size());
+        for (size_t i = 0; i < recs.size(); ++i) recs[i] = long(i + 1);
+        std::stable_sort(recs.begin(), recs.end(), [&](long x, long y) {
+            auto a = value(rows[size_t(x - 1)]), b = value(rows[size_t(y - 1)]);
+            return down ? b < a : a < b;
+        });
+        return recs;
+    };
+    auto amount = [](const std::pair<double, long>& r) { return std::llround(r.first * 100); };
+    auto day = [](const std::pair<double, long>& r) { return r.second; };
+    for (const char* tag : {"AMT", "AMTDN", "BIG", "DAY", "DAYDN"}) {
+        SCOPED_TRACE(tag);
+        const std::string t = tag;
+        d4tagSelect(d, d4tag(d, tag));
+        const bool down = t.size() > 3 && t.substr(t.size() - 2) == "DN";
+        EXPECT_EQ(walk(d), t[0] == 'D' ? expected(day, down) : expected(amount, down));
+    }
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A tag over UPPER() built the ASCII way (before keys followed the code page) is rebuilt
 // when its file is opened, so its order is its key's.
 TEST_F(MdxTable, AsciiUpperTagsAreRebuiltAtOpen) {
