@@ -106,9 +106,11 @@ std::vector<uint32_t> orderOf(const std::vector<Item>& items) {
     return order;
 }
 
-// An entry to sort by a 64-bit value in the tag's order, the record number breaking ties.
+// An entry to sort by a value of W 64-bit words (the first the most significant) in the
+// tag's order, the record number breaking ties.
+template <int W>
 struct KeyedItem {
-    uint64_t key;
+    uint64_t key[W];
     uint32_t recNo;
     uint32_t at;
 };
@@ -117,26 +119,31 @@ struct KeyedItem {
 // (a rebuild from the table) go through a radix sort, which is stable, so within a key
 // they keep that order: a comparison sort of a million entries spent most of its time
 // waiting for memory, and grew faster than n log n. Others sort by comparison.
-std::vector<uint32_t> orderByKey(std::vector<KeyedItem>& items) {
+template <int W>
+std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
     bool inRecordOrder = true;
     for (size_t i = 1; inRecordOrder && i < items.size(); ++i) inRecordOrder = items[i - 1].recNo < items[i].recNo;
     if (!inRecordOrder) {
-        std::sort(items.begin(), items.end(), [](const KeyedItem& x, const KeyedItem& y) {
-            return x.key != y.key ? x.key < y.key : x.recNo < y.recNo;
+        std::sort(items.begin(), items.end(), [](const KeyedItem<W>& x, const KeyedItem<W>& y) {
+            for (int w = 0; w < W; ++w)
+                if (x.key[w] != y.key[w]) return x.key[w] < y.key[w];
+            return x.recNo < y.recNo;
         });
         return orderOf(items);
     }
-    uint64_t differ = 0;  // the bits in which some key differs from the first
-    for (const KeyedItem& it : items) differ |= it.key ^ items[0].key;
-    std::vector<KeyedItem> out;
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((differ >> shift) & 0xFF) == 0) continue;
-        if (out.empty()) out.resize(items.size());
-        size_t start[257] = {};
-        for (const KeyedItem& it : items) ++start[((it.key >> shift) & 0xFF) + 1];
-        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
-        for (const KeyedItem& it : items) out[start[(it.key >> shift) & 0xFF]++] = it;
-        items.swap(out);
+    std::vector<KeyedItem<W>> out;
+    for (int w = W - 1; w >= 0; --w) {
+        uint64_t differ = 0;  // the bits in which some key differs from the first
+        for (const KeyedItem<W>& it : items) differ |= it.key[w] ^ items[0].key[w];
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differ >> shift) & 0xFF) == 0) continue;
+            if (out.empty()) out.resize(items.size());
+            size_t start[257] = {};
+            for (const KeyedItem<W>& it : items) ++start[((it.key[w] >> shift) & 0xFF) + 1];
+            for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+            for (const KeyedItem<W>& it : items) out[start[(it.key[w] >> shift) & 0xFF]++] = it;
+            items.swap(out);
+        }
     }
     return orderOf(items);
 }
@@ -145,7 +152,7 @@ std::vector<uint32_t> orderByKey(std::vector<KeyedItem>& items) {
 // as one number: the sign, then the exponent and the 15-digit mantissa, the magnitude
 // turned round below zero.
 std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending) {
-    std::vector<KeyedItem> items(es.size());
+    std::vector<KeyedItem<1>> items(es.size());
     constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
         Bcd b = decodeBcd(es.key(i, keyLen));
@@ -155,7 +162,7 @@ std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending
             const uint64_t mag = (uint64_t(b.exp + 1024) << 50) | uint64_t(b.mant);
             key = b.neg ? kZero - 1 - mag : kZero + mag;
         }
-        items[i] = {descending ? ~key : key, es.recNos[i], uint32_t(i)};
+        items[i] = {{descending ? ~key : key}, es.recNos[i], uint32_t(i)};
     }
     return orderByKey(items);
 }
@@ -170,20 +177,32 @@ double dateValue(const char* k) {
 // both keys at every comparison took a fifth of a three-tag build), as its double's bits
 // turned so that they order as the doubles do.
 std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
-    std::vector<KeyedItem> items(es.size());
+    std::vector<KeyedItem<1>> items(es.size());
     for (size_t i = 0; i < es.size(); ++i) {
         double day = dateValue(es.key(i, keyLen));
         if (day == 0) day = 0;  // -0 equals 0
         const uint64_t bits = std::bit_cast<uint64_t>(day);
         const uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
-        items[i] = {descending ? ~key : key, es.recNos[i], uint32_t(i)};
+        items[i] = {{descending ? ~key : key}, es.recNos[i], uint32_t(i)};
     }
     return orderByKey(items);
 }
 
 // C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the
-// sorted item as two numbers, so most comparisons never reach the keys themselves.
+// sorted item as two numbers, so most comparisons never reach the keys themselves. Keys
+// of sixteen bytes or fewer are those numbers, sorted by radix.
 std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
+    if (keyLen <= 16) {
+        std::vector<KeyedItem<2>> items(es.size());
+        for (size_t i = 0; i < es.size(); ++i) {
+            uint64_t h[2] = {0, 0};
+            const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
+            for (int b = 0; b < 16; ++b) h[b / 8] = (h[b / 8] << 8) | (b < keyLen ? k[b] : 0);
+            if (descending) h[0] = ~h[0], h[1] = ~h[1];
+            items[i] = {{h[0], h[1]}, es.recNos[i], uint32_t(i)};
+        }
+        return orderByKey(items);
+    }
     struct Item {
         uint64_t head[2];
         const char* key;

@@ -508,6 +508,8 @@ TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
     TAG4INFO tags[] = {{"LONG", "CONVEY + REFNUM", nullptr, 0, 0},
                        {"LONGDN", "CONVEY + REFNUM", nullptr, 0, r4descending},
                        {"SHORT", "LEFT(REFNUM, 2)", nullptr, 0, 0},
+                       {"SHORTDN", "LEFT(REFNUM, 2)", nullptr, 0, r4descending},
+                       {"MIDDN", "SUBSTR(CONVEY + REFNUM, 5, 12)", nullptr, 0, r4descending},
                        {nullptr, nullptr, nullptr, 0, 0}};
     ASSERT_NE(i4create(d, path("k.mdx").c_str(), tags), nullptr);
     auto expected = [&](auto key, bool down) {
@@ -526,6 +528,10 @@ TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
     EXPECT_EQ(walk(d), expected(longKey, true));
     d4tagSelect(d, d4tag(d, "SHORT"));
     EXPECT_EQ(walk(d), expected(shortKey, false));
+    d4tagSelect(d, d4tag(d, "SHORTDN"));
+    EXPECT_EQ(walk(d), expected(shortKey, true));
+    d4tagSelect(d, d4tag(d, "MIDDN"));
+    EXPECT_EQ(walk(d), expected([&](const std::pair<std::string, std::string>& r) { return longKey(r).substr(4, 12); }, true));
     EXPECT_EQ(d4check(d), 0);
     EXPECT_EQ(d4close(d), 0);
 }
