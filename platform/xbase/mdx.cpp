@@ -106,33 +106,65 @@ std::vector<uint32_t> orderOf(const std::vector<Item>& items) {
     return order;
 }
 
-// N entries in compareBcd's order (see orderOf), each key decoded once rather than at
-// every comparison.
+// An entry to sort by a value of W 64-bit words (the first the most significant) in the
+// tag's order, the record number breaking ties.
+template <int W>
+struct KeyedItem {
+    uint64_t key[W];
+    uint32_t recNo;
+    uint32_t at;
+};
+
+// Sorts by (key, record) and gives the order (see orderOf). Entries added in record order
+// (a rebuild from the table) go through a radix sort, which is stable, so within a key
+// they keep that order: a comparison sort of a million entries spent most of its time
+// waiting for memory, and grew faster than n log n. Others sort by comparison.
+template <int W>
+std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
+    bool inRecordOrder = true;
+    for (size_t i = 1; inRecordOrder && i < items.size(); ++i) inRecordOrder = items[i - 1].recNo < items[i].recNo;
+    if (!inRecordOrder) {
+        std::sort(items.begin(), items.end(), [](const KeyedItem<W>& x, const KeyedItem<W>& y) {
+            for (int w = 0; w < W; ++w)
+                if (x.key[w] != y.key[w]) return x.key[w] < y.key[w];
+            return x.recNo < y.recNo;
+        });
+        return orderOf(items);
+    }
+    std::vector<KeyedItem<W>> out;
+    for (int w = W - 1; w >= 0; --w) {
+        uint64_t differ = 0;  // the bits in which some key differs from the first
+        for (const KeyedItem<W>& it : items) differ |= it.key[w] ^ items[0].key[w];
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differ >> shift) & 0xFF) == 0) continue;
+            if (out.empty()) out.resize(items.size());
+            size_t start[257] = {};
+            for (const KeyedItem<W>& it : items) ++start[((it.key[w] >> shift) & 0xFF) + 1];
+            for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+            for (const KeyedItem<W>& it : items) out[start[(it.key[w] >> shift) & 0xFF]++] = it;
+            items.swap(out);
+        }
+    }
+    return orderOf(items);
+}
+
+// N entries in compareBcd's order, each key decoded once rather than at every comparison,
+// as one number: the sign, then the exponent and the 15-digit mantissa, the magnitude
+// turned round below zero.
 std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending) {
-    struct Item {
-        int sign, exp;
-        int64_t mant;
-        uint32_t recNo;
-        uint32_t at;
-    };
-    std::vector<Item> items(es.size());
+    std::vector<KeyedItem<1>> items(es.size());
+    constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
         Bcd b = decodeBcd(es.key(i, keyLen));
-        int sign = b.zero ? 0 : (b.neg ? -1 : 1);
-        items[i] = {sign, sign ? b.exp : 0, sign ? b.mant : 0, es.recNos[i], uint32_t(i)};
-    }
-    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
-        int c;
-        if (x.sign != y.sign) c = x.sign < y.sign ? -1 : 1;
-        else if (x.sign == 0) c = 0;
-        else {
-            int mag = x.exp != y.exp ? (x.exp < y.exp ? -1 : 1) : (x.mant < y.mant ? -1 : (x.mant > y.mant ? 1 : 0));
-            c = x.sign > 0 ? mag : -mag;
+        uint64_t key = kZero;
+        if (!b.zero) {
+            // The exponent lies within -71 .. 204 and the mantissa below 10^15 < 2^50.
+            const uint64_t mag = (uint64_t(b.exp + 1024) << 50) | uint64_t(b.mant);
+            key = b.neg ? kZero - 1 - mag : kZero + mag;
         }
-        if (descending) c = -c;
-        return c != 0 ? c < 0 : x.recNo < y.recNo;
-    });
-    return orderOf(items);
+        items[i] = {{descending ? ~key : key}, es.recNos[i], uint32_t(i)};
+    }
+    return orderByKey(items);
 }
 
 double dateValue(const char* k) {
@@ -141,27 +173,36 @@ double dateValue(const char* k) {
     return std::bit_cast<double>(bits);
 }
 
-// D entries in compareKeys' order (see orderOf), each day number read once: sorting
-// positions that read both keys at every comparison took a fifth of a three-tag build.
+// D entries in compareKeys' order, each day number read once (sorting positions that read
+// both keys at every comparison took a fifth of a three-tag build), as its double's bits
+// turned so that they order as the doubles do.
 std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
-    struct Item {
-        double day;
-        uint32_t recNo;
-        uint32_t at;
-    };
-    std::vector<Item> items(es.size());
-    for (size_t i = 0; i < es.size(); ++i) items[i] = {dateValue(es.key(i, keyLen)), es.recNos[i], uint32_t(i)};
-    std::sort(items.begin(), items.end(), [descending](const Item& x, const Item& y) {
-        int c = x.day < y.day ? -1 : (x.day > y.day ? 1 : 0);
-        if (descending) c = -c;
-        return c != 0 ? c < 0 : x.recNo < y.recNo;
-    });
-    return orderOf(items);
+    std::vector<KeyedItem<1>> items(es.size());
+    for (size_t i = 0; i < es.size(); ++i) {
+        double day = dateValue(es.key(i, keyLen));
+        if (day == 0) day = 0;  // -0 equals 0
+        const uint64_t bits = std::bit_cast<uint64_t>(day);
+        const uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+        items[i] = {{descending ? ~key : key}, es.recNos[i], uint32_t(i)};
+    }
+    return orderByKey(items);
 }
 
 // C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the
-// sorted item as two numbers, so most comparisons never reach the keys themselves.
+// sorted item as two numbers, so most comparisons never reach the keys themselves. Keys
+// of sixteen bytes or fewer are those numbers, sorted by radix.
 std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
+    if (keyLen <= 16) {
+        std::vector<KeyedItem<2>> items(es.size());
+        for (size_t i = 0; i < es.size(); ++i) {
+            uint64_t h[2] = {0, 0};
+            const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
+            for (int b = 0; b < 16; ++b) h[b / 8] = (h[b / 8] << 8) | (b < keyLen ? k[b] : 0);
+            if (descending) h[0] = ~h[0], h[1] = ~h[1];
+            items[i] = {{h[0], h[1]}, es.recNos[i], uint32_t(i)};
+        }
+        return orderByKey(items);
+    }
     struct Item {
         uint64_t head[2];
         const char* key;
@@ -426,18 +467,38 @@ int MdxFile::flushDeferred() {
     }
     int rc = 0;
     std::sort(m_dirty.begin(), m_dirty.end());
-    // Neighbouring blocks go out in one write (in a transaction into its pages).
+    // Neighbouring blocks go out in one write (in a transaction into its pages), up to 1 MB
+    // a write: a run gathered whole (a build's or a burst of splits' new blocks, tens of MB)
+    // spent more on growing its buffer than on the write. A lone block goes from the cache.
+    constexpr size_t kRunBytes = size_t(1) << 20;
     std::vector<uint8_t> run;
     uint32_t runStart = 0;
+    const uint8_t* lone = nullptr;
     auto flushRun = [&] {
-        if (!run.empty() && rc == 0) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        if (rc == 0 && lone) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, lone, kMdxBlockSize);
+        else if (rc == 0 && !run.empty()) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        lone = nullptr;
         run.clear();
     };
+    size_t runBytes = 0;
     for (uint32_t page : m_dirty) {
-        if (!run.empty() && page != runStart + uint32_t(run.size() / kMdxPageSize)) flushRun();
-        if (run.empty()) runStart = page;
-        const auto& b = m_cache[page].bytes;
-        run.insert(run.end(), b.begin(), b.end());
+        if (runBytes && (page != runStart + uint32_t(runBytes / kMdxPageSize) || runBytes >= kRunBytes)) {
+            flushRun();
+            runBytes = 0;
+        }
+        const uint8_t* b = m_cache[page].bytes.data();
+        if (!runBytes) {
+            runStart = page;
+            lone = b;
+        } else {
+            if (lone) {
+                run.reserve(kRunBytes);
+                run.insert(run.end(), lone, lone + kMdxBlockSize);
+                lone = nullptr;
+            }
+            run.insert(run.end(), b, b + kMdxBlockSize);
+        }
+        runBytes += kMdxBlockSize;
     }
     flushRun();
     if (rc == 0 && m_headerDirty) rc = writeCounter();
@@ -1596,7 +1657,8 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     bool leaf = level == path.size() - 1;
     int i = path[level].index;
     // Work in a buffer with room for one entry more than a block holds.
-    std::vector<uint8_t> buf(size_t(kMdxBlockSize) + size_t(2 * E), 0);
+    std::vector<uint8_t>& buf = m_insertBuffer;
+    buf.assign(size_t(kMdxBlockSize) + size_t(2 * E), 0);
     std::memcpy(buf.data(), cur, kMdxBlockSize);
     uint8_t* at = buf.data() + 8 + i * E;
     // n + 1 entries follow the header in both kinds (a leaf's last is the 0 terminator).

@@ -194,6 +194,7 @@ private:
     MdxTagSpec m_spec;
     int m_entryLen = 0;
     int m_maxKeys = 0;
+    std::vector<uint8_t> m_insertBuffer;  // insertInto's block with one entry more
 };
 
 class MdxFile {

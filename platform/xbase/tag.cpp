@@ -57,23 +57,72 @@ bool keySpecFor(const Expr& key, MdxTagSpec& spec) {
     }
 }
 
+// Notes every field an expression names as it compiles: evaluation reads the record only
+// through them (and the deletion flag and the record number).
+class FieldNotingSource final : public RecordExprSource {
+public:
+    using RecordExprSource::RecordExprSource;
+    bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const override {
+        if (!RecordExprSource::lookupField(alias, name, out)) return false;
+        fields.push_back(out.index);
+        return true;
+    }
+    mutable std::vector<int> fields;
+};
+
+// The bytes a tag's key and filter read, when only named fields are: a change that leaves
+// them alone leaves its key and inclusion as they were.
+void noteReads(TagExprs& e, const Layout& layout, const std::vector<int>& fields) {
+    e.reads.assign(1, {0u, 1u});
+    for (int i : fields) {
+        const FieldDesc& f = layout.fields[size_t(i)];
+        if (f.isMemo()) {
+            e.reads.clear();
+            return;
+        }
+        e.reads.emplace_back(uint32_t(f.offset), uint32_t(f.len));
+    }
+    const ExprField* f = e.key.singleField();
+    e.keyIsField = f && f->table == 0;
+}
+
+bool readsAlike(const TagExprs& t, const RecordView& a, const RecordView& b) {
+    if (t.reads.empty() || a.recNo() != b.recNo()) return false;
+    for (const auto& [offset, len] : t.reads)
+        if (std::memcmp(a.image() + offset, b.image() + offset, len) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 int MdxIndex::compileTags() {
     m_tags.clear();
-    RecordExprSource src(m_layout);
+    FieldNotingSource src(m_layout);
     for (MdxTag* t : m_file.tags()) {
         TagExprs e;
         e.tag = t;
+        src.fields.clear();
         if (e.key.compile(t->spec().expression, src) != ExprStatus::ok) return e4expr;
         MdxTagSpec want;
         if (!keySpecFor(e.key, want) || want.type != t->keyType()) return e4index;
         if (!t->spec().filter.empty() && (e.filter.compile(t->spec().filter, src) != ExprStatus::ok ||
                                           e.filter.type() != ExprType::Logical))
             return e4expr;
+        noteReads(e, *m_layout, src.fields);
         m_tags.push_back(std::move(e));
     }
     return 0;
+}
+
+// A change that leaves every byte the tag reads as it was has the same key and inclusion
+// before and after: nothing to do, but for the failure of a key that is not a plain field,
+// which evaluating the new image once gives as evaluating both would.
+int MdxIndex::unchangedFor(TagExprs& t, const RecordView& before, const RecordView& after, bool& same) {
+    same = readsAlike(t, before, after);
+    if (!same || t.keyIsField) return 0;
+    std::string key;
+    bool include;
+    return keyOf(t, after, key, include);
 }
 
 int MdxIndex::open(IoContext* io, bool readOnly) {
@@ -149,9 +198,13 @@ int MdxIndex::check(const RecordView* before, const RecordView& after) {
         int mode = uniqueMode(t);
         // A new record can only be refused for a duplicate in a refusing unique tag.
         if (!before && mode != r4unique && mode != e4unique) continue;
+        bool same = false;
+        int rc = before ? unchangedFor(t, *before, after, same) : 0;
+        if (rc != 0) return rc;
+        if (same) continue;
         std::string oldKey, newKey;
         bool oldIn = false, newIn;
-        int rc = before ? keyOf(t, *before, oldKey, oldIn) : 0;
+        rc = before ? keyOf(t, *before, oldKey, oldIn) : 0;
         if (rc == 0) rc = keyOf(t, after, newKey, newIn);
         if (rc != 0) return rc;
         if (before && oldIn == newIn && (!oldIn || oldKey == newKey)) continue;
@@ -186,9 +239,13 @@ int MdxIndex::onAppend(const RecordView& added) {
 
 int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
     for (TagExprs& t : m_tags) {
+        bool same = false;
+        int rc = unchangedFor(t, before, after, same);
+        if (rc != 0) return rc;
+        if (same) continue;
         std::string oldKey, newKey;
         bool oldIn, newIn;
-        int rc = keyOf(t, before, oldKey, oldIn);
+        rc = keyOf(t, before, oldKey, oldIn);
         if (rc == 0) rc = keyOf(t, after, newKey, newIn);
         if (rc != 0) return rc;
         if (oldIn == newIn && (!oldIn || oldKey == newKey)) continue;

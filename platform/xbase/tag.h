@@ -36,6 +36,10 @@ struct TagExprs {
     Expr key;
     Expr filter;  // empty: every record
     int uniqueMode = 0;  // a unique tag's r4unique / e4unique / r4uniqueContinue; 0: the connection's default
+    // The record bytes the key and filter read (offset, length), the deletion flag among
+    // them; empty: not known, every change evaluates them.
+    std::vector<std::pair<uint32_t, uint32_t>> reads;
+    bool keyIsField = false;  // one field of the table: its evaluation cannot fail
 };
 
 class MdxIndex final : public IndexFile {
@@ -80,6 +84,8 @@ public:
 
 private:
     int compileTags();
+    // Whether a change leaves `t` as it was (same), without evaluating it where it can.
+    [[nodiscard]] int unchangedFor(TagExprs& t, const RecordView& before, const RecordView& after, bool& same);
     int rebuildFrom(RecordSource& records);
     // What a duplicate key does in `t`: 0 (not unique), r4unique, e4unique or r4uniqueContinue.
     int uniqueMode(const TagExprs& t) const;

@@ -114,6 +114,7 @@ const char* const kOrder[] = {"append (table lock)",
                               "date range 1 % (tag, held)",
                               "date range 1 % / read()",
                               "update by record number",
+                              "update (lock, write-behind)",
                               "key inserts (10^4, 3 tags)"};
 
 double plainReadOf(const std::string& path) {
@@ -487,21 +488,27 @@ void Run::queries(DATA4* d, sqlite3* db) {
 
 void Run::writes(DATA4* d, sqlite3* db) {
     // Every record once, in a scattered order, by record number: a field no tag holds.
-    {
+    // Then the same with write-behind under the table lock (optimizeWrite OPT4ALL): the
+    // changes reach the file at the unlock.
+    for (bool behind : {false, true}) {
+        const char* value = behind ? "Changed again" : "Changed";
         d4tagSelect(d, nullptr);
         FIELD4* name = d4field(d, "NAME");
         const long step = 7919;
+        if (behind) cb.optimizeWrite = OPT4ALL;
         auto t0 = Clock::now();
         d4lockAll(d);
         long r = 0;
         for (long i = 0; i < n; ++i) {
             r = (r + step) % n;
             d4go(d, r + 1);
-            f4assign(name, "Changed");
+            f4assign(name, value);
         }
         d4unlock(d);
         double e = since(t0);
-        sqlite3_stmt* q = prepare(db, "UPDATE t SET name = 'Changed' WHERE rowid = ?1");
+        cb.optimizeWrite = OPT4EXCLUSIVE;
+        sqlite3_stmt* q = prepare(db, "UPDATE t SET name = ?2 WHERE rowid = ?1");
+        sqlite3_bind_text(q, 2, value, -1, SQLITE_STATIC);
         t0 = Clock::now();
         exec(db, "BEGIN");
         r = 0;
@@ -514,7 +521,7 @@ void Run::writes(DATA4* d, sqlite3* db) {
         exec(db, "COMMIT");
         double s = since(t0);
         sqlite3_finalize(q);
-        line("update by record number", e, s);
+        line(behind ? "update (lock, write-behind)" : "update by record number", e, s);
     }
     // Key inserts into the open three-tag index.
     {

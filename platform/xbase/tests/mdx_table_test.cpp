@@ -272,6 +272,90 @@ TEST_F(MdxTable, ExpressionsFiltersAndUniqueTags) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A change passes over the tags that read none of the bytes it changed: every tag still
+// follows a change of any field its key or filter reads, the deletion flag included, and
+// a key that cannot be evaluated still refuses a change of a field it does not read.
+TEST_F(MdxTable, EveryTagFollowsAChangeOfWhatItsKeyOrFilterReads) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(add(d, ("r" + std::to_string(i)).c_str(), i + 1, i % 2 ? "20200101" : "", i % 3 ? "BOB" : "JANE"), 0);
+    TAG4INFO tags[] = {{"UP_TAG", "UPPER(REFNUM)", "AMOUNT > 2", 0, 0},
+                       {"LIVE_TAG", "CONVEY", ".NOT. DELETED()", 0, 0},
+                       {"DC_TAG", "DTOS(DATE) + CONVEY", nullptr, 0, 0},
+                       {"AMT_TAG", "AMOUNT", "CONVEY = 'BOB'", 0, r4descending},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("x.mdx").c_str(), tags), nullptr);
+    auto entries = [&](const char* tag) {
+        d4tagSelect(d, d4tag(d, tag));
+        std::vector<long> r = walk(d);
+        d4tagSelect(d, nullptr);
+        return r;
+    };
+    struct Change {
+        long rec;
+        const char* field;  // null: delete, "": recall
+        const char* value;
+        const char* tag;  // a tag the change moves the record in
+    } changes[] = {{3, "AMOUNT", "1", "UP_TAG"},     {2, "AMOUNT", "9", "UP_TAG"},
+                   {4, "REFNUM", "A0", "UP_TAG"},    {5, "CONVEY", "ANN", "LIVE_TAG"},
+                   {1, "DATE", "20300101", "DC_TAG"}, {6, "CONVEY", "JANE", "AMT_TAG"},
+                   {2, nullptr, nullptr, "LIVE_TAG"}, {2, "", nullptr, "LIVE_TAG"}};
+    for (bool held : {false, true}) {
+        if (held) ASSERT_EQ(d4lockAll(d), 0);
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(held ? "held, " : "") + (c.field ? c.field : "deletion") + " of " +
+                         std::to_string(c.rec));
+            const std::vector<long> was = entries(c.tag);
+            ASSERT_EQ(d4go(d, c.rec), 0);
+            if (!c.field) ASSERT_EQ(d4delete(d), 0);
+            else if (!*c.field) ASSERT_EQ(d4recall(d), 0);
+            else if (std::string(c.field) == "AMOUNT") f4assignDouble(d4field(d, c.field), std::atof(c.value) + held);
+            else f4assign(d4field(d, c.field), (c.value + std::string(held ? "H" : "")).c_str());
+            ASSERT_EQ(d4flush(d), 0);
+            if (!held) EXPECT_NE(entries(c.tag), was);
+            std::vector<std::vector<long>> now, rebuilt;
+            for (const TAG4INFO& t : tags)
+                if (t.name) now.push_back(entries(t.name));
+            EXPECT_EQ(d4check(d), 0);
+            ASSERT_EQ(d4reindex(d), 0);
+            for (const TAG4INFO& t : tags)
+                if (t.name) rebuilt.push_back(entries(t.name));
+            EXPECT_EQ(now, rebuilt);
+        }
+        // Changes none of the tags reads leave every tag as it was.
+        const std::vector<long> up = entries("UP_TAG"), live = entries("LIVE_TAG");
+        ASSERT_EQ(d4go(d, 6), 0);
+        f4assign(d4field(d, "REFNUM"), "r5");
+        ASSERT_EQ(d4flush(d), 0);
+        EXPECT_EQ(entries("UP_TAG"), up);
+        EXPECT_EQ(entries("LIVE_TAG"), live);
+        EXPECT_EQ(d4check(d), 0);
+        if (held) ASSERT_EQ(d4unlock(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+
+    // A key of 10 / AMOUNT, made while every amount had one, and a record given none while
+    // the index was not open: a change of its name is still refused.
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(makeIndex(d, "div.mdx", "DIV_TAG", "10 / AMOUNT"), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assignDouble(d4field(d, "AMOUNT"), 0);
+    ASSERT_EQ(d4flush(d), 0);
+    ASSERT_NE(i4open(d, path("div.mdx").c_str()), nullptr);
+    ASSERT_EQ(d4go(d, 1), 0);
+    f4assign(d4field(d, "CONVEY"), "ZED");
+    EXPECT_EQ(d4flush(d), e4expr);
+    m_e.cb.errorCode = 0;
+    ASSERT_EQ(d4go(d, 1), 0);
+    EXPECT_NE(fieldText(d, "CONVEY"), "ZED       ");
+    ASSERT_EQ(d4close(d), 0);
+}
+
 // A change a unique tag refuses is reported once: moving on and closing do not try it again.
 // A reindex runs under the table lock, so it waits for (or is refused by) another's lock.
 TEST_F(MdxTable, ARefusedChangeIsReportedOnceAndReindexTakesTheTableLock) {
@@ -425,6 +509,8 @@ TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
     TAG4INFO tags[] = {{"LONG", "CONVEY + REFNUM", nullptr, 0, 0},
                        {"LONGDN", "CONVEY + REFNUM", nullptr, 0, r4descending},
                        {"SHORT", "LEFT(REFNUM, 2)", nullptr, 0, 0},
+                       {"SHORTDN", "LEFT(REFNUM, 2)", nullptr, 0, r4descending},
+                       {"MIDDN", "SUBSTR(CONVEY + REFNUM, 5, 12)", nullptr, 0, r4descending},
                        {nullptr, nullptr, nullptr, 0, 0}};
     ASSERT_NE(i4create(d, path("k.mdx").c_str(), tags), nullptr);
     auto expected = [&](auto key, bool down) {
@@ -443,6 +529,53 @@ TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
     EXPECT_EQ(walk(d), expected(longKey, true));
     d4tagSelect(d, d4tag(d, "SHORT"));
     EXPECT_EQ(walk(d), expected(shortKey, false));
+    d4tagSelect(d, d4tag(d, "SHORTDN"));
+    EXPECT_EQ(walk(d), expected(shortKey, true));
+    d4tagSelect(d, d4tag(d, "MIDDN"));
+    EXPECT_EQ(walk(d), expected([&](const std::pair<std::string, std::string>& r) { return longKey(r).substr(4, 12); }, true));
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
+// A build of N and D tags orders the entries by value, equal values in record order, either
+// way round: signs, zero, exponents far apart, blank dates.
+TEST_F(MdxTable, BuiltNumberAndDateTagsSortAsTheirValues) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    std::mt19937 rng(11);
+    const double amounts[] = {0, -0.01, 0.01, 1, -1, 12.5, -12.5, 99999999.99, -99999999.99, 1000, 0.1, -1000.01};
+    std::vector<std::pair<double, long>> rows;  // (AMOUNT, day) as stored
+    for (int i = 0; i < 400; ++i) {
+        const double a = rng() % 3 ? amounts[rng() % 12] : double(long(rng() % 200001) - 100000) / 100;
+        const long day = rng() % 6 == 0 ? 0 : 1721426 + long(rng() % 800000);  // from 1 Jan 1 on
+        ASSERT_EQ(add(d, "R", a, day ? xbase::dbfFromJulian(day).c_str() : ""), 0);
+        rows.push_back({a, day});
+    }
+    TAG4INFO tags[] = {{"AMT", "AMOUNT", nullptr, 0, 0},
+                       {"AMTDN", "AMOUNT", nullptr, 0, r4descending},
+                       {"BIG", "AMOUNT * 1000000000", nullptr, 0, 0},
+                       {"DAY", "DATE", nullptr, 0, 0},
+                       {"DAYDN", "DATE", nullptr, 0, r4descending},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("k.mdx").c_str(), tags), nullptr);
+    auto expected = [&](auto value, bool down) {
+        std::vector<long> recs(rows.size());
+        for (size_t i = 0; i < recs.size(); ++i) recs[i] = long(i + 1);
+        std::stable_sort(recs.begin(), recs.end(), [&](long x, long y) {
+            auto a = value(rows[size_t(x - 1)]), b = value(rows[size_t(y - 1)]);
+            return down ? b < a : a < b;
+        });
+        return recs;
+    };
+    auto amount = [](const std::pair<double, long>& r) { return std::llround(r.first * 100); };
+    auto day = [](const std::pair<double, long>& r) { return r.second; };
+    for (const char* tag : {"AMT", "AMTDN", "BIG", "DAY", "DAYDN"}) {
+        SCOPED_TRACE(tag);
+        const std::string t = tag;
+        d4tagSelect(d, d4tag(d, tag));
+        const bool down = t.size() > 3 && t.substr(t.size() - 2) == "DN";
+        EXPECT_EQ(walk(d), t[0] == 'D' ? expected(day, down) : expected(amount, down));
+    }
     EXPECT_EQ(d4check(d), 0);
     EXPECT_EQ(d4close(d), 0);
 }
