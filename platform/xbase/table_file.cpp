@@ -226,8 +226,7 @@ bool TableFile::deferAppends() const {
 const char* TableFile::buffered(long recNo) const {
     const size_t len = size_t(m_layout.recordLen);
     if (!m_tail.empty() && recNo >= tailFirst()) return m_tail.data() + size_t(recNo - tailFirst()) * len;
-    if (!m_changes.empty())
-        if (auto it = m_changes.find(recNo); it != m_changes.end()) return it->second.data();
+    if (!m_changes.empty()) return m_changes.find(recNo);
     return nullptr;
 }
 
@@ -560,7 +559,7 @@ int TableFile::writeRecord(long recNo, const char* image) {
         std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
         if (deferAppends()) return 0;
     } else if (deferWrites() || !m_changes.empty()) {
-        m_changes[recNo].assign(image, len);
+        m_changes.put(recNo, image, len);
     } else {
         int rc = stampDate();
         if (rc != 0) return rc;
@@ -625,21 +624,41 @@ int TableFile::writeTail() {
     return rc;
 }
 
-// Runs of neighbouring changed records: f(first record, bytes).
+void ChangedRecords::put(long recNo, const char* image, size_t len) {
+    auto [it, added] = m_at.try_emplace(recNo, m_bytes.size());
+    if (added) m_bytes.insert(m_bytes.end(), image, image + len);
+    else std::memcpy(m_bytes.data() + it->second, image, len);
+}
+
+std::vector<long> ChangedRecords::numbers() const {
+    std::vector<long> out;
+    out.reserve(m_at.size());
+    for (const auto& [recNo, at] : m_at) out.push_back(recNo);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Runs of neighbouring changed records, in record order: f(first record, bytes, length).
 template <class F>
 int TableFile::forEachChangeRun(F&& f) {
     const size_t len = size_t(m_layout.recordLen);
-    std::string run;
-    long runFirst = 0;
-    for (const auto& [recNo, image] : m_changes) {
-        if (!run.empty() && recNo != runFirst + long(run.size() / len)) {
-            if (int rc = f(runFirst, run); rc != 0) return rc;
-            run.clear();
+    const std::vector<long> recs = m_changes.numbers();
+    std::vector<char> run;
+    for (size_t i = 0, j; i < recs.size(); i = j) {
+        for (j = i + 1; j < recs.size() && recs[j] == recs[j - 1] + 1;) ++j;
+        if (j == i + 1) {
+            if (int rc = f(recs[i], m_changes.find(recs[i]), len); rc != 0) return rc;
+            continue;
         }
-        if (run.empty()) runFirst = recNo;
-        run += image;
+        run.clear();
+        run.reserve((j - i) * len);
+        for (size_t k = i; k < j; ++k) {
+            const char* image = m_changes.find(recs[k]);
+            run.insert(run.end(), image, image + len);
+        }
+        if (int rc = f(recs[i], run.data(), run.size()); rc != 0) return rc;
     }
-    return run.empty() ? 0 : f(runFirst, run);
+    return 0;
 }
 
 int TableFile::writeBehind(bool tailOnly) {
@@ -650,8 +669,8 @@ int TableFile::writeBehind(bool tailOnly) {
     if (rc != 0) return rc;
     if (tailOnly) return writeTail();
     if (!m_changes.empty()) {
-        rc = forEachChangeRun([&](long first, const std::string& bytes) {
-            return m_dbf.write(m_layout.recordOffset(first), bytes.data(), bytes.size());
+        rc = forEachChangeRun([&](long first, const char* bytes, size_t size) {
+            return m_dbf.write(m_layout.recordOffset(first), bytes, size);
         });
         if (rc != 0) return rc;
         m_changes.clear();

@@ -47,6 +47,28 @@ class Connection;
 // Tests: the bytes of records a table may keep in chunks (0: the default, 64 MB).
 void setChunkLimit(size_t bytes);
 
+// Changed records kept back, their images side by side and found by number. A map of
+// strings cost two allocations a change and a walk down a tree at every read.
+class ChangedRecords {
+public:
+    bool empty() const { return m_at.empty(); }
+    void clear() {
+        m_at.clear();
+        m_bytes.clear();
+    }
+    const char* find(long recNo) const {
+        auto it = m_at.find(recNo);
+        return it == m_at.end() ? nullptr : m_bytes.data() + it->second;
+    }
+    void put(long recNo, const char* image, size_t len);
+    // The record numbers in ascending order.
+    std::vector<long> numbers() const;
+
+private:
+    std::unordered_map<long, size_t> m_at;  // offset in m_bytes
+    std::vector<char> m_bytes;
+};
+
 class TableFile final : public RecordSource, public MemoReader {
 public:
     // Opens `path` (native) or returns the connection's open instance of the same file.
@@ -195,7 +217,7 @@ private:
     long m_count = 0;
     long m_hdrCount = 0;  // the count in the file's header
     std::vector<char> m_tail;  // appended records not yet written, up to m_count
-    std::map<long, std::string> m_changes;  // changed records before the tail, not yet written
+    ChangedRecords m_changes;  // changed records before the tail, not yet written
     bool m_exclusive = false;  // opened with a deny mode
     bool m_flagSet = false;
     bool m_dateStamped = false;

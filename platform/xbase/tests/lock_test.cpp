@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <vector>
@@ -367,6 +368,39 @@ TEST_F(LockTest, WriteBehindOfManyAppendsCountsThemAtUnlock) {
     EXPECT_EQ(bytes.back(), char(0x1A));
     EXPECT_EQ(nameOnDisk(path, before + 1), "n0        ");
     EXPECT_EQ(nameOnDisk(path, before + kMany), ("n" + std::to_string(kMany - 1) + "          ").substr(0, 10));
+    d4close(a);
+}
+
+// Changes kept back by the hold, in any order and some more than once, read back as last
+// written, and go down at the unlock, runs of neighbours and lone records alike.
+TEST_F(LockTest, WriteBehindOfScatteredChangesWritesEachAsLastChanged) {
+    m_e.cb.optimizeWrite = OPT4ALL;
+    DATA4* a = open("a.dbf");
+    ASSERT_NE(a, nullptr);
+    const std::string path = m_dir.file("a.dbf");
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(appendRow(a, "row", i), 0);
+    const long n = d4recCount(a);
+    const std::string was = nameOnDisk(path, 1), untouched = nameOnDisk(path, 5);
+    std::map<long, std::string> want;
+    ASSERT_EQ(d4lockAll(a), 0);
+    for (int round = 0; round < 2; ++round)
+        for (long i = 0, r = 0; i < n; ++i) {
+            r = (r + 7) % n;  // scattered, leaving runs of four neighbours
+            if (round == 0 && r % 5 == 4) continue;
+            if (round == 1 && r % 3 != 0) continue;  // some of them again
+            std::string name = "c" + std::to_string(round) + "_" + std::to_string(r + 1);
+            ASSERT_EQ(d4go(a, r + 1), 0);
+            f4assign(d4field(a, "NAME"), name.c_str());
+            name.resize(10, ' ');
+            want[r + 1] = name;
+        }
+    ASSERT_EQ(d4go(a, 1), 0);
+    EXPECT_EQ(nameOnDisk(path, 1), was);
+    for (const auto& [r, name] : want) ASSERT_EQ(nameAt(a, r), name) << r;
+    ASSERT_EQ(d4unlock(a), 0);
+    for (const auto& [r, name] : want) ASSERT_EQ(nameOnDisk(path, r), name) << r;
+    EXPECT_EQ(nameOnDisk(path, 5), untouched);
+    EXPECT_EQ(readAll(path).back(), char(0x1A));
     d4close(a);
 }
 

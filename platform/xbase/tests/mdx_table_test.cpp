@@ -537,6 +537,57 @@ TEST_F(MdxTable, BuiltCharacterTagsSortAsTheirKeys) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A rebuild keeps each tag header on its page: one that another writer put past the trees
+// stays there, and the pages between the new trees and it hold nothing of the old ones.
+TEST_F(MdxTable, ARebuildClearsThePagesBetweenItsTreesAndAHeaderFurtherOn) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(add(d, ("R" + std::to_string(i)).c_str(), i, "20200101", "X"), 0);
+    TAG4INFO tags[] = {{"REF", "REFNUM", nullptr, 0, 0},
+                       {"AMT", "AMOUNT", nullptr, 0, 0},
+                       {"DAY", "DATE", nullptr, 0, 0},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, path("s.mdx").c_str(), tags), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    // The third tag's header moves to a page past the end of the file.
+    std::string bytes = readAll(path("s.mdx"));
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(v >> (8 * i));
+    };
+    const uint32_t pages = uint32_t(bytes.size() / 512), far = (pages + 40) & ~1u;
+    const std::string header = bytes.substr(size_t(u32(544 + 2 * 32)) * 512, 1024);
+    bytes.resize(size_t(far) * 512, '\0');
+    bytes += header;
+    put32(544 + 2 * 32, far);
+    put32(32, far + 2);
+    {
+        FILE* f = std::fopen(path("s.mdx").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    }
+    d = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4open(d, path("s.mdx").c_str()), nullptr);
+    ASSERT_EQ(d4zap(d, 11, 3000), 0);
+    ASSERT_EQ(d4reindex(d), 0);
+    bytes = readAll(path("s.mdx"));
+    ASSERT_EQ(bytes.size(), size_t(far + 2) * 512);
+    EXPECT_EQ(bytes.compare(size_t(far) * 512 + 24, 10, header, 24, 10), 0);  // its expression, where it was
+    int used = 0;
+    for (size_t at = 0; at < bytes.size(); at += 1024)
+        used += bytes.compare(at, 1024, std::string(1024, '\0')) != 0;
+    EXPECT_LE(used, 2 + 3 + 3);  // the file header, and a header and a leaf a tag
+    d4tagSelect(d, d4tag(d, "DAY"));
+    EXPECT_EQ(walk(d).size(), 10u);
+    EXPECT_EQ(d4check(d), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A build of N and D tags orders the entries by value, equal values in record order, either
 // way round: signs, zero, exponents far apart, blank dates.
 TEST_F(MdxTable, BuiltNumberAndDateTagsSortAsTheirValues) {
