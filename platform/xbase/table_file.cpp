@@ -778,6 +778,10 @@ bool TableFile::carryIntoHold() {
     if (!m_watch.unchangedSince(m_chunkStamp)) return false;
     m_carried = m_chunkStamp;
     m_chunkStamp = {};
+    // The hold starts its own count of misses: with those of the reads before it, every miss
+    // of a scattered range read a whole chunk (a 1 % date range held: 0.6 -> 0.85 of SQLite).
+    m_touched.clear();
+    m_gaveWay.clear();
     return true;
 }
 
