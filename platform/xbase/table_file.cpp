@@ -468,7 +468,6 @@ void TableFile::dropChunks() {
     m_gaveWay.clear();
     m_chunkBytes = 0;
     m_chunkStamp = {};
-    m_keptFromHold = false;
     clearAlone();
 }
 
@@ -750,7 +749,8 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
     int rc = m_locks.acquire(owner, kind, recNo, fresh);
     if (rc != 0) return rc;
     if (fresh) {
-        dropReadAhead();
+        if (kind == LockKind::File && carryIntoHold()) m_raCount = 0;
+        else dropReadAhead();
         rc = refreshHeader();
         if (rc != 0) {
             m_locks.release(owner, kind, recNo);
@@ -771,10 +771,13 @@ int TableFile::updateIndexHold() {
     // Taken before the hold reads a chunk (the lock has dropped what was kept before), after
     // the notices queued so far are read.
     m_holdStamp = {};
-    if (want) {
+    if (want && m_carried) {
+        m_holdStamp = m_carried;  // what was carried in was read after it
+    } else if (want) {
         FreshLook look;
         m_holdStamp = m_watch.stamp(m_dbf);
     }
+    m_carried = {};
     int rc = 0;
     for (IndexFile* i : indexes)
         if (int r = i->setHold(want); r != 0 && rc == 0) rc = r;
@@ -784,13 +787,29 @@ int TableFile::updateIndexHold() {
     return rc;
 }
 
+// Records kept under a stamp (a FreshLook's chunks, or a hold's kept past it) go on into a
+// new hold when nothing has been written since that stamp, the notices queued so far read
+// first: with the lock taken, nobody else can write until the hold ends.
+bool TableFile::carryIntoHold() {
+    if (!keepsRecords() || !m_chunkStamp.counted) return false;
+    FreshLook look;
+    (void)m_watch.stamp(m_dbf);  // reads the notices
+    if (!m_watch.unchangedSince(m_chunkStamp)) return false;
+    m_carried = m_chunkStamp;
+    m_chunkStamp = {};
+    // The hold starts its own count of misses: with those of the reads before it, every miss
+    // of a scattered range read a whole chunk (a 1 % date range held: 0.6 -> 0.85 of SQLite).
+    m_touched.clear();
+    m_gaveWay.clear();
+    return true;
+}
+
 bool TableFile::keepHeldRecords() {
-    if (m_chunkStamp) return m_keptFromHold;  // kept at the hold's end: their stamp decides
+    if (m_chunkStamp) return true;  // kept under a stamp, which each FreshLook asks
     if (!m_indexHeld || !m_holdStamp.counted) return false;
     FreshLook look;
     if (!m_watch.unchangedSince(m_holdStamp)) return false;
     m_chunkStamp = m_holdStamp;
-    m_keptFromHold = true;
     return true;
 }
 

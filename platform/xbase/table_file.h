@@ -297,7 +297,8 @@ private:
     WatchedFile m_watch;
     WatchStamp m_chunkStamp;
     WatchStamp m_holdStamp;  // taken as the hold of the whole table began
-    bool m_keptFromHold = false;  // the chunks' stamp is the hold's
+    WatchStamp m_carried;  // the stamp of records carried into the hold being taken
+    bool carryIntoHold();
     bool keepHeldRecords();
     size_t m_chunkBytes = 0;
     long m_perChunk = 0;

@@ -1193,10 +1193,11 @@ TEST_F(MdxTable, SeeksAndShortRangesServeWhatAnotherProcessWrote) {
     EXPECT_EQ(d4close(d), 0);
 }
 
-// Records read while the table was held serve the walks after the hold only while nothing has
-// been written to the table since the hold began: another process's change after the unlock,
-// and this connection's own under the hold, are both seen by the next walk in key order.
-TEST_F(MdxTable, RecordsKeptUnderAHoldServeLaterWalksOnlyWhileNothingIsWritten) {
+// Records read while the table was held serve the walks after the hold, and records an
+// unlocked walk read serve a hold after it, only while nothing has been written to the table
+// since they were read: another process's change after the unlock or before the lock, and
+// this connection's own under the hold, are each seen by the next walk in key order.
+TEST_F(MdxTable, RecordsKeptAcrossAHoldServeOnlyWhileNothingIsWritten) {
     static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     m_e.cb.safety = 0;
     Peer other;  // forked before the table is open here
@@ -1244,6 +1245,21 @@ TEST_F(MdxTable, RecordsKeptUnderAHoldServeLaterWalksOnlyWhileNothingIsWritten) 
     ASSERT_EQ(other.run("assign 23 AMOUNT 5.5"), 0);
     want[23] = 5.5;
     EXPECT_EQ(amounts(), want);
+
+    // And the other way: what a walk that held nothing read goes on into a hold, unless
+    // something was written since.
+    const long beforeHold = readCalls();
+    ASSERT_EQ(d4lockAll(d), 0);
+    EXPECT_EQ(amounts(), want);
+    ASSERT_EQ(d4unlock(d), 0);
+    if (beforeHold >= 0) {
+        EXPECT_LE(readCalls() - beforeHold, 4) << "the hold serves the records the unlocked walk read";
+    }
+    ASSERT_EQ(other.run("assign 31 AMOUNT 7.5"), 0);
+    want[31] = 7.5;
+    ASSERT_EQ(d4lockAll(d), 0);
+    EXPECT_EQ(amounts(), want) << "another process's change before the hold";
+    ASSERT_EQ(d4unlock(d), 0);
     EXPECT_EQ(d4close(d), 0);
 }
 
