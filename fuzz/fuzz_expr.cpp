@@ -1,5 +1,6 @@
 // The expression compiler and evaluator on arbitrary text, over a record with one field of
 // each type whose bytes come from the input too. Input: the expression, a NUL, the record.
+// A logical expression that a RecordTest decides must get the evaluator's answer from it.
 #include "fuzz_support.h"
 #include "platform/xbase/expr.h"
 
@@ -42,6 +43,22 @@ public:
         return false;
     }
     std::string_view fieldBytes(const xbase::ExprField& f) const override { return m_bytes[size_t(f.index)]; }
+    // The record as a table holds it: a deletion byte (not deleted), then the fields side by
+    // side; and where each field stands in it.
+    std::string record() const {
+        std::string r(1, ' ');
+        for (const std::string& b : m_bytes) r += b;
+        return r;
+    }
+    static std::vector<int> offsets() {
+        std::vector<int> out;
+        int at = 1;
+        for (const Field& f : kFields) {
+            out.push_back(at);
+            at += f.len;
+        }
+        return out;
+    }
     bool deleted(int) const override { return false; }
     long recNo(int) const override { return 7; }
 
@@ -82,5 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.evaluate(rec, v) == xbase::ExprStatus::ok && v.type == xbase::ExprType::Char &&
         v.s.size() != size_t(e.length()))
         std::abort();
+    // A test decided on the record's bytes answers as the evaluator does.
+    xbase::RecordTest test;
+    if (e.recordTest(0, Record::offsets(), test)) {
+        const std::string bytes = rec.record();
+        const bool expected = e.isTrue(rec);
+        uint32_t place = 1;
+        if (test(bytes.data()) != expected || test.select(bytes.data(), bytes.size(), 1, &place) != (expected ? 1u : 0u))
+            std::abort();
+    }
     return 0;
 }

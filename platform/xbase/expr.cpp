@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace xbase {
 
 namespace {
@@ -855,6 +859,288 @@ std::string numberText(double v, int width) {
     size_t used = whole.size() - whole.find_first_not_of(' ');
     int dec = width - int(used) - 1;
     return whole[0] == '*' || dec < 1 ? whole : formatFixed(v, width, dec);
+}
+
+// ---------------------------------------------------------------- record tests
+
+namespace {
+
+// Whether `needle` stands anywhere in hay[0, len), as std::string_view::find tells: the first
+// and the last byte of sixteen places at a time are compared, the bytes between them only
+// where both match. Every load lies inside the hay (the last block overlaps the one before),
+// so the bytes after it are never read.
+bool holds(const char* hay, size_t len, std::string_view needle) {
+    const size_t m = needle.size();
+    if (m == 0) return true;
+    if (m > len) return false;
+#if defined(__x86_64__)
+    const size_t places = len - m + 1;
+    if (places >= 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]), last = _mm_set1_epi8(needle[m - 1]);
+        for (size_t i = 0;; i += 16) {
+            const size_t at = std::min(i, places - 16);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at + m - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask) {
+                const size_t k = at + size_t(__builtin_ctz(mask));
+                if (m <= 2 || std::memcmp(hay + k + 1, needle.data() + 1, m - 2) == 0) return true;
+                mask &= mask - 1;
+            }
+            if (at == places - 16) return false;
+        }
+    }
+#endif
+    return std::string_view(hay, len).find(needle) != std::string_view::npos;
+}
+
+}  // namespace
+
+struct RecordTest::Node {
+    enum class Kind : uint8_t { constant, deleted, logicalField, notOp, andOp, orOp, chars, contains, numbers };
+    // One side of a comparison: a field's bytes in the record (offset >= 0) or a literal.
+    struct Side {
+        int offset = -1;
+        size_t len = 0;
+        std::string text;
+        double number = 0;
+        bool negate = false;  // a number field under an odd count of unary minus
+    };
+    Kind kind = Kind::constant;
+    int compare = 0;  // chars, numbers: 0 =, 1 <>, 2 <, 3 <=, 4 >, 5 >=
+    bool value = false;
+    uint32_t kid[2] = {0, 0};
+    int offset = -1;  // deleted: 0; logicalField: the field's
+    size_t len = 0;
+    Side side[2];
+};
+
+RecordTest::RecordTest() = default;
+RecordTest::~RecordTest() = default;
+RecordTest::RecordTest(RecordTest&&) noexcept = default;
+RecordTest& RecordTest::operator=(RecordTest&&) noexcept = default;
+
+namespace {
+
+using TestNode = RecordTest::Node;
+
+bool compared(int compare, int cmp) {
+    switch (compare) {
+    case 0: return cmp == 0;
+    case 1: return cmp != 0;
+    case 2: return cmp < 0;
+    case 3: return cmp <= 0;
+    case 4: return cmp > 0;
+    default: return cmp >= 0;
+    }
+}
+
+std::string_view sideChars(const TestNode::Side& s, const char* rec) {
+    return s.offset < 0 ? std::string_view(s.text) : std::string_view(rec + s.offset, s.len);
+}
+
+double sideNumber(const TestNode::Side& s, const char* rec) {
+    if (s.offset < 0) return s.number;
+    const double v = parseNumber(std::string_view(rec + s.offset, s.len));
+    return s.negate ? -v : v;
+}
+
+bool decide(const std::vector<TestNode>& nodes, uint32_t i, const char* rec) {
+    for (;;) {
+        const TestNode& n = nodes[i];
+        switch (n.kind) {
+        case TestNode::Kind::constant: return n.value;
+        case TestNode::Kind::deleted: return rec[0] == '*';
+        case TestNode::Kind::logicalField: {
+            const char ch = n.len == 0 ? ' ' : rec[n.offset];
+            return ch == 'T' || ch == 't' || ch == 'Y' || ch == 'y';
+        }
+        case TestNode::Kind::notOp: return !decide(nodes, n.kid[0], rec);
+        case TestNode::Kind::andOp:
+            if (!decide(nodes, n.kid[0], rec)) return false;
+            i = n.kid[1];
+            continue;
+        case TestNode::Kind::orOp:
+            if (decide(nodes, n.kid[0], rec)) return true;
+            i = n.kid[1];
+            continue;
+        case TestNode::Kind::chars:
+            return compared(n.compare, compareExactOff(sideChars(n.side[0], rec), sideChars(n.side[1], rec)));
+        case TestNode::Kind::contains: {
+            const std::string_view in = sideChars(n.side[1], rec);
+            return holds(in.data(), in.size(), sideChars(n.side[0], rec));
+        }
+        case TestNode::Kind::numbers: {
+            const double a = sideNumber(n.side[0], rec), b = sideNumber(n.side[1], rec);
+            return compared(n.compare, a < b ? -1 : (a > b ? 1 : 0));
+        }
+        }
+        return false;
+    }
+}
+
+struct TestBuilder {
+    int table;
+    const std::vector<int>& offsets;
+    std::vector<TestNode>& nodes;
+
+    // The field's place in the record, or -1 when it is not the test's table's.
+    int offsetOf(const ExprField& f) const {
+        if (f.table != table || f.index < 0 || size_t(f.index) >= offsets.size() || f.len < 0) return -1;
+        return offsets[size_t(f.index)];
+    }
+
+    // A side of a comparison of two characters values as the evaluator takes it in place:
+    // a literal, or a character field of the table (charInPlace).
+    bool charSide(const ExprNode& n, TestNode::Side& out) const {
+        if (n.type != ExprType::Char) return false;
+        if (n.op == Op::lit) {
+            out.text = n.value.s;
+            return true;
+        }
+        if (n.op != Op::field || n.len != n.field.len || (out.offset = offsetOf(n.field)) < 0) return false;
+        out.len = size_t(n.len);
+        return true;
+    }
+
+    bool numberSide(const ExprNode& n, TestNode::Side& out) const {
+        if (n.type != ExprType::Numeric) return false;
+        if (n.op == Op::neg) {
+            if (!numberSide(*n.kids[0], out)) return false;
+            out.number = -out.number;
+            out.negate = !out.negate;
+            return true;
+        }
+        if (n.op == Op::lit) {
+            out.number = n.value.n;
+            return true;
+        }
+        if (n.op != Op::field || (n.field.type != 'N' && n.field.type != 'F') || (out.offset = offsetOf(n.field)) < 0)
+            return false;
+        out.len = size_t(n.field.len);
+        return true;
+    }
+
+    // Adds n (and below it) at `at`; false when some part of it is not decided here.
+    bool add(const ExprNode& n, uint32_t at) {
+        TestNode t;
+        if (n.type != ExprType::Logical) return false;
+        switch (n.op) {
+        case Op::lit: t.kind = TestNode::Kind::constant; t.value = n.value.b; break;
+        case Op::field:
+            if (n.field.type != 'L' || (t.offset = offsetOf(n.field)) < 0) return false;
+            t.kind = TestNode::Kind::logicalField;
+            t.len = size_t(n.field.len);
+            break;
+        case Op::call:
+            // DELETED() asks the source about table 0 whatever the expression's table.
+            if (n.fn != Fn::deleted || table != 0) return false;
+            t.kind = TestNode::Kind::deleted;
+            break;
+        case Op::notOp:
+        case Op::andOp:
+        case Op::orOp: {
+            t.kind = n.op == Op::notOp ? TestNode::Kind::notOp : n.op == Op::andOp ? TestNode::Kind::andOp : TestNode::Kind::orOp;
+            for (size_t k = 0; k < n.kids.size() && k < 2; ++k) {
+                nodes.emplace_back();
+                t.kid[k] = uint32_t(nodes.size() - 1);
+                if (!add(*n.kids[k], t.kid[k])) return false;
+            }
+            break;
+        }
+        case Op::eq: case Op::ne: case Op::lt: case Op::le: case Op::gt: case Op::ge: case Op::contains: {
+            const ExprNode &x = *n.kids[0], &y = *n.kids[1];
+            t.compare = int(n.op) - int(Op::eq);
+            if (charSide(x, t.side[0]) && charSide(y, t.side[1])) {
+                t.kind = n.op == Op::contains ? TestNode::Kind::contains : TestNode::Kind::chars;
+            } else if (n.op != Op::contains && numberSide(x, t.side[0]) && numberSide(y, t.side[1])) {
+                t.kind = TestNode::Kind::numbers;
+            } else {
+                return false;
+            }
+            break;
+        }
+        default: return false;
+        }
+        nodes[at] = std::move(t);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool RecordTest::operator()(const char* record) const { return m_nodes.empty() || decide(m_nodes, 0, record); }
+
+namespace {
+
+#if defined(__x86_64__)
+bool wideSearch() {
+    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("bmi2");
+    return wide;
+}
+
+// Whether `needle` (two bytes or more, its first and last bytes broadcast in head and tail)
+// stands in hay[0, len), 64 places at a time: the loads are masked to the places, so no byte
+// outside the hay is read.
+[[gnu::target("avx512f,avx512bw,bmi2")]] inline bool holdsWide(const char* hay, size_t len, std::string_view needle,
+                                                              __m512i head, __m512i tail) {
+    const size_t m = needle.size(), places = len - m + 1;
+    for (size_t at = 0; at < places; at += 64) {
+        const __mmask64 valid = _bzhi_u64(~uint64_t(0), unsigned(std::min<size_t>(64, places - at)));
+        const __m512i a = _mm512_maskz_loadu_epi8(valid, hay + at);
+        const __m512i b = _mm512_maskz_loadu_epi8(valid, hay + at + m - 1);
+        uint64_t hit = _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(valid, a, head), b, tail);
+        for (; hit; hit &= hit - 1) {
+            const size_t k = at + size_t(__builtin_ctzll(hit));
+            if (m <= 2 || std::memcmp(hay + k + 1, needle.data() + 1, m - 2) == 0) return true;
+        }
+    }
+    return false;
+}
+
+// `needle` $ the field at `offset` of each record.
+[[gnu::target("avx512f,avx512bw,bmi2")]] size_t selectHolding(const char* first, size_t stride, size_t count,
+                                                             size_t offset, size_t len, std::string_view needle,
+                                                             uint32_t* out) {
+    const __m512i head = _mm512_set1_epi8(needle[0]), tail = _mm512_set1_epi8(needle[needle.size() - 1]);
+    size_t n = 0;
+    for (size_t r = 0; r < count; ++r)
+        if (holdsWide(first + r * stride + offset, len, needle, head, tail)) out[n++] = uint32_t(r);
+    return n;
+}
+#endif
+
+}  // namespace
+
+size_t RecordTest::select(const char* first, size_t stride, size_t count, uint32_t* out) const {
+    size_t n = 0;
+    if (m_nodes.empty()) {
+        for (size_t r = 0; r < count; ++r) out[n++] = uint32_t(r);
+        return n;
+    }
+#if defined(__x86_64__)
+    // A literal of two bytes or more $ a field, the query a search box makes.
+    const Node& root = m_nodes[0];
+    if (root.kind == Node::Kind::contains && root.side[0].offset < 0 && root.side[1].offset >= 0 &&
+        root.side[0].text.size() >= 2 && root.side[0].text.size() <= root.side[1].len && wideSearch())
+        return selectHolding(first, stride, count, size_t(root.side[1].offset), root.side[1].len, root.side[0].text, out);
+#endif
+    for (size_t r = 0; r < count; ++r)
+        if (decide(m_nodes, 0, first + r * stride)) out[n++] = uint32_t(r);
+    return n;
+}
+
+bool Expr::recordTest(int table, const std::vector<int>& offsets, RecordTest& out) const {
+    out.m_nodes.clear();
+    if (!m_root || m_root->type != ExprType::Logical) return false;
+    out.m_nodes.emplace_back();
+    TestBuilder b{table, offsets, out.m_nodes};
+    if (!b.add(*m_root, 0)) {
+        out.m_nodes.clear();
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- Expr

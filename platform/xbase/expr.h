@@ -67,6 +67,33 @@ struct ExprValue {
 
 struct ExprNode;
 
+// A logical expression decided on the bytes of one record of one table alone, with no value
+// made: what Expr::recordTest builds from an expression of .AND., .OR., .NOT., logical
+// literals and fields, DELETED(), and comparisons and `$` whose sides are character literals
+// and fields or numbers (literals, N and F fields, negated). Its answer for a record is
+// Expr::isTrue's for a source that holds that record (a query over every record asks it of
+// each: the tree's values and the source's calls were most of that query's time).
+class RecordTest {
+public:
+    RecordTest();
+    ~RecordTest();
+    RecordTest(RecordTest&&) noexcept;
+    RecordTest& operator=(RecordTest&&) noexcept;
+
+    bool empty() const { return m_nodes.empty(); }
+    // `record`: the record's bytes, deletion byte first, with every field the test names.
+    bool operator()(const char* record) const;
+    // Of `count` records `stride` bytes apart from `first`: the places (0 for the first) of
+    // those that pass, in order, into `out` (room for count). Returns how many passed.
+    size_t select(const char* first, size_t stride, size_t count, uint32_t* out) const;
+
+    struct Node;
+
+private:
+    friend class Expr;
+    std::vector<Node> m_nodes;  // the root first
+};
+
 class Expr {
 public:
     Expr();
@@ -105,6 +132,11 @@ public:
     // empty when a branch has none.
     std::vector<KeyTerm> keyTermAlternatives() const;
     size_t errorOffset() const { return m_errorOffset; }
+    // The expression as a RecordTest of table `table`'s records, whose fields lie at
+    // `offsets` (by field index) in a record: false, and `out` empty, when the expression
+    // has a part the test does not decide (another table's field, a function but DELETED(),
+    // arithmetic, a date).
+    bool recordTest(int table, const std::vector<int>& offsets, RecordTest& out) const;
 
     // A character result comes back blank-padded to length().
     [[nodiscard]] ExprStatus evaluate(const ExprSource& src, ExprValue& out) const;

@@ -120,6 +120,52 @@ struct RelationSet final : ExprSource {
         return tableOf(rt.data).readRecord(r, rt.image);
     }
 
+    std::vector<int> fieldOffsets() const {
+        std::vector<int> out;
+        for (const FieldDesc& f : layoutOf(tables[0].data).fields) out.push_back(f.offset);
+        return out;
+    }
+
+    // Records 1 to last of the master alone, in record order, looked at where the read-ahead
+    // holds them (a record this connection has not written yet is copied from where it
+    // waits, as load() does): each that passes the test is a match. The master stands on the
+    // last record looked at, as after load().
+    template <class AddMatch>
+    int scanEvery(long last, const RecordTest& test, AddMatch& addMatch) {
+        RelTable& rt = tables[0];
+        TableFile& t = tableOf(rt.data);
+        const size_t len = size_t(layoutOf(rt.data).recordLen);
+        std::vector<uint32_t> passed;  // places in the run
+        for (long r = 1; r <= last;) {
+            int rc = 0;
+            long run = 0;
+            rt.recNo = r;
+            const char* at = t.viewRun(r, rt.hold, rc, run);
+            if (rc != 0) return rc;
+            if (!at) {
+                rt.bytes = nullptr;
+                rt.image.resize(len);
+                if ((rc = t.readSequential(r, rt.image.data())) != 0) return rc;
+                if (test(rt.image.data()) && (rc = addMatch(r, 0)) != 0) return rc;
+                ++r;
+                continue;
+            }
+            run = std::min(run, last - r + 1);
+            if (passed.size() < size_t(run)) passed.resize(size_t(run));
+            const size_t n = test.select(at, len, size_t(run), passed.data());
+            for (size_t k = 0; k < n; ++k) {
+                const long i = long(passed[k]);
+                rt.bytes = at + size_t(i) * len;
+                rt.recNo = r + i;
+                if ((rc = addMatch(r + i, 0)) != 0) return rc;
+            }
+            rt.bytes = at + size_t(run - 1) * len;
+            rt.recNo = r + run - 1;
+            r += run;
+        }
+        return 0;
+    }
+
     // Finds every slave's record for the current master image.
     int loadSlaves() {
         for (size_t t = 1; t < tables.size(); ++t) {
@@ -207,8 +253,10 @@ struct RelationSet final : ExprSource {
         return true;
     }
 
-    // The master records to look at, in the relation's order.
-    int candidates(std::vector<long>& out) {
+    // The master records to look at, in the relation's order. Every record in record order
+    // is not listed when `every` is given: *every is then their count (else -1).
+    int candidates(std::vector<long>& out, long* every = nullptr) {
+        if (every) *every = -1;
         DATA4* m = tables[0].data;
         TAG4* selected = dynamic_cast<TAG4*>(selectedTag(m));
         // A required "FIELD = 'text'" answered by a tag on that very field.
@@ -251,6 +299,10 @@ struct RelationSet final : ExprSource {
             return 0;
         }
         long n = recordCount(m);
+        if (every) {
+            *every = std::max(n, 0L);
+            return 0;
+        }
         out.reserve(size_t(std::max(n, 0L)));
         for (long r = 1; r <= n; ++r) out.push_back(r);
         return 0;
@@ -261,11 +313,21 @@ struct RelationSet final : ExprSource {
         pos = -1;
         if (int rc = flushRecord(tables[0].data); rc != 0) return rc;
         std::vector<long> cand;
-        int rc = candidates(cand);
+        long every = -1;
+        int rc = candidates(cand, &every);
         if (rc != 0) return rc;
         TableFile& master = tableOf(tables[0].data);
         master.dropReadAhead();  // nothing read before this call is trusted
         const long count = recordCount(tables[0].data);  // also takes in others' appends
+        // Every record of the master alone, in record order, with a query decided on the
+        // record's bytes: the records are tested where the read-ahead holds them.
+        RecordTest test;
+        const bool tested = tables.size() == 1 && !query.empty() && query.recordTest(0, fieldOffsets(), test);
+        const bool scan = every >= 0 && tables.size() == 1 && (query.empty() || tested);
+        if (every >= 0 && !scan) {
+            cand.reserve(size_t(every));
+            for (long r = 1; r <= every; ++r) cand.push_back(r);
+        }
         // Records are read in record order (through the read-ahead) and the matches put
         // back into the candidates' order afterwards: only the matches are sorted. Many
         // candidates (a tag's every entry) find their order through a table by record
@@ -289,11 +351,27 @@ struct RelationSet final : ExprSource {
         // which the walk then takes from memory while nobody has written the table (as a
         // walk in key order takes its chunks), instead of one read a match.
         kept = (!ascending || !sort.empty()) && master.keepingStamp();
+        // A match of the records the tables stand on (the master's is r, at its place among
+        // the candidates).
+        auto addMatch = [&](long r, size_t at) {
+            Match m;
+            m.master = tables[0].recNo;
+            for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
+            if (kept) master.keepRecord(r, tables[0].record());
+            if (!ascending) rank.push_back(at);
+            if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
+                return setError(c4(), e4expr, "sort " + sortText);
+            matches.push_back(std::move(m));
+            return 0;
+        };
+        if (scan) rc = scanEvery(std::min(every, count), test, addMatch);
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
             if ((rc = loadSlaves()) != 0) break;
-            if (!query.empty()) {
+            if (tested) {
+                if (!test(tables[0].record())) continue;
+            } else if (!query.empty()) {
                 ExprStatus st;
                 bool ok = query.isTrue(*this, &st);
                 if (st != ExprStatus::ok) {
@@ -302,16 +380,7 @@ struct RelationSet final : ExprSource {
                 }
                 if (!ok) continue;
             }
-            Match m;
-            m.master = tables[0].recNo;
-            for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
-            if (kept) master.keepRecord(r, tables[0].record());
-            if (!ascending) rank.push_back(at);
-            if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok) {
-                rc = setError(c4(), e4expr, "sort " + sortText);
-                break;
-            }
-            matches.push_back(std::move(m));
+            if ((rc = addMatch(r, at)) != 0) break;
         }
         for (RelTable& t : tables) t.ownImage(size_t(layoutOf(t.data).recordLen));
         master.endWalk();  // the kept records stay

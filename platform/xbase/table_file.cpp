@@ -339,31 +339,33 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     if (size_t(key) < m_chunkView.size()) {
         const ChunkView& v = m_chunkView[size_t(key)];
         const long at = recNo - first;
-        if (v.data && at < v.count && (at < v.settleLo || at > v.settleHi)) return v.data + size_t(at) * len;
+        if (v.data && at < v.count && (at < v.settleLo || at > v.settleHi)) {
+            (void)touch(key);  // a walk that comes back is counted as one served from the chunk
+            return v.data + size_t(at) * len;
+        }
     }
     Chunk* have = chunkAt(key);
-    if (have && recNo < first + have->count) return serveChunk(*have, first, recNo, rc);
+    if (have && recNo < first + have->count) {
+        (void)touch(key);
+        return serveChunk(*have, first, recNo, rc);
+    }
     if (const int32_t a = findAlone(key, recNo); a >= 0) return m_aloneBytes.data() + size_t(a) * len;
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, lastOnDisk());
     if (recNo > last) return nullptr;
-    // A chunk is read at its second miss: the first is read as the record alone (the caller's
-    // read). A reader that takes one record here and there (a short range in key order)
-    // then pays neither the chunk's copy nor fresh memory for it; a walk over the whole
-    // table reads each chunk once more than it would.
-    if (size_t(key) / 64 >= m_touched.size()) m_touched.resize(size_t(key) / 64 + 1, 0);
-    uint64_t& touched = m_touched[size_t(key) / 64];
-    const uint64_t bit = uint64_t(1) << (size_t(key) % 64);
-    if (!(touched & bit)) {
-        touched |= bit;
-        return nullptr;
-    }
+    // The first touch of a chunk reads the record alone (the caller's read), and so does the
+    // second while few chunks touched twice came back a third time: a reader that takes one
+    // record here and there (a short range in key order, a 1 % date range) then pays neither
+    // the chunk's copy nor fresh memory for it. A walk that comes back to its chunks (a walk
+    // over the whole table, many short ranges) reads each chunk at its second touch.
+    const unsigned touches = touch(key);
+    if (touches == 1 || (touches == 2 && m_twice >= 16 && m_thrice * 4 < m_twice)) return nullptr;
     const size_t want = size_t(last - first + 1) * len;
     // A chunk that gave way once is read no more while the chunks are full: its records are
     // read alone. Read again, it pushed out another, whose records then missed in turn: a
     // walk in key order over a table a little larger than the limit read a chunk a step.
     if (m_chunkBytes + want > chunkLimit() && size_t(key) / 64 < m_gaveWay.size() &&
-        (m_gaveWay[size_t(key) / 64] & bit))
+        (m_gaveWay[size_t(key) / 64] & (uint64_t(1) << (size_t(key) % 64))))
         return nullptr;
     Chunk& c = chunkFor(key, want);
     c.reserve(want);
@@ -405,6 +407,18 @@ const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
     c.unsettled.erase(u);
     viewChunk((recNo - 1) / m_perChunk);
     return rec;
+}
+
+unsigned TableFile::touch(long key) {
+    const size_t word = size_t(key) / 32, shift = size_t(key) % 32 * 2;
+    if (word >= m_touched.size()) m_touched.resize(word + 1, 0);
+    uint64_t& w = m_touched[word];
+    const unsigned before = unsigned(w >> shift) & 3;
+    if (before == 3) return 3;
+    w += uint64_t(1) << shift;
+    if (before == 1) ++m_twice;
+    if (before == 2) ++m_thrice;
+    return before + 1;
 }
 
 int32_t TableFile::findAlone(long key, long recNo) const {
@@ -466,6 +480,7 @@ void TableFile::dropChunks() {
     m_liveChunks.clear();
     m_touched.clear();
     m_gaveWay.clear();
+    m_twice = m_thrice = 0;
     m_chunkBytes = 0;
     m_chunkStamp = {};
     clearAlone();
@@ -524,6 +539,18 @@ const char* TableFile::viewSequential(long recNo, std::shared_ptr<const std::vec
     if ((rc = fillReadAhead(recNo)) != 0) return nullptr;
     if (hold != m_ra) hold = m_ra;
     return m_ra->data() + size_t(recNo - m_raFirst) * size_t(m_layout.recordLen);
+}
+
+const char* TableFile::viewRun(long recNo, std::shared_ptr<const std::vector<char>>& hold, int& rc, long& run) {
+    run = 0;
+    const char* at = viewSequential(recNo, hold, rc);
+    if (!at) return nullptr;
+    long end = m_raFirst + m_raCount;  // past the fill
+    if (!m_tail.empty()) end = std::min(end, tailFirst());
+    if (!m_changes.empty())
+        if (auto it = m_changes.upper_bound(recNo); it != m_changes.end()) end = std::min(end, it->first);
+    run = std::max(1L, end - recNo);
+    return at;
 }
 
 int TableFile::stampDate() {
@@ -801,6 +828,7 @@ bool TableFile::carryIntoHold() {
     // of a scattered range read a whole chunk (a 1 % date range held: 0.6 -> 0.85 of SQLite).
     m_touched.clear();
     m_gaveWay.clear();
+    m_twice = m_thrice = 0;
     return true;
 }
 

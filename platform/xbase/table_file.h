@@ -104,6 +104,10 @@ public:
     // (a refill while it is held reads into a fresh buffer). Null with rc 0 for a record
     // this connection has not written yet: readSequential copies it from where it waits.
     const char* viewSequential(long recNo, std::shared_ptr<const std::vector<char>>& hold, int& rc);
+    // The same for a run of records: recNo's bytes in place, and in `run` how many records
+    // from it stand side by side in the buffer (none of them waiting in this connection's
+    // buffers), at least 1 when the record is in place.
+    const char* viewRun(long recNo, std::shared_ptr<const std::vector<char>>& hold, int& rc, long& run);
     // The next record of a walk when it stands in the buffer `held` already (no change of
     // this connection waits anywhere in the table), else null: the walk's fast path.
     const char* viewNext(long recNo, const std::vector<char>* held) const {
@@ -290,7 +294,12 @@ private:
     size_t m_evictNext = 0;
     Chunk* chunkAt(long key) const { return size_t(key) < m_chunkAt.size() ? m_chunkAt[size_t(key)].get() : nullptr; }
     std::unique_ptr<Chunk> takeChunk(long key);
-    std::vector<uint64_t> m_touched;  // a bit a chunk: missed once since the chunks were dropped
+    // Touches of each chunk since the chunks were dropped, two bits a chunk (0, 1, 2, 3 or
+    // more), and how many chunks were touched twice and three times.
+    std::vector<uint64_t> m_touched;
+    size_t m_twice = 0, m_thrice = 0;
+    // Counts a touch of the chunk `key`; returns its touches, 3 for three or more.
+    unsigned touch(long key);
     std::vector<uint64_t> m_gaveWay;  // a bit a chunk: given way to another since then
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
     // first of them was read (false: none, or kept from a hold).

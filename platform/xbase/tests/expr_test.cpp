@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace xbase {
 namespace {
@@ -464,6 +468,170 @@ TEST(Expr, RandomTextIsHandled) {
         }
     }
     EXPECT_GT(compiled, 100);
+}
+
+// One table's record as bytes, fields side by side after the deletion byte, and a second
+// table's field: the source a relation's master gives the evaluator.
+class RecordBytes : public ExprSource {
+public:
+    struct Field {
+        const char* name;
+        char type;
+        int len, dec, offset;
+    };
+    RecordBytes() {
+        int at = 1;
+        for (auto [name, type, len] : {std::tuple{"CODE", 'C', 3}, {"NAME", 'C', 40}, {"LONG", 'C', 100},
+                                       {"AMT", 'N', 12}, {"NUM", 'N', 6}, {"FLAG", 'L', 1}, {"DT", 'D', 8},
+                                       {"SHORT", 'C', 1}}) {
+            fields.push_back({name, type, len, type == 'N' && len == 12 ? 2 : 0, at});
+            at += len;
+        }
+        record.assign(size_t(at), ' ');
+    }
+    std::vector<int> offsets() const {
+        std::vector<int> out;
+        for (const Field& f : fields) out.push_back(f.offset);
+        return out;
+    }
+    bool lookupField(std::string_view alias, std::string_view name, ExprField& out) const override {
+        if (!alias.empty()) {
+            if (!iequal(alias, "OTHER") || !iequal(name, "X")) return false;
+            out = {1, 0, 'C', 5, 0};
+            return true;
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (iequal(name, fields[i].name)) {
+                out = {0, int(i), fields[i].type, fields[i].len, fields[i].dec};
+                return true;
+            }
+        return false;
+    }
+    std::string_view fieldBytes(const ExprField& f) const override {
+        if (f.table == 1) return "ab9  ";
+        const Field& d = fields[size_t(f.index)];
+        return std::string_view(record.data() + d.offset, size_t(d.len));
+    }
+    bool deleted(int) const override { return record[0] == '*'; }
+    long recNo(int) const override { return 3; }
+
+    std::vector<Field> fields;
+    std::vector<char> record;  // exactly the record: a read past it is a sanitizer's error
+
+private:
+    static bool iequal(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
+        return true;
+    }
+};
+
+// A record test answers as the evaluator does for every record, over random expressions of
+// the forms it decides and others it leaves to the evaluator, and random records: texts
+// that hold a literal anywhere (at a field's first and last bytes too), numbers in many
+// forms, blank and deleted records.
+TEST(Expr, ARecordTestAnswersAsTheEvaluatorDoes) {
+    RecordBytes src;
+    std::mt19937 rng(23);
+    auto pick = [&](const auto& list) { return list[rng() % std::size(list)]; };
+    static const char kAlphabet[] = "99a A9 x9";
+    auto text = [&](size_t most) {
+        std::string t(rng() % (most + 1), ' ');
+        for (char& c : t) c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
+        return t;
+    };
+    auto charSide = [&]() -> std::string {
+        switch (rng() % 7) {
+        case 0: return "CODE";
+        case 1: case 2: return "NAME";
+        case 3: return "LONG";
+        case 4: return "SHORT";
+        case 5: return rng() % 4 ? std::string("\"") + text(rng() % 2 ? 3 : 20) + "\"" : "TRIM(NAME)";
+        default: return rng() % 8 ? std::string("'") + text(4) + "'" : "Other->X";
+        }
+    };
+    static const char* kNumbers[] = {"AMT", "NUM", "-AMT", "- -NUM", "12.5", "-3", "0", "1234.5", "AMT * 2", "RECNO()"};
+    static const char* kCompare[] = {" = ", " <> ", " # ", " < ", " <= ", " > ", " >= ", " $ "};
+    std::function<std::string(int)> logical = [&](int depth) -> std::string {
+        const unsigned k = rng() % (depth > 0 ? 10 : 6);
+        switch (k) {
+        case 0: case 1: return charSide() + pick(kCompare) + charSide();
+        case 2: return std::string(pick(kNumbers)) + kCompare[rng() % (std::size(kCompare) - 1)] + pick(kNumbers);
+        case 3: return pick(std::array{"FLAG", "DELETED()", ".T.", ".F."});
+        case 4: return rng() % 3 ? "\"99\" $ NAME" : "DT > STOD(\"19800101\")";
+        case 5: return "NAME = \"" + text(6) + "\"";
+        case 6: return ".NOT. " + logical(depth - 1);
+        case 7: return "(" + logical(depth - 1) + ")";
+        case 8: return logical(depth - 1) + " .AND. " + logical(depth - 1);
+        default: return logical(depth - 1) + " .OR. " + logical(depth - 1);
+        }
+    };
+    static const char* kAmounts[] = {"     1234.50", "       -3.00", "        0.00", "            ", "  12.5      ",
+                                     "1e3         ", "   abc      ", "     -0.00  ", "   12.50    ", "  +12.50    "};
+    static const char* kNums[] = {"    42", "    -3", "     0", "      ", "  1234", "   12 "};
+    auto randomRecord = [&] {
+        for (const RecordBytes::Field& f : src.fields) {
+            char* at = src.record.data() + f.offset;
+            std::string v;
+            switch (f.type) {
+            case 'C': v = text(size_t(f.len)); break;
+            case 'N': v = f.len == 12 ? pick(kAmounts) : pick(kNums); break;
+            case 'L': v = std::string(1, pick(std::array{'T', 'F', 'y', 'n', ' ', '?'})); break;
+            default: v = pick(std::array{"20240229", "        ", "19700101"}); break;
+            }
+            v.resize(size_t(f.len), ' ');
+            std::memcpy(at, v.data(), size_t(f.len));
+        }
+        src.record[0] = rng() % 4 ? ' ' : '*';
+        // A literal's bytes where the field begins or ends.
+        if (rng() % 3 == 0) std::memcpy(src.record.data() + src.fields[1].offset + (rng() % 2 ? 0 : 38), "99", 2);
+        if (rng() % 4 == 0) std::memcpy(src.record.data() + src.fields[2].offset + (rng() % 2 ? 0 : 97), "a A", 3);
+    };
+    int built = 0, left = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::string query = logical(3);
+        Expr e;
+        ASSERT_EQ(e.compile(query, src), ExprStatus::ok) << query << " at " << e.errorOffset();
+        RecordTest test;
+        if (!e.recordTest(0, src.offsets(), test)) {
+            EXPECT_TRUE(test.empty());
+            ++left;
+            continue;
+        }
+        ++built;
+        // Records side by side, as a read-ahead holds them, are selected as one by one.
+        const size_t len = src.record.size();
+        std::vector<char> side(len * 30);
+        std::vector<uint32_t> expected, selected(30);
+        for (int r = 0; r < 30; ++r) {
+            randomRecord();
+            ExprStatus st;
+            const bool passes = e.isTrue(src, &st);
+            ASSERT_EQ(st, ExprStatus::ok) << query;
+            ASSERT_EQ(test(src.record.data()), passes) << query << " on [" << std::string(src.record.begin(), src.record.end()) << "]";
+            std::memcpy(side.data() + size_t(r) * len, src.record.data(), len);
+            if (passes) expected.push_back(uint32_t(r));
+        }
+        selected.resize(test.select(side.data(), len, 30, selected.data()));
+        ASSERT_EQ(selected, expected) << query;
+    }
+    EXPECT_GT(built, 500);
+    EXPECT_GT(left, 500);
+    // What it leaves to the evaluator: functions but DELETED(), arithmetic, dates, another
+    // table's fields; and DELETED() of a table other than the first.
+    for (const char* other : {"TRIM(NAME) = \"x\"", "AMT * 2 > 1", "DT > STOD(\"19800101\")", "Other->X $ NAME",
+                              "RECNO() = 3", "NAME + CODE = \"x\"", "FLAG .AND. UPPER(NAME) = \"A\""}) {
+        Expr e;
+        ASSERT_EQ(e.compile(other, src), ExprStatus::ok) << other;
+        RecordTest test;
+        EXPECT_FALSE(e.recordTest(0, src.offsets(), test)) << other;
+    }
+    Expr e;
+    ASSERT_EQ(e.compile(".NOT. DELETED()", src), ExprStatus::ok);
+    RecordTest test;
+    EXPECT_TRUE(e.recordTest(0, src.offsets(), test));
+    EXPECT_FALSE(e.recordTest(1, src.offsets(), test));
 }
 
 TEST(Expr, CalendarRoundTrips) {

@@ -251,6 +251,72 @@ TEST_F(Relate, MatchesInTagOrderShowWhatWasWrittenElsewhereDuringTheWalk) {
     d4tagSelect(d, nullptr);
 }
 
+// A query over every record in record order decides each record where the read-ahead holds
+// it: across many fills, with records this connection changed or appended in a transaction
+// and not yet written among them, it answers as the evaluator does on a walk.
+TEST_F(Relate, AScanInRecordOrderAnswersAsAWalkDoes) {
+    FIELD4* name = d4field(d, "NAME");
+    FIELD4* amount = d4field(d, "AMOUNT");
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int i = 0; i < 4000; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4assign(name, ("Party " + std::to_string(i * 7919 % 10007)).c_str());
+        f4assignDouble(amount, i % 50 - 10);
+        f4assign(d4field(d, "FLAG"), i % 3 ? "T" : "F");
+        ASSERT_EQ(d4append(d), 0);
+        if (i % 11 == 0) {
+            ASSERT_EQ(d4delete(d), 0);
+        }
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    const char* queries[] = {"\"99\" $ NAME", "'9' $ NAME .AND. .NOT. DELETED()", "AMOUNT > 20 .OR. FLAG",
+                             "NAME = \"Party 1\" .AND. AMOUNT <= 0", "\"\" $ NAME", "\"Party 99\" $ NAME .OR. DELETED()",
+                             "TRIM(NAME) = \"Party 99\"", ".T."};
+    auto walk = [&](const char* q) {
+        std::vector<long> out;
+        EXPR4* e = expr4parse(d, q);
+        EXPECT_NE(e, nullptr) << q;
+        if (!e) return out;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1))
+            if (expr4true(e) > 0) out.push_back(d4recNo(d));
+        expr4free(e);
+        return out;
+    };
+    for (const char* q : queries) {
+        const std::vector<long> scanned = run(q);
+        EXPECT_EQ(scanned, walk(q)) << q;
+        EXPECT_FALSE(scanned.empty()) << q;
+    }
+    // Another process's change between two gatherings is what the second one sees.
+    ASSERT_EQ(runChild([&] {
+                  Engine other;
+                  DATA4* o = d4open(&other.cb, m_dir.file("party.dbf").c_str());
+                  if (!o || d4go(o, 2000) != 0) return 1;
+                  f4assign(d4field(o, "NAME"), "Elsewhere 99");
+                  return d4close(o) == 0 ? 0 : 2;
+              }),
+              0);
+    EXPECT_EQ(run("\"Elsewhere\" $ NAME"), std::vector<long>{2000});
+    EXPECT_EQ(run("\"99\" $ NAME"), walk("\"99\" $ NAME"));
+    // Changes and appends held back by a transaction are what the scan sees.
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    for (long r : {3L, 1500L, 2999L}) {
+        ASSERT_EQ(d4go(d, r), 0);
+        f4assign(name, "Changed 99");
+        ASSERT_EQ(d4flush(d), 0);
+    }
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    d4blank(d);
+    f4assign(name, "Appended 99");
+    ASSERT_EQ(d4append(d), 0);
+    for (const char* q : queries) EXPECT_EQ(run(q), walk(q)) << q;
+    const std::vector<long> held = run("\"Changed 99\" $ NAME .OR. \"Appended\" $ NAME");
+    EXPECT_EQ(held, (std::vector<long>{3, 1500, 2999, d4recCount(d)}));
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    EXPECT_EQ(run("\"Changed 99\" $ NAME .OR. \"Appended\" $ NAME"), std::vector<long>{});
+}
+
 TEST_F(Relate, SlavesAreFoundThroughTheirTags) {
     const FIELD4INFO ledger[] = {{"REFNUM", 'C', 9, 0, 0}, {"CLOSINGBAL", 'N', 10, 2, 0}, {nullptr, 0, 0, 0, 0}};
     DATA4* l = d4create(&m_e.cb, m_dir.file("ledgers.dbf").c_str(), ledger, nullptr);
