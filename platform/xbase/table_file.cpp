@@ -548,7 +548,7 @@ const char* TableFile::viewRun(long recNo, std::shared_ptr<const std::vector<cha
     long end = m_raFirst + m_raCount;  // past the fill
     if (!m_tail.empty()) end = std::min(end, tailFirst());
     if (!m_changes.empty())
-        if (auto it = m_changes.upper_bound(recNo); it != m_changes.end()) end = std::min(end, it->first);
+        if (long next = m_changes.firstAfter(recNo); next > 0) end = std::min(end, next);
     run = std::max(1L, end - recNo);
     return at;
 }
@@ -652,8 +652,20 @@ int TableFile::writeTail() {
 
 void ChangedRecords::put(long recNo, const char* image, size_t len) {
     auto [it, added] = m_at.try_emplace(recNo, m_bytes.size());
-    if (added) m_bytes.insert(m_bytes.end(), image, image + len);
+    if (added) {
+        m_bytes.insert(m_bytes.end(), image, image + len);
+        m_sortedValid = false;
+    }
     else std::memcpy(m_bytes.data() + it->second, image, len);
+}
+
+long ChangedRecords::firstAfter(long recNo) const {
+    if (!m_sortedValid) {
+        m_sorted = numbers();
+        m_sortedValid = true;
+    }
+    auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), recNo);
+    return it == m_sorted.end() ? 0 : *it;
 }
 
 std::vector<long> ChangedRecords::numbers() const {

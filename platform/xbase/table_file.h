@@ -55,6 +55,8 @@ public:
     void clear() {
         m_at.clear();
         m_bytes.clear();
+        m_sorted.clear();
+        m_sortedValid = false;
     }
     const char* find(long recNo) const {
         auto it = m_at.find(recNo);
@@ -63,10 +65,14 @@ public:
     void put(long recNo, const char* image, size_t len);
     // The record numbers in ascending order.
     std::vector<long> numbers() const;
+    // The first changed record after recNo, 0 when none: where a run read from the file ends.
+    long firstAfter(long recNo) const;
 
 private:
     std::unordered_map<long, size_t> m_at;  // offset in m_bytes
     std::vector<char> m_bytes;
+    mutable std::vector<long> m_sorted;  // numbers(), kept until a record is added
+    mutable bool m_sortedValid = false;
 };
 
 class TableFile final : public RecordSource, public MemoReader {
