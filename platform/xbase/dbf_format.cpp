@@ -4,6 +4,7 @@
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -109,10 +110,11 @@ constexpr uint64_t kPow10[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL
 // the value or the decimals are too large for it (or the value too small to scale exactly).
 bool quickDecimalText(double v, int dec, std::string& out) {
     if (dec > 11 || !(std::fabs(v) < 1e17 / kPow10[dec])) return false;
-    int exp2;
-    double frac = std::frexp(std::fabs(v), &exp2);  // |v| = frac * 2^exp2, frac in [0.5, 1)
-    const uint64_t mant = uint64_t(std::ldexp(frac, 53));  // exact: |v| = mant * 2^(exp2 - 53)
-    const int shift = 53 - exp2;
+    // |v| = mant * 2^-shift, exactly.
+    const uint64_t bits = std::bit_cast<uint64_t>(v) & ~(uint64_t(1) << 63);
+    const int biased = int(bits >> 52);
+    const uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (biased ? uint64_t(1) << 52 : 0);
+    const int shift = biased ? 1075 - biased : 1074;
     if (mant != 0 && shift > 100) return false;
     using U = unsigned __int128;
     U scaled = U(mant) * kPow10[dec + 6];
@@ -124,8 +126,9 @@ bool quickDecimalText(double v, int dec, std::string& out) {
         U rest = scaled - (q << shift), half = U(1) << (shift - 1);
         if (rest > half || (rest == half && (q & 1))) ++q;
     }
-    uint64_t kept = uint64_t(q / 1000000);
-    if (uint64_t(q / 100000) % 10 >= 5) ++kept;
+    // Below 10^18 with the first dropped decimal, so 64 bits from here on.
+    const uint64_t tenths = (q >> 64) == 0 ? uint64_t(q) / 100000 : uint64_t(q / 100000);
+    uint64_t kept = tenths / 10 + (tenths % 10 >= 5 ? 1 : 0);
     char buf[40];
     char* end = buf + sizeof buf;
     char* p = end;
