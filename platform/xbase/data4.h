@@ -40,6 +40,7 @@ struct DATA4 {
     std::shared_ptr<xbase::TableFile> table;
     std::string alias;
     std::string record;       // record buffer, deletion byte first
+    std::string before;       // a write's image of the record as it stood, kept for its room
     // While a walk serves the current record in place: its bytes in the table's read-ahead,
     // kept alive by viewHold (a refill reads into a fresh buffer while this one is held).
     const char* view = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -98,10 +99,57 @@ int parseLayout(const uint8_t* bytes, size_t size, Layout& out, std::string* why
 // The text of `v` with `dec` decimals, rounded half away from zero; empty when not finite.
 // The value is first written with six decimals more (to_chars gives printf's digits), and
 // those decide the rounding.
+namespace {
+constexpr uint64_t kPow10[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                               100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+                               10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                               100000000000000000ULL};
+
+// decimalText for the common case, in integers: v * 10^(dec + 6) rounded half to even from
+// the double's exact value (what to_chars gives), then half away from zero at dec. False when
+// the value or the decimals are too large for it (or the value too small to scale exactly).
+bool quickDecimalText(double v, int dec, std::string& out) {
+    if (dec > 11 || !(std::fabs(v) < 1e17 / kPow10[dec])) return false;
+    // |v| = mant * 2^-shift, exactly.
+    const uint64_t bits = std::bit_cast<uint64_t>(v) & ~(uint64_t(1) << 63);
+    const int biased = int(bits >> 52);
+    const uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (biased ? uint64_t(1) << 52 : 0);
+    const int shift = biased ? 1075 - biased : 1074;
+    if (mant != 0 && shift > 100) return false;
+    using U = unsigned __int128;
+    U scaled = U(mant) * kPow10[dec + 6];
+    U q;
+    if (mant == 0) q = 0;
+    else if (shift <= 0) q = scaled << -shift;
+    else {
+        q = scaled >> shift;
+        U rest = scaled - (q << shift), half = U(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) ++q;
+    }
+    // Below 10^18 with the first dropped decimal, so 64 bits from here on.
+    const uint64_t tenths = (q >> 64) == 0 ? uint64_t(q) / 100000 : uint64_t(q / 100000);
+    uint64_t kept = tenths / 10 + (tenths % 10 >= 5 ? 1 : 0);
+    char buf[40];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    for (int i = 0; i < dec; ++i, kept /= 10) *--p = char('0' + kept % 10);
+    if (dec > 0) *--p = '.';
+    do {
+        *--p = char('0' + kept % 10);
+        kept /= 10;
+    } while (kept);
+    out.clear();
+    if (v < 0 && std::any_of(p, end, [](char c) { return c > '0'; })) out += '-';
+    out.append(p, end);
+    return true;
+}
+}  // namespace
+
 std::string decimalText(double v, int dec) {
     if (!std::isfinite(v)) return std::string();
     if (dec < 0) dec = 0;
     if (dec > 255) dec = 255;  // more than a field's width can hold
+    if (std::string quick; quickDecimalText(v, dec, quick)) return quick;
     bool neg = v < 0;
     char buf[600];  // the sign, 309 integer digits, the point and dec + 6 decimals
     char* digits = buf + 1;  // room for a carry into a new leading digit

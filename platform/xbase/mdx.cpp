@@ -92,6 +92,56 @@ int compareDecoded(const Bcd& x, const Bcd& y) {
     return sx > 0 ? mag : -mag;
 }
 
+// A numeric key's place in compareDecoded's order read straight off its bytes: sign, exponent
+// and the 15 leading digits as packed nibbles, which order as the digits do. Keys this engine
+// writes fit; one with a digit above 9, over 16 digits or over 15 significant ones (which
+// decodeBcd rounds) is left to the full decode.
+struct BcdOrder {
+    int sign = 0;  // -1, 0 (zero), 1
+    int exp = 0;
+    uint64_t digits = 0;
+};
+
+inline bool quickBcd(const char* k, BcdOrder& out) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(k);
+    int nd = (p[1] >> 2) & 0x1F;
+    if (nd > 16) return false;
+    uint64_t v;
+    std::memcpy(&v, p + 2, 8);
+    v = __builtin_bswap64(v);  // digit 0 in the top nibble
+    v = nd == 0 ? 0 : v & (~uint64_t(0) << (4 * (16 - nd)));
+    if (((v >> 3) & ((v >> 2) | (v >> 1)) & 0x1111111111111111ULL) != 0) return false;
+    if (v == 0) {
+        out = {};
+        return true;
+    }
+    int first = __builtin_clzll(v) / 4;
+    if (nd - first > 15) return false;
+    out.sign = (p[1] & 0x80) ? -1 : 1;
+    out.exp = int(p[0]) - 0x34 - first;
+    out.digits = v << (4 * first);
+    return true;
+}
+
+BcdOrder bcdOrderOf(const Bcd& b) {
+    BcdOrder o;
+    if (b.zero) return o;
+    o.sign = b.neg ? -1 : 1;
+    o.exp = b.exp;
+    int64_t m = b.mant;
+    for (int i = 1; i <= 15; ++i, m /= 10) o.digits |= uint64_t(m % 10) << (4 * i);
+    return o;
+}
+
+inline int compareOrder(const BcdOrder& x, const BcdOrder& y) {
+    if (x.sign != y.sign) return x.sign < y.sign ? -1 : 1;
+    if (x.sign == 0) return 0;
+    int mag;
+    if (x.exp != y.exp) mag = x.exp < y.exp ? -1 : 1;
+    else mag = x.digits < y.digits ? -1 : (x.digits > y.digits ? 1 : 0);
+    return x.sign > 0 ? mag : -mag;
+}
+
 int compareBcd(const char* a, const char* b) {
     if (std::memcmp(a, b, kMdxNumericKeyLen) == 0) return 0;
     return compareDecoded(decodeBcd(a), decodeBcd(b));
@@ -814,18 +864,24 @@ void MdxFile::BlockCache::release() {
     std::vector<std::unique_ptr<Block[]>>().swap(m_slabs);
 }
 
-int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
+uint8_t* MdxFile::editBlock(uint32_t page) {
     ++m_generation;
-    m_confirmed = {};  // trusted on notices again once the counter is read
+    m_confirmed = {};
+    Block& b = m_cache[page];
+    if (!b.dirty) {
+        b.dirty = true;
+        m_dirty.push_back(page);
+    }
+    return b.bytes.data();
+}
+
+int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     if (deferring()) {
-        Block& b = m_cache[page];
-        b.bytes.assign(bytes, bytes + kMdxBlockSize);
-        if (!b.dirty) {
-            b.dirty = true;
-            m_dirty.push_back(page);
-        }
+        std::memcpy(editBlock(page), bytes, kMdxBlockSize);
         return 0;
     }
+    ++m_generation;
+    m_confirmed = {};  // trusted on notices again once the counter is read
     int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
     if (rc != 0) {
         invalidate();
@@ -1213,9 +1269,50 @@ inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_ca
 // index may equal its count (the probe is past its last entry).
 int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
     path.clear();
-    const bool numeric = m_spec.type == KeyType::Numeric && key.size() == size_t(kMdxNumericKeyLen);
-    Bcd probe;
-    if (numeric) probe = decodeBcd(key.data());
+    // The probe is read once for the whole descent and each entry's key compared in place,
+    // as compareKeys would: an N probe decoded, a D probe's day number, a C probe's length.
+    enum class Way { Chars, Number, Date, General } way = Way::General;
+    const bool charKey = m_spec.type == KeyType::Char;
+    const int prefix = charKey && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
+    const bool emptyProbe = charKey && key.empty();
+    const bool fullProbe = key.size() >= size_t(m_spec.keyLen);
+    size_t charLen = size_t(prefix > 0 ? std::min(prefix, m_spec.keyLen) : m_spec.keyLen);
+    BcdOrder probeOrder;
+    double probeDay = 0;
+    if (charKey) {
+        if (prefix > 0 || fullProbe) way = Way::Chars;
+    } else if (m_spec.type == KeyType::Numeric) {
+        if (key.size() == size_t(kMdxNumericKeyLen)) {
+            way = Way::Number;
+            probeOrder = bcdOrderOf(decodeBcd(key.data()));
+        }
+    } else if (fullProbe) {
+        way = Way::Date;
+        probeDay = dateValue(key.data());
+    }
+    // compareKeys(entryKey, key, prefix); `whole`: without the prefix.
+    auto keyOrder = [&](const char* entryKey, bool whole) {
+        int c;
+        switch (way) {
+        case Way::Chars:
+            if (whole && !fullProbe) return compareKeys(entryKey, key.data());
+            c = std::memcmp(entryKey, key.data(), whole ? size_t(m_spec.keyLen) : charLen);
+            break;
+        case Way::Number: {
+            BcdOrder o;
+            c = quickBcd(entryKey, o) ? compareOrder(o, probeOrder) : compareBcd(entryKey, key.data());
+            break;
+        }
+        case Way::Date: {
+            double x = dateValue(entryKey);
+            c = x < probeDay ? -1 : (x > probeDay ? 1 : 0);
+            break;
+        }
+        default: return compareKeys(entryKey, key.data(), whole ? 0 : prefix);
+        }
+        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+        return m_spec.descending ? -c : c;
+    };
     uint32_t page = m_root;
     const int E = m_entryLen;
     for (int depth = 0; depth < 64; ++depth) {
@@ -1229,32 +1326,24 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         for (int at = 64; at < 8 + (n + 1) * E; at += 64) __builtin_prefetch(b + at);
         bool leaf = ptrAt(b, E, n) == 0;
         int lo = 0, hi = n;
-        int prefix = m_spec.type == KeyType::Char && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
-        bool emptyProbe = m_spec.type == KeyType::Char && key.empty();
-        // An N probe is decoded once for the whole descent, not at every comparison.
-        auto numericProbe = [&](const char* entryKey, uint32_t entryRec) {
-            int c = std::memcmp(entryKey, key.data(), kMdxNumericKeyLen) == 0 ? 0 : compareDecoded(decodeBcd(entryKey), probe);
-            if (m_spec.descending) c = -c;
-            if (c != 0 || !leaf || !useRec) return c;
-            return entryRec < rec ? -1 : (entryRec > rec ? 1 : 0);
-        };
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            int c;
-            if (numeric) c = numericProbe(keyAt(b, E, mid), ptrAt(b, E, mid));
-            else if (leaf) c = compareProbe(keyAt(b, E, mid), ptrAt(b, E, mid), key, useRec, rec);
-            else c = emptyProbe ? 0 : compareKeys(keyAt(b, E, mid), key.data(), prefix);
+            int c = emptyProbe ? 0 : keyOrder(keyAt(b, E, mid), false);
+            if (c == 0 && leaf && useRec) {
+                uint32_t entryRec = ptrAt(b, E, mid);
+                c = entryRec < rec ? -1 : (entryRec > rec ? 1 : 0);
+            }
             if (c >= 0) hi = mid;
             else lo = mid + 1;
         }
-        if (!leaf && useRec && lo < n && compareKeys(keyAt(b, E, lo), key.data()) == 0) {
+        if (!leaf && useRec && lo < n && keyOrder(keyAt(b, E, lo), true) == 0) {
             // Equal keys may run over several children: take the first child whose last
             // entry is at or after (key, rec). Children up to the first with a larger
             // bound hold that key.
             int end = lo, top = n;
             while (end < top) {
                 int mid = (end + top) / 2;
-                if (compareKeys(keyAt(b, E, mid), key.data()) > 0) top = mid;
+                if (keyOrder(keyAt(b, E, mid), true) > 0) top = mid;
                 else end = mid + 1;
             }
             int l = lo, h = end;
@@ -1648,7 +1737,7 @@ int MdxTag::insert(const std::string& keyIn, uint32_t recNo) {
     if (lock.rc != 0) return lock.rc;
     std::string key = keyIn;
     key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
-    Path path;
+    Path& path = m_insertPath;
     int rc;
     if (m_spec.unique) {
         bool atEnd;
@@ -1677,6 +1766,17 @@ int MdxTag::insertInto(Path& path, size_t level, const char* key, uint32_t ptr) 
     if (n < 0) return e4index;
     bool leaf = level == path.size() - 1;
     int i = path[level].index;
+    if (m_file->deferring() && n + 1 <= (leaf ? m_maxKeys : m_maxKeys - 1) && 8 + (n + 2) * E <= kMdxBlockSize) {
+        // Room in the block, and it is written at the hold's end: changed where it is cached.
+        uint8_t* blk = m_file->editBlock(path[level].page);
+        uint8_t* at = blk + 8 + i * E;
+        std::memmove(at + E, at, size_t((n + 1 - i) * E));
+        putU32(at, ptr);
+        std::memcpy(at + 4, key, size_t(K));
+        putU32(blk, uint32_t(n + 1));
+        if (leaf) std::memset(blk + 8 + (n + 1) * E, 0, 4);
+        return 0;
+    }
     // Work in a buffer with room for one entry more than a block holds.
     std::vector<uint8_t>& buf = m_insertBuffer;
     buf.assign(size_t(kMdxBlockSize) + size_t(2 * E), 0);

@@ -195,6 +195,7 @@ private:
     int m_entryLen = 0;
     int m_maxKeys = 0;
     std::vector<uint8_t> m_insertBuffer;  // insertInto's block with one entry more
+    Path m_insertPath;                    // insert's, kept for its room
 };
 
 class MdxFile {
@@ -304,6 +305,9 @@ private:
     int readBlock(uint32_t page, const uint8_t*& out);
     int fillBlock(uint32_t page, Block& b);
     int writeBlock(uint32_t page, const uint8_t* bytes);
+    // While deferring: the cached block itself, counted as written, to change in place (it
+    // goes out at the hold's end as any written block).
+    uint8_t* editBlock(uint32_t page);
     int allocBlock(uint32_t& page);
     int bumpCounter();
     int writeCounter();

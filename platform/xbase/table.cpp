@@ -64,7 +64,7 @@ int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
     ownRecord(d);
     // The record as it stands, to put back when the change cannot be written whole.
-    std::string before;
+    std::string& before = d->before;
     const bool known = t.readRecord(d->recNo, before) == 0;
     bool indexed = known && !t.indexes.empty();
     if (indexed) {

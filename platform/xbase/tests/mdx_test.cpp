@@ -136,6 +136,53 @@ void expectSame(MdxTag& t, Model& m, const char* when) {
     EXPECT_NE(rc, r4success);
 }
 
+// Keys of every form a numeric tag may hold, other writers' too (digits above 9, leading
+// zero digits, odd and over-long digit counts, more than 15 significant digits, a negative
+// zero), inserted in a scattered order with repeats: the tree and every seek follow
+// compareKeys, both ways round.
+TEST(MdxKeys, NumericKeysOfEveryFormLandWhereCompareKeysPutsThem) {
+    auto raw = [](const char* hex) {
+        std::string k(kMdxNumericKeyLen, '\0');
+        for (size_t i = 0; i < k.size() && hex[2 * i]; ++i) k[i] = char(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+        return k;
+    };
+    std::vector<std::string> keys;
+    for (const char* t : {"0", "-0.00", "1", "-1", "1.5", "-1.5", "0.25", "99.99", "100", "-100", "1e15", "-1e15",
+                          "0.000123", "123456789012345", "1234567890123456", "1234567890123449", "-1234567890123456",
+                          "12345678901234567890", "99999999999999999999", "0.1", "1e-40"})
+        keys.push_back(mdxNumericKey(t));
+    for (const char* h : {"350915", "3509AB", "3509F0", "360901", "3611000015", "3681000015", "3405", "35FD1234",
+                          "358100", "3451123456789012345678901234", "3541123456789012345678", "354112345678901234550000",
+                          "3541999999999999999950", "3441123456789012345600", "7f0910", "000990"})
+        keys.push_back(raw(h));
+    for (bool desc : {false, true}) {
+        TempDir dir;
+        MdxFile f;
+        ASSERT_EQ(f.create(nullptr, dir.file("n.mdx"), "n", {numTag("N", desc)}, false, 0x57), 0);
+        MdxTag& t = *f.tags()[0];
+        Model m{&t, {}};
+        std::mt19937 rng(7);
+        uint32_t rec = 1;
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::string> order = keys;
+            std::shuffle(order.begin(), order.end(), rng);
+            for (const std::string& k : order) {
+                ASSERT_EQ(t.insert(k, rec), r4success);
+                m.rows.push_back({k, rec++});
+            }
+        }
+        expectSame(t, m, desc ? "descending" : "ascending");
+        for (const std::string& k : keys) {
+            MdxCursor c;
+            bool found = false;
+            ASSERT_EQ(t.seek(k, c, found), r4success);
+            ASSERT_TRUE(found);
+            auto first = std::find_if(m.rows.begin(), m.rows.end(), [&](const MdxEntry& e) { return t.compareKeys(e.key.data(), k.data()) == 0; });
+            EXPECT_EQ(c.entry.recNo, first->recNo);
+        }
+    }
+}
+
 struct RandomCase {
     const char* name;
     MdxTagSpec spec;

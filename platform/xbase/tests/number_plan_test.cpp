@@ -147,3 +147,41 @@ TEST(NumberPlan, AColumnReadsEveryRecordAsThePlannedReadDoes) {
     }
     if (planNumber(1, 12, 2, 40).usable) EXPECT_GT(compared, 5000);
 }
+
+// The text of a value is printf's digits with six decimals more, rounded half away from zero
+// at the field's decimals: for every size of value, the ties of the binary value, carries
+// and negatives that round to zero, at each count of decimals.
+TEST(DecimalText, IsPrintfsDigitsRoundedHalfAwayFromZero) {
+    auto reference = [](double v, int dec) {
+        char buf[700];
+        std::snprintf(buf, sizeof buf, "%.*f", dec + 6, std::fabs(v));
+        std::string digits(buf);
+        digits.erase(digits.find('.'), 1);
+        digits.resize(digits.size() - 6 + 1);  // the kept digits and the one that rounds
+        bool up = digits.back() >= '5';
+        digits.pop_back();
+        if (up) {
+            int i = int(digits.size()) - 1;
+            for (; i >= 0 && digits[size_t(i)] == '9'; --i) digits[size_t(i)] = '0';
+            if (i < 0) digits.insert(digits.begin(), '1');
+            else ++digits[size_t(i)];
+        }
+        std::string out = v < 0 && digits.find_first_not_of('0') != std::string::npos ? "-" : "";
+        out += digits.substr(0, digits.size() - size_t(dec));
+        if (dec > 0) out += "." + digits.substr(digits.size() - size_t(dec));
+        return out;
+    };
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.005, 2.675, 9.995, -9.995, 0.125, 0.375, 1.0 / 512, 3.0 / 1024,
+                                  999.9999995, 0.0049999, -0.004, -0.005, 123456.785, 1e-30, -1e-300, 5e-324,
+                                  9007199254740991.0, 9007199254740993.0, 99999999999999984.0, 1e17, 1e16 - 0.5,
+                                  4503599627370495.5, 0.1 + 0.2, 1.0 - 1e-16, 12345.678949999};
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        double mag = std::pow(10.0, double(int(rng() % 36) - 18));
+        double v = double(rng() >> 11) / double(1ULL << 53) * mag;
+        values.push_back(rng() & 1 ? -v : v);
+        values.push_back(double(int64_t(rng() % 2000000) - 1000000) / 4096);  // exact binary ties
+    }
+    for (double v : values)
+        for (int dec = 0; dec <= 13; ++dec) ASSERT_EQ(decimalText(v, dec), reference(v, dec)) << v << " at " << dec;
+}
