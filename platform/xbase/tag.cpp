@@ -547,17 +547,15 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     MdxCursor c;
     bool found = false;
     MdxTag& t = *tag->exprs().tag;
-    {
-        // The index as it stands at the seek's start, looked at once as a step looks (the
-        // engine's write counts, not a read of the change counter); the record is read on
-        // its own below.
-        FreshLook look;
-        if (probe.empty()) {
-            rc = t.first(c);
-            found = true;
-        } else {
-            rc = t.seek(probe, c, found);
-        }
+    // The index and the records as they stand at the seek's start, looked at once as a step
+    // looks (the engine's write counts, not a read of the change counter): the record comes
+    // from the chunks a range before it read while no write has reached the file since.
+    FreshLook look;
+    if (probe.empty()) {
+        rc = t.first(c);
+        found = true;
+    } else {
+        rc = t.seek(probe, c, found);
     }
     return landOn(d4, rc, c, found, probe);
 }
