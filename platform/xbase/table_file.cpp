@@ -344,6 +344,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     Chunk* have = chunkAt(key);
     if (have && recNo < first + have->count) return serveChunk(*have, first, recNo, rc);
     if (const int32_t a = findAlone(key, recNo); a >= 0) return m_aloneBytes.data() + size_t(a) * len;
+    if (!m_chunkReads && !trusted()) return nullptr;
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, lastOnDisk());
     if (recNo > last) return nullptr;

@@ -521,7 +521,10 @@ int landOn(DATA4* d4, int rc, MdxCursor c, bool found, const std::string& probe)
     for (;;) {
         if (rc == r4eof) return goEofState(d4);
         if (rc != r4success) return rc;
+        // Scattered seeks would read a chunk for each record they take.
+        tableOf(d4).setChunkReads(false);
         int g = goRecord(d4, long(c.entry.recNo));
+        tableOf(d4).setChunkReads(true);
         if (g != 0 && g != r4entry) return g;
         std::string key;
         bool include = false;
@@ -549,7 +552,7 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     MdxTag& t = *tag->exprs().tag;
     // The index and the records as they stand at the seek's start, looked at once as a step
     // looks (the engine's write counts, not a read of the change counter): the record comes
-    // from the chunks a range before it read while no write has reached the file since.
+    // from a chunk a range before it read while no write has reached the file since.
     FreshLook look;
     if (probe.empty()) {
         rc = t.first(c);
