@@ -344,7 +344,6 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     Chunk* have = chunkAt(key);
     if (have && recNo < first + have->count) return serveChunk(*have, first, recNo, rc);
     if (const int32_t a = findAlone(key, recNo); a >= 0) return m_aloneBytes.data() + size_t(a) * len;
-    if (!m_chunkReads && !trusted()) return nullptr;
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, lastOnDisk());
     if (recNo > last) return nullptr;
@@ -425,6 +424,13 @@ bool TableFile::keepingStamp() {
     if (trusted()) return true;
     FreshLook look;
     return serveChunks();
+}
+
+bool TableFile::inMemory(long recNo) {
+    if (recNo < 1 || recNo > m_count || m_perChunk == 0 || !keepsRecords() || !serveChunks()) return false;
+    const long key = (recNo - 1) / m_perChunk;
+    if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return true;
+    return findAlone(key, recNo) >= 0;
 }
 
 void TableFile::keepRecord(long recNo, const char* image) {

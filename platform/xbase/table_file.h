@@ -138,9 +138,9 @@ public:
     // nothing can be kept.
     bool keepingStamp();
     void keepRecord(long recNo, const char* image);
-    // While false a read out of order that holds nothing takes its record from a chunk
-    // only when the chunk is there, and reads no new one (a seek's lone record).
-    void setChunkReads(bool on) { m_chunkReads = on; }
+    // Inside a FreshLook: whether a read out of order of this record now comes from memory
+    // (a chunk or a kept record, while the look's stamp holds) rather than the file.
+    bool inMemory(long recNo);
 
     int writeRecord(long recNo, const char* image);
     // Adds a new last record. The caller holds the append lock.
@@ -226,7 +226,6 @@ private:
     bool m_dateStamped = false;
     bool m_memoLockHeld = false;
     bool m_indexHeld = false;
-    bool m_chunkReads = true;
     int fillReadAhead(long recNo);
     // A record of a trusted table from its chunk, read when missing; null (rc 0) when the
     // file has no such record, which the caller's own read then reports, and at the first

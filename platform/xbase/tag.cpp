@@ -521,10 +521,18 @@ int landOn(DATA4* d4, int rc, MdxCursor c, bool found, const std::string& probe)
     for (;;) {
         if (rc == r4eof) return goEofState(d4);
         if (rc != r4success) return rc;
-        // Scattered seeks would read a chunk for each record they take.
-        tableOf(d4).setChunkReads(false);
-        int g = goRecord(d4, long(c.entry.recNo));
-        tableOf(d4).setChunkReads(true);
+        int g = 0;
+        bool read = false;
+        {
+            // A record a range or walk read while nothing has been written since comes from
+            // memory, in a look of its own after the index's; any other is read alone.
+            FreshLook look;
+            if (tableOf(d4).inMemory(long(c.entry.recNo))) {
+                g = goRecord(d4, long(c.entry.recNo));
+                read = true;
+            }
+        }
+        if (!read) g = goRecord(d4, long(c.entry.recNo));
         if (g != 0 && g != r4entry) return g;
         std::string key;
         bool include = false;
@@ -550,15 +558,17 @@ int seekProbe(DATA4* d4, const std::string& probe) {
     MdxCursor c;
     bool found = false;
     MdxTag& t = *tag->exprs().tag;
-    // The index and the records as they stand at the seek's start, looked at once as a step
-    // looks (the engine's write counts, not a read of the change counter): the record comes
-    // from a chunk a range before it read while no write has reached the file since.
-    FreshLook look;
-    if (probe.empty()) {
-        rc = t.first(c);
-        found = true;
-    } else {
-        rc = t.seek(probe, c, found);
+    {
+        // The index as it stands at the seek's start, looked at once as a step looks (the
+        // engine's write counts, not a read of the change counter); the record is read on
+        // its own below.
+        FreshLook look;
+        if (probe.empty()) {
+            rc = t.first(c);
+            found = true;
+        } else {
+            rc = t.seek(probe, c, found);
+        }
     }
     return landOn(d4, rc, c, found, probe);
 }
