@@ -13,7 +13,12 @@
 #include <sys/vfs.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
@@ -73,7 +78,73 @@ constexpr uint64_t kNoticeMillis = 1;
 std::atomic<uint64_t> g_lastDrain{0};
 std::atomic<bool> g_drainedOnce{false};
 
+// On the system clock most looks come within a millisecond of the last drain, and reading
+// the steady clock was a tenth of a step of a short range. The processor's time-stamp
+// counter tells "under a millisecond" at half the cost: it counts at one rate on every
+// core (invariant, and the kernel's own clock source, so synchronised), and a drain's count
+// is taken before it reads the queue. Its rate is measured against the steady clock across
+// the drains of the first 10 ms, and a millisecond taken 1/64 short of it; until then, and
+// on other clocks (the tests'), the clock alone decides, as does any answer "due".
+std::atomic<uint64_t> g_lastDrainTsc{0};
+std::atomic<uint64_t> g_tscPerMilli{0};  // 0: not measured (yet), or no usable counter
+
+#if defined(__x86_64__)
+uint64_t tscNow() { return __rdtsc(); }
+#else
+uint64_t tscNow() { return 0; }
+#endif
+
+bool tscUsable() {
+    static const bool usable = [] {
+#if !defined(__x86_64__)
+        return false;
+#else
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(0x80000007, &a, &b, &c, &d) || !(d & (1u << 8))) return false;
+        char source[32] = {};
+        const int fd = ::open("/sys/devices/system/clocksource/clocksource0/current_clocksource",
+                              O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, source, sizeof source - 1);
+        ::close(fd);
+        return n >= 3 && std::string(source, size_t(n)) == "tsc\n";
+#endif
+    }();
+    return usable;
+}
+
+bool onSystemClock() { return &win::clock() == &win::systemClock(); }
+
+// After a drain at count `tsc`, on the system clock: measures the counter's rate once.
+void measureTsc(uint64_t tsc) {
+    static bool started = false;
+    static uint64_t firstTsc = 0;
+    static int64_t firstNanos = 0;
+    static std::mutex mu;
+    if (g_tscPerMilli.load(std::memory_order_relaxed) != 0 || !tscUsable()) return;
+    const int64_t nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    std::lock_guard<std::mutex> lock(mu);
+    if (!started) {
+        started = true;
+        firstTsc = tsc;
+        firstNanos = nanos;
+        return;
+    }
+    const int64_t spanNanos = nanos - firstNanos;
+    if (spanNanos < 10'000'000 || tsc <= firstTsc) return;
+    const long double perMilli = (long double)(tsc - firstTsc) * 1e6L / (long double)spanNanos;
+    const uint64_t shortened = uint64_t(perMilli - perMilli / 64);
+    // Below 100 MHz it is no counter of this kind: leave the clock to decide.
+    if (shortened >= 100'000) g_tscPerMilli.store(shortened, std::memory_order_relaxed);
+}
+
 bool noticesDue() {
+    if (const uint64_t perMilli = g_tscPerMilli.load(std::memory_order_relaxed);
+        perMilli != 0 && g_drainedOnce.load(std::memory_order_relaxed) && onSystemClock() &&
+        tscNow() - g_lastDrainTsc.load(std::memory_order_relaxed) < perMilli)
+        return false;
     const uint64_t now = win::clock().tickMillis();
     const uint64_t last = g_lastDrain.load(std::memory_order_relaxed);
     return !g_drainedOnce.load(std::memory_order_relaxed) || now < last || now - last >= kNoticeMillis;
@@ -118,9 +189,12 @@ public:
 
     void drain() {
         std::lock_guard<std::mutex> lock(m_mu);
+        const uint64_t tsc = tscNow();
         drainLocked();
         g_lastDrain.store(win::clock().tickMillis(), std::memory_order_relaxed);
+        g_lastDrainTsc.store(tsc, std::memory_order_relaxed);
         g_drainedOnce.store(true, std::memory_order_relaxed);
+        if (onSystemClock()) measureTsc(tsc);
     }
 
     // Where the watch's generation is kept: stable while the caller holds the watch.

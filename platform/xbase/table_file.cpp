@@ -440,6 +440,13 @@ bool TableFile::keepingStamp() {
     return serveChunks();
 }
 
+bool TableFile::inMemory(long recNo) {
+    if (recNo < 1 || recNo > m_count || m_perChunk == 0 || !keepsRecords() || !serveChunks()) return false;
+    const long key = (recNo - 1) / m_perChunk;
+    if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return true;
+    return findAlone(key, recNo) >= 0;
+}
+
 void TableFile::keepRecord(long recNo, const char* image) {
     const size_t len = size_t(m_layout.recordLen);
     if (recNo < 1 || recNo > lastOnDisk() || buffered(recNo)) return;

@@ -148,6 +148,9 @@ public:
     // nothing can be kept.
     bool keepingStamp();
     void keepRecord(long recNo, const char* image);
+    // Inside a FreshLook: whether a read out of order of this record now comes from memory
+    // (a chunk or a kept record, while the look's stamp holds) rather than the file.
+    bool inMemory(long recNo);
 
     int writeRecord(long recNo, const char* image);
     // Adds a new last record. The caller holds the append lock.

@@ -521,7 +521,18 @@ int landOn(DATA4* d4, int rc, MdxCursor c, bool found, const std::string& probe)
     for (;;) {
         if (rc == r4eof) return goEofState(d4);
         if (rc != r4success) return rc;
-        int g = goRecord(d4, long(c.entry.recNo));
+        int g = 0;
+        bool read = false;
+        {
+            // A record a range or walk read while nothing has been written since comes from
+            // memory, in a look of its own after the index's; any other is read alone.
+            FreshLook look;
+            if (tableOf(d4).inMemory(long(c.entry.recNo))) {
+                g = goRecord(d4, long(c.entry.recNo));
+                read = true;
+            }
+        }
+        if (!read) g = goRecord(d4, long(c.entry.recNo));
         if (g != 0 && g != r4entry) return g;
         std::string key;
         bool include = false;

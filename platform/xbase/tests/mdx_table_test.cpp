@@ -10,10 +10,13 @@
 #include "peer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace xbase_test;
 
@@ -1260,6 +1263,109 @@ TEST_F(MdxTable, RecordsKeptAcrossAHoldServeOnlyWhileNothingIsWritten) {
     ASSERT_EQ(d4lockAll(d), 0);
     EXPECT_EQ(amounts(), want) << "another process's change before the hold";
     ASSERT_EQ(d4unlock(d), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
+// A seek that holds nothing takes its record from what the ranges before it read while
+// nothing has been written since, and never from what was written over: another process's
+// change of a record's amount, then of its key, and another connection's change here are
+// each seen by the next seek.
+TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    Peer other;  // forked before the table is open here
+    DATA4* d = d4create(&m_e.cb, path("seek.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < 400; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + v)).c_str(), v, ""), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(::chmod(path("seek.dbf").c_str(), 0644), 0);  // this user's alone: its writes are counted
+    ASSERT_EQ(::chmod(path("seek.mdx").c_str(), 0644), 0);
+    ASSERT_EQ(other.run("open " + path("seek.dbf")), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    FIELD4* amount = d4field(d, "AMOUNT");
+    FIELD4* ref = d4field(d, "REFNUM");
+    auto walkAll = [&] {
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
+        }
+    };
+    walkAll();
+    walkAll();  // a chunk is read at its second miss
+    const long before = readCalls();
+    for (int v = 0; v < 400; v += 7) {
+        ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
+        EXPECT_EQ(f4double(amount), v);
+    }
+    if (before >= 0) {
+        EXPECT_LE(readCalls() - before, 4) << "the seeks take their records from memory";
+    }
+
+    ASSERT_EQ(other.run("assign 51 AMOUNT 777.25"), 0);
+    ASSERT_EQ(d4seek(d, "K1050"), r4success);
+    EXPECT_EQ(d4recNo(d), 51);
+    EXPECT_EQ(f4double(amount), 777.25) << "another process's change of the record";
+
+    walkAll();
+    ASSERT_EQ(other.run("assign 52 REFNUM K9999"), 0);
+    EXPECT_EQ(d4seek(d, "K1051"), r4after) << "the key the record no longer has";
+    EXPECT_EQ(d4recNo(d), 53);
+    EXPECT_EQ(std::string(f4str(ref)), "K1052    ");
+    ASSERT_EQ(d4seek(d, "K9999"), r4success);
+    EXPECT_EQ(d4recNo(d), 52);
+
+    DATA4* second = d4open(&m_e.cb, path("seek.dbf").c_str());
+    ASSERT_NE(second, nullptr);
+    walkAll();
+    ASSERT_EQ(d4go(second, 60), 0);
+    f4assignDouble(d4field(second, "AMOUNT"), -60);
+    ASSERT_EQ(d4flush(second), 0);
+    ASSERT_EQ(d4seek(d, "K1059"), r4success);
+    EXPECT_EQ(d4recNo(d), 60);
+    EXPECT_EQ(f4double(amount), -60) << "another connection's change";
+    EXPECT_EQ(d4close(second), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
+// On the real clock a walk that holds nothing sees another program's write, which this
+// engine does not count, once a millisecond has passed: the quicker reading of the clock
+// (set up across the looks of the first few milliseconds) keeps the notices' rule.
+TEST_F(MdxTable, AnotherProgramsWriteIsSeenAMillisecondLaterOnTheRealClock) {
+    win::ScopedClock real{win::systemClock()};
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("real.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    for (int v = 0; v < 40; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + v)).c_str(), v, ""), 0);
+    ASSERT_EQ(::chmod(path("real.dbf").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(path("real.mdx").c_str(), 0644), 0);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    FIELD4* amount = d4field(d, "AMOUNT");
+    auto amounts = [&] {
+        std::vector<double> seen;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) seen.push_back(f4double(amount));
+        return seen;
+    };
+    std::vector<double> want = amounts();
+    ASSERT_EQ(want.size(), 40u);
+    using std::chrono::steady_clock;
+    for (auto until = steady_clock::now() + std::chrono::milliseconds(25); steady_clock::now() < until;)
+        ASSERT_EQ(amounts(), want);
+    const std::string head = readAll(path("real.dbf")).substr(0, 12);
+    const size_t headerLen = size_t(uint8_t(head[8])) | size_t(uint8_t(head[9])) << 8;
+    const size_t recordLen = size_t(uint8_t(head[10])) | size_t(uint8_t(head[11])) << 8;
+    const int fd = ::open(path("real.dbf").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    for (int rec = 5; rec < 8; ++rec) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%12.2f", 500.0 + rec);
+        ASSERT_EQ(::pwrite(fd, text, 12, off_t(headerLen + size_t(rec - 1) * recordLen + 1 + 9)), 12);
+        want[size_t(rec - 1)] = 500.0 + rec;
+        const auto written = steady_clock::now();
+        while (steady_clock::now() - written < std::chrono::microseconds(1500)) {
+        }
+        EXPECT_EQ(amounts(), want) << "record " << rec;
+    }
+    ::close(fd);
     EXPECT_EQ(d4close(d), 0);
 }
 
