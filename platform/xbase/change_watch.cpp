@@ -115,24 +115,29 @@ bool tscUsable() {
 
 bool onSystemClock() { return &win::clock() == &win::systemClock(); }
 
-// After a drain at count `tsc`, on the system clock: measures the counter's rate once.
-void measureTsc(uint64_t tsc) {
+// On the system clock, after a drain: measures the counter's rate once. The clock is read
+// before the first count and after the last, so a pause between the two reads (a busy
+// machine) can only make the span by the clock longer and the rate lower: the counter's
+// millisecond then falls short of the clock's, never past it.
+void measureTsc() {
     static bool started = false;
     static uint64_t firstTsc = 0;
     static int64_t firstNanos = 0;
     static std::mutex mu;
     if (g_tscPerMilli.load(std::memory_order_relaxed) != 0 || !tscUsable()) return;
-    const int64_t nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch())
-                              .count();
+    auto nanosNow = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     std::lock_guard<std::mutex> lock(mu);
     if (!started) {
         started = true;
-        firstTsc = tsc;
-        firstNanos = nanos;
+        firstNanos = nanosNow();
+        firstTsc = tscNow();
         return;
     }
-    const int64_t spanNanos = nanos - firstNanos;
+    const uint64_t tsc = tscNow();
+    const int64_t spanNanos = nanosNow() - firstNanos;
     if (spanNanos < 10'000'000 || tsc <= firstTsc) return;
     const long double perMilli = (long double)(tsc - firstTsc) * 1e6L / (long double)spanNanos;
     const uint64_t shortened = uint64_t(perMilli - perMilli / 64);
@@ -194,7 +199,7 @@ public:
         g_lastDrain.store(win::clock().tickMillis(), std::memory_order_relaxed);
         g_lastDrainTsc.store(tsc, std::memory_order_relaxed);
         g_drainedOnce.store(true, std::memory_order_relaxed);
-        if (onSystemClock()) measureTsc(tsc);
+        if (onSystemClock()) measureTsc();
     }
 
     // Where the watch's generation is kept: stable while the caller holds the watch.
