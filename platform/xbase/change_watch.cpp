@@ -13,6 +13,8 @@
 #include <sys/vfs.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #if defined(__x86_64__)
@@ -51,7 +53,12 @@ constexpr size_t kCountBytes = kCountSlots * sizeof(WriteCount);
 
 WriteCount* countTable() {
     static WriteCount* const table = []() -> WriteCount* {
-        const std::string name = "/norva-xbase-writes-" + std::to_string(::geteuid());
+        std::string name = "/norva-xbase-writes-" + std::to_string(::geteuid());
+        // A test program keeps a table of its own, shared with the processes it starts: the
+        // files the rest of the test run writes then never share a slot with its own.
+        if (const char* own = std::getenv("NORVA_XBASE_WRITE_COUNTS");
+            own && *own && std::strlen(own) <= 32 && std::strspn(own, "abcdefghijklmnopqrstuvwxyz0123456789") == std::strlen(own))
+            name += "-" + std::string(own);
         int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return nullptr;
         struct stat st {};

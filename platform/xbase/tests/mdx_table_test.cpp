@@ -1289,15 +1289,25 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
         }
     };
-    walkAll();
-    walkAll();  // a chunk is read at its second miss
-    const long before = readCalls();
-    for (int v = 0; v < 400; v += 7) {
-        ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
-        EXPECT_EQ(f4double(amount), v);
+    // The write counts are shared by every file of this user in a fixed table: a write of
+    // another program's file that shares a slot (the rest of the test run) reads like a
+    // change here, and the seeks then rightly read afresh. So the count is asked of up to
+    // three passes; the old seeks read every record in each.
+    long fewest = -1;
+    for (int pass = 0; pass < 3 && (pass == 0 || fewest > 4); ++pass) {
+        walkAll();
+        walkAll();  // a chunk is read at its second miss
+        const long before = readCalls();
+        for (int v = 0; v < 400; v += 7) {
+            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
+            EXPECT_EQ(f4double(amount), v);
+        }
+        if (before < 0) break;
+        const long reads = readCalls() - before;
+        fewest = fewest < 0 ? reads : std::min(fewest, reads);
     }
-    if (before >= 0) {
-        EXPECT_LE(readCalls() - before, 4) << "the seeks take their records from memory";
+    if (fewest >= 0) {
+        EXPECT_LE(fewest, 4) << "the seeks take their records from memory";
     }
 
     ASSERT_EQ(other.run("assign 51 AMOUNT 777.25"), 0);

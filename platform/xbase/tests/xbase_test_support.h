@@ -19,10 +19,25 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace xbase_test {
+
+// This program counts its writes in a table of its own, which the processes it starts share
+// and which goes when it ends: the files the rest of the test run writes never share a slot
+// with its tables, so an unchanged table reads as unchanged in the tests that count reads.
+inline const bool kOwnWriteCounts = [] {
+    if (std::getenv("NORVA_XBASE_WRITE_COUNTS")) return false;
+    static const pid_t owner = ::getpid();
+    ::setenv("NORVA_XBASE_WRITE_COUNTS", ("t" + std::to_string(owner)).c_str(), 1);
+    std::atexit([] {
+        if (::getpid() == owner)
+            ::shm_unlink(("/norva-xbase-writes-" + std::to_string(::geteuid()) + "-t" + std::to_string(owner)).c_str());
+    });
+    return true;
+}();
 
 using win::testing::TempDir;
 
