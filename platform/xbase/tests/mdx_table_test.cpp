@@ -1289,10 +1289,9 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
         }
     };
-    // The write counts are shared by every file of this user in a fixed table: a write of
-    // another program's file that shares a slot (the rest of the test run) reads like a
-    // change here, and the seeks then rightly read afresh. So the count is asked of up to
-    // three passes; the old seeks read every record in each.
+    // A write of another file that shares a slot of the write counts reads like a change
+    // here, and the seeks then rightly read afresh: the count is asked of up to three passes
+    // (seeks that always read would read every record in each).
     long fewest = -1;
     for (int pass = 0; pass < 3 && (pass == 0 || fewest > 4); ++pass) {
         walkAll();
