@@ -81,7 +81,7 @@ int writeCurrent(DATA4* d) {
     int rc = writeMemos(d);
     WriteScope scope(t);
     if (rc == 0) rc = scope.rc;
-    if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data());
+    if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data(), known ? before.data() : nullptr);
     if (rc != 0) {
         // A write torn part-way is put back (memo entries written for it stay unused), and
         // the handle shows the record as it stands: the failed change does not land later.

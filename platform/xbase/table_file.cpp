@@ -584,7 +584,7 @@ int TableFile::markWritten() {
 // The transaction flag goes down first at the commit (a transaction that dies in it leaves
 // its flag and journal for the others to recover); the date goes down with the records,
 // in writeBehind.
-int TableFile::writeRecord(long recNo, const char* image) {
+int TableFile::writeRecord(long recNo, const char* image, const char* before) {
     if (readOnly()) return e4write;
     if (int rc = markWritten(); rc != 0) return rc;
     const size_t len = size_t(m_layout.recordLen);
@@ -592,7 +592,7 @@ int TableFile::writeRecord(long recNo, const char* image) {
         std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
         if (deferAppends()) return 0;
     } else if (deferWrites() || !m_changes.empty()) {
-        m_changes.put(recNo, image, len);
+        m_changes.put(recNo, image, len, before);
     } else {
         int rc = stampDate();
         if (rc != 0) return rc;
@@ -657,10 +657,14 @@ int TableFile::writeTail() {
     return rc;
 }
 
-void ChangedRecords::put(long recNo, const char* image, size_t len) {
+void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
+    m_len = len;
     auto [it, added] = m_at.try_emplace(recNo, m_bytes.size());
     if (added) {
         m_bytes.insert(m_bytes.end(), image, image + len);
+        if (before) m_bytes.insert(m_bytes.end(), before, before + len);
+        else m_bytes.resize(m_bytes.size() + len);
+        m_known.push_back(before != nullptr);
         m_sortedValid = false;
     }
     else std::memcpy(m_bytes.data() + it->second, image, len);
@@ -713,21 +717,38 @@ int TableFile::writeBehind(bool tailOnly) {
     if (rc == 0) rc = stampDate();
     if (rc != 0) return rc;
     if (tailOnly) return writeTail();
+    m_written.clear();
     if (!m_changes.empty()) {
         rc = forEachChangeRun([&](long first, const char* bytes, size_t size) {
             return m_dbf.write(m_layout.recordOffset(first), bytes, size);
         });
-        if (rc != 0) return rc;
-        m_changes.clear();
     }
-    if ((rc = writeTail()) != 0) return rc;
-    if (m_count != m_hdrCount) {
+    if (rc == 0) rc = writeTail();
+    if (rc == 0 && m_count != m_hdrCount) {
         uint8_t count[4];
         putU32(count, uint32_t(m_count));
-        if ((rc = m_dbf.write(hdr::kRecCount, count, 4)) != 0) return rc;
-        m_hdrCount = m_count;
+        if ((rc = m_dbf.write(hdr::kRecCount, count, 4)) == 0) m_hdrCount = m_count;
     }
+    if (rc != 0) {
+        // Outside a transaction (whose journal puts the table back) the changes that went
+        // down are put back: the failed unlock or flush leaves the records as they were.
+        if (!m_conn.inTransaction()) putBack(m_changes);
+        return rc;
+    }
+    // Kept until the unlock's index blocks are down: if they cannot all be, the changes are
+    // put back as well (afterIndexFailure).
+    std::swap(m_written, m_changes);
+    m_changes.clear();
     return 0;
+}
+
+// Every changed record whose before-image is known goes back (one not yet written is the
+// same bytes again).
+void TableFile::putBack(const ChangedRecords& changes) {
+    const size_t len = size_t(m_layout.recordLen);
+    for (long r : changes.numbers())
+        if (const char* before = changes.before(r)) (void)m_dbf.write(m_layout.recordOffset(r), before, len);
+    dropChunks();
 }
 
 void TableFile::dropBehind() {
@@ -874,6 +895,7 @@ int TableFile::unlock(const void* owner, LockKind kind, long recNo) {
     m_locks.release(owner, kind, recNo);
     int r = updateIndexHold();
     if (r != 0 && rc == 0) rc = afterIndexFailure(counted, r);
+    m_written.clear();
     return rc;
 }
 
@@ -888,6 +910,7 @@ int TableFile::unlockAll(const void* owner) {
     }
     int r = updateIndexHold();
     if (r != 0 && rc == 0) rc = afterIndexFailure(counted, r);
+    m_written.clear();
     return rc;
 }
 
@@ -901,8 +924,11 @@ int TableFile::endHoldWrites() {
 // next open): the records appended under the hold are taken back, as the unlock fails, and
 // every index file of the table is marked, as those written already name them.
 int TableFile::afterIndexFailure(long counted, int rc) {
-    if (m_conn.inTransaction() || m_hdrCount <= counted) return rc;
+    if (m_conn.inTransaction() || (m_hdrCount <= counted && m_written.empty())) return rc;
     for (IndexFile* i : indexes) i->abandon();
+    putBack(m_written);
+    m_written.clear();
+    if (m_hdrCount <= counted) return rc;
     uint8_t count[4];
     putU32(count, uint32_t(counted));
     if (m_dbf.write(hdr::kRecCount, count, 4) == 0) {

@@ -24,7 +24,8 @@
 //   not at all, and a full disk refuses only writes that need new room.
 //   Limit: a device that takes no write after one that failed takes no undo either; when
 //   the failure falls on the keys after the count went down, the append stands whole (its
-//   keys rebuilt at the next open), though the call reported the failure.
+//   keys rebuilt at the next open), though the call reported the failure; of changes kept
+//   back under a hold and written apart, those written before the failure stand.
 #pragma once
 
 #include "platform/xbase/change_watch.h"
@@ -55,6 +56,7 @@ public:
     void clear() {
         m_at.clear();
         m_bytes.clear();
+        m_known.clear();
         m_sorted.clear();
         m_sortedValid = false;
     }
@@ -62,15 +64,23 @@ public:
         auto it = m_at.find(recNo);
         return it == m_at.end() ? nullptr : m_bytes.data() + it->second;
     }
-    void put(long recNo, const char* image, size_t len);
+    // `before`: the record as the file holds it, kept from its first change so that a
+    // write-behind that fails part-way can put back what went down (null: not known).
+    void put(long recNo, const char* image, size_t len, const char* before);
+    const char* before(long recNo) const {
+        auto it = m_at.find(recNo);
+        return it == m_at.end() || !m_known[it->second / (2 * m_len)] ? nullptr : m_bytes.data() + it->second + m_len;
+    }
     // The record numbers in ascending order.
     std::vector<long> numbers() const;
     // The first changed record after recNo, 0 when none: where a run read from the file ends.
     long firstAfter(long recNo) const;
 
 private:
-    std::unordered_map<long, size_t> m_at;  // offset in m_bytes
+    std::unordered_map<long, size_t> m_at;  // offset in m_bytes: the image, then the before-image
     std::vector<char> m_bytes;
+    std::vector<char> m_known;  // an entry each: whether its before-image is known
+    size_t m_len = 0;
     mutable std::vector<long> m_sorted;  // numbers(), kept until a record is added
     mutable bool m_sortedValid = false;
 };
@@ -152,7 +162,8 @@ public:
     // (a chunk or a kept record, while the look's stamp holds) rather than the file.
     bool inMemory(long recNo);
 
-    int writeRecord(long recNo, const char* image);
+    // `before`: the record as it stood before the change, where the caller knows it.
+    int writeRecord(long recNo, const char* image, const char* before = nullptr);
     // Adds a new last record. The caller holds the append lock.
     int appendRecord(const char* image, long& recNo);
     // Write-behind: while this connection holds the whole table or a transaction runs,
@@ -219,9 +230,11 @@ private:
     template <class F>
     int forEachChangeRun(F&& f);
     void dropBehind();
+    void putBack(const ChangedRecords& changes);
     bool deferAppends() const;
 
     Connection& m_conn;
+    ChangedRecords m_written;  // the changes the last writeBehind put down, with their before-images
     std::string m_path, m_dir, m_base;
     File m_dbf;
     MemoFile m_memo;

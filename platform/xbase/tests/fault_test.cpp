@@ -139,6 +139,26 @@ int appendsUnderTheTableLock(const std::string& dir) {
     return s.end();
 }
 
+// Changes kept back under the table lock (write-behind) go down at the unlock, in record
+// order, neighbours in one write: records 9, 10 and 12, one name a tag reads, amounts, and
+// one amount changed twice.
+int changesKeptBackUnderTheTableLock(const std::string& dir) {
+    Session s(dir);
+    if (!s.ok()) return s.end();
+    s.e.cb.optimizeWrite = OPT4ALL;
+    s.note(d4lockAll(s.d));
+    for (long r : {12L, 9L, 10L, 12L}) {
+        if (!s.ok()) break;
+        s.note(d4go(s.d, r));
+        if (!s.ok()) break;
+        f4assignDouble(d4field(s.d, "AMOUNT"), double(r) * 100 + (r == 12 ? d4recNo(s.d) : 0));
+        if (r == 9) f4assign(d4field(s.d, "NAME"), nameOf(309).c_str());
+    }
+    if (s.ok()) s.note(d4go(s.d, 1));
+    s.note(d4unlock(s.d));
+    return s.end();
+}
+
 int changesWithGrowingMemos(const std::string& dir) {
     Session s(dir);
     if (s.ok()) s.note(d4go(s.d, 7));
@@ -215,12 +235,31 @@ struct Case {
     bool changes;       // a clean run changes what inspect sees (a reindex does not)
     bool memoSize;      // the memo file's size counts too
     Scenario prepare = nullptr;  // run on the table before, without faults
+    // Several writes of records apart: on a device that takes no write after one that failed
+    // (so no undo either) each record stands as before or as after.
+    bool recordsApart = false;
 };
+
+// Whether every line of `now` is its line of `before` or of `after`.
+bool eachLineBeforeOrAfter(const std::string& now, const std::string& before, const std::string& after) {
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    };
+    const auto n = lines(now), b = lines(before), a = lines(after);
+    if (n.size() != b.size() || n.size() != a.size()) return false;
+    for (size_t i = 0; i < n.size(); ++i)
+        if (n[i] != b[i] && n[i] != a[i]) return false;
+    return true;
+}
 
 const Case kCases[] = {
     {"Appends", appends, "clients.dbf", true, false},
     {"AppendsUnderTheTableLock", appendsUnderTheTableLock, "clients.dbf", true, false},
     {"ChangesWithGrowingMemos", changesWithGrowingMemos, "clients.dbf", true, false},
+    {"ChangesKeptBackUnderTheTableLock", changesKeptBackUnderTheTableLock, "clients.dbf", true, false, nullptr, true},
     {"Pack", pack, "clients.dbf", true, true},
     {"PackOfTheLast", pack, "clients.dbf", true, true, deleteOnlyTheLast},
     {"Reindex", reindex, "clients.dbf", false, false},
@@ -343,6 +382,8 @@ TEST_P(FailedWrites, LeaveTheTableAsItWasOrAsACleanRunDoes) {
         } else if (t.mode == Mode::fromThenOn && now == after) {
             // A device that takes no write after one that failed takes no undo either: the
             // operation then stands whole, as a clean run leaves it, though it failed.
+        } else if (t.mode == Mode::fromThenOn && c.recordsApart) {
+            EXPECT_TRUE(eachLineBeforeOrAfter(now, before, after)) << where << ":\n" << now;
         } else {
             EXPECT_TRUE(fired) << where << ": a failure without a fault";
             EXPECT_EQ(now, before) << where << " reported failure " << rc;
