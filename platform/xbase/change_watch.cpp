@@ -51,14 +51,23 @@ bool localFileSystem(int fd) {
 constexpr size_t kCountSlots = size_t(1) << 13;
 constexpr size_t kCountBytes = kCountSlots * sizeof(WriteCount);
 
+}  // namespace
+
+std::string writeCountTableName() {
+    std::string name = "/norva-xbase-writes-" + std::to_string(::geteuid());
+    // A test program keeps a table of its own, shared with the processes it starts: the
+    // files the rest of the test run writes then never share a slot with its own.
+    if (const char* own = std::getenv("NORVA_XBASE_WRITE_COUNTS");
+        own && *own && std::strlen(own) <= 32 && std::strspn(own, "abcdefghijklmnopqrstuvwxyz0123456789") == std::strlen(own))
+        name += "-" + std::string(own);
+    return name;
+}
+
+namespace {
+
 WriteCount* countTable() {
     static WriteCount* const table = []() -> WriteCount* {
-        std::string name = "/norva-xbase-writes-" + std::to_string(::geteuid());
-        // A test program keeps a table of its own, shared with the processes it starts: the
-        // files the rest of the test run writes then never share a slot with its own.
-        if (const char* own = std::getenv("NORVA_XBASE_WRITE_COUNTS");
-            own && *own && std::strlen(own) <= 32 && std::strspn(own, "abcdefghijklmnopqrstuvwxyz0123456789") == std::strlen(own))
-            name += "-" + std::string(own);
+        const std::string name = writeCountTableName();
         int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return nullptr;
         struct stat st {};

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <cstdint>
 
 namespace xbase {
@@ -115,6 +116,10 @@ public:
     FreshLook& operator=(const FreshLook&) = delete;
 };
 bool inFreshLook();
+
+// The name of the user's table of write counts in shared memory; NORVA_XBASE_WRITE_COUNTS
+// (lower-case letters and digits, at most 32) gives a test program one of its own.
+std::string writeCountTableName();
 
 // Tests: with false every question is answered "changed" and nothing new is watched, as on a
 // file system without notices.

@@ -670,28 +670,28 @@ void ChangedRecords::put(long recNo, const char* image, size_t len, const char* 
     else std::memcpy(m_bytes.data() + it->second, image, len);
 }
 
-long ChangedRecords::firstAfter(long recNo) const {
+const std::vector<long>& ChangedRecords::numbers() const {
     if (!m_sortedValid) {
-        m_sorted = numbers();
+        m_sorted.clear();
+        m_sorted.reserve(m_at.size());
+        for (const auto& [recNo, at] : m_at) m_sorted.push_back(recNo);
+        std::sort(m_sorted.begin(), m_sorted.end());
         m_sortedValid = true;
     }
-    auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), recNo);
-    return it == m_sorted.end() ? 0 : *it;
+    return m_sorted;
 }
 
-std::vector<long> ChangedRecords::numbers() const {
-    std::vector<long> out;
-    out.reserve(m_at.size());
-    for (const auto& [recNo, at] : m_at) out.push_back(recNo);
-    std::sort(out.begin(), out.end());
-    return out;
+long ChangedRecords::firstAfter(long recNo) const {
+    const std::vector<long>& recs = numbers();
+    auto it = std::upper_bound(recs.begin(), recs.end(), recNo);
+    return it == recs.end() ? 0 : *it;
 }
 
 // Runs of neighbouring changed records, in record order: f(first record, bytes, length).
 template <class F>
 int TableFile::forEachChangeRun(F&& f) {
     const size_t len = size_t(m_layout.recordLen);
-    const std::vector<long> recs = m_changes.numbers();
+    const std::vector<long>& recs = m_changes.numbers();
     std::vector<char> run;
     for (size_t i = 0, j; i < recs.size(); i = j) {
         for (j = i + 1; j < recs.size() && recs[j] == recs[j - 1] + 1;) ++j;

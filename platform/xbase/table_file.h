@@ -71,8 +71,8 @@ public:
         auto it = m_at.find(recNo);
         return it == m_at.end() || !m_known[it->second / (2 * m_len)] ? nullptr : m_bytes.data() + it->second + m_len;
     }
-    // The record numbers in ascending order.
-    std::vector<long> numbers() const;
+    // The record numbers in ascending order (kept until a record is added).
+    const std::vector<long>& numbers() const;
     // The first changed record after recNo, 0 when none: where a run read from the file ends.
     long firstAfter(long recNo) const;
 
@@ -81,7 +81,7 @@ private:
     std::vector<char> m_bytes;
     std::vector<char> m_known;  // an entry each: whether its before-image is known
     size_t m_len = 0;
-    mutable std::vector<long> m_sorted;  // numbers(), kept until a record is added
+    mutable std::vector<long> m_sorted;
     mutable bool m_sortedValid = false;
 };
 

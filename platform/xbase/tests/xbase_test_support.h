@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win/testing/temp_dir.h"
+#include "platform/xbase/change_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,7 @@ inline const bool kOwnWriteCounts = [] {
     static const pid_t owner = ::getpid();
     ::setenv("NORVA_XBASE_WRITE_COUNTS", ("t" + std::to_string(owner)).c_str(), 1);
     std::atexit([] {
-        if (::getpid() == owner)
-            ::shm_unlink(("/norva-xbase-writes-" + std::to_string(::geteuid()) + "-t" + std::to_string(owner)).c_str());
+        if (::getpid() == owner) ::shm_unlink(xbase::writeCountTableName().c_str());
     });
     return true;
 }();
