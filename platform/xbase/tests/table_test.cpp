@@ -1140,3 +1140,28 @@ TEST_F(TableTest, ARecordAcrossAPageIsReadOnceUnlessAWriteWasUnderWay) {
 }
 
 }  // namespace
+
+// The variable only picks a table of the user's own: a value that could name anything else
+// in shared memory, or a longer one, leaves the user's one table.
+TEST(WriteCountTable, TakesOnlyAPlainNameFromItsVariable) {
+    const std::string plain = "/norva-xbase-writes-" + std::to_string(::geteuid());
+    const std::pair<const char*, std::string> cases[] = {
+        {"t1234", plain + "-t1234"},
+        {"", plain},
+        {"../etc", plain},
+        {"a/b", plain},
+        {"T1", plain},
+        {"a b", plain},
+        {"x\n", plain},
+        {"a\"b", plain},
+        {"abcdefghijklmnopqrstuvwxyz0123456", plain},  // 33 characters
+        {"abcdefghijklmnopqrstuvwxyz012345", plain + "-abcdefghijklmnopqrstuvwxyz012345"},
+    };
+    win::testing::ScopedEnv env;
+    for (const auto& [value, want] : cases) {
+        env.Set("NORVA_XBASE_WRITE_COUNTS", value);
+        EXPECT_EQ(xbase::writeCountTableName(), want) << '"' << value << '"';
+    }
+    env.Unset("NORVA_XBASE_WRITE_COUNTS");
+    EXPECT_EQ(xbase::writeCountTableName(), plain);
+}
