@@ -1335,6 +1335,59 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A query between a walk and the seeks after it keeps what the walk read: the seeks still
+// take their records from memory, and still see another process's write made after the
+// query.
+TEST_F(MdxTable, RecordsReadBeforeAQueryServeTheSeeksAfterIt) {
+    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    Peer other;
+    DATA4* d = d4create(&m_e.cb, path("query.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < 400; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + v)).c_str(), v, ""), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(::chmod(path("query.dbf").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(path("query.mdx").c_str(), 0644), 0);
+    ASSERT_EQ(other.run("open " + path("query.dbf")), 0);
+    FIELD4* amount = d4field(d, "AMOUNT");
+    auto walkAndQuery = [&] {
+        d4tagSelect(d, d4tag(d, "REF_TAG"));
+        for (int pass = 0; pass < 2; ++pass)  // a chunk is read at its second miss
+            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
+            }
+        d4tagSelect(d, nullptr);
+        RELATE4* r = relate4init(d);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(relate4querySet(r, "AMOUNT > 390"), 0);
+        long matches = 0;
+        for (int rc = relate4top(r); rc == r4success; rc = relate4skip(r, 1)) ++matches;
+        EXPECT_EQ(matches, 9);
+        EXPECT_EQ(relate4free(r, 0), 0);
+        d4tagSelect(d, d4tag(d, "REF_TAG"));
+    };
+    long fewest = -1;  // of up to three passes, as above
+    for (int pass = 0; pass < 3 && (pass == 0 || fewest > 4); ++pass) {
+        walkAndQuery();
+        const long before = readCalls();
+        for (int v = 0; v < 400; v += 7) {
+            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
+            EXPECT_EQ(f4double(amount), v);
+        }
+        if (before < 0) break;
+        const long reads = readCalls() - before;
+        fewest = fewest < 0 ? reads : std::min(fewest, reads);
+    }
+    if (fewest >= 0) {
+        EXPECT_LE(fewest, 4) << "the seeks take their records from memory";
+    }
+    walkAndQuery();
+    ASSERT_EQ(other.run("assign 51 AMOUNT 777.25"), 0);
+    ASSERT_EQ(d4seek(d, "K1050"), r4success);
+    EXPECT_EQ(f4double(amount), 777.25) << "another process's change after the query";
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // On the real clock a walk that holds nothing sees another program's write, which this
 // engine does not count, once a millisecond has passed: the quicker reading of the clock
 // (set up across the looks of the first few milliseconds) keeps the notices' rule.
