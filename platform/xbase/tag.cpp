@@ -167,10 +167,14 @@ int MdxIndex::keyOf(TagExprs& t, const RecordView& view, std::string& key, bool&
         include = t.filter.isTrue(src, &st);
         if (st != ExprStatus::ok) include = false;
     }
-    // A key that is one C or N field is its bytes: no evaluation needed.
-    if (const ExprField* f = t.key.singleField(); f && f->table == 0 && t.tag->keyType() != KeyType::Date) {
-        key = t.tag->keyType() == KeyType::Char ? mdxCharKey(view.bytes(f->index), t.tag->keyLen())
-                                                : mdxNumericKey(view.bytes(f->index));
+    // A key that is one field comes from its bytes: no evaluation needed.
+    if (const ExprField* f = t.key.singleField(); f && f->table == 0) {
+        const std::string_view bytes = view.bytes(f->index);
+        switch (t.tag->keyType()) {
+        case KeyType::Char: key = mdxCharKey(bytes, t.tag->keyLen()); break;
+        case KeyType::Numeric: key = mdxNumericKey(bytes); break;
+        case KeyType::Date: key = mdxDateKey(julianFromDbf(bytes)); break;
+        }
         return 0;
     }
     ExprValue v;

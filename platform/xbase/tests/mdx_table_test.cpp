@@ -1335,6 +1335,44 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A tag on a date field takes its keys from the field's bytes; they are the keys the
+// evaluator gives the same dates, blank and invalid ones among them, as records are added
+// and changed.
+TEST_F(MdxTable, ADateFieldsKeysAreTheEvaluatorsKeys) {
+    static const TAG4INFO tags[] = {{"DATE_TAG", "DATE", nullptr, 0, 0},
+                                    {"EVAL_TAG", "STOD(DTOS(DATE))", nullptr, 0, 0},
+                                    {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("dates.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    const char* dates[] = {"20240229", "", "20230231", "19991231", "2023XX01", "00000000",
+                           "20240101", "99991231", "00010101", "20240229", "18991230", "        "};
+    for (int i = 0; i < int(std::size(dates)); ++i) ASSERT_EQ(add(d, ("R" + std::to_string(i)).c_str(), i, dates[i]), 0);
+    auto order = [&](const char* tag) {
+        d4tagSelect(d, d4tag(d, tag));
+        std::vector<long> recs;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
+        return recs;
+    };
+    EXPECT_EQ(order("DATE_TAG"), order("EVAL_TAG"));
+    EXPECT_EQ(order("DATE_TAG").size(), std::size(dates));
+    ASSERT_EQ(d4go(d, 4), 0);
+    f4assign(d4field(d, "DATE"), "20240228");
+    ASSERT_EQ(d4go(d, 2), 0);
+    f4assign(d4field(d, "DATE"), "20250101");
+    ASSERT_EQ(d4flush(d), 0);
+    EXPECT_EQ(order("DATE_TAG"), order("EVAL_TAG"));
+    for (const char* probe : {"20240228", "20250101", "20240229"}) {
+        d4tagSelect(d, d4tag(d, "DATE_TAG"));
+        const int rc = d4seek(d, probe);
+        const long at = d4recNo(d);
+        d4tagSelect(d, d4tag(d, "EVAL_TAG"));
+        EXPECT_EQ(d4seek(d, probe), rc) << probe;
+        EXPECT_EQ(d4recNo(d), at) << probe;
+    }
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A query between a walk and the seeks after it keeps what the walk read: the seeks still
 // take their records from memory, and still see another process's write made after the
 // query.
