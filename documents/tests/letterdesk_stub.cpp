@@ -16,7 +16,7 @@ std::vector<LetterdeskStubCall>& Calls() {
     return calls;
 }
 
-CString Number(int value) {
+[[maybe_unused]] CString Number(int value) {  // the variant without entry points calls none
     CString text;
     text.Format("%d", value);
     return text;
