@@ -317,7 +317,7 @@ struct RelationSet final : ExprSource {
         int rc = candidates(cand, &every);
         if (rc != 0) return rc;
         TableFile& master = tableOf(tables[0].data);
-        master.freshStart();
+        master.endWalk();  // what each read checks against its stamp stays
         const long count = recordCount(tables[0].data);  // also takes in others' appends
         // Every record of the master alone, in record order, with a query decided on the
         // record's bytes: the records are tested where the read-ahead holds them.

@@ -148,13 +148,6 @@ public:
         // Chunks kept in a FreshLook are checked against the change notices at each read.
         if (keepsRecords() && !m_chunkStamp) dropChunks();
     }
-    // A call that must see the file as it stands at its start (a query's gathering): what
-    // was read ahead goes; chunks and kept records stay where each read checks them against
-    // their stamp, or while nobody else can write.
-    void freshStart() {
-        m_raCount = 0;
-        if (!trusted() && keepsRecords() && !m_chunkStamp) dropChunks();
-    }
     // Nobody else can change the records: this connection holds the whole table or opened
     // it with a deny mode. Records read out of order then come from chunks kept in memory.
     bool trusted() const { return m_exclusive || m_locks.holdsFile(); }

@@ -48,6 +48,38 @@ protected:
         TAG4INFO tags[] = {{tag, expr, filter, unique, desc}, {nullptr, nullptr, nullptr, 0, 0}};
         return i4create(d, path(file).c_str(), tags);
     }
+    // 400 records keyed K1000 on, in record order, under REF_TAG: this user's alone, so that
+    // their writes are counted, and open in `other` too.
+    DATA4* countedTable(const char* name, Peer& other) {
+        static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        m_e.cb.safety = 0;
+        const std::string dbf = path((std::string(name) + ".dbf").c_str());
+        DATA4* d = d4create(&m_e.cb, dbf.c_str(), kFields, tags);
+        if (!d || d4lockAll(d) != 0) return d;
+        for (int v = 0; v < 400; ++v)
+            if (add(d, ("K" + std::to_string(1000 + v)).c_str(), v, "") != 0) return d;
+        if (d4unlock(d) != 0 || ::chmod(dbf.c_str(), 0644) != 0 ||
+            ::chmod(path((std::string(name) + ".mdx").c_str()).c_str(), 0644) != 0 || other.run("open " + dbf) != 0)
+            return nullptr;
+        return d;
+    }
+    // The fewest reads of `count` after `prepare`, over up to three passes, or -1 where reads
+    // cannot be counted. A write of another file that shares a slot of the write counts reads
+    // like a change, and the reads then rightly come afresh: one pass may meet such a
+    // neighbour (a pass that always read would read every record in each).
+    template <class Prepare, class Count>
+    long fewestReads(Prepare&& prepare, Count&& count, long enough) {
+        long fewest = -1;
+        for (int pass = 0; pass < 3 && (pass == 0 || fewest > enough); ++pass) {
+            prepare();
+            const long before = readCalls();
+            count();
+            if (before < 0) return -1;
+            const long reads = readCalls() - before;
+            fewest = fewest < 0 ? reads : std::min(fewest, reads);
+        }
+        return fewest;
+    }
     std::vector<long> walk(DATA4* d, int dir = 1) {
         std::vector<long> r;
         for (int rc = dir > 0 ? d4top(d) : d4bottom(d); rc == 0 && !d4eof(d) && !(dir < 0 && d4bof(d));
@@ -1271,17 +1303,9 @@ TEST_F(MdxTable, RecordsKeptAcrossAHoldServeOnlyWhileNothingIsWritten) {
 // change of a record's amount, then of its key, and another connection's change here are
 // each seen by the next seek.
 TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
-    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    m_e.cb.safety = 0;
     Peer other;  // forked before the table is open here
-    DATA4* d = d4create(&m_e.cb, path("seek.dbf").c_str(), kFields, tags);
+    DATA4* d = countedTable("seek", other);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int v = 0; v < 400; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + v)).c_str(), v, ""), 0);
-    ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_EQ(::chmod(path("seek.dbf").c_str(), 0644), 0);  // this user's alone: its writes are counted
-    ASSERT_EQ(::chmod(path("seek.mdx").c_str(), 0644), 0);
-    ASSERT_EQ(other.run("open " + path("seek.dbf")), 0);
     d4tagSelect(d, d4tag(d, "REF_TAG"));
     FIELD4* amount = d4field(d, "AMOUNT");
     FIELD4* ref = d4field(d, "REFNUM");
@@ -1289,22 +1313,18 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
         }
     };
-    // A write of another file that shares a slot of the write counts reads like a change
-    // here, and the seeks then rightly read afresh: the count is asked of up to three passes
-    // (seeks that always read would read every record in each).
-    long fewest = -1;
-    for (int pass = 0; pass < 3 && (pass == 0 || fewest > 4); ++pass) {
-        walkAll();
-        walkAll();  // a chunk is read at its second miss
-        const long before = readCalls();
-        for (int v = 0; v < 400; v += 7) {
-            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
-            EXPECT_EQ(f4double(amount), v);
-        }
-        if (before < 0) break;
-        const long reads = readCalls() - before;
-        fewest = fewest < 0 ? reads : std::min(fewest, reads);
-    }
+    const long fewest = fewestReads(
+        [&] {
+            walkAll();
+            walkAll();  // a chunk is read at its second miss
+        },
+        [&] {
+            for (int v = 0; v < 400; v += 7) {
+                ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
+                EXPECT_EQ(f4double(amount), v);
+            }
+        },
+        4);
     if (fewest >= 0) {
         EXPECT_LE(fewest, 4) << "the seeks take their records from memory";
     }
@@ -1377,17 +1397,9 @@ TEST_F(MdxTable, ADateFieldsKeysAreTheEvaluatorsKeys) {
 // take their records from memory, and still see another process's write made after the
 // query.
 TEST_F(MdxTable, RecordsReadBeforeAQueryServeTheSeeksAfterIt) {
-    static const TAG4INFO tags[] = {{"REF_TAG", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    m_e.cb.safety = 0;
     Peer other;
-    DATA4* d = d4create(&m_e.cb, path("query.dbf").c_str(), kFields, tags);
+    DATA4* d = countedTable("query", other);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int v = 0; v < 400; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + v)).c_str(), v, ""), 0);
-    ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_EQ(::chmod(path("query.dbf").c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(path("query.mdx").c_str(), 0644), 0);
-    ASSERT_EQ(other.run("open " + path("query.dbf")), 0);
     FIELD4* amount = d4field(d, "AMOUNT");
     auto walkAndQuery = [&] {
         d4tagSelect(d, d4tag(d, "REF_TAG"));
@@ -1404,18 +1416,14 @@ TEST_F(MdxTable, RecordsReadBeforeAQueryServeTheSeeksAfterIt) {
         EXPECT_EQ(relate4free(r, 0), 0);
         d4tagSelect(d, d4tag(d, "REF_TAG"));
     };
-    long fewest = -1;  // of up to three passes, as above
-    for (int pass = 0; pass < 3 && (pass == 0 || fewest > 4); ++pass) {
-        walkAndQuery();
-        const long before = readCalls();
-        for (int v = 0; v < 400; v += 7) {
-            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
-            EXPECT_EQ(f4double(amount), v);
-        }
-        if (before < 0) break;
-        const long reads = readCalls() - before;
-        fewest = fewest < 0 ? reads : std::min(fewest, reads);
-    }
+    const long fewest = fewestReads(walkAndQuery,
+                                    [&] {
+                                        for (int v = 0; v < 400; v += 7) {
+                                            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
+                                            EXPECT_EQ(f4double(amount), v);
+                                        }
+                                    },
+                                    4);
     if (fewest >= 0) {
         EXPECT_LE(fewest, 4) << "the seeks take their records from memory";
     }
