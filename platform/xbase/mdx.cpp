@@ -805,6 +805,34 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
     return 0;
 }
 
+void MdxFile::readAhead(std::vector<uint32_t>& pages) {
+    if (m_optimistic) return;  // without the lock, each block read is checked on its own
+    constexpr uint32_t kBlockPages = kMdxBlockSize / kMdxPageSize;
+    constexpr size_t kMostRun = 64;  // blocks in one read
+    std::erase_if(pages, [&](uint32_t p) {
+        return p < kHeaderPages || (m_pages && uint64_t(p) + kBlockPages > m_pages) || m_cache.find(p);
+    });
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::vector<uint8_t> buf;
+    for (size_t i = 0; i < pages.size();) {
+        size_t run = 1;
+        while (i + run < pages.size() && run < kMostRun && pages[i + run] == pages[i] + uint32_t(run) * kBlockPages) ++run;
+        if (run > 1) {  // a block alone is left to readBlock
+            buf.resize(run * size_t(kMdxBlockSize));
+            size_t got = 0;
+            if (m_file.readSome(uint64_t(pages[i]) * kMdxPageSize, buf.data(), buf.size(), got) != 0) return;
+            for (size_t k = 0; k < run && (k + 1) * size_t(kMdxBlockSize) <= got; ++k) {
+                Block* b = m_cache.spare();
+                std::memcpy(b->bytes.data(), buf.data() + k * size_t(kMdxBlockSize), size_t(kMdxBlockSize));
+                b->dirty = false;
+                m_cache.place(pages[i + k], b);
+            }
+        }
+        i += run;
+    }
+}
+
 // A block read from the file; a short last block ends in zeros.
 int MdxFile::fillBlock(uint32_t page, Block& b) {
     size_t got = 0;
@@ -1711,10 +1739,23 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     return rc;
 }
 
-int MdxTag::recordNumbers(std::vector<uint32_t>& out) {
+// The blocks after `at`'s current child under its branch, when the next is not cached: a
+// walk over every leaf read one block at a time.
+void MdxTag::readSiblingsAhead(const Level& at, std::vector<uint32_t>& pages) {
+    const uint8_t* p;
+    if (m_file->readBlock(at.page, p) != 0) return;
+    const int n = countWithin(p, m_maxKeys);
+    if (n < 0 || at.index >= n || m_file->m_cache.find(ptrAt(p, m_entryLen, at.index + 1))) return;
+    pages.clear();
+    for (int i = at.index + 1; i <= n; ++i) pages.push_back(ptrAt(p, m_entryLen, i));
+    m_file->readAhead(pages);
+}
+
+int MdxTag::recordNumbers(std::vector<long>& out) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
     out.clear();
+    std::vector<uint32_t> ahead;
     Path path;
     bool atEnd;
     size_t most;
@@ -1726,6 +1767,7 @@ int MdxTag::recordNumbers(std::vector<uint32_t>& out) {
         if (n < 0) return e4index;
         for (int i = path.back().index; i < n; ++i) out.push_back(ptrAt(b, m_entryLen, i));
         if (out.size() > most) return e4index;  // a cycle in a damaged tree
+        if (path.size() >= 2) readSiblingsAhead(path[path.size() - 2], ahead);
         path.back().index = n;
         rc = normalize(path, atEnd);
     }

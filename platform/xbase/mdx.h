@@ -138,7 +138,7 @@ public:
     // Every entry in tag order (tests, diagnostics, the oracle comparison).
     [[nodiscard]] int entries(std::vector<MdxEntry>& out);
     // The record numbers of every entry in tag order, a leaf at a time (a query's order).
-    [[nodiscard]] int recordNumbers(std::vector<uint32_t>& out);
+    [[nodiscard]] int recordNumbers(std::vector<long>& out);
     // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
     [[nodiscard]] int check(std::string* why = nullptr);
 
@@ -168,6 +168,7 @@ private:
     int stepBack(Path& path, bool& atBegin);
     int readAt(const Path& path, MdxEntry& e);
     int leftmost(uint32_t page, Path& path);
+    void readSiblingsAhead(const Level& at, std::vector<uint32_t>& pages);
     // The first entry of a whole-tag walk, and the most entries the file's blocks can hold.
     int walkStart(Path& path, bool& atEnd, size_t& most);
     int lastEntryOf(uint32_t page, MdxEntry& out);
@@ -304,6 +305,9 @@ private:
     int refresh();
     int readBlock(uint32_t page, const uint8_t*& out);
     int fillBlock(uint32_t page, Block& b);
+    // Under the lock: reads the blocks of `pages` that the cache lacks, adjacent ones in one
+    // read (a failed read is left to readBlock to meet and report).
+    void readAhead(std::vector<uint32_t>& pages);
     int writeBlock(uint32_t page, const uint8_t* bytes);
     // While deferring: the cached block itself, counted as written, to change in place (it
     // goes out at the hold's end as any written block).

@@ -11,6 +11,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -292,11 +293,8 @@ struct RelationSet final : ExprSource {
             if (alternativeCandidates(m, out, rc)) return rc;
         }
         if (selected) {
-            std::vector<uint32_t> recs;
-            int rc = selected->exprs().tag->recordNumbers(recs);
-            if (rc != 0) return rc;
-            out.assign(recs.begin(), recs.end());
-            return 0;
+            out.reserve(size_t(std::max(recordCount(m), 0L)));  // a tag has an entry a record at most, as a rule
+            return selected->exprs().tag->recordNumbers(out);
         }
         long n = recordCount(m);
         if (every) {
@@ -306,6 +304,43 @@ struct RelationSet final : ExprSource {
         out.reserve(size_t(std::max(n, 0L)));
         for (long r = 1; r <= n; ++r) out.push_back(r);
         return 0;
+    }
+
+    // Puts the matches of a scan in record order (ascending by record) into the candidates'
+    // order; a match no candidate names is left out, as is a candidate's second mention.
+    // `images`, when kept, holds the matches' master records in the scan's order: they are
+    // kept in the new order, so that the walk over the matches reads them side by side (in
+    // the scan's order, each step of a walk in tag order waited on a miss of the processor's
+    // caches).
+    void orderByCandidates(const std::vector<long>& cand, long count, const std::vector<char>& images, size_t len) {
+        const size_t words = size_t(std::max(count, 0L)) / 64 + 1;
+        std::vector<uint64_t> matched(words, 0);
+        for (const Match& m : matches) matched[size_t(m.master) / 64] |= uint64_t(1) << (m.master % 64);
+        std::vector<uint32_t> before(words);  // the matches in the words before
+        uint32_t n = 0;
+        for (size_t w = 0; w < words; ++w) {
+            before[w] = n;
+            n += uint32_t(std::popcount(matched[w]));
+        }
+        TableFile& master = tableOf(tables[0].data);
+        std::vector<char> taken(matches.size(), 0);
+        std::vector<Match> ordered;
+        ordered.reserve(matches.size());
+        for (long r : cand) {
+            if (r < 1 || r > count) continue;
+            const uint64_t word = matched[size_t(r) / 64], bit = uint64_t(1) << (r % 64);
+            if (!(word & bit)) continue;
+            const size_t i = before[size_t(r) / 64] + size_t(std::popcount(word & (bit - 1)));
+            if (taken[i]) continue;
+            taken[i] = 1;
+            if (sort.empty()) {
+                ordered.emplace_back().master = r;  // the master alone: nothing else to carry
+            } else {
+                ordered.push_back(std::move(matches[i]));
+            }
+            if (kept) master.keepRecord(r, images.data() + i * len);
+        }
+        matches.swap(ordered);
     }
 
     int build() {
@@ -324,6 +359,13 @@ struct RelationSet final : ExprSource {
         RecordTest test;
         const bool tested = tables.size() == 1 && !query.empty() && query.recordTest(0, fieldOffsets(), test);
         const bool scan = every >= 0 && tables.size() == 1 && (query.empty() || tested);
+        bool ascending = std::is_sorted(cand.begin(), cand.end());
+        // Many candidates out of record order (a tag's every entry) with such a query: every
+        // record is tested where the read-ahead holds it, as in record order, and only the
+        // matches are put into the candidates' order. Reading each candidate into the image
+        // first cost twice the whole scan.
+        const bool scanThenOrder = !scan && !ascending && tested && tables.size() == 1 &&
+                                   cand.size() >= size_t(std::max(count, 0L)) / 16;
         if (every >= 0 && !scan) {
             cand.reserve(size_t(every));
             for (long r = 1; r <= every; ++r) cand.push_back(r);
@@ -333,8 +375,9 @@ struct RelationSet final : ExprSource {
         // candidates (a tag's every entry) find their order through a table by record
         // number; a few are sorted.
         std::vector<std::pair<long, size_t>> order;  // record, position among the candidates
-        bool ascending = std::is_sorted(cand.begin(), cand.end());
-        if (!ascending && cand.size() >= size_t(std::max(count, 0L)) / 16) {
+        if (scanThenOrder) {
+            // the scan reads every record; the candidates only rank its matches
+        } else if (!ascending && cand.size() >= size_t(std::max(count, 0L)) / 16) {
             std::vector<uint32_t> at(size_t(std::max(count, 0L)) + 1, 0);  // position + 1
             for (size_t i = cand.size(); i-- > 0;)
                 if (cand[i] >= 1 && cand[i] <= count) at[size_t(cand[i])] = uint32_t(i + 1);
@@ -347,6 +390,8 @@ struct RelationSet final : ExprSource {
             if (!ascending) std::sort(order.begin(), order.end());
         }
         std::vector<size_t> rank;
+        std::vector<char> images;  // the matches' master records, kept once in the walk's order
+        const size_t recordLen = size_t(layoutOf(tables[0].data).recordLen);
         // Matches walked in another order than they are read in keep their master records,
         // which the walk then takes from memory while nobody has written the table (as a
         // walk in key order takes its chunks), instead of one read a match.
@@ -357,14 +402,20 @@ struct RelationSet final : ExprSource {
             Match m;
             m.master = tables[0].recNo;
             for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
-            if (kept) master.keepRecord(r, tables[0].record());
-            if (!ascending) rank.push_back(at);
+            if (kept && scanThenOrder) {
+                const char* image = tables[0].record();
+                images.insert(images.end(), image, image + recordLen);
+            } else if (kept) {
+                master.keepRecord(r, tables[0].record());
+            }
+            if (!ascending && !scanThenOrder) rank.push_back(at);
             if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
                 return setError(c4(), e4expr, "sort " + sortText);
             matches.push_back(std::move(m));
             return 0;
         };
         if (scan) rc = scanEvery(std::min(every, count), test, addMatch);
+        if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) orderByCandidates(cand, count, images, recordLen);
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
@@ -388,7 +439,7 @@ struct RelationSet final : ExprSource {
             matches.clear();
             return rc;
         }
-        if (!ascending) {
+        if (!ascending && !scanThenOrder) {
             std::vector<size_t> idx(matches.size());
             for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
             std::sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
@@ -418,6 +469,7 @@ struct RelationSet final : ExprSource {
     // matches instead of one a match.
     int standOn(long i) {
         const bool onward = recordOrder && i > pos;
+        const long prev = pos;
         pos = i;
         if (i < 0 || size_t(i) >= matches.size()) {
             for (RelTable& t : tables) {
@@ -435,6 +487,9 @@ struct RelationSet final : ExprSource {
             } else if (t == 0 && onward) {
                 rc = goData(tables[t].data, r, true);
             } else if (t == 0 && kept) {
+                constexpr long kAhead = 8;
+                const long next = i > prev ? i + kAhead : i - kAhead;
+                if (next >= 0 && size_t(next) < matches.size()) tableOf(tables[0].data).prefetchKept(matches[size_t(next)].master);
                 // The kept records serve while no write reached the table; a change of the
                 // record buffer goes down first, outside the look.
                 rc = flushRecord(tables[t].data);

@@ -453,13 +453,32 @@ void TableFile::keepRecord(long recNo, const char* image) {
     if (!trusted() && !m_chunkStamp) return;
     if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
     const long key = (recNo - 1) / m_perChunk;
-    if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return;
+    if (size_t(key) < m_chunkView.size() && m_chunkView[size_t(key)].data) {
+        if (recNo - (key * m_perChunk + 1) < m_chunkView[size_t(key)].count) return;
+    } else if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) {
+        return;
+    }
     if (findAlone(key, recNo) >= 0) return;
     if (m_aloneBytes.size() + len > chunkLimit() / 4) return;  // a query of most records keeps what fits
     if (size_t(key) >= m_aloneHead.size()) m_aloneHead.resize(size_t(key) + 1, -1);
     m_alone.push_back({recNo, m_aloneHead[size_t(key)]});
     m_aloneHead[size_t(key)] = int32_t(m_alone.size() - 1);
     m_aloneBytes.insert(m_aloneBytes.end(), image, image + len);
+}
+
+void TableFile::prefetchKept(long recNo) const {
+    if (m_perChunk == 0 || recNo < 1) return;
+    const size_t len = size_t(m_layout.recordLen);
+    const long key = (recNo - 1) / m_perChunk;
+    const char* at = nullptr;
+    if (size_t(key) < m_chunkView.size() && m_chunkView[size_t(key)].data &&
+        recNo - (key * m_perChunk + 1) < m_chunkView[size_t(key)].count)
+        at = m_chunkView[size_t(key)].data + size_t(recNo - (key * m_perChunk + 1)) * len;
+    else if (const int32_t a = findAlone(key, recNo); a >= 0)
+        at = m_aloneBytes.data() + size_t(a) * len;
+    if (!at) return;
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + len - 1);
 }
 
 void TableFile::updateChunk(long recNo, const char* image) {

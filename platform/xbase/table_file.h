@@ -158,6 +158,9 @@ public:
     // nothing can be kept.
     bool keepingStamp();
     void keepRecord(long recNo, const char* image);
+    // Asks the processor for the bytes of a record kept in memory that a walk out of record
+    // order will read soon: the misses of its steps then overlap. Reads nothing.
+    void prefetchKept(long recNo) const;
     // Inside a FreshLook: whether a read out of order of this record now comes from memory
     // (a chunk or a kept record, while the look's stamp holds) rather than the file.
     bool inMemory(long recNo);

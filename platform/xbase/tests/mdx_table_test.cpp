@@ -1434,6 +1434,44 @@ TEST_F(MdxTable, RecordsReadBeforeAQueryServeTheSeeksAfterIt) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A query in tag order reads the tag's leaves under one branch in runs of adjacent blocks,
+// not a read a leaf, and gives the same matches whether or not the blocks were read before.
+TEST_F(MdxTable, AQueryInTagOrderReadsTheLeavesInRuns) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < 6000; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(100000 + v * 7919 % 6000)).c_str(), v, ""), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_NE(makeIndex(d, "t.mdx", "REF_TAG", "REFNUM"), nullptr);  // a build: its leaves side by side
+    ASSERT_EQ(d4close(d), 0);
+    auto query = [&](long& reads) {
+        Engine fresh;
+        DATA4* t = d4open(&fresh.cb, path("t.dbf").c_str());
+        EXPECT_NE(t, nullptr);
+        std::vector<long> out;
+        if (!t) return out;
+        d4tagSelect(t, d4tag(t, "REF_TAG"));
+        RELATE4* r = relate4init(t);
+        EXPECT_EQ(relate4querySet(r, "AMOUNT >= 3000"), 0);
+        const long before = readCalls();
+        int rc = relate4top(r);
+        reads = before < 0 ? -1 : readCalls() - before;
+        for (; rc == r4success; rc = relate4skip(r, 1)) out.push_back(long(f4double(d4field(t, "AMOUNT"))));
+        EXPECT_EQ(rc, r4eof);
+        EXPECT_EQ(relate4free(r, 0), 0);
+        EXPECT_EQ(d4close(t), 0);
+        return out;
+    };
+    std::vector<long> byKey(6000), want;  // amount v has the key K(100000 + v * 7919 % 6000)
+    for (int v = 0; v < 6000; ++v) byKey[size_t(v * 7919 % 6000)] = v;
+    std::copy_if(byKey.begin(), byKey.end(), std::back_inserter(want), [](long v) { return v >= 3000; });
+    long reads = 0;
+    EXPECT_EQ(query(reads), want);
+    if (reads >= 0) {
+        EXPECT_LT(reads, 40) << "its 96 leaves, read one at a time, made 110 reads with the table's";
+    }
+}
+
 // On the real clock a walk that holds nothing sees another program's write, which this
 // engine does not count, once a millisecond has passed: the quicker reading of the clock
 // (set up across the looks of the first few milliseconds) keeps the notices' rule.

@@ -76,6 +76,23 @@ protected:
         return out;
     }
 
+    // 4,000 more records: scattered names, amounts from -10 to 39, every eleventh deleted.
+    void addParties() {
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (int i = 0; i < 4000; ++i) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), ("Party " + std::to_string(i * 7919 % 10007)).c_str());
+            f4assignDouble(d4field(d, "AMOUNT"), i % 50 - 10);
+            f4assign(d4field(d, "FLAG"), i % 3 ? "T" : "F");
+            ASSERT_EQ(d4append(d), 0);
+            if (i % 11 == 0) {
+                ASSERT_EQ(d4delete(d), 0);
+            }
+        }
+        ASSERT_EQ(d4unlock(d), 0);
+    }
+
     TempDir m_dir;
     Engine m_e;
     win::FakeClock m_clock{1'700'000'000'000'000};
@@ -256,20 +273,7 @@ TEST_F(Relate, MatchesInTagOrderShowWhatWasWrittenElsewhereDuringTheWalk) {
 // and not yet written among them, it answers as the evaluator does on a walk.
 TEST_F(Relate, AScanInRecordOrderAnswersAsAWalkDoes) {
     FIELD4* name = d4field(d, "NAME");
-    FIELD4* amount = d4field(d, "AMOUNT");
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int i = 0; i < 4000; ++i) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        d4blank(d);
-        f4assign(name, ("Party " + std::to_string(i * 7919 % 10007)).c_str());
-        f4assignDouble(amount, i % 50 - 10);
-        f4assign(d4field(d, "FLAG"), i % 3 ? "T" : "F");
-        ASSERT_EQ(d4append(d), 0);
-        if (i % 11 == 0) {
-            ASSERT_EQ(d4delete(d), 0);
-        }
-    }
-    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_NO_FATAL_FAILURE(addParties());
     const char* queries[] = {"\"99\" $ NAME", "'9' $ NAME .AND. .NOT. DELETED()", "AMOUNT > 20 .OR. FLAG",
                              "NAME = \"Party 1\" .AND. AMOUNT <= 0", "\"\" $ NAME", "\"Party 99\" $ NAME .OR. DELETED()",
                              "TRIM(NAME) = \"Party 99\"", ".T."};
@@ -315,6 +319,67 @@ TEST_F(Relate, AScanInRecordOrderAnswersAsAWalkDoes) {
     EXPECT_EQ(held, (std::vector<long>{3, 1500, 2999, d4recCount(d)}));
     ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
     EXPECT_EQ(run("\"Changed 99\" $ NAME .OR. \"Appended\" $ NAME"), std::vector<long>{});
+}
+
+// With a tag selected, a query decided on the record's bytes tests the records in record
+// order and gives its matches in the tag's order: only the records the tag holds (a filter,
+// a unique tag), descending where the tag is, and with the changes this connection holds
+// back in a transaction.
+TEST_F(Relate, AScanInTagOrderAnswersAsAWalkInTheTagDoes) {
+    FIELD4* name = d4field(d, "NAME");
+    FIELD4* amount = d4field(d, "AMOUNT");
+    ASSERT_NO_FATAL_FAILURE(addParties());
+    TAG4INFO tags[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0},
+                       {"AMT_DOWN", "AMOUNT", nullptr, 0, r4descending},
+                       {"AMT_ONCE", "AMOUNT", nullptr, r4unique, 0},
+                       {"POS_TAG", "NAME", "AMOUNT > 0", 0, 0},
+                       {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, m_dir.file("party.mdx").c_str(), tags), nullptr);
+    const char* queries[] = {"\"99\" $ NAME", "'9' $ NAME .AND. .NOT. DELETED()", "AMOUNT > 20 .OR. DELETED()", ".T."};
+    // Each match as its record number and the record it shows.
+    auto shown = [&] { return std::to_string(d4recNo(d)) + ":" + std::string(d4record(d), size_t(d4recWidth(d))); };
+    auto walk = [&](const char* q) {
+        std::vector<std::string> out;
+        EXPR4* e = expr4parse(d, q);
+        EXPECT_NE(e, nullptr) << q;
+        if (!e) return out;
+        for (int rc = d4top(d); rc == 0 && !d4eof(d); rc = d4skip(d, 1))
+            if (expr4true(e) > 0) out.push_back(shown());
+        expr4free(e);
+        return out;
+    };
+    auto related = [&](const char* q) {
+        std::vector<std::string> out;
+        RELATE4* r = relate4init(d);
+        EXPECT_EQ(relate4querySet(r, q), 0) << q;
+        int rc = relate4top(r);
+        for (; rc == 0; rc = relate4skip(r, 1)) out.push_back(shown());
+        EXPECT_EQ(rc, r4eof) << q;
+        EXPECT_EQ(relate4free(r, 0), 0);
+        return out;
+    };
+    auto compare = [&](const char* when) {
+        for (const char* tag : {"NAME_TAG", "AMT_DOWN", "AMT_ONCE", "POS_TAG"}) {
+            d4tagSelect(d, d4tag(d, tag));
+            for (const char* q : queries) {
+                const std::vector<std::string> ordered = related(q);
+                EXPECT_EQ(ordered, walk(q)) << when << ", " << tag << ": " << q;
+                EXPECT_FALSE(ordered.empty()) << when << ", " << tag << ": " << q;
+            }
+        }
+        d4tagSelect(d, nullptr);
+    };
+    compare("as built");
+    ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+    for (long r : {3L, 1500L, 2999L}) {
+        ASSERT_EQ(d4go(d, r), 0);
+        f4assign(name, "Changed 99");
+        f4assignDouble(amount, 100 + r);  // new to the unique tag
+        ASSERT_EQ(d4flush(d), 0);
+    }
+    compare("in a transaction");
+    ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
+    compare("rolled back");
 }
 
 TEST_F(Relate, SlavesAreFoundThroughTheirTags) {
