@@ -308,11 +308,7 @@ struct RelationSet final : ExprSource {
 
     // Puts the matches of a scan in record order (ascending by record) into the candidates'
     // order; a match no candidate names is left out, as is a candidate's second mention.
-    // `images`, when kept, holds the matches' master records in the scan's order: they are
-    // kept in the new order, so that the walk over the matches reads them side by side (in
-    // the scan's order, each step of a walk in tag order waited on a miss of the processor's
-    // caches).
-    void orderByCandidates(const std::vector<long>& cand, long count, const std::vector<char>& images, size_t len) {
+    void orderByCandidates(const std::vector<long>& cand, long count) {
         const size_t words = size_t(std::max(count, 0L)) / 64 + 1;
         std::vector<uint64_t> matched(words, 0);
         for (const Match& m : matches) matched[size_t(m.master) / 64] |= uint64_t(1) << (m.master % 64);
@@ -322,10 +318,9 @@ struct RelationSet final : ExprSource {
             before[w] = n;
             n += uint32_t(std::popcount(matched[w]));
         }
-        TableFile& master = tableOf(tables[0].data);
         std::vector<char> taken(matches.size(), 0);
-        std::vector<Match> ordered;
-        ordered.reserve(matches.size());
+        std::vector<size_t> order;  // the matches' places, in the candidates' order
+        order.reserve(matches.size());
         for (long r : cand) {
             if (r < 1 || r > count) continue;
             const uint64_t word = matched[size_t(r) / 64], bit = uint64_t(1) << (r % 64);
@@ -333,13 +328,19 @@ struct RelationSet final : ExprSource {
             const size_t i = before[size_t(r) / 64] + size_t(std::popcount(word & (bit - 1)));
             if (taken[i]) continue;
             taken[i] = 1;
-            if (sort.empty()) {
-                ordered.emplace_back().master = r;  // the master alone: nothing else to carry
-            } else {
-                ordered.push_back(std::move(matches[i]));
-            }
-            if (kept) master.keepRecord(r, images.data() + i * len);
+            order.push_back(i);
         }
+        if (sort.empty()) {
+            // The master alone and no sort key: a match is its record number, set in place.
+            std::vector<long> masters(order.size());
+            for (size_t k = 0; k < order.size(); ++k) masters[k] = matches[order[k]].master;
+            matches.resize(order.size());
+            for (size_t k = 0; k < order.size(); ++k) matches[k].master = masters[k];
+            return;
+        }
+        std::vector<Match> ordered;
+        ordered.reserve(order.size());
+        for (size_t i : order) ordered.push_back(std::move(matches[i]));
         matches.swap(ordered);
     }
 
@@ -390,8 +391,6 @@ struct RelationSet final : ExprSource {
             if (!ascending) std::sort(order.begin(), order.end());
         }
         std::vector<size_t> rank;
-        std::vector<char> images;  // the matches' master records, kept once in the walk's order
-        const size_t recordLen = size_t(layoutOf(tables[0].data).recordLen);
         // Matches walked in another order than they are read in keep their master records,
         // which the walk then takes from memory while nobody has written the table (as a
         // walk in key order takes its chunks), instead of one read a match.
@@ -402,12 +401,7 @@ struct RelationSet final : ExprSource {
             Match m;
             m.master = tables[0].recNo;
             for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
-            if (kept && scanThenOrder) {
-                const char* image = tables[0].record();
-                images.insert(images.end(), image, image + recordLen);
-            } else if (kept) {
-                master.keepRecord(r, tables[0].record());
-            }
+            if (kept) master.keepRecord(r, tables[0].record());
             if (!ascending && !scanThenOrder) rank.push_back(at);
             if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
                 return setError(c4(), e4expr, "sort " + sortText);
@@ -415,7 +409,7 @@ struct RelationSet final : ExprSource {
             return 0;
         };
         if (scan) rc = scanEvery(std::min(every, count), test, addMatch);
-        if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) orderByCandidates(cand, count, images, recordLen);
+        if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) orderByCandidates(cand, count);
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
