@@ -360,13 +360,13 @@ struct RelationSet final : ExprSource {
         RecordTest test;
         const bool tested = tables.size() == 1 && !query.empty() && query.recordTest(0, fieldOffsets(), test);
         const bool scan = every >= 0 && tables.size() == 1 && (query.empty() || tested);
-        bool ascending = std::is_sorted(cand.begin(), cand.end());
+        const bool ascending = std::is_sorted(cand.begin(), cand.end());
+        const bool many = cand.size() >= size_t(std::max(count, 0L)) / 16;
         // Many candidates out of record order (a tag's every entry) with such a query: every
         // record is tested where the read-ahead holds it, as in record order, and only the
         // matches are put into the candidates' order. Reading each candidate into the image
         // first cost twice the whole scan.
-        const bool scanThenOrder = !scan && !ascending && tested && tables.size() == 1 &&
-                                   cand.size() >= size_t(std::max(count, 0L)) / 16;
+        const bool scanThenOrder = !scan && !ascending && many && tested;
         if (every >= 0 && !scan) {
             cand.reserve(size_t(every));
             for (long r = 1; r <= every; ++r) cand.push_back(r);
@@ -377,8 +377,8 @@ struct RelationSet final : ExprSource {
         // number; a few are sorted.
         std::vector<std::pair<long, size_t>> order;  // record, position among the candidates
         if (scanThenOrder) {
-            // the scan reads every record; the candidates only rank its matches
-        } else if (!ascending && cand.size() >= size_t(std::max(count, 0L)) / 16) {
+            // the scan below reads every record; the candidates only order its matches
+        } else if (!ascending && many) {
             std::vector<uint32_t> at(size_t(std::max(count, 0L)) + 1, 0);  // position + 1
             for (size_t i = cand.size(); i-- > 0;)
                 if (cand[i] >= 1 && cand[i] <= count) at[size_t(cand[i])] = uint32_t(i + 1);
