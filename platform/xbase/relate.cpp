@@ -481,6 +481,8 @@ struct RelationSet final : ExprSource {
             } else if (t == 0 && onward) {
                 rc = goData(tables[t].data, r, true);
             } else if (t == 0 && kept) {
+                // Out of record order each step waits on a miss of the processor's caches;
+                // asking now for the record some matches on lets those misses overlap.
                 constexpr long kAhead = 8;
                 const long next = i > prev ? i + kAhead : i - kAhead;
                 if (next >= 0 && size_t(next) < matches.size()) tableOf(tables[0].data).prefetchKept(matches[size_t(next)].master);
