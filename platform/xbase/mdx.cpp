@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -1297,6 +1298,7 @@ inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_ca
 // index may equal its count (the probe is past its last entry).
 int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
     path.clear();
+    m_leavesWalked = 0;
     // The probe is read once for the whole descent and each entry's key compared in place,
     // as compareKeys would: an N probe decoded, a D probe's day number, a C probe's length.
     enum class Way { Chars, Number, Date, General } way = Way::General;
@@ -1438,16 +1440,24 @@ int MdxTag::normalize(Path& path, bool& atEnd) {
         int rc = m_file->readBlock(path.back().page, b);
         if (rc != 0) return rc;
         if (path.back().index < countWithin(b, m_maxKeys)) return 0;
+        const bool fromLeaf = ptrAt(b, m_entryLen, countWithin(b, m_maxKeys)) == 0;
         // Up to the first branch with a child after the one we came from.
         path.pop_back();
-        for (;;) {
+        for (bool first = true;; first = false) {
             if (path.empty()) {
                 atEnd = true;
                 return 0;
             }
             const uint8_t* p;
             if ((rc = m_file->readBlock(path.back().page, p)) != 0) return rc;
-            if (path.back().index < countWithin(p, m_maxKeys)) break;
+            if (path.back().index < countWithin(p, m_maxKeys)) {
+                // On to the next leaf: 2, 4, 8 ... 64 of them at once as the walk goes on.
+                if (first && fromLeaf) {
+                    m_leavesWalked = std::min(m_leavesWalked + 1, 6);
+                    readSiblingsAhead(path.back(), m_aheadPages, 1 << m_leavesWalked);
+                }
+                break;
+            }
             path.pop_back();
         }
         const uint8_t* p;
@@ -1562,6 +1572,7 @@ int MdxTag::first(MdxCursor& out) {
         out.valid = false;
         Path path;
         bool atEnd;
+        m_leavesWalked = 0;
         int rc = leftmost(m_root, path);
         if (rc == 0) rc = normalize(path, atEnd);
         if (rc != 0) return rc;
@@ -1739,15 +1750,15 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
     return rc;
 }
 
-// The blocks after `at`'s current child under its branch, when the next is not cached: a
-// walk over every leaf read one block at a time.
-void MdxTag::readSiblingsAhead(const Level& at, std::vector<uint32_t>& pages) {
+// A walk over many leaves read them one block at a time.
+void MdxTag::readSiblingsAhead(const Level& at, std::vector<uint32_t>& pages, int most) {
+    if (most < 2) return;
     const uint8_t* p;
     if (m_file->readBlock(at.page, p) != 0) return;
     const int n = countWithin(p, m_maxKeys);
     if (n < 0 || at.index >= n || m_file->m_cache.find(ptrAt(p, m_entryLen, at.index + 1))) return;
     pages.clear();
-    for (int i = at.index + 1; i <= n; ++i) pages.push_back(ptrAt(p, m_entryLen, i));
+    for (int i = at.index + 1; i <= n && int(pages.size()) < most; ++i) pages.push_back(ptrAt(p, m_entryLen, i));
     m_file->readAhead(pages);
 }
 
@@ -1767,7 +1778,7 @@ int MdxTag::recordNumbers(std::vector<long>& out) {
         if (n < 0) return e4index;
         for (int i = path.back().index; i < n; ++i) out.push_back(ptrAt(b, m_entryLen, i));
         if (out.size() > most) return e4index;  // a cycle in a damaged tree
-        if (path.size() >= 2) readSiblingsAhead(path[path.size() - 2], ahead);
+        if (path.size() >= 2) readSiblingsAhead(path[path.size() - 2], ahead, INT_MAX);
         path.back().index = n;
         rc = normalize(path, atEnd);
     }

@@ -1472,6 +1472,54 @@ TEST_F(MdxTable, AQueryInTagOrderReadsTheLeavesInRuns) {
     }
 }
 
+// A walk in key order reads the leaves ahead of it, more at a time as it goes on, and shows
+// the tag as it stands, with a key this connection changed and one it appended under its hold.
+TEST_F(MdxTable, AWalkInKeyOrderReadsTheLeavesAheadOfIt) {
+    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    constexpr int kCount = 20000;
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("k.dbf").c_str(), keyOnly, nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < kCount; ++v) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_NE(makeIndex(d, "k.mdx", "REF_TAG", "REFNUM"), nullptr);  // a build: its leaves side by side
+    ASSERT_EQ(d4close(d), 0);
+    std::vector<long> want(kCount);  // record v + 1 has the key K(100000 + v * 7919 % kCount)
+    for (int v = 0; v < kCount; ++v) want[size_t(v * 7919 % kCount)] = v + 1;
+
+    Engine fresh;
+    fresh.cb.optimizeWrite = OPT4ALL;
+    DATA4* t = d4open(&fresh.cb, path("k.dbf").c_str());
+    ASSERT_NE(t, nullptr);
+    d4tagSelect(t, d4tag(t, "REF_TAG"));
+    ASSERT_EQ(d4lockAll(t), 0);
+    const long before = readCalls();
+    EXPECT_EQ(walk(t), want);
+    const long reads = before < 0 ? -1 : readCalls() - before;
+    if (reads >= 0) {
+        EXPECT_LT(reads, 250) << "a read a leaf of its 260 made 451 with the chunks' reads";
+    }
+    ASSERT_EQ(d4go(t, 5), 0);
+    f4assign(d4field(t, "REFNUM"), "K000000");
+    ASSERT_EQ(d4flush(t), 0);
+    ASSERT_EQ(d4appendStart(t, 0), 0);
+    f4assign(d4field(t, "REFNUM"), "K999999");
+    ASSERT_EQ(d4append(t), 0);
+    want.erase(std::find(want.begin(), want.end(), 5));
+    want.insert(want.begin(), 5);
+    want.push_back(kCount + 1);
+    EXPECT_EQ(walk(t), want) << "under the hold";
+    EXPECT_EQ(walk(t, -1), std::vector<long>(want.rbegin(), want.rend()));
+    ASSERT_EQ(d4unlock(t), 0);
+    EXPECT_EQ(walk(t), want) << "without a lock, after the hold's writes";
+    EXPECT_EQ(d4close(t), 0);
+}
+
 // On the real clock a walk that holds nothing sees another program's write, which this
 // engine does not count, once a millisecond has passed: the quicker reading of the clock
 // (set up across the looks of the first few milliseconds) keeps the notices' rule.
