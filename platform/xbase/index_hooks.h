@@ -139,6 +139,9 @@ public:
     // r4success: recNo is the new record. r4eof: walked past the last entry. r4bof: walked
     // before the first entry, recNo is the first entry's record. Negative on errors.
     virtual int skip(const RecordView& current, long n, long& recNo) = 0;
+    // The record of the entry `k` places on from where the last move ended, when its block
+    // is in memory (0: not known). Reads nothing: a walk asks for it to prefetch the record.
+    virtual long recordAhead(int k) const { return 0; }
 };
 
 // Something d4close must close with its table handle (an INDEX4, a TAG4 opened alone).

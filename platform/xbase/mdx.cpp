@@ -1603,6 +1603,17 @@ int MdxTag::last(MdxCursor& out) {
     });
 }
 
+uint32_t MdxTag::recordAhead(int k) const {
+    if (!m_spot.valid || m_spot.generation != m_file->generation() || m_spot.path.empty()) return 0;
+    const MdxFile::Block* b = m_file->m_cache.find(m_spot.path.back().page);
+    if (!b) return 0;
+    const int i = m_spot.path.back().index + k;
+    const uint8_t* bytes = b->bytes.data();
+    const int n = countWithin(bytes, m_maxKeys);
+    if (i < 0 || i >= n || ptrAt(bytes, m_entryLen, n) != 0) return 0;
+    return ptrAt(bytes, m_entryLen, i);
+}
+
 bool MdxTag::atSpot(const MdxEntry& e) const {
     return m_spot.valid && m_spot.generation == m_file->generation() && m_spot.entry.recNo == e.recNo &&
            m_spot.entry.key == e.key;

@@ -131,6 +131,9 @@ public:
     // the ends, the cursor then invalid. fromFound tells whether the tag holds `from` itself
     // (a prev that runs past the end leaves it false).
     [[nodiscard]] int next(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
+    // The record of the entry k places on from the last call's entry in its leaf, when that
+    // leaf is cached and unchanged; else 0. Reads nothing.
+    uint32_t recordAhead(int k) const;
     [[nodiscard]] int prev(const MdxEntry& from, MdxCursor& out, bool* fromFound = nullptr);
 
     // Whether the tag holds exactly (key, record).

@@ -263,7 +263,13 @@ int skipData(DATA4* d, long n) {
         if (d->recNo < 1) return topData(d);
         long r = 0;
         rc = d->selected->skip(viewOf(d, recordBytes(d), d->recNo), n, r);
-        if (rc == r4success) return goData(d, r);
+        if (rc == r4success) {
+            // A walk in key order reaches its records out of record order, each step waiting
+            // on a miss of the processor's caches: the record some entries on is asked for now.
+            if ((n == 1 || n == -1) && t.keepsMuch())
+                if (const long ahead = d->selected->recordAhead(n > 0 ? 8 : -8)) t.prefetchKept(ahead);
+            return goData(d, r);
+        }
         if (rc == r4eof) return eofData(d);
         if (rc == r4bof) {
             rc = goData(d, r);

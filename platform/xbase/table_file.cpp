@@ -474,7 +474,7 @@ void TableFile::prefetchKept(long recNo) const {
     if (size_t(key) < m_chunkView.size() && m_chunkView[size_t(key)].data &&
         recNo - (key * m_perChunk + 1) < m_chunkView[size_t(key)].count)
         at = m_chunkView[size_t(key)].data + size_t(recNo - (key * m_perChunk + 1)) * len;
-    else if (const int32_t a = findAlone(key, recNo); a >= 0)
+    else if (const int32_t a = m_alone.empty() ? -1 : findAlone(key, recNo); a >= 0)
         at = m_aloneBytes.data() + size_t(a) * len;
     if (!at) return;
     __builtin_prefetch(at);

@@ -675,6 +675,8 @@ int TAG4::skip(const RecordView& current, long n, long& recNo) {
     return r4success;
 }
 
+long TAG4::recordAhead(int k) const { return long(exprs().tag->recordAhead(k)); }
+
 // ---------------------------------------------------------------- the provider
 
 namespace {

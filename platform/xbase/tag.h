@@ -117,6 +117,7 @@ struct TAG4 final : xbase::TagOrder {
     int top(long& recNo) override;
     int bottom(long& recNo) override;
     int skip(const xbase::RecordView& current, long n, long& recNo) override;
+    long recordAhead(int k) const override;
 
 private:
     bool changedOnDisk(const xbase::MdxEntry& at);

@@ -7,6 +7,7 @@
 #include "platform/xbase/change_watch.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/mdx.h"
+#include "platform/xbase/tag.h"
 #include "peer.h"
 
 #include <algorithm>
@@ -1518,6 +1519,41 @@ TEST_F(MdxTable, AWalkInKeyOrderReadsTheLeavesAheadOfIt) {
     ASSERT_EQ(d4unlock(t), 0);
     EXPECT_EQ(walk(t), want) << "without a lock, after the hold's writes";
     EXPECT_EQ(d4close(t), 0);
+}
+
+// What a step asks for ahead of it, to prefetch: the record of the entry k places on in the
+// leaf it stands in, and nothing past the leaf's end or after a write of the tag.
+TEST_F(MdxTable, AStepKnowsTheRecordsAheadOfItInItsLeaf) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int v = 0; v < 300; ++v) ASSERT_EQ(add(d, ("K" + std::to_string(1000 + v * 7 % 300)).c_str(), v, ""), 0);
+    ASSERT_NE(makeIndex(d, "t.mdx", "REF_TAG", "REFNUM"), nullptr);
+    TAG4* tag = d4tag(d, "REF_TAG");
+    d4tagSelect(d, tag);
+    const std::vector<long> order = walk(d);
+    ASSERT_EQ(order.size(), 300u);
+    const long reads = readCalls();
+    size_t known = 0;
+    ASSERT_EQ(d4top(d), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+        for (int k : {1, 3, -2}) {
+            const long ahead = tag->recordAhead(k);
+            if (ahead == 0) continue;
+            ++known;
+            ASSERT_TRUE(long(i) + k >= 0 && size_t(long(i) + k) < order.size()) << i << " " << k;
+            EXPECT_EQ(ahead, order[size_t(long(i) + k)]) << i << " " << k;
+        }
+        if (i + 1 < order.size()) ASSERT_EQ(d4skip(d, 1), 0);
+    }
+    EXPECT_GT(known, order.size() * 2) << "most steps know what lies ahead in their leaf";
+    if (reads >= 0) {
+        EXPECT_EQ(readCalls() - reads, 0) << "the walk and its looks ahead read nothing";
+    }
+    ASSERT_EQ(d4top(d), 0);
+    f4assign(d4field(d, "REFNUM"), "K0999");
+    ASSERT_EQ(d4flush(d), 0);
+    EXPECT_EQ(tag->recordAhead(1), 0) << "after a write of the tag, until the next move";
+    EXPECT_EQ(d4close(d), 0);
 }
 
 // On the real clock a walk that holds nothing sees another program's write, which this
