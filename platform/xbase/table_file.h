@@ -161,9 +161,6 @@ public:
     // Asks the processor for the bytes of a record kept in memory that a walk out of record
     // order will read soon: the misses of its steps then overlap. Reads nothing.
     void prefetchKept(long recNo) const;
-    // Whether the records kept in memory are more than a processor's caches hold, as a rule:
-    // below that a prefetch costs more than the misses it saves.
-    bool keepsMuch() const { return m_chunkBytes + m_aloneBytes.size() >= size_t(2) << 20; }
     // Inside a FreshLook: whether a read out of order of this record now comes from memory
     // (a chunk or a kept record, while the look's stamp holds) rather than the file.
     bool inMemory(long recNo);
