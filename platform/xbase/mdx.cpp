@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -1454,7 +1453,7 @@ int MdxTag::normalize(Path& path, bool& atEnd) {
                 // On to the next leaf: 2, 4, 8 ... 64 of them at once as the walk goes on.
                 if (first && fromLeaf) {
                     m_leavesWalked = std::min(m_leavesWalked + 1, 6);
-                    readSiblingsAhead(path.back(), m_aheadPages, 1 << m_leavesWalked);
+                    readSiblingsAhead(path.back(), 1 << m_leavesWalked);
                 }
                 break;
             }
@@ -1762,8 +1761,8 @@ int MdxTag::entries(std::vector<MdxEntry>& out) {
 }
 
 // A walk over many leaves read them one block at a time.
-void MdxTag::readSiblingsAhead(const Level& at, std::vector<uint32_t>& pages, int most) {
-    if (most < 2) return;
+void MdxTag::readSiblingsAhead(const Level& at, int most) {
+    std::vector<uint32_t>& pages = m_aheadPages;
     const uint8_t* p;
     if (m_file->readBlock(at.page, p) != 0) return;
     const int n = countWithin(p, m_maxKeys);
@@ -1777,7 +1776,7 @@ int MdxTag::recordNumbers(std::vector<long>& out) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
     out.clear();
-    std::vector<uint32_t> ahead;
+    m_leavesWalked = 6;  // every leaf is wanted: 64 at a time from the first
     Path path;
     bool atEnd;
     size_t most;
@@ -1789,7 +1788,6 @@ int MdxTag::recordNumbers(std::vector<long>& out) {
         if (n < 0) return e4index;
         for (int i = path.back().index; i < n; ++i) out.push_back(ptrAt(b, m_entryLen, i));
         if (out.size() > most) return e4index;  // a cycle in a damaged tree
-        if (path.size() >= 2) readSiblingsAhead(path[path.size() - 2], ahead, INT_MAX);
         path.back().index = n;
         rc = normalize(path, atEnd);
     }

@@ -173,11 +173,11 @@ private:
     int leftmost(uint32_t page, Path& path);
     // Reads at most `most` of the blocks after `at`'s current child under its branch, when
     // the next is not cached.
-    void readSiblingsAhead(const Level& at, std::vector<uint32_t>& pages, int most);
+    void readSiblingsAhead(const Level& at, int most);
     // Leaves a walk has gone on to since its last descent from the root: a walk that goes on
     // reads more of the leaves ahead of it at once.
     int m_leavesWalked = 0;
-    std::vector<uint32_t> m_aheadPages;
+    std::vector<uint32_t> m_aheadPages;  // readSiblingsAhead's, kept for its room
     // The first entry of a whole-tag walk, and the most entries the file's blocks can hold.
     int walkStart(Path& path, bool& atEnd, size_t& most);
     int lastEntryOf(uint32_t page, MdxEntry& out);

@@ -453,11 +453,8 @@ void TableFile::keepRecord(long recNo, const char* image) {
     if (!trusted() && !m_chunkStamp) return;
     if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / len));
     const long key = (recNo - 1) / m_perChunk;
-    if (size_t(key) < m_chunkView.size() && m_chunkView[size_t(key)].data) {
-        if (recNo - (key * m_perChunk + 1) < m_chunkView[size_t(key)].count) return;
-    } else if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) {
-        return;
-    }
+    if (inChunkView(key, recNo)) return;
+    if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return;
     if (findAlone(key, recNo) >= 0) return;
     if (m_aloneBytes.size() + len > chunkLimit() / 4) return;  // a query of most records keeps what fits
     if (size_t(key) >= m_aloneHead.size()) m_aloneHead.resize(size_t(key) + 1, -1);
@@ -470,12 +467,9 @@ void TableFile::prefetchKept(long recNo) const {
     if (m_perChunk == 0 || recNo < 1) return;
     const size_t len = size_t(m_layout.recordLen);
     const long key = (recNo - 1) / m_perChunk;
-    const char* at = nullptr;
-    if (size_t(key) < m_chunkView.size() && m_chunkView[size_t(key)].data &&
-        recNo - (key * m_perChunk + 1) < m_chunkView[size_t(key)].count)
-        at = m_chunkView[size_t(key)].data + size_t(recNo - (key * m_perChunk + 1)) * len;
-    else if (const int32_t a = m_alone.empty() ? -1 : findAlone(key, recNo); a >= 0)
-        at = m_aloneBytes.data() + size_t(a) * len;
+    const char* at = inChunkView(key, recNo);
+    if (!at)
+        if (const int32_t a = m_alone.empty() ? -1 : findAlone(key, recNo); a >= 0) at = m_aloneBytes.data() + size_t(a) * len;
     if (!at) return;
     __builtin_prefetch(at);
     __builtin_prefetch(at + len - 1);

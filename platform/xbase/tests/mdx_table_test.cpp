@@ -81,6 +81,13 @@ protected:
         }
         return fewest;
     }
+    // Seeks every seventh key of a countedTable and checks the record each lands on.
+    void seekEverySeventh(DATA4* d) {
+        for (int v = 0; v < 400; v += 7) {
+            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
+            EXPECT_EQ(f4double(d4field(d, "AMOUNT")), v);
+        }
+    }
     std::vector<long> walk(DATA4* d, int dir = 1) {
         std::vector<long> r;
         for (int rc = dir > 0 ? d4top(d) : d4bottom(d); rc == 0 && !d4eof(d) && !(dir < 0 && d4bof(d));
@@ -1319,13 +1326,7 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
             walkAll();
             walkAll();  // a chunk is read at its second miss
         },
-        [&] {
-            for (int v = 0; v < 400; v += 7) {
-                ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
-                EXPECT_EQ(f4double(amount), v);
-            }
-        },
-        4);
+        [&] { seekEverySeventh(d); }, 4);
     if (fewest >= 0) {
         EXPECT_LE(fewest, 4) << "the seeks take their records from memory";
     }
@@ -1417,14 +1418,7 @@ TEST_F(MdxTable, RecordsReadBeforeAQueryServeTheSeeksAfterIt) {
         EXPECT_EQ(relate4free(r, 0), 0);
         d4tagSelect(d, d4tag(d, "REF_TAG"));
     };
-    const long fewest = fewestReads(walkAndQuery,
-                                    [&] {
-                                        for (int v = 0; v < 400; v += 7) {
-                                            ASSERT_EQ(d4seek(d, ("K" + std::to_string(1000 + v)).c_str()), r4success);
-                                            EXPECT_EQ(f4double(amount), v);
-                                        }
-                                    },
-                                    4);
+    const long fewest = fewestReads(walkAndQuery, [&] { seekEverySeventh(d); }, 4);
     if (fewest >= 0) {
         EXPECT_LE(fewest, 4) << "the seeks take their records from memory";
     }
