@@ -854,10 +854,7 @@ MdxFile::Block& MdxFile::BlockCache::operator[](uint32_t page) {
 }
 
 MdxFile::Block* MdxFile::BlockCache::spare() {
-    if (m_free.empty()) {
-        m_slabs.push_back(std::make_unique<Block[]>(kSlab));
-        for (size_t i = kSlab; i-- > 0;) m_free.push_back(&m_slabs.back()[i]);
-    }
+    if (m_free.empty()) return new (m_room->take()) Block;  // its bytes not zeroed: the caller sets them
     Block* b = m_free.back();
     m_free.pop_back();
     return b;
@@ -889,7 +886,7 @@ void MdxFile::BlockCache::release() {
     std::unordered_map<uint32_t, Block*>().swap(m_far);
     std::vector<uint32_t>().swap(m_placed);
     std::vector<Block*>().swap(m_free);
-    std::vector<std::unique_ptr<Block[]>>().swap(m_slabs);
+    m_room = std::make_unique<SlabRoom>(sizeof(Block));
 }
 
 uint8_t* MdxFile::editBlock(uint32_t page) {

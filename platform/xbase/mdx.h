@@ -34,6 +34,7 @@
 
 #include "platform/xbase/change_watch.h"
 #include "platform/xbase/file.h"
+#include "platform/xbase/slab_room.h"
 #include "platform/xbase/xbase.h"
 
 #include <cstdint>
@@ -303,12 +304,11 @@ private:
 
     private:
         static constexpr uint32_t kFlatPages = 1u << 22;  // 2 GiB of file
-        static constexpr size_t kSlab = 64;
         std::vector<Block*> m_at;
         std::unordered_map<uint32_t, Block*> m_far;
         std::vector<uint32_t> m_placed;
         std::vector<Block*> m_free;
-        std::vector<std::unique_ptr<Block[]>> m_slabs;
+        std::unique_ptr<SlabRoom> m_room = std::make_unique<SlabRoom>(sizeof(Block));
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,13 +24,23 @@ namespace {
 constexpr size_t kReadAheadFirst = 64 * 1024;
 constexpr size_t kReadAheadMost = 512 * 1024;
 // Chunks of a held table: small, as reads out of order touch one record of each; at most
-// as much in all as an index file keeps cached.
+// a 64th of the machine's memory in all, and never less than an index file keeps cached
+// (64 MB). A table larger than its chunks reads the rest a record at a time at every walk.
 constexpr size_t kChunkBytes = 4096;
-constexpr size_t kMaxChunkBytes = 64 * 1024 * 1024;
+constexpr size_t kLeastChunkLimit = size_t(64) << 20;
+constexpr size_t kMostChunkLimit = size_t(1) << 30;
 std::atomic<size_t> g_chunkLimit{0};
+size_t defaultChunkLimit() {
+    static const size_t limit = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES), pageBytes = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageBytes <= 0) return kLeastChunkLimit;
+        return std::clamp(size_t(pages) / 64 * size_t(pageBytes), kLeastChunkLimit, kMostChunkLimit);
+    }();
+    return limit;
+}
 size_t chunkLimit() {
     const size_t l = g_chunkLimit.load(std::memory_order_relaxed);
-    return l ? l : kMaxChunkBytes;
+    return l ? l : defaultChunkLimit();
 }
 // Buffered appends beyond this go down early (without the count, which waits for the end).
 constexpr size_t kTailBytes = 256 * 1024;
@@ -322,7 +333,7 @@ void TableFile::viewChunk(long key) {
     const Chunk* c = chunkAt(key);
     v = ChunkView{};
     if (!c) return;
-    v.data = c->bytes.get();
+    v.data = c->bytes;
     v.count = c->count;
     if (!c->unsettled.empty()) {
         v.settleLo = c->unsettled.front();
@@ -368,7 +379,11 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         (m_gaveWay[size_t(key) / 64] & (uint64_t(1) << (size_t(key) % 64))))
         return nullptr;
     Chunk& c = chunkFor(key, want);
-    c.reserve(want);
+    if (!c.bytes) {
+        if (!m_room) m_room = std::make_unique<SlabRoom>(size_t(m_perChunk) * len);
+        c.room = m_room.get();
+        c.bytes = m_room->take();
+    }
     size_t got = 0;
     if (m_dbf.readSome(m_layout.recordOffset(first), c.data(), want, got) != 0) {
         takeChunk(key);
@@ -486,16 +501,20 @@ void TableFile::updateChunk(long recNo, const char* image) {
 }
 
 void TableFile::dropChunks() {
-    constexpr size_t kMostSpare = 1024;  // 4 MB of room at most
+    constexpr size_t kMostSpare = 1024;
+    constexpr size_t kRoomKept = 4 * 1024 * 1024;
     for (long key : m_liveChunks) {
         if (m_spareChunks.size() >= kMostSpare) break;
         std::unique_ptr<Chunk>& c = m_chunkAt[size_t(key)];
         c->size = 0;
         c->count = 0;
         c->unsettled.clear();
+        if (c->bytes) c->room->give(c->bytes);
+        c->bytes = nullptr;
         m_spareChunks.push_back(std::move(c));
     }
     m_chunkAt.clear();
+    if (m_room) m_room->trim(kRoomKept);
     m_chunkView.clear();
     m_liveChunks.clear();
     m_touched.clear();

@@ -34,6 +34,7 @@
 #include "platform/xbase/index_hooks.h"
 #include "platform/xbase/lock.h"
 #include "platform/xbase/memo.h"
+#include "platform/xbase/slab_room.h"
 
 #include <map>
 #include <memory>
@@ -45,7 +46,8 @@ namespace xbase {
 
 class Connection;
 
-// Tests: the bytes of records a table may keep in chunks (0: the default, 64 MB).
+// Tests: the bytes of records a table may keep in chunks (0: the default, a 64th of the
+// memory, 64 MB to 1 GB).
 void setChunkLimit(size_t bytes);
 
 // Changed records kept back, their images side by side and found by number. A map of
@@ -261,22 +263,24 @@ private:
     void updateChunk(long recNo, const char* image);
     void dropChunks();
     bool keepsRecords() const { return !m_liveChunks.empty() || !m_alone.empty(); }
+    // The room of every chunk's bytes, one size for all (a chunk's whole); made at the first.
+    std::unique_ptr<SlabRoom> m_room;
     struct Chunk {
+        SlabRoom* room = nullptr;
         // Its records as read, from the chunk's first; not zeroed before a read fills it.
-        std::unique_ptr<char[]> bytes;
-        size_t room = 0;  // bytes allocated
+        char* bytes = nullptr;
         size_t size = 0;  // bytes of records read
         long count = 0;   // records read, from the chunk's first
         // Records that cross a page, settled (read until two reads agree) when first served:
         // a scattered reader takes one record of most chunks, seldom one of these.
         std::vector<long> unsettled;  // positions in the chunk
         size_t live = 0;              // its place in m_liveChunks
-        char* data() { return bytes.get(); }
-        void reserve(size_t n) {
-            if (room < n) {
-                bytes.reset(new char[n]);
-                room = n;
-            }
+        char* data() { return bytes; }
+        Chunk() = default;
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
+        ~Chunk() {
+            if (bytes) room->give(bytes);
         }
     };
     const char* serveChunk(Chunk& c, long first, long recNo, int& rc);

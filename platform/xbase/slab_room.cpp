@@ -1,0 +1,110 @@
+#include "platform/xbase/slab_room.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace xbase {
+
+namespace {
+
+constexpr size_t kFirstSlab = 64 * 1024;
+constexpr size_t kHugeSlab = 2 * 1024 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainAllocations = true;  // each buffer its own, so overruns are caught
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPlainAllocations = true;
+#else
+constexpr bool kPlainAllocations = false;
+#endif
+#else
+constexpr bool kPlainAllocations = false;
+#endif
+
+char* mapSlab(size_t bytes) {
+    if (bytes < kHugeSlab) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    // Over-map and cut to a 2 MB boundary, so that the whole slab can be one huge page.
+    const size_t over = bytes + kHugeSlab;
+    void* p = ::mmap(nullptr, over, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    char* raw = static_cast<char*>(p);
+    char* base = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHugeSlab - 1) & ~uintptr_t(kHugeSlab - 1));
+    if (base > raw) ::munmap(raw, size_t(base - raw));
+    if (char* end = base + bytes; end < raw + over) ::munmap(end, size_t(raw + over - end));
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(base, bytes, MADV_HUGEPAGE);  // advice only: without it, 4 KB pages
+#endif
+    return base;
+}
+
+}  // namespace
+
+SlabRoom::SlabRoom(size_t itemBytes) : m_item((std::max<size_t>(itemBytes, 1) + 15) & ~size_t(15)) {}
+
+SlabRoom::~SlabRoom() {
+    for (const Slab& s : m_slabs) ::munmap(s.base, s.bytes);
+}
+
+bool SlabRoom::addSlab() {
+    size_t bytes = m_slabs.empty() ? kFirstSlab : std::min(m_slabs.back().bytes * 2, kHugeSlab);
+    while (bytes < m_item) bytes *= 2;
+    char* base = mapSlab(bytes);
+    if (!base) return false;
+    m_slabs.push_back(Slab{base, bytes});
+    return true;
+}
+
+char* SlabRoom::take() {
+    if constexpr (kPlainAllocations) {
+        ++m_taken;
+        return new char[m_item];
+    }
+    if (!m_free.empty()) {
+        char* p = m_free.back();
+        m_free.pop_back();
+        ++m_taken;
+        return p;
+    }
+    while (m_next >= m_slabs.size() || m_used + m_item > m_slabs[m_next].bytes) {
+        if (m_next < m_slabs.size()) {
+            ++m_next;
+            m_used = 0;
+            continue;
+        }
+        if (!addSlab()) throw std::bad_alloc();
+    }
+    char* p = m_slabs[m_next].base + m_used;
+    m_used += m_item;
+    ++m_taken;
+    return p;
+}
+
+void SlabRoom::give(char* p) {
+    if (!p) return;
+    --m_taken;
+    if constexpr (kPlainAllocations) {
+        delete[] p;
+        return;
+    }
+    m_free.push_back(p);
+}
+
+void SlabRoom::trim(size_t keepBytes) {
+    if (m_taken != 0) return;
+    m_free.clear();
+    size_t kept = 0, keep = 0;
+    while (keep < m_slabs.size() && kept + m_slabs[keep].bytes <= keepBytes) kept += m_slabs[keep++].bytes;
+    for (size_t i = keep; i < m_slabs.size(); ++i) ::munmap(m_slabs[i].base, m_slabs[i].bytes);
+    m_slabs.resize(keep);
+    m_next = 0;
+    m_used = 0;
+}
+
+}  // namespace xbase
