@@ -790,9 +790,16 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
             int rc = lockWithTries(m_file, false);
             if (rc != 0) return rc;
             m_optimistic = false;
+            const WatchStamp stamp = m_watch.stamp(m_file);
             uint8_t c[4];
             if (m_file.read(kHdrCounter, c, 4) != 0) return e4index;
             if (getU32(c) != m_counter) return kStale;
+            // As a refresh under the lock would: later calls read what they lack without
+            // it. Confirmed without the lock, every seek that missed a block took it.
+            if (m_dirty.empty() && !m_headerDirty) {
+                m_confirmed = stamp;
+                m_confirmedLocked = bool(stamp);
+            }
         }
         it = m_cache.spare();
         if (int rc = fillBlock(page, *it); rc != 0) {
@@ -806,7 +813,10 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
 }
 
 void MdxFile::readAhead(std::vector<uint32_t>& pages) {
-    if (m_optimistic) return;  // without the lock, each block read is checked on its own
+    // Without the lock, only on readBlock's terms: the cache is the tree as it stood under
+    // the lock, and no write of this engine began before a run was read to after it.
+    const bool loose = m_optimistic;
+    if (loose && !(m_confirmedLocked && m_confirmed.counted && m_watch.unchangedSince(m_confirmed))) return;
     constexpr uint32_t kBlockPages = kMdxBlockSize / kMdxPageSize;
     constexpr size_t kMostRun = 64;  // blocks in one read
     std::erase_if(pages, [&](uint32_t p) {
@@ -822,6 +832,7 @@ void MdxFile::readAhead(std::vector<uint32_t>& pages) {
             buf.resize(run * size_t(kMdxBlockSize));
             size_t got = 0;
             if (m_file.readSome(uint64_t(pages[i]) * kMdxPageSize, buf.data(), buf.size(), got) != 0) return;
+            if (loose && !m_watch.unchangedSince(m_confirmed)) return;
             for (size_t k = 0; k < run && (k + 1) * size_t(kMdxBlockSize) <= got; ++k) {
                 Block* b = m_cache.spare();
                 std::memcpy(b->bytes.data(), buf.data() + k * size_t(kMdxBlockSize), size_t(kMdxBlockSize));

@@ -1515,6 +1515,53 @@ TEST_F(MdxTable, AWalkInKeyOrderReadsTheLeavesAheadOfIt) {
     EXPECT_EQ(d4close(t), 0);
 }
 
+// Without a lock too, once the cache is known to be the file's tree as it stood under the
+// lock: and another connection's write is seen by the next walk.
+TEST_F(MdxTable, AWalkWithoutALockReadsTheLeavesAheadOfItToo) {
+    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    constexpr int kCount = 20000;
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("k.dbf").c_str(), keyOnly, nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < kCount; ++v) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_NE(makeIndex(d, "k.mdx", "REF_TAG", "REFNUM"), nullptr);
+    std::vector<long> want(kCount);
+    for (int v = 0; v < kCount; ++v) want[size_t(v * 7919 % kCount)] = v + 1;
+
+    Engine fresh;
+    DATA4* t = d4open(&fresh.cb, path("k.dbf").c_str());
+    ASSERT_NE(t, nullptr);
+    d4tagSelect(t, d4tag(t, "REF_TAG"));
+    ASSERT_EQ(d4seek(t, "K100000"), 0);  // the first call reads the index under the lock
+    const long before = readCalls();
+    EXPECT_EQ(walk(t), want);
+    const long reads = before < 0 ? -1 : readCalls() - before;
+    if (reads >= 0) {
+        EXPECT_LT(reads, 300) << "a read a leaf of its 260 made 503 with the chunks' reads";
+    }
+    // Another connection changes a key and appends; the next walk without a lock sees both.
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    ASSERT_EQ(d4go(d, 5), 0);
+    f4assign(d4field(d, "REFNUM"), "K000000");
+    ASSERT_EQ(d4flush(d), 0);
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    f4assign(d4field(d, "REFNUM"), "K999999");
+    ASSERT_EQ(d4append(d), 0);
+    want.erase(std::find(want.begin(), want.end(), 5));
+    want.insert(want.begin(), 5);
+    want.push_back(kCount + 1);
+    EXPECT_EQ(walk(t), want);
+    EXPECT_EQ(walk(t, -1), std::vector<long>(want.rbegin(), want.rend()));
+    EXPECT_EQ(d4close(t), 0);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // What a step asks for ahead of it, to prefetch: the record of the entry k places on in the
 // leaf it stands in, and nothing past the leaf's end or after a write of the tag.
 TEST_F(MdxTable, AStepKnowsTheRecordsAheadOfItInItsLeaf) {
@@ -1635,6 +1682,87 @@ TEST_F(MdxTable, AWriteDuringAnUnlockedBlockReadSendsTheSeekToTheLock) {
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(std::string(f4ptr(d4field(d, "REFNUM")), 6), "K11500");
     EXPECT_EQ(d4close(d), 0);
+}
+
+// A seek that took the lock for a block it lacked has seen the tree as it stands: the seeks
+// after it read what they lack without the lock, as after a look under the lock. Once the
+// writes of a build ended, each missed leaf took the lock and read the change counter again.
+TEST_F(MdxTable, SeeksAfterABuildReadTheLeavesTheyLackWithoutTheLock) {
+    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    constexpr int kCount = 20000, kSeeks = 300;
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("b.dbf").c_str(), keyOnly, nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < kCount; ++v) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_NE(makeIndex(d, "b.mdx", "REF_TAG", "REFNUM"), nullptr);
+    d4tagSelect(d, d4tag(d, "REF_TAG"));
+    long found = 0;
+    const long before = readCalls();
+    for (int i = 0; i < kSeeks; ++i) found += d4seek(d, ("K" + std::to_string(100000 + i * 6007 % kCount)).c_str()) == 0;
+    const long reads = before < 0 ? -1 : readCalls() - before;
+    EXPECT_EQ(found, kSeeks);
+    if (reads >= 0) {
+        EXPECT_LT(reads, kSeeks * 3) << "its leaf and its record (600); with the lock taken a leaf, 1174";
+    }
+    EXPECT_EQ(d4close(d), 0);
+}
+
+// The same for the leaves a walk without a lock reads ahead in one read: a write that begins
+// during it (its count begun, two blocks emptied) keeps every block of that read out.
+namespace midrun {
+std::string g_mdx;
+xbase::WriteCount* g_count = nullptr;
+bool g_armed = false, g_fired = false;
+void writeLandsInRunRead(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    if (!g_armed || path != g_mdx || offset < 2048 || got < 4096) return;
+    g_armed = false;
+    g_fired = true;
+    g_count->begun.fetch_add(1);
+    std::memset(buf, 0, 2048);
+}
+}  // namespace midrun
+
+TEST_F(MdxTable, AWriteDuringAnUnlockedWalksReadAheadKeepsItsBlocksOut) {
+    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    constexpr int kCount = 20000;
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("run.dbf").c_str(), keyOnly, nullptr);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (int v = 0; v < kCount; ++v) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_NE(makeIndex(d, "run.mdx", "REF_TAG", "REFNUM"), nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    std::vector<long> want(kCount);
+    for (int v = 0; v < kCount; ++v) want[size_t(v * 7919 % kCount)] = v + 1;
+    struct stat st {};
+    ASSERT_EQ(::stat(path("run.mdx").c_str(), &st), 0);
+    midrun::g_count = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    if (!midrun::g_count) GTEST_SKIP() << "no shared write counts here";
+    midrun::g_mdx = path("run.mdx");
+    DATA4* t = d4open(&m_e.cb, path("run.dbf").c_str());
+    ASSERT_NE(t, nullptr);
+    d4tagSelect(t, d4tag(t, "REF_TAG"));
+    ASSERT_EQ(d4seek(t, "K100000"), 0);
+    xbase::setReadHook(midrun::writeLandsInRunRead);
+    midrun::g_armed = true;
+    const std::vector<long> got = walk(t);
+    xbase::setReadHook(nullptr);
+    midrun::g_count->ended.fetch_add(1);
+    EXPECT_TRUE(midrun::g_fired) << "the walk read no leaves ahead";
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(walk(t), want) << "after the write";
+    EXPECT_EQ(d4close(t), 0);
 }
 
 }  // namespace
