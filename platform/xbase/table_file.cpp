@@ -538,11 +538,21 @@ int TableFile::fillReadAhead(long recNo) {
     long n = std::max<long>(1, long(m_raBytes / len));
     n = std::min(n, (m_tail.empty() ? m_count : tailFirst() - 1) - recNo + 1);
     // A handle still reading the old buffer in place keeps it as it was.
-    if (!m_ra || m_ra.use_count() > 1) m_ra = std::make_shared<std::vector<char>>();
+    if (!m_ra || m_ra.use_count() > 1) {
+        std::shared_ptr<std::vector<char>> held = std::move(m_ra);
+        if (m_raSpare && m_raSpare.use_count() == 1) m_ra = std::move(m_raSpare);
+        else m_ra = std::make_shared<std::vector<char>>();
+        m_raSpare = std::move(held);
+    }
     m_raCount = 0;
     m_raNext = 0;
     ++m_raFill;
-    m_ra->resize(size_t(n) * len);
+    const size_t want = size_t(n) * len;
+    if (m_ra->capacity() < want) {
+        m_ra->clear();  // what it held is read over: not copied on
+        m_ra->reserve(std::max(want, std::min(kReadAheadMost, size_t(std::max(lastOnDisk(), 0L)) * len)));
+    }
+    m_ra->resize(want);
     size_t got = 0;
     const WatchStamp before = trusted() ? WatchStamp() : m_watch.stamp(m_dbf);
     if (m_dbf.readSome(m_layout.recordOffset(recNo), m_ra->data(), m_ra->size(), got) != 0) return e4read;

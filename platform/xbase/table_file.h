@@ -347,6 +347,10 @@ private:
     size_t m_chunkBytes = 0;
     long m_perChunk = 0;
     std::shared_ptr<std::vector<char>> m_ra;
+    // The buffer before, which a handle held at the last refill: once it lets go, the next
+    // refill reads into it. A fresh buffer each time paid its growth, copies and page faults
+    // at every query after a walk (three times the query's own scan of 10^4 records).
+    std::shared_ptr<std::vector<char>> m_raSpare;
     long m_raFirst = 0, m_raCount = 0;
     uint64_t m_raFill = 0;
     long m_raNext = 0;      // the record after the last fill's, while a walk may go on

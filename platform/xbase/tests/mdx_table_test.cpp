@@ -88,6 +88,23 @@ protected:
             EXPECT_EQ(f4double(d4field(d, "AMOUNT")), v);
         }
     }
+    // `count` records of one 9-character key, appended out of key order, and a built tag
+    // REF_TAG on it (its leaves side by side); `inKeyOrder` gets the records in key order.
+    DATA4* keyTable(const std::string& name, int count, std::vector<long>& inKeyOrder) {
+        static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
+        m_e.cb.safety = 0;
+        DATA4* d = d4create(&m_e.cb, path((name + ".dbf").c_str()).c_str(), keyOnly, nullptr);
+        if (!d || d4lockAll(d) != 0) return nullptr;
+        for (int v = 0; v < count; ++v) {
+            if (d4appendStart(d, 0) != 0) return nullptr;
+            f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % count)).c_str());
+            if (d4append(d) != 0) return nullptr;
+        }
+        if (d4unlock(d) != 0 || !makeIndex(d, (name + ".mdx").c_str(), "REF_TAG", "REFNUM")) return nullptr;
+        inKeyOrder.assign(size_t(count), 0);  // record v + 1 has the key K(100000 + v * 7919 % count)
+        for (int v = 0; v < count; ++v) inKeyOrder[size_t(v * 7919 % count)] = v + 1;
+        return d;
+    }
     std::vector<long> walk(DATA4* d, int dir = 1) {
         std::vector<long> r;
         for (int rc = dir > 0 ? d4top(d) : d4bottom(d); rc == 0 && !d4eof(d) && !(dir < 0 && d4bof(d));
@@ -1470,22 +1487,11 @@ TEST_F(MdxTable, AQueryInTagOrderReadsTheLeavesInRuns) {
 // A walk in key order reads the leaves ahead of it, more at a time as it goes on, and shows
 // the tag as it stands, with a key this connection changed and one it appended under its hold.
 TEST_F(MdxTable, AWalkInKeyOrderReadsTheLeavesAheadOfIt) {
-    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
     constexpr int kCount = 20000;
-    m_e.cb.safety = 0;
-    DATA4* d = d4create(&m_e.cb, path("k.dbf").c_str(), keyOnly, nullptr);
+    std::vector<long> want;
+    DATA4* d = keyTable("k", kCount, want);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int v = 0; v < kCount; ++v) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
-        ASSERT_EQ(d4append(d), 0);
-    }
-    ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_NE(makeIndex(d, "k.mdx", "REF_TAG", "REFNUM"), nullptr);  // a build: its leaves side by side
     ASSERT_EQ(d4close(d), 0);
-    std::vector<long> want(kCount);  // record v + 1 has the key K(100000 + v * 7919 % kCount)
-    for (int v = 0; v < kCount; ++v) want[size_t(v * 7919 % kCount)] = v + 1;
 
     Engine fresh;
     fresh.cb.optimizeWrite = OPT4ALL;
@@ -1518,21 +1524,10 @@ TEST_F(MdxTable, AWalkInKeyOrderReadsTheLeavesAheadOfIt) {
 // Without a lock too, once the cache is known to be the file's tree as it stood under the
 // lock: and another connection's write is seen by the next walk.
 TEST_F(MdxTable, AWalkWithoutALockReadsTheLeavesAheadOfItToo) {
-    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
     constexpr int kCount = 20000;
-    m_e.cb.safety = 0;
-    DATA4* d = d4create(&m_e.cb, path("k.dbf").c_str(), keyOnly, nullptr);
+    std::vector<long> want;
+    DATA4* d = keyTable("k", kCount, want);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int v = 0; v < kCount; ++v) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
-        ASSERT_EQ(d4append(d), 0);
-    }
-    ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_NE(makeIndex(d, "k.mdx", "REF_TAG", "REFNUM"), nullptr);
-    std::vector<long> want(kCount);
-    for (int v = 0; v < kCount; ++v) want[size_t(v * 7919 % kCount)] = v + 1;
 
     Engine fresh;
     DATA4* t = d4open(&fresh.cb, path("k.dbf").c_str());
@@ -1688,19 +1683,10 @@ TEST_F(MdxTable, AWriteDuringAnUnlockedBlockReadSendsTheSeekToTheLock) {
 // after it read what they lack without the lock, as after a look under the lock. Once the
 // writes of a build ended, each missed leaf took the lock and read the change counter again.
 TEST_F(MdxTable, SeeksAfterABuildReadTheLeavesTheyLackWithoutTheLock) {
-    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
     constexpr int kCount = 20000, kSeeks = 300;
-    m_e.cb.safety = 0;
-    DATA4* d = d4create(&m_e.cb, path("b.dbf").c_str(), keyOnly, nullptr);
+    std::vector<long> inKeyOrder;
+    DATA4* d = keyTable("b", kCount, inKeyOrder);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int v = 0; v < kCount; ++v) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
-        ASSERT_EQ(d4append(d), 0);
-    }
-    ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_NE(makeIndex(d, "b.mdx", "REF_TAG", "REFNUM"), nullptr);
     d4tagSelect(d, d4tag(d, "REF_TAG"));
     long found = 0;
     const long before = readCalls();
@@ -1729,22 +1715,10 @@ void writeLandsInRunRead(const std::string& path, uint64_t offset, void* buf, si
 }  // namespace midrun
 
 TEST_F(MdxTable, AWriteDuringAnUnlockedWalksReadAheadKeepsItsBlocksOut) {
-    static const FIELD4INFO keyOnly[] = {{"REFNUM", 'C', 9, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    constexpr int kCount = 20000;
-    m_e.cb.safety = 0;
-    DATA4* d = d4create(&m_e.cb, path("run.dbf").c_str(), keyOnly, nullptr);
+    std::vector<long> want;
+    DATA4* d = keyTable("run", 20000, want);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4lockAll(d), 0);
-    for (int v = 0; v < kCount; ++v) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(100000 + v * 7919 % kCount)).c_str());
-        ASSERT_EQ(d4append(d), 0);
-    }
-    ASSERT_EQ(d4unlock(d), 0);
-    ASSERT_NE(makeIndex(d, "run.mdx", "REF_TAG", "REFNUM"), nullptr);
     ASSERT_EQ(d4close(d), 0);
-    std::vector<long> want(kCount);
-    for (int v = 0; v < kCount; ++v) want[size_t(v * 7919 % kCount)] = v + 1;
     struct stat st {};
     ASSERT_EQ(::stat(path("run.mdx").c_str(), &st), 0);
     midrun::g_count = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));

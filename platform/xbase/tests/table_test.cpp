@@ -5,6 +5,7 @@
 #include "xbase_engine.h"
 #include "platform/xbase/change_watch.h"
 #include "platform/xbase/file.h"
+#include "platform/xbase/index_hooks.h"
 #include "platform/xbase/table_file.h"
 
 #include <cmath>
@@ -168,6 +169,44 @@ TEST_F(TableTest, ChangedRecordIsWrittenWhenThePointerMoves) {
 // was read while another handle of the table walks on past several refills, the buffer
 // growing to its largest on the way, and a change, also one made through a pointer the API
 // handed out, is written when the pointer moves.
+// A refill while a handle still reads the buffer in place goes to another; once the handle
+// lets go, the refill after reads into its buffer again instead of fresh memory (a query after
+// a walk paid three times its own scan in the growth and page faults of a new buffer).
+TEST_F(TableTest, AReadAheadComesBackToTheBufferAHandleLetGo) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("again.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    constexpr long kRecords = 20000;  // 23 bytes each: several fills of 64 KB
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    xbase::TableFile& t = xbase::tableOf(d);
+    const size_t len = size_t(d4recWidth(d));
+    using Hold = std::shared_ptr<const std::vector<char>>;
+    Hold first, second, third, fourth;
+    int rc = 0;
+    // Each view is a record of another fill; the handles' records stay as they were read.
+    const char* a = t.viewSequential(1, first, rc);
+    ASSERT_NE(a, nullptr);
+    const std::string aWas(a, len);
+    const char* b = t.viewSequential(kRecords - 10, second, rc);
+    ASSERT_NE(b, nullptr);
+    const char* c = t.viewSequential(kRecords / 2, third, rc);  // both held: a third buffer
+    ASSERT_NE(c, nullptr);
+    const std::string cWas(c, len);
+    EXPECT_NE(first->data(), second->data());
+    EXPECT_NE(third->data(), first->data());
+    EXPECT_NE(third->data(), second->data());
+    const char* secondBuffer = second->data();
+    second.reset();
+    const char* e = t.viewSequential(kRecords / 4, fourth, rc);  // the third held, the second not
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(fourth->data(), secondBuffer) << "the buffer let go";
+    EXPECT_EQ(std::string(a, len), aWas);
+    EXPECT_EQ(std::string(c, len), cWas);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 TEST_F(TableTest, AWalkReadsInPlaceAndEveryHandleKeepsItsRecord) {
     static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
     DATA4* a = create("walk.dbf", fields);
