@@ -25,11 +25,10 @@ constexpr bool kPlainAllocations = false;
 constexpr bool kPlainAllocations = false;
 #endif
 
+// A smaller slab comes from the heap, whose memory a process has most often used before:
+// fresh pages cost a fault each, about as much as the read that fills a chunk.
 char* mapSlab(size_t bytes) {
-    if (bytes < kHugeSlab) {
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-    }
+    if (bytes < kHugeSlab) return new (std::nothrow) char[bytes];
     // Over-map and cut to a 2 MB boundary, so that the whole slab can be one huge page.
     const size_t over = bytes + kHugeSlab;
     void* p = ::mmap(nullptr, over, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -44,12 +43,17 @@ char* mapSlab(size_t bytes) {
     return base;
 }
 
+void unmapSlab(char* base, size_t bytes) {
+    if (bytes < kHugeSlab) delete[] base;
+    else ::munmap(base, bytes);
+}
+
 }  // namespace
 
 SlabRoom::SlabRoom(size_t itemBytes) : m_item((std::max<size_t>(itemBytes, 1) + 15) & ~size_t(15)) {}
 
 SlabRoom::~SlabRoom() {
-    for (const Slab& s : m_slabs) ::munmap(s.base, s.bytes);
+    for (const Slab& s : m_slabs) unmapSlab(s.base, s.bytes);
 }
 
 bool SlabRoom::addSlab() {
@@ -101,7 +105,7 @@ void SlabRoom::trim(size_t keepBytes) {
     m_free.clear();
     size_t kept = 0, keep = 0;
     while (keep < m_slabs.size() && kept + m_slabs[keep].bytes <= keepBytes) kept += m_slabs[keep++].bytes;
-    for (size_t i = keep; i < m_slabs.size(); ++i) ::munmap(m_slabs[i].base, m_slabs[i].bytes);
+    for (size_t i = keep; i < m_slabs.size(); ++i) unmapSlab(m_slabs[i].base, m_slabs[i].bytes);
     m_slabs.resize(keep);
     m_next = 0;
     m_used = 0;

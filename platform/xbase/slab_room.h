@@ -1,4 +1,4 @@
-// Room for many buffers of one size, taken from the system in slabs that double up to 2 MB.
+// Room for many buffers of one size, taken in slabs that double up to 2 MB.
 // The 2 MB slabs lie on 2 MB and the kernel may back them with huge pages: a held walk
 // over a large table fills tens of thousands of 4 KB chunks, and their allocations, page
 // faults and TLB misses cost as much as the reads themselves.
