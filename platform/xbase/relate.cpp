@@ -405,6 +405,13 @@ struct RelationSet final : ExprSource {
             if (!ascending && !scanThenOrder) rank.push_back(at);
             if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
                 return setError(c4(), e4expr, "sort " + sortText);
+            // A scan in record order, a 64th of the way on, grows the matches once to what
+            // the rest of it will likely add (never past a match a record): doubling moved
+            // every match again and again into fresh memory (half a query of 10^6 records).
+            if ((scan || scanThenOrder) && matches.size() == matches.capacity() && r >= count / 64 && r > 0 && r < count) {
+                const double likely = double(matches.size() + 1) * double(count) / double(r) * 1.125 + 16;
+                matches.reserve(std::min(matches.size() + size_t(count - r) + 1, size_t(likely)));
+            }
             matches.push_back(std::move(m));
             return 0;
         };
