@@ -1781,9 +1781,14 @@ void MdxTag::readSiblingsAhead(const Level& at, int most) {
 }
 
 int MdxTag::recordNumbers(std::vector<long>& out) {
+    out.clear();
+    return eachRecordNumber([](void* to, long recNo) { static_cast<std::vector<long>*>(to)->push_back(recNo); }, &out);
+}
+
+int MdxTag::eachRecordNumber(void (*take)(void* ctx, long recNo), void* ctx) {
     MdxLockGuard lock(m_file, false);
     if (lock.rc != 0) return lock.rc;
-    out.clear();
+    size_t taken = 0;
     m_leavesWalked = 6;  // every leaf is wanted: 64 at a time from the first
     Path path;
     bool atEnd;
@@ -1794,8 +1799,8 @@ int MdxTag::recordNumbers(std::vector<long>& out) {
         if ((rc = m_file->readBlock(path.back().page, b)) != 0) break;
         const int n = countWithin(b, m_maxKeys);
         if (n < 0) return e4index;
-        for (int i = path.back().index; i < n; ++i) out.push_back(ptrAt(b, m_entryLen, i));
-        if (out.size() > most) return e4index;  // a cycle in a damaged tree
+        for (int i = path.back().index; i < n; ++i) take(ctx, long(ptrAt(b, m_entryLen, i)));
+        if ((taken += size_t(std::max(0, n - path.back().index))) > most) return e4index;  // a cycle in a damaged tree
         path.back().index = n;
         rc = normalize(path, atEnd);
     }

@@ -143,6 +143,8 @@ public:
     [[nodiscard]] int entries(std::vector<MdxEntry>& out);
     // The record numbers of every entry in tag order, a leaf at a time (a query's order).
     [[nodiscard]] int recordNumbers(std::vector<long>& out);
+    // The same, each handed to `take` in turn instead of gathered.
+    [[nodiscard]] int eachRecordNumber(void (*take)(void* ctx, long recNo), void* ctx);
     // Checks the tree: order, bounds, leaf depth. Returns 0 or e4index with `why`.
     [[nodiscard]] int check(std::string* why = nullptr);
 

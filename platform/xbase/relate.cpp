@@ -256,8 +256,11 @@ struct RelationSet final : ExprSource {
 
     // The master records to look at, in the relation's order. Every record in record order
     // is not listed when `every` is given: *every is then their count (else -1).
-    int candidates(std::vector<long>& out, long* every = nullptr) {
+    // With `wholeTag`, a selected tag of an entry a record (no filter, not unique) is not
+    // listed either: *wholeTag names it, for the caller to read its record numbers itself.
+    int candidates(std::vector<long>& out, long* every = nullptr, MdxTag** wholeTag = nullptr) {
         if (every) *every = -1;
+        if (wholeTag) *wholeTag = nullptr;
         DATA4* m = tables[0].data;
         TAG4* selected = dynamic_cast<TAG4*>(selectedTag(m));
         // A required "FIELD = 'text'" answered by a tag on that very field.
@@ -293,6 +296,10 @@ struct RelationSet final : ExprSource {
             if (alternativeCandidates(m, out, rc)) return rc;
         }
         if (selected) {
+            if (wholeTag && selected->exprs().filter.empty() && !selected->exprs().tag->spec().unique) {
+                *wholeTag = selected->exprs().tag;
+                return 0;
+            }
             out.reserve(size_t(std::max(recordCount(m), 0L)));  // a tag has an entry a record at most, as a rule
             return selected->exprs().tag->recordNumbers(out);
         }
@@ -308,7 +315,9 @@ struct RelationSet final : ExprSource {
 
     // Puts the matches of a scan in record order (ascending by record) into the candidates'
     // order; a match no candidate names is left out, as is a candidate's second mention.
-    void orderByCandidates(const std::vector<long>& cand, long count) {
+    // `each(visit)` calls visit(r) for every candidate in order and returns 0 or an error.
+    template <class Each>
+    int orderByCandidates(Each each, long count) {
         const size_t words = size_t(std::max(count, 0L)) / 64 + 1;
         std::vector<uint64_t> matched(words, 0);
         for (const Match& m : matches) matched[size_t(m.master) / 64] |= uint64_t(1) << (m.master % 64);
@@ -321,47 +330,52 @@ struct RelationSet final : ExprSource {
         std::vector<char> taken(matches.size(), 0);
         std::vector<size_t> order;  // the matches' places, in the candidates' order
         order.reserve(matches.size());
-        for (long r : cand) {
-            if (r < 1 || r > count) continue;
+        const int rc = each([&](long r) {
+            if (r < 1 || r > count) return;
             const uint64_t word = matched[size_t(r) / 64], bit = uint64_t(1) << (r % 64);
-            if (!(word & bit)) continue;
+            if (!(word & bit)) return;
             const size_t i = before[size_t(r) / 64] + size_t(std::popcount(word & (bit - 1)));
-            if (taken[i]) continue;
+            if (taken[i]) return;
             taken[i] = 1;
             order.push_back(i);
-        }
+        });
+        if (rc != 0) return rc;
         if (sort.empty()) {
             // The master alone and no sort key: a match is its record number, set in place.
             std::vector<long> masters(order.size());
             for (size_t k = 0; k < order.size(); ++k) masters[k] = matches[order[k]].master;
             matches.resize(order.size());
             for (size_t k = 0; k < order.size(); ++k) matches[k].master = masters[k];
-            return;
+            return 0;
         }
         std::vector<Match> ordered;
         ordered.reserve(order.size());
         for (size_t i : order) ordered.push_back(std::move(matches[i]));
         matches.swap(ordered);
+        return 0;
     }
 
     int build() {
         matches.clear();
         pos = -1;
         if (int rc = flushRecord(tables[0].data); rc != 0) return rc;
-        std::vector<long> cand;
-        long every = -1;
-        int rc = candidates(cand, &every);
-        if (rc != 0) return rc;
-        TableFile& master = tableOf(tables[0].data);
-        master.endWalk();  // what each read checks against its stamp stays
-        const long count = recordCount(tables[0].data);  // also takes in others' appends
         // Every record of the master alone, in record order, with a query decided on the
         // record's bytes: the records are tested where the read-ahead holds them.
         RecordTest test;
         const bool tested = tables.size() == 1 && !query.empty() && query.recordTest(0, fieldOffsets(), test);
+        std::vector<long> cand;
+        long every = -1;
+        // A tag's every entry is read after the scan, straight into the matches' order:
+        // listed first, 10^6 record numbers took as long as the scan, in fresh memory.
+        MdxTag* wholeTag = nullptr;
+        int rc = candidates(cand, &every, tested ? &wholeTag : nullptr);
+        if (rc != 0) return rc;
+        TableFile& master = tableOf(tables[0].data);
+        master.endWalk();  // what each read checks against its stamp stays
+        const long count = recordCount(tables[0].data);  // also takes in others' appends
         const bool scan = every >= 0 && tables.size() == 1 && (query.empty() || tested);
-        const bool ascending = std::is_sorted(cand.begin(), cand.end());
-        const bool many = cand.size() >= size_t(std::max(count, 0L)) / 16;
+        const bool ascending = !wholeTag && std::is_sorted(cand.begin(), cand.end());
+        const bool many = wholeTag || cand.size() >= size_t(std::max(count, 0L)) / 16;
         // Many candidates out of record order (a tag's every entry) with such a query: every
         // record is tested where the read-ahead holds it, as in record order, and only the
         // matches are put into the candidates' order. Reading each candidate into the image
@@ -416,7 +430,23 @@ struct RelationSet final : ExprSource {
             return 0;
         };
         if (scan) rc = scanEvery(std::min(every, count), test, addMatch);
-        if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) orderByCandidates(cand, count);
+        if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) {
+            if (wholeTag) {
+                rc = orderByCandidates(
+                    [&](auto&& visit) {
+                        using Visit = std::remove_reference_t<decltype(visit)>;
+                        return wholeTag->eachRecordNumber([](void* v, long r) { (*static_cast<Visit*>(v))(r); }, &visit);
+                    },
+                    count);
+            } else {
+                rc = orderByCandidates(
+                    [&](auto&& visit) {
+                        for (long r : cand) visit(r);
+                        return 0;
+                    },
+                    count);
+            }
+        }
         for (const auto& [r, at] : order) {
             if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
