@@ -54,6 +54,7 @@ SlabRoom::SlabRoom(size_t itemBytes) : m_item((std::max<size_t>(itemBytes, 1) + 
 
 SlabRoom::~SlabRoom() {
     for (const Slab& s : m_slabs) unmapSlab(s.base, s.bytes);
+    for (char* p : m_plain) delete[] p;  // as the slabs go with every buffer in them
 }
 
 bool SlabRoom::addSlab() {
@@ -67,8 +68,10 @@ bool SlabRoom::addSlab() {
 
 char* SlabRoom::take() {
     if constexpr (kPlainAllocations) {
+        char* p = new char[m_item];
+        m_plain.insert(p);
         ++m_taken;
-        return new char[m_item];
+        return p;
     }
     if (!m_free.empty()) {
         char* p = m_free.back();
@@ -94,6 +97,7 @@ void SlabRoom::give(char* p) {
     if (!p) return;
     --m_taken;
     if constexpr (kPlainAllocations) {
+        m_plain.erase(p);
         delete[] p;
         return;
     }

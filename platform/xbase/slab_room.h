@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 namespace xbase {
@@ -36,6 +37,7 @@ private:
     size_t m_used = 0;
     std::vector<char*> m_free;
     size_t m_taken = 0;
+    std::unordered_set<char*> m_plain;  // with each buffer its own: those taken, for the end
     bool addSlab();
 };
 
