@@ -1739,4 +1739,57 @@ TEST_F(MdxTable, AWriteDuringAnUnlockedWalksReadAheadKeepsItsBlocksOut) {
     EXPECT_EQ(d4close(t), 0);
 }
 
+// A query in a plain tag's order reads the tag's record numbers after its scan: a leaf that
+// cannot be read then (its count beyond what a block holds) fails the query, with no match
+// to walk, and the query after a reindex answers again.
+namespace badleaf {
+std::string g_mdx;
+bool g_armed = false, g_fired = false;
+void leafCountSpoilt(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    if (!g_armed || path != g_mdx || offset < 2048 || got < 1024) return;
+    g_armed = false;
+    g_fired = true;
+    std::memset(buf, 0xff, 4);
+}
+}  // namespace badleaf
+
+TEST_F(MdxTable, AQueryWhoseTagCannotBeReadAfterItsScanFails) {
+    std::vector<long> inKeyOrder;
+    DATA4* d = keyTable("bad", 20000, inKeyOrder);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    badleaf::g_mdx = path("bad.mdx");
+    DATA4* t = d4open(&m_e.cb, path("bad.dbf").c_str());
+    ASSERT_NE(t, nullptr);
+    d4tagSelect(t, d4tag(t, "REF_TAG"));
+    ASSERT_EQ(d4seek(t, "K100000"), 0);  // the tag's header, root and first leaf
+    auto query = [&](long& matches) {
+        RELATE4* r = relate4init(t);
+        EXPECT_EQ(relate4querySet(r, "\"7\" $ REFNUM"), 0);
+        matches = 0;
+        int rc = relate4top(r);
+        for (; rc == r4success; rc = relate4skip(r, 1)) ++matches;
+        EXPECT_EQ(relate4free(r, 0), 0);
+        m_e.cb.errorCode = 0;
+        return rc;
+    };
+    xbase::setReadHook(badleaf::leafCountSpoilt);
+    badleaf::g_armed = true;
+    long matches = -1;
+    const int rc = query(matches);
+    xbase::setReadHook(nullptr);
+    ASSERT_TRUE(badleaf::g_fired) << "the query read no leaf";
+    EXPECT_LT(rc, 0);
+    EXPECT_EQ(matches, 0);
+    ASSERT_EQ(d4close(t), 0);
+    t = d4open(&m_e.cb, path("bad.dbf").c_str());
+    ASSERT_NE(t, nullptr);
+    d4tagSelect(t, d4tag(t, "REF_TAG"));
+    EXPECT_EQ(query(matches), r4eof);
+    long want = 0;
+    for (int v = 0; v < 20000; ++v) want += std::to_string(100000 + v).find('7') != std::string::npos;
+    EXPECT_EQ(matches, want);
+    EXPECT_EQ(d4close(t), 0);
+}
+
 }  // namespace
