@@ -1741,7 +1741,7 @@ TEST_F(MdxTable, AWriteDuringAnUnlockedWalksReadAheadKeepsItsBlocksOut) {
 
 // A query in a plain tag's order reads the tag's record numbers after its scan: a leaf that
 // cannot be read then (its count beyond what a block holds) fails the query, with no match
-// to walk, and the query after a reindex answers again.
+// to walk, and after a reopen the query answers again.
 namespace badleaf {
 std::string g_mdx;
 bool g_armed = false, g_fired = false;
