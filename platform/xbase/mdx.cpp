@@ -760,9 +760,13 @@ int MdxFile::refresh() {
         ++m_generation;
     }
     int rc = m_cacheValid && getU32(b) == m_counter ? 0 : loadAll();
-    m_confirmed = rc == 0 && m_dirty.empty() && !m_headerDirty ? stamp : WatchStamp{};
-    m_confirmedLocked = bool(m_confirmed);
+    confirmLocked(rc == 0 ? stamp : WatchStamp{});
     return rc;
+}
+
+void MdxFile::confirmLocked(const WatchStamp& stamp) {
+    m_confirmed = m_dirty.empty() && !m_headerDirty ? stamp : WatchStamp{};
+    m_confirmedLocked = bool(m_confirmed);
 }
 
 int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
@@ -796,10 +800,7 @@ int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
             if (getU32(c) != m_counter) return kStale;
             // As a refresh under the lock would: later calls read what they lack without
             // it. Confirmed without the lock, every seek that missed a block took it.
-            if (m_dirty.empty() && !m_headerDirty) {
-                m_confirmed = stamp;
-                m_confirmedLocked = bool(stamp);
-            }
+            confirmLocked(stamp);
         }
         it = m_cache.spare();
         if (int rc = fillBlock(page, *it); rc != 0) {

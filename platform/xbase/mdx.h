@@ -314,6 +314,9 @@ private:
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();
+    // Under the lock, the counter as the cache has it: the cache is the file's tree as of
+    // `stamp`, unless this connection holds blocks or a header not yet written.
+    void confirmLocked(const WatchStamp& stamp);
     int readBlock(uint32_t page, const uint8_t*& out);
     int fillBlock(uint32_t page, Block& b);
     // Under the lock: reads the blocks of `pages` that the cache lacks, adjacent ones in one

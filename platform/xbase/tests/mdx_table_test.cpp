@@ -105,6 +105,19 @@ protected:
         for (int v = 0; v < count; ++v) inKeyOrder[size_t(v * 7919 % count)] = v + 1;
         return d;
     }
+    // On keyTable's table of `count` records: record 5's key goes first and an appended
+    // record last, in `inKeyOrder` too.
+    void moveFifthFirstAndAppend(DATA4* d, int count, std::vector<long>& inKeyOrder) {
+        ASSERT_EQ(d4go(d, 5), 0);
+        f4assign(d4field(d, "REFNUM"), "K000000");
+        ASSERT_EQ(d4flush(d), 0);
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "REFNUM"), "K999999");
+        ASSERT_EQ(d4append(d), 0);
+        inKeyOrder.erase(std::find(inKeyOrder.begin(), inKeyOrder.end(), 5));
+        inKeyOrder.insert(inKeyOrder.begin(), 5);
+        inKeyOrder.push_back(count + 1);
+    }
     std::vector<long> walk(DATA4* d, int dir = 1) {
         std::vector<long> r;
         for (int rc = dir > 0 ? d4top(d) : d4bottom(d); rc == 0 && !d4eof(d) && !(dir < 0 && d4bof(d));
@@ -1505,15 +1518,7 @@ TEST_F(MdxTable, AWalkInKeyOrderReadsTheLeavesAheadOfIt) {
     if (reads >= 0) {
         EXPECT_LT(reads, 250) << "a read a leaf of its 260 made 451 with the chunks' reads";
     }
-    ASSERT_EQ(d4go(t, 5), 0);
-    f4assign(d4field(t, "REFNUM"), "K000000");
-    ASSERT_EQ(d4flush(t), 0);
-    ASSERT_EQ(d4appendStart(t, 0), 0);
-    f4assign(d4field(t, "REFNUM"), "K999999");
-    ASSERT_EQ(d4append(t), 0);
-    want.erase(std::find(want.begin(), want.end(), 5));
-    want.insert(want.begin(), 5);
-    want.push_back(kCount + 1);
+    moveFifthFirstAndAppend(t, kCount, want);
     EXPECT_EQ(walk(t), want) << "under the hold";
     EXPECT_EQ(walk(t, -1), std::vector<long>(want.rbegin(), want.rend()));
     ASSERT_EQ(d4unlock(t), 0);
@@ -1542,15 +1547,7 @@ TEST_F(MdxTable, AWalkWithoutALockReadsTheLeavesAheadOfItToo) {
     }
     // Another connection changes a key and appends; the next walk without a lock sees both.
     d4tagSelect(d, d4tag(d, "REF_TAG"));
-    ASSERT_EQ(d4go(d, 5), 0);
-    f4assign(d4field(d, "REFNUM"), "K000000");
-    ASSERT_EQ(d4flush(d), 0);
-    ASSERT_EQ(d4appendStart(d, 0), 0);
-    f4assign(d4field(d, "REFNUM"), "K999999");
-    ASSERT_EQ(d4append(d), 0);
-    want.erase(std::find(want.begin(), want.end(), 5));
-    want.insert(want.begin(), 5);
-    want.push_back(kCount + 1);
+    moveFifthFirstAndAppend(d, kCount, want);
     EXPECT_EQ(walk(t), want);
     EXPECT_EQ(walk(t, -1), std::vector<long>(want.rbegin(), want.rend()));
     EXPECT_EQ(d4close(t), 0);
