@@ -370,7 +370,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
     // the chunk's copy nor fresh memory for it. A walk that comes back to its chunks (a walk
     // over the whole table, many short ranges) reads each chunk at its second touch.
     const unsigned touches = touch(key);
-    if (touches == 1 || (touches == 2 && m_twice >= 16 && m_thrice * 4 < m_twice)) return nullptr;
+    if (readsAlone(touches, m_twice, m_thrice)) return nullptr;
     const size_t want = size_t(last - first + 1) * len;
     // A chunk that gave way once is read no more while the chunks are full: its records are
     // read alone. Read again, it pushed out another, whose records then missed in turn: a
@@ -436,6 +436,11 @@ unsigned TableFile::touch(long key) {
     return before + 1;
 }
 
+unsigned TableFile::touchesOf(long key) const {
+    const size_t word = size_t(key) / 32, shift = size_t(key) % 32 * 2;
+    return word < m_touched.size() ? unsigned(m_touched[word] >> shift) & 3 : 0;
+}
+
 int32_t TableFile::findAlone(long key, long recNo) const {
     if (size_t(key) >= m_aloneHead.size()) return -1;
     for (int32_t i = m_aloneHead[size_t(key)]; i >= 0; i = m_alone[size_t(i)].next)
@@ -460,6 +465,17 @@ bool TableFile::inMemory(long recNo) {
     const long key = (recNo - 1) / m_perChunk;
     if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return true;
     return findAlone(key, recNo) >= 0;
+}
+
+bool TableFile::chunkDue(long recNo) {
+    // A held table's reads count their own touches.
+    if (trusted() || recNo < 1 || recNo > lastOnDisk() || buffered(recNo)) return false;
+    if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / size_t(m_layout.recordLen)));
+    const long key = (recNo - 1) / m_perChunk;
+    const unsigned before = touchesOf(key);
+    if (!readsAlone(before + 1, m_twice + (before == 1), m_thrice + (before == 2))) return true;
+    (void)touch(key);
+    return false;
 }
 
 void TableFile::keepRecord(long recNo, const char* image) {

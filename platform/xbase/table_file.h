@@ -166,6 +166,10 @@ public:
     // Inside a FreshLook: whether a read out of order of this record now comes from memory
     // (a chunk or a kept record, while the look's stamp holds) rather than the file.
     bool inMemory(long recNo);
+    // Outside a hold, for a seek's record: whether to read it inside the look, as a step of
+    // a walk does, because its chunk came back often enough to be read whole there. Otherwise
+    // counts the touch, and the record is read alone outside any look.
+    bool chunkDue(long recNo);
 
     // `before`: the record as it stood before the change, where the caller knows it.
     int writeRecord(long recNo, const char* image, const char* before = nullptr);
@@ -335,6 +339,12 @@ private:
     size_t m_twice = 0, m_thrice = 0;
     // Counts a touch of the chunk `key`; returns its touches, 3 for three or more.
     unsigned touch(long key);
+    unsigned touchesOf(long key) const;
+    // Whether a record of a chunk with `touches` touches, this one counted, is read alone
+    // (`twice`, `thrice`: m_twice and m_thrice with it).
+    static bool readsAlone(unsigned touches, size_t twice, size_t thrice) {
+        return touches == 1 || (touches == 2 && twice >= 16 && thrice * 4 < twice);
+    }
     std::vector<uint64_t> m_gaveWay;  // a bit a chunk: given way to another since then
     // Outside a hold, chunks read in a FreshLook: the change-notice stamp taken before the
     // first of them was read (false: none, or kept from a hold).

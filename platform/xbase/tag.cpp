@@ -528,10 +528,12 @@ int landOn(DATA4* d4, int rc, MdxCursor c, bool found, const std::string& probe)
         int g = 0;
         bool read = false;
         {
-            // A record a range or walk read while nothing has been written since comes from
-            // memory, in a look of its own after the index's; any other is read alone.
+            // A record read while nothing has been written since comes from memory, in a look
+            // of its own after the index's, and so is a chunk that scattered seeks came back
+            // to often enough; any other is read alone.
             FreshLook look;
-            if (tableOf(d4).inMemory(long(c.entry.recNo))) {
+            TableFile& table = tableOf(d4);
+            if (table.inMemory(long(c.entry.recNo)) || table.chunkDue(long(c.entry.recNo))) {
                 g = goRecord(d4, long(c.entry.recNo));
                 read = true;
             }

@@ -1387,6 +1387,35 @@ TEST_F(MdxTable, ASeekServedFromReadRecordsSeesEveryWriteBeforeIt) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// Scattered seeks that hold nothing read a chunk once they come back to its records, and
+// take the rest from it: three rounds of seeks read each record alone otherwise. Another
+// process's change is still seen by the next seek.
+TEST_F(MdxTable, SeeksThatComeBackToTheirRecordsReadThemByTheChunk) {
+    Peer other;
+    DATA4* d = countedTable("chunked", other);
+    ASSERT_NE(d, nullptr);
+    const std::string dbf = path("chunked.dbf");
+    const long fewest = fewestReads(
+        [&] {
+            d4close(d);  // nothing kept from the pass before
+            d = d4open(&m_e.cb, dbf.c_str());
+            ASSERT_NE(d, nullptr);
+            d4tagSelect(d, d4tag(d, "REF_TAG"));
+        },
+        [&] {
+            for (int round = 0; round < 3; ++round) seekEverySeventh(d);
+        },
+        40);
+    if (fewest >= 0) {
+        EXPECT_LE(fewest, 40) << "174 seeks read their records by the chunk";
+    }
+    ASSERT_EQ(other.run("assign 51 AMOUNT 777.25"), 0);
+    ASSERT_EQ(d4seek(d, "K1050"), r4success);
+    EXPECT_EQ(d4recNo(d), 51);
+    EXPECT_EQ(f4double(d4field(d, "AMOUNT")), 777.25) << "another process's change of a record in a chunk";
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A tag on a date field takes its keys from the field's bytes; they are the keys the
 // evaluator gives the same dates, blank and invalid ones among them, as records are added
 // and changed.
