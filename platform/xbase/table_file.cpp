@@ -472,8 +472,16 @@ bool TableFile::chunkDue(long recNo) {
     if (trusted() || recNo < 1 || recNo > lastOnDisk() || buffered(recNo)) return false;
     if (m_perChunk == 0) m_perChunk = std::max<long>(1, long(kChunkBytes / size_t(m_layout.recordLen)));
     const long key = (recNo - 1) / m_perChunk;
+    // Scattered seeks come back to a chunk less often than a walk's steps: its chunk is read
+    // only once most chunks touched twice were touched a third time (until enough were
+    // touched twice, at its fourth touch). 10^4 seeks among 17,500 chunks touched 2,000 twice
+    // and 360 three times, and each of those was seldom touched again: a 4 KB read and fresh
+    // memory for less than one record's read saved.
     const unsigned before = touchesOf(key);
-    if (!readsAlone(before + 1, m_twice + (before == 1), m_thrice + (before == 2))) return true;
+    const size_t twice = m_twice + (before == 1), thrice = m_thrice + (before == 2);
+    const size_t chunks = size_t((lastOnDisk() + m_perChunk - 1) / m_perChunk);
+    const bool due = twice >= std::min<size_t>(16, (chunks + 1) / 2) ? before >= 1 && thrice * 2 >= twice : before == 3;
+    if (due) return true;
     (void)touch(key);
     return false;
 }
