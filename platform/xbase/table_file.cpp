@@ -723,17 +723,46 @@ int TableFile::writeTail() {
     return rc;
 }
 
-void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
-    m_len = len;
-    auto [it, added] = m_at.try_emplace(recNo, m_bytes.size());
-    if (added) {
-        m_bytes.insert(m_bytes.end(), image, image + len);
-        if (before) m_bytes.insert(m_bytes.end(), before, before + len);
-        else m_bytes.resize(m_bytes.size() + len);
-        m_known.push_back(before != nullptr);
-        m_sortedValid = false;
+namespace {
+constexpr size_t kChangePageBytes = 64 * 1024;
+constexpr size_t kChangeRoomKept = 1024 * 1024;
+}  // namespace
+
+void ChangedRecords::clear() {
+    m_at.clear();
+    if (m_room) {
+        for (char* p : m_pages) m_room->give(p);
+        m_room->trim(kChangeRoomKept);
     }
-    else std::memcpy(m_bytes.data() + it->second, image, len);
+    m_pages.clear();
+    m_known.clear();
+    m_sorted.clear();
+    m_sortedValid = false;
+}
+
+void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
+    if (!m_room) {
+        m_len = len;
+        m_room = std::make_unique<SlabRoom>(std::max(kChangePageBytes, 2 * len));
+        m_perPage = m_room->itemBytes() / (2 * len);
+    }
+    auto [it, added] = m_at.try_emplace(recNo, m_known.size());
+    if (!added) {
+        std::memcpy(entry(it->second), image, len);
+        return;
+    }
+    const size_t i = m_known.size();
+    try {
+        if (i / m_perPage >= m_pages.size()) m_pages.push_back(m_room->take());
+        m_known.push_back(before != nullptr);
+    } catch (...) {
+        m_at.erase(it);
+        throw;
+    }
+    char* e = entry(i);
+    std::memcpy(e, image, len);
+    if (before) std::memcpy(e + len, before, len);
+    m_sortedValid = false;
 }
 
 const std::vector<long>& ChangedRecords::numbers() const {
@@ -757,16 +786,19 @@ long ChangedRecords::firstAfter(long recNo) const {
 template <class F>
 int TableFile::forEachChangeRun(F&& f) {
     const size_t len = size_t(m_layout.recordLen);
+    // A long run goes in pieces through one buffer: a copy of a whole table changed under a
+    // hold was as large again in fresh memory.
+    constexpr size_t kRunBytes = 256 * 1024;
+    const size_t most = std::max<size_t>(2, kRunBytes / len);
     const std::vector<long>& recs = m_changes.numbers();
     std::vector<char> run;
     for (size_t i = 0, j; i < recs.size(); i = j) {
-        for (j = i + 1; j < recs.size() && recs[j] == recs[j - 1] + 1;) ++j;
+        for (j = i + 1; j < recs.size() && j - i < most && recs[j] == recs[j - 1] + 1;) ++j;
         if (j == i + 1) {
             if (int rc = f(recs[i], m_changes.find(recs[i]), len); rc != 0) return rc;
             continue;
         }
         run.clear();
-        run.reserve((j - i) * len);
         for (size_t k = i; k < j; ++k) {
             const char* image = m_changes.find(recs[k]);
             run.insert(run.end(), image, image + len);

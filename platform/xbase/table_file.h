@@ -51,27 +51,27 @@ class Connection;
 void setChunkLimit(size_t bytes);
 
 // Changed records kept back, their images side by side and found by number. A map of
-// strings cost two allocations a change and a walk down a tree at every read.
+// strings cost two allocations a change and a walk down a tree at every read. The images lie
+// in pages of a room of their own: one growing buffer copied itself at each doubling, into
+// fresh memory, and 10^6 changes under a hold went half to page faults.
 class ChangedRecords {
 public:
+    ChangedRecords() = default;
+    ChangedRecords(ChangedRecords&&) noexcept = default;
+    ChangedRecords& operator=(ChangedRecords&&) noexcept = default;
     bool empty() const { return m_at.empty(); }
-    void clear() {
-        m_at.clear();
-        m_bytes.clear();
-        m_known.clear();
-        m_sorted.clear();
-        m_sortedValid = false;
-    }
+    // The pages go back to the room, which keeps the first few for the next changes.
+    void clear();
     const char* find(long recNo) const {
         auto it = m_at.find(recNo);
-        return it == m_at.end() ? nullptr : m_bytes.data() + it->second;
+        return it == m_at.end() ? nullptr : entry(it->second);
     }
     // `before`: the record as the file holds it, kept from its first change so that a
     // write-behind that fails part-way can put back what went down (null: not known).
     void put(long recNo, const char* image, size_t len, const char* before);
     const char* before(long recNo) const {
         auto it = m_at.find(recNo);
-        return it == m_at.end() || !m_known[it->second / (2 * m_len)] ? nullptr : m_bytes.data() + it->second + m_len;
+        return it == m_at.end() || !m_known[it->second] ? nullptr : entry(it->second) + m_len;
     }
     // The record numbers in ascending order (kept until a record is added).
     const std::vector<long>& numbers() const;
@@ -79,8 +79,12 @@ public:
     long firstAfter(long recNo) const;
 
 private:
-    std::unordered_map<long, size_t> m_at;  // offset in m_bytes: the image, then the before-image
-    std::vector<char> m_bytes;
+    // Entry i: the image, then the before-image.
+    char* entry(size_t i) const { return m_pages[i / m_perPage] + i % m_perPage * 2 * m_len; }
+    std::unordered_map<long, size_t> m_at;  // the entry of each record
+    std::unique_ptr<SlabRoom> m_room;
+    std::vector<char*> m_pages;
+    size_t m_perPage = 0;
     std::vector<char> m_known;  // an entry each: whether its before-image is known
     size_t m_len = 0;
     mutable std::vector<long> m_sorted;

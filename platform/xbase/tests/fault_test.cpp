@@ -436,4 +436,93 @@ TEST(FailedWriteCause, TheConnectionKeepsTheOsError) {
     d4close(d);
 }
 
+// Changes kept back under the table lock that fill many pages of their room, with runs of
+// neighbours longer than one write takes, go down whole at the unlock; when one of those
+// writes fails, the unlock says so and every record stands as before.
+namespace wide {
+const FIELD4INFO kFields[] = {{"ID", 'N', 6, 0, 0}, {"TEXT", 'C', 2000, 0, 0}, {nullptr, 0, 0, 0, 0}};
+constexpr long kCount = 300;
+
+std::string textOf(const char* what, long r) { return std::string(what) + std::to_string(r); }
+
+// Every record but the fifth, in a scattered order; the fifth stays as it was.
+int changeAll(const std::string& dir) {
+    Engine e;
+    e.cb.optimizeWrite = OPT4ALL;
+    DATA4* d = d4open(&e.cb, (dir + "/wide.dbf").c_str());
+    if (!d) return -1;
+    int rc = d4lockAll(d);
+    for (long i = 0; rc == 0 && i < kCount; ++i) {
+        const long r = i * 7 % kCount + 1;
+        if (r == 5) continue;
+        if ((rc = d4go(d, r)) == 0) f4assign(d4field(d, "TEXT"), textOf("new", r).c_str());
+    }
+    if (rc == 0) rc = d4go(d, 1);
+    const int unlocked = d4unlock(d);
+    if (rc == 0) rc = unlocked;
+    const int closed = d4close(d);
+    return rc != 0 ? rc : closed;
+}
+
+// How many records hold their new text, or -1 when one holds neither.
+long changedIn(const std::string& dir) {
+    Engine e;
+    DATA4* d = d4open(&e.cb, (dir + "/wide.dbf").c_str());
+    if (!d || d4recCount(d) != kCount) return -1;
+    long changed = 0;
+    for (long r = 1; r <= kCount; ++r) {
+        if (d4go(d, r) != 0) return -1;
+        const std::string text = fieldText(d, "TEXT").substr(0, 10);
+        const std::string was = textOf("old", r), now = textOf("new", r);
+        if (text.compare(0, now.size(), now) == 0 && r != 5) ++changed;
+        else if (text.compare(0, was.size(), was) != 0) return -1;
+    }
+    d4close(d);
+    return changed;
+}
+}  // namespace wide
+
+TEST(ChangesKeptBack, ManyWideChangesGoDownWholeOrNotAtAll) {
+    const std::unique_ptr<TempDir> scratch = scratchFolder();
+    const std::string master = scratch->file("master"), run = scratch->file("run");
+    fs::create_directory(master);
+    {
+        Engine e;
+        DATA4* d = d4create(&e.cb, (master + "/wide.dbf").c_str(), wide::kFields, nullptr);
+        ASSERT_NE(d, nullptr);
+        for (long r = 1; r <= wide::kCount; ++r) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            f4assignLong(d4field(d, "ID"), r);
+            f4assign(d4field(d, "TEXT"), wide::textOf("old", r).c_str());
+            ASSERT_EQ(d4append(d), 0);
+        }
+        ASSERT_EQ(d4close(d), 0);
+    }
+    copyFolder(master, run);
+    long calls = 0;
+    {
+        FaultScope counting(Mode::count, 0);
+        ASSERT_EQ(wide::changeAll(run), 0);
+        calls = g_fault.calls;
+    }
+    ASSERT_EQ(wide::changedIn(run), wide::kCount - 1);
+    // The records before the fifth make one run, and the 295 after it one of three writes.
+    ASSERT_GE(calls, 5);
+    for (Mode mode : {Mode::once, Mode::half})
+        for (long at : positions(calls)) {
+            copyFolder(master, run);
+            int rc;
+            {
+                FaultScope fault(mode, at);
+                rc = wide::changeAll(run);
+            }
+            const long changed = wide::changedIn(run);
+            if (rc == 0) {
+                EXPECT_EQ(changed, wide::kCount - 1) << "call " << at << " reported success";
+            } else {
+                EXPECT_EQ(changed, 0) << "call " << at << " of " << calls << " failed with " << rc;
+            }
+        }
+}
+
 }  // namespace failed_writes
