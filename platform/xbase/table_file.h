@@ -318,7 +318,7 @@ private:
     // record in a scattered range. data null: no chunk. Positions in [settleLo, settleHi]
     // may be unsettled.
     struct ChunkView {
-        const char* data = nullptr;
+        char* data = nullptr;
         long count = 0;
         long settleLo = 1, settleHi = 0;
     };
