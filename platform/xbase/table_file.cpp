@@ -547,9 +547,7 @@ void TableFile::dropChunks() {
     if (m_room) m_room->trim(kRoomKept);
     m_chunkView.clear();
     m_liveChunks.clear();
-    m_touched.clear();
-    m_gaveWay.clear();
-    m_twice = m_thrice = 0;
+    forgetTouches();
     m_chunkBytes = 0;
     m_chunkStamp = {};
     clearAlone();
@@ -920,8 +918,14 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
     int rc = m_locks.acquire(owner, kind, recNo, fresh);
     if (rc != 0) return rc;
     if (fresh) {
-        if (kind == LockKind::File && carryIntoHold()) m_raCount = 0;
-        else dropReadAhead();
+        if (kind == LockKind::File && carryIntoHold()) {
+            m_raCount = 0;
+        } else {
+            dropReadAhead();
+            // The hold starts its own count of touches, as a carried one does: seeks that came
+            // before it and kept no chunk would have each of its seeks read a whole chunk.
+            if (kind == LockKind::File) forgetTouches();
+        }
         rc = refreshHeader();
         if (rc != 0) {
             m_locks.release(owner, kind, recNo);
@@ -970,9 +974,7 @@ bool TableFile::carryIntoHold() {
     m_chunkStamp = {};
     // The hold starts its own count of misses: with those of the reads before it, every miss
     // of a scattered range read a whole chunk (a 1 % date range held: 0.6 -> 0.85 of SQLite).
-    m_touched.clear();
-    m_gaveWay.clear();
-    m_twice = m_thrice = 0;
+    forgetTouches();
     return true;
 }
 

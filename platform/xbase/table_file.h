@@ -344,6 +344,11 @@ private:
     // Counts a touch of the chunk `key`; returns its touches, 3 for three or more.
     unsigned touch(long key);
     unsigned touchesOf(long key) const;
+    void forgetTouches() {
+        m_touched.clear();
+        m_gaveWay.clear();
+        m_twice = m_thrice = 0;
+    }
     // Whether a record of a chunk with `touches` touches, this one counted, is read alone
     // (`twice`, `thrice`: m_twice and m_thrice with it).
     static bool readsAlone(unsigned touches, size_t twice, size_t thrice) {
