@@ -803,6 +803,7 @@ int TableFile::forEachChangeRun(F&& f) {
             continue;
         }
         run.clear();
+        run.reserve((j - i) * len);  // the first long piece sizes it for the rest
         for (size_t k = i; k < j; ++k) {
             const char* image = m_changes.find(recs[k]);
             run.insert(run.end(), image, image + len);
