@@ -522,8 +522,7 @@ struct RelationSet final : ExprSource {
                 // asking now for the record some matches on lets those misses overlap.
                 constexpr long kAhead = 8;
                 const long next = i > prev ? i + kAhead : i - kAhead;
-                if (TableFile& kt = tableOf(tables[0].data); kt.keptBeyondCache() && next >= 0 && size_t(next) < matches.size())
-                    kt.prefetchKept(matches[size_t(next)].master);
+                if (next >= 0 && size_t(next) < matches.size()) tableOf(tables[0].data).prefetchKept(matches[size_t(next)].master);
                 // The kept records serve while no write reached the table; a change of the
                 // record buffer goes down first, outside the look.
                 rc = flushRecord(tables[t].data);

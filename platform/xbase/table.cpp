@@ -266,7 +266,7 @@ int skipData(DATA4* d, long n) {
         if (rc == r4success) {
             // A walk in key order reaches its records out of record order, each step waiting
             // on a miss of the processor's caches: the record some entries on is asked for now.
-            if ((n == 1 || n == -1) && t.keptBeyondCache())
+            if (n == 1 || n == -1)
                 if (const long ahead = d->selected->recordAhead(n > 0 ? 8 : -8)) t.prefetchKept(ahead);
             return goData(d, r);
         }

@@ -502,14 +502,6 @@ void TableFile::keepRecord(long recNo, const char* image) {
     m_aloneBytes.insert(m_aloneBytes.end(), image, image + len);
 }
 
-bool TableFile::keptBeyondCache() const {
-    static const size_t cacheBytes = [] {
-        const long l2 = ::sysconf(_SC_LEVEL2_CACHE_SIZE);
-        return l2 > 0 ? size_t(l2) : size_t(512) * 1024;
-    }();
-    return m_chunkBytes + m_aloneBytes.size() > cacheBytes;
-}
-
 void TableFile::prefetchKept(long recNo) const {
     if (m_perChunk == 0 || recNo < 1) return;
     const size_t len = size_t(m_layout.recordLen);

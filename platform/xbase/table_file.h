@@ -167,10 +167,6 @@ public:
     // Asks the processor for the bytes of a record kept in memory that a walk out of record
     // order will read soon: the misses of its steps then overlap. Reads nothing.
     void prefetchKept(long recNo) const;
-    // Whether the records kept in memory are more than the processor's second-level cache
-    // holds: only then does a walk gain by asking for them ahead (at 10^4 records the asking
-    // was a seventh of a warm walk).
-    bool keptBeyondCache() const;
     // Inside a FreshLook: whether a read out of order of this record now comes from memory
     // (a chunk or a kept record, while the look's stamp holds) rather than the file.
     bool inMemory(long recNo);
