@@ -681,6 +681,9 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     int rc = markWritten();
     if (rc != 0) return rc;
     if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
+    // Appends held back take the tail's room at once: grown by doubling, it copied itself
+    // into fresh memory nine times on its way to the first write.
+    if (deferAppends() && m_tail.capacity() < kTailBytes) m_tail.reserve(kTailBytes + size_t(m_layout.recordLen));
     m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
     recNo = ++m_count;
     if (deferAppends()) return 0;
