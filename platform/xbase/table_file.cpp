@@ -522,8 +522,7 @@ void TableFile::updateChunk(long recNo, const char* image) {
     // Through the view where it shows the chunk: the read before the write came that way and
     // left it in the processor's caches, where the chunk itself lies a miss or two away after
     // the write's system call (8 % of 10^6 updates under a hold).
-    if (size_t(key) < m_chunkView.size() && m_chunkView[size_t(key)].data && recNo - first < m_chunkView[size_t(key)].count)
-        std::memcpy(m_chunkView[size_t(key)].data + size_t(recNo - first) * len, image, len);
+    if (char* at = inChunkView(key, recNo)) std::memcpy(at, image, len);
     else if (Chunk* c = chunkAt(key); c && recNo < first + c->count)
         std::memcpy(c->data() + size_t(recNo - first) * len, image, len);
     if (m_alone.empty()) return;

@@ -325,7 +325,7 @@ private:
     std::vector<ChunkView> m_chunkView;
     void viewChunk(long key);
     // recNo's bytes where the view shows its chunk `key` holding them, else null.
-    const char* inChunkView(long key, long recNo) const {
+    char* inChunkView(long key, long recNo) const {
         if (size_t(key) >= m_chunkView.size() || !m_chunkView[size_t(key)].data) return nullptr;
         const long at = recNo - (key * m_perChunk + 1);
         return at < m_chunkView[size_t(key)].count ? m_chunkView[size_t(key)].data + size_t(at) * size_t(m_layout.recordLen) : nullptr;

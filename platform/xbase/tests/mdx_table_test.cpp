@@ -105,6 +105,16 @@ protected:
         for (int v = 0; v < count; ++v) inKeyOrder[size_t(v * 7919 % count)] = v + 1;
         return d;
     }
+    // keyTable's table of 20,000 records, closed and opened afresh on REF_TAG, with a seek
+    // that has read the tag's header, root and first leaf.
+    DATA4* reopenedKeyTable(const std::string& name, std::vector<long>& inKeyOrder) {
+        DATA4* d = keyTable(name, 20000, inKeyOrder);
+        if (!d || d4close(d) != 0) return nullptr;
+        DATA4* t = d4open(&m_e.cb, path((name + ".dbf").c_str()).c_str());
+        if (!t) return nullptr;
+        d4tagSelect(t, d4tag(t, "REF_TAG"));
+        return d4seek(t, "K100000") == 0 ? t : nullptr;
+    }
     // On keyTable's table of `count` records: record 5's key goes first and an appended
     // record last, in `inKeyOrder` too.
     void moveFifthFirstAndAppend(DATA4* d, int count, std::vector<long>& inKeyOrder) {
@@ -1742,18 +1752,16 @@ void writeLandsInRunRead(const std::string& path, uint64_t offset, void* buf, si
 
 TEST_F(MdxTable, AWriteDuringAnUnlockedWalksReadAheadKeepsItsBlocksOut) {
     std::vector<long> want;
-    DATA4* d = keyTable("run", 20000, want);
-    ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4close(d), 0);
+    DATA4* t = reopenedKeyTable("run", want);
+    ASSERT_NE(t, nullptr);
     struct stat st {};
     ASSERT_EQ(::stat(path("run.mdx").c_str(), &st), 0);
     midrun::g_count = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
-    if (!midrun::g_count) GTEST_SKIP() << "no shared write counts here";
+    if (!midrun::g_count) {
+        d4close(t);
+        GTEST_SKIP() << "no shared write counts here";
+    }
     midrun::g_mdx = path("run.mdx");
-    DATA4* t = d4open(&m_e.cb, path("run.dbf").c_str());
-    ASSERT_NE(t, nullptr);
-    d4tagSelect(t, d4tag(t, "REF_TAG"));
-    ASSERT_EQ(d4seek(t, "K100000"), 0);
     xbase::setReadHook(midrun::writeLandsInRunRead);
     midrun::g_armed = true;
     const std::vector<long> got = walk(t);
@@ -1781,14 +1789,9 @@ void leafCountSpoilt(const std::string& path, uint64_t offset, void* buf, size_t
 
 TEST_F(MdxTable, AQueryWhoseTagCannotBeReadAfterItsScanFails) {
     std::vector<long> inKeyOrder;
-    DATA4* d = keyTable("bad", 20000, inKeyOrder);
-    ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d4close(d), 0);
-    badleaf::g_mdx = path("bad.mdx");
-    DATA4* t = d4open(&m_e.cb, path("bad.dbf").c_str());
+    DATA4* t = reopenedKeyTable("bad", inKeyOrder);
     ASSERT_NE(t, nullptr);
-    d4tagSelect(t, d4tag(t, "REF_TAG"));
-    ASSERT_EQ(d4seek(t, "K100000"), 0);  // the tag's header, root and first leaf
+    badleaf::g_mdx = path("bad.mdx");
     auto query = [&](long& matches) {
         RELATE4* r = relate4init(t);
         EXPECT_EQ(relate4querySet(r, "\"7\" $ REFNUM"), 0);
