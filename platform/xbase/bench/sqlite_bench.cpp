@@ -8,7 +8,9 @@
 // times and reports medians. Each line prints both times and engine / SQLite; the summary at
 // the end gives each line's ratio at every size and how its engine time grows with n (the
 // exponent between two sizes, beside the bound: n log n for a line over every record, log n
-// for a line of a fixed count of operations).
+// for a line of a fixed count of operations, and SQLite's own). The floors at the end do the
+// walk's, the seeks' and the updates' accesses with no engine, to show what the machine's
+// caches make of their growth.
 #include "platform/xbase/xbase.h"
 
 #include <sqlite3.h>
@@ -115,7 +117,10 @@ const char* const kOrder[] = {"append (table lock)",
                               "date range 1 % / read()",
                               "update by record number",
                               "update (lock, write-behind)",
-                              "key inserts (10^4, 3 tags)"};
+                              "key inserts (10^4, 3 tags)",
+                              "floor: walk in key order",
+                              "floor: 10^4 record preads",
+                              "floor: update by record number"};
 
 double plainReadOf(const std::string& path) {
     // The floor: the same bytes with plain read() calls of 1 MB, best of five.
@@ -134,7 +139,8 @@ double plainReadOf(const std::string& path) {
 
 // Lines with a fixed count of operations whatever n is: their time may grow as log n.
 bool fixedCount(const std::string& what) {
-    return what.find("seek") == 0 || what.find("key range") == 0 || what.find("key inserts") == 0;
+    return what.find("seek") == 0 || what.find("key range") == 0 || what.find("key inserts") == 0 ||
+           what.find("floor: 10^4") == 0;
 }
 
 struct Run {
@@ -170,6 +176,12 @@ struct Run {
                     sqlite * 1000, sqlite > 0 ? engine / sqlite : 0);
         std::fflush(stdout);
         figs[what] = Figure{engine, sqlite, false};
+    }
+    // The same access as a line's, with no engine: what the machine itself costs for it.
+    void lineFloor(const char* what, double t) {
+        std::printf("%-30s %8ld  bare   %9.2f ms\n", what, n, t * 1000);
+        std::fflush(stdout);
+        figs[what] = Figure{t, 0, false};
     }
     void lineRead(const char* what, double engine, double plain) {
         std::printf("%-30s %8ld  engine %9.2f ms  read() %9.2f ms  engine/read() %5.2f\n", what, n, engine * 1000,
@@ -226,6 +238,7 @@ struct Run {
     void keyed(DATA4* d, sqlite3* db);
     void queries(DATA4* d, sqlite3* db);
     void writes(DATA4* d, sqlite3* db);
+    void floors();
     void all();
 };
 
@@ -561,6 +574,64 @@ void Run::all() {
     writes(d, db);
     d4close(d);
     sqlite3_close(db);
+    floors();
+}
+
+void Run::floors() {
+    // The table's first n records as the file holds them, read whole into memory.
+    const std::string path = dir + "/plain.dbf";
+    int fd = ::open(path.c_str(), O_RDWR);
+    unsigned char head[12] = {};
+    if (fd < 0 || ::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head)) {
+        std::fprintf(stderr, "floors: cannot read %s\n", path.c_str());
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    const size_t start = size_t(head[8] | head[9] << 8), len = size_t(head[10] | head[11] << 8);
+    std::vector<char> image(size_t(n) * len);
+    for (size_t got = 0; got < image.size();) {
+        const ssize_t k = ::pread(fd, image.data() + got, image.size() - got, off_t(start + got));
+        if (k <= 0) break;
+        got += size_t(k);
+    }
+    // Record i + 1 holds key vals[i]: the walk in key order visits them in the order of vals,
+    // a byte of each, asking for the record eight on as the engine's walk does. Best of five.
+    std::vector<uint32_t> order(static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) order[size_t(i)] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return vals[a] < vals[b]; });
+    double walk = 1e9;
+    long seen = 0;
+    for (int run = 0; run < 5; ++run) {
+        auto t0 = Clock::now();
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i + 8 < order.size()) __builtin_prefetch(image.data() + size_t(order[i + 8]) * len);
+            seen += image[size_t(order[i]) * len + 10] != 0;
+        }
+        walk = std::min(walk, since(t0));
+    }
+    lineFloor("floor: walk in key order", walk);
+    // The seeks' records, each read alone, best of three.
+    double reads = 1e9;
+    std::vector<char> rec(len);
+    for (int run = 0; run < 3; ++run) {
+        std::mt19937 rng(7 + run);
+        auto t0 = Clock::now();
+        for (int i = 0; i < kProbes; ++i)
+            if (::pread(fd, rec.data(), len, off_t(start + (rng() % size_t(n)) * len)) != ssize_t(len)) ++seen;
+        reads = std::min(reads, since(t0));
+    }
+    lineFloor("floor: 10^4 record preads", reads);
+    // Every record once in the updates' order, one pwrite of its own bytes each: the file
+    // stays as it was.
+    auto t0 = Clock::now();
+    long r = 0;
+    for (long i = 0; i < n; ++i) {
+        r = (r + 7919) % n;
+        if (::pwrite(fd, image.data() + size_t(r) * len, len, off_t(start + size_t(r) * len)) != ssize_t(len)) ++seen;
+    }
+    lineFloor("floor: update by record number", since(t0));
+    ::close(fd);
+    if (seen < 0) std::fprintf(stderr, "floors: %ld\n", seen);
 }
 
 double median(std::vector<double> v) {
@@ -611,23 +682,32 @@ int main(int argc, char** argv) {
     std::printf("\n");
     for (const char* what : kOrder) {
         std::printf("%-30s", what);
-        std::vector<double> engine;
+        std::vector<double> engine, other;
         for (long n : sizes) {
-            std::vector<double> e, ratio;
+            std::vector<double> e, o, ratio;
+            bool sqlite = false;
             for (const Figures& f : all[n]) {
                 auto it = f.find(what);
                 if (it == f.end()) continue;
                 e.push_back(it->second.engine);
-                ratio.push_back(it->second.other > 0 ? it->second.engine / it->second.other : 0);
+                o.push_back(it->second.other);
+                sqlite = it->second.other > 0 && !it->second.againstRead;
+                if (it->second.other > 0) ratio.push_back(it->second.engine / it->second.other);
             }
             engine.push_back(median(e));
-            std::printf(" %9.2f", median(ratio));
+            other.push_back(sqlite ? median(o) : 0);
+            if (ratio.empty()) std::printf(" %9s", "-");
+            else std::printf(" %9.2f", median(ratio));
         }
+        auto exponent = [&](const std::vector<double>& t, size_t i) {
+            const double grow = std::log(sizes[i] / double(sizes[i - 1]));
+            return t[i - 1] > 0 && t[i] > 0 ? std::log(t[i] / t[i - 1]) / grow : 0;
+        };
         for (size_t i = 1; i < sizes.size(); ++i) {
             double grow = std::log(sizes[i] / double(sizes[i - 1]));
-            double x = engine[i - 1] > 0 && engine[i] > 0 ? std::log(engine[i] / engine[i - 1]) / grow : 0;
             double logn = std::log(std::log(double(sizes[i])) / std::log(double(sizes[i - 1]))) / grow;
-            std::printf("   %5.2f (%4.2f)", x, fixedCount(what) ? logn : 1 + logn);
+            std::printf("   %5.2f (%4.2f)", exponent(engine, i), fixedCount(what) ? logn : 1 + logn);
+            if (other[i - 1] > 0 && other[i] > 0) std::printf(" sqlite %5.2f", exponent(other, i));
         }
         std::printf("\n");
     }
