@@ -699,15 +699,14 @@ int main(int argc, char** argv) {
             if (ratio.empty()) std::printf(" %9s", "-");
             else std::printf(" %9.2f", median(ratio));
         }
-        auto exponent = [&](const std::vector<double>& t, size_t i) {
-            const double grow = std::log(sizes[i] / double(sizes[i - 1]));
-            return t[i - 1] > 0 && t[i] > 0 ? std::log(t[i] / t[i - 1]) / grow : 0;
-        };
         for (size_t i = 1; i < sizes.size(); ++i) {
-            double grow = std::log(sizes[i] / double(sizes[i - 1]));
-            double logn = std::log(std::log(double(sizes[i])) / std::log(double(sizes[i - 1]))) / grow;
-            std::printf("   %5.2f (%4.2f)", exponent(engine, i), fixedCount(what) ? logn : 1 + logn);
-            if (other[i - 1] > 0 && other[i] > 0) std::printf(" sqlite %5.2f", exponent(other, i));
+            // x in t = n^x from the size before to this one
+            auto exponent = [&](double before, double now) {
+                return before > 0 && now > 0 ? std::log(now / before) / std::log(sizes[i] / double(sizes[i - 1])) : 0;
+            };
+            const double logn = exponent(std::log(double(sizes[i - 1])), std::log(double(sizes[i])));
+            std::printf("   %5.2f (%4.2f)", exponent(engine[i - 1], engine[i]), fixedCount(what) ? logn : 1 + logn);
+            if (other[i - 1] > 0 && other[i] > 0) std::printf(" sqlite %5.2f", exponent(other[i - 1], other[i]));
         }
         std::printf("\n");
     }
