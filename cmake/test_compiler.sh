@@ -27,9 +27,12 @@ for a in "$@"; do
 done
 if [ "$header" = 1 ]; then
     # A precompiled header: the old one beside the header would be taken in place of the
-    # header while the new one is made. Without its time stamp the compiler cache can keep it;
-    # the build's dependencies already remake it when a header changes.
+    # header while the new one is made. It never goes through the compiler cache: clang's
+    # header names the absolute paths of the clone that made it, and a cache keyed on paths
+    # relative to the root would hand it to another clone, whose build then fails once the
+    # first clone is gone. The two headers take seconds; the objects stay cached.
     [ -n "$out" ] && rm -f "$out"
     args+=(-Xclang -fno-pch-timestamp -fpch-instantiate-templates)
+    exec "$compiler" "${args[@]}"
 fi
 exec "${launcher[@]}" "$compiler" "${args[@]}"
