@@ -1,8 +1,8 @@
 // The maker's signing tool.
-//   norva-sign-installer new-key KEYFILE
+//   norva_sign_installer new-key KEYFILE
 //     makes a key pair, keeps the secret key in KEYFILE (0600, sealed under a passphrase) and
 //     prints the public key for the build setting NORVA_INSTALLER_KEY;
-//   norva-sign-installer sign KEYFILE INSTALLER [BUILD]
+//   norva_sign_installer sign KEYFILE INSTALLER [BUILD]
 //     writes INSTALLER.sig for BUILD (by default the number in "upgrader_<n>.exe").
 // The passphrase is read from standard input (without echo on a terminal), never an argument.
 #include "shell/startup/installer_signature.h"
@@ -29,13 +29,13 @@ namespace {
 constexpr const char* kKeyHeader = "norva-installer-secret-key 1";
 
 int Fail(const std::string& text) {
-    std::cerr << "norva-sign-installer: " << text << "\n";
+    std::cerr << "norva_sign_installer: " << text << "\n";
     return 1;
 }
 
 int Usage() {
-    std::cerr << "usage: norva-sign-installer new-key KEYFILE\n"
-                 "       norva-sign-installer sign KEYFILE INSTALLER [BUILD]\n";
+    std::cerr << "usage: norva_sign_installer new-key KEYFILE\n"
+                 "       norva_sign_installer sign KEYFILE INSTALLER [BUILD]\n";
     return 2;
 }
 
