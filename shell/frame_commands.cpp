@@ -7,10 +7,14 @@
 #include "core/table_catalog.h"
 #include "platform/mail/mail.h"
 #include "platform/win/module.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_context.h"
 #include "shell/command_ids.h"
 #include "shell/server_request.h"
+
+#include <filesystem>
+#include <string>
 
 #ifndef NORVA_ONLINE_STAMPING_URL
 #define NORVA_ONLINE_STAMPING_URL ""
@@ -102,7 +106,40 @@ void OnHelpDesk(CommandContext& ctx) {
     ctx.ShellOpen(ProgramFolderOf(ProgramModuleFileName()) + "\\support.exe", false);
 }
 
-void OnStartWord(CommandContext& ctx) { ctx.ShellOpen(ctx.Session().GetWordPath(), false); }
+namespace {
+
+// True when the program path lies in the folder, both taken natively with their links
+// resolved as far as they exist; an unmapped path lies nowhere.
+bool LiesIn(const CString& program, const CString& folder) {
+    const std::string nativeProgram = win::toNativePath(program.str());
+    const std::string nativeFolder = win::toNativePath(folder.str());
+    if (nativeProgram.empty() || nativeFolder.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(nativeProgram, ec);
+    if (ec) return false;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(nativeFolder, ec);
+    if (ec) return false;
+    const std::filesystem::path relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+void OnStartWord(CommandContext& ctx) {
+    // The path comes from the shared setup record: a program that lies in the office's shared
+    // folders is one any user could have put there, so it is not started.
+    CSettlementDoc& doc = ctx.Session();
+    const CString program = doc.GetWordPath();
+    if (LiesIn(program, doc.GetNetworkDrive()) || LiesIn(program, doc.GetDataBaseDir())) {
+        CString text;
+        text.Format("Word was not started:\n%s\nlies in the office's shared folder, where every user can change it.\n"
+                    "Please set the Word Path in the Setup to Word's own program.",
+                    win::displayPath(program.str()).c_str());
+        ctx.Tell(text, MessageIcon::Exclamation);
+        return;
+    }
+    ctx.ShellOpen(program, false);
+}
 
 void OnConnectEmail(CommandContext& ctx) {
     // The workstation's own mail program where it is there; else the desktop's, and when

@@ -13,6 +13,7 @@
 #include "platform/win/process.h"
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
+#include "shell/startup/installer_signature.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -43,13 +44,38 @@ bool WriteSetupLocked(CSettlementDoc& doc, Write write) {
     return true;
 }
 
-CString RecordedInstallerSum(CSettlementDoc& doc) {
-    TableHandle setup;
-    if (OpenTable(doc, setup.Slot(), kSetupTable, 0) != 1) return CString();
-    d4top(setup.get());
-    CString sum = FieldTextTrimmed(setup.get(), "INSTALLER");
-    sum.Trim();
-    return sum;
+CString RefusedInstallerText(const CString& path, const CString& signaturePath, int build,
+                             const InstallerVerdict& verdict) {
+    const std::string signature = win::displayPath(signaturePath.str());
+    CString reason;
+    switch (verdict.check) {
+    case InstallerCheck::kNoMakerKey:
+        reason = "this program holds no maker's key to check installers with.";
+        break;
+    case InstallerCheck::kNoSignature:
+        reason.Format("its signature file\n%s\nis missing.", signature.c_str());
+        break;
+    case InstallerCheck::kDamagedSignature:
+        reason.Format("its signature file\n%s\nis not a signature.", signature.c_str());
+        break;
+    case InstallerCheck::kOtherKey:
+        reason = "it is not signed by the maker's key.";
+        break;
+    case InstallerCheck::kOtherBuild:
+        reason.Format("it is signed as build %d, not build %d.", verdict.signedBuild, build);
+        break;
+    case InstallerCheck::kUnreadable:
+        reason = "it cannot be read.";
+        break;
+    case InstallerCheck::kChanged:
+    case InstallerCheck::kSigned:
+        reason = "it was changed after it was signed.";
+        break;
+    }
+    CString text;
+    text.Format("The new installer\n%s\nwas not started: %s\nPlease download it directly from the website and run it.",
+                win::displayPath(path.str()).c_str(), reason.GetString());
+    return text;
 }
 
 }  // namespace
@@ -74,14 +100,14 @@ CString FileSha256(const CString& path) {
     return CString(hash.result().toHex().constData());
 }
 
-bool StartCheckedInstaller(const CString& path, const CString& recordedSum) {
-    CString sum = FileSha256(path);
-    if (sum.IsEmpty() || recordedSum.IsEmpty() || sum.CompareNoCase(recordedSum) != 0) {
-        CString text;
-        text.Format("The new installer\n%s\ndoes not match the one the server published.\n"
-                    "Please download it directly from the website and run it.",
-                    path);
-        ShowMessageBox(text, MB_OK | MB_ICONWARNING);
+CString SignatureFileOf(const CString& installerPath) { return installerPath + ".sig"; }
+
+bool StartSignedInstaller(const CString& path, const CString& signaturePath, int build) {
+    const std::string native = win::toNativePath(path.str());
+    const std::string nativeSignature = win::toNativePath(signaturePath.str());
+    const InstallerVerdict verdict = CheckInstallerSignature(native, nativeSignature, build);
+    if (verdict.check != InstallerCheck::kSigned) {
+        ShowMessageBox(RefusedInstallerText(path, signaturePath, build, verdict), MB_OK | MB_ICONWARNING);
         return false;
     }
     // No elevation: the configured command decides how the installer runs.
@@ -109,7 +135,8 @@ bool SyncProgramVersion(StartUpHost& host, int programBuild, int serverBuild, in
                            "After the new version is installed please restart your Norva Plus",
                            MB_OK | MB_ICONWARNING);
             WriteSettingInt("Settings", "DisplayReleaseNotes", 1);
-            if (!StartCheckedInstaller(target, RecordedInstallerSum(doc))) DeleteIfPresent(target);
+            // The copy is checked, not the share's file: it is what starts.
+            if (!StartSignedInstaller(target, SignatureFileOf(source), serverBuild)) DeleteIfPresent(target);
             PostMainWindowClose();
             return false;
         }
@@ -166,8 +193,7 @@ bool SyncProgramVersion(StartUpHost& host, int programBuild, int serverBuild, in
         if (d4lockAll(setup.get()) != 0) {
             ShowMessageBox("Unable to write new update to Setup File");
         } else {
-            // The sum takes the place of the old installer text: workstations check their copy
-            // against it before they start it.
+            // The sum stays as the record's field; what starts rests on the signature alone.
             SetFieldText(setup.get(), "INSTALLER", sum);
             SetFieldInt(setup.get(), "LICENSENUM", latest);
             MemoCompressChecked(setup.get());
@@ -184,7 +210,10 @@ bool SyncProgramVersion(StartUpHost& host, int programBuild, int serverBuild, in
         releaseFolder.Format("%s\\Release", doc.GetNetworkDrive());
         releaseFolder = CollapseBackslashes(releaseFolder);
         if (!DirectoryExists(releaseFolder)) CreateDirectoryA(releaseFolder, nullptr);
-        if (!CopyFileA(source, target, FALSE)) {
+        // The signature goes with the installer; an old one never stays beside a new installer.
+        DeleteIfPresent(SignatureFileOf(target));
+        if (!CopyFileA(source, target, FALSE) ||
+            (FileExists(SignatureFileOf(source)) && !CopyFileA(SignatureFileOf(source), SignatureFileOf(target), FALSE))) {
             CString text;
             text.Format("Unable to save new Update File to Shared Drive\nError: %d", static_cast<int>(GetLastError()));
             ShowMessageBox(text);
@@ -198,7 +227,7 @@ bool SyncProgramVersion(StartUpHost& host, int programBuild, int serverBuild, in
                     "Norva Plus will now install the new version",
                     programBuild, latest);
         ShowMessageBox(text, MB_OK | MB_ICONWARNING);
-        StartCheckedInstaller(source, RecordedInstallerSum(doc));
+        StartSignedInstaller(source, SignatureFileOf(source), latest);
         PostMainWindowClose();
         return false;
     }

@@ -1,7 +1,8 @@
 // Keeps every workstation on the server's build. The server publishes the installer of its
-// build in the shared drive's "Release" folder and records the build number and the
-// installer's SHA-256 in the setup record; a workstation with an older build copies that
-// installer, checks it against the recorded sum, starts it and closes.
+// build and the maker's signature of it in the shared drive's "Release" folder and records
+// the build number (and the installer's SHA-256) in the setup record; a workstation with an
+// older build copies that installer, and starts its copy and closes only when the signature
+// verifies against the maker's key that came with the program.
 #pragma once
 
 #include "shell/startup/startup_sequence.h"
@@ -19,8 +20,12 @@ CString FileSha256(const CString& path);
 // Runs the version rules; false when the start-up has ended (the program closes).
 bool SyncProgramVersion(StartUpHost& host, int programBuild, int serverBuild, int databaseVersion);
 
-// Starts a checked installer through the configured "install" command; false when the
-// sum differs from `recordedSum` or the command could not be started.
-bool StartCheckedInstaller(const CString& path, const CString& recordedSum);
+// "<installer>.sig": the maker's signature beside its installer.
+CString SignatureFileOf(const CString& installerPath);
+
+// Starts the installer of `build` through the configured "install" command when the
+// signature at `signaturePath` verifies its bytes; otherwise tells the user which file was
+// not started and which check failed. False when nothing was started.
+bool StartSignedInstaller(const CString& path, const CString& signaturePath, int build);
 
 }  // namespace shell

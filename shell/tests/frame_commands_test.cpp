@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace shell {
 namespace {
 
@@ -204,6 +206,44 @@ TEST(OwnCommands, OpenTheirTargets) {
         EXPECT_EQ(ctx.log, std::vector<std::string>{c.event});
     }
     EXPECT_FALSE(folder.IsEmpty());
+}
+
+TEST(OwnCommands, StartWordNeverStartsAProgramFromTheSharedFolders) {
+    coretest::OfficeFixture office;
+    auto doc = office.NewSession();
+    doc->m_networkDrive = "T:\\net";
+    std::filesystem::create_directories(office.Native("T:\\net\\Release"));
+    testing::RecordingContext ctx(0, doc.get());
+    struct Case {
+        CString path;
+        bool started;
+    } cases[] = {
+        {"T:\\net\\Release\\winword.exe", false},
+        {"T:\\data\\winword.exe", false},
+        {"T:\\net\\Release\\..\\..\\net\\winword.exe", false},
+        {"T:\\network\\winword.exe", true},
+        {"T:\\net\\..\\Office\\winword.exe", true},
+        {"C:\\Office\\winword.exe", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.str());
+        ctx.log.clear();
+        ctx.messages.clear();
+        doc->SetWordPath(c.path);
+        OnStartWord(ctx);
+        if (c.started) {
+            EXPECT_EQ(ctx.log, std::vector<std::string>{"open " + c.path.str()});
+            EXPECT_TRUE(ctx.messages.empty());
+        } else {
+            EXPECT_EQ(ctx.log, std::vector<std::string>{"tell"});
+            ASSERT_EQ(ctx.messages.size(), 1u);
+            EXPECT_EQ(ctx.messages[0],
+                      CString(("Word was not started:\n" + win::displayPath(c.path.str()) +
+                               "\nlies in the office's shared folder, where every user can change it.\n"
+                               "Please set the Word Path in the Setup to Word's own program.")
+                                  .c_str()));
+        }
+    }
 }
 
 TEST(OwnCommands, EmailOpensTheWorkstationsMailProgramElseTheDesktopsElseSaysWhy) {

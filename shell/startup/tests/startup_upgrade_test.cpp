@@ -7,6 +7,7 @@
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "shell/startup/database_upgrade.h"
+#include "shell/startup/installer_signature.h"
 #include "shell/startup/tests/startup_support.h"
 #include "shell/startup/version_sync.h"
 
@@ -14,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -195,8 +199,28 @@ protected:
     void SetUp() override {
         Upgrade::SetUp();
         win::setShellCommand("install", "", "/opt/office/install-norva");
+        shell::NewMakerKeyPair(makerPublic, makerSecret);
+        maker.emplace(makerPublic);
     }
     void TearDown() override { win::setShellCommand("install", "", ""); }
+    // Writes "<installer>.sig" as the maker's tool does.
+    void Sign(const CString& installer, int build, const shell::MakerSecretKey& key) {
+        std::string text, error;
+        ASSERT_TRUE(shell::SignInstaller(key, office.Native(installer), build, text, error)) << error;
+        WriteFile(shell::SignatureFileOf(installer), text);
+    }
+    std::string ReadText(const CString& path) {
+        std::ifstream in(office.Native(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    CString Refusal(const CString& installer, const std::string& reason) {
+        return CString(("The new installer\n" + office.Native(installer) + "\nwas not started: " + reason +
+                        "\nPlease download it directly from the website and run it.")
+                           .c_str());
+    }
+    shell::MakerPublicKey makerPublic{};
+    shell::MakerSecretKey makerSecret{};
+    std::optional<shell::ScopedMakerKey> maker;
     std::vector<win::LaunchRequest> launches;
     win::ScopedLaunchRecorder recorder{[this](const win::LaunchRequest& r) {
         launches.push_back(r);
@@ -217,19 +241,57 @@ TEST_F(VersionSync, WorkstationPassesWithItsOwnOrANewerBuild) {
                                         "You are running Version 79, Server is running 78.\nPlease contact Ferrowin for assistance."));
 }
 
-TEST_F(VersionSync, WorkstationStartsOnlyAnInstallerWhoseSumTheServerRecorded) {
+TEST_F(VersionSync, WorkstationStartsOnlyAnInstallerItsMakerSigned) {
     doc->m_serverAddress = "server01";
-    WriteFile("T:\\net\\Release\\upgrader_0012.exe", "installer twelve");
-    WriteFile("T:\\scratch\\upgrader_0012.exe", "old copy");
-    ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "79"}, {"INSTALLER", "0000"}}));
-    CString sum = shell::FileSha256("T:\\net\\Release\\upgrader_0012.exe");
-    ASSERT_EQ(sum.GetLength(), 64);
+    const CString share = "T:\\net\\Release\\upgrader_0012.exe";
+    const CString copy = "T:\\scratch\\upgrader_0012.exe";
+    const std::string shareSignature = office.Native(shell::SignatureFileOf(share));
+    shell::MakerPublicKey otherPublic{};
+    shell::MakerSecretKey otherSecret{};
+    shell::NewMakerKeyPair(otherPublic, otherSecret);
     struct Case {
-        CString recorded;
-        bool started;
-    } cases[] = {{"0000", false}, {sum, true}};
+        const char* name;
+        std::function<void()> arrange;
+        std::string reason;  // empty: started
+    } cases[] = {
+        {"signed by the maker", [&] { Sign(share, 12, makerSecret); }, ""},
+        {"unsigned", [] {}, "its signature file\n" + shareSignature + "\nis missing."},
+        {"signed by another key", [&] { Sign(share, 12, otherSecret); }, "it is not signed by the maker's key."},
+        {"changed after signing",
+         [&] {
+             Sign(share, 12, makerSecret);
+             WriteFile(share, "installer twelve, changed");
+         },
+         "it was changed after it was signed."},
+        {"the signature of another build", [&] { Sign(share, 11, makerSecret); },
+         "it is signed as build 11, not build 12."},
+        {"another build's signature given this build's number",
+         [&] {
+             Sign(share, 11, makerSecret);
+             std::string text = ReadText(shell::SignatureFileOf(share));
+             text.replace(text.find("build 11"), 8, "build 12");
+             WriteFile(shell::SignatureFileOf(share), text);
+         },
+         "it was changed after it was signed."},
+        {"a signature file that is none", [&] { WriteFile(shell::SignatureFileOf(share), "0000"); },
+         "its signature file\n" + shareSignature + "\nis not a signature."},
+        {"no key configured",
+         [&] {
+             Sign(share, 12, makerSecret);
+             maker.reset();
+             maker.emplace(std::nullopt);
+         },
+         "this program holds no maker's key to check installers with."},
+    };
     for (const Case& c : cases) {
-        ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "79"}, {"INSTALLER", c.recorded}}));
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(office.Native(shell::SignatureFileOf(share)));
+        WriteFile(share, "installer twelve");
+        WriteFile(copy, "old copy");
+        maker.reset();
+        maker.emplace(makerPublic);
+        c.arrange();
+        ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "79"}}));
         launches.clear();
         boxes.Clear();
         closes.count = 0;
@@ -239,13 +301,49 @@ TEST_F(VersionSync, WorkstationStartsOnlyAnInstallerWhoseSumTheServerRecorded) {
         ASSERT_GE(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0].Left(47), CString("The installed version of Norva Plus does not ma"));
         EXPECT_EQ(ReadSettingInt("Settings", "DisplayReleaseNotes", 0), 1);
-        ASSERT_EQ(launches.size(), c.started ? 1u : 0u) << c.recorded.str();
-        if (c.started) {
+        if (c.reason.empty()) {
+            ASSERT_EQ(launches.size(), 1u);
             EXPECT_EQ(launches[0].argv.front(), "/opt/office/install-norva");
-            EXPECT_EQ(launches[0].argv.back(), office.Native("T:\\scratch\\upgrader_0012.exe"));
+            EXPECT_EQ(launches[0].argv.back(), office.Native(copy));
+            EXPECT_EQ(boxes.Texts().size(), 1u);
         } else {
-            EXPECT_EQ(boxes.Texts().back().Left(22), CString("The new installer\nT:\\s"));
-            EXPECT_FALSE(Exists("T:\\scratch\\upgrader_0012.exe"));
+            EXPECT_TRUE(launches.empty());
+            ASSERT_EQ(boxes.Texts().size(), 2u);
+            EXPECT_EQ(boxes.Texts()[1], Refusal(copy, c.reason));
+            EXPECT_EQ(boxes.boxes[1].type, UINT(MB_OK | MB_ICONWARNING));
+            EXPECT_FALSE(Exists(copy));
+        }
+    }
+}
+
+TEST_F(VersionSync, TheWorkstationChecksItsOwnCopyNotTheSharesFile) {
+    doc->m_serverAddress = "server01";
+    const CString share = "T:\\net\\Release\\upgrader_0012.exe";
+    const CString copy = "T:\\scratch\\upgrader_0012.exe";
+    ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "79"}}));
+    // While the user reads the first message, one file changes: the copy, or the share's.
+    for (bool copyChanged : {true, false}) {
+        SCOPED_TRACE(copyChanged ? "the copy changed" : "the share's file changed");
+        WriteFile(share, "installer twelve");
+        Sign(share, 12, makerSecret);
+        launches.clear();
+        boxes.Clear();
+        MessageBoxHandler recording = SetMessageBoxHandler(nullptr);
+        SetMessageBoxHandler([&](const CString& text, const CString& caption, UINT type) {
+            if (boxes.boxes.empty()) WriteFile(copyChanged ? copy : share, "something else");
+            return recording(text, caption, type);
+        });
+        startuptest::RecordingHost host(*doc);
+        EXPECT_FALSE(shell::SyncProgramVersion(host, 11, 12, 79));
+        SetMessageBoxHandler(recording);
+        if (copyChanged) {
+            EXPECT_TRUE(launches.empty());
+            ASSERT_EQ(boxes.Texts().size(), 2u);
+            EXPECT_EQ(boxes.Texts()[1], Refusal(copy, "it was changed after it was signed."));
+        } else {
+            ASSERT_EQ(launches.size(), 1u);
+            EXPECT_EQ(launches[0].argv.back(), office.Native(copy));
+            EXPECT_EQ(ReadText(copy), "installer twelve");
         }
     }
 }
@@ -278,9 +376,12 @@ TEST_F(VersionSync, ForcedSaveRepublishesTheInstallerWithItsSum) {
     WriteSettingInt("Settings", "LatestVer", 12);
     WriteSettingInt("Settings", "ForceUpdateSave", 1);
     WriteFile("T:\\scratch\\Release\\upgrader_0012.exe", "installer twelve");
+    Sign("T:\\scratch\\Release\\upgrader_0012.exe", 12, makerSecret);
     WriteFile("T:\\net\\Release\\upgrader_0012.exe", "stale");
+    WriteFile("T:\\net\\Release\\upgrader_0012.exe.sig", "stale");
     startuptest::RecordingHost host(*doc);
     EXPECT_TRUE(shell::SyncProgramVersion(host, 12, 12, 79));
+    EXPECT_EQ(ReadText("T:\\net\\Release\\upgrader_0012.exe.sig"), ReadText("T:\\scratch\\Release\\upgrader_0012.exe.sig"));
     EXPECT_EQ(ReadSettingInt("Settings", "ForceUpdateSave", -1), -1);
     EXPECT_EQ(shell::FileSha256("T:\\net\\Release\\upgrader_0012.exe"),
               shell::FileSha256("T:\\scratch\\Release\\upgrader_0012.exe"));
@@ -290,19 +391,54 @@ TEST_F(VersionSync, ForcedSaveRepublishesTheInstallerWithItsSum) {
     EXPECT_EQ(office.clock.sleptMillis(), 2000u);  // the old copy was replaced
 }
 
-TEST_F(VersionSync, ServerWithANewerAnnouncedBuildInstallsIt) {
-    ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "79"}, {"LICENSENUM", "12"}}));
-    WriteSettingInt("Settings", "LatestVer", 13);
-    WriteFile("T:\\scratch\\Release\\upgrader_0013.exe", "installer thirteen");
-    startuptest::RecordingHost host(*doc);
-    EXPECT_FALSE(shell::SyncProgramVersion(host, 12, 12, 79));
-    ASSERT_FALSE(boxes.Texts().empty());
-    EXPECT_EQ(boxes.Texts().back(), CString("The installed version of Norva Plus (12) does not match the one downloaded on "
-                                            "the server (13).\nNorva Plus will now install the new version"));
-    EXPECT_EQ(ReadField(office, "setup.dbf", "LICENSENUM"), CString("13"));
-    ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].argv.back(), office.Native("T:\\scratch\\Release\\upgrader_0013.exe"));
-    EXPECT_TRUE(Exists("T:\\net\\Release\\upgrader_0013.exe"));
+TEST_F(VersionSync, ServerWithANewerAnnouncedBuildInstallsItOnlyWhenSigned) {
+    const CString source = "T:\\scratch\\Release\\upgrader_0013.exe";
+    struct Case {
+        const char* name;
+        bool sign;
+        bool key;
+        std::string reason;  // empty: started
+    } cases[] = {
+        {"signed", true, true, ""},
+        {"unsigned", false, true,
+         "its signature file\n" + office.Native(shell::SignatureFileOf(source)) + "\nis missing."},
+        {"no key configured", true, false, "this program holds no maker's key to check installers with."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MakeSetup(office, {{"PaperLeng", "79"}, {"LICENSENUM", "12"}}));
+        WriteSettingInt("Settings", "LatestVer", 13);
+        WriteFile(source, "installer thirteen");
+        std::filesystem::remove(office.Native(shell::SignatureFileOf(source)));
+        std::filesystem::remove(office.Native("T:\\net\\Release\\upgrader_0013.exe.sig"));
+        if (c.sign) Sign(source, 13, makerSecret);
+        maker.reset();
+        if (c.key) maker.emplace(makerPublic);
+        else maker.emplace(std::nullopt);
+        launches.clear();
+        boxes.Clear();
+        closes.count = 0;
+        startuptest::RecordingHost host(*doc);
+        EXPECT_FALSE(shell::SyncProgramVersion(host, 12, 12, 79));
+        EXPECT_EQ(closes.count, 1);
+        EXPECT_EQ(ReadField(office, "setup.dbf", "LICENSENUM"), CString("13"));
+        EXPECT_TRUE(Exists("T:\\net\\Release\\upgrader_0013.exe"));
+        EXPECT_EQ(Exists("T:\\net\\Release\\upgrader_0013.exe.sig"), c.sign);
+        const std::vector<CString> texts = boxes.Texts();
+        const CString announced("The installed version of Norva Plus (12) does not match the one downloaded on "
+                                "the server (13).\nNorva Plus will now install the new version");
+        if (c.reason.empty()) {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), announced);
+            ASSERT_EQ(launches.size(), 1u);
+            EXPECT_EQ(launches[0].argv.back(), office.Native(source));
+        } else {
+            ASSERT_GE(texts.size(), 2u);
+            EXPECT_EQ(texts[texts.size() - 2], announced);
+            EXPECT_EQ(texts.back(), Refusal(source, c.reason));
+            EXPECT_TRUE(launches.empty());
+        }
+    }
 }
 
 TEST_F(VersionSync, ServerWithoutLatestBuildLooksForInstallerZero) {
