@@ -17,14 +17,8 @@
 #include "platform/win/win_error.h"
 #include "platform/xbase/xbase.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
-
 #include <cstring>
 #include <fstream>
-#include <mutex>
 
 #ifndef NORVA_SMS_EMAIL_DOMAIN
 #define NORVA_SMS_EMAIL_DOMAIN ""
@@ -37,7 +31,6 @@ const char kInvalidDateTime[] = "Invalid DateTime";
 namespace {
 
 constexpr int kPropsIndexRow = 11;
-constexpr size_t kMaxStreamBytes = 32768;
 const char kUnsafe[] = "/:*?><|\\\"";
 
 CString Replaced(const CString& text) {
@@ -56,72 +49,11 @@ CString SystemText(DWORD code) {
     return text;
 }
 
-// 16-bit text when every second byte from the second on is zero.
-CString StreamText(const std::string& bytes) {
-    bool wide = bytes.size() >= 2;
-    for (size_t i = 1; i < bytes.size() && wide; i += 2) wide = bytes[i] == 0;
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += wide ? 2 : 1) text += bytes[i];
-    const size_t end = text.find('\0');
-    return CString(end == std::string::npos ? text : text.substr(0, end));
-}
-
-std::string ReadStream(GsfInput* stream) {
-    const gsf_off_t size = gsf_input_size(stream);
-    const size_t n = size_t(std::min<gsf_off_t>(size, gsf_off_t(kMaxStreamBytes)));
-    std::string bytes(n, '\0');
-    if (n > 0 && !gsf_input_read(stream, n, reinterpret_cast<guint8*>(bytes.data()))) return std::string();
-    return bytes;
-}
-
-// The delivery time (property 0x0E060040) of the properties stream, local, or "".
-CString DeliveryTime(const std::string& bytes) {
-    static const unsigned char tag[] = {0x40, 0x00, 0x06, 0x0E};
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        if (std::memcmp(bytes.data() + i, tag, 4) != 0) continue;
-        if (i + 16 > bytes.size()) return CString();
-        ULONGLONG value = 0;
-        std::memcpy(&value, bytes.data() + i + 8, 8);
-        FILETIME utc{DWORD(value & 0xFFFFFFFFu), DWORD(value >> 32)}, local{};
-        SYSTEMTIME when{};
-        if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &when)) return CString();
-        CString text;
-        text.Format("%02d:%02d:%02d %02d/%02d/%04d", when.wHour, when.wMinute, when.wSecond, when.wDay, when.wMonth,
-                    when.wYear);
-        return text;
-    }
-    return CString();
-}
-
 bool IsCompoundFile(const std::string& nativePath) {
     static const unsigned char signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::ifstream in(nativePath, std::ios::binary);
     char head[8] = {};
     return in.read(head, 8) && std::memcmp(head, signature, 8) == 0;
-}
-
-void ReadEml(const std::string& nativePath, MailHeaders& h) {
-    std::ifstream in(nativePath, std::ios::binary);
-    std::string line;
-    bool to = false, from = false, subject = false, date = false;
-    while (!(to && from && subject && date) && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const CString text(line);
-        if (!from && text.Left(5) == "From:") {
-            h.from = text;
-            from = true;
-        } else if (!to && text.Left(3) == "To:") {
-            h.to = text;
-            to = true;
-        } else if (!subject && text.Left(8) == "Subject:") {
-            h.subject = text;
-            subject = true;
-        } else if (!date && text.Left(5) == "Date:") {
-            // The weekday and the time zone are left out.
-            h.date = text.GetLength() > 17 ? text.Mid(11, text.GetLength() - 17) : CString();
-            date = true;
-        }
-    }
 }
 
 // The props record of the current file, its year and its reference for the store.
@@ -156,49 +88,6 @@ CString MailSafeReference(const CString& reference) { return ReferenceFolderName
 
 CString SmsGatewayEmailDomain() { return NORVA_SMS_EMAIL_DOMAIN; }
 
-int ReadMsgProperties(const std::string& nativePath, MailHeaders& headers) {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-    GError* error = nullptr;
-    GsfInput* input = gsf_input_stdio_new(nativePath.c_str(), &error);
-    if (!input) {
-        if (error) g_error_free(error);
-        return ERROR_FILE_NOT_FOUND;
-    }
-    GsfInfile* root = gsf_infile_msole_new(input, &error);
-    g_object_unref(input);
-    if (!root) {
-        if (error) g_error_free(error);
-        return ERROR_BAD_FORMAT;
-    }
-    int rc = 0;
-    const int count = gsf_infile_num_children(root);
-    for (int i = 0; i < count && rc == 0; ++i) {
-        const CString name = gsf_infile_name_by_index(root, i);
-        GsfInput* child = gsf_infile_child_by_index(root, i);
-        if (!child) continue;
-        // Sub-storages are not read.
-        const bool stream = !GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0;
-        if (stream) {
-            const char* label = name.Find("__substg1.0_0C1A") >= 0   ? "From: "
-                                : name.Find("__substg1.0_0E04") >= 0 ? "To: "
-                                : name.Find("__substg1.0_0E1D") >= 0 ? "Subject: "
-                                                                     : nullptr;
-            if (label) {
-                const CString text = CString(label) + StreamText(ReadStream(child));
-                if (*label == 'F') headers.from = text;
-                else if (*label == 'T') headers.to = text;
-                else headers.subject = text;
-            } else if (headers.date.IsEmpty() && name == "__properties_version1.0") {
-                headers.date = DeliveryTime(ReadStream(child));
-            }
-        }
-        g_object_unref(child);
-    }
-    g_object_unref(root);
-    return rc;
-}
-
 bool ReadMailHeaders(const CString& path, MailHeaders& headers) {
     headers = MailHeaders{};
     CString lower = path;
@@ -209,13 +98,20 @@ bool ReadMailHeaders(const CString& path, MailHeaders& headers) {
             ShowMessageBox(kNotAStorageFile, MB_OK | MB_ICONINFORMATION);
             return false;
         }
-        if (const int rc = ReadMsgProperties(native, headers); rc != 0) {
-            ShowMessageBox(SystemText(DWORD(rc)), MB_OK | MB_ICONINFORMATION);
+        std::string problem;
+        if (const int rc = ReadMsgProperties(native, headers, &problem); rc != 0) {
+            CString message = SystemText(DWORD(rc));
+            if (!problem.empty()) {
+                const int slash = path.ReverseFind('\\');
+                message.Format("The e-mail %s cannot be read: %s.", (LPCTSTR)path.Mid(slash + 1), problem.c_str());
+            }
+            ShowMessageBox(message, MB_OK | MB_ICONINFORMATION);
+            headers = MailHeaders{};
             return false;
         }
         return true;
     }
-    if (EndsWith(lower, ".eml")) ReadEml(native, headers);
+    if (EndsWith(lower, ".eml")) ReadEmlHeaders(native, headers);
     return true;
 }
 

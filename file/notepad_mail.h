@@ -13,6 +13,7 @@
 // which the drop keeps); N names only the stored file.
 #pragma once
 
+#include "file/mail_reader.h"
 #include "platform/mfc/cstring.h"
 
 #include <functional>
@@ -32,19 +33,12 @@ CString MailSafeReference(const CString& reference);
 // The SMS gateway's e-mail domain (an installation setting: NORVA_SMS_EMAIL_DOMAIN).
 CString SmsGatewayEmailDomain();
 
-struct MailHeaders {
-    CString to, from, subject, date;
-};
 
 // The headers of a saved item: an ".eml" by its lines, a ".msg" (any case) by its compound
-// file's root streams (ReadMsgProperties); other files leave all four empty. False, after
-// "Not a Storage file" or the system's text for the error (information icon), when a ".msg"
-// cannot be read.
+// file's root streams (ReadMsgProperties, mail_reader.h); other files leave all four empty.
+// False, after "Not a Storage file" or "The e-mail NAME cannot be read: WHAT." (information
+// icon), when a ".msg" cannot be read.
 bool ReadMailHeaders(const CString& path, MailHeaders& headers);
-// The From, To and Subject streams (at most 32,768 bytes each, 16-bit text when every second
-// byte is zero) and the delivery time of "__properties_version1.0" as local
-// "%H:%M:%S %d/%m/%Y". 0 when read, else a Windows error code.
-int ReadMsgProperties(const std::string& nativePath, MailHeaders& headers);
 
 // The stamp of an item: the date read as a date and time (the ".eml" date's day-first forms
 // included), or kInvalidDateTime.

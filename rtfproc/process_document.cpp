@@ -11,11 +11,17 @@
 
 namespace {
 
+// The letters library's parties texts: the side's party names joined by the break mark.
+// Only there is 0xE6 (0xC6 once upper-cased) a mark; in every other value it is a letter
+// of the name or address ("Caesar" written with its ligature).
+bool IsPartiesText(const std::string& name) { return name == "AVNAME" || name == "APNAME"; }
+
 // A caller's value as it goes into the document: the RTF characters escaped (a name or
-// address with "\", "{" or "}" must not change the document's structure), then each
-// break mark of a multi-part value (0xE6, or 0xC6 once upper-cased) made a paragraph break.
-std::string PrepareValue(const std::string& value) {
+// address with "\", "{" or "}" must not change the document's structure), then, in a parties
+// text, each break mark made a paragraph break.
+std::string PrepareValue(const std::string& name, const std::string& value) {
     const std::string escaped = rtfproc::RtfEscape(value);
+    if (!IsPartiesText(name)) return escaped;
     std::string out;
     out.reserve(escaped.size());
     for (char c : escaped) {
@@ -41,7 +47,7 @@ bool RunDocument(const std::string& templatePath, const std::string& outputPath,
 
     if (names && values) {
         for (int i = 0; i < pairCount; ++i) {
-            const std::string value = PrepareValue(values[i]);
+            const std::string value = PrepareValue(names[i], values[i]);
             reader.SetVariable(names[i], value);
             converter.variables[names[i]] = value;
         }

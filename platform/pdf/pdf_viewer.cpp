@@ -2,6 +2,7 @@
 // reads, the page layouts drawn on a canvas of its own, find and selection, the panes, and
 // printing and saving through the printer and file layers.
 #include "platform/pdf/pdf_viewer.h"
+#include "platform/pdf/viewer_pages.h"
 
 #include "platform/print/text_codec.h"
 #include "platform/win/codepage.h"
@@ -136,9 +137,10 @@ protected:
                 const QRect part = r.intersected(e->rect());
                 const QRect local = part.translated(-r.topLeft());
                 const double dpi = 72.0 * o.pixelsPerPoint();
-                p.drawImage(part, o.m_doc->page(page)->renderToImage(
-                                      dpi, dpi, local.x(), local.y(), local.width(), local.height(),
-                                      static_cast<Poppler::Page::Rotation>(o.m_rotation)));
+                if (const Poppler::Page* shown = o.pageOf(page))
+                    p.drawImage(part, shown->renderToImage(dpi, dpi, local.x(), local.y(), local.width(),
+                                                           local.height(),
+                                                           static_cast<Poppler::Page::Rotation>(o.m_rotation)));
             }
             p.setPen(Qt::black);
             p.drawRect(r.adjusted(-1, -1, 0, 0));
@@ -296,7 +298,10 @@ PdfViewerControl::~PdfViewerControl() { m_password.assign(m_password.size(), '\0
 int PdfViewerControl::OpenDocument(const char* path, const char* password, int& doc, int) {
     doc = -1;
     m_open = false;
+    m_pages.clear();
     m_doc.reset();
+    m_error.clear();
+    fillPanes();  // no thumbnails or bookmarks of the document before
     m_match = {};
     m_matches.clear();
     m_findText.clear();
@@ -309,11 +314,13 @@ int PdfViewerControl::OpenDocument(const char* path, const char* password, int& 
     auto bytes = [](const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); };
     std::unique_ptr<Poppler::Document> d = Poppler::Document::load(print::fromCp1252(m_path), bytes(pw), bytes(pw));
     if (!d) {
+        m_error = "the file cannot be read as a PDF";
         relayout();
         return -1;
     }
     for (int attempt = 0; d->isLocked(); ++attempt) {
         if (attempt >= 3 || !m_prompt || !m_prompt(attempt + 1, pw)) {
+            m_error = "no password opened the document";
             relayout();
             return -2;
         }
@@ -321,7 +328,13 @@ int PdfViewerControl::OpenDocument(const char* path, const char* password, int& 
     }
     d->setRenderHint(Poppler::Document::Antialiasing);
     d->setRenderHint(Poppler::Document::TextAntialiasing);
+    std::vector<std::unique_ptr<Poppler::Page>> pages;
+    if (!LoadViewerPages(*d, pages, m_error)) {
+        relayout();
+        return -3;
+    }
     m_doc = std::move(d);
+    m_pages = std::move(pages);
     m_password = pw;
     m_open = true;
     fillPanes();
@@ -334,8 +347,8 @@ void PdfViewerControl::fillPanes() {
     auto* thumbs = static_cast<QListWidget*>(m_thumbnails);
     QSignalBlocker block(thumbs);
     thumbs->clear();
-    for (int i = 0; i < m_doc->numPages(); ++i) {
-        auto page = m_doc->page(i);
+    for (int i = 0; i < pageCount(); ++i) {
+        const Poppler::Page* page = pageOf(i);
         QSizeF pt = page->pageSizeF();
         double dpi = 72.0 * std::min(96 / pt.width(), 128 / pt.height());
         auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(page->renderToImage(dpi, dpi))), QString::number(i + 1));
@@ -343,25 +356,32 @@ void PdfViewerControl::fillPanes() {
     }
     auto* tree = static_cast<QTreeWidget*>(m_bookmarks);
     tree->clear();
-    addOutline(tree, nullptr, m_doc->outline());
+    if (m_doc) addOutline(tree, nullptr, m_doc->outline());
 }
 
 double PdfViewerControl::pixelsPerPoint() const { return m_zoom * 96.0 / 72.0; }
 
+const Poppler::Page* PdfViewerControl::pageOf(int page) const {
+    return m_open && page >= 0 && page < pageCount() ? m_pages[size_t(page)].get() : nullptr;
+}
+
+int PdfViewerControl::pageCount() const { return static_cast<int>(m_pages.size()); }
+
 QSizeF PdfViewerControl::pagePoints(int page) const {
-    QSizeF s = m_doc->page(page)->pageSizeF();
+    const Poppler::Page* shown = pageOf(page);
+    QSizeF s = shown ? shown->pageSizeF() : QSizeF();
     return m_rotation % 2 ? s.transposed() : s;
 }
 
 void PdfViewerControl::relayout() {
     m_images.clear();
     m_rects.clear();
-    if (!m_open || m_doc->numPages() == 0) {
+    if (!m_open || pageCount() == 0) {
         m_canvas->resize(0, 0);
         m_canvas->update();
         return;
     }
-    const int n = m_doc->numPages();
+    const int n = pageCount();
     m_page = std::clamp(m_page, 0, n - 1);
     m_images.resize(n);
     m_rects.assign(n, QRect());
@@ -422,13 +442,13 @@ void PdfViewerControl::relayout() {
 }
 
 QImage PdfViewerControl::PageImage(int page) const {
-    if (!m_open || page < 0 || page >= m_doc->numPages()) return QImage();
-    if (static_cast<int>(m_images.size()) != m_doc->numPages()) m_images.assign(m_doc->numPages(), QImage());
+    const Poppler::Page* shown = pageOf(page);
+    if (!shown) return QImage();
+    if (static_cast<int>(m_images.size()) != pageCount()) m_images.assign(size_t(pageCount()), QImage());
     QImage& image = m_images[page];
     if (image.isNull()) {
         const double dpi = 72.0 * pixelsPerPoint();
-        image = m_doc->page(page)->renderToImage(dpi, dpi, -1, -1, -1, -1,
-                                                 static_cast<Poppler::Page::Rotation>(m_rotation));
+        image = shown->renderToImage(dpi, dpi, -1, -1, -1, -1, static_cast<Poppler::Page::Rotation>(m_rotation));
     }
     return image;
 }
@@ -457,8 +477,9 @@ void PdfViewerControl::showPage(int page) {
 
 QRectF PdfViewerControl::toCanvas(int page, const QRectF& points) const {
     const QRect place = PageRect(page);
-    if (place.isEmpty()) return QRectF();
-    const QSizeF s = m_doc->page(page)->pageSizeF();
+    const Poppler::Page* shown = pageOf(page);
+    if (place.isEmpty() || !shown) return QRectF();
+    const QSizeF s = shown->pageSizeF();
     auto turn = [&](QPointF q) {
         switch (m_rotation) {
             case 1: return QPointF(s.height() - q.y(), q.x());
@@ -474,7 +495,9 @@ QRectF PdfViewerControl::toCanvas(int page, const QRectF& points) const {
 
 QPointF PdfViewerControl::toPage(int page, QPointF canvas) const {
     const QRect place = PageRect(page);
-    const QSizeF s = m_doc->page(page)->pageSizeF();
+    const Poppler::Page* shown = pageOf(page);
+    if (!shown) return QPointF();
+    const QSizeF s = shown->pageSizeF();
     const QPointF u = (canvas - place.topLeft()) / pixelsPerPoint();
     switch (m_rotation) {
         case 1: return QPointF(u.y(), s.height() - u.x());
@@ -494,9 +517,9 @@ void PdfViewerControl::selectRect(int page, QRectF points) {
     m_selection = {page, points};
     m_selectionBoxes.clear();
     m_selectionText.clear();
-    if (page >= 0 && m_open) {
+    if (const Poppler::Page* shown = pageOf(page)) {
         QStringList words;
-        for (const auto& box : m_doc->page(page)->textList())
+        for (const auto& box : shown->textList())
             if (box->boundingBox().intersects(points)) {
                 m_selectionBoxes.push_back(box->boundingBox());
                 words << box->text();
@@ -519,8 +542,8 @@ void PdfViewerControl::find(bool forward) {
         m_findText = text;
         m_matches.clear();
         m_matchIndex = -1;
-        for (int p = 0; p < m_doc->numPages(); ++p)
-            for (const QRectF& r : m_doc->page(p)->search(text, Poppler::Page::IgnoreCase))
+        for (int p = 0; p < pageCount(); ++p)
+            for (const QRectF& r : pageOf(p)->search(text, Poppler::Page::IgnoreCase))
                 m_matches.push_back({p, r});
     }
     m_match = {};
@@ -559,7 +582,7 @@ void PdfViewerControl::scrollTo(int page, const QRectF& rect) {
 }
 
 int PdfViewerControl::GetActiveDocument() const { return m_open ? 0 : -1; }
-int PdfViewerControl::PageCount() const { return m_open ? m_doc->numPages() : 0; }
+int PdfViewerControl::PageCount() const { return m_open ? pageCount() : 0; }
 
 int PdfViewerControl::SetDocumentProperty(int doc, const char* name, int value, int) {
     if (doc != 0 || !m_open || !name) return -1;
@@ -617,7 +640,7 @@ int PdfViewerControl::PrintDocument(int doc, int) {
     if (doc != 0 || !m_open) return -1;
     print::JobSettings job = m_print;
     if (job.title.empty()) job.title = m_path;
-    return print::PrintPdfFile(m_path, m_password, job, 1, m_doc->numPages(), true, true) ? 0 : -1;
+    return print::PrintPdfFile(m_path, m_password, job, 1, pageCount(), true, true) ? 0 : -1;
 }
 
 const PdfViewerControl::Command* PdfViewerControl::byId(int id) const {

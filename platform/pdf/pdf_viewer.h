@@ -22,6 +22,7 @@ class QLineEdit;
 class QScrollArea;
 namespace Poppler {
 class Document;
+class Page;
 }
 
 namespace pdf {
@@ -44,8 +45,11 @@ public:
     void SetPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
 
     // 0 and the document number (0) in `doc`, or a negative code: -1 the file cannot be
-    // read, -2 no password opened it. Replaces the document shown.
+    // read, -2 no password opened it, -3 a page of it cannot be had (a damaged page tree).
+    // Replaces the document shown; after a failure the viewer shows none and OpenError says
+    // what was wrong ("page 2 of 5 cannot be read").
     int OpenDocument(const char* path, const char* password, int& doc, int flags);
+    const std::string& OpenError() const { return m_error; }
     // The open document's number, or -1.
     int GetActiveDocument() const;
     int PageCount() const;
@@ -120,8 +124,13 @@ private:
     void selectRect(int page, QRectF points);
     double pixelsPerPoint() const;
     QSizeF pagePoints(int page) const;  // as shown (rotated)
+    // The open document's page, or null for a page it does not have.
+    const Poppler::Page* pageOf(int page) const;
+    int pageCount() const;
 
     std::unique_ptr<Poppler::Document> m_doc;
+    std::vector<std::unique_ptr<Poppler::Page>> m_pages;  // every page, checked at open
+    std::string m_error;                                   // why the last open failed
     QScrollArea* m_scroll;
     QWidget* m_canvas;
     QWidget* m_findBar;

@@ -483,7 +483,14 @@ void CDocViewerView::OnInitialUpdate() {
     const CDocViewerDoc* doc = Document();
     const CString path = doc ? doc->Start().documentPath : CString();
     m_document = -1;
-    if (!path.IsEmpty()) m_viewer->OpenDocument(NativeFor(path).c_str(), doc->Password().c_str(), m_document, 0);
+    if (!path.IsEmpty() &&
+        m_viewer->OpenDocument(NativeFor(path).c_str(), doc->Password().c_str(), m_document, 0) == -3) {
+        // A damaged page tree: said, so that a window without pages is not taken for the document.
+        CString message;
+        message.Format("The document %s cannot be shown: %s.", win::displayPath(path.GetString()).c_str(),
+                       m_viewer->OpenError().c_str());
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+    }
     if (m_document >= 0) {
         m_viewer->SetDocumentProperty(m_document, "View.Panes[\"Thumbnails\"].Visible", 1, 0);
         m_viewer->SetDocumentProperty(m_document, "View.Panes[\"Bookmarks\"].Visible", 1, 0);

@@ -66,7 +66,7 @@ const Pairs kLetterPairs = {
     {"PRICE", "450000.00"},
     {"FEES", "1234.50"},
     {"PFOLIO", "123"},
-    {"PARTIES", "JOHN SMITH\xE6MARY SMITH"},
+    {"APNAME", "JOHN SMITH\xE6MARY SMITH"},
 };
 
 class ProcessDocumentTest : public ::testing::Test {
@@ -203,8 +203,12 @@ TEST_F(ProcessDocumentTest, VariablesSeededFromPairsAndLegacyTable) {
         {"no pairs: legacy placeholder", "~PVOL~\n", {}, Para("##### - pvol- #####")},
         {"caller's empty value beats the placeholder", "~PVOL~\n", {{"PVOL", ""}}, Para("")},
         {"the later of two pairs wins", "~X~\n", {{"X", "1"}, {"X", "2"}}, Para("2")},
-        {"break marks become paragraph breaks", "~V~\n", {{"V", "A\xE6" "B\xC6" "C"}},
+        {"break marks of a parties text become paragraph breaks", "~AVNAME~\n", {{"AVNAME", "A\xE6" "B\xC6" "C"}},
          Para("A\\par\r\n\r\n\\pard \\qj B\\par\r\n\r\n\\pard \\qj C")},
+        {"both sides' parties texts", "~APNAME~\n", {{"APNAME", "A\xE6" "B"}},
+         Para("A\\par\r\n\r\n\\pard \\qj B")},
+        {"ligatures in any other value are letters", "~V~ ~PNAME~\n", {{"V", "C\xE6sar \xC6r\xF8"}, {"PNAME", "\xC6"}},
+         Para("C\xE6sar \xC6r\xF8 \xC6")},
         {"break mark inside a name stays", "~X\xE6Y~\n", {{"X\xE6Y", "v"}}, Para("v")},
         {"RTF characters in a value are escaped", "~V~\n", {{"V", "{\\b x}\\"}},
          Para("\\{\\\\b x\\}\\\\")},

@@ -282,21 +282,7 @@ std::string inheritingFile() {
         "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
         "<< /Length 25 >>\nstream\n0 0 1 rg 10 10 50 50 re f\nendstream",
     };
-    std::string out = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    char line[32];
-    for (size_t o : offsets) {
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        out += line;
-    }
-    out += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return pdftest::handWrittenPdf(objects);
 }
 
 TEST_F(PdfFileTest, AnAppendedPageKeepsWhatItInherited) {

@@ -62,6 +62,33 @@ inline bool makeDocument(const std::string& path, const std::string& label, int 
     return lib.SaveToFile(path.c_str()) == 1;
 }
 
+// A PDF written by hand from its objects ("<< /Type /Catalog ... >>" for object 1, ...), with an
+// exact cross-reference table: for page trees no writer of ours would make.
+inline std::string handWrittenPdf(const std::vector<std::string>& objects) {
+    std::string out = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t o : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+inline bool writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return bool(out.flush());
+}
+
 // Set PDFTEST_KEEP to keep the files of a failing test for a look.
 class Scratch {
 public:

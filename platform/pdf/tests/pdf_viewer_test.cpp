@@ -207,3 +207,47 @@ TEST_F(ViewerTest, SaveKeepsTheFileAsOpenedAndPrintUsesThePrintSettings) {
 }
 
 }  // namespace
+
+TEST_F(ViewerTest, APageTreeThatCannotGiveItsPagesIsRefusedByNameAndTheViewerGoesOn) {
+    const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>";
+    struct Case {
+        const char* name;
+        std::vector<std::string> objects;
+        const char* error;
+    } cases[] = {
+        {"the tree lists itself", {catalog, "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"}, "page 1 of 1 cannot be read"},
+        {"a /Count above the pages", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 3 >>", page},
+         "page 2 of 3 cannot be read"},
+        {"a /Count of none", {catalog, "<< /Type /Pages /Kids [3 0 R] /Count 0 >>", page}, "the document has no pages"},
+        {"a kid that is not there", {catalog, "<< /Type /Pages /Kids [9 0 R] /Count 1 >>"}, "page 1 of 1 cannot be read"},
+    };
+    pdf::PdfViewerControl viewer;
+    viewer.resize(600, 800);
+    viewer.show();
+    int first = -1;
+    ASSERT_EQ(viewer.OpenDocument(plain.c_str(), "", first, 0), 0);
+    for (const Case& c : cases) {
+        const std::string path = dir.path("hostile.pdf");
+        ASSERT_TRUE(pdftest::writeBytes(path, pdftest::handWrittenPdf(c.objects)));
+        int doc = 7;
+        EXPECT_EQ(viewer.OpenDocument(path.c_str(), "", doc, 0), -3) << c.name;
+        EXPECT_EQ(viewer.OpenError(), c.error) << c.name;
+        EXPECT_EQ(doc, -1) << c.name;
+        EXPECT_EQ(viewer.GetActiveDocument(), -1) << c.name;
+        EXPECT_EQ(viewer.PageCount(), 0) << c.name;
+        EXPECT_TRUE(viewer.PageImage(0).isNull()) << c.name;
+        EXPECT_EQ(viewer.findChild<QListWidget*>()->count(), 0) << c.name;
+        viewer.Canvas()->grab();
+    }
+    // The same control opens and draws a sound document afterwards.
+    int doc = -1;
+    ASSERT_EQ(viewer.OpenDocument(plain.c_str(), "", doc, 0), 0);
+    EXPECT_TRUE(viewer.OpenError().empty());
+    EXPECT_EQ(viewer.PageCount(), 3);
+    EXPECT_EQ(viewer.findChild<QListWidget*>()->count(), 3);
+    EXPECT_FALSE(viewer.PageImage(2).isNull());
+    EXPECT_TRUE(viewer.PageImage(3).isNull());
+    EXPECT_TRUE(viewer.CanvasRect(5, QRectF(0, 0, 10, 10)).isNull());
+    viewer.Canvas()->grab();
+}

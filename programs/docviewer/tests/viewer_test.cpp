@@ -157,6 +157,20 @@ TEST_F(Viewer, ADocumentThatIsNotThereIsNamedByItsNativePath) {
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
+TEST_F(Viewer, ADocumentWhosePagesCannotBeHadIsNamedAndTheWindowStays) {
+    const std::string damaged = home.path("damaged.pdf");
+    ASSERT_TRUE(pdftest::writeBytes(damaged, pdftest::handWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                                       "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"})));
+    ui.ExpectMessageBox(("The document " + damaged + " cannot be shown: page 1 of 1 cannot be read.").c_str());
+    Start({Open(damaged), "-accesslevel:7"});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(view->DocumentNumber(), -1);
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes().back().icon(), UINT(MB_ICONEXCLAMATION));
+    ui.ExpectMessageBox("There are no opened document.");
+    Key('P', true);
+}
+
 TEST_F(Viewer, AMissingPrinterKeyIsSaidAndTheDefaultPrinterUsed) {
     ASSERT_EQ(SHDeleteKey(HKEY_CURRENT_USER, "Software\\Ferrowin\\Norva +Plus for Windows\\PrinterConfig"),
               ERROR_SUCCESS);
