@@ -95,8 +95,13 @@ def doc_facts(docs):
             # Prose, sentence by sentence.
             for sentence in re.split(r"(?<=[.;])\s+(?=[A-Z`])", line):
                 for m in re.finditer(r"(3[0-9]{4}) " + QUOTED, sentence):
-                    if "command" in sentence or "commands" in sentence:
+                    if "command" in line:
                         txt = m.group(2).replace("\\n", "\n")
+                        ribbon = re.match(r' \(ribbon text ' + QUOTED + r'\)', sentence[m.end():])
+                        if ribbon:  # "32841 "prompt" (ribbon text "caption")"
+                            facts.append((int(m.group(1)), "prompt", txt, where))
+                            facts.append((int(m.group(1)), "caption", ribbon.group(1), where))
+                            continue
                         facts.append((int(m.group(1)), "full" if "\n" in txt else "caption", txt, where))
                 found = ID_RE.findall(sentence)
                 for kind in ("prompt", "caption", "menu"):
