@@ -99,11 +99,20 @@ class TaskRebuild {
 public:
     TaskRebuild(CSettlementDoc& doc, const CString& key, const CString& convey)
         : m_key(AgendaKey(key)), m_convey(convey) {
-        m_ok = m_locked = OpenAgendaTable(doc, m_agenda) && LockAgendaOnce(m_agenda.get()) == 0;
+        m_opened = OpenAgendaTable(doc, m_agenda);
+        m_ok = m_locked = m_opened && LockAgendaOnce(m_agenda.get()) == 0;
         if (m_agenda && !m_ok) error4set(d4code(m_agenda.get()), 0);
     }
     ~TaskRebuild() { Finish(); }
     bool Ok() const { return m_ok; }
+    // Not rebuilt because another user held the agenda (else its rows could not be written).
+    bool Held() const { return m_opened && !m_ok && !m_wrote; }
+
+    // Names the agenda in `unchanged` when it was not rebuilt.
+    void Report(UnchangedRecords& unchanged) const {
+        if (m_ok) return;
+        (Held() ? unchanged.held : unchanged.unwritten).push_back(kAgenda);
+    }
 
     // Gives the lock back; the rows kept back under it go down now, and a failure to write
     // them leaves the agenda not updated.
@@ -115,6 +124,7 @@ public:
     }
 
     void RemoveSettlementTasks() {
+        m_wrote = true;
         DATA4* t = m_agenda.get();
         for (int rc = d4seek(t, m_key); rc == r4success; rc = d4seekNext(t, m_key)) {
             if (d4deleted(t)) continue;
@@ -135,8 +145,10 @@ private:
     TableHandle m_agenda;
     CString m_key;
     CString m_convey;
+    bool m_opened = false;
     bool m_ok = false;
     bool m_locked = false;
+    bool m_wrote = false;
 };
 
 AgendaEntry Task(const char* mode, int64_t date, const CString& note, const CString& startDate) {
@@ -180,8 +192,8 @@ void BookSettlement(CSettlementDoc& doc, const Booking& b, const FileFacts& file
     const bool write = !b.recalled || DbfDateToTimeChecked(FieldTextTrimmed(c, "DATEASET")) == 0;
     if (write) {
         if (!LockRow(c)) {
-            unchanged.push_back(kConditions);
-            unchanged.push_back(kAgenda);
+            unchanged.held.push_back(kConditions);
+            unchanged.held.push_back(kAgenda);
             return;
         }
         if (b.recalled) {
@@ -196,12 +208,18 @@ void BookSettlement(CSettlementDoc& doc, const Booking& b, const FileFacts& file
             SetFieldText(c, "DATEASET", b.dateSett);
             if (DbfDateToTime(FieldTextTrimmed(c, "DATESETT")) == 0) SetFieldText(c, "DATESETT", b.dateSett);
         }
-        UnlockAfterWrite(c);  // a write that fails shows its own message, with its cause
+        // The row goes down at the unlock; one that fails has shown its cause, and the tasks
+        // must not say booked where conds does not.
+        if (UnlockAfterWrite(c) != 0) {
+            unchanged.unwritten.push_back(kConditions);
+            unchanged.unwritten.push_back(kAgenda);
+            return;
+        }
     }
 
     TaskRebuild tasks(doc, b.key, file.convey);
     if (!tasks.Ok()) {
-        unchanged.push_back(kAgenda);
+        tasks.Report(unchanged);
         return;
     }
     tasks.RemoveSettlementTasks();
@@ -234,7 +252,7 @@ void BookSettlement(CSettlementDoc& doc, const Booking& b, const FileFacts& file
         tasks.Add(Task("7", b.day, Formatted(format, shownDay), today));
     }
     tasks.Finish();
-    if (!tasks.Ok()) unchanged.push_back(kAgenda);
+    tasks.Report(unchanged);
 }
 
 void BookOnBalance(CSettlementDoc& doc, const Booking& b, UnchangedRecords& unchanged) {
@@ -242,7 +260,7 @@ void BookOnBalance(CSettlementDoc& doc, const Booking& b, UnchangedRecords& unch
     if (!SeekFile(doc, balance, kBalanceTable, kBalanceRefIndex, b.key)) return;
     DATA4* t = balance.get();
     if (!LockRow(t)) {
-        unchanged.push_back(kBalance);
+        unchanged.held.push_back(kBalance);
         return;
     }
     const bool payout = b.mode == "P";
@@ -250,7 +268,7 @@ void BookOnBalance(CSettlementDoc& doc, const Booking& b, UnchangedRecords& unch
     SetFieldText(t, payout ? "PAYOUTDATE" : "COLLECDATE", b.dateSett);
     SetFieldText(t, payout ? "PAYOUTTIME" : "COLLECTIME", b.start);
     SetFieldText(t, payout ? "PAYOUTPLAC" : "COLLECPLAC", b.place);
-    UnlockAfterWrite(t);
+    if (UnlockAfterWrite(t) != 0) unchanged.unwritten.push_back(kBalance);
 }
 
 UnchangedRecords Apply(CSettlementDoc& doc, const Booking& b) {
@@ -378,9 +396,19 @@ bool SettledClients::Copy(const CString& refNum, int actingFor) {
 }
 
 CString UnchangedRecordsMessage(const UnchangedRecords& unchanged) {
-    if (unchanged.empty()) return CString();
-    CString text = "The booking was saved, but these records are in use by another user and were not updated:\n";
-    for (size_t i = 0; i < unchanged.size(); ++i) text += (i ? "\n" : "") + unchanged[i];
+    CString text;
+    auto names = [&text](const std::vector<CString>& list) {
+        for (size_t i = 0; i < list.size(); ++i) text += (i ? "\n" : "") + list[i];
+    };
+    if (!unchanged.held.empty()) {
+        text = "The booking was saved, but these records are in use by another user and were not updated:\n";
+        names(unchanged.held);
+    }
+    if (!unchanged.unwritten.empty()) {
+        text += text.IsEmpty() ? "The booking was saved, but these records" : "\nThese records";
+        text += " could not be written and were not updated:\n";
+        names(unchanged.unwritten);
+    }
     return text;
 }
 
@@ -421,9 +449,9 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
             if (LockRow(conds.get())) {
                 for (const char* field : {"DATEASET", "STIMEASET", "ETIMEASET", "PLACEASET"})
                     SetFieldText(conds.get(), field, "");
-                UnlockAfterWrite(conds.get());
+                if (UnlockAfterWrite(conds.get()) != 0) unchanged.unwritten.push_back(kConditions);
             } else {
-                unchanged.push_back(kConditions);
+                unchanged.held.push_back(kConditions);
             }
         }
         TaskRebuild tasks(doc, fileKey, file.convey);
@@ -432,7 +460,7 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
             tasks.Add(Task("0", shownDay, "Settlement proposed for " + TimeToText(shownDay), TimeToDbfDate(Now())));
         }
         tasks.Finish();
-        if (!tasks.Ok()) unchanged.push_back(kAgenda);
+        tasks.Report(unchanged);
     } else if (mode == "P" || mode == "C") {
         TableHandle balance;
         if (SeekFile(doc, balance, kBalanceTable, kBalanceRefIndex, fileKey)) {
@@ -443,9 +471,9 @@ UnchangedRecords ApplyCancelledBooking(CSettlementDoc& doc, const CString& key, 
                 static const char* const kPayout[] = {"PAYOUTDATE", "PAYOUTTIME", "PAYOUTPLAC"};
                 static const char* const kCollect[] = {"COLLECDATE", "COLLECTIME", "COLLECPLAC"};
                 for (const char* field : payout ? kPayout : kCollect) SetFieldText(t, field, "");
-                UnlockAfterWrite(t);
+                if (UnlockAfterWrite(t) != 0) unchanged.unwritten.push_back(kBalance);
             } else {
-                unchanged.push_back(kBalance);
+                unchanged.held.push_back(kBalance);
             }
         }
     }

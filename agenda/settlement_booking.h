@@ -8,11 +8,12 @@
 //
 // Invariants:
 //   1. Each table is written under its own lock, asked once; a refused lock leaves that
-//      table as it was and is named in the result, as is a table whose rows could not be
-//      written (the engine has said why).
+//      table as it was and is named in the result as held, a table whose rows could not be
+//      written (at the unlock too; the engine has said why) as not written.
 //   2. The agenda is rebuilt only when conds was written (or, on a recall, already booked):
 //      conds and the tasks never disagree about whether the file is booked.
-//   3. Every agenda row is appended through AppendAgendaEntry with the file's key.
+//   3. Every agenda row is appended through AppendHeldAgendaEntry with the file's key, under
+//      the one table lock held from the first removed task to the last new one.
 //   4. Payouts and collections never touch conds or the agenda.
 #pragma once
 
@@ -27,13 +28,19 @@ struct DATA4;
 
 namespace agenda {
 
-// The records a booking could not update because another user held them, or because their
-// rows could not be written: "Conditions", "Agenda", "Balance", in that order; empty when
-// everything was written.
-using UnchangedRecords = std::vector<CString>;
+// The records a booking could not update: `held` because another user held them, `unwritten`
+// because their rows could not be written. Each names "Conditions", "Agenda", "Balance", in
+// that order; both are empty when everything was written.
+struct UnchangedRecords {
+    std::vector<CString> held;
+    std::vector<CString> unwritten;
+    bool empty() const { return held.empty() && unwritten.empty(); }
+    bool operator==(const UnchangedRecords&) const = default;
+};
 
 // "The booking was saved, but these records are in use by another user and were not
-// updated:\n" and one name a line; empty for an empty list.
+// updated:\n" and one held name a line; then the names not written under "...these records
+// could not be written and were not updated:\n". Empty when nothing is named.
 CString UnchangedRecordsMessage(const UnchangedRecords& unchanged);
 
 // The booking effects of the row the settlement book stands on (its REFNUM the file, its

@@ -23,6 +23,8 @@
 #include "platform/xbase/xbase.h"
 #include "sysprobe/sysprobe.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <utility>
 
@@ -182,11 +184,15 @@ bool DeleteArchiveFile(const CString& path) {
 }
 
 // The backup directory as the clean-up lists it, or "" when it must not be listed: not
-// mapped, not a folder, or the root of a file system.
+// mapped, not a folder, or the system's own root. A disk's mount point is listed: a full
+// removable disk keeps its old backups there.
 CString CleanableFolder(const CString& directory) {
     if (directory.IsEmpty()) return CString();
     const std::string native = win::toNativePath(directory.str());
-    if (native.empty() || !DirectoryExists(directory) || win::isFileSystemRoot(native)) return CString();
+    if (native.empty() || !DirectoryExists(directory)) return CString();
+    struct stat self {}, system {};
+    if (::stat(native.c_str(), &self) != 0 || ::stat("/", &system) != 0) return CString();
+    if (self.st_dev == system.st_dev && self.st_ino == system.st_ino) return CString();
     return directory;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/xbase/xbase.h"
 #include "trust/trust_tables.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -261,10 +262,11 @@ void CollectOldStructures(DATA4* catalogue) {
 
 CString OldReference(const CString& value) {
     if (value.GetLength() < 3 || value[2] != '/') return value;
-    const int twoDigits = std::atoi(value.Left(2));
-    CString full;
-    full.Format("%04d%s", win::fullYearOfTwoDigits(twoDigits), (LPCTSTR)value.Mid(2));
-    return full.Left(9);
+    // The old form's fixed century, whatever today's year: "20" below 80, else "19".
+    const bool digits = std::isdigit(static_cast<unsigned char>(value[0])) &&
+                        std::isdigit(static_cast<unsigned char>(value[1]));
+    const bool below80 = digits && std::atoi(value.Left(2)) < 80;
+    return ((below80 ? "20" : "19") + value).Left(9);
 }
 
 CString DiskArchiveFolder(const CString& chosen, const CString& reference) {

@@ -124,9 +124,10 @@ bool CollectUnbilledSearches(CSettlementDoc& doc, DATA4* search, const CString& 
                              std::vector<CSearchData>& out) {
     RELATE4* relation = relate4init(search);
     if (!relation) return false;
-    const bool applied = relate4querySet(relation, UnbilledSearchQuery(code)) == 0;
-    if (applied) {
-        for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
+    bool read = relate4querySet(relation, UnbilledSearchQuery(code)) == 0;
+    if (read) {
+        int rc = relate4top(relation);
+        for (; rc == r4success; rc = relate4skip(relation, 1)) {
             CSearchData data;
             data.code = code;
             const CString mode = FieldText(search, "MODE");
@@ -149,10 +150,12 @@ bool CollectUnbilledSearches(CSettlementDoc& doc, DATA4* search, const CString& 
             data.cost = SearchCost(fees, mode, data.number, fax, urgent);
             out.push_back(std::move(data));
         }
+        // A walk the engine broke off has read only some of the company's searches.
+        read = rc >= 0;
     }
     relate4free(relation, 0);
     error4set(doc.m_engine, 0);
-    return applied;
+    return read;
 }
 
 bool LoadBillSearches(CSettlementDoc& doc, const CString& typed, std::vector<CSearchData>& searches,

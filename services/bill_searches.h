@@ -68,7 +68,8 @@ CString UnbilledSearchQuery(const CString& code);
 std::vector<CString> BillSearchCodes(DATA4* search, const CString& typed);
 
 // The searches of `code` in the open search table (CODE tag selected) that the query
-// selects, appended to `out` with their costs. False when the query could not be applied.
+// selects, appended to `out` with their costs. False when the query could not be applied or
+// the engine broke off the walk.
 bool CollectUnbilledSearches(CSettlementDoc& doc, DATA4* search, const CString& code, const SearchFees& fees,
                              std::vector<CSearchData>& out);
 

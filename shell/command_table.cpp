@@ -182,9 +182,9 @@ CommandEntry g_commands[] = {
     {ID_PROTECT_DOCUMENTS, "&Protect Documents", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_UNPROTECT_DOCUMENTS, "&Unprotect Documents", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_RESTORE_LETTER, "Restore Saved Letter\n&Restore Letter", Bit(NORVA, 0x0040), nullptr, -1},
-    {ID_PRINT_DOCUMENT_LIST, "Print &Document List", Bit(NORVA, 0x0040), nullptr, -1},
+    {ID_PRINT_DOCUMENT_LIST, "Print the document List\nPrint &Document List", Bit(NORVA, 0x0040), nullptr, -1},
     {ID_CHECK_FOR_UPDATES, "Check website for updated Word Templates\n&Check for Updates", Bit(NORVA, 0x0040), nullptr, -1},
-    {ID_RESET_WORD_TEMPLATE, "Reset &Word Template", Bit(NORVA, 0x0040), nullptr, -1},
+    {ID_RESET_WORD_TEMPLATE, "Reset the Word Templates\nReset &Word Template", Bit(NORVA, 0x0040), nullptr, -1},
 
     // ---- Application button, quick access, toolkit ----
     {ID_EXIT_PROGRAM, "Exit Program\nExit", Always(), OnExitProgram, -1},
@@ -197,7 +197,7 @@ CommandEntry g_commands[] = {
     {ID_PRINT_DIARY, "Print Users Diary\nPrint Diary", Always(), nullptr, -1},
     {ID_TITLE_REGISTER, "Title Register\nT&itle Register", Always(), nullptr, -1},
     {ID_PRINT_DAILY_LOGS, "Print Daily Logs\nDaily Logs", Bit(TREP, 0x0010), nullptr, -1},
-    {ID_PRINT_TEMPLATE_LIST, "Print &Document List", Bit(NORVA, 0x0040), nullptr, -1},
+    {ID_PRINT_TEMPLATE_LIST, "Print Document List", Bit(NORVA, 0x0040), nullptr, -1},
 };
 
 CommandEntry* FindMutable(unsigned id) {

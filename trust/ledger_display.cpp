@@ -75,8 +75,8 @@ CString ReadBusinessName(CSettlementDoc& doc, const CString& typedReference) {
 }
 
 CString ConveyancerOf(DATA4* props, const CString& typedReference) {
-    const CString convey = SeekFile(props, typedReference) ? FieldTextTrimmed(props, "CONVEY") : CString();
-    return CString(convey).Trim().IsEmpty() ? CString("UNKNOWN") : convey;
+    // A live file without a conveyancer keeps its blank; only a missing file is "UNKNOWN".
+    return SeekFile(props, typedReference) ? FieldTextTrimmed(props, "CONVEY") : CString("UNKNOWN");
 }
 
 }  // namespace trust

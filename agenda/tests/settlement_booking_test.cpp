@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -271,7 +272,7 @@ TEST_F(Booking, TasksThatCannotBeWrittenNameTheAgenda) {
     }
     d4close(probe.agenda);
     EXPECT_TRUE(capped);
-    EXPECT_EQ(unchanged, UnchangedRecords{"Agenda"});
+    EXPECT_EQ(unchanged, (UnchangedRecords{{}, {"Agenda"}}));
     EXPECT_EQ(Conds(kFile, "DATEASET"), "20250630");
 }
 
@@ -372,7 +373,7 @@ TEST_F(Booking, ConditionsHeldElsewhereLeaveTheAgendaAsItWasAndAreNamed) {
     ASSERT_EQ(d4lock(held, o.Find(kCondsTable, "REFNUM", kFile).at(0)), 0);
     const UnchangedRecords unchanged = Apply(Book(kFile, "S"));
     d4close(held);
-    EXPECT_EQ(unchanged, (UnchangedRecords{"Conditions", "Agenda"}));
+    EXPECT_EQ(unchanged, (UnchangedRecords{{"Conditions", "Agenda"}, {}}));
     EXPECT_EQ(agenda::UnchangedRecordsMessage(unchanged),
               "The booking was saved, but these records are in use by another user and were not updated:\n"
               "Conditions\nAgenda");
@@ -381,17 +382,60 @@ TEST_F(Booking, ConditionsHeldElsewhereLeaveTheAgendaAsItWasAndAreNamed) {
     EXPECT_EQ(agenda::UnchangedRecordsMessage({}), "");
 }
 
+// A disk that fails the conds table's writes: the row goes down at the unlock, which fails
+// with its cause; the booking names conds as not written (not as held by another user) and
+// leaves the tasks as they were, so the agenda never says booked where conds does not.
+std::string g_failedPath;
+int FailWritesOf(xbase::FileOp op, const std::string& path, uint64_t, size_t, uint64_t, size_t&) {
+    return op == xbase::FileOp::write && path == g_failedPath ? EIO : 0;
+}
+
+TEST_F(Booking, ConditionsThatCannotBeWrittenAreNamedAsNotWrittenAndTheAgendaStays) {
+    File(kFile);
+    const std::vector<Row> before = o.Rows(kFile);
+    const long row = Book(kFile, "S");
+    g_failedPath = xbase::nativePath(o.TablePath(kCondsTable), ".dbf");
+    UnchangedRecords unchanged;
+    {
+        coretest::MessageBoxRecorder boxes;
+        xbase::setFaultHook(FailWritesOf);
+        unchanged = Apply(row);
+        xbase::setFaultHook(nullptr);
+        EXPECT_FALSE(boxes.Texts().empty()) << "the failed write names its cause";
+    }
+    EXPECT_EQ(unchanged, (UnchangedRecords{{}, {"Conditions", "Agenda"}}));
+    EXPECT_EQ(agenda::UnchangedRecordsMessage(unchanged),
+              "The booking was saved, but these records could not be written and were not updated:\n"
+              "Conditions\nAgenda");
+    EXPECT_EQ(Conds(kFile, "DATEASET"), "");
+    EXPECT_EQ(o.Rows(kFile).size(), before.size());
+    EXPECT_EQ(agenda::UnchangedRecordsMessage({{"Balance"}, {"Agenda"}}),
+              "The booking was saved, but these records are in use by another user and were not updated:\n"
+              "Balance\nThese records could not be written and were not updated:\nAgenda");
+
+    // A payout whose balance row cannot be written.
+    g_failedPath = xbase::nativePath(o.TablePath(kBalanceTable), ".dbf");
+    {
+        coretest::MessageBoxRecorder boxes;
+        xbase::setFaultHook(FailWritesOf);
+        unchanged = Apply(Book(kFile, "P"));
+        xbase::setFaultHook(nullptr);
+    }
+    EXPECT_EQ(unchanged, (UnchangedRecords{{}, {"Balance"}}));
+    EXPECT_EQ(Balance(kFile, "PAYOUTFLAG"), "");
+}
+
 TEST_F(Booking, AnAgendaHeldElsewhereIsNamedAndTheBalanceToo) {
     File(kFile);
     DATA4* held = d4open(o.Builder(), o.TablePath(kAgendaTable));
     ASSERT_NE(held, nullptr);
     ASSERT_EQ(d4lockAll(held), 0);
-    EXPECT_EQ(Apply(Book(kFile, "S")), (UnchangedRecords{"Agenda"}));
+    EXPECT_EQ(Apply(Book(kFile, "S")), (UnchangedRecords{{"Agenda"}, {}}));
     EXPECT_EQ(Conds(kFile, "DATEASET"), "20250630");
     d4close(held);
     held = d4open(o.Builder(), o.TablePath(kBalanceTable));
     ASSERT_EQ(d4lock(held, o.Find(kBalanceTable, "REFNUM", kFile).at(0)), 0);
-    EXPECT_EQ(Apply(Book(kFile, "P")), (UnchangedRecords{"Balance"}));
+    EXPECT_EQ(Apply(Book(kFile, "P")), (UnchangedRecords{{"Balance"}, {}}));
     d4close(held);
     EXPECT_EQ(Balance(kFile, "PAYOUTFLAG"), "");
     EXPECT_EQ(o.Rows(kFile).size(), 7u);

@@ -175,6 +175,20 @@ TEST_F(BookingCommands, TheBookingsOwnFileHeldElsewhereRefusesAndTheCurrentFileD
     EXPECT_TRUE(o.Find(kSettbookTable, "REFNUM", kFile).empty()) << "cancelled";
 }
 
+// Settled asks about the file before it looks for a line: with none focused, the current file's
+// hold is named; with nobody holding it nothing happens.
+TEST_F(BookingCommands, SettledWithoutALineNamesTheHeldCurrentFile) {
+    RunBook([&](Dialog& d, CSettlementBookView&) { d.Click(id::kSettled); });
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+    HoldFile(kFile);
+    ui.ExpectMessageBox("Cannot change status as 2025/0012 is locked by JOHN", IDOK);
+    RunBook([&](Dialog& d, CSettlementBookView& book) {
+        ASSERT_EQ(book.m_grid.GetRows()->GetCount(), 0);
+        d.Click(id::kSettled);
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(BookingCommands, ABookRowHeldElsewhereChangesNothing) {
     const long row = Book({{"REFNUM", kFile}, {"MODE", "S"}, {"DATESETT", "20250514"}, {"STIMESETT", "10:00"}});
     DATA4* held = d4open(o.Builder(), o.TablePath(kSettbookTable));

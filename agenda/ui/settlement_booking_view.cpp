@@ -241,15 +241,17 @@ void CSettlementBookView::OnDelete() {
 }
 
 void CSettlementBookView::OnSettled() {
-    CSettlementBookRecord* line = m_doc ? FocusedLine(m_grid) : nullptr;
-    if (!line) return;
+    if (!m_doc) return;
     CSettlementDoc& doc = *m_doc;
-    const CString holder = FileHoldHolder(doc, line->Reference());
+    CSettlementBookRecord* line = FocusedLine(m_grid);
+    // The hold is asked before the line: of the line's own file, without a line of the current one.
+    const CString file = TrimTrailing(line ? line->Reference() : doc.m_currentRefNum);
+    const CString holder = file.IsEmpty() ? CString() : FileHoldHolder(doc, file);
     if (!holder.IsEmpty()) {
-        AfxMessageBox("Cannot change status as " + TrimTrailing(line->Reference()) + " is locked by " + holder);
+        AfxMessageBox("Cannot change status as " + file + " is locked by " + holder);
         return;
     }
-    if (line->RecordNumber() <= 0) return;
+    if (!line || line->RecordNumber() <= 0) return;
     const int actingFor = line->ActingFor();
     CString settled, reference;
     agenda::SettledClients clients(doc);

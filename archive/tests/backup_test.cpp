@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -213,8 +215,8 @@ TEST_F(Backup, OldBackupsAreDeletedInTheBackupFolderOnly) {
     EXPECT_TRUE(fs::exists(folder + "/older/XY-202501011200b.zip"));
     EXPECT_TRUE(fs::exists(root + "/XY-202501011200b.zip"));
 
-    // The same folder by its Linux path; a file system's root, and a folder that is not
-    // there, are never cleaned up.
+    // The same folder by its Linux path; the system's root, and a folder that is not there,
+    // are never cleaned up.
     WriteFile(folder + "/XY-202507161200b.zip", "old again");
     o.boxes.Clear();
     o.boxes.Answer(IDNO);
@@ -223,6 +225,22 @@ TEST_F(Backup, OldBackupsAreDeletedInTheBackupFolderOnly) {
     o.boxes.Clear();
     for (const char* never : {"z:", "/", "", "E:\\not there", "Q:\\backups"}) EXPECT_EQ(archive::DeleteOldBackups(never), 0) << never;
     EXPECT_TRUE(Texts().empty());
+}
+
+// A removable disk's backups lie at its mount point: the clean-up lists it there.
+TEST_F(Backup, OldBackupsAtADisksMountPointAreDeleted) {
+    const std::string mount = "/dev/shm";
+    if (!win::isFileSystemRoot(mount) || ::access(mount.c_str(), W_OK) != 0) GTEST_SKIP() << "no writable mount point";
+    o.office.clock.setLocal(2025, 8, 15, 10, 0, 0);
+    const std::string tag = std::to_string(::getpid());
+    const std::string old = mount + "/N" + tag + "-202501011200b.zip";
+    const std::string recent = mount + "/N" + tag + "-202508141200b.zip";
+    WriteFile(old, "old");
+    WriteFile(recent, "recent");
+    EXPECT_GE(archive::DeleteOldBackups(mount.c_str()), 1);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(recent));
+    fs::remove(recent);
 }
 
 // A backup directory typed as a Linux path, as a mapped drive or relative to the current

@@ -349,13 +349,17 @@ TEST_F(DiskDeArchive, TheFilesOfTheDiskFolderComeBackInOneTransaction) {
     EXPECT_EQ(Live(30, "2003/1234").size(), 1u);  // the index record stays
 }
 
-TEST_F(DiskDeArchive, OldReferencesFollowTheTwoDigitWindow) {
-    office.office.clock.setLocal(2025, 6, 1, 9, 0, 0);
+// The old form's century is fixed, not a window on today's year.
+TEST_F(DiskDeArchive, OldReferencesTakeTwentyBelowEightyElseNineteen) {
     const std::pair<const char*, const char*> cases[] = {
-        {"95/0042", "1995/0042"}, {"03/1234", "2003/1234"}, {"60/0001", "1960/0001"},
-        {"2003/1234", "2003/1234"}, {"ABC", "ABC"},
+        {"95/0042", "1995/0042"}, {"03/1234", "2003/1234"}, {"60/0001", "2060/0001"},
+        {"79/0001", "2079/0001"}, {"80/0001", "1980/0001"}, {"00/0007", "2000/0007"},
+        {"2003/1234", "2003/1234"}, {"ABC", "ABC"}, {"X1/0001", "19X1/0001"},
     };
-    for (const auto& [old, stored] : cases) EXPECT_EQ(archive::OldReference(old), stored) << old;
+    for (int year : {2025, 2075}) {
+        office.office.clock.setLocal(year, 6, 1, 9, 0, 0);
+        for (const auto& [old, stored] : cases) EXPECT_EQ(archive::OldReference(old), stored) << old << " in " << year;
+    }
 }
 
 struct DiskCase {

@@ -109,6 +109,25 @@ TEST_F(ReferenceChangeTest, FilesHeldByAnotherProcessAreNotTouched) {
     EXPECT_EQ(ChangeReferenceNumber(*o.doc, "2014/0999"), ReferenceChange::Renamed);
 }
 
+// Every table the change writes is in its one lock list: any one of them held by another
+// process refuses the whole change before anything is written.
+TEST_F(ReferenceChangeTest, AnyTableOfTheLockListHeldElsewhereRefusesTheChange) {
+    for (int table : {kAgendaTable, kBalanceTable, kCondsTable, kLedgersTable, kPropsTable, kPurchTable, kRatesTable,
+                      kTransactTable, kVendorTable, kSettbookTable}) {
+        SCOPED_TRACE(table);
+        DATA4* held = d4open(o.Builder(), o.TablePath(table));
+        ASSERT_TRUE(held);
+        ASSERT_EQ(d4lockAll(held), 0);
+        o.boxes.Clear();
+        EXPECT_EQ(ChangeReferenceNumber(*o.doc, "2014/0999"), ReferenceChange::NotLocked);
+        d4close(held);
+        EXPECT_EQ(o.boxes.Texts(), std::vector<CString>{kFilesLockedMessage});
+        EXPECT_EQ(Counts("2014/0457"), kWholeFile);
+        EXPECT_EQ(Counts("2014/0999"), kNone);
+        EXPECT_EQ(o.doc->GetCurrentRefNumKey(), "2014/0457");
+    }
+}
+
 TEST_F(ReferenceChangeTest, WithoutACurrentFileNothingIsRenamed) {
     ASSERT_TRUE(o.AddFile("         "));
     o.doc->m_currentRefNum = "";

@@ -297,6 +297,25 @@ TEST_F(CompanyEditor, TheNameTakesAHundredCharactersAndOkRefusesALongerOne) {
     EXPECT_EQ(ui.MessageBoxes().size(), 1u);
 }
 
+// In the structured layout the joined name is refused where it was typed, in the surname box.
+TEST_F(CompanyEditor, ALongJoinedNameSendsTheFocusToTheSurnameBox) {
+    ui.ExpectMessageBox("Please enter no more than 100 characters.", IDOK);
+    E client;
+    NewClient(client, true);
+    ASSERT_EQ(Run(client,
+                  [&](Dialog& d, E&) {
+                      d.SetText(E::IDC_SURNAME, CString('S', 60)).SetText(E::IDC_GIVEN, CString('g', 50));
+                      d.Ok();
+                      EXPECT_TRUE(d.IsOpen());
+                      EXPECT_TRUE(d.Focused(E::IDC_SURNAME));
+                      EXPECT_FALSE(d.Focused(E::IDC_NAME));
+                      d.SetText(E::IDC_GIVEN, "John").Ok();
+                  }),
+              IDOK);
+    EXPECT_EQ(client.values.name, CString('S', 60) + ", John");
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(CompanyEditor, IdentificationAndAustraliaPostGoToTheInstalledServices) {
     CString identified;
     int austPost = 0;

@@ -150,6 +150,9 @@ void COtherCompanyViewEdit::DoDataExchange(CDataExchange* pDX) {
     parties::ThirdPartyRecord& v = values;
     DDX_Text(pDX, IDC_CODE, v.code);
     DDX_Text(pDX, IDC_NAME, v.name);
+    // The name box is hidden in the structured layout: a joined name too long goes back to the
+    // surname box the user typed it in.
+    if (pDX->m_bSaveAndValidate && Individual() && StructuredLayout()) pDX->PrepareEditCtrl(IDC_SURNAME);
     DDV_MaxChars(pDX, v.name, parties::kNameWidth);
     DDX_Text(pDX, IDC_SURNAME, v.surname);
     DDX_Text(pDX, IDC_GIVEN, v.givenNames);

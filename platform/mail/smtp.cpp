@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -176,14 +177,55 @@ std::string addressList(const std::string& name, const std::vector<std::string>&
     return out;
 }
 
-// A display name goes before the address only when it needs no quoting of its own.
+// The display name before the address: quoted when it is plain ASCII, else (accents, a quote,
+// a backslash) as UTF-8 encoded words. A name holding a line break or another control
+// character is left out, so a name can never start a header of its own.
 std::string mailbox(const Recipient& r, const std::string& address) {
     std::string name = r.name;
+    bool plain = true;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) return "<" + address + ">";
+        if (c >= 0x80 || c == '"' || c == '\\') plain = false;
+    }
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    for (unsigned char c : name)
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return "<" + address + ">";
-    return name.empty() ? "<" + address + ">" : "\"" + name + "\" <" + address + ">";
+    if (name.empty()) return "<" + address + ">";
+    if (plain) return "\"" + name + "\" <" + address + ">";
+    return encodedWords(win::cp1252ToUtf8(name)) + " <" + address + ">";
+}
+
+// An attachment's content type by its file name's extension, so that the reader's mail
+// program offers a viewer; anything else is application/octet-stream.
+std::string contentTypeFor(const std::string& fileName) {
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {"pdf", "application/pdf"},
+        {"zip", "application/zip"},
+        {"doc", "application/msword"},
+        {"dot", "application/msword"},
+        {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+        {"xls", "application/vnd.ms-excel"},
+        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"rtf", "application/rtf"},
+        {"csv", "text/csv"},
+        {"txt", "text/plain"},
+        {"htm", "text/html"},
+        {"html", "text/html"},
+        {"xml", "application/xml"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"png", "image/png"},
+        {"gif", "image/gif"},
+        {"bmp", "image/bmp"},
+        {"tif", "image/tiff"},
+        {"tiff", "image/tiff"},
+    };
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot + 1 >= fileName.size()) return "application/octet-stream";
+    std::string extension = fileName.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (const auto& [known, type] : kTypes)
+        if (extension == known) return type;
+    return "application/octet-stream";
 }
 
 std::string dateHeader() {
@@ -470,7 +512,7 @@ bool sendToServer(const OutgoingServer& server, const Message& message, std::str
             curl_slist* partHeaders = curl_slist_append(nullptr, dispositionFor(name).c_str());
             ok = part && partHeaders && curl_mime_filedata(part, native.c_str()) == CURLE_OK &&
                  curl_mime_headers(part, partHeaders, 1) == CURLE_OK &&
-                 curl_mime_type(part, "application/octet-stream") == CURLE_OK &&
+                 curl_mime_type(part, contentTypeFor(name).c_str()) == CURLE_OK &&
                  curl_mime_encoder(part, "base64") == CURLE_OK;
             if (!ok && partHeaders && !part) curl_slist_free_all(partHeaders);
         }

@@ -17,6 +17,9 @@
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/win/csv_reader.h"
 #include "platform/win/paths.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/index_hooks.h"
+#include "platform/xbase/xbase.h"
 #include "services/bill_searches.h"
 #include "services/ui/install.h"
 #include "services/ui/resources.h"
@@ -28,11 +31,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <unistd.h>
+
 #include <QtCore/qnamespace.h>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -244,6 +252,66 @@ TEST_F(BillSearches, SearchesThatCannotBeSelectedNameTheCompanyAndLeaveTheListEm
         ui.ExpectMessageBox(kBillSearchesNoneSelected);
         d.Click(kIdcBillFlag);
     });
+}
+
+// The disk under the search table fails (a share that drops away) once the company's walk
+// has chosen its rows: every later read of the table fails, so the walk breaks off after the
+// rows it had, and the part it read is not listed as the whole.
+struct FailingDisk {
+    std::string table, settings;
+    uint64_t from = 0, last = 0;
+    bool armed = false, failed = false;
+};
+FailingDisk* g_disk = nullptr;
+void FailTheTableOnceItsRowsAreChosen(const std::string& path, uint64_t offset, void*, size_t) {
+    FailingDisk& f = *g_disk;
+    if (path == f.settings) f.armed = true;  // read after the codes are gathered
+    if (!f.armed || f.failed || path != f.table || offset < f.from) return;
+    // The choice reads the rows in one pass; the walk starts again at the company's first.
+    if (offset > f.last || f.last == 0) {
+        f.last = offset;
+        return;
+    }
+    f.failed = true;
+    // Every descriptor of the table now stands for a directory: its reads fail as a dead disk's.
+    const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == f.table)
+            ::dup2(dir, std::stoi(entry.path().filename().string()));
+    }
+    ::close(dir);
+}
+
+TEST_F(BillSearches, AWalkBrokenOffNamesTheCompanyAndLeavesTheListEmpty) {
+    const std::vector<long> ab = FourOf("AB");
+    // More rows than one read ahead holds, so the walk reads the disk again.
+    for (int i = 0; i < 400; ++i) Search("AB", "H", ("99/" + std::to_string(i)).c_str());
+    FailingDisk disk;
+    disk.table = xbase::nativePath(o.TablePath(kSearchTable), ".dbf");
+    disk.settings = xbase::nativePath(o.TablePath(kSettings), ".dbf");
+    {
+        DATA4* t = d4open(o.Builder(), o.TablePath(kSearchTable));
+        ASSERT_NE(t, nullptr);
+        const unsigned width = d4recWidth(t);
+        d4close(t);
+        std::ifstream in(disk.table, std::ios::binary);
+        unsigned char header[12] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        disk.from = (header[8] | header[9] << 8) + uint64_t(ab[0] - 1) * width;
+    }
+    ui.ExpectMessageBox("The searches of company AB could not be selected.\nNothing was listed.");
+    g_disk = &disk;
+    xbase::setReadHook(FailTheTableOnceItsRowsAreChosen);
+    Run([&](Dialog& d, CBillSearches& box) {
+        Find(d, "");
+        xbase::setReadHook(nullptr);
+        EXPECT_TRUE(disk.failed);
+        EXPECT_EQ(box.Grid().GetRecords()->GetCount(), 0);
+        EXPECT_TRUE(box.Searches().empty());
+    });
+    xbase::setReadHook(nullptr);
+    g_disk = nullptr;
 }
 
 TEST_F(BillSearches, FindListsEachCompanyWithItsSubtotalAndTheGrandTotal) {

@@ -581,6 +581,23 @@ TEST_F(ClientIdChooser, EntriesMadeBeforeAClientIsPickedGoToThePickedClient) {
     EXPECT_EQ(o.Count(kCivTable), 2);
 }
 
+// The scan takes the chosen client before it runs, so a failed scan leaves the dialog on the
+// client the user chose, not the one before.
+TEST_F(ClientIdChooser, AScanTakesTheChosenClientBeforeItRuns) {
+    o.doc->m_programFolder = win::fromNativePath(win::testing::BuildPath(SCANNER_STANDIN_DIR)).c_str();
+    Env("NORVA_SCAN_STANDIN_RESULT", "5");
+    ui.ExpectMessageBox("Error scanning documents", IDOK);
+    RunCommand([&](Dialog& d, CClientIdVerify& dlg) {
+        FillLists(dlg);
+        d.SelectString(kIdcCivCodes, "CD");
+        ASSERT_TRUE(dlg.m_code.IsEmpty()) << "the list keeps its reload for the loss of the focus";
+        d.Click(kIdcCivScanDocs);
+        EXPECT_EQ(dlg.m_code, "CD");
+        EXPECT_EQ(Rows(dlg), 0);
+    });
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+}
+
 TEST_F(ClientIdChooser, CancelWhileTheWorkerReadsStopsItAndReturns) {
     std::mutex m;
     std::condition_variable cv;

@@ -686,6 +686,11 @@ void CClientIdVerify::OnScanDocs() {
         MessageBox(text, "Error", MB_OK | MB_ICONWARNING);
         return;
     }
+    // The chosen client is the dialog's before the scan runs, whatever the scan's outcome.
+    if (m_chooser) {
+        const CString code = SelectedCode();
+        if (!code.IsEmpty()) m_code = code;
+    }
     const documents::ScanOutcome outcome = documents::RunScanner(m_doc);
     switch (outcome.kind) {
         case documents::ScanOutcome::Kind::NotLoaded:
@@ -699,10 +704,6 @@ void CClientIdVerify::OnScanDocs() {
             return;
         case documents::ScanOutcome::Kind::Scanned:
             break;
-    }
-    if (m_chooser) {
-        const CString code = SelectedCode();
-        if (!code.IsEmpty()) m_code = code;
     }
     CString fileName;
     fileName.Format("%s_%s-%s.%s", (LPCTSTR)m_doc.GetFirmCode(false), (LPCTSTR)m_code, (LPCTSTR)Stamp(), "pdf");

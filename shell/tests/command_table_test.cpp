@@ -275,6 +275,9 @@ TEST(CommandTable, CaptionAndDescriptionSplitAtTheLineBreak) {
         {ID_CHEQUE_RECEIPT_DETAILS, "Cheque/Receipt Details", "Display details of specified Cheque or Receipt"},
         {ID_LETTER_MAINTENANCE, "Letter Maintainence", "Maintain the Letters"},
         {ID_RESTORE_LETTER, "&Restore Letter", "Restore Saved Letter"},
+        {ID_PRINT_DOCUMENT_LIST, "Print &Document List", "Print the document List"},
+        {ID_RESET_WORD_TEMPLATE, "Reset &Word Template", "Reset the Word Templates"},
+        {ID_PRINT_TEMPLATE_LIST, "Print Document List", "Print Document List"},
     };
     for (const auto& p : prompts) {
         const CommandEntry* entry = FindCommand(p.id);

@@ -6,6 +6,7 @@
 #include "core/table_catalog.h"
 #include "platform/win/message_box.h"
 #include "core/user_message.h"
+#include "platform/xbase/file.h"
 #include "platform/xbase/testing/fault_injection.h"
 #include "platform/xbase/xbase.h"
 #include "trust/auto_journal_run.h"
@@ -234,6 +235,42 @@ TEST_F(AutoJournalRun, AFailingDiskSaysWhyBeforeUnableToProcess) {
     EXPECT_EQ(said.back(), "Unable to process");
     doc.reset();
     EXPECT_EQ(trust.Ledger("2024/0009")["CLOSINGBAL"], "0.00");
+}
+
+// The disk fails once the commit has begun: everything was written inside the transaction, the
+// commit fails with its cause, then "Unable to process"; the run counts nothing and the ledgers
+// stay as they were.
+std::optional<xbase_faults::FaultScope>* g_commitFault = nullptr;
+void FailFromTheCommitOn(const char* step) {
+    if (g_commitFault && !*g_commitFault && std::strcmp(step, "journal.created") == 0)
+        g_commitFault->emplace(xbase_faults::Mode::fromThenOn, 1);
+}
+
+TEST_F(AutoJournalRun, AFailedCommitSaysWhyBeforeUnableToProcess) {
+    trust.AddLedger("2024/0009", 0);
+    File("2024/0001", 100, {{"30", "2024/0009"}});
+    std::vector<unsigned> order;
+    auto rows = TickAll(AutoRunMode::Journals, order);
+    ASSERT_EQ(rows.size(), 1u);
+    std::optional<xbase_faults::FaultScope> fault;
+    g_commitFault = &fault;
+    xbase::setCrashHook(FailFromTheCommitOn);
+    const AutoRunResult r = RunAutoJournal(*doc, AutoRunMode::Journals, rows, order, noTypes);
+    xbase::setCrashHook(nullptr);
+    g_commitFault = nullptr;
+    const bool fired = xbase_faults::g_fault.fired;
+    fault.reset();
+    ASSERT_TRUE(fired);
+    EXPECT_NE(r.outcome, AutoRunOutcome::Done);
+    EXPECT_EQ(r.count, 0);
+    const std::vector<CString> said = boxes.Texts();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2].Find(kCommitErrorMessage), 0) << said[said.size() - 2].str();
+    EXPECT_GT(said[said.size() - 2].GetLength(), int(strlen(kCommitErrorMessage))) << "with the engine's cause";
+    EXPECT_EQ(said.back(), "Unable to process");
+    doc.reset();
+    EXPECT_EQ(trust.Ledger("2024/0009")["CLOSINGBAL"], "0.00");
+    EXPECT_EQ(trust.Ledger("2024/0001")["CLOSINGBAL"], "100.00");
 }
 
 TEST_F(AutoJournalRun, AKilledTwoFileRunLeavesAllOrNothing) {

@@ -5,6 +5,8 @@
 #include "core/record_fields.h"
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "platform/xbase/file.h"
+#include "platform/xbase/testing/fault_injection.h"
 #include "platform/xbase/xbase.h"
 #include "trust/cheque_posting.h"
 #include "trust/posting_run.h"
@@ -18,6 +20,8 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -278,6 +282,42 @@ TEST_F(Presentation, AFailureIsSaidBeforeTheCommitError) {
     const auto commit = std::find(said.begin(), said.end(), CString(kCommitErrorMessage));
     ASSERT_TRUE(failure != said.end() && commit != said.end()) << said.size() << " messages";
     EXPECT_LT(failure - said.begin(), commit - said.begin());
+}
+
+// The disk fails once a reversal's commit has begun: the row was taken back inside the
+// transaction, the commit fails with its cause, and the item stays presented with the totals
+// as they were. The failure to present is said only when nothing was taken back.
+std::optional<xbase_faults::FaultScope>* g_commitFault = nullptr;
+void FailFromTheCommitOn(const char* step) {
+    if (g_commitFault && !*g_commitFault && std::strcmp(step, "journal.created") == 0)
+        g_commitFault->emplace(xbase_faults::Mode::fromThenOn, 1);
+}
+
+TEST_F(Presentation, AReversalWhoseCommitFailsSaysWhyAndLeavesTheItemPresented) {
+    Cheque(500);
+    ASSERT_EQ(Present(PresentMode::Cheques, 1234, 500).outcome, PresentOutcome::Presented);
+    const double bank = trust.Total(kBankBalance);
+    const double unpresented = trust.Total(kUnpresentedCheques);
+    boxes.Clear();
+    std::optional<xbase_faults::FaultScope> fault;
+    g_commitFault = &fault;
+    xbase::setCrashHook(FailFromTheCommitOn);
+    const ReverseResult r = ReversePresentation(*doc, 1234, -1);
+    xbase::setCrashHook(nullptr);
+    g_commitFault = nullptr;
+    const bool fired = xbase_faults::g_fault.fired;
+    fault.reset();
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(r.outcome, ReverseOutcome::CommitError);
+    const std::vector<CString> said = boxes.Texts();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].Find(kCommitErrorMessage), 0) << said[0].str();
+    EXPECT_GT(said[0].GetLength(), int(strlen(kCommitErrorMessage))) << "with the engine's cause";
+    doc.reset();
+    doc = trust.NewSession();
+    EXPECT_EQ(Row(kUchequeTable, 0)["PRESENTED"], "T");
+    EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), bank);
+    EXPECT_DOUBLE_EQ(trust.Total(kUnpresentedCheques), unpresented);
 }
 
 TEST_F(Presentation, ThePrintCheckCountsDeletedRowsToo) {

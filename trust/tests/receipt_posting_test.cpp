@@ -163,12 +163,15 @@ TEST_F(ReceiptPosting, TheConveyancerIsUnknownWithoutALiveFile) {
     trust.AddRow(kPropsTable, {{"REFNUM", "2024/0003"}, {"CONVEY", "JOHN"}}, true);
     trust.AddLedger("2024/0004");
     trust.AddRow(kPropsTable, {{"REFNUM", "2024/0004"}, {"CONVEY", ""}});
-    for (const char* reference : {"2024/0002", "2024/0003", "2024/0004"}) {
+    // A live file without a conveyancer stores its blank.
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024/0002", "UNKNOWN"}, {"2024/0003", "UNKNOWN"}, {"2024/0004", ""}};
+    for (const auto& [reference, convey] : cases) {
         ReceiptEntry e = Cash(5);
         e.reference = reference;
         e.receiptNumber = "";
         ASSERT_EQ(PostReceipt(*doc, e).outcome, ReceiptOutcome::Posted) << reference;
-        EXPECT_EQ(trust.Rows(kUreceiptTable).back().at("CONVEY"), "UNKNOWN") << reference;
+        EXPECT_EQ(trust.Rows(kUreceiptTable).back().at("CONVEY"), convey) << reference;
     }
 }
 

@@ -381,6 +381,38 @@ TEST_F(MailServer, HeadersHaveAMessageIdEncodedNamesAndShortLines) {
     for (unsigned char c : disposition) EXPECT_LT(c, 0x80);
 }
 
+// A name with accents or a quote goes as UTF-8 encoded words before its address, not dropped;
+// each attachment is typed by its extension, so the reader's mail program offers its viewer.
+TEST_F(MailServer, AnAccentedNameIsEncodedAndAttachmentsAreTypedByTheirExtension) {
+    SmtpServer server;
+    mail::setOutgoingServer(serverAt(server.port()));
+    const std::string pdf = home.touch("Backup/Statement.PDF", "%PDF-1.4");
+    const std::string other = home.touch("Backup/data.dbf", "bytes");
+    const std::string bare = home.touch("Backup/README", "bytes");
+    ASSERT_TRUE(mail::send({"S", "B",
+                            {{mail::RecipientKind::To, "Jos\xE9 M\xFCller", "jose@x.au"},
+                             {mail::RecipientKind::To, "Pat \"PJ\" O'Brien", "pat@x.au"},
+                             {mail::RecipientKind::Cc, "  Office  ", "b@x.au"}},
+                            {win::fromNativePath(pdf), win::fromNativePath(binary), win::fromNativePath(text),
+                             win::fromNativePath(other), win::fromNativePath(bare)}}))
+        << mail::lastFailure();
+    const std::vector<SmtpMessage> seen = server.messages();
+    ASSERT_EQ(seen.size(), 1u);
+    const Entity mailed = parseEntity(seen[0].data);
+    const std::string to = mailed.headers.at("to");
+    EXPECT_EQ(to, "=?UTF-8?B?" + std::string("Sm9zw6kgTcO8bGxlcg==") + "?= <jose@x.au>, =?UTF-8?B?" +
+                      std::string("UGF0ICJQSiIgTydCcmllbg==") + "?= <pat@x.au>")
+        << to;  // "José Müller", "Pat "PJ" O'Brien"
+    EXPECT_EQ(net::testing::DecodeBase64("Sm9zw6kgTcO8bGxlcg=="), "Jos\xC3\xA9 M\xC3\xBCller");
+    EXPECT_EQ(mailed.headers.at("cc"), "\"Office\" <b@x.au>");
+    const std::vector<Entity> body = parts(mailed);
+    ASSERT_EQ(body.size(), 6u);
+    const char* const types[] = {"application/pdf", "application/zip", "text/plain", "application/octet-stream",
+                                 "application/octet-stream"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(body[i + 1].headers.at("content-type"), types[i]) << i;
+    EXPECT_EQ(decoded(body[1]), "%PDF-1.4");
+}
+
 TEST_F(MailServer, AnAddressPastAsciiGoesOnlyToAServerThatOffersSmtpUtf8) {
     const mail::Message message{"S", "B", {{mail::RecipientKind::To, "", "jos\xE9@x.au"}}, {}};
     {

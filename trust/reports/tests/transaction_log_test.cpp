@@ -288,11 +288,32 @@ TEST_F(TransactionLog, ATableThatDoesNotOpenRendersNothing) {
     EXPECT_FALSE(std::filesystem::exists(Documents()));
 }
 
+// A cleared ledger's transactions are marked deleted; the audit log of their month still lists
+// them, as the month-end pack must.
+TEST_F(TransactionLog, DeletedTransactionsOfAClearedLedgerAreListed) {
+    AddTransaction("RE 000001", "20260203", 100);
+    AddTransaction("CH 000002", "20260210", -100, "KATE", "2026/0001", true);
+    AddTransaction("RE 000003", "20260215", 100, "KATE", "2026/0001", true);
+    CTransactionLog page(*doc);
+    page.m_strStartDate = "01/02/2026";
+    page.m_strEndDate = "28/02/2026";
+    CPrintGridReport report;
+    ASSERT_TRUE(page.FillTransactionLog(report));
+    const Cells rows = reportstest::ReadCells(report);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0][4], "RE 000001");
+    EXPECT_EQ(rows[1][4], "CH 000002");
+    EXPECT_EQ(rows[1][8], ">100.00");
+    EXPECT_EQ(rows[2][4], "RE 000003");
+    EXPECT_EQ(rows[4][7], ">200.00");
+    EXPECT_EQ(rows[4][8], ">100.00");
+    EXPECT_EQ(rows[5][6], "Total $100.00");
+}
+
 // The printer on a page that is never shown, the range given.
 TEST_F(TransactionLog, TitleColumnsAndTheRecordsNeverListed) {
     AddTransaction("CH 000001", "20260131", 1);
     AddTransaction("CH 000002", "20260201", 2);
-    AddTransaction("CH 000003", "20260215", 3, "KATE", "2026/0001", true);  // deleted
     AddTransaction("CH 000004", "", 4);
     AddTransaction("CH 000005", "20260228", 5);
     AddTransaction("CH 000006", "20260301", 6);

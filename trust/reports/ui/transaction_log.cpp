@@ -163,7 +163,6 @@ bool CTransactionLog::FillTransactionLog(CPrintGridReport& report) {
         relate4sortSet(relation, kSortKeys[m_nSortBy >= 0 && m_nSortBy <= 2 ? m_nSortBy : 0]);
         for (int rc = relate4top(relation); rc == r4success; rc = relate4skip(relation, 1)) {
             steps.Step();
-            if (d4deleted(t)) continue;
             const CString transDate = text(dateField);
             if (transDate.IsEmpty()) continue;
             const int64_t when = DbfDateToTimeChecked(transDate);
