@@ -13,6 +13,7 @@
 #include "platform/mfc/ui/printer_output.h"
 #include "platform/xbase/xbase.h"
 #include "trust/printing/ui/print_layout.h"
+#include "trust/posting_run.h"
 #include "trust/trust_tables.h"
 
 #include <cmath>
@@ -195,6 +196,40 @@ private:
 };
 
 }  // namespace
+
+const char kNoPrintRightMessage[] =
+    "You do not have permission to print cheques and receipts.\nPlease see your supervisor if you require access "
+    "to this area";
+
+CString PrintRequesterRefusal(CSettlementDoc& doc, const CString& userIn) {
+    CString user = userIn;
+    user.Trim();
+    RunConnection run(doc);
+    long rights = -1;
+    if (DATA4* users = run.Open(kUsersTable)) {
+        for (int rc = d4top(users); rc == 0 && !d4eof(users); rc = d4skip(users, 1)) {
+            if (d4deleted(users) || FieldTextTrimmed(users, "USERNAME").CompareNoCase(user) != 0) continue;
+            rights = FieldInt(users, "TRUST_FLAG") & 0xFFFF;
+            break;
+        }
+        run.Close(users);
+    }
+    if (rights < 0 || (rights & kPrintChequesRight) == 0) {
+        Trace(__LINE__, "Print request of %s refused: no right to print\n", user);
+        return kNoPrintRightMessage;
+    }
+    if ((rights & kPassTrustLockBit) != 0) return CString();
+    bool locked = true;  // unread, the lock is taken as held
+    if (DATA4* setup = run.Open(kSetupTable)) {
+        if (d4top(setup) == 0 && !d4eof(setup)) locked = FieldTrue(setup, "TRUSTLOCK");
+        run.Close(setup);
+    }
+    if (locked) {
+        Trace(__LINE__, "Print request of %s refused: the trust is locked\n", user);
+        return kTrustLockedMessage;
+    }
+    return CString();
+}
 
 // The printer DC of a job on a role's printer: the application's selection made under the
 // selection mutex, handed to a print dialog and turned into a DC.

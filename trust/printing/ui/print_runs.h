@@ -81,6 +81,17 @@ int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine)
 int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants);
 int MarkWaitingReceiptsUnprinted(CSettlementDoc& doc);
 
+// TRUST_FLAG bits: printing cheques and receipts, and working while the trust is locked.
+constexpr unsigned kPrintChequesRight = 0x0040;
+constexpr unsigned kPassTrustLockBit = 0x1000;
+extern const char kNoPrintRightMessage[];
+
+// Why `user` may not have cheques or receipts printed now, read from the users record and
+// the setup table of the data folder: kNoPrintRightMessage without the right (or without a
+// record), the trust lock's message while the trust is locked and the user may not pass
+// it, else "".
+CString PrintRequesterRefusal(CSettlementDoc& doc, const CString& user);
+
 // Prints the waiting receipts. True when the run succeeded.
 bool PrintWaitingReceipts(CSettlementDoc& doc);
 bool PrintWaitingReceipts();  // on the application's session
