@@ -197,11 +197,15 @@ std::string CupsScheduler::errorLog() const {
 }
 
 namespace {
-int JobsOn(const std::string& queue, int which) {
+// The queue's jobs CUPS lists for `which`, in `state` (any with 0).
+int JobsOn(const std::string& queue, int which, int state = 0) {
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, which);
+    int in = 0;
+    for (int i = 0; i < count; ++i)
+        if (state == 0 || jobs[i].state == state) ++in;
     cupsFreeJobs(count, jobs);
-    return count;
+    return in;
 }
 }  // namespace
 
@@ -216,7 +220,7 @@ bool ResumeQueue(const std::string& queue) {
     return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
 }
 
-int CompletedJobs(const std::string& queue) { return JobsOn(queue, CUPS_WHICHJOBS_COMPLETED); }
+int CompletedJobs(const std::string& queue) { return JobsOn(queue, CUPS_WHICHJOBS_COMPLETED, IPP_JSTATE_COMPLETED); }
 int ActiveJobs(const std::string& queue) { return JobsOn(queue, CUPS_WHICHJOBS_ACTIVE); }
 
 }  // namespace print::testing

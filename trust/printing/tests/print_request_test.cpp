@@ -49,6 +49,7 @@ protected:
         server = std::make_unique<CUT_SampleServer>(runs);
         server->SetLoopbackOnly(true);
         serverDoc.m_printServerPort = 0;
+        serverDoc.m_dataBaseDir = doc->m_dataBaseDir;  // the office's key proves the workstation
         ASSERT_EQ(server->StartPrintServer(serverDoc, thread), 0);
         doc->m_printServerPort = server->Port();
     }
