@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -561,6 +562,58 @@ TEST_F(ReceiptRuns, OnlyAJobCupsCompletedMarksTheChequesAndReceipts) {
     EXPECT_TRUE(Has(PageText(trust::LastRunOutputFile().str(), 1), "JANE PAYER"));
     EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
     EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+    print::setJobWaitLimit(savedLimit);
+    SetApplicationPrinters(before);
+}
+
+// A run that gives up on its job cancels it: when the printer comes back nothing prints
+// behind the office's back, the items stay waiting, and the next run prints each once. A job
+// that completes as the run gives up on it marks its items printed.
+TEST_F(ReceiptRuns, AJobTheRunGaveUpOnIsCancelledSoEachChequePrintsOnce) {
+    print::testing::CupsScheduler cups;
+    NORVA_REQUIRE_CUPS(cups);
+    print::CupsPrinterSystem cupsSystem;
+    print::ScopedPrinterSystem onCups(cupsSystem);
+    ApplicationPrinters cupsPrinters(std::make_unique<CEnumPrinters>());
+    ApplicationPrinters* before = SetApplicationPrinters(&cupsPrinters);
+    const int savedLimit = print::jobWaitLimit();
+    print::setJobWaitLimit(1000);
+    ChequeLayout();
+    ReceiptLayout();
+    WaitingCheque(4, "Smith", 222.22);
+    WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
+    doc->SetPrinterName(PrinterTable::kCheque, "Paused");
+    doc->SetPrinterBin(PrinterTable::kCheque, "");
+    doc->SetPrinterName(PrinterTable::kReceipt, "Paused");
+    EXPECT_FALSE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "cancelled in its queue and will not print later"))
+        << trust::LastRunFailure();
+    EXPECT_FALSE(trust::PrintWaitingReceipts(*doc));
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "cancelled in its queue")) << trust::LastRunFailure();
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"F"});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
+
+    ASSERT_TRUE(print::testing::ResumeQueue("Paused"));  // the printer comes back
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 0);
+    print::setJobWaitLimit(60000);
+    EXPECT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques")) << trust::LastRunFailure();
+    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc)) << trust::LastRunFailure();
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 2);  // one job each, once
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+
+    // Completed as the run gives up: printed, and marked so.
+    WaitingCheque(5, "Jones", 10);
+    print::setJobWaitLimit(0);
+    print::JobGivenUpHook previous = print::setJobGivenUpHook([](const std::string& queue, int) {
+        const int done = print::testing::CompletedJobs(queue);
+        for (int i = 0; i < 300 && print::testing::CompletedJobs(queue) == done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    EXPECT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques")) << trust::LastRunFailure();
+    print::setJobGivenUpHook(previous);
+    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "T" + Today()}));
     print::setJobWaitLimit(savedLimit);
     SetApplicationPrinters(before);
 }
