@@ -31,6 +31,12 @@
 
 namespace {
 
+std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
 using trusttest::TrustOffice;
 
 std::string Run(const std::string& command) {
@@ -499,6 +505,8 @@ TEST_F(ReceiptRuns, ALayoutThatPlacesNoFieldRefusesTheRun) {
 
 // Without a printer the way past is explicit: the waiting items of the run's book are marked
 // as the run marks them, and nothing is printed.
+// Marked printed without printing: each item's log says so in a row of its number that no
+// run, reprint, log total or deposit takes; the items themselves look as printed ones do.
 TEST_F(ReceiptRuns, TheWaitingItemsCanBeMarkedWithoutPrinting) {
     doc->SetPrinterName(PrinterTable::kCheque, "");
     WaitingCheque(101, "Book B", 10, "2024/1", "B");
@@ -510,11 +518,38 @@ TEST_F(ReceiptRuns, TheWaitingItemsCanBeMarkedWithoutPrinting) {
     trust::ChequeRunVariants variants;
     variants.teamChequeBooks = true;
     EXPECT_EQ(trust::MarkWaitingChequesUnprinted(*doc, "Print Cheques (H)", variants), 1);
-    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "F"}));
+    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "F", "T" + Today()}));
     EXPECT_EQ(trust::MarkWaitingReceiptsUnprinted(*doc), 1);
-    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), (std::vector<std::string>{"T" + Today(), "T" + Today()}));
     EXPECT_EQ(UreceiptDates(), std::vector<std::string>{Today()});
     EXPECT_TRUE(system.jobs().empty());
+
+    auto cheques = office.Rows(trust::kLchequeTable);
+    ASSERT_EQ(cheques.size(), 3u);
+    EXPECT_EQ(Trim(cheques[2]["NUMBER"]), "101");
+    EXPECT_EQ(Trim(cheques[2]["REFNUM"]), Trim(cheques[0]["REFNUM"]));
+    EXPECT_EQ(Trim(cheques[2]["DETAILS"]), trust::kMarkedWithoutPrinting);
+    EXPECT_EQ(std::stod(cheques[2]["AMOUNT"]), 0);
+    EXPECT_EQ(cheques[2]["FIRSTFLAG"], "F");
+    EXPECT_EQ(Trim(cheques[2]["CFLAG"]), "B");
+    auto receipts = office.Rows(trust::kLreceiptTable);
+    ASSERT_EQ(receipts.size(), 2u);
+    EXPECT_EQ(Trim(receipts[1]["NUMBER"]), "7");
+    EXPECT_EQ(Trim(receipts[1]["DETAILS"]), trust::kMarkedWithoutPrinting);
+    EXPECT_EQ(Trim(receipts[1]["DRAWER"]), trust::kMarkedWithoutPrinting);
+    EXPECT_EQ(std::stod(receipts[1]["AMOUNT"]), 0);
+    EXPECT_EQ(receipts[1]["FIRSTFLAG"], "F");
+    EXPECT_EQ(receipts[1]["RESETFLAG"], "F");  // as the receipt's own row: not yet in a deposit
+    EXPECT_EQ(Trim(receipts[1]["MODEFLAG"]), Trim(receipts[0]["MODEFLAG"]));
+
+    // Nothing waits, marking again adds nothing, and a printer's run prints nothing.
+    EXPECT_EQ(trust::MarkWaitingReceiptsUnprinted(*doc), 0);
+    EXPECT_EQ(office.Rows(trust::kLreceiptTable).size(), 2u);
+    doc->SetPrinterName(PrinterTable::kReceipt, "Receipts");
+    ReceiptLayout();
+    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc));
+    ASSERT_EQ(system.jobs().size(), 1u);
+    EXPECT_EQ(PageText(system.jobs()[0].file, 1).find_first_not_of(" \n\f"), std::string::npos);  // blank
 }
 
 // On a real CUPS scheduler: a job the queue holds, or one on a queue whose device cannot be

@@ -76,7 +76,10 @@ bool LastRunPlacedNothing();
 
 // Marks every waiting cheque of the command line's book (or every waiting receipt) as
 // printed, as a run does, without printing anything: the way past a machine that has no
-// printer. The number marked; -1 when the tables could not be had.
+// printer. Each gets a row of its number in its log saying so (AMOUNT 0, DETAILS
+// kMarkedWithoutPrinting, dated the day), in the same transaction. The number marked; -1
+// when the tables could not be had or the marking failed (nothing marked).
+extern const char kMarkedWithoutPrinting[];  // "MARKED PRINTED WITHOUT PRINTING"
 int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine);
 int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants);
 int MarkWaitingReceiptsUnprinted(CSettlementDoc& doc);
