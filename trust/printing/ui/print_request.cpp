@@ -38,8 +38,11 @@ PrintRequestResult SendPrintRequest(const CString& host, int port, const CString
     result.error = 0;
     std::string challenge;
     const size_t head = std::strlen(kChallengeHead);
+    std::string nonce;
+    // Only a challenge of the server's form is answered: the tag is made for nothing else.
     if (net::ReadLine(fd, kPrintLineMax, connectMillis < 0 ? kPrintConnectMillis : connectMillis, challenge) &&
-        challenge.compare(0, head, kChallengeHead) == 0) {
+        challenge.compare(0, head, kChallengeHead) == 0 && BytesOfHex(challenge.substr(head), nonce) &&
+        nonce.size() == kChallengeBytes) {
         std::string command = line.str();
         if (!command.empty() && command.back() == '\r') command.pop_back();
         const std::string proof = PrintRequestProof(who.dataFolder, challenge.substr(head), who.user.str(), command);
