@@ -552,17 +552,27 @@ TEST_F(ReceiptRuns, TheWaitingItemsCanBeMarkedWithoutPrinting) {
     EXPECT_EQ(PageText(system.jobs()[0].file, 1).find_first_not_of(" \n\f"), std::string::npos);  // blank
 }
 
+// The runs on a CUPS scheduler of the test's own; the printers and the wait limit come back
+// afterwards.
+struct OnCupsScheduler {
+    print::testing::CupsScheduler cups;
+    print::CupsPrinterSystem system;
+    print::ScopedPrinterSystem scope{system};
+    ApplicationPrinters printers{std::make_unique<CEnumPrinters>()};
+    ApplicationPrinters* before = SetApplicationPrinters(&printers);
+    const int savedLimit = print::jobWaitLimit();
+    ~OnCupsScheduler() {
+        print::setJobWaitLimit(savedLimit);
+        SetApplicationPrinters(before);
+    }
+};
+
 // On a real CUPS scheduler: a job the queue holds, or one on a queue whose device cannot be
 // reached, leaves every cheque and receipt waiting and says which printer and what CUPS
 // says; a job that completes marks them.
 TEST_F(ReceiptRuns, OnlyAJobCupsCompletedMarksTheChequesAndReceipts) {
-    print::testing::CupsScheduler cups;
-    NORVA_REQUIRE_CUPS(cups);
-    print::CupsPrinterSystem cupsSystem;
-    print::ScopedPrinterSystem onCups(cupsSystem);
-    ApplicationPrinters cupsPrinters(std::make_unique<CEnumPrinters>());
-    ApplicationPrinters* before = SetApplicationPrinters(&cupsPrinters);
-    const int savedLimit = print::jobWaitLimit();
+    OnCupsScheduler on;
+    NORVA_REQUIRE_CUPS(on.cups);
     print::setJobWaitLimit(60000);
     ChequeLayout();
     ReceiptLayout();
@@ -597,21 +607,14 @@ TEST_F(ReceiptRuns, OnlyAJobCupsCompletedMarksTheChequesAndReceipts) {
     EXPECT_TRUE(Has(PageText(trust::LastRunOutputFile().str(), 1), "JANE PAYER"));
     EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
     EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
-    print::setJobWaitLimit(savedLimit);
-    SetApplicationPrinters(before);
 }
 
 // A run that gives up on its job cancels it: when the printer comes back nothing prints
 // behind the office's back, the items stay waiting, and the next run prints each once. A job
 // that completes as the run gives up on it marks its items printed.
 TEST_F(ReceiptRuns, AJobTheRunGaveUpOnIsCancelledSoEachChequePrintsOnce) {
-    print::testing::CupsScheduler cups;
-    NORVA_REQUIRE_CUPS(cups);
-    print::CupsPrinterSystem cupsSystem;
-    print::ScopedPrinterSystem onCups(cupsSystem);
-    ApplicationPrinters cupsPrinters(std::make_unique<CEnumPrinters>());
-    ApplicationPrinters* before = SetApplicationPrinters(&cupsPrinters);
-    const int savedLimit = print::jobWaitLimit();
+    OnCupsScheduler on;
+    NORVA_REQUIRE_CUPS(on.cups);
     print::setJobWaitLimit(1000);
     ChequeLayout();
     ReceiptLayout();
@@ -649,8 +652,6 @@ TEST_F(ReceiptRuns, AJobTheRunGaveUpOnIsCancelledSoEachChequePrintsOnce) {
     EXPECT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques")) << trust::LastRunFailure();
     print::setJobGivenUpHook(previous);
     EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "T" + Today()}));
-    print::setJobWaitLimit(savedLimit);
-    SetApplicationPrinters(before);
 }
 
 }  // namespace
