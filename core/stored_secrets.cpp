@@ -66,4 +66,17 @@ std::optional<unsigned> TrustAccessCode(const CSettlementDoc& doc, unsigned key)
     return unsigned(*number % 100000u);
 }
 
+std::optional<std::string> OfficeRequestTag(const CString& dataFolder, const std::string& message) {
+    std::string keyFile = win::toNativePath(OfficeSecretKeyFile(dataFolder).str());
+    if (keyFile.empty()) return std::nullopt;
+    return win::keyedTagWithKey(message, "PrintReq", 1, keyFile);
+}
+
+bool OfficeRequestTagMatches(const CString& dataFolder, const std::string& message, const std::string& tag) {
+    std::string keyFile = win::toNativePath(OfficeSecretKeyFile(dataFolder).str());
+    return !keyFile.empty() && win::keyedTagMatchesWithKey(message, tag, "PrintReq", 1, keyFile);
+}
+
+std::string OfficeRandomBytes(size_t count) { return win::randomBytes(count); }
+
 unsigned DrawTrustAccessKey() { return win::randomBelow(32768); }

@@ -7,6 +7,7 @@
 #include "core/settlement_doc.h"
 
 #include <optional>
+#include <string>
 
 // The office's key file: "<database folder>\norva.key" (made on first use). Every program of
 // the office that works on a data folder uses that folder's key: the forms that take a session
@@ -32,5 +33,13 @@ CString RevealDocumentName(const CSettlementDoc& doc, const CString& stored);
 // number of at most five digits that only someone holding the office key file can compute
 // (the support answers with NorvaSetup --access-code). Empty when the key cannot be read.
 std::optional<unsigned> TrustAccessCode(const CSettlementDoc& doc, unsigned key);
+// The tag by which one of the office's programs proves a request to another (the print
+// server's): keyed by the data folder's office key, so only a holder of the key file can
+// make it. Empty when the key cannot be read; the match is in constant time.
+std::optional<std::string> OfficeRequestTag(const CString& dataFolder, const std::string& message);
+bool OfficeRequestTagMatches(const CString& dataFolder, const std::string& message, const std::string& tag);
+// Random bytes from the system's secure source (a challenge); empty when it cannot be used.
+std::string OfficeRandomBytes(size_t count);
+
 // A fresh key for the access code: uniformly random, 0 to 32767.
 unsigned DrawTrustAccessKey();

@@ -1,6 +1,8 @@
 // Ownership and orderly shut-down of the print process's server and thread.
 #include "shell/print_process.h"
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace shell {
@@ -48,6 +50,17 @@ void PrintProcessHolder::StopThread() {
     m_server->EndConnections();
     m_thread->Join();
     m_thread.reset();
+}
+
+CString PrintProcessStartFailure(int error, int port) {
+    CString text;
+    if (error == EINVAL)
+        text = "The print-server address set for this machine (\"PrintServerAddress\") is not an IPv4 address.";
+    else if (error == EADDRINUSE)
+        text.Format("The port %d is already in use by another program on this machine.", port);
+    else if (error != 0)
+        text.Format("The port %d could not be opened: %s.", port, std::strerror(error));
+    return text;
 }
 
 }  // namespace shell

@@ -5,6 +5,8 @@
 // thread object or anything the thread uses is destroyed.
 #pragma once
 
+#include "platform/mfc/cstring.h"
+
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,11 @@ using PrintProcessFactory = std::function<std::unique_ptr<PrintProcessServer>()>
 // Installs the factory the main view uses; an empty one restores the base server.
 void SetPrintProcessFactory(PrintProcessFactory factory);
 std::unique_ptr<PrintProcessServer> MakePrintProcessServer();
+
+// Why the print process did not start, for the user, from StartPrintServer's error: which
+// port could not be opened and what the system says, or that the print-server address
+// setting is not an address.
+CString PrintProcessStartFailure(int error, int port);
 
 // What the main view embeds: the server (constructed with the view) and the thread
 // (null until the print process runs).

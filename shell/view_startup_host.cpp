@@ -1,6 +1,8 @@
 // The main view's start-up host.
 #include "shell/view_startup_host.h"
 
+#include <memory>
+
 #include "core/maintenance.h"
 #include "shell/command_ids.h"
 #include "shell/daily_agenda_seam.h"
@@ -38,7 +40,12 @@ DayServices ViewStartUpHost::MakeDayServices() {
         frame->SendMessage(WM_APP_DAILY_AGENDA);
         frame->SendMessage(WM_APP_DIARY);
     };
-    day.startPrintServer = [this] { return m_view.m_printProcessServer.StartPrintServer(m_doc) == 0; };
+    auto startError = std::make_shared<int>(0);
+    day.startPrintServer = [this, startError] {
+        *startError = m_view.m_printProcessServer.StartPrintServer(m_doc);
+        return *startError == 0;
+    };
+    day.printServerStartFailure = [this, startError] { return PrintProcessStartFailure(*startError, m_doc.m_printServerPort); };
     return day;
 }
 

@@ -1,6 +1,7 @@
 // IPv4 TCP on POSIX sockets: see tcp.h.
 #include "platform/net/tcp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <list>
@@ -112,15 +113,57 @@ TcpRequestResult TcpRequest(const std::string& host, int port, const std::string
     return result;
 }
 
-bool SendAll(int fd, const char* data, size_t length) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The wait of one slice before `deadline`: at most kWaitSliceMillis, 0 once it passed.
+int SliceBefore(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return 0;
+    return static_cast<int>(std::min<long long>(left, TcpListener::kWaitSliceMillis));
+}
+
+}  // namespace
+
+bool SendAll(int fd, const char* data, size_t length, int limitMillis, const std::atomic<bool>* stop) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, limitMillis));
     while (length > 0) {
-        const ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A peer that reads nothing fills the buffers: wait for room, but not for ever.
+            if (stop && stop->load()) return false;
+            const int wait = SliceBefore(deadline);
+            if (wait <= 0) return false;
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, wait) < 0 && errno != EINTR) return false;
+            continue;
+        }
         if (n <= 0) return false;
         data += n;
         length -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool ReadLine(int fd, size_t maxBytes, int limitMillis, std::string& line, const std::atomic<bool>* stop) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, limitMillis));
+    while (!(stop && stop->load())) {
+        const int wait = SliceBefore(deadline);
+        if (wait <= 0) return false;
+        char byte = 0;
+        switch (ReadByte(fd, wait, byte)) {
+            case ReadStatus::Byte:
+                if (byte == '\r' || line.size() >= maxBytes) return true;
+                line.push_back(byte);
+                break;
+            case ReadStatus::Timeout: break;
+            case ReadStatus::Closed:
+            case ReadStatus::Failed: return false;
+        }
+    }
+    return false;
 }
 
 ReadStatus ReadByte(int fd, int waitMillis, char& byte) {

@@ -52,13 +52,26 @@ TcpRequestResult TcpRequest(const std::string& host, int port, const std::string
 
 // ---- connected sockets ------------------------------------------------------------------------
 
-// Sends every byte (no SIGPIPE); false when the peer is gone.
-bool SendAll(int fd, const char* data, size_t length);
-inline bool SendAll(int fd, const std::string& data) { return SendAll(fd, data.data(), data.size()); }
+// How long a send may wait for a peer that does not read, unless the caller says otherwise.
+constexpr int kTcpSendLimitMillis = 50000;
+
+// Sends every byte (no SIGPIPE) within `limitMillis`, and gives up once `stop` is raised
+// (looked at every 20 ms); false when the peer is gone, the time passed or it was stopped.
+bool SendAll(int fd, const char* data, size_t length, int limitMillis = kTcpSendLimitMillis,
+             const std::atomic<bool>* stop = nullptr);
+inline bool SendAll(int fd, const std::string& data, int limitMillis = kTcpSendLimitMillis,
+                    const std::atomic<bool>* stop = nullptr) {
+    return SendAll(fd, data.data(), data.size(), limitMillis, stop);
+}
 
 enum class ReadStatus { Byte, Timeout, Closed, Failed };
 // Reads one byte, waiting up to `waitMillis` for it.
 ReadStatus ReadByte(int fd, int waitMillis, char& byte);
+
+// Reads a line within `limitMillis`: the bytes before the first CR (not part of it), or the
+// first `maxBytes` when one more arrives (that byte is dropped). False when the peer went,
+// the time passed or `stop` was raised first.
+bool ReadLine(int fd, size_t maxBytes, int limitMillis, std::string& line, const std::atomic<bool>* stop = nullptr);
 
 // Whether the socket becomes readable within `waitMillis`.
 bool WaitReadable(int fd, int waitMillis);

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -288,6 +289,47 @@ std::string stateWords(int state) {
 
 }  // namespace
 
+namespace {
+std::mutex g_givenUpMutex;
+JobGivenUpHook g_givenUpHook;
+
+// Cancels a job the wait gave up on and follows it until CUPS says it ended: cancelled,
+// or completed after all (then the outcome is Completed).
+void withdrawJob(const std::string& queueUtf8, int id, JobOutcome& outcome) {
+    JobGivenUpHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_givenUpMutex);
+        hook = g_givenUpHook;
+    }
+    if (hook) hook(queueUtf8, id);
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queueUtf8.c_str(), id, 0);
+    outcome.withdrawal = JobOutcome::Withdrawal::NotConfirmed;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kCancelConfirmMillis);
+    for (;;) {
+        const JobStatus status = askJob(queueUtf8, id);
+        if (status.state == IPP_JSTATE_COMPLETED) {
+            outcome.state = JobOutcome::State::Completed;
+            outcome.reason.clear();
+            outcome.withdrawal = JobOutcome::Withdrawal::None;
+            outcome.completedMeanwhile = true;
+            return;
+        }
+        if (status.state == IPP_JSTATE_CANCELED || status.state == IPP_JSTATE_ABORTED) {
+            outcome.withdrawal = JobOutcome::Withdrawal::Cancelled;
+            return;
+        }
+        if (Clock::now() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+}  // namespace
+
+JobGivenUpHook setJobGivenUpHook(JobGivenUpHook hook) {
+    std::lock_guard<std::mutex> lock(g_givenUpMutex);
+    return std::exchange(g_givenUpHook, std::move(hook));
+}
+
 void setJobWaitLimit(int millis) { g_waitLimit = std::max(0, millis); }
 int jobWaitLimit() { return g_waitLimit; }
 
@@ -301,12 +343,20 @@ std::string JobOutcomeText(const JobOutcome& o) {
         case JobOutcome::State::Completed: return "The printer " + o.printer + " printed it.";
         case JobOutcome::State::Held: what = "holds the job"; break;
         case JobOutcome::State::Stopped: what = "has stopped the job"; break;
-        case JobOutcome::State::Waiting: what = "has not printed the job yet; it is still in its queue"; break;
+        case JobOutcome::State::Waiting:
+            what = o.withdrawal == JobOutcome::Withdrawal::None ? "has not printed the job yet; it is still in its queue"
+                                                                 : "has not printed the job";
+            break;
         case JobOutcome::State::Cancelled: what = "did not print the job: it was cancelled"; break;
         case JobOutcome::State::Failed: what = "did not take the job"; break;
     }
     std::string text = "The printer " + o.printer + " " + what;
     if (!o.reason.empty()) text += " (\"" + o.reason + "\")";
+    if (o.withdrawal == JobOutcome::Withdrawal::Cancelled)
+        text += "; the job was cancelled in its queue and will not print later";
+    else if (o.withdrawal == JobOutcome::Withdrawal::NotConfirmed)
+        text += "; the job could not be cancelled in its queue and may still print: look at the queue before "
+                "printing again";
     return text + ".";
 }
 
@@ -403,6 +453,9 @@ JobOutcome CupsPrinterSystem::deliver(const PrinterInfo& info, const PaperBin* b
         case 0: outcome.state = JobOutcome::State::Failed; outcome.reason = fromUtf8(cupsLastErrorString()); break;
         default: outcome.state = JobOutcome::State::Waiting; break;
     }
+    // Given up on, the job must not print later behind the caller's back. A job CUPS did
+    // not answer for is cancelled as well.
+    if (status.state < IPP_JSTATE_CANCELED) withdrawJob(queue.toStdString(), id, outcome);
     return outcome;
 }
 

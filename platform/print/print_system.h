@@ -58,15 +58,28 @@ struct JobSettings {
 
 // What became of a job once the print system took it. Only Completed means paper came out
 // (or the file was written); the others leave the job with the print system.
+// A job the wait gave up on is cancelled in its queue, so that it cannot print later behind
+// the caller's back: `withdrawal` says whether the cancel was confirmed. One that completed
+// meanwhile is Completed.
 struct JobOutcome {
     enum class State { Completed, Held, Stopped, Waiting, Cancelled, Failed };
+    enum class Withdrawal { None, Cancelled, NotConfirmed };
     State state = State::Completed;
     std::string printer;
     std::string reason;  // the print system's own words, program text; may be empty
+    Withdrawal withdrawal = Withdrawal::None;
+    bool completedMeanwhile = false;  // it completed while the wait gave up on it
     bool completed() const { return state == State::Completed; }
 };
 // "The printer X has not printed it: <reason>" for a job that did not complete. Program text.
 std::string JobOutcomeText(const JobOutcome& outcome);
+
+// How long a cancelled job is followed until CUPS confirms that it ended.
+constexpr int kCancelConfirmMillis = 5000;
+// Tests: called with the queue and the job's number after the wait gave up on it and before
+// it is cancelled. Returns the previous one.
+using JobGivenUpHook = std::function<void(const std::string& queue, int job)>;
+JobGivenUpHook setJobGivenUpHook(JobGivenUpHook hook);
 
 // How long a job is followed before it counts as still waiting (milliseconds).
 void setJobWaitLimit(int millis);
@@ -121,7 +134,8 @@ private:
 
 // The CUPS queues of this machine (or of CUPS_SERVER), bins from each queue's "media-source"
 // choices. A job is painted into a PDF that is sent to the queue and followed there until
-// CUPS says it completed, or the wait limit passes. A queue whose device is a file gets a
+// CUPS says it completed, or the wait limit passes (or the progress stops it): then it is
+// cancelled and followed until CUPS confirms the cancel or says it completed after all. A queue whose device is a file gets a
 // file of its own for each job, beside the device's file: CUPS would write every job over
 // the one before.
 class CupsPrinterSystem : public PrinterSystem {

@@ -176,6 +176,48 @@ std::optional<uint32_t> keyedNumberWithKey(std::string_view message, const char 
     return uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 | uint32_t(digest[3]) << 24;
 }
 
+namespace {
+
+bool authKeyFrom(const std::string& keyFile, const char (&context)[9], uint64_t subkeyId,
+                 unsigned char (&subkey)[crypto_auth_KEYBYTES]) {
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    if (!ready() || !loadOrCreateKey(keyFile, key, true)) return false;
+    const bool derived = crypto_kdf_derive_from_key(subkey, sizeof subkey, subkeyId, context, key) == 0;
+    sodium_memzero(key, sizeof key);
+    return derived;
+}
+
+}  // namespace
+
+std::optional<std::string> keyedTagWithKey(std::string_view message, const char (&context)[9], uint64_t subkeyId,
+                                           const std::string& keyFile) {
+    unsigned char subkey[crypto_auth_KEYBYTES];
+    if (!authKeyFrom(keyFile, context, subkeyId, subkey)) return std::nullopt;
+    unsigned char tag[crypto_auth_BYTES];
+    crypto_auth(tag, reinterpret_cast<const unsigned char*>(message.data()), message.size(), subkey);
+    sodium_memzero(subkey, sizeof subkey);
+    return std::string(reinterpret_cast<const char*>(tag), sizeof tag);
+}
+
+bool keyedTagMatchesWithKey(std::string_view message, std::string_view tag, const char (&context)[9],
+                            uint64_t subkeyId, const std::string& keyFile) {
+    if (tag.size() != crypto_auth_BYTES) return false;
+    unsigned char subkey[crypto_auth_KEYBYTES];
+    if (!authKeyFrom(keyFile, context, subkeyId, subkey)) return false;
+    const bool match = crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag.data()),
+                                          reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                          subkey) == 0;
+    sodium_memzero(subkey, sizeof subkey);
+    return match;
+}
+
+std::string randomBytes(size_t count) {
+    if (!ready()) return {};
+    std::string out(count, '\0');
+    randombytes_buf(out.data(), count);
+    return out;
+}
+
 uint32_t randomBelow(uint32_t upperBound) {
     if (!ready() || upperBound < 2) return 0;
     return randombytes_uniform(upperBound);

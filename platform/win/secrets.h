@@ -44,8 +44,18 @@ std::optional<std::string> unprotectSecretWithKey(std::string_view stored, const
 // without the key file nobody can compute it. Empty when the key cannot be read or made.
 std::optional<uint32_t> keyedNumberWithKey(std::string_view message, const char (&context)[9], uint64_t subkeyId,
                                            const std::string& keyFile);
+// A message authentication tag (HMAC-SHA-512-256, 32 bytes) of `message` under a sub-key of
+// the shared key file for `context` and `subkeyId`, as keyedNumberWithKey derives it. Empty
+// when the key cannot be read or made.
+std::optional<std::string> keyedTagWithKey(std::string_view message, const char (&context)[9], uint64_t subkeyId,
+                                           const std::string& keyFile);
+// Whether `tag` is that tag, compared in constant time; false without the key.
+bool keyedTagMatchesWithKey(std::string_view message, std::string_view tag, const char (&context)[9],
+                            uint64_t subkeyId, const std::string& keyFile);
 // A uniformly random number from 0 to `upperBound` - 1, from the system's secure source.
 uint32_t randomBelow(uint32_t upperBound);
+// `count` random bytes from the same source; empty when it cannot be used.
+std::string randomBytes(size_t count);
 
 // True when `text` has the form protectSecret produces (used to tell stored clear text apart).
 bool isProtectedSecret(std::string_view text);

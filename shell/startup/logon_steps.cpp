@@ -327,7 +327,11 @@ bool PrepareWorkingDay(CSettlementDoc& doc, const DayServices& services) {
 
     if (doc.GetMachineName() == doc.GetPrintServer() && sessionName == "CONSOLE") {
         bool started = services.startPrintServer ? services.startPrintServer() : true;
-        if (!started) ShowMessageBox("Cannot start the Cheque/Receipt Print Process.\n");
+        if (!started) {
+            CString text("Cannot start the Cheque/Receipt Print Process.\n");
+            if (services.printServerStartFailure) text += services.printServerStartFailure();
+            ShowMessageBox(text);
+        }
     } else {
         doc.m_workstationMode = 1;
     }

@@ -22,6 +22,8 @@ struct DayServices {
     std::function<void()> showReleaseNotes;
     std::function<void()> openAgendaAndDiary;  // WM_APP+12, then WM_APP+11
     std::function<bool()> startPrintServer;
+    // Why the print process did not start, shown after the message ("" or empty: nothing).
+    std::function<CString()> printServerStartFailure;
 };
 
 // The six-character system ledger reference "yymmnn".

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -171,6 +173,44 @@ TEST(Tcp, TheHandlerLimitAndStopping) {
         EXPECT_EQ(net::ReadByte(fd, 5000, byte), ReadStatus::Closed);
         ::close(fd);
     }
+}
+
+// A peer that reads nothing cannot hold a sender: the send gives up at its limit, or at once
+// when its stop flag is raised; a line read gives up at its limit too.
+TEST(Tcp, SendsAndLineReadsEndAtTheirLimitOrTheStopFlag) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const std::string big(64 << 20, 'x');  // far more than the buffers hold
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(net::SendAll(pair[0], big, 300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    std::atomic<bool> stop{false};
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(net::SendAll(pair[0], big, 600000, &stop));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    raiser.join();
+
+    std::string line;
+    EXPECT_FALSE(net::ReadLine(pair[1], 1023, 0, line));  // the bytes wait, but no time is left
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, other), 0);
+    ::send(other[0], "abc", 3, MSG_NOSIGNAL);
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(net::ReadLine(other[1], 1023, 300, line));  // no CR comes
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(line, "abc");  // what came is kept
+    ::send(other[0], "\rdefg\r", 6, MSG_NOSIGNAL);
+    line.clear();
+    EXPECT_TRUE(net::ReadLine(other[1], 2, 300, line));
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(net::ReadLine(other[1], 2, 300, line));  // the third byte ends a line of two
+    EXPECT_EQ(line, "de");
+    for (int fd : {pair[0], pair[1], other[0], other[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -196,4 +196,31 @@ std::string CupsScheduler::errorLog() const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+// The queue's jobs CUPS lists for `which`, in `state` (any with 0).
+int JobsOn(const std::string& queue, int which, int state = 0) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, which);
+    int in = 0;
+    for (int i = 0; i < count; ++i)
+        if (state == 0 || jobs[i].state == state) ++in;
+    cupsFreeJobs(count, jobs);
+    return in;
+}
+}  // namespace
+
+bool ResumeQueue(const std::string& queue) {
+    ipp_t* request = ippNewRequest(IPP_OP_RESUME_PRINTER);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/admin/"));
+    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+}
+
+int CompletedJobs(const std::string& queue) { return JobsOn(queue, CUPS_WHICHJOBS_COMPLETED, IPP_JSTATE_COMPLETED); }
+int ActiveJobs(const std::string& queue) { return JobsOn(queue, CUPS_WHICHJOBS_ACTIVE); }
+
 }  // namespace print::testing

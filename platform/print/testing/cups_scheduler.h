@@ -40,6 +40,12 @@ private:
     bool m_hadServer = false;
 };
 
+// Starts a stopped queue again (the printer comes back); false when CUPS refused.
+bool ResumeQueue(const std::string& queue);
+// How many of the queue's jobs CUPS keeps as completed, and as not yet ended.
+int CompletedJobs(const std::string& queue);
+int ActiveJobs(const std::string& queue);
+
 }  // namespace print::testing
 
 // Skips the test, saying so on the log, when the scheduler could not be had.

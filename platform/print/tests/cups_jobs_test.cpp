@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(CupsJobs, TheUnreachableDevicesReasonIsCupsOwnWords) {
         << o.reason;
 }
 
-TEST_F(CupsJobs, TheWaitCanBeStoppedAndLeavesTheJobWaiting) {
+TEST_F(CupsJobs, TheWaitCanBeStoppedAndTheJobIsCancelled) {
     print::setJobWaitLimit(600000);
     int calls = 0;
     print::ScopedJobWaitProgress progress([&](const std::string& printer, const std::string& status) {
@@ -103,6 +105,46 @@ TEST_F(CupsJobs, TheWaitCanBeStoppedAndLeavesTheJobWaiting) {
     JobOutcome o = printOn("Unreachable");
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(o.state, JobOutcome::State::Waiting);
+    EXPECT_EQ(o.withdrawal, JobOutcome::Withdrawal::Cancelled);
+    EXPECT_EQ(print::testing::ActiveJobs("Unreachable"), 0);
+    EXPECT_NE(print::JobOutcomeText(o).find("the job was cancelled in its queue and will not print later"),
+              std::string::npos)
+        << print::JobOutcomeText(o);
+}
+
+// A job given up on is gone from its queue: when the printer comes back nothing prints
+// behind the caller's back, and the next job prints once.
+TEST_F(CupsJobs, AJobGivenUpDoesNotPrintWhenThePrinterComesBack) {
+    print::setJobWaitLimit(1000);
+    bool ended = true;
+    const JobOutcome o = printOn("Paused", nullptr, &ended);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(o.withdrawal, JobOutcome::Withdrawal::Cancelled) << print::JobOutcomeText(o);
+    ASSERT_TRUE(print::testing::ResumeQueue("Paused"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cups.fileDevicePath())));
+    print::setJobWaitLimit(60000);
+    EXPECT_EQ(printOn("Paused", nullptr, &ended).state, JobOutcome::State::Completed);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 1);
+}
+
+// A job that completes between the wait's end and the cancel counts as printed.
+TEST_F(CupsJobs, AJobThatCompletesAsItIsGivenUpCountsAsPrinted) {
+    print::setJobWaitLimit(500);
+    print::JobGivenUpHook previous = print::setJobGivenUpHook([](const std::string& queue, int) {
+        ASSERT_TRUE(print::testing::ResumeQueue(queue));
+        for (int i = 0; i < 300 && print::testing::CompletedJobs(queue) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    bool ended = false;
+    const JobOutcome o = printOn("Paused", nullptr, &ended);
+    print::setJobGivenUpHook(previous);
+    EXPECT_TRUE(ended) << print::JobOutcomeText(o);
+    EXPECT_EQ(o.state, JobOutcome::State::Completed);
+    EXPECT_TRUE(o.completedMeanwhile);
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 1);
 }
 
 TEST_F(CupsJobs, AFileQueueGivesEachJobAFileOfItsOwn) {

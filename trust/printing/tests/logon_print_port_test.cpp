@@ -75,11 +75,17 @@ TEST(LogOnPrintProcess, TakenPrintPortIsReportedAndTheLogOnGoesOn) {
     server->SetLoopbackOnly(true);
     shell::PrintProcessHolder holder(std::move(server));
     shell::DayServices services;
-    services.startPrintServer = [&] { return holder.StartPrintServer(*doc) == 0; };
+    int error = 0;
+    services.startPrintServer = [&] { return (error = holder.StartPrintServer(*doc)) == 0; };
+    services.printServerStartFailure = [&] { return shell::PrintProcessStartFailure(error, doc->m_printServerPort); };
 
     EXPECT_TRUE(shell::PrepareWorkingDay(*doc, services));
     ASSERT_FALSE(boxes.Texts().empty());
-    EXPECT_EQ(boxes.Texts().back(), CString("Cannot start the Cheque/Receipt Print Process.\n"));
+    CString expected;
+    expected.Format("Cannot start the Cheque/Receipt Print Process.\nThe port %d is already in use by another program "
+                    "on this machine.",
+                    taken.port);
+    EXPECT_EQ(boxes.Texts().back(), expected);
     EXPECT_FALSE(holder.HasThread());
     EXPECT_EQ(doc->m_workstationMode, 0);
 }

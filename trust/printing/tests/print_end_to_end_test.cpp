@@ -9,6 +9,8 @@
 #include "platform/print/print_system.h"
 #include "settings/enum_printers.h"
 #include "trust/tests/support/trust_office.h"
+#include "trust/posting_run.h"
+#include "trust/printing/ui/print_runs.h"
 #include "trust/trust_tables.h"
 
 #include "core/record_fields.h"
@@ -40,6 +42,11 @@ void PlaceAField(CSettlementDoc& doc) {
     d4close(t);
 }
 
+// The session's user with the right to print cheques and receipts (or the rights given).
+void MayPrint(trusttest::TrustOffice& office, const char* trustFlag = "64") {
+    office.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}, {"TRUST_FLAG", trustFlag}});
+}
+
 TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     InstallWindowRoutes();
     mfc::testing::UiDriver ui;  // before the printers: the driver's application has widgets
@@ -54,6 +61,7 @@ TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     {
         trusttest::TrustOffice office;
         std::unique_ptr<CSettlementDoc> doc = office.NewSession();
+        MayPrint(office);
         doc->SetPrinterName(PrinterTable::kCheque, "Cheques");
         doc->SetPrinterBin(PrinterTable::kCheque, "Manual");
         doc->m_printServer = "127.0.0.1";
@@ -121,6 +129,7 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
         {
             trusttest::TrustOffice office;
             std::unique_ptr<CSettlementDoc> doc = office.NewSession();
+            MayPrint(office);
             doc->SetPrinterName(PrinterTable::kCheque, c.chequePrinter);
             doc->SetPrinterName(PrinterTable::kReceipt, c.receiptPrinter);
             doc->m_printServer = "127.0.0.1";
@@ -175,6 +184,42 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
         SetApplicationPrinters(previous);
     }
     RemoveWindowRoutes();
+}
+
+// The server asks the data folder itself whether the user who asks may print: the right in
+// the users record, and the trust lock unless the user may pass it.
+TEST(PrintEndToEnd, TheServerChecksTheRequestersRightAndTheTrustLock) {
+    struct Case {
+        const char* user;
+        const char* trustFlag;  // nullptr: no record
+        bool locked;
+        const char* refusal;
+    } cases[] = {
+        {"TESTER2", "64", false, ""},
+        {"tester2", "64", false, ""},
+        {"TESTER2", "0", false, trust::kNoPrintRightMessage},
+        {"TESTER2", "32", false, trust::kNoPrintRightMessage},
+        {"NOBODY", nullptr, false, trust::kNoPrintRightMessage},
+        {"TESTER2", "64", true, trust::kTrustLockedMessage},
+        {"TESTER2", "4160", true, ""},  // 0x1000: may work while the trust is locked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + (c.trustFlag ? c.trustFlag : "-") + (c.locked ? " locked" : ""));
+        trusttest::TrustOffice office;
+        std::unique_ptr<CSettlementDoc> doc = office.NewSession();
+        if (c.trustFlag) MayPrint(office, c.trustFlag);
+        DATA4* setup = nullptr;
+        ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
+        if (d4recCount(setup) == 0) {
+            d4appendStart(setup, 0);
+            d4append(setup);
+        }
+        d4top(setup);
+        SetFieldTrue(setup, "TRUSTLOCK", c.locked);
+        EXPECT_EQ(d4flush(setup), 0);
+        d4close(setup);
+        EXPECT_EQ(trust::PrintRequesterRefusal(*doc, c.user), CString(c.refusal));
+    }
 }
 
 }  // namespace

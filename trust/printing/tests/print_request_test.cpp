@@ -12,6 +12,7 @@
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
 #include "platform/win/testing/build_tree.h"
+#include "platform/win/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ protected:
     // A loopback server whose cheque run records its line and answers `chequeResult`.
     void StartServer() {
         PrintServerRuns runs;
+        runs.refusal = [this](CSettlementDoc&, const CString& user) {
+            users.push_back(user.str());
+            return refusal;
+        };
         runs.cheques = [this](CSettlementDoc&, const CString& line) {
             lines.push_back(std::string(line.GetString()));
             return chequeResult.load();
@@ -49,6 +54,7 @@ protected:
         server = std::make_unique<CUT_SampleServer>(runs);
         server->SetLoopbackOnly(true);
         serverDoc.m_printServerPort = 0;
+        serverDoc.m_dataBaseDir = doc->m_dataBaseDir;  // the office's key proves the workstation
         ASSERT_EQ(server->StartPrintServer(serverDoc, thread), 0);
         doc->m_printServerPort = server->Port();
     }
@@ -81,6 +87,8 @@ protected:
     std::unique_ptr<shell::PrintProcessThread> thread;
     std::vector<std::string> lines;
     std::atomic<bool> chequeResult{true};
+    std::vector<std::string> users;
+    CString refusal;
 };
 
 TEST_F(PrintRequest, SummariesAndTheTickedRequests) {
@@ -114,6 +122,27 @@ TEST_F(PrintRequest, SummariesAndTheTickedRequests) {
     chequeResult = false;
     ui.ExpectMessageBox("An error occured printing the cheques.\nPlease check the cheque printer.", IDOK);
     Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+}
+
+// The server's refusal is shown as it gives it; a bare one (the workstation's proof did not
+// hold: another office's key) says so. Nothing runs either way.
+TEST_F(PrintRequest, TheServersRefusalIsShown) {
+    StartServer();
+    AddCheques({5});
+    refusal = kTrustLockedMessage;
+    ui.ExpectMessageBox(kTrustLockedMessage, IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+    EXPECT_EQ(users, std::vector<std::string>{"TESTER2"});
+
+    refusal.Empty();
+    win::testing::TempDir otherOffice;
+    serverDoc.m_dataBaseDir = otherOffice.path().c_str();
+    ui.ExpectMessageBox("The print server 127.0.0.1 refused the request: this workstation could not prove that it "
+                        "belongs to the office (the data folder's key differs).",
+                        IDOK);
+    Run([](Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+    EXPECT_EQ(users.size(), 1u);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(PrintRequest, ReceiptsAreRequestedAfterTheCheques) {

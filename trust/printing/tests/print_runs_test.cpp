@@ -23,12 +23,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include <unistd.h>
 
 namespace {
+
+std::string Trim(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
 
 using trusttest::TrustOffice;
 
@@ -498,6 +505,8 @@ TEST_F(ReceiptRuns, ALayoutThatPlacesNoFieldRefusesTheRun) {
 
 // Without a printer the way past is explicit: the waiting items of the run's book are marked
 // as the run marks them, and nothing is printed.
+// Marked printed without printing: each item's log says so in a row of its number that no
+// run, reprint, log total or deposit takes; the items themselves look as printed ones do.
 TEST_F(ReceiptRuns, TheWaitingItemsCanBeMarkedWithoutPrinting) {
     doc->SetPrinterName(PrinterTable::kCheque, "");
     WaitingCheque(101, "Book B", 10, "2024/1", "B");
@@ -509,24 +518,61 @@ TEST_F(ReceiptRuns, TheWaitingItemsCanBeMarkedWithoutPrinting) {
     trust::ChequeRunVariants variants;
     variants.teamChequeBooks = true;
     EXPECT_EQ(trust::MarkWaitingChequesUnprinted(*doc, "Print Cheques (H)", variants), 1);
-    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "F"}));
+    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "F", "T" + Today()}));
     EXPECT_EQ(trust::MarkWaitingReceiptsUnprinted(*doc), 1);
-    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), (std::vector<std::string>{"T" + Today(), "T" + Today()}));
     EXPECT_EQ(UreceiptDates(), std::vector<std::string>{Today()});
     EXPECT_TRUE(system.jobs().empty());
+
+    auto cheques = office.Rows(trust::kLchequeTable);
+    ASSERT_EQ(cheques.size(), 3u);
+    EXPECT_EQ(Trim(cheques[2]["NUMBER"]), "101");
+    EXPECT_EQ(Trim(cheques[2]["REFNUM"]), Trim(cheques[0]["REFNUM"]));
+    EXPECT_EQ(Trim(cheques[2]["DETAILS"]), trust::kMarkedWithoutPrinting);
+    EXPECT_EQ(std::stod(cheques[2]["AMOUNT"]), 0);
+    EXPECT_EQ(cheques[2]["FIRSTFLAG"], "F");
+    EXPECT_EQ(Trim(cheques[2]["CFLAG"]), "B");
+    auto receipts = office.Rows(trust::kLreceiptTable);
+    ASSERT_EQ(receipts.size(), 2u);
+    EXPECT_EQ(Trim(receipts[1]["NUMBER"]), "7");
+    EXPECT_EQ(Trim(receipts[1]["DETAILS"]), trust::kMarkedWithoutPrinting);
+    EXPECT_EQ(Trim(receipts[1]["DRAWER"]), trust::kMarkedWithoutPrinting);
+    EXPECT_EQ(std::stod(receipts[1]["AMOUNT"]), 0);
+    EXPECT_EQ(receipts[1]["FIRSTFLAG"], "F");
+    EXPECT_EQ(receipts[1]["RESETFLAG"], "F");  // as the receipt's own row: not yet in a deposit
+    EXPECT_EQ(Trim(receipts[1]["MODEFLAG"]), Trim(receipts[0]["MODEFLAG"]));
+
+    // Nothing waits, marking again adds nothing, and a printer's run prints nothing.
+    EXPECT_EQ(trust::MarkWaitingReceiptsUnprinted(*doc), 0);
+    EXPECT_EQ(office.Rows(trust::kLreceiptTable).size(), 2u);
+    doc->SetPrinterName(PrinterTable::kReceipt, "Receipts");
+    ReceiptLayout();
+    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc));
+    ASSERT_EQ(system.jobs().size(), 1u);
+    EXPECT_EQ(PageText(system.jobs()[0].file, 1).find_first_not_of(" \n\f"), std::string::npos);  // blank
 }
+
+// The runs on a CUPS scheduler of the test's own; the printers and the wait limit come back
+// afterwards.
+struct OnCupsScheduler {
+    print::testing::CupsScheduler cups;
+    print::CupsPrinterSystem system;
+    print::ScopedPrinterSystem scope{system};
+    ApplicationPrinters printers{std::make_unique<CEnumPrinters>()};
+    ApplicationPrinters* before = SetApplicationPrinters(&printers);
+    const int savedLimit = print::jobWaitLimit();
+    ~OnCupsScheduler() {
+        print::setJobWaitLimit(savedLimit);
+        SetApplicationPrinters(before);
+    }
+};
 
 // On a real CUPS scheduler: a job the queue holds, or one on a queue whose device cannot be
 // reached, leaves every cheque and receipt waiting and says which printer and what CUPS
 // says; a job that completes marks them.
 TEST_F(ReceiptRuns, OnlyAJobCupsCompletedMarksTheChequesAndReceipts) {
-    print::testing::CupsScheduler cups;
-    NORVA_REQUIRE_CUPS(cups);
-    print::CupsPrinterSystem cupsSystem;
-    print::ScopedPrinterSystem onCups(cupsSystem);
-    ApplicationPrinters cupsPrinters(std::make_unique<CEnumPrinters>());
-    ApplicationPrinters* before = SetApplicationPrinters(&cupsPrinters);
-    const int savedLimit = print::jobWaitLimit();
+    OnCupsScheduler on;
+    NORVA_REQUIRE_CUPS(on.cups);
     print::setJobWaitLimit(60000);
     ChequeLayout();
     ReceiptLayout();
@@ -561,8 +607,51 @@ TEST_F(ReceiptRuns, OnlyAJobCupsCompletedMarksTheChequesAndReceipts) {
     EXPECT_TRUE(Has(PageText(trust::LastRunOutputFile().str(), 1), "JANE PAYER"));
     EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
     EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
-    print::setJobWaitLimit(savedLimit);
-    SetApplicationPrinters(before);
+}
+
+// A run that gives up on its job cancels it: when the printer comes back nothing prints
+// behind the office's back, the items stay waiting, and the next run prints each once. A job
+// that completes as the run gives up on it marks its items printed.
+TEST_F(ReceiptRuns, AJobTheRunGaveUpOnIsCancelledSoEachChequePrintsOnce) {
+    OnCupsScheduler on;
+    NORVA_REQUIRE_CUPS(on.cups);
+    print::setJobWaitLimit(1000);
+    ChequeLayout();
+    ReceiptLayout();
+    WaitingCheque(4, "Smith", 222.22);
+    WaitingReceipt(7, "Jane Payer", 1500, "2024/1", "1");
+    doc->SetPrinterName(PrinterTable::kCheque, "Paused");
+    doc->SetPrinterBin(PrinterTable::kCheque, "");
+    doc->SetPrinterName(PrinterTable::kReceipt, "Paused");
+    EXPECT_FALSE(trust::PrintWaitingCheques(*doc, "Print Cheques"));
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "cancelled in its queue and will not print later"))
+        << trust::LastRunFailure();
+    EXPECT_FALSE(trust::PrintWaitingReceipts(*doc));
+    EXPECT_TRUE(Has(trust::LastRunFailure().str(), "cancelled in its queue")) << trust::LastRunFailure();
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"F"});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"F"});
+
+    ASSERT_TRUE(print::testing::ResumeQueue("Paused"));  // the printer comes back
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 0);
+    print::setJobWaitLimit(60000);
+    EXPECT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques")) << trust::LastRunFailure();
+    EXPECT_TRUE(trust::PrintWaitingReceipts(*doc)) << trust::LastRunFailure();
+    EXPECT_EQ(print::testing::CompletedJobs("Paused"), 2);  // one job each, once
+    EXPECT_EQ(Flags(trust::kLchequeTable), std::vector<std::string>{"T" + Today()});
+    EXPECT_EQ(Flags(trust::kLreceiptTable), std::vector<std::string>{"T" + Today()});
+
+    // Completed as the run gives up: printed, and marked so.
+    WaitingCheque(5, "Jones", 10);
+    print::setJobWaitLimit(0);
+    print::JobGivenUpHook previous = print::setJobGivenUpHook([](const std::string& queue, int) {
+        const int done = print::testing::CompletedJobs(queue);
+        for (int i = 0; i < 300 && print::testing::CompletedJobs(queue) == done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    EXPECT_TRUE(trust::PrintWaitingCheques(*doc, "Print Cheques")) << trust::LastRunFailure();
+    print::setJobGivenUpHook(previous);
+    EXPECT_EQ(Flags(trust::kLchequeTable), (std::vector<std::string>{"T" + Today(), "T" + Today()}));
 }
 
 }  // namespace

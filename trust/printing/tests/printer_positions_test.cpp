@@ -370,6 +370,7 @@ TEST_F(PositionsTest, OnAWorkstationTestSavesThenTriesTheServer) {
     Layout(Join({Full("C", 0), Full("R", 100)}));
     CSettlementDoc serverDoc;
     serverDoc.m_printServerPort = 0;
+    serverDoc.m_dataBaseDir = doc->m_dataBaseDir;  // the office's key proves the workstation
     CUT_SampleServer server(PrintServerRuns{});
     server.SetLoopbackOnly(true);
     std::unique_ptr<shell::PrintProcessThread> thread;

@@ -17,15 +17,46 @@
 #include "trust/printing/ui/print_runs.h"
 
 #include <chrono>
+#include <cstring>
+#include <sys/socket.h>
 #include <future>
 #include <memory>
 #include <mutex>
 
 namespace trust {
 
+PrintRequester PrintRequester::Of(const CSettlementDoc& doc) {
+    return {doc.m_dataBaseDir, doc.GetUserName(true).Trim()};
+}
+
 PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis,
-                                    int connectMillis) {
-    return net::TcpRequest(host.str(), port, line.str(), waitMillis, connectMillis);
+                                    const PrintRequester& who, int connectMillis) {
+    PrintRequestResult result;
+    const int fd = net::TcpConnect(host.str(), port, result.error, connectMillis);
+    if (fd < 0) return result;
+    result.connected = true;
+    result.error = 0;
+    std::string challenge;
+    const size_t head = std::strlen(kChallengeHead);
+    std::string nonce;
+    // Only a challenge of the server's form is answered: the tag is made for nothing else.
+    if (net::ReadLine(fd, kPrintLineMax, connectMillis < 0 ? kPrintConnectMillis : connectMillis, challenge) &&
+        challenge.compare(0, head, kChallengeHead) == 0 && BytesOfHex(challenge.substr(head), nonce) &&
+        nonce.size() == kChallengeBytes) {
+        std::string command = line.str();
+        if (!command.empty() && command.back() == '\r') command.pop_back();
+        const std::string proof = PrintRequestProof(who.dataFolder, challenge.substr(head), who.user.str(), command);
+        if (proof.empty()) {
+            result.noKey = true;
+        } else if (net::SendAll(fd, proof + line.str(), waitMillis) && net::WaitReadable(fd, waitMillis)) {
+            result.answered = true;
+            char buffer[net::kTcpReplyMax];
+            const long n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0) result.reply.assign(buffer, static_cast<size_t>(n));
+        }
+    }
+    net::CloseSocket(fd);
+    return result;
 }
 
 CString WaitingSummary(long highest, int count) {
@@ -154,8 +185,9 @@ PrintRequestResult SendShowingProgress(const CSettlementDoc& doc, const CString&
                                        int connectMillis, const RequestKind& kind) {
     const CString host = doc.GetPrintServer();
     const int port = doc.m_printServerPort;
+    const PrintRequester who = PrintRequester::Of(doc);
     auto answer = std::async(std::launch::async,
-                             [=] { return SendPrintRequest(host, port, line, waitMillis, connectMillis); });
+                             [=] { return SendPrintRequest(host, port, line, waitMillis, who, connectMillis); });
     CString title;
     title.Format("Printing %s", kind.what);
     std::unique_ptr<ProgressSink> progress = OpenProgress(title);
@@ -178,6 +210,12 @@ void CTrustPrintChequesReceipts::Request(const RequestKind& kind, const CString&
     CString text;
     if (!r.connected) {
         AfxMessageBox(UnableText(kind.role, m_doc, r.error), MB_OK);
+        return;
+    }
+    if (r.noKey) {
+        text.Format("The %s were not sent to the print server: the office key of the data folder could not be "
+                    "read.", kind.items);
+        AfxMessageBox(text, MB_OK);
         return;
     }
     if (!r.answered) {
@@ -207,6 +245,15 @@ void CTrustPrintChequesReceipts::Request(const RequestKind& kind, const CString&
             text.Format("Nothing was printed: %d %s were marked as printed. They can be printed with Reprint.", marked,
                         kind.items);
         AfxMessageBox(text, MB_OK);
+        return;
+    }
+    if (head == kRefusedReply) {
+        // A proven request is told why; a bare refusal means the proof did not hold.
+        if (why.IsEmpty())
+            why.Format("The print server %s refused the request: this workstation could not prove that it belongs "
+                       "to the office (the data folder's key differs).",
+                       m_doc.GetPrintServer().GetString());
+        AfxMessageBox(why, MB_OK);
         return;
     }
     if (head == kNothingPlacedReply) {

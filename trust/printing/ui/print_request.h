@@ -23,11 +23,23 @@ constexpr int kIdcReceiptSummary = 2666;
 // meanwhile, and a server that does not answer is reported as one that is not running.
 constexpr int kPrintConnectMillis = 5000;
 
-// One request line to host:port: connects (IPv4) within `connectMillis`, sends it, waits up to
-// `waitMillis` for the answer and reads at most 256 bytes of it (net::TcpRequest).
-using PrintRequestResult = net::TcpRequestResult;
+// Who asks: the data folder whose office key proves the request, and the user it names.
+struct PrintRequester {
+    CString dataFolder;
+    CString user;
+    static PrintRequester Of(const CSettlementDoc& doc);
+};
+
+struct PrintRequestResult : net::TcpRequestResult {
+    bool noKey = false;  // connected, but the office key could not be read: nothing was sent
+};
+
+// One request line (ended by its CR) to host:port: connects (IPv4) within `connectMillis`,
+// waits as long for the server's challenge, sends the proof and the line within
+// `waitMillis`, waits up to `waitMillis` for the answer and reads at most 256 bytes of it.
+// A server that sends no challenge leaves the request connected and unanswered.
 PrintRequestResult SendPrintRequest(const CString& host, int port, const CString& line, int waitMillis,
-                                    int connectMillis = kPrintConnectMillis);
+                                    const PrintRequester& who, int connectMillis = kPrintConnectMillis);
 
 // "#%05d (%d)", or "" when nothing waits.
 CString WaitingSummary(long highest, int count);

@@ -13,6 +13,7 @@
 #include "platform/mfc/ui/printer_output.h"
 #include "platform/xbase/xbase.h"
 #include "trust/printing/ui/print_layout.h"
+#include "trust/posting_run.h"
 #include "trust/trust_tables.h"
 
 #include <cmath>
@@ -196,6 +197,42 @@ private:
 
 }  // namespace
 
+const char kMarkedWithoutPrinting[] = "MARKED PRINTED WITHOUT PRINTING";
+
+const char kNoPrintRightMessage[] =
+    "You do not have permission to print cheques and receipts.\nPlease see your supervisor if you require access "
+    "to this area";
+
+CString PrintRequesterRefusal(CSettlementDoc& doc, const CString& userIn) {
+    CString user = userIn;
+    user.Trim();
+    RunConnection run(doc);
+    long rights = -1;
+    if (DATA4* users = run.Open(kUsersTable)) {
+        for (int rc = d4top(users); rc == 0 && !d4eof(users); rc = d4skip(users, 1)) {
+            if (d4deleted(users) || FieldTextTrimmed(users, "USERNAME").CompareNoCase(user) != 0) continue;
+            rights = FieldInt(users, "TRUST_FLAG") & 0xFFFF;
+            break;
+        }
+        run.Close(users);
+    }
+    if (rights < 0 || (rights & kPrintChequesRight) == 0) {
+        Trace(__LINE__, "Print request of %s refused: no right to print\n", user);
+        return kNoPrintRightMessage;
+    }
+    if ((rights & kPassTrustLockBit) != 0) return CString();
+    bool locked = true;  // unread, the lock is taken as held
+    if (DATA4* setup = run.Open(kSetupTable)) {
+        if (d4top(setup) == 0 && !d4eof(setup)) locked = FieldTrue(setup, "TRUSTLOCK");
+        run.Close(setup);
+    }
+    if (locked) {
+        Trace(__LINE__, "Print request of %s refused: the trust is locked\n", user);
+        return kTrustLockedMessage;
+    }
+    return CString();
+}
+
 // The printer DC of a job on a role's printer: the application's selection made under the
 // selection mutex, handed to a print dialog and turned into a DC.
 PrinterResult OpenPrinterDc(CSettlementDoc& doc, int role, CDC& dc) {
@@ -283,6 +320,49 @@ bool MarkLockedCheque(DATA4* lcheque, long record, const CString& today) {
     if (rc != 0) {
         error4set(d4code(lcheque), 0);
         Trace(__LINE__, "Error %d when marking a cheque printed\n", rc);
+        return false;
+    }
+    return true;
+}
+
+// The log's row that says an item was marked printed without being printed: a row of the
+// item's number in the form of the log's adjustment rows (AMOUNT 0, PRINTFLAG true,
+// FIRSTFLAG false, so no run, reprint, total or deposit takes it), dated the day of the
+// marking, with kMarkedWithoutPrinting as DETAILS (and as DRAWER in the receipt log).
+// Appended after the current row, whose values it copies; false when the engine refused.
+bool AppendNotPrintedRow(DATA4* log, bool receipt, const CString& today) {
+    const double number = FieldDouble(log, "NUMBER");
+    const CString refNum = FieldTextTrimmed(log, "REFNUM");
+    const CString name = FieldTextTrimmed(log, "NAME");
+    const CString mode = receipt ? FieldTextTrimmed(log, "MODEFLAG") : CString();
+    const CString book = receipt ? CString() : FieldTextTrimmed(log, "CFLAG");
+    const bool reset = FieldTrue(log, "RESETFLAG");
+    int rc = d4appendStart(log, 0);
+    if (rc == 0) {
+        d4blank(log);
+        SetFieldDouble(log, "NUMBER", number);
+        SetFieldText(log, "REFNUM", refNum);
+        SetFieldText(log, "TRANSDATE", today);
+        SetFieldText(log, "NAME", name);
+        SetFieldText(log, "DETAILS", kMarkedWithoutPrinting);
+        SetFieldDouble(log, "AMOUNT", 0);
+        SetFieldTrue(log, "FIRSTFLAG", false);
+        SetFieldTrue(log, "PRINTFLAG", true);
+        SetFieldTrue(log, "RESETFLAG", reset);
+        if (receipt) {
+            SetFieldText(log, "MODEFLAG", mode);
+            SetFieldText(log, "DRAWER", kMarkedWithoutPrinting);
+        } else {
+            SetFieldTrue(log, "BANKCHFLAG", false);
+            SetFieldTrue(log, "EFTCHQ", false);
+            SetFieldTrue(log, "CHQBOOK", false);
+            SetFieldText(log, "CFLAG", book);
+        }
+        rc = d4append(log);
+    }
+    if (rc != 0) {
+        error4set(d4code(log), 0);
+        Trace(__LINE__, "Error %d when noting an item marked printed without printing\n", rc);
         return false;
     }
     return true;
@@ -463,17 +543,34 @@ int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine,
     RunConnection run(doc);
     DATA4* lcheque = run.Open(kLchequeTable);
     if (!lcheque) return -1;
-    code4unlockAutoSet(run.Engine(), 0);
+    CODE4* c4 = run.Engine();
+    code4unlockAutoSet(c4, 0);
     const CString today = TodayDbf();
-    int marked = 0;
+    std::vector<long> held;
     for (long record : WaitingCheques(lcheque, TeamCodeOf(commandLine), variants))
-        if (LockWaitingCheque(lcheque, record) && MarkLockedCheque(lcheque, record, today)) ++marked;
+        if (LockWaitingCheque(lcheque, record)) held.push_back(record);
+    // Each cheque's flag and the log's row that says it was not printed go together.
+    bool ok = code4tranStart(c4) == 0;
+    const bool inTransaction = ok;
+    for (long record : held) {
+        if (!ok) break;
+        ok = MarkLockedCheque(lcheque, record, today) && AppendNotPrintedRow(lcheque, false, today);
+    }
+    if (inTransaction) {
+        if (ok) ok = code4tranCommit(c4) == 0;
+        else code4tranRollback(c4);
+    }
+    if (!ok) error4set(c4, 0);
     if (d4unlock(lcheque) != 0) {
         error4set(d4code(lcheque), 0);
+        ok = false;
+    }
+    if (!ok) {
+        Trace(__LINE__, "The cheques could not be marked printed without printing\n");
         return -1;
     }
-    Trace(__LINE__, "%d cheques marked printed without printing\n", marked);
-    return marked;
+    Trace(__LINE__, "%d cheques marked printed without printing\n", int(held.size()));
+    return int(held.size());
 }
 
 ReceiptMarkingHook SetReceiptMarkingHook(ReceiptMarkingHook hook) {
@@ -488,7 +585,7 @@ namespace {
 // TRANSDATE on its ureceipt row. The marked records in order; false when the locks are
 // refused or the commit fails (nothing marked).
 bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, std::vector<long>& marked,
-                         const std::vector<long>* only = nullptr) {
+                         const std::vector<long>* only = nullptr, bool notPrinted = false) {
     CODE4* c4 = run.Engine();
     const CString today = TodayDbf();
     code4unlock(c4);
@@ -511,13 +608,19 @@ bool MarkWaitingReceipts(RunConnection& run, DATA4* ureceipt, DATA4* lreceipt, s
             SetFieldTrue(lreceipt, "PRINTFLAG", true);
             SetFieldText(lreceipt, "TRANSDATE", today);
             ok = ok && d4flush(lreceipt) == 0;
+            ok = ok && (!notPrinted || AppendNotPrintedRow(lreceipt, true, today));
             marked.push_back(record);
         };
         if (only) {
             for (long record : *only)
                 if (ok && d4go(lreceipt, record) == 0) mark();
         } else {
-            for (int rc = d4top(lreceipt); ok && rc == 0 && !d4eof(lreceipt); rc = d4skip(lreceipt, 1)) mark();
+            // Taken first: the rows a marking without printing appends are not walked.
+            std::vector<long> all;
+            for (int rc = d4top(lreceipt); rc == 0 && !d4eof(lreceipt); rc = d4skip(lreceipt, 1))
+                all.push_back(d4recNo(lreceipt));
+            for (long record : all)
+                if (ok && d4go(lreceipt, record) == 0) mark();
         }
         ReceiptMarkingHook hook;
         {
@@ -697,7 +800,7 @@ int MarkWaitingReceiptsUnprinted(CSettlementDoc& doc) {
     DATA4* ureceipt = run.Open(kUreceiptTable, kUreceiptNumIndex);
     DATA4* lreceipt = ureceipt ? run.Open(kLreceiptTable) : nullptr;
     std::vector<long> marked;
-    if (!lreceipt || !MarkWaitingReceipts(run, ureceipt, lreceipt, marked)) return -1;
+    if (!lreceipt || !MarkWaitingReceipts(run, ureceipt, lreceipt, marked, nullptr, true)) return -1;
     Trace(__LINE__, "%d receipts marked printed without printing\n", int(marked.size()));
     return int(marked.size());
 }

@@ -76,10 +76,24 @@ bool LastRunPlacedNothing();
 
 // Marks every waiting cheque of the command line's book (or every waiting receipt) as
 // printed, as a run does, without printing anything: the way past a machine that has no
-// printer. The number marked; -1 when the tables could not be had.
+// printer. Each gets a row of its number in its log saying so (AMOUNT 0, DETAILS
+// kMarkedWithoutPrinting, dated the day), in the same transaction. The number marked; -1
+// when the tables could not be had or the marking failed (nothing marked).
+extern const char kMarkedWithoutPrinting[];  // "MARKED PRINTED WITHOUT PRINTING"
 int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine);
 int MarkWaitingChequesUnprinted(CSettlementDoc& doc, const CString& commandLine, const ChequeRunVariants& variants);
 int MarkWaitingReceiptsUnprinted(CSettlementDoc& doc);
+
+// TRUST_FLAG bits: printing cheques and receipts, and working while the trust is locked.
+constexpr unsigned kPrintChequesRight = 0x0040;
+constexpr unsigned kPassTrustLockBit = 0x1000;
+extern const char kNoPrintRightMessage[];
+
+// Why `user` may not have cheques or receipts printed now, read from the users record and
+// the setup table of the data folder: kNoPrintRightMessage without the right (or without a
+// record), the trust lock's message while the trust is locked and the user may not pass
+// it, else "".
+CString PrintRequesterRefusal(CSettlementDoc& doc, const CString& user);
 
 // Prints the waiting receipts. True when the run succeeded.
 bool PrintWaitingReceipts(CSettlementDoc& doc);

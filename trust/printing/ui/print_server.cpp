@@ -4,6 +4,7 @@
 #include "core/db_connection.h"
 #include "core/file_helpers.h"
 #include "core/settings.h"
+#include "core/stored_secrets.h"
 #include "platform/mfc/file_find.h"
 #include "platform/net/tcp.h"
 #include "platform/win/registry.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,50 +31,134 @@ namespace trust {
 struct PrintServerState {
     PrintServerRuns runs;
     CSettlementDoc* doc = nullptr;
-    std::mutex runMutex;
+    std::timed_mutex runMutex;
     std::atomic<int> lineDeadlineMillis{kPrintLineDeadlineMillis};
+    std::atomic<int> ioLimitMillis{kPrintIoLimitMillis};
 };
 
-// One connection: reads the line, runs the command, answers and closes.
+std::string HexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 0x0F]);
+    }
+    return hex;
+}
+
+bool BytesOfHex(const std::string& hex, std::string& bytes) {
+    auto value = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bytes.clear();
+    if (hex.size() % 2 != 0) return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = value(hex[i]);
+        const int low = value(hex[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes.push_back(static_cast<char>(high << 4 | low));
+    }
+    return true;
+}
+
+std::string PrintRequestMessage(const std::string& challengeHex, const std::string& user, const std::string& command) {
+    return challengeHex + "\n" + user + "\n" + command;
+}
+
+std::string PrintRequestProof(const CString& dataFolder, const std::string& challengeHex, const std::string& user,
+                              const std::string& command) {
+    const std::optional<std::string> tag =
+        OfficeRequestTag(dataFolder, PrintRequestMessage(challengeHex, user, command));
+    if (!tag) return {};
+    return std::string(kProofHead) + user + "\t" + HexOf(*tag) + "\r";
+}
+
+// One connection: sends the challenge, reads the proof and the line, runs the command,
+// answers and closes.
 class CUT_SampleThread {
 public:
     CUT_SampleThread(PrintServerState& state, int fd, const std::atomic<bool>& stopping)
-        : m_state(state), m_fd(fd), m_stopping(stopping) {}
+        : m_state(state), m_fd(fd), m_stopping(stopping), m_ioLimit(state.ioLimitMillis.load()) {}
     void OnConnect();
 
 private:
-    // False when the peer went or the server shuts down before the line ended.
-    bool ReadLine(std::string& line);
+    // False when the peer went, the deadline passed or the server shuts down before the
+    // line ended.
+    bool ReadLine(std::chrono::steady_clock::time_point deadline, std::string& line);
+    // The user the proof names, or false when the proof does not hold for this challenge
+    // and command.
+    bool Proven(const std::string& challengeHex, const std::string& proofLine, const std::string& command,
+                std::string& user) const;
+    // The run lock, waited for until the server shuts down.
+    bool LockRun(std::unique_lock<std::timed_mutex>& lock);
+    void Answer(const std::string& reply);
     PrintServerState& m_state;
     int m_fd;
     const std::atomic<bool>& m_stopping;
+    const int m_ioLimit;
 };
 
-bool CUT_SampleThread::ReadLine(std::string& line) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_state.lineDeadlineMillis.load());
-    while (!m_stopping.load()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        char byte = 0;
-        const int wait = static_cast<int>(std::min<long long>(left, net::TcpListener::kWaitSliceMillis));
-        switch (net::ReadByte(m_fd, wait, byte)) {
-        case net::ReadStatus::Byte:
-            if (byte == '\r' || line.size() >= static_cast<size_t>(kPrintLineMax)) return true;
-            line.push_back(byte);
-            break;
-        case net::ReadStatus::Timeout: break;
-        case net::ReadStatus::Closed:
-        case net::ReadStatus::Failed: return false;
-        }
-    }
+bool CUT_SampleThread::ReadLine(std::chrono::steady_clock::time_point deadline, std::string& line) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 &&
+           net::ReadLine(m_fd, static_cast<size_t>(kPrintLineMax), static_cast<int>(left.count()), line, &m_stopping);
+}
+
+bool CUT_SampleThread::Proven(const std::string& challengeHex, const std::string& proofLine,
+                              const std::string& command, std::string& user) const {
+    const size_t head = std::strlen(kProofHead);
+    if (proofLine.compare(0, head, kProofHead) != 0) return false;
+    const size_t tab = proofLine.rfind('\t');
+    if (tab == std::string::npos || tab < head) return false;
+    user = proofLine.substr(head, tab - head);
+    std::string tag;
+    if (user.empty() || !BytesOfHex(proofLine.substr(tab + 1), tag)) return false;
+    return OfficeRequestTagMatches(m_state.doc->m_dataBaseDir, PrintRequestMessage(challengeHex, user, command), tag);
+}
+
+bool CUT_SampleThread::LockRun(std::unique_lock<std::timed_mutex>& lock) {
+    lock = std::unique_lock<std::timed_mutex>(m_state.runMutex, std::defer_lock);
+    while (!m_stopping.load())
+        if (lock.try_lock_for(std::chrono::milliseconds(net::TcpListener::kWaitSliceMillis))) return true;
     return false;
 }
 
+void CUT_SampleThread::Answer(const std::string& reply) {
+    net::SendAll(m_fd, reply, m_ioLimit, &m_stopping);
+    net::CloseAfterReply(m_fd);
+}
+
 void CUT_SampleThread::OnConnect() {
-    std::string line;
-    if (!ReadLine(line)) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_state.lineDeadlineMillis.load());
+    const std::string challenge = OfficeRandomBytes(kChallengeBytes);
+    if (challenge.size() != kChallengeBytes) {
         net::CloseSocket(m_fd);
+        return;
+    }
+    const std::string challengeHex = HexOf(challenge);
+    std::string proofLine, line;
+    if (!net::SendAll(m_fd, std::string(kChallengeHead) + challengeHex + "\r", m_ioLimit, &m_stopping) ||
+        !ReadLine(deadline, proofLine)) {
+        net::CloseSocket(m_fd);
+        return;
+    }
+    // A peer without the proof is told nothing more and nothing of its command is read.
+    if (proofLine.compare(0, std::strlen(kProofHead), kProofHead) != 0) {
+        Answer(kRefusedReply);
+        return;
+    }
+    if (!ReadLine(deadline, line)) {
+        net::CloseSocket(m_fd);
+        return;
+    }
+    std::string user;
+    if (!Proven(challengeHex, proofLine, line, user)) {
+        Answer(kRefusedReply);
         return;
     }
     const CString command(line.c_str());
@@ -82,19 +168,24 @@ void CUT_SampleThread::OnConnect() {
     bool nothingPlaced = false;
     const PrintServerRuns& runs = m_state.runs;
     CSettlementDoc& doc = *m_state.doc;
-    if (line.compare(0, 13, "Print Cheques") == 0 && line.size() >= 13) {
-        std::lock_guard<std::mutex> lock(m_state.runMutex);
+    const bool cheques = line.compare(0, 13, "Print Cheques") == 0 && line.size() >= 13;
+    const bool receipts = line == "Print Receipts";
+    if (cheques || receipts) {
+        const CString why = runs.refusal ? runs.refusal(doc, CString(user.c_str())) : CString();
+        if (!why.IsEmpty()) {
+            std::string reply = std::string(kRefusedReply) + kPrintedToFileSeparator + why.GetString();
+            if (reply.size() > net::kTcpReplyMax) reply.resize(net::kTcpReplyMax);
+            Answer(reply);
+            return;
+        }
+        std::unique_lock<std::timed_mutex> lock;
+        if (!LockRun(lock)) {
+            net::CloseSocket(m_fd);
+            return;
+        }
         SetPrintJobActive(doc, 1);
-        ok = runs.cheques ? runs.cheques(doc, command) : false;
-        file = LastRunOutputFile();
-        failure = LastRunFailure();
-        noPrinter = LastRunFoundNoPrinter();
-        nothingPlaced = LastRunPlacedNothing();
-        SetPrintJobActive(doc, 0);
-    } else if (line == "Print Receipts") {
-        std::lock_guard<std::mutex> lock(m_state.runMutex);
-        SetPrintJobActive(doc, 1);
-        ok = runs.receipts ? runs.receipts(doc) : false;
+        if (cheques) ok = runs.cheques ? runs.cheques(doc, command) : false;
+        else ok = runs.receipts ? runs.receipts(doc) : false;
         file = LastRunOutputFile();
         failure = LastRunFailure();
         noPrinter = LastRunFoundNoPrinter();
@@ -102,8 +193,12 @@ void CUT_SampleThread::OnConnect() {
         SetPrintJobActive(doc, 0);
     } else if (line == "Check Letters") {
         if (runs.lettersEnabled && runs.lettersEnabled() && runs.letters) {
-            std::lock_guard<std::mutex> lock(m_state.runMutex);
-            runs.letters(doc, m_fd);
+            std::unique_lock<std::timed_mutex> lock;
+            if (!LockRun(lock)) {
+                net::CloseSocket(m_fd);
+                return;
+            }
+            runs.letters(doc, m_fd, m_stopping, m_ioLimit);
         }
     }
     std::string reply = ok              ? "Finished"
@@ -116,8 +211,7 @@ void CUT_SampleThread::OnConnect() {
         // The workstation reads no more than this.
         if (reply.size() > net::kTcpReplyMax) reply.resize(net::kTcpReplyMax);
     }
-    net::SendAll(m_fd, reply);
-    net::CloseAfterReply(m_fd);
+    Answer(reply);
 }
 
 namespace {
@@ -189,7 +283,26 @@ std::string LetterTemplateRecord(const CFileStatus& status) {
     return out;
 }
 
-void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis, int afterWaitMillis) {
+void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis, int afterWaitMillis,
+                         const std::atomic<bool>* stop, int limitMillis) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, limitMillis));
+    auto left = [&] {
+        return static_cast<int>(
+            std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
+    auto ended = [&] { return (stop && stop->load()) || left() <= 0; };
+    // Waits in slices, so that shut-down and the transfer's limit are seen within one.
+    auto waitReadable = [&](int millis) {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, millis));
+        while (!ended()) {
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (rest <= 0) return false;
+            const int slice = static_cast<int>(std::min<long long>({rest, (long long)left(), (long long)net::TcpListener::kWaitSliceMillis}));
+            if (net::WaitReadable(fd, slice)) return true;
+        }
+        return false;
+    };
     CString folder = ReadSettingString("Settings", "DocumentLocation", "");
     folder.TrimRight(" ");
     if (folder.IsEmpty()) folder.Format("%s\\letters\\templates", doc.GetNetworkDrive().GetString());
@@ -197,15 +310,15 @@ void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis, int a
     CString pattern;
     pattern.Format("%s\\*.*", folder.GetString());
     CFileFind find;
-    for (BOOL more = find.FindFile(pattern); more;) {
+    for (BOOL more = find.FindFile(pattern); more && !ended();) {
         more = find.FindNextFile();
         if (find.IsDirectory()) continue;
         const CString path = find.GetFilePath();
         CFileStatus status{};
         if (!CFile::GetStatus(path, status)) continue;
         net::DiscardWaiting(fd);
-        if (!net::SendAll(fd, LetterTemplateRecord(status))) return;
-        if (!net::WaitReadable(fd, replyWaitMillis)) continue;
+        if (!net::SendAll(fd, LetterTemplateRecord(status), left(), stop)) return;
+        if (!waitReadable(replyWaitMillis)) continue;
         char reply[1024];
         const long n = net::ReadAvailable(fd, reply, sizeof reply);
         if (n <= 0) return;  // the peer went
@@ -215,9 +328,9 @@ void SendLetterTemplates(CSettlementDoc& doc, int fd, int replyWaitMillis, int a
         char chunk[8192];
         while (in) {
             in.read(chunk, sizeof chunk);
-            if (in.gcount() > 0 && !net::SendAll(fd, chunk, static_cast<size_t>(in.gcount()))) return;
+            if (in.gcount() > 0 && !net::SendAll(fd, chunk, static_cast<size_t>(in.gcount()), left(), stop)) return;
         }
-        net::WaitReadable(fd, afterWaitMillis);
+        waitReadable(afterWaitMillis);
     }
 }
 
@@ -226,7 +339,10 @@ PrintServerRuns PrintServerRuns::Defaults() {
     runs.cheques = [](CSettlementDoc& doc, const CString& line) { return PrintWaitingCheques(doc, line); };
     runs.receipts = [](CSettlementDoc& doc) { return PrintWaitingReceipts(doc); };
     runs.lettersEnabled = LetterTemplateTransferEnabled;
-    runs.letters = [](CSettlementDoc& doc, int fd) { SendLetterTemplates(doc, fd); };
+    runs.letters = [](CSettlementDoc& doc, int fd, const std::atomic<bool>& stopping, int limitMillis) {
+        SendLetterTemplates(doc, fd, 5000, 50000, &stopping, limitMillis);
+    };
+    runs.refusal = PrintRequesterRefusal;
     return runs;
 }
 
@@ -255,6 +371,7 @@ int CUT_SampleServer::StartPrintServer(CSettlementDoc& doc, std::unique_ptr<shel
 }
 
 void CUT_SampleServer::SetLineDeadline(int millis) { m_state->lineDeadlineMillis = millis; }
+void CUT_SampleServer::SetIoLimit(int millis) { m_state->ioLimitMillis = millis; }
 void CUT_SampleServer::StopListening() { m_listener->Stop(); }
 void CUT_SampleServer::EndConnections() { m_listener->Stop(); }
 int CUT_SampleServer::Port() const { return m_listener->Port(); }

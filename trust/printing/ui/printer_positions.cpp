@@ -13,7 +13,9 @@
 #include "platform/net/tcp.h"
 #include "platform/xbase/xbase.h"
 #include "trust/posting_run.h"
+#include "trust/printing/ui/print_request.h"
 #include "trust/printing/ui/print_runs.h"
+#include "trust/printing/ui/print_server.h"
 #include "trust/trust_tables.h"
 
 #include <cmath>
@@ -365,12 +367,12 @@ void CTrustSetupPrinter::OnOK() {
 
 void CTrustSetupPrinter::TestComms() {
     const CString server = m_doc.GetPrintServer();
-    const net::TcpRequestResult r =
-        net::TcpRequest(server.str(), m_doc.m_printServerPort, "Test Comms\r", m_replyWaitMillis);
+    const trust::PrintRequestResult r = trust::SendPrintRequest(server, m_doc.m_printServerPort, "Test Comms\r",
+                                                                m_replyWaitMillis, trust::PrintRequester::Of(m_doc));
     CString text;
     if (!r.connected)
         text.Format("Connect Failed! Unable to Test Comms\nPlease check the server (%s) is running", server.GetString());
-    else if (r.answered && !r.reply.empty())
+    else if (r.answered && !r.reply.empty() && r.reply != trust::kRefusedReply)
         text.Format("Comms to server (%s) Works", server.GetString());
     else
         text.Format("No Comms ! to server (%s) Works", server.GetString());
