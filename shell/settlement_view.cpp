@@ -54,6 +54,7 @@ CSettlementDoc* CSettlementView::GetSession() const {
 void CSettlementView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     SetTimer(kStartUpTimer, kStartUpDelayMillis);
+    SetTimer(kSummaryWatchTimer, shell::kSummaryWatchMillis);
 }
 
 void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
@@ -71,6 +72,13 @@ void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
         // may have let the close destroy this view: nothing here touches it afterwards.
         if (g_startUpRunner) g_startUpRunner(*this);
         else (void)shell::RunStartUp(*this);
+        return;
+    }
+    if (nIDEvent == kSummaryWatchTimer) {
+        // Not before the log-on, nor while a print job has the session's connection.
+        CSettlementDoc* doc = GetSession();
+        if (doc && doc->LoggedOnFlag && !doc->m_printJobActive && m_summaryWatch.Changed(*doc))
+            shell::RereadSummaryAndRecentFiles(*doc);
         return;
     }
     CView::OnTimer(nIDEvent);
