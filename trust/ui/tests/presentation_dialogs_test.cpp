@@ -218,12 +218,8 @@ TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterTheOpeningMe
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{kPrintWaitingMessage, kPresentImportantMessage}));
 
     // The trust lock is looked at as well, and said after them.
-    DATA4* setup = nullptr;
-    ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
-    ASSERT_EQ(d4lockAll(setup), 0);
-    SetFieldText(setup, "TRUSTLOCK", "T");
-    ASSERT_EQ(d4flush(setup), 0);
-    d4close(setup);
+    trusttest::SetTrustLock(*doc, true);
+    ASSERT_EQ(trusttest::TrustLockField(*doc), "T");
     boxes.Clear();
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         ui.RunPostedMessages();
@@ -251,14 +247,7 @@ TEST_F(PresentationDialogs, WhilePresentingAnotherWorkstationsReceiptIsRefusedBy
         receipts.DoModal();
         return refused;
     };
-    auto trustLock = [&] {
-        DATA4* setup = nullptr;
-        if (OpenTable(*doc, &setup, kSetupTable, 0) != 1) return CString("?");
-        d4top(setup);
-        const CString value = FieldTextTrimmed(setup, "TRUSTLOCK");
-        d4close(setup);
-        return value;
-    };
+    auto trustLock = [&] { return trusttest::TrustLockField(*doc); };
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         ASSERT_TRUE(d.IsOpen());
         EXPECT_EQ(trustLock(), "T");
@@ -278,12 +267,7 @@ TEST_F(PresentationDialogs, WhilePresentingAnotherWorkstationsReceiptIsRefusedBy
     EXPECT_EQ(trustLock(), "F");
 
     // A user who may pass the administrator's lock presents under it and leaves it set.
-    DATA4* setup = nullptr;
-    ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
-    ASSERT_EQ(d4lockAll(setup), 0);
-    SetFieldText(setup, "TRUSTLOCK", "T");
-    ASSERT_EQ(d4flush(setup), 0);
-    d4close(setup);
+    trusttest::SetTrustLock(*doc, true);
     doc->UserRights.TRUST_FLAG |= 0x1000;
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) { EXPECT_TRUE(d.IsOpen()); });
     EXPECT_EQ(trustLock(), "T");
