@@ -5,6 +5,7 @@
 #include "core/current_file.h"
 #include "core/file_helpers.h"
 #include "core/settings.h"
+#include "platform/mfc/ui/window_core.h"
 #include "shell/command_ids.h"
 #include "shell/file_choice.h"
 #include "shell/session_document.h"
@@ -75,9 +76,12 @@ void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
         return;
     }
     if (nIDEvent == kSummaryWatchTimer) {
-        // Not before the log-on, nor while a print job has the session's connection.
+        // Not before the log-on, nor while a print job has the session's connection, nor under
+        // a dialog, which may hold its tables' locks (it refreshes the summary itself, and its
+        // command's end reads it all again).
         CSettlementDoc* doc = GetSession();
-        if (doc && doc->LoggedOnFlag && !doc->m_printJobActive && m_summaryWatch.Changed(*doc))
+        if (doc && doc->LoggedOnFlag && !doc->m_printJobActive && !mfc::ui::innermostModal() &&
+            m_summaryWatch.Changed(*doc))
             shell::RereadSummaryAndRecentFiles(*doc);
         return;
     }
