@@ -134,7 +134,10 @@ CString TrustBankCode(CSettlementDoc& doc) {
 }
 
 bool CheckBankCodeSet(CSettlementDoc& doc) {
-    if (!TrustBankCode(doc).IsEmpty()) return true;
+    TrustAccountDetails account;
+    // A trustacc that does not open has been reported by its opener.
+    if (!ReadTrustAccount(doc, account)) return false;
+    if (!CString(account.bankCode).TrimRight().IsEmpty()) return true;
     ShowMessageBox(kNoBankCodeMessage, MB_OK);
     return false;
 }
