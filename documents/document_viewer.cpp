@@ -28,7 +28,7 @@ CString PlainValue(const CString& value) { return value.FindOneOf(" \t") >= 0 ? 
 
 }  // namespace
 
-CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument) {
+CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument, bool background) {
     if (path.IsEmpty()) return CString();
     const int level = ViewerAccessLevel(doc.UserRights.MISC_FLAG);
     const CString folder = ReferenceFolderName(doc.GetCurrentRefNumKey());
@@ -50,14 +50,27 @@ CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protec
     // Collapsed apart: the program's "\\srv" keeps both backslashes, so that a program on a
     // share starts.
     const CString program = CollapseBackslashes(doc.GetProgramFolder() + "\\docviewer.exe");
+    if (background) tail += " -background:1";
     return "\"" + program + "\" -open:" + QuotedValue(open) + options + tail;
 }
 
-void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument) {
-    const CString line = DocumentViewerCommandLine(doc, std::move(path), protectedDocument);
+namespace {
+
+void StartViewer(CSettlementDoc& doc, CString path, bool protectedDocument, bool background) {
+    const CString line = DocumentViewerCommandLine(doc, std::move(path), protectedDocument, background);
     if (line.IsEmpty()) return;
     // Protected or not, the start is the same; an empty secret just ends at once.
     win::startWithSecret(line.str(), protectedDocument ? doc.GetEncryptKey().str() : std::string());
+}
+
+}  // namespace
+
+void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument) {
+    StartViewer(doc, std::move(path), protectedDocument, false);
+}
+
+void StartDocumentViewerInBackground(CSettlementDoc& doc, CString path, bool protectedDocument) {
+    StartViewer(doc, std::move(path), protectedDocument, true);
 }
 
 ReportViewer DocumentViewer(CSettlementDoc& doc) {

@@ -19,9 +19,13 @@ int ViewerAccessLevel(WORD miscRights);
 // backslashes in the rest becomes one. No value can end its argument: a value ending in a
 // backslash has it doubled inside its quotes, a -docpath or -file value with a blank is
 // quoted, and a value holding a double quote gives an empty line (nothing is started).
-CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument);
+// `background` adds "-background:1": the viewer shows the document without taking the
+// keyboard from the program.
+CString DocumentViewerCommandLine(CSettlementDoc& doc, CString path, bool protectedDocument, bool background = false);
 
 // Starts the viewer and returns at once; a viewer that cannot start is not reported.
 void StartDocumentViewer(CSettlementDoc& doc, CString path, bool protectedDocument);
+// The same with "-background:1".
+void StartDocumentViewerInBackground(CSettlementDoc& doc, CString path, bool protectedDocument);
 // StartDocumentViewer for the session, as a report filing's viewer.
 ReportViewer DocumentViewer(CSettlementDoc& doc);

@@ -17,6 +17,7 @@ namespace documents {
 
 void InstallServices() {
     GridReportServices gridReport{&OptimisePdf, &StartDocumentViewer};
+    gridReport.StartViewerInBackground = &StartDocumentViewerInBackground;
     // The grid report protects as it writes what OptimisePdf would protect after.
     gridReport.ProtectWhileWriting = true;
     SetGridReportServices(gridReport);

@@ -284,9 +284,10 @@ RunOutcome FillSettlementFeesReport(CSettlementDoc& doc, const SettlementFeesVal
 
     const bool referBy = run.allReferrers || !run.frame.refer1.IsEmpty() || !run.frame.refer2.IsEmpty();
     AddReportColumns(report,
-                     {{"Date", 40}, {"", 10}, {"Ref. #", 45}, {"", 10}, {referBy ? "ReferBy" : "From", 45},
+                     // Date takes 5 of "Fees Disc %": at 40 a dd/mm/yyyy date broke over two lines.
+                     {{"Date", 45}, {"", 10}, {"Ref. #", 45}, {"", 10}, {referBy ? "ReferBy" : "From", 45},
                       {"Rep's Name", 80}, {"Conveyancer", 50}, {"Sellers Name", 100}, {"Buyers Name", 100},
-                      {"Sett. Fees", 40}, {"Fees Disc %", 60}, {"Disbursements", 40}, {"Enquiry", 40},
+                      {"Sett. Fees", 40}, {"Fees Disc %", 55}, {"Disbursements", 40}, {"Enquiry", 40},
                       {"Re-Imburse", 45}, {"GST Rec", 40}, {"Total", 50}},
                      {10, 11, 12, 13, 14, 15, 16});
     const bool grouping = Grouping(run);

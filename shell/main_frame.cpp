@@ -1,6 +1,7 @@
 // The main frame: creation of the status bar, ribbon, theme and panes, the command routing
 // through the command table, the private messages and the layout kept between runs.
 #include "shell/main_frame.h"
+#include "shell/summary_seam.h"
 
 #include "platform/xtp/customize.h"
 #include "platform/win/module.h"
@@ -271,7 +272,9 @@ void CMainFrame::RunTableCommand(UINT nID, bool checkRule) {
     CSettlementDoc* doc = Session();
     if (!doc) return;
     FrameCommandContext ctx(*this, *doc, nID);
-    shell::RunCommand(ctx, shell::RuleInputs::FromSession(*doc), checkRule);
+    // Whatever the dialog or sheet ended with, OK or Cancel, the summary and the recent files
+    // show the tables as they are now: this or another workstation may have written them.
+    if (shell::RunCommand(ctx, shell::RuleInputs::FromSession(*doc), checkRule)) shell::RereadSummaryAndRecentFiles(*doc);
 }
 
 void CMainFrame::RunCommandDirect(UINT nID) { RunTableCommand(nID, false); }

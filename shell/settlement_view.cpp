@@ -5,6 +5,7 @@
 #include "core/current_file.h"
 #include "core/file_helpers.h"
 #include "core/settings.h"
+#include "platform/mfc/ui/window_core.h"
 #include "shell/command_ids.h"
 #include "shell/file_choice.h"
 #include "shell/session_document.h"
@@ -54,6 +55,7 @@ CSettlementDoc* CSettlementView::GetSession() const {
 void CSettlementView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     SetTimer(kStartUpTimer, kStartUpDelayMillis);
+    SetTimer(kSummaryWatchTimer, shell::kSummaryWatchMillis);
 }
 
 void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
@@ -71,6 +73,16 @@ void CSettlementView::OnTimer(UINT_PTR nIDEvent) {
         // may have let the close destroy this view: nothing here touches it afterwards.
         if (g_startUpRunner) g_startUpRunner(*this);
         else (void)shell::RunStartUp(*this);
+        return;
+    }
+    if (nIDEvent == kSummaryWatchTimer) {
+        // Not before the log-on, nor while a print job has the session's connection, nor under
+        // a dialog, which may hold its tables' locks (it refreshes the summary itself, and its
+        // command's end reads it all again).
+        CSettlementDoc* doc = GetSession();
+        if (doc && doc->LoggedOnFlag && !doc->m_printJobActive && !mfc::ui::innermostModal() &&
+            m_summaryWatch.Changed(*doc))
+            shell::RereadSummaryAndRecentFiles(*doc);
         return;
     }
     CView::OnTimer(nIDEvent);

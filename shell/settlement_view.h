@@ -1,12 +1,14 @@
 // CSettlementView: the program's one view, right of the side panes. It paints the office
 // wallpaper stretched over its client area, runs the start-up procedure once on its first
-// timer tick, lets the user choose another wallpaper (WM_APP+13 from the frame), and owns
-// the cheque and receipt print process, whose thread it stops and joins when it goes.
+// timer tick, keeps the summary and the recent files in step with their tables, lets the
+// user choose another wallpaper (WM_APP+13 from the frame), and owns the cheque and
+// receipt print process, whose thread it stops and joins when it goes.
 #pragma once
 
 #include "core/settlement_doc.h"
 #include "platform/mfc/ui/afxwin.h"
 #include "shell/print_process.h"
+#include "shell/summary_seam.h"
 
 class CSettlementView : public CView {
     DECLARE_DYNCREATE(CSettlementView)
@@ -31,6 +33,10 @@ public:
 
     static constexpr UINT_PTR kStartUpTimer = 1;
     static constexpr UINT kStartUpDelayMillis = 100;
+    // Every shell::kSummaryWatchMillis once logged on: the summary and the recent files are
+    // read again when their tables were written, on this workstation or another.
+    static constexpr UINT_PTR kSummaryWatchTimer = 2;
+    shell::SummaryTablesWatch m_summaryWatch;
 
     // Declared before the wallpaper, so the server object goes after it; the thread is
     // stopped first of all, in the destructor.

@@ -25,7 +25,7 @@
 namespace trust {
 
 const char kNoBankCodeMessage[] =
-    "Bank Code has not been set in the Trust Bank Details!\nPlease select Trust->Setup->Set Account Details and "
+    "Bank Code has not been set in the Trust Bank Details!\nPlease select Administration->Account Details and "
     "enter the Bankcode for your Bank.";
 const char kUnableToLoadFormat[] = "Unable To Load %s";
 const char kBankFileUnopenedFormat[] = "Unable to open the bank file %s";
@@ -127,11 +127,24 @@ std::vector<long> ReceiptNumbers(const CString& joined) {
 bool StatementLine::Debit() const { return RoundAmount(amount, 2) < 0; }
 bool StatementLine::Credit() const { return RoundAmount(amount, 2) > 0; }
 
-BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module) {
-    BankStatement statement;
+CString TrustBankCode(CSettlementDoc& doc) {
     TrustAccountDetails account;
     ReadTrustAccount(doc, account);
-    const CString bankCode = CString(account.bankCode).TrimRight();
+    return CString(account.bankCode).TrimRight();
+}
+
+bool CheckBankCodeSet(CSettlementDoc& doc) {
+    TrustAccountDetails account;
+    // A trustacc that does not open has been reported by its opener.
+    if (!ReadTrustAccount(doc, account)) return false;
+    if (!CString(account.bankCode).TrimRight().IsEmpty()) return true;
+    ShowMessageBox(kNoBankCodeMessage, MB_OK);
+    return false;
+}
+
+BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module) {
+    BankStatement statement;
+    const CString bankCode = TrustBankCode(doc);
     if (bankCode.IsEmpty()) {
         ShowMessageBox(kNoBankCodeMessage, MB_OK);
         statement.result = StatementRead::NoBankCode;

@@ -55,6 +55,10 @@ struct BankStatement {
 // Reads the file through the reader for the trust account's bank code; each problem shows
 // its message (and a count of lines left out, when any).
 BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module = kBankFeedModule);
+// Before a bank file is chosen: false after kNoBankCodeMessage when the trust account has no
+// bank code, so that nobody picks a file that cannot be read (false also when trustacc does
+// not open, after its opener's message).
+bool CheckBankCodeSet(CSettlementDoc& doc);
 
 // Matches the debit lines to ucheque by number and amount (lines of presented cheques are
 // removed) and marks the duplicates; the lines of a statement that read.

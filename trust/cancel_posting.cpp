@@ -95,6 +95,30 @@ std::vector<long> RowsToCancel(CSettlementDoc& doc, DATA4* unpresented, const CS
     return records;
 }
 
+// The first confirmation's line 1 for receipts that end of day already put on a printed
+// deposit slip: the money has gone to the bank, which the user must know before cancelling.
+CString DepositSlipLine(DATA4* unpresented, const std::vector<long>& records) {
+    if (!FindField(unpresented, "DEPOSITNUM")) return CString();
+    std::vector<long> deposits;
+    for (long record : records) {
+        if (d4go(unpresented, record) != r4success) continue;
+        const long deposit = long(FieldDouble(unpresented, "DEPOSITNUM"));
+        if (deposit != 0 && std::find(deposits.begin(), deposits.end(), deposit) == deposits.end())
+            deposits.push_back(deposit);
+    }
+    if (deposits.empty()) return CString();
+    std::sort(deposits.begin(), deposits.end());
+    CString numbers;
+    for (long deposit : deposits) {
+        CString one;
+        one.Format(numbers.IsEmpty() ? "%06ld" : ", %06ld", deposit);
+        numbers += one;
+    }
+    CString line;
+    line.Format("** Receipt(s) on Deposit %s **", numbers.GetString());
+    return line;
+}
+
 // Whether a live item of the selection still waits in the log to be printed.
 bool HoldsUnprinted(CSettlementDoc& doc, DATA4* unpresented, DATA4* log, const std::vector<long>& records, ItemKind kind,
                     bool eft) {
@@ -220,14 +244,16 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
     TrustTotals totals(run.Table(kTotalsTable));
     // An EFT payment without a reference of its own is still found by its empty REFNUM.
     const CString query = RangeQuery(rq.kind, eft, first, last, rq.storedReference, rq.transNum);
-    if (HoldsUnprinted(doc, unpresented, log, RowsToCancel(doc, unpresented, query, first, last), rq.kind, eft)) {
+    const std::vector<long> rows = RowsToCancel(doc, unpresented, query, first, last);
+    if (HoldsUnprinted(doc, unpresented, log, rows, rq.kind, eft)) {
         CString message;
         message.Format("Cannot Cancel %s as they have not been printed!", cheque ? "Cheques" : "Receipts");
         ShowMessageBox(message, MB_OK);
         return end(CancelOutcome::NotPrinted);
     }
 
-    CString line2, line3;
+    CString line1, line2, line3;
+    if (!cheque) line1 = DepositSlipLine(unpresented, rows);
     if (reissue) {
         double next = 0;
         totals.Read(kNextCheque, next);
@@ -241,7 +267,7 @@ CancelResult CancelItems(CSettlementDoc& doc, const CancelRequest& rq, const Con
             line3 += one;
         }
     }
-    if (!ask("", line2, line3)) return end(CancelOutcome::Declined);
+    if (!ask(line1, line2, line3)) return end(CancelOutcome::Declined);
     CString joined = line2 + "\n" + line3;
     joined.MakeUpper();
     if (!ask(kReallySure, kLastChance, joined)) return end(CancelOutcome::Declined);

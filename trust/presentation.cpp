@@ -440,4 +440,51 @@ OpeningResult EnterOpeningItem(CSettlementDoc& doc, const OpeningItem& item) {
     return result;
 }
 
+const char kPresentLockRefusedMessage[] =
+    "The Trust could not be locked as the setup file is in use by another user.\nPlease try again.";
+const char kPresentUnlockRefusedMessage[] =
+    "The Trust is still locked as the setup file is in use by another user.\nPlease unlock it with Lock Trust.";
+
+namespace {
+
+// Writes TRUSTLOCK under the whole setup table's lock, read again under it so that no other
+// workstation's change of the record is written over. `was` takes the value found.
+bool WriteTrustLock(CSettlementDoc& doc, bool on, bool& was) {
+    DATA4* setup = nullptr;
+    if (OpenTable(doc, &setup, kSetupTable, 0) != 1) return false;
+    bool written = false;
+    if (d4top(setup) == r4success && d4lockAll(setup) == r4success) {
+        FIELD4* field = d4top(setup) == r4success ? d4field(setup, "TRUSTLOCK") : nullptr;
+        if (field) {
+            was = FieldTrue(setup, "TRUSTLOCK");
+            if (was != on) f4assign(field, on ? "T" : "F");
+            written = true;
+        }
+        // Unlocking writes the record; only a clean write counts.
+        if (d4unlock(setup) != r4success) written = false;
+    }
+    d4close(setup);
+    return written;
+}
+
+}  // namespace
+
+bool PresentationTrustLock::Take() {
+    if (m_set) return true;
+    bool was = false;
+    if (!WriteTrustLock(m_doc, true, was)) {
+        ShowMessageBox(kPresentLockRefusedMessage, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_set = !was;
+    return true;
+}
+
+void PresentationTrustLock::Release() {
+    if (!m_set) return;
+    m_set = false;
+    bool was = false;
+    if (!WriteTrustLock(m_doc, false, was)) ShowMessageBox(kPresentUnlockRefusedMessage, MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace trust

@@ -169,4 +169,28 @@ struct OpeningResult {
 // ureceipt, with two lock attempts. The ledger's rows are reached through the REFNUM index.
 OpeningResult EnterOpeningItem(CSettlementDoc& doc, const OpeningItem& item);
 
+// The trust lock of a presentation or reversal, whose question says it "locks the entire
+// Trust": while held, setup's TRUSTLOCK is set, so every other workstation's trust dialog
+// refuses with kTrustLockedMessage as it does for the administrator's lock. A lock the
+// administrator already set is left alone, and only the lock this holder set is taken off.
+// A workstation that ends without releasing leaves the trust locked until "Lock Trust"
+// unlocks it, as the administrator's lock does.
+class PresentationTrustLock {
+public:
+    explicit PresentationTrustLock(CSettlementDoc& doc) : m_doc(doc) {}
+    ~PresentationTrustLock() { Release(); }
+    PresentationTrustLock(const PresentationTrustLock&) = delete;
+    PresentationTrustLock& operator=(const PresentationTrustLock&) = delete;
+    // False after kPresentLockRefusedMessage when the setup record could not be written.
+    bool Take();
+    // Puts the trust back as it was; a refused write says kPresentUnlockRefusedMessage.
+    void Release();
+
+private:
+    CSettlementDoc& m_doc;
+    bool m_set = false;
+};
+extern const char kPresentLockRefusedMessage[];    // "The Trust could not be locked as the setup file ..."
+extern const char kPresentUnlockRefusedMessage[];  // "The Trust is still locked as the setup file ..."
+
 }  // namespace trust

@@ -40,6 +40,8 @@
 #include "shell/session_context.h"
 #include "shell/session_document.h"
 #include "shell/settlement_view.h"
+#include "shell/side_panes.h"
+#include "shell/summary_seam.h"
 #include "shell/startup/file_summary.h"
 #include "shell/startup/office_setup.h"
 #include "trust/ui/receipt_resources.h"
@@ -606,6 +608,54 @@ TEST_F(MainWindowOffice, TheRibbonOpensNothingOverAnOpenLedger) {
 // screen, however it is built: lists that grow and move to the screen's corner to make room
 // (View Quotes, Referred By), a sheet that sizes itself to its pages (Reports), a list that
 // grows and centres itself (View Ledger).
+// Two workstations on one data folder: this main window's session B shows the demo file;
+// session A saves a new settlement date and buyer. B's summary and recent files follow at
+// the next tick of the table watch, and after any dialog of the file, even one cancelled.
+TEST_F(MainWindowOffice, TheSummaryAndRecentFilesFollowAnotherWorkstationsWrites) {
+    CSettlementDoc& b = *frame->Session();
+    b.LoggedOnFlag = 1;
+    b.m_recentFiles[0] = b.m_currentRefNum;
+    auto other = office.NewSession();
+    auto write = [&](int table, int index, const char* field, const char* value) {
+        DATA4* t = nullptr;
+        INDEX4* tag = nullptr;
+        ASSERT_EQ(OpenTable(*other, &t, table, 0), 1);
+        ASSERT_EQ(OpenIndex(*other, t, &tag, index), 1);
+        ASSERT_EQ(d4seek(t, b.GetCurrentRefNumKey()), r4success);
+        ASSERT_EQ(d4lock(t, d4recNo(t)), 0);
+        ASSERT_TRUE(SetFieldText(t, field, value));
+        ASSERT_EQ(d4close(t), 0);
+    };
+    auto recentTitle = [&] {
+        auto* pane = dynamic_cast<CLeftBottomView*>(frame->InnerSplitter().GetPane(1, 0));
+        if (!pane) return CString("no pane");
+        ui.RunIdle();
+        HTREEITEM top = pane->m_tree.GetRootItem();
+        return top ? pane->m_tree.GetItemText(top) : CString();
+    };
+    ui.AdvanceTimers(int(shell::kSummaryWatchMillis));  // the watch's first look reads them all
+    ASSERT_EQ(b.GetSettlementSummary().Find("05/03/2027"), -1);
+
+    write(kCondsTable, 10, "DATESETT", "20270305");
+    write(kPropsTable, 11, "PURCHASER", "NEW BUYER");
+    EXPECT_EQ(b.GetSettlementSummary().Find("05/03/2027"), -1) << "nothing read yet";
+    ui.AdvanceTimers(int(shell::kSummaryWatchMillis));
+    EXPECT_EQ(b.GetSettlementSummary(), "Settlement Due on 05/03/2027");
+    EXPECT_EQ(b.GetBuyerSummary(), "Buyer: NEW BUYER");
+    EXPECT_NE(recentTitle().Find("-NEW BUYER)"), -1) << recentTitle().GetString();
+    ui.AdvanceTimers(int(shell::kSummaryWatchMillis));  // nothing written: nothing to read
+
+    // Between two ticks: a dialog of the file, cancelled, reads them again as it closes.
+    write(kPropsTable, 11, "PURCHASER", "LATER BUYER");
+    ui.OnDialog<CSalesDetailsSheet>([&](Dialog& d, CSalesDetailsSheet&) {
+        ui.RunPostedMessages();
+        d.Cancel();
+    });
+    frame->RunCommandDirect(ID_CONTRACT_DETAILS);
+    EXPECT_EQ(b.GetBuyerSummary(), "Buyer: LATER BUYER");
+    EXPECT_NE(recentTitle().Find("-LATER BUYER)"), -1) << recentTitle().GetString();
+}
+
 TEST_F(MainWindowOffice, DialogsSheetsAndListsOpenCentredOverTheMainWindow) {
     frame->MoveWindow(60, 40, 700, 520);
     CRect main;

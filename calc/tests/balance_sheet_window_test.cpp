@@ -433,6 +433,11 @@ TEST_F(BalanceSheetPrint, StoresTheSheetAndFilesBothReportsInOnePdf) {
     EXPECT_EQ(second.find("**** BALANCE SHEET NOT BALANCED ****"), std::string::npos);
     EXPECT_NE(second.find("**** TRUST ACCOUNT NOT BALANCED ****"), std::string::npos);
     EXPECT_NE(second.find("__________"), std::string::npos);
+    // Each part is a report of its own, numbered as one: the full sheet's two pages, then
+    // the trust account sheet's one.
+    EXPECT_NE(first.find("Page 2 of 2"), std::string::npos) << text;
+    EXPECT_NE(second.find("Page 1 of 1"), std::string::npos) << text;
+    EXPECT_EQ(second.find("of 2"), std::string::npos) << text;
 }
 
 TEST_F(BalanceSheetPrint, AFailedCopySaysSoAndStartsNoViewer) {

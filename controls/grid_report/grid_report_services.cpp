@@ -27,3 +27,10 @@ void GridReportStartViewer(CSettlementDoc& doc, const CString& path, bool protec
 ReportViewer InstalledViewer(CSettlementDoc& doc) {
     return [&doc](const CString& path, bool protectedDocument) { GridReportStartViewer(doc, path, protectedDocument); };
 }
+
+ReportViewer InstalledBackgroundViewer(CSettlementDoc& doc) {
+    return [&doc](const CString& path, bool protectedDocument) {
+        if (auto fn = installed().StartViewerInBackground) fn(doc, path, protectedDocument);
+        else GridReportStartViewer(doc, path, protectedDocument);
+    };
+}

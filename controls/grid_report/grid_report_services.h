@@ -18,6 +18,9 @@ struct GridReportServices {
     // writer subsets fonts and makes no named destinations): the rendering applies it as it
     // writes, in the same pass, instead of handing the file to OptimisePdf for a rewrite.
     bool ProtectWhileWriting = false;
+    // The viewer started without taking the keyboard from the program (a sheet shown beside a
+    // dialog the user goes on typing into); unset, the start above.
+    void (*StartViewerInBackground)(CSettlementDoc& doc, CString path, bool protectedDocument) = nullptr;
 };
 
 // Replaces the services; returns the previous ones.
@@ -31,3 +34,5 @@ void GridReportStartViewer(CSettlementDoc& doc, const CString& path, bool protec
 // The installed viewer start as a report filing's viewer, for the folders before documents/
 // whose callers cannot hand them one; it shows nothing while none is installed.
 ReportViewer InstalledViewer(CSettlementDoc& doc);
+// The same with the viewer in the background.
+ReportViewer InstalledBackgroundViewer(CSettlementDoc& doc);

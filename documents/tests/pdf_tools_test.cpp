@@ -61,6 +61,7 @@ TEST(ReportServices, AreInstalledForTheGridReport) {
     documents::InstallServices();
     EXPECT_EQ(GetGridReportServices().OptimisePdf, &OptimisePdf);
     EXPECT_EQ(GetGridReportServices().StartDocumentViewer, &StartDocumentViewer);
+    EXPECT_EQ(GetGridReportServices().StartViewerInBackground, &StartDocumentViewerInBackground);
 }
 
 }  // namespace

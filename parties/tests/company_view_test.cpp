@@ -124,6 +124,32 @@ TEST_F(CompanyList, DisplaySavesAndRewritesTheRowWithACommaAfterLineOne) {
     EXPECT_EQ(office.Read(kClientsTable, record, "TEL"), "9999 1111");
 }
 
+// A structured address's line 1 ends in blanks (one before and after an empty street type):
+// the rewritten row puts its comma straight after the last word, as the table reads back.
+TEST_F(CompanyList, TheRewrittenRowsCommaFollowsTheStreetWithOrWithoutAStreetType) {
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* type;
+    } cases[] = {{"ROK001", "Rokeby Road", ""}, {"ROK002", "Rokeby", "Road"}};
+    for (const Case& c : cases) {
+        const long record = AddParty(kClientsTable, {{"CODE", c.code}, {"NAME", "ROKEBY, Ann"}, {"CLASS", "C"},
+                                 {"ADD1", "5 Rokeby Road"}, {"ADD2", "SUBIACO WA 6008"}, {"STREETNUM", "5"},
+                                 {"STREETNAME", c.name}, {"STREETTYPE", c.type}, {"SUBURB", "SUBIACO"},
+                                 {"STATE", "WA"}, {"PCODE", "6008"}, {"COUNTRY", "AUSTRALIA"}});
+        V view;
+        view.mode = "C";
+        ui.OnDialog<E>([&](Dialog& d, E&) { d.Ok(); });
+        Run(view, [&](Dialog& d, V& self) {
+            d.Click(V::IDC_FIND);
+            FocusRow(self, c.code);
+            d.Click(V::IDC_DISPLAY);
+            EXPECT_EQ(Column(self, V::kColAddress)[0], "5 Rokeby Road, SUBIACO WA 6008 ") << c.type;
+        });
+        MarkDeleted(kClientsTable, record);
+    }
+}
+
 TEST_F(CompanyList, AddMakesTheClientCodeShowsItAndSortsByName) {
     AddClient("SMI001", "SMITH, John");
     V view;

@@ -39,8 +39,12 @@ void SetImage(CXTPButton& button, UINT image) {
 }
 
 // The row's address after an edit: line 1, a comma and a blank, line 2, a blank, line 3.
+// Line 1 loses its trailing blanks (a structured line 1 ends in them, and the table reads
+// it back without), so the comma follows the street.
 CString EditedAddress(const parties::ThirdPartyRecord& v) {
-    return v.postal[0] + ", " + v.postal[1] + " " + v.postal[2];
+    CString line1 = v.postal[0];
+    line1.TrimRight();
+    return line1 + ", " + v.postal[1] + " " + v.postal[2];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The user's shared table of write counts, and the process's change-notice queue: one
 // inotify instance, each watched file's generation counted up by the notices drained for it.
 #include "platform/xbase/change_watch.h"
+#include "platform/xbase/path_watch.h"
 
 #include "platform/xbase/file.h"
 #include "platform/win/clock.h"
@@ -368,6 +369,51 @@ void WatchedFile::release() {
     m_count = nullptr;
     m_gen = nullptr;
     m_rightsAt = 0;
+}
+
+void PathWatch::unwatch() {
+    if (m_wd >= 0) Queue::get().remove(m_wd);
+    m_wd = -1;
+    m_gen = nullptr;
+}
+
+bool PathWatch::changed() {
+    Identity now;
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) == 0) {
+        now.exists = true;
+        now.device = uint64_t(st.st_dev);
+        now.inode = uint64_t(st.st_ino);
+        now.size = uint64_t(st.st_size);
+        now.seconds = int64_t(st.st_mtim.tv_sec);
+        now.nanos = int64_t(st.st_mtim.tv_nsec);
+    }
+    const bool sameFile = m_looked && now.exists == m_identity.exists && now.device == m_identity.device &&
+                          now.inode == m_identity.inode;
+    if (!sameFile) {
+        // Another file under the name (or none): the notices of the old one tell nothing.
+        unwatch();
+        if (now.exists) {
+            const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                m_wd = Queue::get().add(fd);
+                m_gen = m_wd >= 0 ? Queue::get().generationOf(m_wd) : nullptr;
+                if (!m_gen && m_wd >= 0) unwatch();
+                ::close(fd);  // the watch stays on the file
+            }
+        }
+    }
+    bool noticed = false;
+    if (m_gen) {
+        Queue::get().drain();
+        const uint64_t generation = Queue::get().generation(m_gen);
+        noticed = generation == 0 || generation != m_seen;
+        m_seen = generation;
+    }
+    const bool changed = !m_looked || !(now == m_identity) || (sameFile && noticed);
+    m_looked = true;
+    m_identity = now;
+    return changed;
 }
 
 FreshLook::FreshLook() {

@@ -36,6 +36,7 @@ StartValues ReadCommandLine(const std::vector<CString>& args) {
         else if (key == "-accesslevel") v.accessLevel = LeadingNumber(value);
         else if (key == "-file") v.fileName = value;
         else if (key == "-passfd") v.passwordDescriptor = value.IsEmpty() ? -1 : LeadingNumber(value);
+        else if (key == "-background") v.background = LeadingNumber(value) != 0;
     }
     return v;
 }

@@ -18,6 +18,7 @@ struct StartValues {
     CString fileName;         // "-file", kept only
     int accessLevel = 0;      // "-accesslevel"
     int passwordDescriptor = -1;  // "-passfd": where the password arrives; -1 none
+    bool background = false;  // "-background:1": shown without taking the keyboard from the program
     CString screenshot;       // "--screenshot FILE": save the window and end
 };
 

@@ -151,8 +151,10 @@ BOOL CDocViewerApp::InitInstance() {
     auto* frame = new CMainFrame;  // deletes itself with its window
     if (!frame->LoadFrame(IDR_MAINFRAME)) return FALSE;
     m_pMainWnd = frame;
+    const bool background = m_start.background;
     if (!OpenViewerDocument(m_start, m_password)) return FALSE;
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    // In the background the program the user types into keeps the keyboard.
+    frame->ShowWindow(background ? SW_SHOWNOACTIVATE : SW_SHOWMAXIMIZED);
     frame->UpdateWindow();
     return TRUE;
 }
@@ -199,6 +201,10 @@ void CDocViewerApp::OpenWaitingDocuments() {
         m_waiting.erase(m_waiting.begin());
         OpenViewerDocument(next.first, next.second);
         next.second.assign(next.second.size(), '\0');
+        if (next.first.background) {
+            if (frame->IsIconic()) frame->ShowWindow(SW_SHOWNOACTIVATE);
+            continue;
+        }
         if (frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
         frame->SetForegroundWindow();
     }

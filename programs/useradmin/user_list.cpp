@@ -246,7 +246,8 @@ std::vector<UserRow> ReadUserRows(const AdminData& data) {
         r.name = LayoutText(t, "USERNAME");
         r.fullName = LayoutText(t, "USERFULL");
         r.loggedOn = HasField(t, "USERLOG") && FieldTrue(t, "USERLOG");
-        r.email = LayoutText(t, "USEREMAIL");
+        // A system record's USEREMAIL holds the administrator password's hash, no address.
+        if (!IsSystemName(r.name)) r.email = LayoutText(t, "USEREMAIL");
         r.initials = LayoutText(t, "USERINIT");
         r.title = LayoutText(t, "USERTITLE");
         r.ip = LayoutText(t, "USERIP");

@@ -200,6 +200,8 @@ TEST_F(SettlementFeesReport, ThePagePrintsItsPdf) {
     const std::string text = pdftest::pdfText(o.office.Native("T:\\scratch\\SettlementFeeReport_20250514103000.pdf"));
     EXPECT_NE(text.find("Proposed Settlement Fees Report to 31/03/2025"), std::string::npos) << text;
     EXPECT_NE(text.find("Buyer Sett Fees"), std::string::npos) << text;
+    // A date on one line, not broken before its last digit.
+    EXPECT_NE(text.find("15/03/2025"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -324,7 +324,9 @@ bool LogOnUser(CSettlementDoc& doc, LogOnPrompt& prompt, int startOfDayCount, in
         if (program.GetLength() > 8) program = program.Right(8);
         SetFieldText(t, "USERPROGID", program);
         if (FieldTrue(t, "USERLOG") &&
-            ShowMessageBox("This user is already logged on.\n\nForce logon by this user?", MB_YESNO) != IDYES) {
+            // No is the default: Enter alone must not throw the other workstation's session out.
+            ShowMessageBox("This user is already logged on.\n\nForce logon by this user?", MB_YESNO | MB_DEFBUTTON2) !=
+                IDYES) {
             d4unlock(t);
             continue;
         }

@@ -144,6 +144,34 @@ TEST_F(CancelPosting, AReceiptIsReversedInTheLedgerTheLogAndTheTotals) {
     ExpectConsistent();
 }
 
+// A receipt that end of day put on a deposit slip is already at the bank: the first
+// confirmation names the slip; a receipt not yet deposited leaves line 1 empty.
+TEST_F(CancelPosting, TheConfirmationNamesTheDepositSlipOfABankedReceipt) {
+    long banked = 0, open = 0;
+    trusttest::TestReceipt receipt;
+    receipt.reference = "2024/0001";
+    ASSERT_EQ(trusttest::PostTestReceipt(*doc, receipt, &banked), trusttest::PostResult::Posted);
+    ASSERT_EQ(trusttest::PostTestReceipt(*doc, receipt, &open), trusttest::PostResult::Posted);
+    trusttest::SetOnRows(*doc, kLreceiptTable, banked, "PRINTFLAG", "T");
+    trusttest::SetOnRows(*doc, kLreceiptTable, open, "PRINTFLAG", "T");
+    trusttest::SetOnRows(*doc, kUreceiptTable, banked, "DEPOSITNUM", "2");
+    CancelRequest r = Range(open, open, ItemKind::Receipt);
+    EXPECT_EQ(Cancel(r, false).outcome, CancelOutcome::Declined);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].line1, "");
+    asked.clear();
+    r = Range(std::min(banked, open), std::max(banked, open), ItemKind::Receipt);
+    EXPECT_EQ(Cancel(r, false).outcome, CancelOutcome::Declined);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].line1, "** Receipt(s) on Deposit 000002 **");
+    EXPECT_EQ(asked[0].line2, "2 Receipt(s) about to be Cancelled. Continue?");
+    asked.clear();
+    ASSERT_EQ(Cancel(Range(banked, banked, ItemKind::Receipt)).outcome, CancelOutcome::Cancelled);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].line1, "** Receipt(s) on Deposit 000002 **");
+    EXPECT_EQ(asked[1].line1, "ARE YOU REALLY, REALLY SURE !!!");
+}
+
 TEST_F(CancelPosting, AReissuedChequeTakesTheNextNumberAndItsBalanceSheetLine) {
     trust.SetTotal(kNextCheque, 250);
     Pay(120);

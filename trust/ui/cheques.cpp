@@ -49,7 +49,9 @@ void FillEftAuthority(GridReport& report, const CString& firmName, const EftAuth
 CString EftAuthorityReport(CSettlementDoc& doc, const EftAuthority& payment) {
     CPrintGridReport report;
     FillEftAuthority(report, doc.GetFirmName(), payment);
-    report.FileTo({CString(), CString(), false, InstalledViewer(doc)});
+    // Shown in the background: the payment dialog stays open for the next entry and keeps
+    // the keyboard.
+    report.FileTo({CString(), CString(), false, InstalledBackgroundViewer(doc)});
     if (!report.PrintToPdf(true)) return CString();
     const CString path = report.PdfPath();
     report.Filing().Show(path);

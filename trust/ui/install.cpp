@@ -100,8 +100,13 @@ void RunAfterQuestion(shell::CommandContext& ctx, const char* question) {
     shell::RunAfterQuestion(ctx, question, [&ctx] { return std::make_unique<shell::DialogSteps<Dialog>>(ctx.Session()); });
 }
 
-// "CSV Present": the bank file is chosen first; a cancelled choice opens nothing.
+// "CSV Present": the bank code is checked, then the bank file is chosen; a cancelled choice
+// opens nothing.
 void RunPresentFromCsv(shell::CommandContext& ctx) {
+    if (!CheckBankCodeSet(ctx.Session())) {
+        ctx.ReleaseConnection();
+        return;
+    }
     shell::RunCsvPresent(ctx, [&ctx](const CString& path) {
         auto steps = std::make_unique<shell::DialogSteps<CTrustPresentFromCSV>>(ctx.Session());
         steps->dialog.m_path = path;

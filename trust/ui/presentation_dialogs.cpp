@@ -133,6 +133,8 @@ BOOL CTrustPresent::OnInitDialog() {
     m_batch.counter = 0;
     CenterWindow();
     if (trust::TrustLockRefuses(m_doc)) closing = true;
+    // The question said the presentation locks the entire trust: so it does, until it closes.
+    if (!closing && !m_trustLock.Take()) closing = true;
     if (closing) PostMessage(WM_CLOSE);
     return TRUE;
 }
@@ -173,6 +175,7 @@ void CTrustPresent::Reset() {
 
 void CTrustPresent::OnDestroy() {
     m_closing = true;
+    m_trustLock.Release();
     CDialog::OnDestroy();
 }
 
@@ -316,7 +319,7 @@ BOOL CTrustUnPresentCheques::OnInitDialog() {
     Combo(this, kMode)->AddString("Cheques");
     Combo(this, kMode)->SetCurSel(0);
     Reset();
-    if (trust::TrustLockRefuses(m_doc)) PostMessage(WM_CLOSE);
+    if (trust::TrustLockRefuses(m_doc) || !m_trustLock.Take()) PostMessage(WM_CLOSE);
     CenterWindow();
     return TRUE;
 }
@@ -345,6 +348,7 @@ void CTrustUnPresentCheques::Reset() {
 
 void CTrustUnPresentCheques::OnDestroy() {
     m_closing = true;
+    m_trustLock.Release();
     CDialog::OnDestroy();
 }
 

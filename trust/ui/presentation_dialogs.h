@@ -50,6 +50,7 @@ private:
     void NotFound(bool beep);
     bool m_closing = false;  // leaving and entering boxes while the windows go look nothing up
     CSettlementDoc& m_doc;
+    trust::PresentationTrustLock m_trustLock{m_doc};  // held from opening to closing
 };
 
 class CTrustUnPresentCheques : public CDialog {
@@ -83,6 +84,7 @@ private:
     void NotFound();
     bool m_closing = false;
     CSettlementDoc& m_doc;
+    trust::PresentationTrustLock m_trustLock{m_doc};  // held from opening to closing
 };
 
 class CTrustUnpresentList : public CDialog {

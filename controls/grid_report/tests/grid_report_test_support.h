@@ -82,9 +82,13 @@ public:
     };
     ServiceRecorder() {
         s_current = this;
-        m_previous = SetGridReportServices(GridReportServices{
+        GridReportServices services{
             [](CSettlementDoc&, CString path) { s_current->calls.push_back({"optimise", path.str(), false}); },
-            [](CSettlementDoc&, CString path, bool p) { s_current->calls.push_back({"viewer", path.str(), p}); }});
+            [](CSettlementDoc&, CString path, bool p) { s_current->calls.push_back({"viewer", path.str(), p}); }};
+        services.StartViewerInBackground = [](CSettlementDoc&, CString path, bool p) {
+            s_current->calls.push_back({"viewer in the background", path.str(), p});
+        };
+        m_previous = SetGridReportServices(services);
     }
     ~ServiceRecorder() {
         SetGridReportServices(m_previous);

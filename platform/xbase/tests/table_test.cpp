@@ -6,6 +6,7 @@
 #include "platform/xbase/change_watch.h"
 #include "platform/xbase/file.h"
 #include "platform/xbase/index_hooks.h"
+#include "platform/xbase/path_watch.h"
 #include "platform/xbase/table_file.h"
 
 #include <cmath>
@@ -1203,4 +1204,33 @@ TEST(WriteCountTable, TakesOnlyAPlainNameFromItsVariable) {
     }
     env.Unset("NORVA_XBASE_WRITE_COUNTS");
     EXPECT_EQ(xbase::writeCountTableName(), plain);
+}
+
+// A window's watch of a table file: the first look, then only a look after a write of
+// another program (a shell's, one byte rewritten in place), a file put in its place, a
+// removal and a return; with the notices (a local disk) and without them (as on a share).
+TEST(PathWatch, SeesAnotherProgramsWritesAReplacementAndARemoval) {
+    for (bool notices : {true, false}) {
+        xbase::setChangeWatchEnabled(notices);
+        const std::string path = ::testing::TempDir() + "path_watch_" + (notices ? "n" : "s") + ".dbf";
+        const std::string quoted = "'" + path + "'";
+        ASSERT_EQ(std::system(("printf abcdef > " + quoted).c_str()), 0);
+        xbase::PathWatch watch(path);
+        EXPECT_TRUE(watch.changed()) << notices;
+        EXPECT_FALSE(watch.changed()) << notices;
+        ASSERT_EQ(std::system(("printf X | dd of=" + quoted + " bs=1 seek=2 conv=notrunc status=none").c_str()), 0);
+        EXPECT_TRUE(watch.changed()) << "a byte rewritten in place; notices " << notices;
+        EXPECT_FALSE(watch.changed()) << notices;
+        ASSERT_EQ(std::system(("printf abcdef > " + quoted + ".new && mv " + quoted + ".new " + quoted).c_str()), 0);
+        EXPECT_TRUE(watch.changed()) << "another file under the name; notices " << notices;
+        ASSERT_EQ(std::system(("printf Y | dd of=" + quoted + " bs=1 seek=3 conv=notrunc status=none").c_str()), 0);
+        EXPECT_TRUE(watch.changed()) << "the new file is watched; notices " << notices;
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        EXPECT_TRUE(watch.changed()) << notices;
+        EXPECT_FALSE(watch.changed()) << notices;
+        ASSERT_EQ(std::system(("printf abcdef > " + quoted).c_str()), 0);
+        EXPECT_TRUE(watch.changed()) << notices;
+        ::unlink(path.c_str());
+    }
+    xbase::setChangeWatchEnabled(true);
 }

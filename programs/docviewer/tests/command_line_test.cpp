@@ -98,6 +98,13 @@ TEST(DocViewerCommandLine, NoValueOfTheMainProgramsLineEndsItsArgument) {
         EXPECT_EQ(v.passwordDescriptor, c.protectedDocument ? win::kSecretDescriptor : -1) << line;
         EXPECT_EQ(v.documentsFolder, CollapseBackslashes(CString("x") + c.documents).Mid(1)) << line;
         EXPECT_EQ(v.fileName, "2014\\1234_567A") << line;
+        EXPECT_FALSE(v.background) << line;
+        // In the background, with the rest read back as before.
+        const CString behind = DocumentViewerCommandLine(doc, c.path, c.protectedDocument, true);
+        const docviewer::StartValues b = ReadBack(behind);
+        EXPECT_TRUE(b.background) << behind;
+        EXPECT_EQ(b.documentPath, c.readPath) << behind;
+        EXPECT_EQ(b.fileName, "2014\\1234_567A") << behind;
     }
 
     // A Linux file name may hold a double quote: such a line is refused, and nothing starts.

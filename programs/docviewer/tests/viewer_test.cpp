@@ -147,6 +147,18 @@ TEST_F(Viewer, NoDocumentGivenIsAnEmptyWindow) {
     EXPECT_TRUE(ui.MessageBoxes().empty());
 }
 
+// Started in the background (an EFT payment's authority sheet beside the payment dialog):
+// shown, but without taking the keyboard from the program the user types into.
+TEST_F(Viewer, InTheBackgroundTheWindowShowsWithoutTakingTheKeyboard) {
+    Start({Open(pages), "-accesslevel:7", "-background:1"});
+    EXPECT_EQ(view->Viewer()->PageCount(), 3);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    QWidget* window = mfc::ui::widgetOf(frame->GetSafeHwnd());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(window->isActiveWindow());
+}
+
 TEST_F(Viewer, ADocumentThatIsNotThereIsNamedByItsNativePath) {
     const std::string missing = ProgramPath("gone.pdf");
     ui.ExpectMessageBox(("Cannot open the document " + home.path("gone.pdf") + ".").c_str());

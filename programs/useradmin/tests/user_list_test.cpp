@@ -74,6 +74,20 @@ TEST_F(UserList, TheGridShowsEveryRecordInRecordOrder) {
     });
 }
 
+// The system record's USEREMAIL is the administrator password's hash: its E-Mail cell stays
+// blank, while a user's address shows.
+TEST_F(UserList, TheSystemRecordsEMailCellShowsNothingOfThePasswordHash) {
+    AddUser({{"USERNAME", "*SPARE"}, {"USEREMAIL", *win::hashPassword("Admin-99")}});
+    AddUser({{"USERNAME", "ANN"}, {"USEREMAIL", "ann@office.example"}});
+    RunList([](Dialog& d, CUserSetupBox& box) {
+        ASSERT_EQ(box.m_grid.GetRows()->GetCount(), 5);
+        EXPECT_EQ(box.m_grid.GetRows()->GetAt(0)->GetRecord()->GetItem(4)->GetCaption(nullptr), "");
+        EXPECT_EQ(box.m_grid.GetRows()->GetAt(3)->GetRecord()->GetItem(4)->GetCaption(nullptr), "");
+        EXPECT_EQ(box.m_grid.GetRows()->GetAt(4)->GetRecord()->GetItem(4)->GetCaption(nullptr), "ann@office.example");
+        d.Ok();
+    });
+}
+
 TEST_F(UserList, AddWritesTheNewUserAndTheLogOnTakesItsPassword) {
     ui.OnDialog<U>([](Dialog& d, U&) {
         EXPECT_EQ(d.Text(U::IDC_GREETING), "Welcome to Norva +Plus");

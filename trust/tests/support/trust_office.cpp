@@ -458,6 +458,24 @@ void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc
     RunKilledAtEachWrite(trust, change, {0, true, false, 2, true, true});
 }
 
+void SetTrustLock(CSettlementDoc& doc, bool locked) {
+    DATA4* setup = nullptr;
+    if (OpenTable(doc, &setup, kSetupTable, 0) != 1) return;
+    d4top(setup);
+    d4lockAll(setup);
+    SetFieldText(setup, "TRUSTLOCK", locked ? "T" : "F");
+    d4close(setup);
+}
+
+CString TrustLockField(CSettlementDoc& doc) {
+    DATA4* setup = nullptr;
+    if (OpenTable(doc, &setup, kSetupTable, 0) != 1) return "?";
+    d4top(setup);
+    const CString value = FieldTextTrimmed(setup, "TRUSTLOCK");
+    d4close(setup);
+    return value;
+}
+
 void SetBankCode(CSettlementDoc& doc, const CString& code) {
     DATA4* t = nullptr;
     if (OpenTable(doc, &t, kTrustaccTable, 0) != 1) return;

@@ -104,6 +104,10 @@ void KillAtEachWrite(TrustOffice& trust, const std::function<bool(CSettlementDoc
 
 // The bank code of the trust account record (trustacc's first record, made when missing).
 void SetBankCode(CSettlementDoc& doc, const CString& code);
+// Setup's TRUSTLOCK as the administrator's "Lock Trust" sets it, and as it stands ("T", "F"
+// or empty; "?" when setup does not open).
+void SetTrustLock(CSettlementDoc& doc, bool locked);
+CString TrustLockField(CSettlementDoc& doc);
 
 // A trust table opened on the office's builder connection with every index the catalogue
 // gives it, so appends keep them all; the caller closes it.

@@ -171,6 +171,23 @@ TEST_F(BankFileDialogs, TheCommandChoosesTheFileFirst) {
     EXPECT_FALSE(ctx.log.empty());
 }
 
+// Without a bank code no file could be read: the user is sent to the command that sets it
+// before a file is chosen.
+TEST_F(BankFileDialogs, AMissingBankCodeIsSaidBeforeTheFileIsChosen) {
+    trust::InstallServices();
+    trusttest::SetBankCode(*doc, "");
+    coretest::MessageBoxRecorder boxes;
+    const shell::CommandEntry* entry = shell::FindCommand(ID_CSV_PRESENT);
+    ASSERT_TRUE(entry && entry->handler);
+    shell::testing::RecordingContext ctx(ID_CSV_PRESENT, doc.get());
+    entry->handler(ctx);
+    EXPECT_TRUE(ctx.fileRequests.empty());
+    EXPECT_TRUE(ui.Dialogs().empty());
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kNoBankCodeMessage});
+    EXPECT_NE(CString(kNoBankCodeMessage).Find("Administration->Account Details"), -1);
+    EXPECT_FALSE(ctx.log.empty());
+}
+
 }  // namespace
 
 // ---- presenting from a list ----------------------------------------------------------------

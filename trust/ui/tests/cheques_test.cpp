@@ -61,7 +61,7 @@ TEST(EftAuthority, ACommittedPaymentPrintsItsSheetAndShowsIt) {
     ASSERT_FALSE(path.IsEmpty());
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{print::NotPrintedMessage(path.str()).c_str()});
     ASSERT_FALSE(services.calls.empty());
-    EXPECT_EQ(services.calls.back().service, "viewer");
+    EXPECT_EQ(services.calls.back().service, "viewer in the background");
     EXPECT_EQ(services.calls.back().path, path.str());
     EXPECT_TRUE(services.calls.back().protectedDocument);
     const std::string text = pdftest::pdfText(trust.Native(path));

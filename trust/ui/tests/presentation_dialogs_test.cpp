@@ -22,6 +22,7 @@
 #include "trust/ui/install.h"
 #include "trust/ui/presentation_dialogs.h"
 #include "trust/ui/presentation_resources.h"
+#include "trust/ui/receive_receipts.h"
 #include "trust/ui/resources.h"
 #include "trust/ui/trust_dialogs.h"
 #include "trust/ui/tests/trust_dialog_fixture.h"
@@ -217,12 +218,8 @@ TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterTheOpeningMe
     EXPECT_EQ(boxes.Texts(), (std::vector<CString>{kPrintWaitingMessage, kPresentImportantMessage}));
 
     // The trust lock is looked at as well, and said after them.
-    DATA4* setup = nullptr;
-    ASSERT_EQ(OpenTable(*doc, &setup, kSetupTable, 0), 1);
-    ASSERT_EQ(d4lockAll(setup), 0);
-    SetFieldText(setup, "TRUSTLOCK", "T");
-    ASSERT_EQ(d4flush(setup), 0);
-    d4close(setup);
+    trusttest::SetTrustLock(*doc, true);
+    ASSERT_EQ(trusttest::TrustLockField(*doc), "T");
     boxes.Clear();
     Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
         ui.RunPostedMessages();
@@ -230,6 +227,50 @@ TEST_F(PresentationDialogs, AnItemWaitingToPrintClosesTheDialogAfterTheOpeningMe
     });
     EXPECT_EQ(boxes.Texts(),
               (std::vector<CString>{kPrintWaitingMessage, kPresentImportantMessage, kTrustLockedMessage}));
+}
+
+// Presenting and unpresenting lock the entire trust, as their questions say: another
+// workstation's receipt opened meanwhile is refused with the trust lock's message, and once
+// the dialog closes receipts open again. An administrator's lock set before stays set.
+TEST_F(PresentationDialogs, WhilePresentingAnotherWorkstationsReceiptIsRefusedByTheTrustLock) {
+    coretest::MessageBoxRecorder boxes;
+    auto other = trust.NewSession();
+    other->m_currentRefNum = "2024/0001";
+    auto receiptRefused = [&] {
+        bool refused = false;
+        CTrustReceiveReceipts receipts(*other);
+        ui.OnDialog<CTrustReceiveReceipts>([&](Dialog& d, CTrustReceiveReceipts&) {
+            ui.RunPostedMessages();
+            refused = !d.IsOpen();
+            if (d.IsOpen()) d.Cancel();
+        });
+        receipts.DoModal();
+        return refused;
+    };
+    auto trustLock = [&] { return trusttest::TrustLockField(*doc); };
+    Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) {
+        ASSERT_TRUE(d.IsOpen());
+        EXPECT_EQ(trustLock(), "T");
+        EXPECT_TRUE(receiptRefused());
+    });
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{kPresentImportantMessage, kTrustLockedMessage}));
+    EXPECT_EQ(trustLock(), "F");
+    boxes.Clear();
+    EXPECT_FALSE(receiptRefused()) << "the presentation's end unlocks the trust";
+    EXPECT_TRUE(boxes.Texts().empty());
+
+    Run<CTrustUnPresentCheques>([&](Dialog& d, CTrustUnPresentCheques&) {
+        ASSERT_TRUE(d.IsOpen());
+        EXPECT_TRUE(receiptRefused());
+    });
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{kTrustLockedMessage});
+    EXPECT_EQ(trustLock(), "F");
+
+    // A user who may pass the administrator's lock presents under it and leaves it set.
+    trusttest::SetTrustLock(*doc, true);
+    doc->UserRights.TRUST_FLAG |= 0x1000;
+    Run<CTrustPresent>([&](Dialog& d, CTrustPresent&) { EXPECT_TRUE(d.IsOpen()); });
+    EXPECT_EQ(trustLock(), "T");
 }
 
 TEST_F(PresentationDialogs, AReversalNeedsTheAccessCodeEachTime) {

@@ -106,7 +106,7 @@ TEST_F(SendCheques, EftModePostsAndShowsTheAuthoritySheet) {
     EXPECT_EQ(trust.Rows(kTransactTable)[0]["NUMBER"], "EF 000050");
     EXPECT_EQ(trust.Rows(kLchequeTable)[0]["EFTCHQ"], "T");
     ASSERT_FALSE(services.calls.empty());
-    EXPECT_EQ(services.calls.back().service, "viewer");
+    EXPECT_EQ(services.calls.back().service, "viewer in the background");
     const std::string text = pdftest::pdfText(trust.Native(CString(services.calls.back().path.c_str())));
     EXPECT_NE(text.find("EFT EF 000050 Authorised by:"), std::string::npos) << text;
 }

@@ -2,10 +2,21 @@
 // server gets, and the entries the log-on loop reads back.
 #include "shell/startup/ui/logon_dialog.h"
 
+#include "core/logon_password.h"
+#include "core/table_catalog.h"
+#include "core/tests/support/office_fixture.h"
+#include "core/window_routes.h"
+#include "platform/mfc/cstring_qt.h"
+#include "platform/mfc/testing/message_box_keys.h"
 #include "platform/mfc/testing/ui_driver.h"
+#include "platform/win/testing/cheap_hashes.h"
+#include "shell/startup/logon.h"
+#include "shell/startup/tests/startup_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <Qt>
 
 namespace {
@@ -113,6 +124,58 @@ TEST(LogOnDialog, EscapeCancelsAndTheCheckBoxesTakeTheirTurnOnTheServer) {
     entry.serverAddress = "LOCALHOST";
     shell::DialogLogOnPrompt prompt;
     EXPECT_EQ(prompt.Show(entry), IDCANCEL);
+}
+
+// A user logged on at another workstation: Enter on the question keeps that log-on (No is
+// the default) and the log-on dialog comes back.
+TEST(LogOnDialog, EnterAtTheForcedLogOnQuestionAnswersNo) {
+    startuptest::EnvironmentGuard environment;
+    win::testing::CheapPasswordHashes cheap;
+    coretest::OfficeFixture office;
+    ASSERT_TRUE(office.MakeCatalogTable(kUsersTable, {{"USERNAME", 'C', 10},  {"USERPASS", 'C', 128},
+                                                      {"INACTIVE", 'L', 1},   {"USERGREET", 'C', 40},
+                                                      {"USERFULL", 'C', 60},  {"USERSTATUS", 'C', 10},
+                                                      {"USERJOBNO", 'C', 9},  {"USERLOG", 'L', 1},
+                                                      {"USEREXFLAG", 'L', 1}, {"USERDAON", 'C', 8},
+                                                      {"USERTION", 'C', 8},   {"USERIP", 'C', 20},
+                                                      {"USERPROGID", 'C', 8}}));
+    const CString file = office.dataDir + "\\users.dbf";
+    ASSERT_TRUE(office.AppendRow(file, {{"USERNAME", "BUSY"}, {"USERPASS", HashLogOnPassword("secret")},
+                                        {"USERLOG", "T"}, {"USERDAON", "20240101"}}));
+    DATA4* t = d4open(office.Builder(), file);
+    TAG4INFO tags[] = {{"USER_TAG", "USERNAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(t, office.dataDir + "\\users.mdx", tags), nullptr);
+    d4close(t);
+    auto doc = office.NewSession();
+
+    InstallWindowRoutes();
+    mfc::testing::UiDriver ui;
+    int shown = 0;
+    ui.OnDialog<CUserPassword>([&](Dialog& d, CUserPassword&) {
+        if (++shown > 1) {
+            d.Cancel();
+            return;
+        }
+        d.SetText(IDC_LOGON_USERNAME, "BUSY").SetText(IDC_LOGON_PASSWORD, "secret");
+        d.PressKey(Qt::Key_Return);
+    });
+    ui.ExpectMessageBoxContaining("nosuchprobe.dll");
+    CString defaultButton;
+    mfc::testing::ExpectMessageBoxKeys(ui, "This user is already logged on.\n\nForce logon by this user?",
+                                       [&](QWidget* box) {
+                                           if (auto* b = qobject_cast<QMessageBox*>(box); b && b->defaultButton())
+                                               defaultButton = FromQString(b->defaultButton()->text());
+                                           mfc::testing::pressKey(Qt::Key_Return);
+                                       });
+    shell::DialogLogOnPrompt prompt;
+    shell::LogOnServices services;
+    services.machineLibrary = "nosuchprobe.dll";
+    EXPECT_FALSE(shell::LogOnUser(*doc, prompt, 0, office.clock.nowMicros() / 1000000, services));
+    RemoveWindowRoutes();
+    EXPECT_EQ(defaultButton, "&No");
+    EXPECT_EQ(shown, 2) << "No shows the log-on dialog again";
+    EXPECT_EQ(doc->LoggedOnFlag, 0);
+    EXPECT_EQ(startuptest::ReadField(office, "users.dbf", "USERDAON"), CString("20240101"));
 }
 
 }  // namespace
