@@ -34,6 +34,8 @@
 
 namespace xbase {
 
+class File;
+
 struct IoContext;
 class TableFile;
 
@@ -123,6 +125,8 @@ public:
     // `done` false: the change failed part-way, and the mark stays for the next open.
     virtual int beginWrite() { return 0; }
     virtual void endWrite(bool done = true) {}
+    // The table's files (null: none, or detached), which a change's mark covers.
+    virtual void setTableFiles(File* table, File* memo) {}
     // The table could not write what it kept back under its hold: the blocks kept back go
     // too, and the mark stays, so that the next open rebuilds the tags from the table.
     virtual void abandon() {}

@@ -60,6 +60,23 @@ struct WriteScope {
     }
 };
 
+// A power cut may tear a write at any 512-byte sector of the disk: a change that would go
+// straight to the file over a sector boundary runs in a transaction of its own, so that it
+// lands whole or not at all. Only where nothing else of the connection is waiting (a hold's
+// kept writes, another handle's change), which that transaction would take along.
+bool tearsInPlace(DATA4* d) {
+    Connection& c = *d->conn;
+    if (c.inTransaction()) return false;
+    const uint64_t at = d->table->layout().recordOffset(d->recNo);
+    const uint64_t len = uint64_t(d->table->layout().recordLen);
+    if (at / 512 == (at + len - 1) / 512) return false;
+    for (TableFile* t : c.tables())
+        if (t->hasBehind() || t->indexHeld() || t->locks().holdsFile()) return false;
+    for (DATA4* h : c.handles)
+        if (h != d && h->changed) return false;
+    return true;
+}
+
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
     ownRecord(d);
@@ -159,7 +176,10 @@ int flushData(DATA4* d) {
         if (rc != 0) return fail(d, rc, "locking a record to write it");
         autoLock = true;
     }
+    std::optional<Connection::Internal> whole;
+    if (tearsInPlace(d)) whole.emplace(*d->conn, true);
     int rc = writeCurrent(d);
+    if (whole) rc = whole->finish(rc);
     if (autoLock) t.unlock(d, LockKind::Record, d->recNo);
     return rc;
 }

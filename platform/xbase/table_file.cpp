@@ -664,6 +664,7 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         m_changes.put(recNo, image, len, before);
     } else {
         int rc = stampDate();
+        if (rc == 0) rc = memoFirst();
         if (rc != 0) return rc;
         m_raCount = 0;
         rc = m_dbf.write(m_layout.recordOffset(recNo), image, len);
@@ -820,6 +821,7 @@ int TableFile::writeBehind(bool tailOnly) {
     dropReadAhead();
     int rc = markWritten();
     if (rc == 0) rc = stampDate();
+    if (rc == 0) rc = memoFirst();
     if (rc != 0) return rc;
     if (tailOnly) return writeTail();
     m_written.clear();
@@ -829,6 +831,8 @@ int TableFile::writeBehind(bool tailOnly) {
         });
     }
     if (rc == 0) rc = writeTail();
+    // A power cut may keep the count and lose the records: they are synced before it.
+    if (rc == 0 && m_count > m_hdrCount && !m_conn.inTransaction()) rc = m_dbf.syncIfWritten();
     if (rc == 0 && m_count != m_hdrCount) {
         uint8_t count[4];
         putU32(count, uint32_t(m_count));
@@ -880,6 +884,10 @@ int TableFile::setRecordCount(long count) {
     if (rc != 0) return rc;
     m_count = m_hdrCount = count;
     return 0;
+}
+
+int TableFile::memoFirst() {
+    return m_memo.isOpen() && !m_conn.inTransaction() ? m_memo.file().syncIfWritten() : 0;
 }
 
 int TableFile::setMdxFlag(bool on) {

@@ -232,6 +232,9 @@ public:
 private:
     TableFile(Connection& conn);
     int stampDate();
+    // Outside a transaction a record reaches the disk after the memo entries it names: the
+    // memo file is synced first when it was written.
+    int memoFirst();
     // Tells the index files when the whole-table lock comes or goes.
     int updateIndexHold();
     int endHoldWrites();

@@ -60,6 +60,7 @@ public:
     void onTransactionEnd() override { m_file.endTransaction(); }
     int beginWrite() override { return m_file.beginWrite(); }
     void endWrite(bool done) override { m_file.endWrite(done); }
+    void setTableFiles(File* table, File* memo) override { m_file.setCompanions(table, memo); }
     void abandon() override { m_file.abandonMark(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.
