@@ -16,6 +16,9 @@
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
+#include <system_error>
+#include <atomic>
+#include <thread>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -628,10 +631,24 @@ void MdxFile::clearMark() {
     if (!m_marked || m_slot < 0 || !m_file.isOpen()) return;
     // The change's records, memo entries and keys reach the disk before the mark leaves it;
     // one that cannot be synced keeps the mark for the next open.
+    // The syncs run side by side: the disk takes them in about the time of one.
     if (m_markSynced && !inTransaction()) {
-        for (File* f : m_companions)
-            if (f && f->isOpen() && f->syncIfWritten() != 0) return;
-        if (m_file.syncIfWritten() != 0) return;
+        std::vector<std::thread> helpers;
+        std::atomic<bool> failed{false};
+        for (File* f : m_companions) {
+            if (!f || !f->isOpen()) continue;
+            auto step = [f, &failed] {
+                if (f->syncIfWritten() != 0) failed = true;
+            };
+            try {
+                helpers.emplace_back(step);
+            } catch (const std::system_error&) {
+                step();
+            }
+        }
+        if (m_file.syncIfWritten() != 0) failed = true;
+        for (std::thread& t : helpers) t.join();
+        if (failed) return;
     }
     uint8_t zero = 0;
     if (m_file.writeUnjournaled(kHdrInUse + m_slot, &zero, 1) == 0) {
