@@ -99,6 +99,30 @@ int syncDirectory(const std::string& nativePath) {
     return rc;
 }
 
+int syncTogether(const std::vector<File*>& files) {
+    std::vector<File*> due;
+    for (File* f : files)
+        if (f && f->isOpen()) due.push_back(f);
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> helpers;
+    std::vector<int> causes(due.size(), 0);
+    for (size_t i = 1; i < due.size(); ++i) {
+        auto step = [&, i] {
+            if (due[i]->syncIfWritten() != 0) failed = true;
+            causes[i] = takeOsError();
+        };
+        try {
+            helpers.emplace_back(step);
+        } catch (const std::system_error&) {
+            step();
+        }
+    }
+    if (!due.empty() && due[0]->syncIfWritten() != 0) failed = true;
+    for (std::thread& t : helpers) t.join();
+    for (int e : causes) noteOsError(e);
+    return failed ? e4write : 0;
+}
+
 void crashPoint(const char* step) {
     if (CrashHook hook = g_crashHook.load()) hook(step);
 }

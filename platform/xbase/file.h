@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace xbase {
 
@@ -133,6 +134,10 @@ private:
     IoContext* m_io = nullptr;
     WriteCount* m_count = nullptr;
 };
+
+// Syncs each of `files` (null ones skipped) that its File wrote since its last sync, side
+// by side: the disk takes them in about the time of one. 0 or e4write.
+[[nodiscard]] int syncTogether(const std::vector<File*>& files);
 
 // Syncs a folder, so that the names in it last. 0 or e4write.
 [[nodiscard]] int syncDirectory(const std::string& nativePath);

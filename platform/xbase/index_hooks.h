@@ -123,8 +123,13 @@ public:
     // last key reaches the index, so that a process killed in between leaves a mark the
     // next open finds (and rebuilds the index from the table).
     // `done` false: the change failed part-way, and the mark stays for the next open.
-    virtual int beginWrite() { return 0; }
+    // `later`: the mark's sync waits for the table's first write that shows (markToSync).
+    virtual int beginWrite(bool later = false) { return 0; }
     virtual void endWrite(bool done = true) {}
+    // The file whose sync makes the mark of the change under way last, when it has not yet
+    // (outside a transaction), else null; told once that sync has been made.
+    virtual File* markToSync() { return nullptr; }
+    virtual void markSynced() {}
     // The table's files (null: none, or detached), which a change's mark covers.
     virtual void setTableFiles(File* table, File* memo) {}
     // The table could not write what it kept back under its hold: the blocks kept back go

@@ -16,9 +16,6 @@
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
-#include <system_error>
-#include <atomic>
-#include <thread>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -518,7 +515,7 @@ int MdxFile::flushDeferred() {
             return rc;
         }
     }
-    int rc = 0;
+    int rc = markFirst();
     std::sort(m_dirty.begin(), m_dirty.end());
     // Neighbouring blocks go out in one write (in a transaction into its pages), up to 1 MB
     // a write: a run gathered whole (a build's or a burst of splits' new blocks, tens of MB)
@@ -572,7 +569,7 @@ int MdxFile::flushDeferred() {
 
 // ---------------------------------------------------------------- in-use marks
 
-int MdxFile::beginWrite() {
+int MdxFile::beginWrite(bool later) {
     if (!m_file.isOpen() || m_file.readOnly() || m_writeDepth++ > 0) return 0;
     if (m_slot < 0) {
         // A marked slot whose lock is free is a dead writer's: its mark waits for a rebuild.
@@ -590,11 +587,15 @@ int MdxFile::beginWrite() {
     }
     // A power cut keeps only what was synced: the mark must be on the disk before any byte
     // of the change is. A transaction's journal covers its own changes.
-    if (rc == 0 && !m_markSynced && !inTransaction()) {
-        rc = m_file.sync();
-        if (rc == 0) m_markSynced = true;
-    }
+    if (rc == 0 && !later) rc = markFirst();
     if (rc != 0) m_writeDepth = 0;
+    return rc;
+}
+
+int MdxFile::markFirst() {
+    if (!m_marked || m_markSynced || inTransaction()) return 0;
+    int rc = m_file.sync();
+    if (rc == 0) m_markSynced = true;
     return rc;
 }
 
@@ -631,25 +632,7 @@ void MdxFile::clearMark() {
     if (!m_marked || m_slot < 0 || !m_file.isOpen()) return;
     // The change's records, memo entries and keys reach the disk before the mark leaves it;
     // one that cannot be synced keeps the mark for the next open.
-    // The syncs run side by side: the disk takes them in about the time of one.
-    if (m_markSynced && !inTransaction()) {
-        std::vector<std::thread> helpers;
-        std::atomic<bool> failed{false};
-        for (File* f : m_companions) {
-            if (!f || !f->isOpen()) continue;
-            auto step = [f, &failed] {
-                if (f->syncIfWritten() != 0) failed = true;
-            };
-            try {
-                helpers.emplace_back(step);
-            } catch (const std::system_error&) {
-                step();
-            }
-        }
-        if (m_file.syncIfWritten() != 0) failed = true;
-        for (std::thread& t : helpers) t.join();
-        if (failed) return;
-    }
+    if (m_markSynced && !inTransaction() && syncTogether({&m_file, m_companions[0], m_companions[1]}) != 0) return;
     uint8_t zero = 0;
     if (m_file.writeUnjournaled(kHdrInUse + m_slot, &zero, 1) == 0) {
         m_marked = false;
@@ -959,7 +942,8 @@ int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     }
     ++m_generation;
     m_confirmed = {};  // trusted on notices again once the counter is read
-    int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
+    int rc = markFirst();
+    if (rc == 0) rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
     if (rc != 0) {
         invalidate();
         return rc;
@@ -995,7 +979,8 @@ int MdxFile::writeCounter() {
     todayYmd(b + 12);
     b[15] = 0;
     putU32(b + 16, m_counter);
-    int rc = m_file.write(kHdrPages, b, sizeof b);
+    int rc = markFirst();
+    if (rc == 0) rc = m_file.write(kHdrPages, b, sizeof b);
     if (rc != 0) invalidate();
     return rc;
 }

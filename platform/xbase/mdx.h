@@ -250,7 +250,14 @@ public:
     void invalidate();
     // A change of the table (its record and then its keys) is being written: the file is
     // marked in use under this writer's slot until the matching endWrite. Nests.
-    [[nodiscard]] int beginWrite();
+    // `later`: the mark goes down now and its sync waits for markToSync (the table syncs it
+    // with its own files before the first byte of the change that shows); any block of the
+    // change written before then syncs it first.
+    [[nodiscard]] int beginWrite(bool later = false);
+    File* markToSync() { return m_marked && !m_markSynced && !inTransaction() ? &m_file : nullptr; }
+    void markSynced() {
+        if (m_marked) m_markSynced = true;
+    }
     // `done` false when a write of the change failed: see abandonMark.
     void endWrite(bool done = true);
     // Keys that did not all reach the file, or name records the table took back: the blocks
@@ -260,6 +267,8 @@ public:
     // The table's files, which the mark of a change outside a transaction covers: they are
     // synced, with this file, before the mark is cleared.
     void setCompanions(File* table, File* memo) { m_companions = {table, memo}; }
+    // Before any block of a change reaches the file: its mark, if not yet synced.
+    int markFirst();
     // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
     // returned; the caller rebuilds the tags and then gives them back with releaseSlots
     // (clear false: the marks stay, for a later open to rebuild).

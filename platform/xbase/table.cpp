@@ -51,7 +51,7 @@ struct WriteScope {
     bool failed = false;
     explicit WriteScope(TableFile& table) : t(table) {
         for (IndexFile* i : t.indexes) {
-            if ((rc = i->beginWrite()) != 0) break;
+            if ((rc = i->beginWrite(true)) != 0) break;
             ++begun;
         }
     }

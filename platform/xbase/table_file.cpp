@@ -692,7 +692,7 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         m_changes.put(recNo, image, len, before);
     } else {
         int rc = stampDate();
-        if (rc == 0) rc = memoFirst();
+        if (rc == 0) rc = showsNext(false);
         if (rc != 0) return rc;
         m_raCount = 0;
         rc = m_dbf.write(m_layout.recordOffset(recNo), image, len);
@@ -849,10 +849,10 @@ int TableFile::writeBehind(bool tailOnly) {
     dropReadAhead();
     int rc = markWritten();
     if (rc == 0) rc = stampDate();
-    if (rc == 0) rc = memoFirst();
     if (rc != 0) return rc;
     if (tailOnly) return writeTail();
     m_written.clear();
+    if (!m_changes.empty() && (rc = showsNext(false)) != 0) return rc;
     if (!m_changes.empty()) {
         rc = forEachChangeRun([&](long first, const char* bytes, size_t size) {
             return m_dbf.write(m_layout.recordOffset(first), bytes, size);
@@ -860,7 +860,7 @@ int TableFile::writeBehind(bool tailOnly) {
     }
     if (rc == 0) rc = writeTail();
     // A power cut may keep the count and lose the records: they are synced before it.
-    if (rc == 0 && m_count > m_hdrCount && !m_conn.inTransaction()) rc = m_dbf.syncIfWritten();
+    if (rc == 0 && m_count > m_hdrCount) rc = showsNext(true);
     if (rc == 0 && m_count != m_hdrCount) {
         uint8_t count[4];
         putU32(count, uint32_t(m_count));
@@ -914,8 +914,14 @@ int TableFile::setRecordCount(long count) {
     return 0;
 }
 
-int TableFile::memoFirst() {
-    return m_memo.isOpen() && !m_conn.inTransaction() ? m_memo.file().syncIfWritten() : 0;
+int TableFile::showsNext(bool records) {
+    if (m_conn.inTransaction()) return 0;
+    std::vector<File*> files{m_memo.isOpen() ? &m_memo.file() : nullptr, records ? &m_dbf : nullptr};
+    for (IndexFile* i : indexes) files.push_back(i->markToSync());
+    int rc = syncTogether(files);
+    if (rc == 0)
+        for (IndexFile* i : indexes) i->markSynced();
+    return rc;
 }
 
 int TableFile::setMdxFlag(bool on) {
