@@ -201,18 +201,20 @@ struct Run {
         return db;
     }
 
+    // Inserts the row of `v` through `ins` ("INSERT INTO t VALUES(?1, ?2, ?3, ?4)").
+    static void sqliteRow(sqlite3_stmt* ins, long v) {
+        std::string k = keyOf(v), nm = nameOf(v), dt = dateOf(v);
+        sqlite3_bind_text(ins, 1, k.c_str(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 2, nm.c_str(), int(nm.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, amountOf(v));
+        sqlite3_bind_text(ins, 4, dt.c_str(), int(dt.size()), SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
     static void sqliteInsert(sqlite3* db, const std::vector<long>& vs) {
         sqlite3_stmt* ins = prepare(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4)");
         exec(db, "BEGIN");
-        for (long v : vs) {
-            std::string k = keyOf(v), nm = nameOf(v), dt = dateOf(v);
-            sqlite3_bind_text(ins, 1, k.c_str(), int(k.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 2, nm.c_str(), int(nm.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 3, amountOf(v));
-            sqlite3_bind_text(ins, 4, dt.c_str(), int(dt.size()), SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+        for (long v : vs) sqliteRow(ins, v);
         exec(db, "COMMIT");
         sqlite3_finalize(ins);
     }
@@ -567,15 +569,7 @@ void Run::writes(DATA4* d, sqlite3* db) {
         double e = since(t0);
         sqlite3_stmt* ins = prepare(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4)");
         t0 = Clock::now();
-        for (long v : more) {
-            std::string k = keyOf(v), nm = nameOf(v), dt = dateOf(v);
-            sqlite3_bind_text(ins, 1, k.c_str(), int(k.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 2, nm.c_str(), int(nm.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 3, amountOf(v));
-            sqlite3_bind_text(ins, 4, dt.c_str(), int(dt.size()), SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+        for (long v : more) sqliteRow(ins, v);
         double s = since(t0);
         sqlite3_finalize(ins);
         line("append, each alone (200)", e, s);
