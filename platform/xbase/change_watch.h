@@ -96,6 +96,13 @@ public:
     // engine's began since (the count) and none of another program's has ended (the
     // notices, read now). A copy read in between is no mix of two writers' bytes.
     bool unwrittenSince(const WatchStamp& stamp) const;
+    // Whether this engine's writes of the file are counted (as of the last stamp): a read
+    // is then whole only when no write was under way around it.
+    bool counts() const { return m_count && m_onlyMine; }
+    // A write that never ended (its process killed inside it) leaves its count under way for
+    // good: once a wait has outlasted any live writer, that count is taken for such a one.
+    bool stuckAt(const WatchStamp& s) const { return m_stuckAt != 0 && s.writes == m_stuckAt; }
+    void markStuck(const WatchStamp& s) { m_stuckAt = s.writes; }
     void release();
 
 private:
@@ -103,6 +110,7 @@ private:
     bool m_tried = false;
     WriteCount* m_count = nullptr;
     const std::atomic<uint64_t>* m_gen = nullptr;  // the watch's notice generation
+    uint64_t m_stuckAt = 0;   // a begun count taken for a dead writer's, 0: none
     bool m_onlyMine = false;  // nobody else may write the file, as of generation m_rightsAt
     uint64_t m_rightsAt = 0;
 };

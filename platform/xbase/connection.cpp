@@ -6,6 +6,7 @@
 #include "platform/xbase/data4.h"
 #include "platform/xbase/table_file.h"
 
+#include <utility>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -324,19 +325,21 @@ void Connection::pin(const std::shared_ptr<TableFile>& t) {
     if (std::find(m_pinned.begin(), m_pinned.end(), t) == m_pinned.end()) m_pinned.push_back(t);
 }
 
-Connection::Internal::Internal(Connection& c) : m_c(c) {
+Connection::Internal::Internal(Connection& c, bool quiet) : m_c(c), m_quiet(quiet) {
     if (!c.inTransaction() && c.tranStart() == 0) m_own = true;
 }
 
 Connection::Internal::~Internal() {
-    if (m_own && !m_done) (void)m_c.tranRollback();
+    if (m_own && !m_done) (void)finish(e4trans);
 }
 
 int Connection::Internal::finish(int rc) {
     m_done = true;
     if (!m_own) return rc;
-    if (rc == 0) return m_c.tranCommit();
-    (void)m_c.tranRollback();
+    std::FILE* log = m_quiet ? std::exchange(m_c.m_log, nullptr) : nullptr;
+    if (rc == 0) rc = m_c.tranCommit();
+    else (void)m_c.tranRollback();
+    if (log) m_c.m_log = log;
     return rc;
 }
 

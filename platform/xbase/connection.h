@@ -111,7 +111,8 @@ public:
     // An internal transaction around a maintenance call when the caller has none.
     class Internal {
     public:
-        explicit Internal(Connection& c);
+        // `quiet`: its commit and rollback leave no line in the log (a plain change's own).
+        explicit Internal(Connection& c, bool quiet = false);
         ~Internal();  // rolls back unless finished
         int finish(int rc);  // commits when rc == 0, else rolls back; returns rc or the error
         bool own() const { return m_own; }  // the transaction is this one's, not the caller's
@@ -119,6 +120,7 @@ public:
         Connection& m_c;
         bool m_own = false;
         bool m_done = false;
+        bool m_quiet = false;
     };
 
     int logOpen(const std::string& path, const std::string& user, bool create);

@@ -29,6 +29,7 @@ namespace {
 std::atomic<CrashHook> g_crashHook{nullptr};
 std::atomic<SyncHook> g_syncHook{nullptr};
 std::atomic<FaultHook> g_faultHook{nullptr};
+std::atomic<DiskRecorder*> g_recorder{nullptr};
 thread_local int t_osError = 0;
 
 // The injected fault of the call, or 0.
@@ -53,6 +54,7 @@ int syncFd(int fd, const std::string& path, bool data) {
     if (hook) hook(path, false);
     int rc = data ? ::fdatasync(fd) : ::fsync(fd);
     if (rc != 0) noteOsError(errno);
+    else if (DiskRecorder* r = g_recorder.load()) r->synced(fd);
     if (hook) hook(path, true);
     return rc == 0 ? 0 : e4write;
 }
@@ -76,6 +78,7 @@ int lockOp(int fd, short type, uint64_t offset, uint64_t len, int cmd = F_OFD_SE
 void setCrashHook(CrashHook hook) { g_crashHook.store(hook); }
 void setSyncHook(SyncHook hook) { g_syncHook.store(hook); }
 void setFaultHook(FaultHook hook) { g_faultHook.store(hook); }
+void setDiskRecorder(DiskRecorder* recorder) { g_recorder.store(recorder); }
 
 int lastOsError() { return t_osError; }
 int takeOsError() { return std::exchange(t_osError, 0); }
@@ -96,6 +99,30 @@ int syncDirectory(const std::string& nativePath) {
     return rc;
 }
 
+int syncTogether(const std::vector<File*>& files) {
+    std::vector<File*> due;
+    for (File* f : files)
+        if (f && f->isOpen()) due.push_back(f);
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> helpers;
+    std::vector<int> causes(due.size(), 0);
+    for (size_t i = 1; i < due.size(); ++i) {
+        auto step = [&, i] {
+            if (due[i]->syncIfWritten() != 0) failed = true;
+            causes[i] = takeOsError();
+        };
+        try {
+            helpers.emplace_back(step);
+        } catch (const std::system_error&) {
+            step();
+        }
+    }
+    if (!due.empty() && due[0]->syncIfWritten() != 0) failed = true;
+    for (std::thread& t : helpers) t.join();
+    for (int e : causes) noteOsError(e);
+    return failed ? e4write : 0;
+}
+
 void crashPoint(const char* step) {
     if (CrashHook hook = g_crashHook.load()) hook(step);
 }
@@ -106,6 +133,7 @@ File::File(File&& other) noexcept
     : journalSlot(std::exchange(other.journalSlot, {})),
       m_fd(std::exchange(other.m_fd, -1)),
       m_readOnly(other.m_readOnly),
+      m_unsynced(other.m_unsynced),
       m_path(std::move(other.m_path)),
       m_io(other.m_io),
       m_count(std::exchange(other.m_count, nullptr)) {}
@@ -115,6 +143,7 @@ File& File::operator=(File&& other) noexcept {
         close();
         m_fd = std::exchange(other.m_fd, -1);
         m_readOnly = other.m_readOnly;
+        m_unsynced = other.m_unsynced;
         m_path = std::move(other.m_path);
         m_io = other.m_io;
         m_count = std::exchange(other.m_count, nullptr);
@@ -143,6 +172,7 @@ int File::open(IoContext* io, const std::string& nativePath, bool readOnly, bool
     }
     m_fd = fd;
     m_readOnly = readOnly;
+    m_unsynced = false;
     m_path = nativePath;
     m_io = io;
     m_count = writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
@@ -170,6 +200,8 @@ int File::create(IoContext* io, const std::string& nativePath, bool replace) {
         size_t keep = 0;
         int e = injected(FileOp::truncate, nativePath, 0, 0, fd, keep);
         if (e == 0 && ::ftruncate(fd, 0) != 0) e = errno;
+        if (e == 0)
+            if (DiskRecorder* r = g_recorder.load()) r->cut(fd, 0);
         if (e != 0) {
             noteOsError(e);
             ::close(fd);
@@ -178,6 +210,7 @@ int File::create(IoContext* io, const std::string& nativePath, bool replace) {
     }
     m_fd = fd;
     m_readOnly = false;
+    m_unsynced = true;
     m_path = nativePath;
     m_io = io;
     m_count = count;
@@ -258,6 +291,8 @@ int File::writeDisk(uint64_t offset, const void* buf, size_t len) {
             }
             done += size_t(n);
         }
+        if (done) m_unsynced = true;
+        if (DiskRecorder* r = g_recorder.load(); r && done) r->wrote(m_fd, offset, p, done);
         if (fault) {
             noteOsError(fault);
             return e4write;
@@ -276,19 +311,24 @@ int File::truncate(uint64_t size) {
         noteOsError(e);
         return e4write;
     }
+    m_unsynced = true;
     while (::ftruncate(m_fd, off_t(size)) != 0) {
         if (errno != EINTR) {
             noteOsError(errno);
             return e4write;
         }
     }
+    if (DiskRecorder* r = g_recorder.load()) r->cut(m_fd, size);
     return 0;
 }
 
 int File::sync() {
     if (m_fd < 0) return e4write;
     WorkScope work(m_io);
-    return syncFd(m_fd, m_path, true);
+    const bool was = std::exchange(m_unsynced, false);
+    const int rc = syncFd(m_fd, m_path, true);
+    if (rc != 0) m_unsynced = was;
+    return rc;
 }
 
 int64_t File::size() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace xbase {
 
@@ -92,6 +93,8 @@ public:
     // Changes the size (in a transaction in its pages). 0, e4write or e4trans.
     [[nodiscard]] int truncate(uint64_t size);
     [[nodiscard]] int sync();
+    // Syncs only when this File wrote or cut the file since its last sync.
+    [[nodiscard]] int syncIfWritten() { return m_unsynced ? sync() : 0; }
     // Current size (other processes' appends included, a transaction's pages too), or -1.
     int64_t size() const;
     // The size on disk alone, or -1.
@@ -126,10 +129,15 @@ public:
 private:
     int m_fd = -1;
     bool m_readOnly = false;
+    bool m_unsynced = false;
     std::string m_path;
     IoContext* m_io = nullptr;
     WriteCount* m_count = nullptr;
 };
+
+// Syncs each of `files` (null ones skipped) that its File wrote since its last sync, side
+// by side: the disk takes them in about the time of one. 0 or e4write.
+[[nodiscard]] int syncTogether(const std::vector<File*>& files);
 
 // Syncs a folder, so that the names in it last. 0 or e4write.
 [[nodiscard]] int syncDirectory(const std::string& nativePath);
@@ -171,6 +179,18 @@ void crashPoint(const char* step);
 int lastOsError();
 int takeOsError();
 void noteOsError(int error);
+
+// Disk recorder for the power-cut tests: when set, told of every write as it reached the
+// file (the bytes that landed), every cut and every sync of a file or folder that returned,
+// from whichever thread ran it; the descriptor tells the file by its inode.
+class DiskRecorder {
+public:
+    virtual ~DiskRecorder() = default;
+    virtual void wrote(int fd, uint64_t offset, const void* data, size_t len) = 0;
+    virtual void cut(int fd, uint64_t size) = 0;
+    virtual void synced(int fd) = 0;
+};
+void setDiskRecorder(DiskRecorder* recorder);
 
 // Fault hook for the tests: when set, asked before each write, truncate and sync of a file
 // (a write also says the file's size, so that a full disk can fail only what would grow

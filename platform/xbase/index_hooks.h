@@ -34,6 +34,8 @@
 
 namespace xbase {
 
+class File;
+
 struct IoContext;
 class TableFile;
 
@@ -121,8 +123,15 @@ public:
     // last key reaches the index, so that a process killed in between leaves a mark the
     // next open finds (and rebuilds the index from the table).
     // `done` false: the change failed part-way, and the mark stays for the next open.
-    virtual int beginWrite() { return 0; }
+    // `later`: the mark's sync waits for the table's first write that shows (markToSync).
+    virtual int beginWrite(bool later = false) { return 0; }
     virtual void endWrite(bool done = true) {}
+    // The file whose sync makes the mark of the change under way last, when it has not yet
+    // (outside a transaction), else null; told once that sync has been made.
+    virtual File* markToSync() { return nullptr; }
+    virtual void markSynced() {}
+    // The table's files (null: none, or detached), which a change's mark covers.
+    virtual void setTableFiles(File* table, File* memo) {}
     // The table could not write what it kept back under its hold: the blocks kept back go
     // too, and the mark stays, so that the next open rebuilds the tags from the table.
     virtual void abandon() {}

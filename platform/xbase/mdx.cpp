@@ -515,7 +515,7 @@ int MdxFile::flushDeferred() {
             return rc;
         }
     }
-    int rc = 0;
+    int rc = markFirst();
     std::sort(m_dirty.begin(), m_dirty.end());
     // Neighbouring blocks go out in one write (in a transaction into its pages), up to 1 MB
     // a write: a run gathered whole (a build's or a burst of splits' new blocks, tens of MB)
@@ -569,7 +569,7 @@ int MdxFile::flushDeferred() {
 
 // ---------------------------------------------------------------- in-use marks
 
-int MdxFile::beginWrite() {
+int MdxFile::beginWrite(bool later) {
     if (!m_file.isOpen() || m_file.readOnly() || m_writeDepth++ > 0) return 0;
     if (m_slot < 0) {
         // A marked slot whose lock is free is a dead writer's: its mark waits for a rebuild.
@@ -579,11 +579,23 @@ int MdxFile::beginWrite() {
             if (marks[i] != 1 && m_file.lock(kSlotLock + uint64_t(i), 1, true) == 0) m_slot = i;
         if (m_slot < 0) return 0;  // every slot taken: this writer's changes go unmarked
     }
-    if (m_marked) return 0;  // blocks of an earlier change still wait in the cache
-    uint8_t one = 1;
-    int rc = m_file.writeUnjournaled(kHdrInUse + m_slot, &one, 1);
+    int rc = 0;
+    if (!m_marked) {  // else blocks of an earlier change still wait in the cache
+        uint8_t one = 1;
+        rc = m_file.writeUnjournaled(kHdrInUse + m_slot, &one, 1);
+        if (rc == 0) m_marked = true;
+    }
+    // A power cut keeps only what was synced: the mark must be on the disk before any byte
+    // of the change is. A transaction's journal covers its own changes.
+    if (rc == 0 && !later) rc = markFirst();
     if (rc != 0) m_writeDepth = 0;
-    else m_marked = true;
+    return rc;
+}
+
+int MdxFile::markFirst() {
+    if (!m_marked || m_markSynced || inTransaction()) return 0;
+    int rc = m_file.sync();
+    if (rc == 0) m_markSynced = true;
     return rc;
 }
 
@@ -613,12 +625,19 @@ void MdxFile::abandonMark() {
         m_slot = -1;
     }
     m_marked = false;
+    m_markSynced = false;
 }
 
 void MdxFile::clearMark() {
     if (!m_marked || m_slot < 0 || !m_file.isOpen()) return;
+    // The change's records, memo entries and keys reach the disk before the mark leaves it;
+    // one that cannot be synced keeps the mark for the next open.
+    if (m_markSynced && !inTransaction() && syncTogether({&m_file, m_companions[0], m_companions[1]}) != 0) return;
     uint8_t zero = 0;
-    if (m_file.writeUnjournaled(kHdrInUse + m_slot, &zero, 1) == 0) m_marked = false;
+    if (m_file.writeUnjournaled(kHdrInUse + m_slot, &zero, 1) == 0) {
+        m_marked = false;
+        m_markSynced = false;
+    }
 }
 
 int MdxFile::takeDeadSlots(std::vector<int>& dead) {
@@ -633,6 +652,8 @@ int MdxFile::takeDeadSlots(std::vector<int>& dead) {
 
 void MdxFile::releaseSlots(const std::vector<int>& slots, bool clear) {
     uint8_t zero = 0;
+    // The rebuilt tags reach the disk before the dead writers' marks leave it.
+    if (clear && !slots.empty() && !inTransaction() && m_file.syncIfWritten() != 0) clear = false;
     for (int i : slots) {
         if (clear) (void)m_file.writeUnjournaled(kHdrInUse + i, &zero, 1);
         (void)m_file.unlock(kSlotLock + uint64_t(i), 1);
@@ -661,7 +682,9 @@ void MdxFile::close() {
     m_slot = -1;
     m_writeDepth = 0;
     m_marked = false;
+    m_markSynced = false;
     m_writeFailed = false;
+    m_companions = {};
     m_file.close();
     m_watch.release();
     m_confirmed = {};
@@ -919,7 +942,8 @@ int MdxFile::writeBlock(uint32_t page, const uint8_t* bytes) {
     }
     ++m_generation;
     m_confirmed = {};  // trusted on notices again once the counter is read
-    int rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
+    int rc = markFirst();
+    if (rc == 0) rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, kMdxBlockSize);
     if (rc != 0) {
         invalidate();
         return rc;
@@ -955,7 +979,8 @@ int MdxFile::writeCounter() {
     todayYmd(b + 12);
     b[15] = 0;
     putU32(b + 16, m_counter);
-    int rc = m_file.write(kHdrPages, b, sizeof b);
+    int rc = markFirst();
+    if (rc == 0) rc = m_file.write(kHdrPages, b, sizeof b);
     if (rc != 0) invalidate();
     return rc;
 }
@@ -1536,13 +1561,49 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
             if (rc == 0) rc = normalize(path, atEnd);
         }
         if (rc != 0) return rc;
-        if (atEnd) return r4eof;
+        // A seek that finds nothing rests on the blocks of its descent, which the step on
+        // past a leaf's end leaves behind: that path is checked.
+        auto descentHolds = [&] {
+            Path own;
+            return descend(probe, false, 0, own) == 0 && checkPath(own) == 0;
+        };
+        if (atEnd) return descentHolds() ? int(r4eof) : int(e4index);
         if ((rc = readAt(path, out.entry)) != 0) return rc;
-        out.valid = true;
         found = compareProbe(out.entry.key.data(), out.entry.recNo, probe, false, 0) == 0;
+        if (!found && !descentHolds()) return e4index;
+        out.valid = true;
         setSpot(path, out.entry);
         return r4success;
     });
+}
+
+int MdxTag::checkPath(const Path& path) {
+    const int E = m_entryLen, K = m_spec.keyLen;
+    if (path.empty() || path.front().page != m_root) return e4index;
+    Path left;
+    if (leftmost(m_root, left) != 0 || left.size() != path.size()) return e4index;
+    std::string lo, hi;
+    for (size_t d = 0; d < path.size(); ++d) {
+        const uint8_t* b;
+        if (m_file->readBlock(path[d].page, b) != 0) return e4index;
+        const int n = countWithin(b, m_maxKeys);
+        if (n < 0) return e4index;
+        const bool leaf = ptrAt(b, E, n) == 0;
+        if (leaf != (d + 1 == path.size()) || (!leaf && n > m_maxKeys - 1)) return e4index;
+        if (n == 0 && d > 0) return e4index;
+        for (int i = 0; i < n; ++i) {
+            const char* k = keyAt(b, E, i);
+            if (i > 0 && compareKeys(keyAt(b, E, i - 1), k) > 0) return e4index;
+            if (!lo.empty() && compareKeys(k, lo.data()) < 0) return e4index;
+            if (!hi.empty() && compareKeys(k, hi.data()) > 0) return e4index;
+        }
+        if (leaf) break;
+        const int at = path[d].index;
+        if (at < 0 || at > n) return e4index;
+        if (at > 0) lo.assign(keyAt(b, E, at - 1), size_t(K));
+        if (at < n) hi.assign(keyAt(b, E, at), size_t(K));
+    }
+    return 0;
 }
 
 // Seeks of rising keys (one a file, in file order) mostly land in the leaf the last call

@@ -37,6 +37,7 @@
 #include "platform/xbase/slab_room.h"
 #include "platform/xbase/xbase.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -170,6 +171,10 @@ private:
     int seekInSpot(std::string_view probe, bool& hit);
     int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
     int normalize(Path& path, bool& atEnd);
+    // A seek that finds nothing rests on the blocks of its path: each must stand where its
+    // parent says (leaf only at the tree's depth, keys in order and within the parent's
+    // bounds for it), else the file is damaged. 0 or e4index.
+    int checkPath(const Path& path);
     int stepForward(Path& path, bool& atEnd);
     int stepBack(Path& path, bool& atBegin);
     int readAt(const Path& path, MdxEntry& e);
@@ -245,13 +250,25 @@ public:
     void invalidate();
     // A change of the table (its record and then its keys) is being written: the file is
     // marked in use under this writer's slot until the matching endWrite. Nests.
-    [[nodiscard]] int beginWrite();
+    // `later`: the mark goes down now and its sync waits for markToSync (the table syncs it
+    // with its own files before the first byte of the change that shows); any block of the
+    // change written before then syncs it first.
+    [[nodiscard]] int beginWrite(bool later = false);
+    File* markToSync() { return m_marked && !m_markSynced && !inTransaction() ? &m_file : nullptr; }
+    void markSynced() {
+        if (m_marked) m_markSynced = true;
+    }
     // `done` false when a write of the change failed: see abandonMark.
     void endWrite(bool done = true);
     // Keys that did not all reach the file, or name records the table took back: the blocks
     // kept back are dropped, and the mark stays set (or is set again) while its slot is let
     // go, so that the next open takes it for a dead writer's and rebuilds the tags.
     void abandonMark();
+    // The table's files, which the mark of a change outside a transaction covers: they are
+    // synced, with this file, before the mark is cleared.
+    void setCompanions(File* table, File* memo) { m_companions = {table, memo}; }
+    // Before any block of a change reaches the file: its mark, if not yet synced.
+    int markFirst();
     // Slots marked in use whose writers are gone (the slot lock is free): each is taken and
     // returned; the caller rebuilds the tags and then gives them back with releaseSlots
     // (clear false: the marks stay, for a later open to rebuild).
@@ -380,6 +397,10 @@ private:
     int m_slot = -1;       // in-use slot, held from the first change until close
     int m_writeDepth = 0;
     bool m_marked = false;  // this writer's mark is set in the file
+    // The mark reached the disk (a sync) before the first byte of its change: the change's
+    // bytes must reach it too before the mark may go.
+    bool m_markSynced = false;
+    std::array<File*, 2> m_companions{};
     bool m_writeFailed = false;  // a write of the change under way failed
     void clearMark();
     BlockCache m_cache;

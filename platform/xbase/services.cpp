@@ -112,6 +112,8 @@ void attachIndexFile(DATA4* d4, IndexFile* index) {
     auto& v = d4->table->indexes;
     if (std::find(v.begin(), v.end(), index) != v.end()) return;
     v.push_back(index);
+    MemoFile* memo = d4->table->memoFile();
+    index->setTableFiles(&d4->table->dbf(), memo ? &memo->file() : nullptr);
     if (d4->table->indexHeld()) (void)index->setHold(true);
 }
 

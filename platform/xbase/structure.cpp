@@ -123,6 +123,18 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
             return nullptr;
         }
     }
+    // A table made lasts once made: its files and their names are synced before it is
+    // handed out (the index syncs itself around its build).
+    TableFile& t = *d->table;
+    rc = t.dbf().sync();
+    if (rc == 0 && t.memoFile()) rc = t.memoFile()->file().sync();
+    if (rc == 0) rc = syncDirectory(t.dir());
+    if (rc != 0) {
+        closeData(d);
+        removeFiles(true);
+        conn->error(e4create, "cannot create " + path);
+        return nullptr;
+    }
     return d;
 }
 

@@ -51,7 +51,7 @@ struct WriteScope {
     bool failed = false;
     explicit WriteScope(TableFile& table) : t(table) {
         for (IndexFile* i : t.indexes) {
-            if ((rc = i->beginWrite()) != 0) break;
+            if ((rc = i->beginWrite(true)) != 0) break;
             ++begun;
         }
     }
@@ -59,6 +59,23 @@ struct WriteScope {
         for (size_t n = 0; n < begun && n < t.indexes.size(); ++n) t.indexes[n]->endWrite(!failed);
     }
 };
+
+// A power cut may tear a write at any 512-byte sector of the disk: a change that would go
+// straight to the file over a sector boundary runs in a transaction of its own, so that it
+// lands whole or not at all. Only where nothing else of the connection is waiting (a hold's
+// kept writes, another handle's change), which that transaction would take along.
+bool tearsInPlace(DATA4* d) {
+    Connection& c = *d->conn;
+    if (c.inTransaction()) return false;
+    const uint64_t at = d->table->layout().recordOffset(d->recNo);
+    const uint64_t len = uint64_t(d->table->layout().recordLen);
+    if (at / 512 == (at + len - 1) / 512) return false;
+    for (TableFile* t : c.tables())
+        if (t->hasBehind() || t->indexHeld() || t->locks().holdsFile()) return false;
+    for (DATA4* h : c.handles)
+        if (h != d && h->changed) return false;
+    return true;
+}
 
 int writeCurrent(DATA4* d) {
     TableFile& t = *d->table;
@@ -159,7 +176,10 @@ int flushData(DATA4* d) {
         if (rc != 0) return fail(d, rc, "locking a record to write it");
         autoLock = true;
     }
+    std::optional<Connection::Internal> whole;
+    if (tearsInPlace(d)) whole.emplace(*d->conn, true);
     int rc = writeCurrent(d);
+    if (whole) rc = whole->finish(rc);
     if (autoLock) t.unlock(d, LockKind::Record, d->recNo);
     return rc;
 }

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -47,20 +49,41 @@ constexpr size_t kTailBytes = 256 * 1024;
 
 // A read copies the file one page of the system's cache at a time, and a write of the same
 // bytes by another process can land between two pages: a record that crosses a page can
-// come back half old, half new. Such a record is read again until two reads agree; a
-// record within one page, or under this connection's lock, cannot be torn that way.
+// come back half old, half new. Such a record is read again until a read that no write of
+// this engine was under way around (the counts) shows it, or, where the counts do not
+// answer, until two reads agree; a record within one page, or under this connection's
+// lock, cannot be torn that way. Two reads alike are not enough where the counts answer: a
+// writer that stands still half-way leaves the same mix for both.
 constexpr uint64_t kPageBytes = 4096;
 constexpr int kSettleTries = 1000;  // a record rewritten this often in a row is refused
+// A write under way this long is a dead writer's (killed inside it, its count never ends):
+// two reads alike then do, as where nothing is counted.
+constexpr auto kLongestWrite = std::chrono::milliseconds(100);
 
 bool crossesPage(uint64_t offset, size_t len) { return len > 0 && offset / kPageBytes != (offset + len - 1) / kPageBytes; }
 
-int settle(const File& f, uint64_t offset, char* image, size_t len) {
+int settle(const File& f, WatchedFile& watch, uint64_t offset, char* image, size_t len) {
     thread_local std::string again;
     again.resize(len);
-    for (int tries = 0; tries < kSettleTries; ++tries) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int tries = 0, alikes = 0; alikes < kSettleTries; ++tries) {
+        const WatchStamp before = watch.stamp(f);
         if (f.read(offset, again.data(), len) != 0) return e4read;
-        if (std::memcmp(again.data(), image, len) == 0) return 0;
+        if (before.counted && watch.unwrittenSince(before)) {
+            std::memcpy(image, again.data(), len);
+            return 0;
+        }
+        const bool alike = std::memcmp(again.data(), image, len) == 0;
         std::memcpy(image, again.data(), len);
+        bool counted = watch.counts() && !watch.stuckAt(before);
+        if (counted && !before.counted && std::chrono::steady_clock::now() - start > kLongestWrite) {
+            watch.markStuck(before);
+            counted = false;
+        }
+        if (!counted && alike) return 0;
+        if (!counted || before.counted) ++alikes;
+        // A writer under way gets the processor before the next look.
+        if (tries >= 16) std::this_thread::yield();
     }
     return e4read;
 }
@@ -84,14 +107,19 @@ int TableFile::settleRecords(long first, char* buf, long count) {
     const char* again = nullptr;
     thread_local std::string second;
     if (crossing.size() > 2) {
+        const WatchStamp before = m_watch.stamp(m_dbf);
         second.resize(size_t(end - start));
         if (m_dbf.read(start, second.data(), second.size()) != 0) return e4read;
-        again = second.data();
+        if (before.counted && m_watch.unwrittenSince(before)) {
+            for (long i : crossing) std::memcpy(buf + size_t(i) * len, second.data() + size_t(i) * len, len);
+            return 0;
+        }
+        if (!m_watch.counts()) again = second.data();
     }
     for (long i : crossing) {
         char* rec = buf + size_t(i) * len;
         if (again && std::memcmp(again + size_t(i) * len, rec, len) == 0) continue;
-        if (int rc = settle(m_dbf, start + uint64_t(i) * len, rec, len); rc != 0) return rc;
+        if (int rc = settle(m_dbf, m_watch, start + uint64_t(i) * len, rec, len); rc != 0) return rc;
     }
     return 0;
 }
@@ -279,7 +307,7 @@ int TableFile::readRecord(long recNo, char* image) {
     const WatchStamp before = exposed ? m_watch.stamp(m_dbf) : WatchStamp();
     if (m_dbf.read(at, image, len) != 0) return e4read;
     if (!exposed || m_watch.unwrittenSince(before)) return 0;
-    return settle(m_dbf, at, image, len);
+    return settle(m_dbf, m_watch, at, image, len);
 }
 
 void setChunkLimit(size_t bytes) { g_chunkLimit.store(bytes); }
@@ -415,7 +443,7 @@ const char* TableFile::serveChunk(Chunk& c, long first, long recNo, int& rc) {
     if (u == c.unsettled.end()) return rec;
     // The chunk was read after its stamp: while no write has been under way since, it is whole.
     if (!m_locks.holdsRecord(recNo) && !m_watch.unwrittenSince(m_chunkStamp) &&
-        (rc = settle(m_dbf, m_layout.recordOffset(recNo), rec, len)) != 0) {
+        (rc = settle(m_dbf, m_watch, m_layout.recordOffset(recNo), rec, len)) != 0) {
         takeChunk((recNo - 1) / m_perChunk);
         return nullptr;
     }
@@ -664,6 +692,7 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         m_changes.put(recNo, image, len, before);
     } else {
         int rc = stampDate();
+        if (rc == 0) rc = showsNext(false);
         if (rc != 0) return rc;
         m_raCount = 0;
         rc = m_dbf.write(m_layout.recordOffset(recNo), image, len);
@@ -823,12 +852,15 @@ int TableFile::writeBehind(bool tailOnly) {
     if (rc != 0) return rc;
     if (tailOnly) return writeTail();
     m_written.clear();
+    if (!m_changes.empty() && (rc = showsNext(false)) != 0) return rc;
     if (!m_changes.empty()) {
         rc = forEachChangeRun([&](long first, const char* bytes, size_t size) {
             return m_dbf.write(m_layout.recordOffset(first), bytes, size);
         });
     }
     if (rc == 0) rc = writeTail();
+    // A power cut may keep the count and lose the records: they are synced before it.
+    if (rc == 0 && m_count > m_hdrCount) rc = showsNext(true);
     if (rc == 0 && m_count != m_hdrCount) {
         uint8_t count[4];
         putU32(count, uint32_t(m_count));
@@ -880,6 +912,16 @@ int TableFile::setRecordCount(long count) {
     if (rc != 0) return rc;
     m_count = m_hdrCount = count;
     return 0;
+}
+
+int TableFile::showsNext(bool records) {
+    if (m_conn.inTransaction()) return 0;
+    std::vector<File*> files{m_memo.isOpen() ? &m_memo.file() : nullptr, records ? &m_dbf : nullptr};
+    for (IndexFile* i : indexes) files.push_back(i->markToSync());
+    int rc = syncTogether(files);
+    if (rc == 0)
+        for (IndexFile* i : indexes) i->markSynced();
+    return rc;
 }
 
 int TableFile::setMdxFlag(bool on) {

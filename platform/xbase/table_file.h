@@ -232,6 +232,10 @@ public:
 private:
     TableFile(Connection& conn);
     int stampDate();
+    // Outside a transaction, before a write that shows (a record in place, the count): the
+    // memo entries it names, the records appended before it (`records`) and the indexes'
+    // in-use marks reach the disk first, in one round of syncs.
+    int showsNext(bool records);
     // Tells the index files when the whole-table lock comes or goes.
     int updateIndexHold();
     int endHoldWrites();

@@ -58,8 +58,11 @@ public:
     int flush() override { return m_file.flushDeferred(); }
     int setHold(bool held) override { return held ? m_file.beginHold() : m_file.endHold(); }
     void onTransactionEnd() override { m_file.endTransaction(); }
-    int beginWrite() override { return m_file.beginWrite(); }
+    int beginWrite(bool later) override { return m_file.beginWrite(later); }
+    File* markToSync() override { return m_file.markToSync(); }
+    void markSynced() override { m_file.markSynced(); }
     void endWrite(bool done) override { m_file.endWrite(done); }
+    void setTableFiles(File* table, File* memo) override { m_file.setCompanions(table, memo); }
     void abandon() override { m_file.abandonMark(); }
 
     // Opens the file and compiles its tags' expressions. e4index / e4expr / e4open.

@@ -118,6 +118,8 @@ const char* const kOrder[] = {"append (table lock)",
                               "update by record number",
                               "update (lock, write-behind)",
                               "key inserts (10^4, 3 tags)",
+                              "append, each alone (200)",
+                              "update, each alone (200)",
                               "floor: walk in key order",
                               "floor: 10^4 record preads",
                               "floor: update by record number"};
@@ -140,6 +142,7 @@ double plainReadOf(const std::string& path) {
 // Lines with a fixed count of operations whatever n is: their time may grow as log n.
 bool fixedCount(const std::string& what) {
     return what.find("seek") == 0 || what.find("key range") == 0 || what.find("key inserts") == 0 ||
+           what.find("each alone") != std::string::npos ||
            what.find("floor: 10^4") == 0;
 }
 
@@ -198,18 +201,20 @@ struct Run {
         return db;
     }
 
+    // Inserts the row of `v` through `ins` ("INSERT INTO t VALUES(?1, ?2, ?3, ?4)").
+    static void sqliteRow(sqlite3_stmt* ins, long v) {
+        std::string k = keyOf(v), nm = nameOf(v), dt = dateOf(v);
+        sqlite3_bind_text(ins, 1, k.c_str(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 2, nm.c_str(), int(nm.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, amountOf(v));
+        sqlite3_bind_text(ins, 4, dt.c_str(), int(dt.size()), SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
     static void sqliteInsert(sqlite3* db, const std::vector<long>& vs) {
         sqlite3_stmt* ins = prepare(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4)");
         exec(db, "BEGIN");
-        for (long v : vs) {
-            std::string k = keyOf(v), nm = nameOf(v), dt = dateOf(v);
-            sqlite3_bind_text(ins, 1, k.c_str(), int(k.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 2, nm.c_str(), int(nm.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 3, amountOf(v));
-            sqlite3_bind_text(ins, 4, dt.c_str(), int(dt.size()), SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+        for (long v : vs) sqliteRow(ins, v);
         exec(db, "COMMIT");
         sqlite3_finalize(ins);
     }
@@ -550,6 +555,44 @@ void Run::writes(DATA4* d, sqlite3* db) {
         sqliteInsert(db, more);
         double s = since(t0);
         line("key inserts (10^4, 3 tags)", e, s);
+    }
+    // One plain write at a time, outside any lock or transaction, as one posting's change
+    // is: each of the engine's lands whole or not at all after a power cut, so it syncs;
+    // SQLite commits each statement alone, with synchronous=FULL for the same promise.
+    {
+        constexpr int kAlone = 200;
+        exec(db, "PRAGMA synchronous=FULL;");
+        std::vector<long> more;
+        for (int i = 0; i < kAlone; ++i) more.push_back(long(vals.size() * 4 + size_t(i) * 2 + 1));
+        auto t0 = Clock::now();
+        for (long v : more) engineAppend(d, {v});
+        double e = since(t0);
+        sqlite3_stmt* ins = prepare(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4)");
+        t0 = Clock::now();
+        for (long v : more) sqliteRow(ins, v);
+        double s = since(t0);
+        sqlite3_finalize(ins);
+        line("append, each alone (200)", e, s);
+        FIELD4* name = d4field(d, "NAME");
+        d4tagSelect(d, nullptr);
+        t0 = Clock::now();
+        for (int i = 0; i < kAlone; ++i) {
+            d4go(d, long(i) * 7919 % n + 1);
+            f4assign(name, "Changed alone");
+            if (d4flush(d) != 0) std::fprintf(stderr, "update failed\n");
+        }
+        e = since(t0);
+        sqlite3_stmt* q = prepare(db, "UPDATE t SET name = 'Changed alone' WHERE rowid = ?1");
+        t0 = Clock::now();
+        for (int i = 0; i < kAlone; ++i) {
+            sqlite3_bind_int64(q, 1, long(i) * 7919 % n + 1);
+            sqlite3_step(q);
+            sqlite3_reset(q);
+        }
+        s = since(t0);
+        sqlite3_finalize(q);
+        exec(db, "PRAGMA synchronous=NORMAL;");
+        line("update, each alone (200)", e, s);
     }
 }
 

@@ -372,6 +372,54 @@ TEST(Mdx, AWriterInAnotherHandleIsSeen) {
     EXPECT_EQ(recNos(*a.tags()[0]).size(), 299u);
 }
 
+// Two blocks of a tree swapped on the disk: each block reads well on its own, and a seek
+// that lands in the wrong one finds no key. Every seek of a key the file holds finds it or
+// says the file is damaged; none answers "not found".
+TEST(Mdx, ASeekThroughSwappedBlocksFindsTheKeyOrTheDamage) {
+    TempDir dir;
+    constexpr uint32_t kKeys = 3000;
+    {
+        MdxFile f;
+        ASSERT_EQ(f.create(nullptr, dir.file("good.mdx"), "g", {charTag("K", 6)}, false, 0), 0);
+        std::vector<std::vector<MdxEntry>> es(1);
+        for (uint32_t i = 1; i <= kKeys; ++i) es[0].push_back({mdxCharKey(std::to_string(100000 + i), 6), i});
+        ASSERT_EQ(f.rebuild(es), 0);
+    }
+    std::string good;
+    {
+        std::ifstream in(dir.file("good.mdx"), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t blocks = (good.size() - 2048) / 1024;
+    ASSERT_GT(blocks, 8u);
+    int refused = 0;
+    for (size_t a = 1; a + 1 < blocks; a += 3) {
+        const size_t b = a + 1 + (a * 7) % (blocks - a - 1);
+        std::string bad = good;
+        std::swap_ranges(bad.begin() + long(2048 + a * 1024), bad.begin() + long(2048 + (a + 1) * 1024),
+                         bad.begin() + long(2048 + b * 1024));
+        {
+            std::ofstream out(dir.file("bad.mdx"), std::ios::binary | std::ios::trunc);
+            out << bad;
+        }
+        MdxFile f;
+        if (f.open(nullptr, dir.file("bad.mdx"), true) != 0) continue;
+        MdxTag& t = *f.tags()[0];
+        for (uint32_t i = 1; i <= kKeys; i += 7) {
+            MdxCursor c;
+            bool found = false;
+            const int rc = t.seek(mdxCharKey(std::to_string(100000 + i), 6), c, found);
+            if (rc < 0) {
+                EXPECT_EQ(rc, e4index);
+                ++refused;
+                continue;
+            }
+            EXPECT_TRUE(rc == r4success && found) << "blocks " << a << " and " << b << ", key " << i << ": rc " << rc;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 // Damaged blocks give error codes, never a crash or a hang: random bytes of a built file
 // are overwritten and every operation is tried on the result.
 TEST(Mdx, RandomDamageIsSurvived) {

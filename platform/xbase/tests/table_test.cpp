@@ -1179,6 +1179,61 @@ TEST_F(TableTest, ARecordAcrossAPageIsReadOnceUnlessAWriteWasUnderWay) {
     d4close(d);
 }
 
+// A writer of this engine that stands still half-way through its write (its second page
+// landed, its first not yet) while the reader reads the record again and again: two reads
+// alike are both the mix. Only a read that no write was under way around is taken.
+namespace torn {
+int g_stalledReads = 0;  // reads the writer stays half-way for
+void writerStandsStillMidWrite(const std::string& path, uint64_t offset, void* buf, size_t got) {
+    if (!g_rival || path != g_path || offset > kStart || offset + got < kEnd) return;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    xbase::WriteCount* count = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino));
+    ASSERT_NE(count, nullptr);
+    const std::string record = " " + std::string(200, g_rival);
+    if (g_stalledReads-- == 3) count->begun.fetch_add(1);  // the write begins
+    if (g_stalledReads >= 0) {
+        std::memcpy(static_cast<char*>(buf) + (4096 - offset), record.data() + (4096 - kStart), size_t(kEnd - 4096));
+        return;
+    }
+    // It goes on and ends: the whole record in the file, this read and the next see it.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, record.data(), record.size(), off_t(kStart)), ssize_t(record.size()));
+    ::close(fd);
+    std::memcpy(static_cast<char*>(buf) + (kStart - offset), record.data(), record.size());
+    count->ended.fetch_add(1);
+    g_rival = 0;
+}
+}  // namespace torn
+
+TEST_F(TableTest, ARecordAcrossAPageIsNotTakenFromAWriterStandingStillHalfWay) {
+    const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* d = create("t.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    if (!xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino))) GTEST_SKIP() << "no shared write counts";
+    torn::g_path = path();
+    d = d4open(&m_e.cb, path().c_str());
+    ASSERT_NE(d, nullptr);
+    xbase::setReadHook(torn::writerStandsStillMidWrite);
+    torn::g_rival = 'E';
+    torn::g_stalledReads = 3;
+    ASSERT_EQ(d4go(d, 21), 0);
+    xbase::setReadHook(nullptr);
+    EXPECT_EQ(torn::g_rival, 0) << "the reader took a record while the write was under way";
+    EXPECT_EQ(fieldText(d, "TEXT"), std::string(200, 'E'));
+    d4close(d);
+}
+
 }  // namespace
 
 // The variable only picks a table of the user's own: a value that could name anything else
