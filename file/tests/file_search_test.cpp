@@ -335,7 +335,6 @@ TEST_F(FileSearch, AccentedTextInAnyCaseAndHostileTextsFindOnlyWhatTheySpell) {
                             {"m\xFCller", {"2015/0000"}},     {"caf\xE9 royal", {"2015/0001"}},
                             {"CAF\xC9", {"2015/0001"}},       {"cafe", {}}};
     for (const Case& c : accents) EXPECT_EQ(References(Search(c.text, kSearchAddress)), c.found) << c.text;
-
     // Every live file's address, and which of them hold a text (what the engine must answer).
     std::vector<std::pair<CString, CString>> rows = {{"2014/0457", "3 Oak Road, PERTH"},
                                                     {"2014/0458", "12 \"The Oaks\" Lane"},
@@ -386,6 +385,16 @@ TEST_F(FileSearch, AccentedTextInAnyCaseAndHostileTextsFindOnlyWhatTheySpell) {
         ++checked;
     }
     EXPECT_GE(checked, 199);
+    // The buyer's and seller's names, through the Buyer/Seller and All searches.
+    ASSERT_TRUE(o.AddFile("2015/0100", {{"PURCHASER", "Ren\xE9" "e M\xFCller"}, {"VENDOR", "Caf\xE9 Holdings"}}));
+    const struct {
+        int field;
+        const char* text;
+    } names[] = {{kSearchBuyerSeller, "ren\xE9" "e"}, {kSearchBuyerSeller, "m\xFCller"}, {kSearchBuyerSeller, "caf\xE9 hold"},
+                 {kSearchAll, "ren\xE9" "e m\xFC"},  {kSearchAll, "caf\xE9 holdings"}};
+    for (const auto& c : names)
+        EXPECT_EQ(References(Search(c.text, c.field)), std::vector<CString>{"2015/0100"}) << c.field << " " << c.text;
+
 }
 
 }  // namespace
