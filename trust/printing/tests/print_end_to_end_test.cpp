@@ -1,5 +1,5 @@
 // One machine end to end: a waiting cheque, the request dialog, the loopback print command
-// server with the real cheque run on a file printer.
+// server with the real cheque run on a file printer, and on a CUPS scheduler of the test's own.
 #include "trust/printing/ui/print_request.h"
 #include "trust/printing/ui/print_server.h"
 
@@ -7,6 +7,7 @@
 #include "core/window_routes.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/print/print_system.h"
+#include "platform/print/testing/cups_scheduler.h"
 #include "settings/enum_printers.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/posting_run.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -182,6 +185,101 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
             for (const auto& job : system.jobs()) EXPECT_TRUE(QFile::exists(QString::fromStdString(job.file)));
         }
         SetApplicationPrinters(previous);
+    }
+    RemoveWindowRoutes();
+}
+
+// The office's own workstation on a CUPS scheduler of the test's own: its proven request
+// reaches the print server, whose runs print to a real queue. A queue that prints ends with
+// one completed job per run and everything marked; a stopped queue that does not print
+// within the run's wait tells the workstation that the job was cancelled, marks nothing, and
+// prints nothing when it comes back.
+TEST(PrintEndToEnd, TheWorkstationPrintsThroughTheServerOnACupsScheduler) {
+    print::testing::CupsScheduler cups;
+    NORVA_REQUIRE_CUPS(cups);
+    InstallWindowRoutes();
+    mfc::testing::UiDriver ui;
+    print::ensureGuiApplication();
+    struct Case {
+        const char* queue;
+        int waitLimit;  // the run's wait for the job
+        bool printed;
+    } cases[] = {{"Relay", 60000, true}, {"Paused", 1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const int relayed = print::testing::CompletedJobs("FileQueue");
+        // The scheduler's printers and the run's wait while the case lasts.
+        struct OnCups {
+            print::CupsPrinterSystem system;
+            print::ScopedPrinterSystem scope{system};
+            ApplicationPrinters printers{std::make_unique<CEnumPrinters>()};
+            ApplicationPrinters* before = SetApplicationPrinters(&printers);
+            const int savedLimit = print::jobWaitLimit();
+            ~OnCups() {
+                print::setJobWaitLimit(savedLimit);
+                SetApplicationPrinters(before);
+            }
+        } on;
+        print::setJobWaitLimit(c.waitLimit);
+        {
+            trusttest::TrustOffice office;
+            std::unique_ptr<CSettlementDoc> doc = office.NewSession();
+            MayPrint(office);
+            doc->SetPrinterName(PrinterTable::kCheque, c.queue);
+            doc->SetPrinterName(PrinterTable::kReceipt, c.queue);
+            doc->m_printServer = "127.0.0.1";
+            PlaceAField(*doc);
+            office.AddRow(trust::kLchequeTable, {{"NUMBER", "4"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                 {"NAME", "Smith"}, {"AMOUNT", "222.22"}, {"PRINTFLAG", "F"}});
+            office.AddRow(trust::kUchequeTable, {{"NUMBER", "4"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                 {"NAME", "Smith"}, {"AMOUNT", "222.22"}, {"EFTCHQ", "F"}});
+            office.AddRow(trust::kLreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"PRINTFLAG", "F"}});
+            office.AddRow(trust::kUreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"TYPE", "1"}});
+
+            shell::PrintProcessHolder holder(std::make_unique<trust::CUT_SampleServer>());
+            static_cast<trust::CUT_SampleServer&>(holder.Server()).SetLoopbackOnly(true);
+            doc->m_printServerPort = 0;
+            ASSERT_EQ(holder.StartPrintServer(*doc), 0);
+            doc->m_printServerPort = static_cast<trust::CUT_SampleServer&>(holder.Server()).Port();
+
+            if (c.printed) {
+                ui.ExpectMessageBox("Cheques Printed", IDOK);
+                ui.ExpectMessageBox("Receipts Printed", IDOK);
+            } else {
+                ui.ExpectMessageBoxContaining("An error occured printing the cheques.\nPlease check the cheque printer.",
+                                              IDOK);
+                ui.ExpectMessageBoxContaining(
+                    "An error occured printing the receipts.\nPlease check the receipt printer.", IDOK);
+            }
+            ui.OnDialog<CTrustPrintChequesReceipts>([](mfc::testing::Dialog& d, CTrustPrintChequesReceipts&) { d.Ok(); });
+            CTrustPrintChequesReceipts dlg(*doc);
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            holder.StopThread();
+            ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+            if (!c.printed)
+                for (const auto& box : ui.MessageBoxes())
+                    EXPECT_GE(box.text.Find("the job was cancelled in its queue and will not print later."), 0)
+                        << box.text;
+            const std::string today(trust::TodayDbf());
+            for (int table : {trust::kLchequeTable, trust::kLreceiptTable}) {
+                const auto rows = office.Rows(table);
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0].at("PRINTFLAG") + rows[0].at("TRANSDATE"), c.printed ? "T" + today : "F");
+            }
+            if (c.printed) {
+                EXPECT_EQ(print::testing::CompletedJobs(c.queue), 2);  // one job each run
+            } else {
+                EXPECT_EQ(print::testing::ActiveJobs(c.queue), 0);
+                ASSERT_TRUE(print::testing::ResumeQueue(c.queue));  // the printer comes back
+                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                EXPECT_EQ(print::testing::CompletedJobs(c.queue), 0);
+                EXPECT_EQ(print::testing::CompletedJobs("FileQueue"), relayed);
+            }
+            EXPECT_EQ(print::testing::ActiveJobs(c.queue), 0);
+            ui.ClearRecords();
+        }
     }
     RemoveWindowRoutes();
 }
