@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 const TaxCodeRow TaxCodeTable[8] = {
     {'F', true, false, 0.0},  {'G', false, false, 10.0}, {'I', false, true, 10.0},
@@ -74,13 +75,77 @@ double SplitGst(double amount, char taxCode, double& gst) {
     return amount;
 }
 
-double ParseAmount(const CString& text) {
-    std::string kept;
-    for (char c : text.str()) {
-        if ((c >= '0' && c <= '9') || c == '.' || c == '-') kept += c;
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+size_t DigitRun(const std::string& s, size_t at) {
+    size_t end = at;
+    while (end < s.size() && IsDigit(s[end])) ++end;
+    return end - at;
+}
+
+// `written`: commas only, in groups of three.
+bool ScanAmount(const std::string& s, bool written, double& amount) {
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n && IsBlank(s[i])) ++i;
+    bool sign = false, dollar = false, negative = false;
+    for (;;) {
+        if (i < n && (s[i] == '-' || s[i] == '+') && !sign) {
+            sign = true;
+            negative = s[i] == '-';
+        } else if (i < n && s[i] == '$' && !dollar) {
+            dollar = true;
+        } else {
+            break;
+        }
+        ++i;
+        while (i < n && IsBlank(s[i])) ++i;
     }
-    if (kept.empty()) return 0;
-    return std::strtod(kept.c_str(), nullptr);
+    std::string kept = negative ? "-" : "";
+    size_t run = DigitRun(s, i), digits = run;
+    const size_t firstRun = run;
+    kept.append(s, i, run);
+    i += run;
+    while (run > 0 && i + 1 < n && (s[i] == ',' || s[i] == ' ') && IsDigit(s[i + 1])) {
+        const size_t next = DigitRun(s, i + 1);
+        if (s[i] == ' ' && (written || next != 3)) break;
+        if (written && (next != 3 || firstRun > 3)) return false;
+        kept.append(s, i + 1, next);
+        digits += next;
+        i += 1 + next;
+        run = next;
+    }
+    if (i < n && s[i] == '.') {
+        const size_t decimals = DigitRun(s, i + 1);
+        kept.append(s, i, 1 + decimals);
+        digits += decimals;
+        i += 1 + decimals;
+    }
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i != n) return false;
+    if (digits == 0) {
+        if (sign || dollar || kept.find('.') != std::string::npos) return false;
+        amount = 0;  // blank or empty
+        return true;
+    }
+    const double value = std::strtod(kept.c_str(), nullptr);
+    if (!std::isfinite(value)) return false;
+    amount = value;
+    return true;
+}
+
+}  // namespace
+
+bool TryParseAmount(const CString& text, double& amount) { return ScanAmount(text.str(), false, amount); }
+
+bool TryParseWrittenAmount(const CString& text, double& amount) { return ScanAmount(text.str(), true, amount); }
+
+double ParseAmount(const CString& text) {
+    double amount = 0;
+    return TryParseAmount(text, amount) ? amount : 0;
 }
 
 CString FormatMoney(double amount) {

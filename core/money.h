@@ -29,7 +29,17 @@ double RoundFloat2(double amount);
 // blank is reported to the user and treated as GST-exempt.
 double SplitGst(double amount, char taxCode, double& gst);
 
-// Keeps only digits, '.' and '-' and converts the rest; nothing left gives 0.
+// The amount of a money text as it is typed or shown: blanks around it, at most one sign
+// ("-" or "+") and one "$" before the digits (blanks may follow either), digits with ","
+// between them, a blank only before a group of three ("1 000"), then "." and digits. An empty
+// or blank text reads 0. False for any other text, such as "(12.50)", "12.50-", "1e3",
+// "12 50" or "--5": none of them is read as some other number.
+bool TryParseAmount(const CString& text, double& amount);
+// The same for an amount another program wrote: each "," starts a group of exactly three
+// digits after a first group of one to three, and no blank stands between digits, so that
+// "12,50" is refused rather than read as 1250.
+bool TryParseWrittenAmount(const CString& text, double& amount);
+// TryParseAmount's number, 0 for a text it refuses.
 double ParseAmount(const CString& text);
 // Two decimals with a comma before every group of three integer digits; "-0.00" shows as
 // "0.00". Meant for amounts of up to 12 integer digits; larger ones still come out whole.

@@ -69,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
     uint64_t dbfLen = u32(data), dbtLen = u32(data + 4);
     if (dbfLen > size - 8 || dbtLen > size - 8 - dbfLen) return 0;
+    // The seeds' own name: a memo file names its table, and the engine refuses one that
+    // names another, so under any other name no seed would reach the reads and writes.
     const std::string dir = fuzz::scratch();
-    const std::string dbf = dir + "/t.dbf";
+    const std::string dbf = dir + "/seed.dbf";
     fuzz::writeFile(dbf, data + 8, dbfLen);
-    fuzz::writeFile(dir + "/t.dbt", data + 8 + dbfLen, dbtLen);
-    fuzz::writeFile(dir + "/t.mdx", data + 8 + dbfLen + dbtLen, size - 8 - dbfLen - dbtLen);
+    fuzz::writeFile(dir + "/seed.dbt", data + 8 + dbfLen, dbtLen);
+    fuzz::writeFile(dir + "/seed.mdx", data + 8 + dbfLen + dbtLen, size - 8 - dbfLen - dbtLen);
 
     CODE4 cb;
     code4init(&cb);

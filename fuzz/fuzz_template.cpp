@@ -29,10 +29,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     };
     int n = 0;
     for (const char* s : seeds) fuzz::writeSeed("template" + std::to_string(n++), s);
+    // Letters of a settlement run to kilobytes: paragraphs of fields, conditions nested in
+    // blocks, calculations over earlier results and an include, so that mutations start from
+    // the lengths the reader meets.
+    for (int paragraphs : {12, 60}) {
+        std::string letter = "{TOP}\n.SET \"Yes\" SHOWFEES\n.ASKMONEY \"Price?\" PRICE\n";
+        for (int p = 0; p < paragraphs; ++p) {
+            const std::string v = "V" + std::to_string(p), w = "V" + std::to_string(p ? p - 1 : 0);
+            letter += ".CALC " + v + " = " + w + " + PRICE * " + std::to_string(p % 7 + 1) + " / 2\n";
+            letter += ".IF " + v + " > " + std::to_string(p * 1000) + " .AND. SHOWFEES = \"Yes\"\n";
+            letter += "[B]Item " + std::to_string(p) + "[b][TAB]$~" + v + "~ for ~PURCHASER~ of ~PROPADD~.[LINE]\n";
+            letter += p % 3 ? "\n" : ".IF $L(VENDOR) > 3 .OR. .NOT. " + v + " = 0\nSold by ~VENDOR~.\r\n\n";
+        }
+        letter += ".SHOW \"Total\" V0\nYours faithfully[LINE]~CONVEY~\n";
+        fuzz::writeSeed("letter" + std::to_string(paragraphs), letter);
+    }
     std::exit(0);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool included = [] {
+        const std::string top = "Dear ~SALUTATION~,[LINE]\n.IF PRICE > 0\nThe price is $~PRICE~.\n";
+        fuzz::writeFile(fuzz::scratch() + "/TOP.TXT", top.data(), top.size());
+        return true;
+    }();
+    (void)included;
     const std::string path = fuzz::scratch() + "/in.txt";
     fuzz::writeFile(path, data, size);
     rtfproc::QuillonReader reader;

@@ -8,14 +8,13 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "core/text_helpers.h"
-#include "platform/win/csv_reader.h"
+#include "platform/win/paths.h"
 #include "platform/xbase/xbase.h"
 #include "platform/xtp/report_column.h"
 #include "shell/command_context.h"
 
 #include <iterator>
 #include <string>
-#include <unordered_map>
 
 namespace services {
 
@@ -23,12 +22,6 @@ namespace {
 
 constexpr int kRatesIndex = 15;
 constexpr int kPropsIndex = 11;
-// Columns of the extract, counted from 0.
-constexpr int kDateColumn = 0;
-constexpr int kReferenceColumn = 5;
-constexpr int kAmountColumn = 8;
-constexpr int kGstColumn = 9;
-constexpr int kExtractColumns = 14;
 
 struct ReportColumn {
     const char* caption;
@@ -42,12 +35,6 @@ constexpr int kAddressCell = 6;
 constexpr int kFirstAmountCell = 7;
 constexpr int kRight = 1;
 
-double ExtractAmount(const std::string& text) {
-    CString amount = text.c_str();
-    amount.Remove('$');
-    return ParseAmount(amount);
-}
-
 // Seeks the live record of the key, and when there is none the reference left-aligned.
 bool SeekFile(DATA4* table, const CString& key) {
     if (SeekLive(table, key)) return true;
@@ -58,36 +45,17 @@ bool SeekFile(DATA4* table, const CString& key) {
 
 }  // namespace
 
-CString ExtractKey(const CString& reference) {
-    CString key;
-    key.Format("%9s", TrimBoth(reference).GetString());
-    return key;
-}
-
-bool ReadSearchChargeExtract(const CString& path, std::vector<CImportExtracts>& charges) {
-    charges.clear();
-    COXCsvFile csv(',', '"');
-    if (!csv.Open(path)) return false;
-    if (csv.ReadHeadings(kExtractColumns)) {
-        std::unordered_map<std::string, size_t> byKey;
-        bool empty = false;
-        while (csv.ReadLine(&empty) && !empty) {
-            const CString reference = TrimBoth(CString(csv.Column(kReferenceColumn).c_str()));
-            if (reference.IsEmpty()) continue;
-            const CString key = ExtractKey(reference);
-            const double amount = ExtractAmount(csv.Column(kAmountColumn));
-            const double gst = ExtractAmount(csv.Column(kGstColumn));
-            auto [at, added] = byKey.try_emplace(key.str(), charges.size());
-            if (added) {
-                charges.push_back({key, CString(csv.Column(kDateColumn).c_str()), amount, gst});
-            } else {
-                charges[at->second].amount += amount;
-                charges[at->second].gst += gst;
-            }
-        }
+CString UnreadLinesText(const CString& path, const std::vector<CString>& unread) {
+    constexpr size_t kShown = 15;
+    CString text;
+    text.Format("Some lines of %s were not read:", win::displayPath(path.str()).c_str());
+    for (size_t i = 0; i < unread.size() && i < kShown; ++i) text += "\n" + unread[i];
+    if (unread.size() > kShown) {
+        CString more;
+        more.Format("\n... and %d more", int(unread.size() - kShown));
+        text += more;
     }
-    csv.Close();
-    return true;
+    return text;
 }
 
 CString MismatchReason(double recordedAmount, double recordedGst, double amount, double gst) {
@@ -155,10 +123,12 @@ void OnImportExtracts(shell::CommandContext& ctx) {
     CString path;
     if (!ctx.ChooseOpenFile(request, path)) return;
     std::vector<CImportExtracts> charges;
-    if (!ReadSearchChargeExtract(path, charges)) {
+    std::vector<CString> unread;
+    if (!ReadSearchChargeExtract(path, charges, &unread)) {
         ctx.Tell("Unable to open file", shell::MessageIcon::Exclamation);
         return;
     }
+    if (!unread.empty()) ctx.Tell(UnreadLinesText(path, unread), shell::MessageIcon::Exclamation);
     if (charges.empty()) {
         ctx.Tell("Nothing to Process!", shell::MessageIcon::Information);
         return;

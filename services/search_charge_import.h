@@ -3,11 +3,16 @@
 // recorded in each file's settlement calculation in the Company Search Mismatch Report.
 //
 // The extract:
-//   1. The first line holds headings and is skipped; reading stops at the first empty line.
+//   1. The first line holds headings and is skipped; reading stops at the first empty line,
+//      and lines of data after it are named as not read.
 //   2. Columns 1 (date, shown as it is), 6 (reference), 9 (amount) and 10 (GST), counted
-//      from 1; amounts lose every "$" before ParseAmount, so "$1,234.50" reads 1234.50.
+//      from 1; amounts lose every "$" and are read as written amounts (TryParseWrittenAmount),
+//      so "$1,234.50" reads 1234.50, and "(12.50)", "1e3" or "12,50" is no amount: that line
+//      is not read. A line with more values than the headings (or 14) name is not read: an
+//      unquoted thousands comma has moved its columns.
 //   3. Lines of one reference sum into one charge in the order of first appearance, with the
-//      first line's date; a line without a reference is skipped.
+//      first line's date; a line without a reference is skipped. A reference with a line not
+//      read is left out whole, and named.
 // The report:
 //   4. A charge without a live rates record adds no row; one without props gives its
 //      reference and date only and stays out of the totals.
@@ -16,6 +21,7 @@
 #pragma once
 
 #include "core/settlement_doc.h"
+#include "services/search_charge_extract.h"
 
 #include <vector>
 
@@ -27,19 +33,8 @@ class CommandContext;
 
 namespace services {
 
-// One charge of the extract.
-struct CImportExtracts {
-    CString key;   // the reference trimmed, "%9s"
-    CString date;  // the first line's date text
-    double amount = 0;
-    double gst = 0;
-};
-
-// The reference as the extract's key: trimmed and right-aligned in nine characters.
-CString ExtractKey(const CString& reference);
-
-// Reads the extract at `path`; false when it cannot be opened.
-bool ReadSearchChargeExtract(const CString& path, std::vector<CImportExtracts>& charges);
+// The message that names the lines `ReadSearchChargeExtract` did not read, the first 15 of them.
+CString UnreadLinesText(const CString& path, const std::vector<CString>& unread);
 
 // The reason of a row, from the recorded amount and GST against the charge's.
 CString MismatchReason(double recordedAmount, double recordedGst, double amount, double gst);

@@ -16,7 +16,8 @@ struct MarginValue {
     CString size;   // "WxL" as stored, "" when missing
 };
 // An empty text keeps the defaults (1.0 each, no paper). Otherwise each of the first four
-// fields is read through ParseAmount, so a missing or empty one gives 0.
+// fields is read through ParseAmount, so a missing or empty one gives 0, as does one that is no
+// number ("x2").
 MarginValue ParseMarginValue(const CString& value);
 // "%.1f,%.1f,%.1f,%.1f,%s,%dx%d", commas taken out of the paper name, trailing blanks cut.
 CString FormatMarginValue(double left, double right, double top, double bottom, const CString& paper, int width,

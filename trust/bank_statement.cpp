@@ -29,15 +29,10 @@ const char kNoBankCodeMessage[] =
     "enter the Bankcode for your Bank.";
 const char kUnableToLoadFormat[] = "Unable To Load %s";
 const char kBankFileUnopenedFormat[] = "Unable to open the bank file %s";
-const char kLinesLeftOutFormat[] = "%d lines of the bank file could not be read and were left out.";
-const char kNoStatementLinesMessage[] = "The bank file holds no statement lines that can be read.";
 const char kPresentFromBankQuestion[] = "OK To Proceed To Present From Bank Statement";
 const char kBankFeedModule[] = "bankfeed.dll";
 
 namespace {
-
-// The reader's export: bank code, line, then date, amount, details and cheque number out.
-using ProcessTheLineFn = int (*)(CString, CString, CString*, double*, CString*, CString*);
 
 // The progress window of loading and presenting: the bar starts again at 1 after 99.
 class CsvProgress {
@@ -122,10 +117,24 @@ std::vector<long> ReceiptNumbers(const CString& joined) {
     return numbers;
 }
 
-}  // namespace
+// TRANSDATE of the first live transaction in record order, the oldest the trust holds; ""
+// when there is none or the table does not open.
+CString FirstTransactionDate(CSettlementDoc& doc) {
+    DATA4* transact = nullptr;
+    CString first;
+    if (OpenTable(doc, &transact, kTransactTable, 1) != 1) return first;
+    d4tagSelect(transact, nullptr);
+    for (int rc = d4top(transact); rc == r4success && !d4eof(transact); rc = d4skip(transact, 1)) {
+        if (d4deleted(transact)) continue;
+        first = FieldTextTrimmed(transact, "TRANSDATE");
+        if (!first.IsEmpty()) break;
+    }
+    d4close(transact);
+    if (doc.m_engine && error4code(doc.m_engine) < 0) error4set(doc.m_engine, 0);
+    return first;
+}
 
-bool StatementLine::Debit() const { return RoundAmount(amount, 2) < 0; }
-bool StatementLine::Credit() const { return RoundAmount(amount, 2) > 0; }
+}  // namespace
 
 CString TrustBankCode(CSettlementDoc& doc) {
     TrustAccountDetails account;
@@ -160,7 +169,7 @@ BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const 
         statement.result = StatementRead::LibraryMissing;
         return statement;
     }
-    auto process = reinterpret_cast<ProcessTheLineFn>(GetProcAddress(library, "ProcessTheLine"));
+    auto process = reinterpret_cast<StatementLineFn>(GetProcAddress(library, "ProcessTheLine"));
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeText)) {
         FreeLibrary(library);
@@ -170,34 +179,20 @@ BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const 
         statement.result = StatementRead::FileUnopened;
         return statement;
     }
-    CsvProgress progress("Please wait while the CSV file is processed.......");
-    CString line;
-    for (int index = 0; file.ReadString(line); ++index) {
-        progress.Step();
-        StatementLine item;
-        const int rc = process ? process(bankCode, line, &item.date, &item.amount, &item.details, &item.number) : 0;
-        if (rc == -2) break;
-        if (rc <= 0) {
-            CString blank = line;
-            if (index > 0 && !blank.Trim().IsEmpty()) ++statement.leftOut;
-            continue;
+    const StatementDates dates{FirstTransactionDate(doc), TodayDbf()};
+    StatementReader reader(process, bankCode, dates, win::displayPath(path.str()).c_str());
+    {
+        CsvProgress progress("Please wait while the CSV file is processed.......");
+        CString line;
+        while (file.ReadString(line)) {
+            progress.Step();
+            if (!reader.Add(line)) break;
         }
-        item.amount = RoundAmount(item.amount, 2);
-        if (item.amount > 0) item.changeable = false;
-        statement.lines.push_back(item);
     }
     file.Close();
     FreeLibrary(library);
-    if (statement.lines.empty()) {
-        ShowMessageBox(kNoStatementLinesMessage, MB_OK);
-        statement.result = StatementRead::NothingReadable;
-        return statement;
-    }
-    if (statement.leftOut > 0) {
-        CString text;
-        text.Format(kLinesLeftOutFormat, statement.leftOut);
-        ShowMessageBox(text, MB_OK);
-    }
+    statement = reader.Finish();
+    for (const CString& text : statement.messages) ShowMessageBox(text, MB_OK);
     return statement;
 }
 
@@ -217,7 +212,7 @@ void MatchStatementLines(CSettlementDoc& doc, std::vector<StatementLine>& lines)
             size_t kept = 0;
             for (size_t i = 0; i < lines.size(); ++i) {
                 StatementLine& line = lines[i];
-                if (line.Debit()) {
+                if (line.Debit() && !line.outOfRange) {
                     const long number = LeadingNumber(line.number);
                     Cheque cheque;
                     if (number != 0) {
@@ -362,7 +357,7 @@ StatementResult PresentStatementLines(CSettlementDoc& doc, const std::vector<Sta
         const double u5Before = u5, u6Before = u6, kBefore = k;
         for (size_t i = 0; i < lines.size() && !run.Failed(); ++i) {
             const StatementLine& line = lines[i];
-            if (!line.ticked) continue;
+            if (!line.ticked || line.outOfRange) continue;
             progress.Step();
             const CString presentDbf = TextDateToDbf(line.date);
             auto markOn = [&](DATA4* table) {

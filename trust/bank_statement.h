@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/settlement_doc.h"
+#include "trust/bank_statement_lines.h"
 #include "trust/presentation.h"
 
 #include <vector>
@@ -21,39 +22,12 @@ namespace trust {
 extern const char kNoBankCodeMessage[];        // "Bank Code has not been set in the Trust Bank Details!..."
 extern const char kUnableToLoadFormat[];       // "Unable To Load %s"
 extern const char kBankFileUnopenedFormat[];   // "Unable to open the bank file %s"
-extern const char kLinesLeftOutFormat[];       // "%d lines of the bank file could not be read and were left out."
-extern const char kNoStatementLinesMessage[];  // "The bank file holds no statement lines that can be read."
 extern const char kPresentFromBankQuestion[];  // "OK To Proceed To Present From Bank Statement"
 extern const char kBankFeedModule[];           // "bankfeed.dll"
 
-enum class LineColour { White, Green, Red, Grey, Purple };
-
-// One line of the statement as the grid shows it.
-struct StatementLine {
-    CString reference;  // REFNUM of the matched or assigned cheque
-    CString date;       // "dd/mm/yyyy" from the reader
-    CString number;     // the cheque number, or a deposit line's receipt numbers joined with ","
-    CString details;
-    double amount = 0;  // negative for money out
-    bool ticked = false;
-    bool changeable = true;
-    long eftRecord = -1;  // an EFT payment assigned by hand
-    LineColour colour = LineColour::White;
-    bool duplicate = false;
-    bool mismatched = false;
-
-    bool Debit() const;  // the amount in cents below 0
-    bool Credit() const;
-};
-
-enum class StatementRead { Read, NoBankCode, LibraryMissing, FileUnopened, NothingReadable };
-struct BankStatement {
-    StatementRead result = StatementRead::Read;
-    std::vector<StatementLine> lines;
-    int leftOut = 0;  // lines the reader refused, not counting the first and empty ones
-};
 // Reads the file through the reader for the trust account's bank code; each problem shows
-// its message (and a count of lines left out, when any).
+// its message (and a count of lines left out, when any). Lines dated after today or before
+// the first transaction of transact are named and can be neither ticked nor presented.
 BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module = kBankFeedModule);
 // Before a bank file is chosen: false after kNoBankCodeMessage when the trust account has no
 // bank code, so that nobody picks a file that cannot be read (false also when trustacc does

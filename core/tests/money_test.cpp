@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,13 +71,42 @@ TEST(Money, SplitGstReportsAnUnknownCodeAndTreatsItAsExempt) {
     EXPECT_EQ(messages.shown[1], CString("TaxCode \xE9 (e9) not valid. Please contract Ferrowin"));
 }
 
-TEST(Money, ParseAmountKeepsDigitsPointAndMinus) {
+TEST(Money, ParseAmountReadsMoneyTextsAndRefusesWhatIsNotOne) {
     struct Case { const char* text; double expected; };
     const Case cases[] = {
-        {"$1,234.50", 1234.5}, {"(12.00)", 12}, {"", 0},     {"abc", 0},
-        {"-45.10", -45.1},     {" 7 ", 7},      {"1-2", 1},  {"$ 1 000 000.99", 1000000.99},
+        {"$1,234.50", 1234.5}, {"", 0},          {"abc", 0},         {"-45.10", -45.1},
+        {" 7 ", 7},            {"$ 1 000 000.99", 1000000.99},       {"1234.500000", 1234.5},
+        {"-1,234.50", -1234.5}, {"- 1.1", -1.1}, {"-$5", -5},        {"$-5", -5},
+        {"+5", 5},             {".5", 0.5},      {"1,2345.50", 12345.5},  // typed, not yet regrouped
+        // Not amounts: none is read as another number.
+        {"(12.00)", 0},        {"12.50-", 0},    {"1e3", 0},         {"12 50", 0},
+        {"--5", 0},            {"1-2", 0},       {"1.2.3", 0},       {"12.50 CR", 0},
+        {"-", 0},              {"$", 0},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseAmount(c.text), c.expected) << c.text;
+    double v = 99;
+    for (const char* refused : {"(12.50)", "12.50-", "1e3", "12 50", "--5", "nan", "inf", "0x10", "-"})
+        EXPECT_FALSE(TryParseAmount(refused, v)) << refused;
+    EXPECT_EQ(v, 99);
+    EXPECT_TRUE(TryParseAmount("  ", v));
+    EXPECT_EQ(v, 0);
+    EXPECT_FALSE(TryParseAmount(CString(std::string(400, '9').c_str()), v));  // beyond a double
+}
+
+TEST(Money, AWrittenAmountGroupsItsThousandsByThree) {
+    struct Case { const char* text; bool read; double expected; };
+    const Case cases[] = {
+        {"$1,234.50", true, 1234.5}, {"1,234,567", true, 1234567}, {"-12.50", true, -12.5},
+        {"", true, 0},               {"12,50", false, 0},          {"1,2345", false, 0},
+        {"1234,567", false, 0},      {"1 000", false, 0},          {"(12.50)", false, 0},
+    };
+    for (const Case& c : cases) {
+        double v = 0;
+        EXPECT_EQ(TryParseWrittenAmount(c.text, v), c.read) << c.text;
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(v, c.expected) << c.text;
+        }
+    }
 }
 
 TEST(Money, FormatMoneyGroupsThousands) {

@@ -30,6 +30,8 @@ void COXCsvFile::Close() {
     m_open = false;
     m_data.clear();
     m_pos = 0;
+    m_line = 1;
+    m_recordLine = 0;
     m_prepared = 0;
     m_lastEmpty = false;
     m_headings.clear();
@@ -69,6 +71,8 @@ bool COXCsvFile::parseRecord(std::vector<std::string>& out, bool& empty) {
     if (!m_open || m_pos >= m_data.size()) return false;
     const std::string& d = m_data;
     size_t& i = m_pos;
+    const size_t start = i;
+    m_recordLine = m_line;
     auto atLineEnd = [&] { return i >= d.size() || d[i] == '\n' || d[i] == '\r'; };
     auto skipLineEnd = [&] {
         if (i < d.size() && d[i] == '\r') ++i;
@@ -113,6 +117,8 @@ bool COXCsvFile::parseRecord(std::vector<std::string>& out, bool& empty) {
         }
         ++i;  // the separator
     }
+    for (size_t k = start; k < i; ++k)
+        if (d[k] == '\n' || (d[k] == '\r' && (k + 1 >= d.size() || d[k + 1] != '\n'))) ++m_line;
     empty = out.size() == 1 && out[0].empty();
     return true;
 }

@@ -28,6 +28,11 @@ public:
     int ColumnCount() const;
     // The value of a column, counted from 0; empty for a column the line does not have.
     std::string Column(int index) const;
+    // The number of values the last line holds, as written.
+    int ValueCount() const { return static_cast<int>(m_values.size()); }
+    // The line of the file, counted from 1, on which the last line read starts (a quoted
+    // value may carry it over several).
+    int LineNumber() const { return m_recordLine; }
 
 private:
     bool parseRecord(std::vector<std::string>& out, bool& empty);
@@ -37,6 +42,8 @@ private:
     bool m_open = false;
     std::string m_data;
     size_t m_pos = 0;
+    int m_line = 1;  // the line of m_pos
+    int m_recordLine = 0;
     int m_prepared = 0;
     bool m_lastEmpty = false;
     std::vector<std::string> m_headings;

@@ -205,12 +205,15 @@ bool parseValue(std::string_view line, Value& v) {
     size_t colon = rest.find(':');
     if (colon == std::string_view::npos) return false;
     std::string_view kind = rest.substr(0, colon), payload = rest.substr(colon + 1);
-    auto number = [&](uint64_t& n) {
+    // A number past its type's width is refused, never wrapped: dword:4294967297 is not 1.
+    auto number = [&](uint64_t& n, uint64_t most) {
         if (payload.empty()) return false;
         n = 0;
         for (char c : payload) {
             if (c < '0' || c > '9') return false;
-            n = n * 10 + static_cast<uint64_t>(c - '0');
+            const uint64_t digit = static_cast<uint64_t>(c - '0');
+            if (n > (most - digit) / 10) return false;
+            n = n * 10 + digit;
         }
         return true;
     };
@@ -223,7 +226,7 @@ bool parseValue(std::string_view line, Value& v) {
     }
     if (kind == "dword" || kind == "qword") {
         uint64_t n;
-        if (!number(n)) return false;
+        if (!number(n, kind == "dword" ? UINT32_MAX : UINT64_MAX)) return false;
         if (kind == "dword") {
             auto d = static_cast<uint32_t>(n);
             v.data.assign(reinterpret_cast<const char*>(&d), 4);
@@ -236,10 +239,11 @@ bool parseValue(std::string_view line, Value& v) {
     }
     if (kind.size() > 5 && kind.substr(0, 4) == "hex(" && kind.back() == ')') {
         std::string_view t = kind.substr(4, kind.size() - 5);
-        DWORD type = 0;
+        uint64_t type = 0;
         for (char c : t) {
             if (c < '0' || c > '9') return false;
-            type = type * 10 + static_cast<DWORD>(c - '0');
+            type = type * 10 + static_cast<uint64_t>(c - '0');
+            if (type > UINT32_MAX) return false;
         }
         if (payload.size() % 2) return false;
         v.data.clear();
@@ -248,7 +252,7 @@ bool parseValue(std::string_view line, Value& v) {
             if (hi < 0 || lo < 0) return false;
             v.data += static_cast<char>(hi * 16 + lo);
         }
-        v.type = type;
+        v.type = static_cast<DWORD>(type);
         return true;
     }
     return false;

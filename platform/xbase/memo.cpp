@@ -5,6 +5,7 @@
 #include "platform/xbase/xbase.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +73,24 @@ uint32_t MemoFile::blockOf(std::string_view field) {
         }
     }
     return v;
+}
+
+bool MemoFile::parseBlock(std::string_view field, uint32_t& block) {
+    uint64_t v = 0;
+    size_t i = 0;
+    const auto blank = [&](size_t k) { return field[k] == ' ' || field[k] == '\0'; };
+    while (i < field.size() && blank(i)) ++i;
+    const size_t first = i;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') {
+        v = v * 10 + uint64_t(field[i] - '0');
+        if (v > UINT32_MAX) return false;
+        ++i;
+    }
+    if (i == first && i < field.size()) return false;  // neither blank nor digits
+    while (i < field.size() && blank(i)) ++i;
+    if (i != field.size()) return false;
+    block = uint32_t(v);
+    return true;
 }
 
 void MemoFile::setField(char* field10, uint32_t block) {

@@ -51,6 +51,9 @@ public:
 
     // The block number a memo field refers to, 0 for none.
     static uint32_t blockOf(std::string_view fieldBytes);
+    // The same, false for a field that is no block number: anything but blanks (or zero
+    // bytes) around one run of digits, or a number past 32 bits ("abc", "-5", "-0", "1 2").
+    static bool parseBlock(std::string_view fieldBytes, uint32_t& block);
     static void setField(char* field10, uint32_t block);
 
     [[nodiscard]] int read(uint32_t block, std::string& out) const;

@@ -934,7 +934,8 @@ int TableFile::setMdxFlag(bool on) {
 
 int TableFile::readMemo(std::string_view fieldBytes, std::string& out) {
     out.clear();
-    uint32_t block = MemoFile::blockOf(fieldBytes);
+    uint32_t block = 0;
+    if (!MemoFile::parseBlock(fieldBytes, block)) return e4memo;
     if (block == 0) return 0;
     if (!m_memo.isOpen()) return e4memo;
     return m_memo.read(block, out);

@@ -127,6 +127,71 @@ TEST_F(SearchChargeImport, ShortLinesAndHeadingsOnlyReadAsEmpty) {
     EXPECT_FALSE(ReadSearchChargeExtract("T:\\scratch\\missing.csv", none));
 }
 
+TEST_F(SearchChargeImport, AnAmountThatIsNotOneLeavesItsReferenceOutAndIsNamed) {
+    for (const char* bad : {"(12.50)", "12.50-", "1e3", "12 50", "--5", "\"12,50\"", "abc"}) {
+        std::vector<CImportExtracts> charges;
+        std::vector<CString> unread;
+        ASSERT_TRUE(ReadSearchChargeExtract(Extract(std::string(kHeadings) + Line("01/05/2025", "111111", "$5.00", "0.50") +
+                                                    Line("02/05/2025", "222222", bad, "1.00") +
+                                                    Line("03/05/2025", "222222", "7.00", "0.70")),
+                                            charges, &unread));
+        ASSERT_EQ(charges.size(), 1u) << bad;
+        EXPECT_EQ(charges[0].key, "   111111");
+        std::string quoted = bad;
+        if (quoted[0] == '"') quoted = quoted.substr(1, quoted.size() - 2);
+        ASSERT_EQ(unread.size(), 2u) << bad;
+        EXPECT_EQ(unread[0], CString(("line 3: the amount \"" + quoted + "\" is not an amount; not read").c_str()));
+        EXPECT_EQ(unread[1], "reference 222222: left out, as a line of it was not read");
+    }
+    std::vector<CImportExtracts> charges;
+    std::vector<CString> unread;
+    ASSERT_TRUE(ReadSearchChargeExtract(Extract(std::string(kHeadings) + Line("01/05/2025", "111111", "5.00", "1e3")),
+                                        charges, &unread));
+    EXPECT_TRUE(charges.empty());
+    ASSERT_FALSE(unread.empty());
+    EXPECT_EQ(unread[0], "line 2: the GST \"1e3\" is not an amount; not read");
+}
+
+// An unquoted "1,234.50" splits into two values: the line is not read rather than taking 1 as
+// the amount and 234.50 as the GST.
+TEST_F(SearchChargeImport, AnUnquotedThousandsCommaDoesNotMoveTheGst) {
+    std::vector<CImportExtracts> charges;
+    std::vector<CString> unread;
+    ASSERT_TRUE(ReadSearchChargeExtract(Extract(std::string(kHeadings) + Line("01/05/2025", "111111", "$1,234.50", "123.45") +
+                                                Line("02/05/2025", "333333", "\"$1,234.50\"", "123.45") +
+                                                "01/05/2025,C1,M1,S,A,444444,T,D,5.00,0.50,x,n,U,1,,,\r\n"),
+                                        charges, &unread));
+    ASSERT_EQ(charges.size(), 2u) << "empty values after the last one are no columns";
+    EXPECT_EQ(charges[0].key, "   333333");
+    EXPECT_DOUBLE_EQ(charges[0].amount, 1234.50);
+    EXPECT_DOUBLE_EQ(charges[0].gst, 123.45);
+    EXPECT_EQ(charges[1].key, "   444444");
+    ASSERT_EQ(unread.size(), 2u);
+    EXPECT_EQ(unread[0], "line 2: 15 values where the headings name 14 (a comma outside quotes, as in an amount of "
+                         "1,234.50, moves the columns after it); not read");
+    EXPECT_EQ(unread[1], "reference 111111: left out, as a line of it was not read");
+}
+
+TEST_F(SearchChargeImport, LinesAfterTheEmptyLineAreNamed) {
+    std::vector<CImportExtracts> charges;
+    std::vector<CString> unread;
+    const std::string one = std::string(kHeadings) + Line("01/05/2025", "111111", "5.00", "0.50") + "\r\n";
+    ASSERT_TRUE(ReadSearchChargeExtract(Extract(one + "\r\n\r\n"), charges, &unread));
+    EXPECT_EQ(charges.size(), 1u);
+    EXPECT_TRUE(unread.empty()) << "empty lines at the end hold no data";
+    // A quoted line break makes one line of two: the numbers are the file's lines.
+    ASSERT_TRUE(ReadSearchChargeExtract(Extract(one + Line("01/06/2025", "222222", "1", "1") + "\r\n" +
+                                                Line("\"01/06\r\n/2025\"", "333333", "1", "1") +
+                                                Line("01/06/2025", "444444", "1", "1")),
+                                        charges, &unread));
+    EXPECT_EQ(charges.size(), 1u);
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0], "lines 4 to 8 (3 lines): after the empty line 3, where the charges end; not read");
+    ASSERT_TRUE(ReadSearchChargeExtract(Extract(one + Line("01/06/2025", "222222", "1", "1")), charges, &unread));
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0], "line 4: after the empty line 3, where the charges end; not read");
+}
+
 TEST_F(SearchChargeImport, ReasonsCompareAmountAndGst) {
     struct Case {
         double amount, gst;
@@ -208,6 +273,30 @@ TEST_F(SearchChargeImport, CommandShowsTheReport) {
     EXPECT_EQ(ctx.fileRequests[0].filter, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||");
     EXPECT_TRUE(ctx.messages.empty());
     RemoveWindowRoutes();
+}
+
+TEST_F(SearchChargeImport, CommandNamesTheLinesNotReadAndReportsTheRest) {
+    File("   123456", 100.00, 10.00);
+    Extract(std::string(kHeadings) + Line("01/05/2025", "123456", "$100.00", "$10.00") +
+            Line("02/05/2025", "654321", "(5.00)", "0") + "\r\n" + Line("03/05/2025", "123456", "1", "1"));
+    InstallWindowRoutes();
+    InstallServices();
+    shell::testing::RecordingContext ctx(ID_IMPORT_EXTRACTS, o.doc.get());
+    ctx.chosenFile = "T:\\scratch\\extract.csv";
+    Run(ctx);
+    ASSERT_EQ(ctx.messages.size(), 1u);
+    EXPECT_EQ(ctx.messages[0], UnreadLinesText("T:\\scratch\\extract.csv",
+                                               {"line 3: the amount \"(5.00)\" is not an amount; not read",
+                                                "line 5: after the empty line 4, where the charges end; not read",
+                                                "reference 654321: left out, as a line of it was not read"}));
+    EXPECT_NE(ctx.messages[0].Find("Some lines of "), -1);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0][8], "100.00");
+    RemoveWindowRoutes();
+    std::vector<CString> many(20, "x");
+    const CString text = UnreadLinesText("T:\\a.csv", many);
+    EXPECT_NE(text.Find("\n... and 5 more"), -1);
 }
 
 TEST_F(SearchChargeImport, CommandMessages) {

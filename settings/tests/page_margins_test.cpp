@@ -19,7 +19,7 @@ TEST(MarginValues, ReadMissingFieldsAsZeroAndKeepTheDefaultsWhenEmpty) {
     };
     for (const Case& c : {Case{"2.5,1.0,1.5,1.0,Letter,2159x2794", 2.5, 1.0, 1.5, 1.0, "Letter"},
                           Case{"2.5,,3", 2.5, 0, 3, 0, ""}, Case{"", 1.0, 1.0, 1.0, 1.0, ""},
-                          Case{"1,234.5,x2,-1,A4", 1.0, 234.5, 2.0, -1.0, "A4"}}) {
+                          Case{"1,234.5,x2,-1,A4", 1.0, 234.5, 0.0, -1.0, "A4"}}) {
         MarginValue m = ParseMarginValue(c.value);
         EXPECT_DOUBLE_EQ(m.left, c.left) << c.value;
         EXPECT_DOUBLE_EQ(m.right, c.right) << c.value;

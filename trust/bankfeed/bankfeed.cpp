@@ -57,21 +57,30 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-// d/m/yyyy of a real date, as dd/mm/yyyy.
-bool ReadDate(const std::string& text, std::string& shown) {
-    const size_t a = text.find('/'), b = a == std::string::npos ? a : text.find('/', a + 1);
-    if (b == std::string::npos) return false;
-    const std::string d = text.substr(0, a), m = text.substr(a + 1, b - a - 1), y = text.substr(b + 1);
-    if (!AllDigits(d) || !AllDigits(m) || !AllDigits(y) || d.size() > 2 || m.size() > 2 || y.size() != 4) return false;
-    const int day = std::atoi(d.c_str()), month = std::atoi(m.c_str()), year = std::atoi(y.c_str());
+bool CalendarDate(int day, int month, int year) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1900 || month < 1 || month > 12 || day < 1) return false;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+enum class DateRead { Read, Refused, MonthFirst };
+
+// d/m/yyyy of a real date, as dd/mm/yyyy; MonthFirst for one that is a date only the other
+// way round.
+DateRead ReadDate(const std::string& text, std::string& shown) {
+    const size_t a = text.find('/'), b = a == std::string::npos ? a : text.find('/', a + 1);
+    if (b == std::string::npos) return DateRead::Refused;
+    const std::string d = text.substr(0, a), m = text.substr(a + 1, b - a - 1), y = text.substr(b + 1);
+    if (!AllDigits(d) || !AllDigits(m) || !AllDigits(y) || d.size() > 2 || m.size() > 2 || y.size() != 4)
+        return DateRead::Refused;
+    const int day = std::atoi(d.c_str()), month = std::atoi(m.c_str()), year = std::atoi(y.c_str());
+    if (!CalendarDate(day, month, year))
+        return CalendarDate(month, day, year) ? DateRead::MonthFirst : DateRead::Refused;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", day, month, year);
     shown = buffer;
-    return true;
+    return DateRead::Read;
 }
 
 // An optional sign, digits, and at most two decimals; commas between digit groups are
@@ -135,13 +144,18 @@ extern "C" int ProcessTheLine(CString bankCode, CString line, CString* date, dou
         }
         return false;
     }();
-    if (!ReadDate(Trim(fields[0]), shownDate) || !ReadAmount(fields[1], amountQuoted, value)) return 0;
+    const DateRead dated = ReadDate(Trim(fields[0]), shownDate);
+    if (dated == DateRead::Refused || !ReadAmount(fields[1], amountQuoted, value)) return 0;
     std::string number;
     if (fields.size() == 4) {
         number = Trim(fields[3]);
         if (!number.empty() && !AllDigits(number)) return 0;
     } else {
         number = ChequeOfDetails(fields[2]);
+    }
+    if (dated == DateRead::MonthFirst) {
+        if (date) *date = Trim(fields[0]).c_str();
+        return kBankFeedNotDayFirst;
     }
     if (date) *date = shownDate.c_str();
     if (amount) *amount = value;

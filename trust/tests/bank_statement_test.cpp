@@ -241,4 +241,67 @@ TEST_F(BankStatementFile, AnItemPresentedElsewhereMeanwhileIsSkipped) {
     EXPECT_EQ(trust.Rows(kUchequeTable)[0]["ADD3"], "202403200800");
 }
 
+// Today is 20 March 2024 and the trust's first transaction is of 1 February 2024: a line
+// dated outside is grey, never ticked nor presented, and named.
+TEST_F(BankStatementFile, DatesNoStatementOfTheTrustHoldsAreNamedAndNotTicked) {
+    trust.AddRow(kTransactTable, {{"TRANSDATE", "20240115"}}, true);  // deleted: not the first
+    trust.AddRow(kTransactTable, {{"TRANSDATE", "20240201"}});
+    trust.AddRow(kTransactTable, {{"TRANSDATE", "20240210"}});
+    doc = trust.NewSession();
+    std::vector<StatementLine> lines = Read("Date,Amount,Details\n31/12/9999,-200.00,CHEQUE 000500\n"
+                                            "31/01/2024,300.00,DEPOSIT\n01/02/2024,-5.00,FEE\n20/03/2024,-6.00,FEE\n"
+                                            "21/03/2024,-7.00,FEE\n");
+    ASSERT_EQ(lines.size(), 5u);
+    for (size_t i : {0u, 1u, 4u}) {
+        EXPECT_TRUE(lines[i].outOfRange) << i;
+        EXPECT_FALSE(lines[i].ticked) << i;
+        EXPECT_FALSE(lines[i].changeable) << i;
+        EXPECT_EQ(lines[i].colour, LineColour::Grey) << i;
+    }
+    EXPECT_FALSE(lines[2].outOfRange);
+    EXPECT_FALSE(lines[3].outOfRange);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<CString>{"3 lines of the bank file carry a date no statement of this trust can hold (after "
+                                   "today, or before the trust's first transaction) and are not ticked:\n"
+                                   "line 2: 31/12/9999 -200.00 CHEQUE 000500\nline 3: 31/01/2024 300.00 DEPOSIT\n"
+                                   "line 6: 21/03/2024 -7.00 FEE"});
+    // Ticked by some other way, it is still not presented.
+    lines[0].ticked = true;
+    const StatementResult r = PresentStatementLines(*doc, lines, batch);
+    EXPECT_EQ(r.outcome, StatementOutcome::Presented);
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_EQ(trust.Rows(kUchequeTable)[0]["PRESENTED"], "F");
+}
+
+TEST_F(BankStatementFile, AFileWithADateThatCannotBeDayFirstIsRefused) {
+    const std::string text = "03/04/2024,-200.00,CHEQUE 000500\n03/13/2024,-10.00,EFT\n03/14/2024,-1.00,EFT\n";
+    BankStatement s = ReadBankStatement(*doc, File(text));
+    EXPECT_EQ(s.result, StatementRead::NotDayFirst);
+    EXPECT_TRUE(s.lines.empty());
+    CString said;
+    said.Format(kNotDayFirstFormat, trust.Native("T:\\scratch\\statement.csv").c_str(), "03/13/2024", 2);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{said});
+    EXPECT_NE(said.Find("cannot all be read day first"), -1);
+}
+
+// The cheque number comes from its own column only: a fourth column headed as a balance or an
+// amount refuses the file rather than give its whole dollars as cheque numbers.
+TEST_F(BankStatementFile, AFourthColumnOfMoneyIsNoChequeNumber) {
+    for (const char* heading : {"Date,Amount,Description,Balance", "\"Date\",\"Amount\",\"Narrative\",\" Running Balance \"",
+                                "Date,Debit,Details,Credit"}) {
+        boxes.Clear();
+        BankStatement s = ReadBankStatement(*doc, File(std::string(heading) + "\n14/03/2024,-200.00,EFT,500\n"));
+        EXPECT_EQ(s.result, StatementRead::OtherLayout) << heading;
+        EXPECT_TRUE(s.lines.empty());
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_NE(boxes.Texts()[0].Find("where the cheque number stands"), -1);
+    }
+    boxes.Clear();
+    std::vector<StatementLine> lines = Read("Date,Amount,Details,Cheque No\n14/03/2024,-200.00,EFT,000500\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].number, "000500");
+    EXPECT_TRUE(lines[0].ticked);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 }  // namespace

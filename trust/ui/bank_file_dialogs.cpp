@@ -258,7 +258,9 @@ void CTrustPresentFromCSV::Load() {
     GetDlgItem(bankfile::kCounts)->ShowWindow(SW_HIDE);
     trust::BankStatement statement = trust::ReadBankStatement(m_doc, m_path);
     if (statement.result == trust::StatementRead::NoBankCode) SetDlgItemText(bankfile::kTotals, "");
-    if (statement.result == trust::StatementRead::NothingReadable) m_btnOk.EnableWindow(FALSE);
+    if (statement.result == trust::StatementRead::NothingReadable || statement.result == trust::StatementRead::NotDayFirst ||
+        statement.result == trust::StatementRead::OtherLayout)
+        m_btnOk.EnableWindow(FALSE);
     if (statement.result == trust::StatementRead::Read) {
         m_lines = std::move(statement.lines);
         trust::MatchStatementLines(m_doc, m_lines);
@@ -332,7 +334,7 @@ void CTrustPresentFromCSV::OnLineDoubleClick(NMHDR* notify, LRESULT* result) {
     *result = 0;
     ReadTicks();
     const int i = LineOf(notify);
-    if (i < 0 || m_lines[size_t(i)].ticked) return;
+    if (i < 0 || m_lines[size_t(i)].ticked || m_lines[size_t(i)].outOfRange) return;
     if (m_lines[size_t(i)].Credit()) AssignDeposit(size_t(i));
     else AssignEft(size_t(i));
     ShowLine(size_t(i));

@@ -205,4 +205,33 @@ TEST_F(Registry, UnreadableLinesAreKeptAsideBeforeARewrite) {
     RegCloseKey(k);
 }
 
+// A number too wide for its type reads as missing, as any unreadable line does, and is never
+// wrapped into a smaller one.
+TEST_F(Registry, ANumberWiderThanItsTypeIsRefused) {
+    std::string file = win::userRegistryFile();
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream(file) << "[Software\\Test]\n\"Wide\"=dword:4294967297\n\"Top\"=dword:4294967295\n"
+                           "\"Q\"=qword:18446744073709551616\n\"QTop\"=qword:18446744073709551615\n"
+                           "\"T\"=hex(4294967300):00\n";
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "software\\test", &k), ERROR_SUCCESS);
+    auto query = [&](const char* name, uint64_t& value, DWORD& size) {
+        value = 0;
+        size = sizeof value;
+        DWORD type = 0;
+        return RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    };
+    uint64_t v;
+    DWORD size;
+    EXPECT_EQ(query("Wide", v, size), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(query("Top", v, size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(v, 4294967295u);
+    EXPECT_EQ(query("Q", v, size), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(query("QTop", v, size), ERROR_SUCCESS);
+    EXPECT_EQ(v, UINT64_MAX);
+    EXPECT_EQ(query("T", v, size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(k);
+}
+
 }  // namespace

@@ -352,4 +352,38 @@ TEST_F(Damage, AMemoPointerIntoAnEntryIsAnError) {
     d4close(d);
 }
 
+// A memo field that holds no block number is an error as a pointer past the end is, not an
+// empty memo: a blank field is the only empty one.
+TEST_F(Damage, AMemoFieldThatIsNoNumberIsAnError) {
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("m.dbf").c_str(), kFields, nullptr);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4memoAssign(d4field(d, "NOTES"), "kept");
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+    static const char kZeros[10] = {};
+    struct Case { const char* field; bool error; };
+    for (const Case& c : {Case{"abc       ", true}, Case{"        -5", true}, Case{"        -0", true},
+                          Case{"4294967297", true}, Case{"    1 2   ", true}, Case{"        1x", true},
+                          Case{"          ", false}, Case{kZeros, false},
+                          Case{"         0", false}}) {
+        patch("m.dbf", 161 + 48 + 38, std::string(c.field, 10));  // record 2's NOTES
+        int code = 0;
+        d = open("m", code);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4go(d, 2), 0);
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(f4memoLen(d4field(d, "NOTES")), 0u);
+        EXPECT_EQ(m_e.cb.errorCode, c.error ? e4memo : 0) << c.field;
+        m_e.cb.errorCode = 0;
+        ASSERT_EQ(d4go(d, 1), 0);
+        EXPECT_EQ(memoText(d, "NOTES"), "kept");
+        d4close(d);
+    }
+}
+
 }  // namespace

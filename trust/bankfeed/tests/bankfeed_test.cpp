@@ -62,6 +62,21 @@ TEST(BankFeed, LinesOfTheLayoutAreItemsAndEveryOtherLineIsLeftOut) {
     }
 }
 
+// A date that is one only month first tells the caller so, with the date as written; a line
+// that fails otherwise is left out as ever.
+TEST(BankFeed, ADateThatIsOneOnlyMonthFirstIsSaid) {
+    CString date = "unset", details = "unset", number = "unset";
+    double amount = -1;
+    EXPECT_EQ(ProcessTheLine("WBC", "03/13/2024,-10.00,EFT", &date, &amount, &details, &number), kBankFeedNotDayFirst);
+    EXPECT_EQ(date, "03/13/2024");
+    EXPECT_EQ(details, "unset");
+    EXPECT_EQ(ProcessTheLine("WBC", "02/30/2024,-10.00,EFT", &date, &amount, &details, &number), 0)
+        << "no date either way";
+    EXPECT_EQ(ProcessTheLine("WBC", "03/13/2024,abc,EFT", &date, &amount, &details, &number), 0);
+    EXPECT_EQ(ProcessTheLine("WBC", "03/04/2024,-10.00,EFT", &date, &amount, &details, &number), 1);
+    EXPECT_EQ(date, "03/04/2024");
+}
+
 TEST(BankFeed, ALineAboveTheLimitIsRefusedWhole) {
     std::string line = "14/03/2024,-10.00,";
     line += std::string(size_t(kBankFeedLineLimit) - line.size(), 'x');
