@@ -1072,9 +1072,9 @@ int TableFile::endHoldWrites(long counted, bool holdEnds) {
         abandonBehind();
         return rc;
     }
-    // The keys kept back go down, and their marks are cleared, while the table is still
-    // ours: a station that takes the lock the moment it goes would otherwise read the index
-    // without them, and hold it shared while this one waits to write them.
+    // The keys kept back go down while the table is still ours: a station that takes the
+    // lock the moment it goes would otherwise read the index without them, and hold it
+    // shared while this one waits to write them. The marks go after the lock (endHold).
     if (!holdEnds || !m_indexHeld) return 0;
     for (IndexFile* i : indexes)
         if (int r = i->flush(); r != 0 && rc == 0) rc = r;
