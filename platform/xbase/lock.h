@@ -33,6 +33,7 @@
 //   order (code4lock), each through its queue (docs/locking.md, section 4).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -89,6 +90,9 @@ public:
     void transfer(const void* from, const void* to);
 
     bool holdsFile() const { return !m_file_.empty(); }
+    // The table lock's holders, and those of them that are `owner`.
+    std::size_t fileHolds() const { return m_file_.size(); }
+    std::size_t fileHoldsOf(const void* owner) const { return m_file_.count(owner); }
     bool holdsAppend() const { return holdsFile() || !m_append.empty(); }
     bool holdsRecord(long recNo) const { return holdsFile() || m_records.count(recNo) != 0; }
     bool ownerHolds(const void* owner, LockKind kind, long recNo) const;

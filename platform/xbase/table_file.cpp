@@ -1043,7 +1043,8 @@ int TableFile::unlock(const void* owner, LockKind kind, long recNo) {
     // is dropped, and the unlock says so.
     int rc = 0;
     const long counted = m_hdrCount;
-    if (kind == LockKind::File && !m_conn.inTransaction()) rc = endHoldWrites();
+    if (kind == LockKind::File && !m_conn.inTransaction())
+        rc = endHoldWrites(counted, m_locks.fileHolds() == 1);
     m_locks.release(owner, kind, recNo);
     int r = updateIndexHold();
     if (r != 0 && rc == 0) rc = afterIndexFailure(counted, r);
@@ -1057,7 +1058,7 @@ int TableFile::unlockAll(const void* owner) {
     if (m_conn.inTransaction()) {
         m_locks.transfer(owner, kTransactionOwner);
     } else {
-        rc = endHoldWrites();
+        rc = endHoldWrites(counted, m_locks.fileHolds() == m_locks.fileHoldsOf(owner));
         m_locks.releaseAll(owner);
     }
     int r = updateIndexHold();
@@ -1066,9 +1067,19 @@ int TableFile::unlockAll(const void* owner) {
     return rc;
 }
 
-int TableFile::endHoldWrites() {
+int TableFile::endHoldWrites(long counted, bool holdEnds) {
     int rc = writeBehind();
-    if (rc != 0) abandonBehind();
+    if (rc != 0) {
+        abandonBehind();
+        return rc;
+    }
+    // The keys kept back go down while the table is still ours: a station that takes the
+    // lock the moment it goes would otherwise read the index without them, and hold it
+    // shared while this one waits to write them. The marks go after the lock (endHold).
+    if (!holdEnds || !m_indexHeld) return 0;
+    for (IndexFile* i : indexes)
+        if (int r = i->flush(); r != 0 && rc == 0) rc = r;
+    if (rc != 0) rc = afterIndexFailure(counted, rc);
     return rc;
 }
 

@@ -238,7 +238,9 @@ private:
     int showsNext(bool records);
     // Tells the index files when the whole-table lock comes or goes.
     int updateIndexHold();
-    int endHoldWrites();
+    // What the hold kept back goes down before its lock is let go; `holdEnds`: the index
+    // blocks too (the release ends the hold). A failure of those puts the records back.
+    int endHoldWrites(long counted, bool holdEnds);
     int afterIndexFailure(long counted, int rc);
     bool deferWrites() const;
     long tailFirst() const { return m_count - long(m_tail.size() / size_t(m_layout.recordLen)) + 1; }

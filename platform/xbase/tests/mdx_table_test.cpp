@@ -864,6 +864,78 @@ TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
     EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
 }
 
+// A station waiting for the table takes it the moment the holder lets it go (here, another
+// connection at that very point): the keys the hold kept back must be in the index by then,
+// or it reads the index without them and, holding it, keeps the first from writing them.
+DATA4* g_rival = nullptr;
+int g_rivalLock = -1, g_rivalNew = -1, g_rivalChanged = -1;
+void rivalTakesTheTable(const char* step) {
+    if (!g_rival || std::strcmp(step, "lock.released") != 0) return;
+    DATA4* o = std::exchange(g_rival, nullptr);
+    if ((g_rivalLock = d4lockAll(o)) != 0) return;
+    g_rivalNew = d4seek(o, "NEW");
+    g_rivalChanged = d4seek(o, "A");
+    (void)d4unlock(o);
+}
+
+TEST_F(MdxTable, TheKeysKeptUnderTheTableLockAreDownWhenTheLockGoes) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(add(d, "M", 1, ""), 0);
+    ASSERT_NE(makeIndex(d, "h.mdx", "REF_TAG", "REFNUM"), nullptr);
+    Engine other;
+    other.cb.lockAttempts = 1;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(i4open(o, path("h.mdx").c_str()), nullptr);
+    d4tagSelect(o, d4tag(o, "REF_TAG"));
+
+    // Two handles of this connection hold the table: the first one's unlock keeps the hold,
+    // the second one's ends it. Then the connection's unlock of every table.
+    DATA4* d2 = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(d2, nullptr);
+    for (bool byConnection : {false, true}) {
+        SCOPED_TRACE(byConnection ? "code4unlock" : "d4unlock of the last holder");
+        ASSERT_EQ(d4lockAll(d), 0);
+        ASSERT_EQ(d4lockAll(d2), 0);
+        ASSERT_EQ(add(d, "NEW", 2, ""), 0);
+        ASSERT_EQ(d4go(d, 1), 0);
+        f4assign(d4field(d, "REFNUM"), "A");  // written by the unlock
+        g_rival = o;
+        g_rivalLock = g_rivalNew = g_rivalChanged = -1;
+        xbase::setCrashHook(rivalTakesTheTable);
+        int rc = 0;
+        if (byConnection) {
+            rc = code4unlock(&m_e.cb);
+        } else {
+            EXPECT_EQ(d4unlock(d), 0);
+            EXPECT_EQ(g_rivalLock, -1) << "the table went while another handle held it";
+            rc = d4unlock(d2);
+        }
+        xbase::setCrashHook(nullptr);
+        g_rival = nullptr;
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(g_rivalLock, 0);
+        EXPECT_EQ(g_rivalNew, r4success) << "the appended record's key was not down at the release";
+        EXPECT_EQ(g_rivalChanged, r4success) << "the changed record's key was not down at the release";
+        EXPECT_EQ(long(walk(o).size()), d4recCount(d));
+        // The next round's keys are new again.
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (long r = 1; r <= d4recCount(d); ++r) {
+            ASSERT_EQ(d4go(d, r), 0);
+            f4assign(d4field(d, "REFNUM"), ("OLD" + std::to_string(r)).c_str());
+        }
+        ASSERT_EQ(d4unlock(d), 0);
+    }
+    d4close(d2);
+    d4close(o);
+    ASSERT_EQ(d4close(d), 0);
+    xbase::MdxFile f;
+    ASSERT_EQ(f.open(nullptr, path("h.mdx"), true), 0);
+    std::string why;
+    EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
+}
+
 // A run of changes that move no key (a transaction, a table hold) marks its index in use
 // once, from its first change until the run ends, not around every change.
 int g_markWrites = 0;
