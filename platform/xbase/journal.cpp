@@ -29,7 +29,7 @@ struct Journal::Entry {
     uint32_t index = 0;
     std::string absPath;
     uint64_t dev = 0, ino = 0;
-    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, never touching
+    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, each at most 1 MB but for one long write
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
@@ -355,36 +355,52 @@ std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint
 namespace {
 std::atomic<uint64_t> g_generations{0};
 
-// Puts [off, off + len) into `pages`, which stay disjoint and never touch: a write inside
-// or just after one page changes it in place, any other joins the pages it meets.
+// A run of writes fills a page up to this size and then starts the next one beside it: a
+// page grown without end was copied whole at every doubling, into fresh memory each time.
+constexpr size_t kPageMost = 1 << 20;
+
+// Puts [off, off + len) into `pages`, which stay disjoint (they may touch): the bytes that
+// fall in a page change it in place, a gap is filled by the page just before it while that
+// page has room, else by a page of its own. No page is copied into another.
 void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* p, size_t len) {
     const uint64_t end = off + len;
     auto it = pages.upper_bound(off);
-    if (it != pages.begin()) {
-        auto prev = std::prev(it);
-        const uint64_t prevEnd = prev->first + prev->second.size();
-        if (prevEnd >= off && (it == pages.end() || it->first > end)) {
-            std::string& b = prev->second;
-            const size_t at = size_t(off - prev->first);
-            if (end > prevEnd) b.resize(size_t(end - prev->first));
-            std::memcpy(b.data() + at, p, len);
-            return;
+    if (it != pages.begin()) --it;
+    uint64_t pos = off;
+    while (pos < end) {
+        // `it` is the last page starting at or before pos, or the first page after it.
+        if (it != pages.end() && it->first <= pos) {
+            std::string& b = it->second;
+            const uint64_t bEnd = it->first + b.size();
+            if (bEnd > pos) {
+                const size_t n = size_t(std::min(end, bEnd) - pos);
+                std::memcpy(b.data() + (pos - it->first), p + (pos - off), n);
+                pos += n;
+                continue;
+            }
+            auto next = std::next(it);
+            if (next != pages.end() && next->first <= pos) {
+                it = next;
+                continue;
+            }
+            const uint64_t gapEnd = std::min(end, next == pages.end() ? UINT64_MAX : next->first);
+            if (bEnd == pos && b.size() < kPageMost) {
+                const size_t n = size_t(std::min<uint64_t>(gapEnd - pos, kPageMost - b.size()));
+                b.append(p + (pos - off), n);
+                pos += n;
+                continue;
+            }
+            const size_t n = size_t(gapEnd - pos);
+            it = pages.emplace_hint(next, pos, std::string(p + (pos - off), n));
+            pos += n;
+            continue;
         }
-        if (prevEnd >= off) it = prev;
+        // Before every page, or in the gap before `it`.
+        const uint64_t gapEnd = std::min(end, it == pages.end() ? UINT64_MAX : it->first);
+        const size_t n = size_t(gapEnd - pos);
+        it = pages.emplace_hint(it, pos, std::string(p + (pos - off), n));
+        pos += n;
     }
-    // [first, last) are the pages that overlap or touch the write.
-    auto first = it;
-    uint64_t from = off, to = end;
-    while (it != pages.end() && it->first <= end) {
-        from = std::min(from, it->first);
-        to = std::max(to, it->first + it->second.size());
-        ++it;
-    }
-    std::string joined(size_t(to - from), '\0');
-    for (auto k = first; k != it; ++k) std::memcpy(joined.data() + (k->first - from), k->second.data(), k->second.size());
-    std::memcpy(joined.data() + (off - from), p, len);
-    pages.erase(first, it);
-    pages.emplace(from, std::move(joined));
 }
 
 void cutPages(std::map<uint64_t, std::string>& pages, uint64_t size) {
