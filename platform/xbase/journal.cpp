@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -54,20 +55,16 @@ constexpr size_t kMaxImageChunk = 1 << 20;
 // in one piece at the commit.
 constexpr uint64_t kGrowthHeld = 1 << 20;
 
+// The standard CRC-32 (zlib's: the same table and inversions as the journals have always
+// carried); zlib's reads a word at a time, where a byte-wise loop was a twentieth of a commit.
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-    static uint32_t table[256];
-    static bool ready = [] {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        return true;
-    }();
-    (void)ready;
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    while (n > 0) {
+        const uInt step = uInt(std::min<size_t>(n, size_t(1) << 30));
+        crc = uint32_t(::crc32(uLong(crc), p, step));
+        p += step;
+        n -= step;
+    }
+    return crc;
 }
 
 void putLE(std::string& s, uint64_t v, int bytes) {
