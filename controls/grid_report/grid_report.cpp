@@ -16,6 +16,17 @@ CPrintGridReportRecord::CPrintGridReportRecord(int columnCount) {
     for (int i = 0; i < columnCount; ++i) AddItem(new CXTPReportRecordItemText());
 }
 
+namespace {
+
+// An item as its stored cell reads.
+void fillItem(CXTPReportRecordItemText& item, const GridRowStore::Cell& cell) {
+    item.SetValue(CString(cell.text));
+    if (cell.background != XTP_REPORT_COLOR_DEFAULT) item.SetBackgroundColor(cell.background);
+    if (cell.alignment != -1) item.SetAlignment(cell.alignment);
+}
+
+}  // namespace
+
 CPrintGridReportRecord::CPrintGridReportRecord(const GridRowStore* store, int row) : m_store(store), m_row(row) {
     const int cells = store->CellCount(row);
     UseItemsMadeLater(cells);
@@ -24,11 +35,8 @@ CPrintGridReportRecord::CPrintGridReportRecord(const GridRowStore* store, int ro
     m_store = nullptr;
     ReserveItems(cells);
     for (int c = 0; c < cells; ++c) {
-        const GridRowStore::Cell cell = store->Get(row, c);
         auto* item = new CXTPReportRecordItemText();
-        item->SetValue(CString(cell.text));
-        if (cell.background != XTP_REPORT_COLOR_DEFAULT) item->SetBackgroundColor(cell.background);
-        if (cell.alignment != -1) item->SetAlignment(cell.alignment);
+        fillItem(*item, store->Get(row, c));
         AddItem(item);
     }
 }
@@ -42,12 +50,8 @@ CXTPReportRecordItem* CPrintGridReportRecord::ItemInPlace(int nIndex) const {
         const int cells = m_store ? m_store->CellCount(m_row) : 0;
         m_made.reset(new CXTPReportRecordItemText[size_t(std::max(cells, 1))]);
         for (int c = 0; c < cells; ++c) {
-            const GridRowStore::Cell cell = m_store->Get(m_row, c);
-            CXTPReportRecordItemText& item = m_made[size_t(c)];
-            item.SetValue(CString(cell.text));
-            if (cell.background != XTP_REPORT_COLOR_DEFAULT) item.SetBackgroundColor(cell.background);
-            if (cell.alignment != -1) item.SetAlignment(cell.alignment);
-            AdoptItem(&item);
+            fillItem(m_made[size_t(c)], m_store->Get(m_row, c));
+            AdoptItem(&m_made[size_t(c)]);
         }
         m_store = nullptr;
     }
