@@ -60,7 +60,7 @@ CXTPReportRecordItem* CPrintGridReportRecord::ItemInPlace(int nIndex) const {
 
 bool CPrintGridReportRecord::StoredCell(int cell, GridRowStore::Cell& out, bool& inRow) const {
     if (!m_store) return false;
-    inRow = cell >= 0 && cell < m_store->CellCount(m_row);
+    inRow = cell >= 0 && cell < GetItemCount();  // none once they were all removed
     if (inRow) out = m_store->Get(m_row, cell);
     return true;
 }
