@@ -383,6 +383,8 @@ void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* 
             const uint64_t gapEnd = std::min(end, next == pages.end() ? UINT64_MAX : next->first);
             if (bEnd == pos && b.size() < kPageMost) {
                 const size_t n = size_t(std::min<uint64_t>(gapEnd - pos, kPageMost - b.size()));
+                // A page grown this far is a run: its whole room at once, not three more doublings.
+                if (b.size() + n > b.capacity() && b.size() >= kPageMost / 16) b.reserve(kPageMost);
                 b.append(p + (pos - off), n);
                 pos += n;
                 continue;
