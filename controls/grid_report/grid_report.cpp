@@ -16,8 +16,53 @@ CPrintGridReportRecord::CPrintGridReportRecord(int columnCount) {
     for (int i = 0; i < columnCount; ++i) AddItem(new CXTPReportRecordItemText());
 }
 
+namespace {
+
+// An item as its stored cell reads.
+void fillItem(CXTPReportRecordItemText& item, const GridRowStore::Cell& cell) {
+    item.SetValue(CString(cell.text));
+    if (cell.background != XTP_REPORT_COLOR_DEFAULT) item.SetBackgroundColor(cell.background);
+    if (cell.alignment != -1) item.SetAlignment(cell.alignment);
+}
+
+}  // namespace
+
+CPrintGridReportRecord::CPrintGridReportRecord(const GridRowStore* store, int row) : m_store(store), m_row(row) {
+    const int cells = store->CellCount(row);
+    UseItemsMadeLater(cells);
+    if (GetItemCount() == cells) return;
+    // More cells than a record keeps in place: made now.
+    m_store = nullptr;
+    ReserveItems(cells);
+    for (int c = 0; c < cells; ++c) {
+        auto* item = new CXTPReportRecordItemText();
+        fillItem(*item, store->Get(row, c));
+        AddItem(item);
+    }
+}
+
 void CPrintGridReportRecord::CreateItems() {
     for (int i = 0; i < 4; ++i) AddItem(new CXTPReportRecordItemText());
+}
+
+CXTPReportRecordItem* CPrintGridReportRecord::ItemInPlace(int nIndex) const {
+    if (!m_made) {
+        const int cells = m_store ? m_store->CellCount(m_row) : 0;
+        m_made.reset(new CXTPReportRecordItemText[size_t(std::max(cells, 1))]);
+        for (int c = 0; c < cells; ++c) {
+            fillItem(m_made[size_t(c)], m_store->Get(m_row, c));
+            AdoptItem(&m_made[size_t(c)]);
+        }
+        m_store = nullptr;
+    }
+    return &m_made[size_t(nIndex)];
+}
+
+bool CPrintGridReportRecord::StoredCell(int cell, GridRowStore::Cell& out, bool& inRow) const {
+    if (!m_store) return false;
+    inRow = cell >= 0 && cell < GetItemCount();  // none once they were all removed
+    if (inRow) out = m_store->Get(m_row, cell);
+    return true;
 }
 
 namespace {
@@ -60,7 +105,19 @@ bool ReportGridSource::Cell(int row, int column, GridReportCell& cell) const {
         cell.background = c.background;
         return true;
     }
-    CXTPReportRecordItem* item = m_records->GetAt(row)->GetItem(column);
+    CXTPReportRecord* record = m_records->GetAt(row);
+    if (const auto* stored = dynamic_cast<const CPrintGridReportRecord*>(record)) {
+        GridRowStore::Cell c;
+        bool inRow = false;
+        if (stored->StoredCell(column, c, inRow)) {
+            if (!inRow) return false;
+            cell.text.str().assign(c.text);
+            cell.alignment = pdfAlignment(c.alignment);
+            cell.background = c.background;
+            return true;
+        }
+    }
+    CXTPReportRecordItem* item = record->GetItem(column);
     if (!item) return false;
     if (auto* text = dynamic_cast<CXTPReportRecordItemText*>(item)) cell.text = text->GetValue();
     else cell.text = itemText(item, m_columns);
@@ -77,7 +134,13 @@ int ReportGridSource::ItemCount(int record) const {
 CString ReportGridSource::ItemText(int record, int item) const {
     if (const int records = m_records->GetCount(); record >= records)
         return CString(m_rows->Get(record - records, item).text);
-    return itemText(m_records->GetAt(record)->GetItem(item), m_columns);
+    CXTPReportRecord* row = m_records->GetAt(record);
+    if (const auto* stored = dynamic_cast<const CPrintGridReportRecord*>(row)) {
+        GridRowStore::Cell c;
+        bool inRow = false;
+        if (stored->StoredCell(item, c, inRow)) return inRow ? CString(c.text) : CString();
+    }
+    return itemText(row->GetItem(item), m_columns);
 }
 
 void GridReport::AddColumns() {
@@ -91,7 +154,11 @@ void GridReport::AddColumns() {
 
 CXTPReportRecords* GridReport::ReportRecords() {
     CXTPReportRecords* records = GridRecords();
-    if (m_rows.Count() > 0) m_rows.MoveTo(*records);
+    if (m_rows.Count() == 0) return records;
+    auto rows = std::make_unique<GridRowStore>(std::move(m_rows));
+    m_rows = GridRowStore();
+    for (int row = 0; row < rows->Count(); ++row) records->Add(new CPrintGridReportRecord(rows.get(), row));
+    m_recordRows.push_back(std::move(rows));
     return records;
 }
 
@@ -105,6 +172,7 @@ int GridReport::RowCount() { return GridRecords()->GetCount() + m_rows.Count(); 
 void GridReport::ClearRows() {
     m_rows.Clear();
     GridRecords()->RemoveAll();
+    m_recordRows.clear();
 }
 
 void GridReport::SetCell(int column, CString text, int alignment, COLORREF background) {

@@ -3,7 +3,8 @@
 // outputs built from them (the PDF, printed or filed in the documents tree, and CSV).
 // CPrintGridReport (print_grid_report.h) is this object on its dialog; producers use that.
 // A row costs its texts and a few bytes until a grid needs it: the outputs read it where it
-// is, and the records are made when ReportRecords is asked for (the dialog asks on opening).
+// is, and the records are made when ReportRecords is asked for (the dialog asks on opening),
+// each with its items only once they are asked for.
 //
 // Caller protocol: set Title (and HeaderText), ColumnCount, one ColumnWidths and one
 // ColumnNames entry per column, the options; AddColumns once; then per row AddRow and
@@ -19,15 +20,31 @@
 #include "platform/xtp/report_record.h"
 
 #include <memory>
+#include <vector>
 
-// One report row: `columnCount` empty text items, made in column order.
+// One report row: `columnCount` empty text items, made in column order; or a row of the
+// report's stored rows, whose items are made from it when one is first asked for (a grid
+// lays out and draws the rows it shows; the outputs read the stored row itself).
 class CPrintGridReportRecord : public CXTPReportRecord {
     DECLARE_SERIAL(CPrintGridReportRecord)
 public:
     CPrintGridReportRecord() = default;
     explicit CPrintGridReportRecord(int columnCount);
+    // `store` outlives the record.
+    CPrintGridReportRecord(const GridRowStore* store, int row);
     // Appends four empty text items (the report itself makes rows by column count).
     void CreateItems() override;
+    // While the items are not made: true, with the stored cell (false past the row's cells
+    // in `inRow`). False once they are: the items hold the row.
+    bool StoredCell(int cell, GridRowStore::Cell& out, bool& inRow) const;
+
+protected:
+    CXTPReportRecordItem* ItemInPlace(int nIndex) const override;
+
+private:
+    mutable const GridRowStore* m_store = nullptr;  // none once the items are made
+    int m_row = 0;
+    mutable std::unique_ptr<CXTPReportRecordItemText[]> m_made;
 };
 
 class CXTPReportControl;
@@ -108,6 +125,8 @@ protected:
     virtual CXTPReportRecords* GridRecords() = 0;
     bool m_cancelled = false;
     GridRowStore m_rows;
+    // The rows made records, which read their cells from here until their items are made.
+    std::vector<std::unique_ptr<GridRowStore>> m_recordRows;
     ReportFiling m_filing;
     CString m_pdfPath;
     // The progress window of a long rendering; none by default.

@@ -1,8 +1,6 @@
 // The compact rows: see grid_rows.h.
 #include "controls/grid_report/grid_rows.h"
 
-#include "controls/grid_report/grid_report.h"
-
 #include <algorithm>
 
 void GridRowStore::Seal() {
@@ -66,20 +64,4 @@ GridRowStore::Cell GridRowStore::Get(int row, int cell) const {
         out.background = style->background;
     }
     return out;
-}
-
-void GridRowStore::MoveTo(CXTPReportRecords& records) {
-    for (int row = 0; row < Count(); ++row) {
-        const int cells = CellCount(row);
-        auto* record = new CPrintGridReportRecord(cells);
-        for (int c = 0; c < cells; ++c) {
-            const Cell cell = Get(row, c);
-            auto* item = static_cast<CXTPReportRecordItemText*>(record->GetItem(c));
-            item->SetValue(CString(std::string(cell.text)));
-            if (cell.background != XTP_REPORT_COLOR_DEFAULT) item->SetBackgroundColor(cell.background);
-            if (cell.alignment != -1) item->SetAlignment(cell.alignment);
-        }
-        records.Add(record);
-    }
-    Clear();
 }

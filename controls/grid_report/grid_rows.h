@@ -1,6 +1,7 @@
-// A report's rows held compactly until a grid needs them as records: every cell's text in
-// one buffer, and apart the few cells with an alignment or a background of their own. Only
-// the last row changes, so it is kept open until the next one starts.
+// A report's rows held compactly: every cell's text in one buffer, and apart the few cells
+// with an alignment or a background of their own. Only the last row changes, so it is kept
+// open until the next one starts. The report's records read their cells from here until
+// their items are made.
 #pragma once
 
 #include "platform/xtp/report_record.h"
@@ -27,8 +28,6 @@ public:
     // background other than 0 replace the cell's own. False when there is no such cell.
     bool Set(int cell, CString&& text, int alignment, COLORREF background);
     Cell Get(int row, int cell) const;
-    // Appends every row to `records` as the report's records and empties the store.
-    void MoveTo(CXTPReportRecords& records);
 
 private:
     void Seal();

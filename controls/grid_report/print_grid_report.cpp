@@ -86,6 +86,12 @@ BOOL CPrintGridReport::OnInitDialog() {
         Grid.MoveWindow(grid.left, grid.top, grid.Width(), grid.Height() + growth);
     }
     ReportRecords();  // the rows become the grid's records to be shown
+    // With no column that wraps every row is one line high: the grid's layout need not look
+    // at the cells of every row (and so make the items of every record).
+    bool wraps = false;
+    for (int i = 0; i < Grid.GetColumns()->GetCount(); ++i)
+        wraps = wraps || (Grid.GetColumns()->GetAt(i)->GetAlignment() & xtpColumnTextWordBreak) != 0;
+    if (!wraps) Grid.GetPaintManager()->SetFixedRowHeight(TRUE);
     Grid.Populate();
 
     // A report the user cancelled opens nothing.

@@ -13,28 +13,69 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace pdf::detail {
 
+// Each thread keeps its compressor and its output room: setting a compressor up for every
+// page (its window and tables allocated and cleared) was half the time of compressing one.
+// The result is copied out at its own size, as the pages' streams wait in memory until the
+// file is written.
 std::string deflateBytes(const std::string& bytes, int level) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                  static_cast<uLong>(bytes.size()), level) != Z_OK)
+    struct Deflater {
+        z_stream z{};
+        int level = 0;
+        bool ready = false;
+        std::string room;
+        ~Deflater() {
+            if (ready) deflateEnd(&z);
+        }
+    };
+    thread_local Deflater d;
+    if (bytes.size() > UINT_MAX / 2) return {};
+    if (d.ready && d.level != level) {
+        deflateEnd(&d.z);
+        d.ready = false;
+    }
+    if (!d.ready) {
+        d.z = z_stream{};
+        if (deflateInit(&d.z, level) != Z_OK) return {};
+        d.ready = true;
+        d.level = level;
+    } else if (deflateReset(&d.z) != Z_OK) {
         return {};
-    out.resize(size);
+    }
+    const uLong bound = deflateBound(&d.z, static_cast<uLong>(bytes.size()));
+    if (d.room.size() < bound) d.room.resize(bound);
+    d.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    d.z.avail_in = static_cast<uInt>(bytes.size());
+    d.z.next_out = reinterpret_cast<Bytef*>(d.room.data());
+    d.z.avail_out = static_cast<uInt>(bound);
+    const bool done = deflate(&d.z, Z_FINISH) == Z_STREAM_END;
+    std::string out = done ? std::string(d.room.data(), d.z.total_out) : std::string();
+    // A room grown for one large stream is not kept for the small ones after it.
+    if (d.room.size() > (size_t(4) << 20)) std::string().swap(d.room);
     return out;
+}
+
+// The cores this process may run on: a process held to one core gains nothing by threads.
+unsigned usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
 // ------------------------------------------------------------------------- pool
 
 WorkPool::WorkPool() : m_owner(::getpid()) {
     // One core stays with the thread that lays the pages out and hands them over.
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = usableCores();
     const unsigned n = cores > 1 ? std::min(cores - 1, 16u) : 0;
     for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { Work(); });
 }

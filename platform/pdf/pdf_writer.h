@@ -28,6 +28,8 @@ class FontFace;
 
 // zlib stream of the bytes.
 std::string deflateBytes(const std::string& bytes, int level);
+// The cores the calling thread may run on (its affinity), at least one.
+unsigned usableCores();
 
 // A string or stream of the standard security handler's revision 6 (AES-256 in CBC mode, the
 // file key itself): a random initial vector followed by the padded cipher text. Empty when
@@ -39,7 +41,7 @@ std::string hexOf(const std::string& bytes);
 // A PDF number: at most three decimals, no trailing zeros, "0" for anything near zero.
 std::string numberText(double v);
 
-// A fixed pool of threads (one fewer than the cores) running queued jobs; Wait returns when
+// A fixed pool of threads (one fewer than the usable cores) running queued jobs; Wait returns when
 // every job queued so far has run. With one core it runs jobs at once on the caller's thread.
 class WorkPool {
 public:

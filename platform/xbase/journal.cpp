@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ struct Journal::Entry {
     uint32_t index = 0;
     std::string absPath;
     uint64_t dev = 0, ino = 0;
-    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, never touching
+    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, each at most 1 MB but for one long write
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
@@ -54,20 +55,16 @@ constexpr size_t kMaxImageChunk = 1 << 20;
 // in one piece at the commit.
 constexpr uint64_t kGrowthHeld = 1 << 20;
 
+// The standard CRC-32 (zlib's: the same table and inversions as the journals have always
+// carried); zlib's reads a word at a time, where a byte-wise loop was a twentieth of a commit.
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-    static uint32_t table[256];
-    static bool ready = [] {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        return true;
-    }();
-    (void)ready;
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    while (n > 0) {
+        const uInt step = uInt(std::min<size_t>(n, size_t(1) << 30));
+        crc = uint32_t(::crc32(uLong(crc), p, step));
+        p += step;
+        n -= step;
+    }
+    return crc;
 }
 
 void putLE(std::string& s, uint64_t v, int bytes) {
@@ -355,36 +352,54 @@ std::vector<std::pair<uint64_t, uint64_t>> takeUncovered(std::map<uint64_t, uint
 namespace {
 std::atomic<uint64_t> g_generations{0};
 
-// Puts [off, off + len) into `pages`, which stay disjoint and never touch: a write inside
-// or just after one page changes it in place, any other joins the pages it meets.
+// A run of writes fills a page up to this size and then starts the next one beside it: a
+// page grown without end was copied whole at every doubling, into fresh memory each time.
+constexpr size_t kPageMost = 1 << 20;
+
+// Puts [off, off + len) into `pages`, which stay disjoint (they may touch): the bytes that
+// fall in a page change it in place, a gap is filled by the page just before it while that
+// page has room, else by a page of its own. No page is copied into another.
 void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* p, size_t len) {
     const uint64_t end = off + len;
     auto it = pages.upper_bound(off);
-    if (it != pages.begin()) {
-        auto prev = std::prev(it);
-        const uint64_t prevEnd = prev->first + prev->second.size();
-        if (prevEnd >= off && (it == pages.end() || it->first > end)) {
-            std::string& b = prev->second;
-            const size_t at = size_t(off - prev->first);
-            if (end > prevEnd) b.resize(size_t(end - prev->first));
-            std::memcpy(b.data() + at, p, len);
-            return;
+    if (it != pages.begin()) --it;
+    uint64_t pos = off;
+    while (pos < end) {
+        // `it` is the last page starting at or before pos, or the first page after it.
+        if (it != pages.end() && it->first <= pos) {
+            std::string& b = it->second;
+            const uint64_t bEnd = it->first + b.size();
+            if (bEnd > pos) {
+                const size_t n = size_t(std::min(end, bEnd) - pos);
+                std::memcpy(b.data() + (pos - it->first), p + (pos - off), n);
+                pos += n;
+                continue;
+            }
+            auto next = std::next(it);
+            if (next != pages.end() && next->first <= pos) {
+                it = next;
+                continue;
+            }
+            const uint64_t gapEnd = std::min(end, next == pages.end() ? UINT64_MAX : next->first);
+            if (bEnd == pos && b.size() < kPageMost) {
+                const size_t n = size_t(std::min<uint64_t>(gapEnd - pos, kPageMost - b.size()));
+                // A page grown this far is a run: its whole room at once, not three more doublings.
+                if (b.size() + n > b.capacity() && b.size() >= kPageMost / 16) b.reserve(kPageMost);
+                b.append(p + (pos - off), n);
+                pos += n;
+                continue;
+            }
+            const size_t n = size_t(gapEnd - pos);
+            it = pages.emplace_hint(next, pos, std::string(p + (pos - off), n));
+            pos += n;
+            continue;
         }
-        if (prevEnd >= off) it = prev;
+        // Before every page, or in the gap before `it`.
+        const uint64_t gapEnd = std::min(end, it == pages.end() ? UINT64_MAX : it->first);
+        const size_t n = size_t(gapEnd - pos);
+        it = pages.emplace_hint(it, pos, std::string(p + (pos - off), n));
+        pos += n;
     }
-    // [first, last) are the pages that overlap or touch the write.
-    auto first = it;
-    uint64_t from = off, to = end;
-    while (it != pages.end() && it->first <= end) {
-        from = std::min(from, it->first);
-        to = std::max(to, it->first + it->second.size());
-        ++it;
-    }
-    std::string joined(size_t(to - from), '\0');
-    for (auto k = first; k != it; ++k) std::memcpy(joined.data() + (k->first - from), k->second.data(), k->second.size());
-    std::memcpy(joined.data() + (off - from), p, len);
-    pages.erase(first, it);
-    pages.emplace(from, std::move(joined));
 }
 
 void cutPages(std::map<uint64_t, std::string>& pages, uint64_t size) {

@@ -388,7 +388,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         (void)touch(key);
         return serveChunk(*have, first, recNo, rc);
     }
-    if (const int32_t a = findAlone(key, recNo); a >= 0) return m_aloneBytes.data() + size_t(a) * len;
+    if (const int32_t a = findAlone(key, recNo); a >= 0) return aloneAt(a);
     // Records not yet written wait in the tail and are never read from the file.
     const long last = std::min(first + m_perChunk - 1, lastOnDisk());
     if (recNo > last) return nullptr;
@@ -479,7 +479,17 @@ int32_t TableFile::findAlone(long key, long recNo) const {
 void TableFile::clearAlone() {
     m_aloneHead.clear();
     m_alone.clear();
-    m_aloneBytes.clear();
+    m_aloneBlocks.clear();
+    m_aloneBytes = 0;
+}
+
+namespace {
+constexpr size_t kAloneBlockBytes = 256 * 1024;
+}
+
+char* TableFile::aloneAt(int32_t a) const {
+    const size_t len = size_t(m_layout.recordLen), per = std::max<size_t>(1, kAloneBlockBytes / len);
+    return m_aloneBlocks[size_t(a) / per].get() + size_t(a) % per * len;
 }
 
 bool TableFile::keepingStamp() {
@@ -523,11 +533,14 @@ void TableFile::keepRecord(long recNo, const char* image) {
     if (inChunkView(key, recNo)) return;
     if (const Chunk* c = chunkAt(key); c && recNo - (key * m_perChunk + 1) < c->count) return;
     if (findAlone(key, recNo) >= 0) return;
-    if (m_aloneBytes.size() + len > chunkLimit() / 4) return;  // a query of most records keeps what fits
+    if (m_aloneBytes + len > chunkLimit() / 4) return;  // a query of most records keeps what fits
+    const size_t per = std::max<size_t>(1, kAloneBlockBytes / len);
+    if (m_alone.size() == m_aloneBlocks.size() * per) m_aloneBlocks.emplace_back(new char[per * len]);
     if (size_t(key) >= m_aloneHead.size()) m_aloneHead.resize(size_t(key) + 1, -1);
     m_alone.push_back({recNo, m_aloneHead[size_t(key)]});
     m_aloneHead[size_t(key)] = int32_t(m_alone.size() - 1);
-    m_aloneBytes.insert(m_aloneBytes.end(), image, image + len);
+    std::memcpy(aloneAt(int32_t(m_alone.size() - 1)), image, len);
+    m_aloneBytes += len;
 }
 
 void TableFile::prefetchKept(long recNo) const {
@@ -536,7 +549,7 @@ void TableFile::prefetchKept(long recNo) const {
     const long key = (recNo - 1) / m_perChunk;
     const char* at = inChunkView(key, recNo);
     if (!at)
-        if (const int32_t a = m_alone.empty() ? -1 : findAlone(key, recNo); a >= 0) at = m_aloneBytes.data() + size_t(a) * len;
+        if (const int32_t a = m_alone.empty() ? -1 : findAlone(key, recNo); a >= 0) at = aloneAt(a);
     if (!at) return;
     __builtin_prefetch(at);
     __builtin_prefetch(at + len - 1);
@@ -554,7 +567,7 @@ void TableFile::updateChunk(long recNo, const char* image) {
     else if (Chunk* c = chunkAt(key); c && recNo < first + c->count)
         std::memcpy(c->data() + size_t(recNo - first) * len, image, len);
     if (m_alone.empty()) return;
-    if (const int32_t a = findAlone(key, recNo); a >= 0) std::memcpy(m_aloneBytes.data() + size_t(a) * len, image, len);
+    if (const int32_t a = findAlone(key, recNo); a >= 0) std::memcpy(aloneAt(a), image, len);
 }
 
 void TableFile::dropChunks() {

@@ -313,7 +313,11 @@ private:
     };
     std::vector<int32_t> m_aloneHead;  // by chunk; -1: none
     std::vector<Alone> m_alone;
-    std::vector<char> m_aloneBytes;
+    // Their bytes, in blocks that never move: one buffer grown by doubling copied every
+    // record kept so far at each step.
+    std::vector<std::unique_ptr<char[]>> m_aloneBlocks;
+    size_t m_aloneBytes = 0;  // kept in all
+    char* aloneAt(int32_t a) const;
     int32_t findAlone(long key, long recNo) const;
     void clearAlone();
     // Chunks by (record - 1) / m_perChunk, looked up without hashing: a walk in key order

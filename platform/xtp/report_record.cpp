@@ -188,6 +188,12 @@ void CXTPReportRecord::UseItemsInPlace(int count) {
     m_itemCount = m_inPlace;
 }
 
+void CXTPReportRecord::UseItemsMadeLater(int count) {
+    if (m_itemCount != 0 || count <= 0 || count > 255) return;
+    m_inPlace = static_cast<unsigned char>(count);
+    m_itemCount = count;
+}
+
 CXTPReportRecordItem* CXTPReportRecord::GetItem(CXTPReportColumn* pColumn) const {
     return pColumn ? GetItem(pColumn->GetItemIndex()) : nullptr;
 }

@@ -273,6 +273,10 @@ protected:
     // UseItemsInPlace adds `count` of them ahead of any other item, and ItemInPlace gives
     // them by position. They are never deleted here, and once removed not added again.
     void UseItemsInPlace(int count);
+    // The same for a record that makes its items when one is first asked for: ItemInPlace
+    // makes them and hands each to AdoptItem.
+    void UseItemsMadeLater(int count);
+    void AdoptItem(CXTPReportRecordItem* item) const { item->m_pRecord = const_cast<CXTPReportRecord*>(this); }
     virtual CXTPReportRecordItem* ItemInPlace(int nIndex) const { return nullptr; }
 
 private:

@@ -205,6 +205,51 @@ TEST(GridReportRows, ReadBeforeTheyAreRecordsAsTheRecordsRead) {
     EXPECT_EQ(report.ReportRecords()->GetCount(), 0);
 }
 
+// Records read their cells from the stored rows until their items are made; made items
+// hold the same texts and looks, belong to their record, and a change to one is what the
+// outputs read from then on.
+TEST(GridReportRows, RecordsReadTheSameBeforeAndAfterTheirItemsAreMade) {
+    PendingReport report;
+    fillColumns(report, {"A", "B", "C"}, {10, 10, 10}, 3);
+    report.AddColumns();
+    for (int r = 0; r < 6; ++r) {
+        report.AddRow();
+        report.SetCell(1, CString('a', r + 14));  // inside the item, then on the heap
+        if (r % 2) report.SetCell(2, "right", 1, RGB(9, 8, 7));
+        report.SetCell(3, r == 5 ? "last" : "", 2);
+    }
+    const std::vector<ReadCell> pending = readCells(report.Pending(), 3);
+    CXTPReportRecords* records = report.ReportRecords();
+    ASSERT_EQ(records->GetCount(), 6);
+    const ReportGridSource source(report.ReportColumns(), records);
+    EXPECT_EQ(readCells(source, 3), pending);
+    EXPECT_EQ(source.ItemText(5, 2), "last");
+    EXPECT_EQ(source.ItemText(5, 7), "");
+    for (int r = 0; r < 6; r += 2) {
+        CXTPReportRecord* record = records->GetAt(r + 1);
+        ASSERT_EQ(record->GetItemCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            CXTPReportRecordItem* item = record->GetItem(c);
+            EXPECT_EQ(item->GetRecord(), record);
+            EXPECT_EQ(item->GetIndex(), c);
+            EXPECT_EQ(record->IndexOf(item), c);
+        }
+        EXPECT_EQ(record->GetItem(1)->GetAlignment(), xtpColumnTextRight);
+        EXPECT_EQ(record->GetItem(1)->GetBackgroundColor(), RGB(9, 8, 7));
+        EXPECT_EQ(record->GetItem(3), nullptr);
+    }
+    EXPECT_EQ(readCells(source, 3), pending);
+    dynamic_cast<CXTPReportRecordItemText*>(records->GetAt(3)->GetItem(0))->SetValue("changed");
+    report.SetCell(2, "set last", 0, RGB(1, 1, 1));  // the last row, a record whose items are not made
+    std::vector<ReadCell> changed = readCells(source, 3);
+    EXPECT_EQ(changed[3 * 4].text, "changed");
+    EXPECT_EQ(changed[5 * 4 + 1].text, "set last");
+    EXPECT_EQ(changed[5 * 4 + 1].background, RGB(1, 1, 1));
+    changed[3 * 4] = pending[3 * 4];
+    changed[5 * 4 + 1] = pending[5 * 4 + 1];
+    EXPECT_EQ(changed, pending);
+}
+
 class GridReportFiling : public ::testing::Test {
 protected:
     void SetUp() override {

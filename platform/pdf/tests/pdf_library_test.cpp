@@ -2,6 +2,7 @@
 // tools, text measurement, page sizes, and drawing over a loaded form with a barcode.
 #include "platform/pdf/pdf_file.h"
 #include "platform/pdf/pdf_library.h"
+#include "platform/pdf/pdf_writer.h"
 #include "platform/pdf/tests/pdf_test_support.h"
 #include "platform/print/print_system.h"
 #include "platform/win/codepage.h"
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using pdftest::pdfText;
 
@@ -470,3 +474,51 @@ TEST(Printing, DocumentGoesToTheCustomPrinterWithItsBinAndAllItsPages) {
 }
 
 }  // namespace
+
+// Page streams are compressed one after the other on a thread that keeps its compressor:
+// every stream inflates back to its own bytes whatever came before it, and holds little
+// more than its compressed size, as the pages' streams wait in memory for the file.
+TEST(PageStreams, EachInflatesBackAndHoldsItsCompressedSize) {
+    std::string big;
+    for (int i = 0; big.size() < (size_t(6) << 20); ++i) big += "BT /F1 9 Tf 10 " + std::to_string(i) + " Td <0041> Tj ET\n";
+    const std::string inputs[] = {std::string(300000, 'x'), "", "q 1 0 0 1 0 0 cm Q\n", big, std::string(5000, 'y'), "z"};
+    for (int level : {1, 6, 1}) {
+        for (const std::string& in : inputs) {
+            SCOPED_TRACE(in.size());
+            const std::string out = pdf::detail::deflateBytes(in, level);
+            ASSERT_FALSE(out.empty());
+            uLongf size = uLongf(in.size());
+            std::string back(std::max<size_t>(in.size(), 1), '\0');
+            ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &size, reinterpret_cast<const Bytef*>(out.data()),
+                                 uLong(out.size())),
+                      Z_OK);
+            back.resize(size);
+            EXPECT_TRUE(back == in);
+            EXPECT_LE(out.capacity(), out.size() + 32);
+        }
+    }
+}
+
+// A process held to one core runs the jobs on the thread that hands them over.
+TEST(PageStreams, ThePoolHasNoThreadsOnOneCore) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(pdf::detail::usableCores(), 1u);
+    {
+        pdf::detail::WorkPool pool;
+        EXPECT_EQ(pool.Threads(), 0);
+        const auto caller = std::this_thread::get_id();
+        bool here = false;
+        pool.Run([&] { here = std::this_thread::get_id() == caller; });
+        pool.Wait();
+        EXPECT_TRUE(here);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(pdf::detail::usableCores(), unsigned(CPU_COUNT(&all)));
+}

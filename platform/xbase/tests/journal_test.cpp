@@ -106,6 +106,42 @@ TEST_F(JournalTest, PagesReadBackLikeTheFileWouldAfterTheSameWrites) {
     EXPECT_EQ(readAll(m_dir.file("a.bin")), want);
 }
 
+// A long run of writes fills pages that touch; writes across their edges, over several of
+// them, into the gaps between them and a cut inside one read back and commit as a file would.
+TEST_F(JournalTest, ALongRunOfWritesReadsBackAndCommitsLikeTheFile) {
+    Journal j;
+    IoContext io{&j};
+    File f;
+    ASSERT_EQ(f.open(&io, m_dir.file("a.bin"), false), 0);
+    std::string model = "0123456789";
+    auto put = [&](uint64_t at, const std::string& bytes) {
+        if (model.size() < at + bytes.size()) model.resize(size_t(at + bytes.size()), '\0');
+        model.replace(size_t(at), bytes.size(), bytes);
+        return f.write(at, bytes.data(), bytes.size());
+    };
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(put(uint64_t(i) * 1000, std::string(1000, char('a' + i % 26))), 0);
+    const uint64_t edge = 1 << 20;
+    ASSERT_EQ(put(edge - 3, "ACROSS"), 0);
+    ASSERT_EQ(put(edge / 2, std::string(2 * edge, 'W')), 0);  // over three pages
+    ASSERT_EQ(put(4 * edge, "far"), 0);                         // a gap before it
+    ASSERT_EQ(put(4 * edge - 2, "left+"), 0);                   // into the gap and over it
+    ASSERT_EQ(put(3 * edge + 100, std::string(edge, 'G')), 0);  // fills the gap's rest
+    uint32_t seed = 7;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint64_t at = (seed >> 4) % (5 * edge);
+        ASSERT_EQ(put(at, std::string(size_t(1 + seed % 5000), char('A' + i % 26))), 0);
+    }
+    const uint64_t cut = 2 * edge + 12345;
+    ASSERT_EQ(f.truncate(cut), 0);
+    model.resize(size_t(cut));
+    ASSERT_EQ(put(cut + 10, "tail"), 0);  // a hole of zeros after the cut
+    EXPECT_EQ(f.size(), int64_t(model.size()));
+    EXPECT_TRUE(readThrough(io, m_dir.file("a.bin")) == model);
+    ASSERT_EQ(j.commit(), 0);
+    EXPECT_TRUE(readAll(m_dir.file("a.bin")) == model);
+}
+
 TEST_F(JournalTest, CommitKeepsChangesAndRemovesJournals) {
     Journal j;
     IoContext io{&j};

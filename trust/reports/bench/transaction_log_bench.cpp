@@ -2,9 +2,9 @@
 // receipts and journals by turns, over 1,000 ledgers, every fifth a debit) among 10^4 of
 // the month before, all kinds shown in conveyancer order, filled through the engine's
 // relation and rendered to PDF; also filled without rendering, which shows the share of
-// the PDF. The heap a row takes, compact and made records (as the rows were always kept
-// before), and the PDF beside a spreadsheet program's PDF of the same rows from their CSV
-// (when soffice is installed), in one run. NORVA_BENCH_TRANSACTIONS sets the month's
+// the PDF. The heap a row takes, compact, made records and the grid's rows on them, and the
+// PDF beside a spreadsheet program's PDF of the same rows from their CSV (when soffice is
+// installed), in one run. NORVA_BENCH_TRANSACTIONS sets the month's
 // transactions (10^5 by default).
 #include "controls/grid_report/print_grid_report.h"
 #include "core/record_fields.h"
@@ -125,6 +125,10 @@ void BM_TransactionLogRowMemory(benchmark::State& state) {
         state.counters["compact_bytes_per_row"] = double(HeapInUse() - before) / rows;
         report.ReportRecords();
         state.counters["records_bytes_per_row"] = double(HeapInUse() - before) / rows;
+        // The grid's rows as the dialog makes them on opening (its layout looks at the rows
+        // it draws only).
+        report.Grid.Populate();
+        state.counters["grid_bytes_per_row"] = double(HeapInUse() - before) / rows;
     }
 }
 BENCHMARK(BM_TransactionLogRowMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
