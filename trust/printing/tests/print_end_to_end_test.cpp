@@ -50,6 +50,27 @@ void MayPrint(trusttest::TrustOffice& office, const char* trustFlag = "64") {
     office.AddRow(kUsersTable, {{"USERNAME", "TESTER2"}, {"TRUST_FLAG", trustFlag}});
 }
 
+// One cheque of file 2024/1 to Smith and one receipt 7 from Jane, both waiting to print.
+void AddWaitingChequeAndReceipt(trusttest::TrustOffice& office, const char* chequeNumber, const char* amount) {
+    office.AddRow(trust::kLchequeTable, {{"NUMBER", chequeNumber}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                         {"NAME", "Smith"}, {"AMOUNT", amount}, {"PRINTFLAG", "F"}});
+    office.AddRow(trust::kUchequeTable, {{"NUMBER", chequeNumber}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                         {"NAME", "Smith"}, {"AMOUNT", amount}, {"EFTCHQ", "F"}});
+    office.AddRow(trust::kLreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                          {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"PRINTFLAG", "F"}});
+    office.AddRow(trust::kUreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
+                                          {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"TYPE", "1"}});
+}
+
+// Starts the print server on a loopback port of its own and points the session at it.
+void StartLoopbackServer(shell::PrintProcessHolder& holder, CSettlementDoc& doc) {
+    auto& server = static_cast<trust::CUT_SampleServer&>(holder.Server());
+    server.SetLoopbackOnly(true);
+    doc.m_printServerPort = 0;
+    ASSERT_EQ(holder.StartPrintServer(doc), 0);
+    doc.m_printServerPort = server.Port();
+}
+
 TEST(PrintEndToEnd, TheDialogPrintsAWaitingChequeThroughTheServer) {
     InstallWindowRoutes();
     mfc::testing::UiDriver ui;  // before the printers: the driver's application has widgets
@@ -137,20 +158,10 @@ TEST(PrintEndToEnd, TheAnswerTellsWhatBecameOfTheJob) {
             doc->SetPrinterName(PrinterTable::kReceipt, c.receiptPrinter);
             doc->m_printServer = "127.0.0.1";
             PlaceAField(*doc);
-            office.AddRow(trust::kLchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                 {"NAME", "Smith"}, {"AMOUNT", "25.00"}, {"PRINTFLAG", "F"}});
-            office.AddRow(trust::kUchequeTable, {{"NUMBER", "301"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                 {"NAME", "Smith"}, {"AMOUNT", "25.00"}, {"EFTCHQ", "F"}});
-            office.AddRow(trust::kLreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"PRINTFLAG", "F"}});
-            office.AddRow(trust::kUreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"TYPE", "1"}});
+            AddWaitingChequeAndReceipt(office, "301", "25.00");
 
             shell::PrintProcessHolder holder(std::make_unique<trust::CUT_SampleServer>());
-            static_cast<trust::CUT_SampleServer&>(holder.Server()).SetLoopbackOnly(true);
-            doc->m_printServerPort = 0;
-            ASSERT_EQ(holder.StartPrintServer(*doc), 0);
-            doc->m_printServerPort = static_cast<trust::CUT_SampleServer&>(holder.Server()).Port();
+            ASSERT_NO_FATAL_FAILURE(StartLoopbackServer(holder, *doc));
 
             const std::string folder = dir.path().toStdString() + "/" + c.name;
             if (c.printed) {
@@ -229,20 +240,10 @@ TEST(PrintEndToEnd, TheWorkstationPrintsThroughTheServerOnACupsScheduler) {
             doc->SetPrinterName(PrinterTable::kReceipt, c.queue);
             doc->m_printServer = "127.0.0.1";
             PlaceAField(*doc);
-            office.AddRow(trust::kLchequeTable, {{"NUMBER", "4"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                 {"NAME", "Smith"}, {"AMOUNT", "222.22"}, {"PRINTFLAG", "F"}});
-            office.AddRow(trust::kUchequeTable, {{"NUMBER", "4"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                 {"NAME", "Smith"}, {"AMOUNT", "222.22"}, {"EFTCHQ", "F"}});
-            office.AddRow(trust::kLreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"PRINTFLAG", "F"}});
-            office.AddRow(trust::kUreceiptTable, {{"NUMBER", "7"}, {"REFNUM", trust::ReferenceKey("2024/1")},
-                                                  {"NAME", "Jane"}, {"AMOUNT", "15.00"}, {"TYPE", "1"}});
+            AddWaitingChequeAndReceipt(office, "4", "222.22");
 
             shell::PrintProcessHolder holder(std::make_unique<trust::CUT_SampleServer>());
-            static_cast<trust::CUT_SampleServer&>(holder.Server()).SetLoopbackOnly(true);
-            doc->m_printServerPort = 0;
-            ASSERT_EQ(holder.StartPrintServer(*doc), 0);
-            doc->m_printServerPort = static_cast<trust::CUT_SampleServer&>(holder.Server()).Port();
+            ASSERT_NO_FATAL_FAILURE(StartLoopbackServer(holder, *doc));
 
             if (c.printed) {
                 ui.ExpectMessageBox("Cheques Printed", IDOK);
