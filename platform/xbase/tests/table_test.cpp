@@ -30,6 +30,20 @@ protected:
     DATA4* create(const char* name = "t.dbf", const FIELD4INFO* fields = allTypesFields()) {
         return d4create(&m_e.cb, path(name).c_str(), fields, nullptr);
     }
+    // Thirty records of 200 bytes, some of which cross a 4 KB page; the file's identity in st.
+    void MakeRecordsAcrossPages(struct stat& st) {
+        const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
+        DATA4* d = create("t.dbf", fields);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
+            ASSERT_EQ(d4append(d), 0);
+        }
+        ASSERT_EQ(d4close(d), 0);
+        ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
+        ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    }
     TempDir m_dir;
     Engine m_e;
     win::FakeClock m_clock{1'700'000'000'000'000};
@@ -1129,23 +1143,13 @@ void programWritesMidRead(const std::string& path, uint64_t offset, void* buf, s
 }  // namespace torn
 
 TEST_F(TableTest, ARecordAcrossAPageIsReadOnceUnlessAWriteWasUnderWay) {
-    const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    DATA4* d = create("t.dbf", fields);
-    ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 30; ++i) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
-        ASSERT_EQ(d4append(d), 0);
-    }
-    ASSERT_EQ(d4close(d), 0);
-    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
     struct stat st {};
-    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    ASSERT_NO_FATAL_FAILURE(MakeRecordsAcrossPages(st));
     // Without the shared counts (no /dev/shm) every such read is made twice, as before.
     const bool counted = xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino)) != nullptr;
     torn::g_path = path();
     xbase::setReadHook(torn::engineWritesMidRead);
-    d = d4open(&m_e.cb, path().c_str());
+    DATA4* d = d4open(&m_e.cb, path().c_str());
     ASSERT_NE(d, nullptr);
     torn::g_reads = 0;
     ASSERT_EQ(d4go(d, 21), 0);
@@ -1208,21 +1212,11 @@ void writerStandsStillMidWrite(const std::string& path, uint64_t offset, void* b
 }  // namespace torn
 
 TEST_F(TableTest, ARecordAcrossAPageIsNotTakenFromAWriterStandingStillHalfWay) {
-    const FIELD4INFO fields[] = {{"TEXT", 'C', 200, 0, 0}, {nullptr, 0, 0, 0, 0}};
-    DATA4* d = create("t.dbf", fields);
-    ASSERT_NE(d, nullptr);
-    for (int i = 0; i < 30; ++i) {
-        ASSERT_EQ(d4appendStart(d, 0), 0);
-        f4assign(d4field(d, "TEXT"), std::string(200, 'A').c_str());
-        ASSERT_EQ(d4append(d), 0);
-    }
-    ASSERT_EQ(d4close(d), 0);
-    ASSERT_EQ(::chmod(path().c_str(), 0644), 0);
     struct stat st {};
-    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    ASSERT_NO_FATAL_FAILURE(MakeRecordsAcrossPages(st));
     if (!xbase::writeCountOf(uint64_t(st.st_dev), uint64_t(st.st_ino))) GTEST_SKIP() << "no shared write counts";
     torn::g_path = path();
-    d = d4open(&m_e.cb, path().c_str());
+    DATA4* d = d4open(&m_e.cb, path().c_str());
     ASSERT_NE(d, nullptr);
     xbase::setReadHook(torn::writerStandsStillMidWrite);
     torn::g_rival = 'E';
