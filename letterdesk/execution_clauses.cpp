@@ -3,6 +3,7 @@
 
 #include "letterdesk/letter_variants.h"
 #include "letterdesk/party_keys.h"
+#include "rtfproc/process_document.h"
 
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,12 @@
 namespace letterdesk {
 namespace {
 
-const char kPartiesMark = char(0xE6);
+const char kPartiesMark = rtfproc::kPartiesBreakMark;
+
+// A party's name as it stands in the parties text: its own "æ" and "Æ" stay letters.
+CString PartiesLiteral(const CString& name) {
+    return CString(rtfproc::PartiesTextLiteral(name.str()));
+}
 
 CString Underscores(int count) { return CString(std::string(size_t(count), '_').c_str()); }
 
@@ -278,15 +284,16 @@ void WriteDolaClauseFiles(int side, const CString& firmCode, const CSortStringAr
                 }
                 WriteDolaClause(clauses, names, p.name, p.isCompany, p.companyType, p.acn, firmCode, notice);
                 ++written;
-                if (partiesText.Find(p.sendName) < 0) {
+                const CString literal = PartiesLiteral(p.sendName);
+                if (partiesText.Find(literal) < 0) {
                     if (!partiesText.IsEmpty()) partiesText += kPartiesMark;
-                    partiesText += p.sendName;
+                    partiesText += literal;
                 }
             }
             if (counted > 0 && written == 0) {
                 WriteDolaClause(clauses, names, flagged.name, flagged.isCompany, flagged.companyType, flagged.acn,
                                 firmCode, notice);
-                partiesText += flagged.sendName;
+                partiesText += PartiesLiteral(flagged.sendName);
             }
             names.Close();
         }

@@ -27,8 +27,9 @@ void WriteSealingClause(CStdioFile& file, const CString& name, bool isCompany, c
 
 // The plain-text clause file and names file: a clause and names line for every unflagged
 // party, else for the flagged one. `partiesText` gets the SENDNAMEs of the parties written,
-// separated by the byte 0xE6, with " & " and "&" turned into that byte; it stays empty when
-// either file cannot be made (nothing is written then).
+// separated by the byte 0xE6, with " & " and "&" turned into that byte and a name's own 0xE6
+// and 0xC6 escaped (rtfproc::PartiesTextLiteral); it stays empty when either file cannot be
+// made (nothing is written then).
 void WriteDolaClauseFiles(int side, const CString& firmCode, const CSortStringArray& keys, CString& partiesText,
                           const ClauseNotice& notice);
 // Appends "+++NEXT+++" and one party's clause to `clauses` and its names line to `names`.

@@ -159,6 +159,12 @@ public:
     // Fills one side's party records from `table`, standing on the selected party's
     // record: each row's source gives its value; a field the table lacks gives "".
     void FillPartyMergeValues(PartySide side, DATA4* table, const CString& kind, const CString& partiesText);
+    // Whether party record `record` holds a side's parties text (escaped as
+    // rtfproc::PartiesTextLiteral gives it).
+    bool HoldsPartiesText(int record) const {
+        return record >= 0 && size_t(record) < m_partySources.size() &&
+               m_partySources[size_t(record)] == PartySource::PartiesText;
+    }
 
 private:
     void DerivePositions();

@@ -15,6 +15,7 @@
 #include "platform/win/module.h"
 #include "platform/win/paths.h"
 #include "platform/win/win_error.h"
+#include "rtfproc/process_document.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -24,11 +25,6 @@
 namespace letterdesk {
 
 namespace {
-
-// The processor's export, declared as the processor declares it (the library is loaded by
-// name, not linked); both share the standard library's run-time.
-using ProcessDocumentFunction = bool (*)(std::string, std::string, const std::string*, const std::string*, int, int,
-                                         std::string, std::string, std::string, std::string);
 
 // The list the processor reads: names and values by pair, never past its room.
 class PairList {
@@ -184,6 +180,9 @@ TextRouteResult RunTextTemplate(const CString& templateName, const CString& temp
     PairList pairs;
     for (const auto& q : wizard.m_questions) {
         if (q->m_kind == 1) pairs.AddMoney(q->m_variable, NumberOf(q->m_answer));
+        // An answer standing for a parties text holds no marks: its "æ" and "Æ" are letters.
+        else if (rtfproc::IsPartiesTextName(q->m_variable.str()))
+            pairs.Add(q->m_variable, CString(rtfproc::PartiesTextLiteral(q->m_answer.str())));
         else pairs.Add(q->m_variable, q->m_answer);
     }
     if (!GatherMergeValues(engine, databaseFolder, fileReference, mode, firmCode, catalogue, groups))

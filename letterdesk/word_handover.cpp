@@ -4,6 +4,7 @@
 #include "letterdesk/letter_paths.h"
 #include "letterdesk/merge_format.h"
 #include "platform/mfc/file.h"
+#include "rtfproc/process_document.h"
 
 #include <algorithm>
 #include <cctype>
@@ -194,18 +195,21 @@ CString DataSourceText(MergeCatalogue& catalogue, const std::vector<CString>& un
         if (f.State & MERGE_BY_WORD) column(f.WordName, value);
         if (f.State & MERGE_BY_ALT) column(f.AltName, value);
     }
-    auto others = [&](const std::vector<MergeField>& records, int count) {
+    auto others = [&](const std::vector<MergeField>& records, int count, bool party) {
         for (int i = 0; i < count && i < int(records.size()); ++i) {
             const MergeField& f = records[size_t(i)];
             if (!(f.State & (MERGE_BY_KEY | MERGE_BY_WORD | MERGE_BY_ALT))) continue;
-            const CString value = DataSourceValue(f.Value, f.FormatFlags);
+            // Word gets a parties text as it always has: the marks and the names' own letters.
+            const CString raw = party && catalogue.HoldsPartiesText(i) ? CString(rtfproc::PartiesTextPlain(f.Value.str()))
+                                                                        : f.Value;
+            const CString value = DataSourceValue(raw, f.FormatFlags);
             if (f.State & MERGE_BY_WORD) column(f.WordName, value);
             if (f.State & MERGE_BY_ALT) column(f.AltName, value);
             if (f.State & MERGE_BY_KEY) column(f.Key, value);
         }
     };
-    others(catalogue.GeneralMergeFields, catalogue.GeneralFieldCount);
-    others(catalogue.PartyMergeFields, catalogue.PartyFieldCount);
+    others(catalogue.GeneralMergeFields, catalogue.GeneralFieldCount, false);
+    others(catalogue.PartyMergeFields, catalogue.PartyFieldCount, true);
     for (const CString& name : unknownNames) column(name, "");
     names = names.Mid(1);
     values = values.Mid(1);

@@ -11,25 +11,22 @@
 
 namespace {
 
-// The letters library's parties texts: the side's party names joined by the break mark.
-// Only there is 0xE6 (0xC6 once upper-cased) a mark; in every other value it is a letter
-// of the name or address ("Caesar" written with its ligature).
-bool IsPartiesText(const std::string& name) { return name == "AVNAME" || name == "APNAME"; }
-
 // A caller's value as it goes into the document: the RTF characters escaped (a name or
-// address with "\", "{" or "}" must not change the document's structure), then, in a parties
-// text, each break mark made a paragraph break.
+// address with "\", "{" or "}" must not change the document's structure). In a parties text
+// each break mark becomes a paragraph break and an escaped byte is written as the letter it
+// is; in every other value 0xE6 and 0xC6 are letters ("Caesar" written with its ligature).
 std::string PrepareValue(const std::string& name, const std::string& value) {
-    const std::string escaped = rtfproc::RtfEscape(value);
-    if (!IsPartiesText(name)) return escaped;
+    if (!rtfproc::IsPartiesTextName(name)) return rtfproc::RtfEscape(value);
     std::string out;
-    out.reserve(escaped.size());
-    for (char c : escaped) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u == 0xE6 || u == 0xC6)
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == rtfproc::kPartiesEscape && i + 1 < value.size())
+            out += rtfproc::RtfEscape(std::string_view(&value[++i], 1));
+        else if (rtfproc::IsPartiesBreakMark(c))
             out += rtfproc::kParagraphBreak;
         else
-            out += c;
+            out += rtfproc::RtfEscape(std::string_view(&c, 1));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Runs the template at `templatePath` into a new document at `outputPath` (both program
 // paths). Pairs 0 to pairCount - 1 of `names` and `values` become template variables;
@@ -26,3 +27,40 @@ using ProcessDocumentFunction = bool (*)(std::string, std::string, const std::st
 extern "C" void RtfprocSetShellOpener(void (*opener)(const char* path));
 
 using RtfprocSetShellOpenerFunction = void (*)(void (*)(const char*));
+
+namespace rtfproc {
+
+// The parties texts ("AVNAME", "APNAME"): a side's party names joined by the break mark
+// 0xE6 (0xC6 once upper-cased), which the run turns into a paragraph break. A byte of a name
+// that would read as a mark, or as the escape itself, stands behind the escape byte; the run
+// writes it as the letter it is. A parties text without escapes reads as before.
+inline constexpr char kPartiesBreakMark = '\xE6';
+inline constexpr char kPartiesEscape = '\x1B';
+
+inline bool IsPartiesTextName(std::string_view name) { return name == "AVNAME" || name == "APNAME"; }
+
+inline bool IsPartiesBreakMark(char c) { return c == '\xE6' || c == '\xC6'; }
+
+// A name's text as it goes into a parties text: its own 0xE6, 0xC6 and escape bytes escaped.
+inline std::string PartiesTextLiteral(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (IsPartiesBreakMark(c) || c == kPartiesEscape) out += kPartiesEscape;
+        out += c;
+    }
+    return out;
+}
+
+// A parties text with its escapes taken away: the marks stay, a name's letters are letters.
+inline std::string PartiesTextPlain(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == kPartiesEscape && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace rtfproc

@@ -5,6 +5,7 @@
 #include "letterdesk/letter_variants.h"
 #include "letterdesk/party_keys.h"
 #include "file/tests/support/file_office.h"
+#include "rtfproc/process_document.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,17 @@ TEST_F(ClauseFiles, PartiesTextAndRtfEscaping) {
     EXPECT_NE(rtf.find("\\par Smith \\{Trust\\} \\tab Date"), std::string::npos);
     EXPECT_NE(rtf.find("\\par Back\\\\slash \\tab Date"), std::string::npos);
     EXPECT_NE(clauses.find("Signed by Smith {"), std::string::npos) << "the text files stay as they are";
+}
+
+TEST_F(ClauseFiles, ANamesOwnLettersAreEscapedBesideTheBreaks) {
+    CString text = WriteAll({{0, false, "Caesar Aero", "C\xE6sar \xC6r\xF8 & \xC6sir Pty Ltd", false, "0", "", 1},
+                             {1, false, "Odd Esc", "Esc\x1B" "A", false, "0", "", 2},
+                             {2, false, "Repeat", "\xC6sir Pty Ltd", false, "0", "", 3}});
+    EXPECT_EQ(text, CString("C\x1B\xE6sar \x1B\xC6r\xF8\xE6\x1B\xC6sir Pty Ltd\xE6" "Esc\x1B\x1B" "A"));
+    EXPECT_EQ(rtfproc::PartiesTextPlain(text.str()), "C\xE6sar \xC6r\xF8\xE6\xC6sir Pty Ltd\xE6" "Esc\x1B" "A");
+    // A flagged party standing alone is escaped as well.
+    text = WriteAll({{0, true, "Aesir", "\xC6sir & Co", false, "0", "", 1}});
+    EXPECT_EQ(text, CString("\x1B\xC6sir\xE6" "Co"));
 }
 
 }  // namespace

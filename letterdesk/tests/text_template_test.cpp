@@ -384,6 +384,33 @@ TEST_F(TextRoute, TheRealProcessorWritesTheLetter) {
               std::string::npos);
 }
 
+// A buyer's "æ" and "Æ" are letters of the name; only the letters library's marks break.
+TEST_F(TextRoute, ANamesOwnLettersStayLettersInThePartiesText) {
+    AddFile();
+    Write(kPurchTable, {{"SENDNAME", "C\xE6sar \xC6r\xF8 & \xC6sir Pty Ltd"}});
+    ASSERT_TRUE(Template("(abc) parties.txt", "Buyers: ~APNAME~\r\n"));
+    ASSERT_EQ(Run("(abc) parties.txt"), TextRouteResult::Done);
+    EXPECT_EQ(One("APNAME"), "C\x1B\xE6sar \x1B\xC6r\xF8\xE6\x1B\xC6sir Pty Ltd");
+
+    HMODULE real = LoadLibrary(win::testing::BuildPath(LETTERDESK_RTFPROC).c_str());
+    ASSERT_NE(real, nullptr) << win::lastLoadError();
+    reinterpret_cast<void (*)(void (*)(const char*))>(GetProcAddress(real, "RtfprocSetShellOpener"))(
+        +[](const char*) {});
+    ASSERT_EQ(Run("(abc) parties.txt", win::testing::BuildPath(LETTERDESK_RTFPROC).c_str()), TextRouteResult::Done);
+    const std::string written = o.ReadFile("T:\\Docs\\Settlement\\2014\\ABC123007\\doc\\(abc) parties.rtf");
+    FreeLibrary(real);
+    EXPECT_NE(written.find("Buyers: C\xE6sar \xC6r\xF8\\par\r\n\r\n\\pard \\qj \xC6sir Pty Ltd\\par"),
+              std::string::npos)
+        << written;
+
+    // An answer standing for the parties text holds no marks at all.
+    ASSERT_TRUE(Template("(abc) parties.txt", ".ASK \"Buyers?\"APNAME\r\n~APNAME~\r\n"));
+    AnswerWith({"C\xE6sar"});
+    *record = StandInRtfRecord();
+    ASSERT_EQ(Run("(abc) parties.txt"), TextRouteResult::Done);
+    EXPECT_EQ(One("APNAME"), "C\x1B\xE6sar");
+}
+
 TEST_F(TextRoute, ALetterNoProgramOpensIsNamedAndKept) {
     AddFile();
     HMODULE real = LoadLibrary(win::testing::BuildPath(LETTERDESK_RTFPROC).c_str());

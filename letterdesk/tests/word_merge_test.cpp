@@ -170,6 +170,14 @@ TEST_F(WordMerge, TheFullCatalogue) {
     EXPECT_EQ(ValueOf(Scratch("datasrc1.rtf"), "SellerGreeting"), "John Smith");
 }
 
+// Word gets the parties text as before: the marks, and the names' own letters without escapes.
+TEST_F(WordMerge, ThePartiesTextReachesWordWithoutEscapes) {
+    Write(kVendorTable, {{"SENDNAME", "C\xE6sar \xC6r\xF8 & \xC6sir Pty Ltd"}});
+    ASSERT_TRUE(o.WriteFile(kTemplate, "MERGEFIELD VENDOR__PARTIES"));
+    ASSERT_TRUE(Run(catalogue));
+    EXPECT_EQ(ValueOf(Scratch("datasrc1.rtf"), "VENDOR__PARTIES"), "C\xE6sar \xC6r\xF8\xE6\xC6sir Pty Ltd");
+}
+
 TEST_F(WordMerge, SettingsFileLines) {
     ASSERT_TRUE(WriteWordSettings("AB/12    ", "P:\\prog", "(ABC) Letter.dot", "S:\\Letters\\Templates\\(ABC) Letter.dot",
                                   "a.dot,", 2, "T:\\SCRATCH\\datasrc3.rtf", "2014", "20140815103000"));
