@@ -171,14 +171,15 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
     }
     DATA4* d = openData(c4, path);
     if (!d) return nullptr;
-    if (indexed && !c4->autoOpen) {
+    if (indexed) {
         IndexProvider* p = indexProvider();
-        rc = p ? p->openProduction(d) : int(e4index);
+        rc = !p ? int(e4index) : c4->autoOpen ? 0 : p->openProduction(d);
         if (rc != 0) {
             closeData(d);
             conn->error(rc < 0 ? rc : int(e4index), "cannot open the index of " + path);
             return nullptr;
         }
+        p->keepUniqueModes(d, tags);
     }
     return d;
 }
