@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -53,6 +56,9 @@ int writeEmptyTable(const std::string& path, const Layout& layout, bool replace,
     return 0;
 }
 
+int buildSideIndex(CODE4* c4, const std::string& dbf, const std::string& mdx, const std::string& dbt,
+                   const std::string& tableName, const TAG4INFO* tags);
+
 bool inUseElsewhere(const std::string& path) {
     File f;
     if (f.open(nullptr, path, true) != 0) return false;
@@ -92,48 +98,88 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
             return nullptr;
         }
     }
-    // A create that fails leaves none of its files: one left behind would open as a table
-    // without its index, and every later safe create would find it there.
-    auto removeFiles = [&](bool index) {
-        ::unlink(path.c_str());
-        if (layout.hasMemo()) ::unlink(memoPathFor(path).c_str());
-        if (index) ::unlink(fs::path(path).replace_extension(".mdx").c_str());
+    // The table is made whole under names no table has ("<name>~.tmp" and its "<name>~"
+    // companions), synced, then put in place: its index and memo file first, the .dbf last, so
+    // that a power cut leaves either no new table or a whole one. A leftover of a cut create
+    // has no .dbf name and goes at the next create of the same table.
+    const fs::path dir = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    const std::string stem = fs::path(path).stem().string();
+    const std::string tmpBase = (dir / (stem + "~")).string();
+    const std::string tmpDbf = tmpBase + ".tmp", tmpDbt = tmpBase + ".dbt", tmpMdx = tmpBase + ".mdx";
+    const std::string dbt = memoPathFor(path);
+    const std::string mdx = (dir / (stem + ".mdx")).string();
+    const bool indexed = tags && tags->name;
+    auto removeTemps = [&] {
+        ::unlink(tmpDbf.c_str());
+        ::unlink(tmpDbt.c_str());
+        ::unlink(tmpMdx.c_str());
     };
-    rc = writeEmptyTable(path, layout, !c4->safety);
-    if (rc != 0) {
-        if (rc != r4noCreate) removeFiles(false);
-        if (rc == r4noCreate && !c4->errCreate)
-            c4->errorCode = r4noCreate;
-        else
-            conn->error(e4create, "cannot create " + path);
+    auto fail = [&](int code, const std::string& what) {
+        removeTemps();
+        conn->error(code, what);
         return nullptr;
+    };
+    removeTemps();
+    rc = writeEmptyTable(tmpDbf, layout, true, indexed ? std::string() : stem);
+    if (rc == 0 && indexed) {
+        rc = buildSideIndex(c4, tmpDbf, tmpMdx, layout.hasMemo() ? tmpDbt : std::string(), stem, tags);
+        if (rc != 0) return fail(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
     }
-    DATA4* d = openData(c4, path);
-    if (!d) {
-        removeFiles(false);
-        return nullptr;
+    auto syncFile = [](const std::string& p) {
+        File f;
+        int r = f.open(nullptr, p, false);
+        return r == 0 ? f.sync() : r;
+    };
+    if (rc == 0) rc = syncFile(tmpDbf);
+    if (rc == 0 && layout.hasMemo()) rc = syncFile(tmpDbt);
+    if (rc != 0) return fail(e4create, "cannot create " + path);
+
+    // A table replaced goes first, and for good, so that its .dbf never meets the new files.
+    const std::string dirName = dir.string();
+    if (!c4->safety && ::access(path.c_str(), F_OK) == 0) {
+        if (::unlink(path.c_str()) != 0 || syncDirectory(dirName) != 0) return fail(e4create, "cannot replace " + path);
     }
-    if (tags && tags->name) {
-        IndexProvider* p = indexProvider();
-        rc = p ? p->createIndex(d, nullptr, tags) : int(e4index);
-        if (rc != 0) {
-            closeData(d);
-            removeFiles(true);
-            conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
+    bool placedDbt = false, placedMdx = false;
+    auto unplace = [&] {
+        if (placedDbt) ::unlink(dbt.c_str());
+        if (placedMdx) ::unlink(mdx.c_str());
+    };
+    if (layout.hasMemo()) placedDbt = rc == 0 && (rc = ::rename(tmpDbt.c_str(), dbt.c_str()) == 0 ? 0 : int(e4rename)) == 0;
+    if (indexed && rc == 0) placedMdx = (rc = ::rename(tmpMdx.c_str(), mdx.c_str()) == 0 ? 0 : int(e4rename)) == 0;
+    // The companions' names are on the disk before the .dbf's.
+    if (rc == 0) rc = syncDirectory(dirName);
+    if (rc == 0) {
+        // A safe create never replaces a table made meanwhile.
+        int r = c4->safety ? ::renameat2(AT_FDCWD, tmpDbf.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) : -1;
+        if (c4->safety && r != 0 && errno == EEXIST) {
+            unplace();
+            removeTemps();
+            if (c4->errCreate)
+                conn->error(e4create, path + " exists");
+            else
+                c4->errorCode = r4noCreate;
             return nullptr;
         }
+        if (r != 0 && (!c4->safety || errno == EINVAL || errno == ENOSYS)) r = ::rename(tmpDbf.c_str(), path.c_str());
+        rc = r == 0 ? 0 : int(e4rename);
     }
-    // A table made lasts once made: its files and their names are synced before it is
-    // handed out (the index syncs itself around its build).
-    TableFile& t = *d->table;
-    rc = t.dbf().sync();
-    if (rc == 0 && t.memoFile()) rc = t.memoFile()->file().sync();
-    if (rc == 0) rc = syncDirectory(t.dir());
+    if (rc == 0) rc = syncDirectory(dirName);
     if (rc != 0) {
-        closeData(d);
-        removeFiles(true);
-        conn->error(e4create, "cannot create " + path);
-        return nullptr;
+        unplace();
+        ::unlink(path.c_str());
+        return fail(e4create, "cannot create " + path);
+    }
+    DATA4* d = openData(c4, path);
+    if (!d) return nullptr;
+    if (indexed) {
+        IndexProvider* p = indexProvider();
+        rc = !p ? int(e4index) : c4->autoOpen ? 0 : p->openProduction(d);
+        if (rc != 0) {
+            closeData(d);
+            conn->error(rc < 0 ? rc : int(e4index), "cannot open the index of " + path);
+            return nullptr;
+        }
+        p->keepUniqueModes(d, tags);
     }
     return d;
 }
