@@ -168,6 +168,9 @@ public:
     // Creates an index file with `tags` for d4create / d4modifyStructure; fileName null:
     // the production index. Returns 0 or a negative code.
     virtual int createIndex(DATA4* d4, const char* fileName, const TAG4INFO* tags) = 0;
+    // Gives the open production index's tags the unique modes of `tags` (the file keeps only
+    // whether a tag is unique), as a create hands them out.
+    virtual void keepUniqueModes(DATA4* d4, const TAG4INFO* tags) {}
 };
 void setIndexProvider(IndexProvider* provider);
 IndexProvider* indexProvider();

@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -53,6 +57,66 @@ int writeEmptyTable(const std::string& path, const Layout& layout, bool replace,
     return 0;
 }
 
+int buildSideIndex(CODE4* c4, const std::string& dbf, const std::string& mdx, const std::string& dbt,
+                   const std::string& tableName, const TAG4INFO* tags);
+
+// A create's claim on a table's name, across stations: an exclusive lock on "<name>.new.lck"
+// beside the table, the name folded to lower case as the program's names are matched. The
+// lock goes with its holder (a crash included) and with the power; the holder removes the
+// file as it lets go, and a taker that finds the file it locked gone or replaced takes the
+// new one, so that no two hold the name at once.
+class NameLock {
+public:
+    ~NameLock() { release(); }
+    // 0; r4locked when another create held the name past `waitMillis`; e4create when the
+    // lock file cannot be made or opened.
+    int take(const std::string& dir, const std::string& stem, uint64_t waitMillis) {
+        std::string name = stem;
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        m_path = (fs::path(dir) / (name + ".new.lck")).string();
+        for (int tries = 0; tries < 64; ++tries) {
+            File f;
+            if (f.open(nullptr, m_path, false) != 0) {
+                const int rc = f.create(nullptr, m_path, false);
+                if (rc == r4noCreate) continue;  // made meanwhile by another taker
+                if (rc != 0) return e4create;
+            }
+            if (int rc = f.lockWait(0, 1, waitMillis); rc != 0) return rc == r4locked ? rc : int(e4create);
+            struct stat held {}, named {};
+            if (::fstat(f.fd(), &held) == 0 && ::stat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                m_file = std::move(f);
+                return 0;
+            }
+        }
+        return e4create;
+    }
+    void release() {
+        if (!m_file.isOpen()) return;
+        ::unlink(m_path.c_str());  // before the lock goes: a waiter on this file then sees it gone
+        m_file.close();
+    }
+
+private:
+    File m_file;
+    std::string m_path;
+};
+
+// How long a create waits for another create of the same name: that one holds it only
+// while it writes and syncs an empty table.
+constexpr uint64_t kNameWaitMillis = 10'000;
+
+// The file's identity, or 0 when it is not there.
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Removes `path` only while it is still the file `ino` this create made.
+void unlinkIfOurs(const std::string& path, ino_t ino) {
+    if (ino != 0 && inodeOf(path) == ino) ::unlink(path.c_str());
+}
+
 bool inUseElsewhere(const std::string& path) {
     File f;
     if (f.open(nullptr, path, true) != 0) return false;
@@ -79,61 +143,128 @@ DATA4* d4create(CODE4* c4, const char* name, const FIELD4INFO* fields, const TAG
         conn->error(rc, "invalid field list for " + path);
         return nullptr;
     }
+    if (path.empty()) {  // a drive or share with no folder
+        conn->error(e4create, std::string("cannot create ") + name);
+        return nullptr;
+    }
+    // One create of a name at a time, across stations: two at once would put their memo files
+    // and indexes over each other's. The name is looked up again under the lock, as another
+    // station may have made it meanwhile, in another case.
+    const fs::path dir = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    const std::string dirName = dir.string();
+    NameLock claim;
+    rc = claim.take(dirName, fs::path(path).stem().string(), kNameWaitMillis);
+    if (rc != 0) {
+        conn->error(e4create, rc == r4locked ? path + " is being created by another program" : "cannot create " + path);
+        return nullptr;
+    }
+    path = nativePath(name, "dbf");
+    auto exists = [&]() -> DATA4* {
+        if (c4->errCreate)
+            conn->error(e4create, path + " exists");
+        else
+            c4->errorCode = r4noCreate;
+        return nullptr;
+    };
     if (access(path.c_str(), F_OK) == 0) {
-        if (c4->safety) {
-            if (c4->errCreate)
-                conn->error(e4create, path + " exists");
-            else
-                c4->errorCode = r4noCreate;
-            return nullptr;
-        }
+        if (c4->safety) return exists();
         if (inUseElsewhere(path)) {
             conn->error(e4create, path + " is open and cannot be replaced");
             return nullptr;
         }
     }
-    // A create that fails leaves none of its files: one left behind would open as a table
-    // without its index, and every later safe create would find it there.
-    auto removeFiles = [&](bool index) {
-        ::unlink(path.c_str());
-        if (layout.hasMemo()) ::unlink(memoPathFor(path).c_str());
-        if (index) ::unlink(fs::path(path).replace_extension(".mdx").c_str());
+    // The table is made whole under names that are no table's ("<name>.new.tmp" and its
+    // companions "<name>.new.dbt", "<name>.new.mdx"), synced, then put in place: its index and
+    // memo file first, the .dbf last, so that a power cut leaves either no new table or a whole
+    // one. Under the name's lock, files of those names are a dead create's leftovers and go.
+    const std::string stem = fs::path(path).stem().string();
+    std::string tmpDbf, tmpDbt, tmpMdx;
+    auto tempNames = [&] {
+        tmpDbf = win::toNativePath((dir / (stem + ".new.tmp")).string());
+        tmpDbt = memoPathFor(tmpDbf);
+        tmpMdx = win::toNativePath((dir / (stem + ".new.mdx")).string());
     };
-    rc = writeEmptyTable(path, layout, !c4->safety);
-    if (rc != 0) {
-        if (rc != r4noCreate) removeFiles(false);
-        if (rc == r4noCreate && !c4->errCreate)
-            c4->errorCode = r4noCreate;
-        else
-            conn->error(e4create, "cannot create " + path);
+    const std::string dbt = memoPathFor(path);
+    const std::string mdx = win::toNativePath((dir / (stem + ".mdx")).string());
+    const bool indexed = tags && tags->name;
+    auto removeTemps = [&] {
+        ::unlink(tmpDbf.c_str());
+        ::unlink(tmpDbt.c_str());
+        ::unlink(tmpMdx.c_str());
+    };
+    auto fail = [&](int code, const std::string& what) {
+        removeTemps();
+        conn->error(code, what);
         return nullptr;
+    };
+    tempNames();
+    removeTemps();
+    tempNames();  // the names as the engine finds them now, a leftover in another case gone
+    rc = writeEmptyTable(tmpDbf, layout, true, indexed ? std::string() : stem);
+    if (rc == 0 && indexed) {
+        rc = buildSideIndex(c4, tmpDbf, tmpMdx, layout.hasMemo() ? tmpDbt : std::string(), stem, tags);
+        if (rc != 0) return fail(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
+    }
+    auto syncFile = [](const std::string& p) {
+        File f;
+        int r = f.open(nullptr, p, false);
+        return r == 0 ? f.sync() : r;
+    };
+    if (rc == 0) rc = syncFile(tmpDbf);
+    if (rc == 0 && layout.hasMemo()) rc = syncFile(tmpDbt);
+    if (rc != 0) return fail(e4create, "cannot create " + path);
+
+    // A table replaced goes first, and for good, so that its .dbf never meets the new files.
+    if (!c4->safety && ::access(path.c_str(), F_OK) == 0) {
+        if (::unlink(path.c_str()) != 0 || syncDirectory(dirName) != 0) return fail(e4create, "cannot replace " + path);
+    }
+    // What this create put in place, by identity: a failure takes back only those.
+    ino_t placedDbt = 0, placedMdx = 0, placedDbf = 0;
+    auto place = [](const std::string& from, const std::string& to, ino_t& placed) {
+        const ino_t ino = inodeOf(from);
+        if (::rename(from.c_str(), to.c_str()) != 0) return int(e4rename);
+        placed = ino;
+        return 0;
+    };
+    auto unplace = [&] {
+        unlinkIfOurs(dbt, placedDbt);
+        unlinkIfOurs(mdx, placedMdx);
+        unlinkIfOurs(path, placedDbf);
+    };
+    if (layout.hasMemo()) rc = place(tmpDbt, dbt, placedDbt);
+    if (indexed && rc == 0) rc = place(tmpMdx, mdx, placedMdx);
+    // The companions' names are on the disk before the .dbf's.
+    if (rc == 0) rc = syncDirectory(dirName);
+    if (rc == 0) {
+        // A safe create never replaces a table made meanwhile (by a program that takes no
+        // name lock).
+        const ino_t ino = inodeOf(tmpDbf);
+        int r = c4->safety ? ::renameat2(AT_FDCWD, tmpDbf.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) : -1;
+        if (c4->safety && r != 0 && errno == EEXIST) {
+            unplace();
+            removeTemps();
+            return exists();
+        }
+        if (r != 0 && (!c4->safety || errno == EINVAL || errno == ENOSYS)) r = ::rename(tmpDbf.c_str(), path.c_str());
+        if (r == 0) placedDbf = ino;
+        rc = r == 0 ? 0 : int(e4rename);
+    }
+    if (rc == 0) rc = syncDirectory(dirName);
+    if (rc != 0) {
+        unplace();
+        return fail(e4create, "cannot create " + path);
     }
     DATA4* d = openData(c4, path);
-    if (!d) {
-        removeFiles(false);
-        return nullptr;
-    }
-    if (tags && tags->name) {
+    if (!d) return nullptr;
+    if (indexed) {
         IndexProvider* p = indexProvider();
-        rc = p ? p->createIndex(d, nullptr, tags) : int(e4index);
+        rc = !p ? int(e4index) : c4->autoOpen ? 0 : p->openProduction(d);
         if (rc != 0) {
             closeData(d);
-            removeFiles(true);
-            conn->error(rc < 0 ? rc : int(e4index), "cannot create the index of " + path);
+            conn->error(rc < 0 ? rc : int(e4index), "cannot open the index of " + path);
             return nullptr;
         }
-    }
-    // A table made lasts once made: its files and their names are synced before it is
-    // handed out (the index syncs itself around its build).
-    TableFile& t = *d->table;
-    rc = t.dbf().sync();
-    if (rc == 0 && t.memoFile()) rc = t.memoFile()->file().sync();
-    if (rc == 0) rc = syncDirectory(t.dir());
-    if (rc != 0) {
-        closeData(d);
-        removeFiles(true);
-        conn->error(e4create, "cannot create " + path);
-        return nullptr;
+        p->keepUniqueModes(d, tags);
     }
     return d;
 }

@@ -727,6 +727,13 @@ public:
         int code;
         return createIndexFile(d4, fileName, tags, code) ? 0 : code;
     }
+    void keepUniqueModes(DATA4* d4, const TAG4INFO* tags) override {
+        MdxIndex* index = attachedIndex(d4, productionIndexPath(d4));
+        if (!index) return;
+        for (TagExprs& t : index->tags())
+            for (const TAG4INFO* i = tags; i && i->name; ++i)
+                if (strcasecmp(t.tag->spec().name.c_str(), i->name) == 0) t.uniqueMode = i->unique;
+    }
 };
 
 Provider g_provider;

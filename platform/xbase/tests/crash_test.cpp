@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 
 using namespace xbase_test;
 
@@ -257,6 +258,54 @@ TEST_F(Crash, ASurvivorKeepsTheDeadWritersMark) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d4check(d), 0);
     ASSERT_EQ(d4close(d), 0);
+}
+
+// A create killed at any of its writes leaves no table or a whole one and nothing taken for
+// a table, and nothing in the way of the next create of that name: it makes the table, or
+// finds the one made, and the folder then holds the table's own files alone.
+TEST(CreateKilled, AtAnyWriteLeavesNothingInTheWayOfTheNext) {
+    static const FIELD4INFO fields[] = {{"REFNUM", 'C', 9, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {"DATE", 'D', 8, 0, 0},
+                                        {"NOTES", 'M', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TempDir dir;
+    const std::string table = dir.file("fresh.dbf");
+    int kill = 1;
+    for (;; ++kill) {
+        SCOPED_TRACE("killed at write " + std::to_string(kill));
+        ASSERT_LT(kill, 400);
+        const int rc = runChild([&] {
+            Engine e;
+            g_writesLeft = kill;
+            xbase::setCrashHook(killAtWrite);
+            return d4create(&e.cb, table.c_str(), fields, kTags) ? 0 : 1;
+        });
+        if (rc == 0) break;  // the create ran to its end before that write
+        ASSERT_EQ(rc, 128 + SIGKILL);
+        const bool made = std::filesystem::exists(table);
+        Engine e;
+        DATA4* d = d4create(&e.cb, table.c_str(), fields, kTags);
+        if (made) {
+            EXPECT_EQ(d, nullptr);
+            EXPECT_EQ(e.cb.errorCode, e4create);
+            e.cb.errorCode = 0;
+            d = d4open(&e.cb, table.c_str());
+        }
+        ASSERT_NE(d, nullptr) << e.cb.errorCode;
+        EXPECT_EQ(d4check(d), 0);
+        ASSERT_NE(d4tag(d, "AMOUNT"), nullptr);
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "REFNUM"), "R1");
+        f4memoAssign(d4field(d, "NOTES"), "a note");
+        ASSERT_EQ(d4append(d), 0);
+        ASSERT_EQ(d4top(d), 0);
+        EXPECT_STREQ(f4memoStr(d4field(d, "NOTES")), "a note");
+        ASSERT_EQ(d4close(d), 0);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"fresh.dbf", "fresh.dbt", "fresh.mdx"}));
+        for (const std::string& name : names) std::filesystem::remove(dir.file(name.c_str()));
+    }
+    EXPECT_GE(kill, 5);
 }
 
 }  // namespace

@@ -234,10 +234,21 @@ TEST_F(PowerCut, PackReindexAndCreateAreWholeOrAbsent) {
                     }),
                     4);
     }
+    {
+        SCOPED_TRACE("create");
+        expectWhole(cutEverywhere(
+                        [&](CODE4* cb) {
+                            DATA4* d = d4create(cb, table("fresh").c_str(), kFields, kTags);
+                            ASSERT_NE(d, nullptr);
+                            ASSERT_EQ(d4close(d), 0);
+                        },
+                        {"ledger", "fresh"}),
+                    8);
+    }
 }
 
-// A create cut part-way may leave the new table unreadable (it held nothing yet), but never
-// touches another table, and once d4create has returned the new table opens in every image.
+// A create cut part-way leaves no new table or a whole one, never touches another table, and
+// once d4create has returned the new table opens in every image.
 TEST_F(PowerCut, ACreateTouchesNoOtherTableAndLastsOnceMade) {
     Recorder rec(m_dir.path());
     {
@@ -260,6 +271,9 @@ TEST_F(PowerCut, ACreateTouchesNoOtherTableAndLastsOnceMade) {
         for (const Image& im : rec.imagesAt(p, unsigned(p + 1), 2)) {
             ++images;
             ASSERT_EQ(stateAt(im, "ledger"), ledger) << "at event " << p;
+            const std::string made = stateAt(im, "fresh");
+            ASSERT_TRUE(made == "fresh:absent;" || made == fresh) << "at event " << p << ": " << made << "\n"
+                                                                  << rec.describe();
         }
     for (const Image& im : rec.imagesAt(rec.events().size(), 9, 4)) EXPECT_EQ(stateAt(im, "fresh"), fresh);
     EXPECT_GE(images, 20u);

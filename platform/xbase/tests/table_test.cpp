@@ -17,7 +17,9 @@
 #include <sys/stat.h>
 #include <cstring>
 #include <algorithm>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <vector>
 
 using namespace xbase_test;
@@ -935,6 +937,112 @@ TEST_F(TableTest, OpenAndCreateErrors) {
     EXPECT_EQ(e.cb.errorCode, e4fieldName);
     e.cb.errorCode = 0;
     d4close(d);
+}
+
+// The names in a folder.
+std::set<std::string> namesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Two stations create one table at the same moment, round after round, now and then naming
+// it in different case: one makes it, the other is told it exists (an error, or r4noCreate
+// when create errors are off), and the table made opens whole with its memo file and tags;
+// nothing else is left in the folder.
+TEST_F(TableTest, TwoStationsCreatingOneTableAtOnceMakeItOnce) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"NOTES", 'M', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    static const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    const std::string table = path("race.dbf");
+    enum { kMade = 0, kExists = 1, kCreateError = 2, kOther = 3 };
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int errCreate = round % 2;
+        const bool upper = round % 4 >= 2;
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t stations[2];
+        for (int s = 0; s < 2; ++s) {
+            stations[s] = ::fork();
+            if (stations[s] == 0) {
+                ::close(go[1]);
+                char c;
+                (void)!::read(go[0], &c, 1);  // both start as the pipe closes
+                Engine e;
+                e.cb.errCreate = errCreate;
+                const std::string name = s == 1 && upper ? path("RACE.DBF") : table;
+                DATA4* d = d4create(&e.cb, name.c_str(), fields, tags);
+                int rc = !d ? e.cb.errorCode == r4noCreate ? kExists : e.cb.errorCode == e4create ? kCreateError : kOther
+                            : 0;
+                if (d) {
+                    const std::string who = "station" + std::to_string(s);
+                    if (d4appendStart(d, 0) != 0) rc = kOther;
+                    f4assign(d4field(d, "NAME"), who.c_str());
+                    f4memoAssign(d4field(d, "NOTES"), (who + " made it").c_str());
+                    if (rc == 0 && (d4append(d) != 0 || d4close(d) != 0)) rc = kOther;
+                }
+                ::_exit(rc);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        int outcomes[4] = {};
+        int winner = -1;
+        for (int s = 0; s < 2; ++s) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(stations[s], &status, 0), stations[s]);
+            ASSERT_TRUE(WIFEXITED(status));
+            ++outcomes[std::min(WEXITSTATUS(status), int(kOther))];
+            if (WEXITSTATUS(status) == kMade) winner = s;
+        }
+        ASSERT_EQ(outcomes[kMade], 1);
+        ASSERT_EQ(outcomes[errCreate ? kCreateError : kExists], 1);
+
+        m_e.cb.errorCode = 0;
+        DATA4* d = d4open(&m_e.cb, table.c_str());
+        ASSERT_NE(d, nullptr) << m_e.cb.errorCode;
+        EXPECT_EQ(d4check(d), 0);
+        TAG4* tag = d4tag(d, "NAME");
+        ASSERT_NE(tag, nullptr);
+        d4tagSelect(d, tag);
+        const std::string who = "station" + std::to_string(winner);
+        ASSERT_EQ(d4seek(d, who.c_str()), 0);
+        EXPECT_EQ(std::string(f4memoStr(d4field(d, "NOTES"))), who + " made it");
+        EXPECT_EQ(m_e.cb.errorCode, 0);
+        ASSERT_EQ(d4close(d), 0);
+        std::set<std::string> names;
+        for (std::string name : namesIn(m_dir.path())) {
+            std::filesystem::remove(m_dir.file(name));
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            names.insert(name);
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"race.dbf", "race.dbt", "race.mdx"}));
+    }
+}
+
+// A create touches no other table's files, not even those of a table named like the files
+// it works with.
+TEST_F(TableTest, ACreateLeavesATableNamedLikeItsWorkFilesAlone) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"NOTES", 'M', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    static const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* d = d4create(&m_e.cb, path("ledger~.dbf").c_str(), fields, tags);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    f4assign(d4field(d, "NAME"), "kept");
+    f4memoAssign(d4field(d, "NOTES"), "kept note");
+    ASSERT_EQ(d4append(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+    d = d4create(&m_e.cb, path("ledger.dbf").c_str(), fields, tags);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    d = d4open(&m_e.cb, path("ledger~.dbf").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4check(d), 0);
+    ASSERT_NE(d4tag(d, "NAME"), nullptr);
+    ASSERT_EQ(d4top(d), 0);
+    EXPECT_STREQ(f4memoStr(d4field(d, "NOTES")), "kept note");
+    EXPECT_EQ(m_e.cb.errorCode, 0);
+    ASSERT_EQ(d4close(d), 0);
 }
 
 // Appends kept back under the table lock go down whole when the table is closed with the
