@@ -866,10 +866,16 @@ int TableFile::writeBehind(bool tailOnly) {
     if (tailOnly) return writeTail();
     m_written.clear();
     if (!m_changes.empty() && (rc = showsNext(false)) != 0) return rc;
+    // Changes through a journal of their own that failed were put back by it.
+    bool undone = false;
     if (!m_changes.empty()) {
-        rc = forEachChangeRun([&](long first, const char* bytes, size_t size) {
-            return m_dbf.write(m_layout.recordOffset(first), bytes, size);
+        const bool whole = crossesSector(m_changes);
+        rc = writeInPlace(whole, [&](const Put& put) {
+            return forEachChangeRun([&](long first, const char* bytes, size_t size) {
+                return put(m_layout.recordOffset(first), bytes, size);
+            });
         });
+        undone = whole && rc != 0;
     }
     if (rc == 0) rc = writeTail();
     // A power cut may keep the count and lose the records: they are synced before it.
@@ -882,7 +888,7 @@ int TableFile::writeBehind(bool tailOnly) {
     if (rc != 0) {
         // Outside a transaction (whose journal puts the table back) the changes that went
         // down are put back: the failed unlock or flush leaves the records as they were.
-        if (!m_conn.inTransaction()) putBack(m_changes);
+        if (!m_conn.inTransaction() && !undone) putBack(m_changes);
         return rc;
     }
     // Kept until the unlock's index blocks are down: if they cannot all be, the changes are
@@ -896,9 +902,52 @@ int TableFile::writeBehind(bool tailOnly) {
 // same bytes again).
 void TableFile::putBack(const ChangedRecords& changes) {
     const size_t len = size_t(m_layout.recordLen);
-    for (long r : changes.numbers())
-        if (const char* before = changes.before(r)) (void)m_dbf.write(m_layout.recordOffset(r), before, len);
+    auto back = [&](const Put& put) {
+        int rc = 0;
+        for (long r : changes.numbers())
+            if (const char* before = changes.before(r))
+                if (int e = put(m_layout.recordOffset(r), before, len); e != 0 && rc == 0) rc = e;
+        return rc;
+    };
+    // Where the journal cannot be had, in place: the records as they were matter more.
+    if (!crossesSector(changes) || writeInPlace(true, back) != 0) (void)writeInPlace(false, back);
     dropChunks();
+}
+
+bool TableFile::crossesSector(const ChangedRecords& changes) const {
+    if (m_conn.inTransaction()) return false;
+    constexpr uint64_t kSector = 512;
+    const uint64_t len = uint64_t(m_layout.recordLen);
+    for (long r : changes.numbers()) {
+        const uint64_t at = m_layout.recordOffset(r);
+        if (at / kSector != (at + len - 1) / kSector) return true;
+    }
+    return false;
+}
+
+int TableFile::writeInPlace(bool whole, const std::function<int(const Put&)>& writes) {
+    if (!whole) return writes([this](uint64_t at, const char* bytes, size_t len) { return m_dbf.write(at, bytes, len); });
+    Journal journal;
+    // The flag has whoever meets the table beside a dead writer's journal recover first.
+    const uint8_t one = 1;
+    int rc = journal.stageWrite(m_dbf, hdr::kTransFlag, &one, 1);
+    if (rc == 0) rc = journal.markEarly(m_dbf, hdr::kTransFlag, 1);
+    if (rc == 0)
+        rc = writes([&](uint64_t at, const char* bytes, size_t len) { return journal.stageWrite(m_dbf, at, bytes, len); });
+    if (rc == 0) {
+        WorkScope work(m_dbf.io());
+        rc = journal.commit();
+    }
+    if (rc != 0) {
+        (void)journal.rollback();
+        return rc;
+    }
+    // Another's journal beside the table keeps the flag, as a commit leaves it (afterCommit).
+    if (!Journal::anyJournalIn(m_dir)) {
+        const uint8_t zero = 0;
+        (void)m_dbf.write(hdr::kTransFlag, &zero, 1);
+    }
+    return 0;
 }
 
 void TableFile::dropBehind() {

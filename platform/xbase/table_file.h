@@ -36,6 +36,7 @@
 #include "platform/xbase/memo.h"
 #include "platform/xbase/slab_room.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -251,6 +252,15 @@ private:
     void dropBehind();
     void putBack(const ChangedRecords& changes);
     bool deferAppends() const;
+    // Outside a transaction: whether one of the records, written in place, would cross a
+    // 512-byte sector, which a power cut may tear.
+    bool crossesSector(const ChangedRecords& changes) const;
+    // Record writes in place: `writes` hands each (offset, bytes, length) to its argument.
+    // With `whole` they go down through a journal of their own (journal.h), the table flagged
+    // meanwhile as a commit's is, so that after a power cut each stands as it was or as
+    // written. 0 or the error (the journal then has put back what it wrote).
+    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len)>;
+    int writeInPlace(bool whole, const std::function<int(const Put&)>& writes);
 
     Connection& m_conn;
     ChangedRecords m_written;  // the changes the last writeBehind put down, with their before-images

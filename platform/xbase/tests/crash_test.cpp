@@ -308,4 +308,45 @@ TEST(CreateKilled, AtAnyWriteLeavesNothingInTheWayOfTheNext) {
     EXPECT_GE(kill, 5);
 }
 
+// A writer killed while the changes it kept under the table lock go down through their own
+// journal leaves the table flagged: a survivor that had the table open rolls that journal
+// back before it writes, so no later recovery puts a dead writer's before-image over its
+// change.
+void killInDataWrite(const char* step) {
+    if (std::strcmp(step, "data.write") == 0) raise(SIGKILL);
+}
+
+TEST_F(Crash, ASurvivorRollsBackAKilledUnlocksJournalBeforeItWrites) {
+    DATA4* survivor = d4open(&m_e.cb, table().c_str());
+    ASSERT_NE(survivor, nullptr);
+    ASSERT_EQ(d4go(survivor, 7), 0);
+    // Every record changed: some of them cross a sector.
+    int rc = runChild([&] {
+        Engine e;
+        e.cb.optimizeWrite = OPT4ALL;
+        DATA4* d = d4open(&e.cb, table().c_str());
+        if (!d || d4lockAll(d) != 0) return 10;
+        for (long r = 1; r <= kRows; ++r) {
+            if (d4go(d, r) != 0) return 11;
+            f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(r)).c_str());
+        }
+        xbase::setCrashHook(killInDataWrite);
+        return d4unlock(d) == 0 ? 12 : 13;
+    });
+    ASSERT_EQ(rc, 128 + SIGKILL);
+    ASSERT_EQ(change(survivor, 7, "S7", 7), 0);
+    ASSERT_EQ(d4close(survivor), 0);
+    Engine next;
+    DATA4* d = d4open(&next.cb, table().c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4check(d), 0);
+    for (long r = 1; r <= kRows; ++r) {
+        ASSERT_EQ(d4go(d, r), 0);
+        std::string ref = fieldText(d, "REFNUM");
+        ref.erase(ref.find_last_not_of(' ') + 1);
+        EXPECT_EQ(ref, r == 7 ? "S7" : "R" + std::to_string(r)) << "record " << r;
+    }
+    ASSERT_EQ(d4close(d), 0);
+}
+
 }  // namespace

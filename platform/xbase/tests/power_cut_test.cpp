@@ -89,6 +89,40 @@ std::unique_ptr<TempDir> memoryFolder() {
     return std::make_unique<TempDir>("norva-power");
 }
 
+// Whether `s` shows every record of a one-table state as in `before` or as in `after`, and the
+// count as either: writes that need not land together, but each whole.
+bool eachRecordBeforeOrAfter(const std::string& before, const std::string& after, const std::string& s) {
+    struct Parsed {
+        std::string count;
+        std::vector<std::string> records;
+    };
+    auto parse = [](const std::string& state, Parsed& p) {
+        const size_t bar = state.find('|');
+        if (state.find('!') != std::string::npos || bar == std::string::npos) return false;
+        p.count = state.substr(0, bar);
+        for (size_t at = bar + 1, end; at < state.size(); at = end + 1) {
+            if ((end = state.find(';', at)) == std::string::npos) return false;
+            p.records.push_back(state.substr(at, end - at));
+        }
+        return true;
+    };
+    Parsed b, a, got;
+    if (!parse(before, b) || !parse(after, a) || !parse(s, got)) return false;
+    if (got.count == b.count) {
+        if (got.records.size() != b.records.size()) return false;
+    } else if (got.count != a.count || got.records.size() != a.records.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < got.records.size(); ++i) {
+        const bool asBefore = i < b.records.size() && got.records[i] == b.records[i];
+        const bool asAfter = i < a.records.size() && got.records[i] == a.records[i];
+        if (!asBefore && !asAfter) return false;
+    }
+    return true;
+}
+
+using Accept = std::function<bool(const std::string& before, const std::string& after, const std::string& got)>;
+
 struct Outcome {
     size_t points = 0, images = 0, bad = 0;
     std::string firstBad;
@@ -108,7 +142,7 @@ protected:
     // Runs `write` under the recorder and checks every image of every crash point: each must
     // read as the folder did before or as after.
     Outcome cutEverywhere(const std::function<void(CODE4*)>& write, std::vector<std::string> tables = {"ledger"},
-                          const std::string& ignoreSyncs = {}) {
+                          const std::string& ignoreSyncs = {}, const Accept& accept = {}) {
         Outcome o;
         Recorder rec(m_dir.path());
         if (!ignoreSyncs.empty()) rec.ignoreSyncsOf(ignoreSyncs);
@@ -136,7 +170,7 @@ protected:
                 seen.push_back(im);
                 ++o.images;
                 const std::string s = stateAt(im);
-                if (s == before || s == after) continue;
+                if (accept ? accept(before, after, s) : s == before || s == after) continue;
                 if (o.bad++ == 0) o.firstBad = "at event " + std::to_string(p) + ": " + s + "\n" + rec.describe();
             }
         }
@@ -202,6 +236,29 @@ TEST_F(PowerCut, AppendsUnderTheTableLockArriveTogetherOrNotAtAll) {
         ASSERT_EQ(d4close(d), 0);
     });
     expectWhole(o, 10);
+}
+
+// Changes kept back under the table lock go down at the unlock; each record of 632 bytes
+// crosses a sector, and must show as it was or as it became, never half of each, with the
+// append beside them there or not.
+TEST_F(PowerCut, ChangesKeptUnderTheTableLockLandWholeAtTheUnlock) {
+    Outcome o = cutEverywhere(
+        [&](CODE4* cb) {
+            cb->optimizeWrite = OPT4ALL;
+            DATA4* d = d4open(cb, table("ledger").c_str());
+            ASSERT_NE(d, nullptr);
+            ASSERT_EQ(d4lockAll(d), 0);
+            for (long r : {2L, 3L, 7L, 11L}) {
+                ASSERT_EQ(d4go(d, r), 0);
+                f4assign(d4field(d, "DESC"), std::string(585, char('A' + r)).c_str());
+                if (r != 3) f4assignDouble(d4field(d, "AMOUNT"), 1000.0 + double(r));
+            }
+            ASSERT_EQ(add(d, "HELD", 99), 0);
+            ASSERT_EQ(d4unlock(d), 0);
+            ASSERT_EQ(d4close(d), 0);
+        },
+        {"ledger"}, {}, eachRecordBeforeOrAfter);
+    expectWhole(o, 20);
 }
 
 TEST_F(PowerCut, PackReindexAndCreateAreWholeOrAbsent) {
