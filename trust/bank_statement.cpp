@@ -192,6 +192,11 @@ BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const 
     file.Close();
     FreeLibrary(library);
     statement = reader.Finish();
+    if (!statement.question.IsEmpty() && ShowMessageBox(statement.question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        statement = BankStatement{};
+        statement.result = StatementRead::OtherLayout;
+        return statement;
+    }
     for (const CString& text : statement.messages) ShowMessageBox(text, MB_OK);
     return statement;
 }

@@ -27,7 +27,9 @@ extern const char kBankFeedModule[];           // "bankfeed.dll"
 
 // Reads the file through the reader for the trust account's bank code; each problem shows
 // its message (and a count of lines left out, when any). Lines dated after today or before
-// the first transaction of transact are named and can be neither ticked nor presented.
+// the first transaction of transact are named and can be neither ticked nor presented. A
+// fourth column that cannot be told from a running balance is asked about first (Yes/No); No
+// reads nothing (OtherLayout).
 BankStatement ReadBankStatement(CSettlementDoc& doc, const CString& path, const char* module = kBankFeedModule);
 // Before a bank file is chosen: false after kNoBankCodeMessage when the trust account has no
 // bank code, so that nobody picks a file that cannot be read (false also when trustacc does

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace trust {
@@ -20,6 +21,13 @@ const char kOtherLayoutFormat[] =
 const char kDatesOutOfRangeFormat[] =
     "%d lines of the bank file carry a date no statement of this trust can hold (after today, or before the "
     "trust's first transaction) and are not ticked:";
+const char kRunningBalanceFormat[] =
+    "The fourth column of the bank file %s holds a running balance (line %d: %s, line %d: %s), where the "
+    "cheque number stands. A file of that layout is not read.";
+const char kUntoldColumnFormat[] =
+    "Line %d of the bank file %s has %s in the fourth column, where the cheque number stands, and no other "
+    "line tells whether that column holds cheque numbers or a running balance. Read the fourth column as "
+    "cheque numbers?";
 
 namespace {
 
@@ -57,6 +65,38 @@ bool HeadsMoney(std::string heading) {
         if (heading.find(word) != std::string::npos) return true;
     return false;
 }
+
+bool HeadsCheque(std::string heading) {
+    for (char& c : heading) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return heading.find("cheque") != std::string::npos || heading.find("chq") != std::string::npos;
+}
+
+// The fourth column's figure in cents: digits of at most 15 places past leading zeros.
+bool FigureOf(const CString& number, long long& cents) {
+    const std::string s = number.str();
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    const size_t first = s.find_first_not_of('0');
+    if (first != std::string::npos && s.size() - first > 15) return false;
+    cents = first == std::string::npos ? 0 : std::stoll(s.substr(first)) * 100;
+    return true;
+}
+
+// Details "CHEQUE", blanks and the line's own number: the figure is that cheque's number.
+bool DetailsNameCheque(const CString& details, long long cents) {
+    const std::string s = details.str();
+    size_t i = s.find_first_not_of(" \t");
+    if (i == std::string::npos || s.compare(i, 6, "CHEQUE") != 0) return false;
+    i += 6;
+    if (i >= s.size() || s[i] != ' ') return false;
+    i = s.find_first_not_of(' ', i);
+    const size_t end = s.find_last_not_of(" \t");
+    long long named = 0;
+    return i != std::string::npos && FigureOf(s.substr(i, end + 1 - i).c_str(), named) && named == cents;
+}
+
+// Sums of cents past this are no balance a statement holds; the stretch is broken there
+// rather than overflow.
+constexpr long long kCentsBound = 100000000000000000LL;
 
 // A value as a message quotes it: at most 40 characters, control characters as blanks.
 CString Shown(const CString& value) {
@@ -97,8 +137,10 @@ bool StatementReader::Add(const CString& line) {
     }
     if (rc <= 0) {
         CString blank = line;
+        if (!blank.Trim().IsEmpty()) m_haveLast = false;  // a stretch of items ends at a line left out
         if (index == 0) {
             const std::string heading = FourthHeading(line.str());
+            m_headedCheque = HeadsCheque(heading);
             if (HeadsMoney(heading)) {
                 CString text;
                 text.Format(kOtherLayoutFormat, m_path.GetString(), Shown(heading.c_str()).GetString());
@@ -121,14 +163,57 @@ bool StatementReader::Add(const CString& line) {
         item.ticked = item.changeable = false;
         item.colour = LineColour::Grey;
     }
+    TestFourthColumn(item);
     m_statement.lines.push_back(item);
     return true;
+}
+
+void StatementReader::TestFourthColumn(const StatementLine& item) {
+    if (!(std::fabs(item.amount) < 1e13)) {  // no amount of a statement: the stretch ends here
+        m_haveLast = false;
+        return;
+    }
+    const long long amount = std::llround(item.amount * 100);
+    long long figure = 0;
+    if (!FigureOf(item.number, figure) || DetailsNameCheque(item.details, figure)) {
+        m_between += amount;
+        if (m_between > kCentsBound || m_between < -kCentsBound) m_haveLast = false, m_between = 0;
+        return;
+    }
+    if (m_untoldLine == 0) {
+        m_untoldLine = item.fileLine;
+        m_untoldText = Shown(item.number);
+    }
+    if (m_haveLast) {
+        ++m_tested;
+        // Oldest first this figure is the last plus the amounts since; newest first the last
+        // is this one plus the amounts from the last up to this line.
+        const bool balance = figure == m_lastFigure + m_between + amount || m_lastFigure == figure + m_lastAmount + m_between;
+        if (balance && m_balanceSeen.IsEmpty()) {
+            m_balanceSeen.Format(kRunningBalanceFormat, m_path.GetString(), m_lastLine, m_lastText.GetString(),
+                                 item.fileLine, Shown(item.number).GetString());
+        }
+    }
+    m_haveLast = true;
+    m_lastFigure = figure;
+    m_lastAmount = amount;
+    m_lastLine = item.fileLine;
+    m_lastText = Shown(item.number);
+    m_between = 0;
 }
 
 BankStatement StatementReader::Finish() {
     BankStatement statement = std::move(m_statement);
     m_statement = BankStatement{};
     if (statement.result != StatementRead::Read) return statement;
+    if (!m_headedCheque && !m_balanceSeen.IsEmpty()) {
+        BankStatement refused;
+        refused.result = StatementRead::OtherLayout;
+        refused.messages.push_back(m_balanceSeen);
+        return refused;
+    }
+    if (!m_headedCheque && m_tested == 0 && m_untoldLine != 0)
+        statement.question.Format(kUntoldColumnFormat, m_untoldLine, m_path.GetString(), m_untoldText.GetString());
     if (statement.lines.empty()) {
         statement.result = StatementRead::NothingReadable;
         statement.messages.push_back(kNoStatementLinesMessage);

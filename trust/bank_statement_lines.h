@@ -15,6 +15,8 @@ extern const char kNoStatementLinesMessage[];  // "The bank file holds no statem
 extern const char kNotDayFirstFormat[];        // "The bank file %s has the date %s on line %d, ..."
 extern const char kOtherLayoutFormat[];        // "The fourth column of the bank file %s is headed \"%s\", ..."
 extern const char kDatesOutOfRangeFormat[];    // "%d lines of the bank file carry a date ... not ticked:"
+extern const char kRunningBalanceFormat[];     // "The fourth column of the bank file %s holds a running balance ..."
+extern const char kUntoldColumnFormat[];       // "Line %d of the bank file %s has %s in the fourth column, ..."
 
 enum class LineColour { White, Green, Red, Grey, Purple };
 
@@ -45,6 +47,9 @@ struct BankStatement {
     std::vector<StatementLine> lines;
     int leftOut = 0;  // lines the reader refused, not counting the first and empty ones
     std::vector<CString> messages;  // what the reading tells, in order
+    // When not empty, a Yes/No question to ask before the messages: Yes reads the lines, No
+    // refuses the file whole.
+    CString question;
 };
 
 // The reader's export: bank code, line, then date, amount, details and cheque number out.
@@ -63,9 +68,13 @@ public:
     // False when reading ends: the reader returned -2, or the file is refused.
     bool Add(const CString& line);
     // The statement with its result and messages. A file with a date that cannot be day first
-    // (the bank writes its dates month first, so that 03/04/2024 may be 4 March) or whose
-    // fourth column is headed as a balance or an amount (the cheque number stands there) is
-    // refused whole, with no lines.
+    // (the bank writes its dates month first, so that 03/04/2024 may be 4 March), or whose
+    // fourth column, where the cheque number stands, is headed as a balance or an amount or
+    // runs as a balance (a line's figure there is an earlier line's plus the amounts since, in
+    // either order of the file) is refused whole, with no lines. A fourth column that is
+    // neither headed as the cheque number nor can be tested against a running balance (no two
+    // of its figures stand in one unbroken stretch of items) leaves the question whether to
+    // read it as cheque numbers.
     BankStatement Finish();
 
 private:
@@ -76,6 +85,18 @@ private:
     BankStatement m_statement;
     int m_index = 0;
     bool m_stopped = false;
+
+    // The running-balance test of the fourth column, over the unbroken stretches of items.
+    void TestFourthColumn(const StatementLine& item);
+    bool m_headedCheque = false;  // the heading names the fourth column the cheque number
+    bool m_haveLast = false;      // a figure of this stretch to test the next against
+    long long m_lastFigure = 0, m_lastAmount = 0, m_between = 0;  // in cents
+    int m_lastLine = 0;
+    CString m_lastText;
+    int m_tested = 0;
+    CString m_balanceSeen;  // the two lines that ran as a balance, as the message names them
+    int m_untoldLine = 0;   // the first line whose figure its details do not confirm
+    CString m_untoldText;
 };
 
 }  // namespace trust

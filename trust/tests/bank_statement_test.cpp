@@ -3,6 +3,7 @@
 // duplicated and unreadable lines; a missing reader; an item presented elsewhere meanwhile.
 #include "core/table_access.h"
 #include "core/table_catalog.h"
+#include "platform/win/message_box.h"
 #include "platform/xbase/xbase.h"
 #include "trust/bank_statement.h"
 #include "trust/tests/support/former_paths.h"
@@ -302,6 +303,66 @@ TEST_F(BankStatementFile, AFourthColumnOfMoneyIsNoChequeNumber) {
     EXPECT_EQ(lines[0].number, "000500");
     EXPECT_TRUE(lines[0].ticked);
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// Without a heading, a fourth column whose figures run as a balance (each the one before plus
+// the amounts since, oldest or newest first, figures only at a day's end) refuses the file:
+// cheque 1200 of 300.00 would otherwise be ticked by the balance after line 1.
+TEST_F(BankStatementFile, AFourthColumnThatRunsAsABalanceRefusesTheFile) {
+    trust.AddRow(kUchequeTable, {{"NUMBER", "1200"}, {"REFNUM", "2024/0001"}, {"AMOUNT", "300"}, {"PRESENTED", "F"}});
+    const char* files[] = {
+        "14/03/2024,-200.00,CHEQUE 000500,1500\n15/03/2024,-300.00,EFT,1200\n",
+        "15/03/2024,-300.00,EFT,1200\n14/03/2024,-200.00,EFT,1500\n",
+        "14/03/2024,-200.00,EFT,\n14/03/2024,500.00,DEPOSIT,1800\n\n15/03/2024,-300.00,EFT,\n15/03/2024,-300.00,EFT,1200\n",
+        "Date,Amount,Details,Reference\n14/03/2024,-200.00,EFT,1500\n15/03/2024,-300.00,EFT,1200\n",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        boxes.Clear();
+        const BankStatement s = ReadBankStatement(*doc, File(text));
+        EXPECT_EQ(s.result, StatementRead::OtherLayout);
+        EXPECT_TRUE(s.lines.empty());
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_NE(boxes.Texts()[0].Find("holds a running balance"), -1);
+    }
+    CString said;
+    said.Format(kRunningBalanceFormat, trust.Native("T:\\scratch\\statement.csv").c_str(), 2, "1500", 3, "1200");
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{said});
+}
+
+// Figures that do not run as a balance are cheque numbers; one the file gives no way to test
+// (alone, or only beside lines left out) is asked about, and No refuses the file. A figure the
+// details name as the cheque, or a column headed as the cheque number, is not asked about.
+TEST_F(BankStatementFile, AFourthColumnThatCannotBeToldIsAskedAbout) {
+    struct Case {
+        const char* text;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"14/03/2024,-200.00,EFT,500\n14/03/2024,-300.00,EFT,501\n", false},
+        {"14/03/2024,-200.00,CHEQUE 000500,500\n15/03/2024,300.00,DEPOSIT,\n", false},
+        {"Date,Amount,Details,Chq\n14/03/2024,-200.00,EFT,500\n", false},
+        {"14/03/2024,-200.00,EFT,500\n", true},
+        {"14/03/2024,-200.00,EFT,500\n14/03/2024,-0.50,EFT,299.50\n15/03/2024,0.50,EFT,300\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.Clear();
+        BankStatement s = ReadBankStatement(*doc, File(c.text));
+        EXPECT_EQ(s.result, StatementRead::Read);
+        ASSERT_FALSE(s.lines.empty());
+        EXPECT_EQ(s.lines[0].number, "500");
+        const bool asked = !boxes.boxes.empty() && (boxes.boxes[0].type & MB_TYPEMASK) == MB_YESNO;
+        EXPECT_EQ(asked, c.asked);
+    }
+    boxes.Clear();
+    boxes.Answer(IDNO);
+    const BankStatement s = ReadBankStatement(*doc, File("14/03/2024,-200.00,EFT,500\n"));
+    EXPECT_EQ(s.result, StatementRead::OtherLayout);
+    EXPECT_TRUE(s.lines.empty());
+    CString question;
+    question.Format(kUntoldColumnFormat, 1, trust.Native("T:\\scratch\\statement.csv").c_str(), "500");
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{question});
 }
 
 }  // namespace

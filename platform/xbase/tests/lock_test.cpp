@@ -712,8 +712,9 @@ TEST_F(LockLists, ABoundedWaitOutlastsItsTimeOutOnlyWhileTheHolderWorks) {
 // queue, while the table is free (a hand-over the head has yet to make) or its holder is at
 // work: on a loaded processor the head may not run for that long. It gives up only when
 // the same head stands behind a holder that keeps the table without working. The head is
-// stopped, and the table freed, before the waiter lines up: its time-out then passes in that
-// state however late this process runs.
+// stopped (its attempt under way done, and refused) before the table is freed, and both
+// before the waiter lines up: its time-out then passes in that state however late this
+// process runs.
 TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
     DATA4* a = d4open(&m_e.cb, m_dir.file("a.dbf").c_str());
     ASSERT_NE(a, nullptr);
@@ -729,7 +730,7 @@ TEST_F(LockLists, AWaiterInLineKeepsItsPlaceWhileTheHeadDoesNotRun) {
         if (holderWorks) ASSERT_TRUE(ShowWorking(fd, true));
         ASSERT_TRUE(head.send("code4lock"));
         ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 1));
-        ASSERT_EQ(::kill(head.pid(), SIGSTOP), 0);
+        ASSERT_TRUE(head.stop());  // before the table is freed: its attempt under way has failed
         if (!holderWorks) ASSERT_EQ(d4unlock(a), 0);
         ASSERT_TRUE(behind.send("code4lock"));
         ASSERT_TRUE(waitQueued(m_dir.file("a.dbf"), 2));

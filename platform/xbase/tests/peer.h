@@ -76,6 +76,13 @@ public:
         return true;
     }
     pid_t pid() const { return m_pid; }
+    // Stops the child and returns once it has stopped. kill returns before that: a child
+    // that was just then in a lock attempt may still finish it, and take a lock freed meanwhile.
+    bool stop() {
+        if (m_pid <= 0 || ::kill(m_pid, SIGSTOP) != 0) return false;
+        int status = 0;
+        return ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+    }
     // Kills the child wherever it is (a waiter that dies in the queue).
     void kill() {
         ::kill(m_pid, SIGKILL);
