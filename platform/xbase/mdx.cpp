@@ -123,6 +123,14 @@ inline bool quickBcd(const char* k, BcdOrder& out) {
     return true;
 }
 
+// Sixteen packed decimal digits (the first in the top nibble) as their number.
+inline uint64_t packedDigitsValue(uint64_t v) {
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10 + (v & 0x0F0F0F0F0F0F0F0FULL);
+    v = ((v >> 8) & 0x00FF00FF00FF00FFULL) * 100 + (v & 0x00FF00FF00FF00FFULL);
+    v = ((v >> 16) & 0x0000FFFF0000FFFFULL) * 10000 + (v & 0x0000FFFF0000FFFFULL);
+    return (v >> 32) * 100000000ULL + (v & 0xFFFFFFFFULL);
+}
+
 BcdOrder bcdOrderOf(const Bcd& b) {
     BcdOrder o;
     if (b.zero) return o;
@@ -205,7 +213,18 @@ std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending
     std::vector<KeyedItem<1>> items(es.size());
     constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
-        Bcd b = decodeBcd(es.key(i, keyLen));
+        // A key this engine writes is read off its nibbles (the 15 digits as a number, the
+        // 16th nibble zero); anything else is decoded in full. Both give decodeBcd's value.
+        Bcd b;
+        BcdOrder o;
+        if (quickBcd(es.key(i, keyLen), o)) {
+            b.zero = o.sign == 0;
+            b.neg = o.sign < 0;
+            b.exp = o.exp;
+            b.mant = int64_t(packedDigitsValue(o.digits) / 10);
+        } else {
+            b = decodeBcd(es.key(i, keyLen));
+        }
         uint64_t key = kZero;
         if (!b.zero) {
             // The exponent lies within -71 .. 204 and the mantissa below 10^15 < 2^50.
