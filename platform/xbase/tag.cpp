@@ -353,7 +353,7 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
                 case KeyType::Char: {
                     const size_t take = std::min(bytes.size(), len);
                     std::memcpy(out, bytes.data(), take);
-                    std::memset(out + take, ' ', len - take);
+                    if (take < len) std::memset(out + take, ' ', len - take);
                     break;
                 }
                 case KeyType::Numeric:
@@ -364,7 +364,7 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
                     else mdxDateKeyInto(julianFromDbf(bytes), made), madeLen = 8;
                     const size_t take = std::min(madeLen, len);
                     std::memcpy(out, made, take);
-                    std::memset(out + take, 0, len - take);
+                    if (take < len) std::memset(out + take, 0, len - take);
                     break;
                 }
                 }
