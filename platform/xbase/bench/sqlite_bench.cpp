@@ -642,7 +642,11 @@ void Run::all() {
 // Lines as a program that has just started meets them: a fresh connection opens the table
 // (SQLite its database) inside the time, so the open's own cost counts.
 void Run::freshOpens() {
-    auto engineOpen = [&](CODE4& c, const char* table) {
+    // One line: `engine` on a table a new connection opens, `sqlite` on a database opened
+    // anew, each timed from its open.
+    auto fresh = [&](const char* what, const char* table, const char* database, auto&& engine, auto&& sqlite) {
+        CODE4 c{};
+        auto t0 = Clock::now();
         code4init(&c);
         c.errOff = 1;
         c.safety = 0;
@@ -653,87 +657,62 @@ void Run::freshOpens() {
             std::fprintf(stderr, "fresh open of %s failed\n", table);
             std::exit(1);
         }
-        return d;
-    };
-    auto sqliteOpen = [&](const char* name) {
+        engine(c, d);
+        const double e = since(t0);
+        code4initUndo(&c);
+        t0 = Clock::now();
         sqlite3* db = nullptr;
-        sqlite3_open((dir + "/" + name).c_str(), &db);
+        sqlite3_open((dir + "/" + database).c_str(), &db);
         exec(db, "PRAGMA synchronous=NORMAL;");
-        return db;
+        sqlite(db);
+        const double s = since(t0);
+        sqlite3_close(db);
+        line(what, e, s);
     };
     std::vector<long> more;  // rows no table holds yet
     for (long i = 0; i < n; ++i) more.push_back(vals[size_t(i)] + long(vals.size()) * 8 + 1);
-    {
-        CODE4 c{};
-        auto t0 = Clock::now();
-        DATA4* d = engineOpen(c, "tran.dbf");
-        code4tranStart(&c);
-        engineAppend(d, more);
-        code4tranCommit(&c);
-        double e = since(t0);
-        code4initUndo(&c);
-        t0 = Clock::now();
-        sqlite3* db = sqliteOpen("tran.sqlite");
-        sqliteInsert(db, more);
-        double s = since(t0);
-        sqlite3_close(db);
-        line("fresh open: append (transaction)", e, s);
-    }
-    {
-        // behind.dbf holds the same records as plain.dbf and no tags yet
-        CODE4 c{};
-        auto t0 = Clock::now();
-        DATA4* d = engineOpen(c, "behind.dbf");
-        if (!i4create(d, nullptr, kTags)) std::fprintf(stderr, "i4create failed\n");
-        double e = since(t0);
-        code4initUndo(&c);
-        t0 = Clock::now();
-        sqlite3* db = sqliteOpen("behind.sqlite");
-        exec(db, kSqliteIndexes);
-        double s = since(t0);
-        sqlite3_close(db);
-        line("fresh open: build 3 tags", e, s);
-    }
+    fresh(
+        "fresh open: append (transaction)", "tran.dbf", "tran.sqlite",
+        [&](CODE4& c, DATA4* d) {
+            code4tranStart(&c);
+            engineAppend(d, more);
+            code4tranCommit(&c);
+        },
+        [&](sqlite3* db) { sqliteInsert(db, more); });
+    // behind.dbf holds the same records as plain.dbf and no tags yet.
+    fresh(
+        "fresh open: build 3 tags", "behind.dbf", "behind.sqlite",
+        [&](CODE4&, DATA4* d) {
+            if (!i4create(d, nullptr, kTags)) std::fprintf(stderr, "i4create failed\n");
+        },
+        [&](sqlite3* db) { exec(db, kSqliteIndexes); });
     // The table just given its tags, names as appended.
-    {
-        CODE4 c{};
-        auto t0 = Clock::now();
-        DATA4* d = engineOpen(c, "behind.dbf");
-        RELATE4* r = relate4init(d);
-        relate4querySet(r, "\"99\" $ NAME");
-        const long counted = relate4count(r);
-        relate4free(r, 0);
-        double e = since(t0);
-        code4initUndo(&c);
-        t0 = Clock::now();
-        sqlite3* db = sqliteOpen("behind.sqlite");
-        sqlite3_stmt* q = prepare(db, "SELECT count(*) FROM t WHERE instr(name, '99') > 0");
-        long sqliteCount = sqlite3_step(q) == SQLITE_ROW ? long(sqlite3_column_int64(q, 0)) : -1;
-        sqlite3_finalize(q);
-        double s = since(t0);
-        sqlite3_close(db);
-        line("fresh open: query count, no index", e, s);
-        check(counted == sqliteCount, "fresh query count", counted, sqliteCount);
-    }
-    {
-        std::mt19937 rng(13);
-        std::vector<long> keys;
-        for (int i = 0; i < kProbes; ++i) keys.push_back(long(rng() % (vals.size() * 2)) | 1);
-        CODE4 c{};
-        auto t0 = Clock::now();
-        DATA4* d = engineOpen(c, "behind.dbf");
-        d4lockAll(d);
-        engineAppend(d, keys);
-        d4unlock(d);
-        double e = since(t0);
-        code4initUndo(&c);
-        t0 = Clock::now();
-        sqlite3* db = sqliteOpen("behind.sqlite");
-        sqliteInsert(db, keys);
-        double s = since(t0);
-        sqlite3_close(db);
-        line("fresh open: key inserts (10^4, 3 tags)", e, s);
-    }
+    long counted = 0, sqliteCount = 0;
+    fresh(
+        "fresh open: query count, no index", "behind.dbf", "behind.sqlite",
+        [&](CODE4&, DATA4* d) {
+            RELATE4* r = relate4init(d);
+            relate4querySet(r, "\"99\" $ NAME");
+            counted = relate4count(r);
+            relate4free(r, 0);
+        },
+        [&](sqlite3* db) {
+            sqlite3_stmt* q = prepare(db, "SELECT count(*) FROM t WHERE instr(name, '99') > 0");
+            sqliteCount = sqlite3_step(q) == SQLITE_ROW ? long(sqlite3_column_int64(q, 0)) : -1;
+            sqlite3_finalize(q);
+        });
+    check(counted == sqliteCount, "fresh query count", counted, sqliteCount);
+    std::mt19937 rng(13);
+    std::vector<long> keys;
+    for (int i = 0; i < kProbes; ++i) keys.push_back(long(rng() % (vals.size() * 2)) | 1);
+    fresh(
+        "fresh open: key inserts (10^4, 3 tags)", "behind.dbf", "behind.sqlite",
+        [&](CODE4&, DATA4* d) {
+            d4lockAll(d);
+            engineAppend(d, keys);
+            d4unlock(d);
+        },
+        [&](sqlite3* db) { sqliteInsert(db, keys); });
 }
 
 void Run::floors() {
