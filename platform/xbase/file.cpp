@@ -99,27 +99,117 @@ int syncDirectory(const std::string& nativePath) {
     return rc;
 }
 
+namespace {
+// Helper threads for runSideBySide, started as a call needs more than wait, then kept. A
+// process forked from this one has none of them: it starts its own set (the parent's, and
+// any lock a parent's thread held at the fork, are left alone).
+class SideHelpers {
+public:
+    struct Call {
+        const std::function<void(size_t)>* step = nullptr;
+        std::vector<int> causes;
+        size_t left = 0;  // helper steps not yet ended
+    };
+    static SideHelpers& current() {
+        static std::atomic<SideHelpers*> g_helpers{nullptr};
+        SideHelpers* h = g_helpers.load(std::memory_order_acquire);
+        while (!h || h->m_pid != ::getpid()) {
+            auto* fresh = new SideHelpers;  // never freed: a helper may wait on it at exit
+            if (g_helpers.compare_exchange_strong(h, fresh, std::memory_order_acq_rel)) return *fresh;
+            delete fresh;
+        }
+        return *h;
+    }
+    // Hands steps 1 .. count - 1 of `call` to helpers; false (nothing handed) when no thread
+    // could be started.
+    bool hand(Call& call, size_t count) {
+        std::unique_lock lock(m_mutex);
+        const size_t helpers = count - 1;
+        while (m_idle + m_starting < m_queue.size() + helpers) {
+            if (!startHelper()) {
+                if (m_idle + m_starting <= m_queue.size()) return false;
+                break;  // fewer at once: the ones there take the rest in turn
+            }
+        }
+        call.left = helpers;
+        for (size_t i = 1; i < count; ++i) m_queue.push_back({&call, i});
+        m_work.notify_all();
+        return true;
+    }
+    void wait(Call& call) {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return call.left == 0; });
+    }
+
+private:
+    struct Task {
+        Call* call;
+        size_t index;
+    };
+    bool startHelper() {
+        // The helper takes no signal meant for the program.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        bool started = true;
+        try {
+            std::thread([this] { serve(); }).detach();
+            ++m_starting;
+        } catch (const std::system_error&) {
+            started = false;
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return started;
+    }
+    void serve() {
+        std::unique_lock lock(m_mutex);
+        --m_starting;
+        for (;;) {
+            ++m_idle;
+            m_work.wait(lock, [&] { return !m_queue.empty(); });
+            --m_idle;
+            const Task task = m_queue.front();
+            m_queue.erase(m_queue.begin());
+            lock.unlock();
+            (*task.call->step)(task.index);
+            const int cause = takeOsError();
+            lock.lock();
+            task.call->causes[task.index] = cause;
+            if (--task.call->left == 0) m_done.notify_all();
+        }
+    }
+    const pid_t m_pid = ::getpid();
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_done;
+    std::vector<Task> m_queue;
+    size_t m_idle = 0, m_starting = 0;
+};
+}  // namespace
+
+void runSideBySide(size_t count, const std::function<void(size_t)>& step) {
+    if (count == 0) return;
+    SideHelpers::Call call;
+    call.step = &step;
+    call.causes.assign(count, 0);
+    SideHelpers* helpers = count > 1 ? &SideHelpers::current() : nullptr;
+    const bool handed = helpers && helpers->hand(call, count);
+    step(0);
+    if (handed) {
+        helpers->wait(call);
+        for (int e : call.causes) noteOsError(e);
+    } else {
+        for (size_t i = 1; i < count; ++i) step(i);
+    }
+}
+
 int syncTogether(const std::vector<File*>& files) {
     std::vector<File*> due;
     for (File* f : files)
         if (f && f->isOpen()) due.push_back(f);
     std::atomic<bool> failed{false};
-    std::vector<std::thread> helpers;
-    std::vector<int> causes(due.size(), 0);
-    for (size_t i = 1; i < due.size(); ++i) {
-        auto step = [&, i] {
-            if (due[i]->syncIfWritten() != 0) failed = true;
-            causes[i] = takeOsError();
-        };
-        try {
-            helpers.emplace_back(step);
-        } catch (const std::system_error&) {
-            step();
-        }
-    }
-    if (!due.empty() && due[0]->syncIfWritten() != 0) failed = true;
-    for (std::thread& t : helpers) t.join();
-    for (int e : causes) noteOsError(e);
+    runSideBySide(due.size(), [&](size_t i) {
+        if (due[i]->syncIfWritten() != 0) failed = true;
+    });
     return failed ? e4write : 0;
 }
 

@@ -138,6 +138,11 @@ private:
 // Syncs each of `files` (null ones skipped) that its File wrote since its last sync, side
 // by side: the disk takes them in about the time of one. 0 or e4write.
 [[nodiscard]] int syncTogether(const std::vector<File*>& files);
+// Calls step(0) on this thread and step(1) .. step(count - 1) at the same time on helper
+// threads that wait between calls (a thread started afresh for each cost more than a sync
+// under load); returns once every step has ended. Each helper step's OS error (takeOsError)
+// is noted on this thread afterwards. With no helper to be had the steps run here in turn.
+void runSideBySide(size_t count, const std::function<void(size_t)>& step);
 
 // Syncs a folder, so that the names in it last. 0 or e4write.
 [[nodiscard]] int syncDirectory(const std::string& nativePath);

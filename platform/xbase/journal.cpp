@@ -425,21 +425,7 @@ bool isTablePath(const std::string& path) { return lowerExtension(path) == ".dbf
 // and the commit holds its tables' locks meanwhile. 0, or the first failure.
 int runRound(const std::vector<std::function<int()>>& steps) {
     std::vector<int> results(steps.size(), 0);
-    std::vector<int> causes(steps.size(), 0);  // the OS error of a helper's failed step
-    std::vector<std::thread> helpers;
-    try {
-        for (size_t i = 1; i < steps.size(); ++i)
-            helpers.emplace_back([&steps, &results, &causes, i] {
-                results[i] = steps[i]();
-                causes[i] = takeOsError();
-            });
-    } catch (const std::system_error&) {
-        // No thread to be had: the rest run here.
-    }
-    for (size_t i = helpers.size() + 1; i < steps.size(); ++i) results[i] = steps[i]();
-    if (!steps.empty()) results[0] = steps[0]();
-    for (std::thread& t : helpers) t.join();
-    for (int e : causes) noteOsError(e);
+    runSideBySide(steps.size(), [&](size_t i) { results[i] = steps[i](); });
     for (int rc : results)
         if (rc != 0) return rc;
     return 0;

@@ -123,6 +123,14 @@ inline bool quickBcd(const char* k, BcdOrder& out) {
     return true;
 }
 
+// Sixteen packed decimal digits (the first in the top nibble) as their number.
+inline uint64_t packedDigitsValue(uint64_t v) {
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10 + (v & 0x0F0F0F0F0F0F0F0FULL);
+    v = ((v >> 8) & 0x00FF00FF00FF00FFULL) * 100 + (v & 0x00FF00FF00FF00FFULL);
+    v = ((v >> 16) & 0x0000FFFF0000FFFFULL) * 10000 + (v & 0x0000FFFF0000FFFFULL);
+    return (v >> 32) * 100000000ULL + (v & 0xFFFFFFFFULL);
+}
+
 BcdOrder bcdOrderOf(const Bcd& b) {
     BcdOrder o;
     if (b.zero) return o;
@@ -205,7 +213,18 @@ std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending
     std::vector<KeyedItem<1>> items(es.size());
     constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
-        Bcd b = decodeBcd(es.key(i, keyLen));
+        // A key this engine writes is read off its nibbles (the 15 digits as a number, the
+        // 16th nibble zero); anything else is decoded in full. Both give decodeBcd's value.
+        Bcd b;
+        BcdOrder o;
+        if (quickBcd(es.key(i, keyLen), o)) {
+            b.zero = o.sign == 0;
+            b.neg = o.sign < 0;
+            b.exp = o.exp;
+            b.mant = int64_t(packedDigitsValue(o.digits) / 10);
+        } else {
+            b = decodeBcd(es.key(i, keyLen));
+        }
         uint64_t key = kZero;
         if (!b.zero) {
             // The exponent lies within -71 .. 204 and the mantissa below 10^15 < 2^50.
@@ -306,22 +325,34 @@ std::string mdxCharKey(std::string_view text, int keyLen) {
 
 std::string mdxNumericKey(std::string_view t) {
     std::string key(kMdxNumericKeyLen, '\0');
+    mdxNumericKeyInto(t, key.data());
+    return key;
+}
+
+void mdxNumericKeyInto(std::string_view t, char* key) {
+    constexpr size_t kDigits = 20;  // beyond the format's precision
+    std::memset(key, 0, kMdxNumericKeyLen);
     size_t i = 0;
     while (i < t.size() && t[i] == ' ') ++i;
     bool neg = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
-    std::string digits;
+    // The first kDigits significant digits, and how many there are up to the last that is
+    // not zero (trailing zeros are dropped before the cut to kDigits, not after it).
+    char digits[kDigits];
+    size_t seen = 0, upToLastNonZero = 0;
     int intDigits = 0;
     bool point = false, any = false;
     for (; i < t.size(); ++i) {
         char c = t[i];
         if (c >= '0' && c <= '9') {
             any = true;
-            if (digits.empty() && c == '0') {
+            if (seen == 0 && c == '0') {
                 if (point) --intDigits;  // leading zeros after the point lower the exponent
                 continue;
             }
-            digits += c;
+            if (seen < kDigits) digits[seen] = c;
+            ++seen;
+            if (c != '0') upToLastNonZero = seen;
             if (!point) ++intDigits;
         } else if (c == '.' && !point) {
             point = true;
@@ -335,23 +366,21 @@ std::string mdxNumericKey(std::string_view t) {
                                  t.data() + t.size(), e);
         if (r.ec == std::errc()) intDigits += e;
     }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    if (digits.size() > 20) digits.resize(20);  // beyond the format's precision
-    if (digits.empty() || intDigits > 0x7F - 0x34 || intDigits < -0x34) {
+    const size_t taken = std::min(upToLastNonZero, kDigits);
+    if (taken == 0 || intDigits > 0x7F - 0x34 || intDigits < -0x34) {
         key[0] = char(0x34);
         key[1] = char(0x01);
-        return key;
+        return;
     }
-    int count = int(digits.size());
+    int count = int(taken);
     if (count % 2) ++count;  // whole bytes of digits, as other writers store them
     key[0] = char(0x34 + intDigits);
     key[1] = char((count << 2) | 0x01 | (neg ? 0x80 : 0));
-    for (size_t d = 0; d < digits.size(); ++d) {
+    for (size_t d = 0; d < taken; ++d) {
         uint8_t v = uint8_t(digits[d] - '0');
         uint8_t& b = reinterpret_cast<uint8_t&>(key[2 + d / 2]);
         b = uint8_t(d % 2 == 0 ? (v << 4) : (b | v));
     }
-    return key;
 }
 
 std::string mdxNumericKey(double v) {
@@ -362,11 +391,15 @@ std::string mdxNumericKey(double v) {
 }
 
 std::string mdxDateKey(long julian) {
+    std::string k(8, '\0');
+    mdxDateKeyInto(julian, k.data());
+    return k;
+}
+
+void mdxDateKeyInto(long julian, char* key) {
     double d = julian > 0 ? double(julian) : 0.0;
     uint64_t bits = std::bit_cast<uint64_t>(d);
-    std::string k(8, '\0');
-    for (int i = 0; i < 8; ++i) k[size_t(i)] = char((bits >> (8 * i)) & 0xFF);
-    return k;
+    for (int i = 0; i < 8; ++i) key[i] = char((bits >> (8 * i)) & 0xFF);
 }
 
 double mdxNumericValue(std::string_view key) {

@@ -91,6 +91,9 @@ std::string mdxCharKey(std::string_view text, int keyLen);
 std::string mdxNumericKey(std::string_view decimalText);
 std::string mdxNumericKey(double v);
 std::string mdxDateKey(long julian);
+// The same keys written in place: kMdxNumericKeyLen and 8 bytes.
+void mdxNumericKeyInto(std::string_view decimalText, char* key);
+void mdxDateKeyInto(long julian, char* key);
 // Value of an N key (for tests and diagnostics).
 double mdxNumericValue(std::string_view key);
 

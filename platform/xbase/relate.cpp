@@ -131,8 +131,9 @@ struct RelationSet final : ExprSource {
     // holds them (a record this connection has not written yet is copied from where it
     // waits, as load() does): each that passes the test is a match. The master stands on the
     // last record looked at, as after load().
+    // With `counted`, the matches are only counted there.
     template <class AddMatch>
-    int scanEvery(long last, const RecordTest& test, AddMatch& addMatch) {
+    int scanEvery(long last, const RecordTest& test, AddMatch& addMatch, long* counted = nullptr) {
         RelTable& rt = tables[0];
         TableFile& t = tableOf(rt.data);
         const size_t len = size_t(layoutOf(rt.data).recordLen);
@@ -154,7 +155,8 @@ struct RelationSet final : ExprSource {
             run = std::min(run, last - r + 1);
             if (passed.size() < size_t(run)) passed.resize(size_t(run));
             const size_t n = test.select(at, len, size_t(run), passed.data());
-            for (size_t k = 0; k < n; ++k) {
+            if (counted) *counted += long(n);
+            for (size_t k = 0; !counted && k < n; ++k) {
                 const long i = long(passed[k]);
                 rt.bytes = at + size_t(i) * len;
                 rt.recNo = r + i;
@@ -355,9 +357,14 @@ struct RelationSet final : ExprSource {
         return 0;
     }
 
-    int build() {
-        matches.clear();
-        pos = -1;
+    // Gathers the matches; with `counted`, only counts them: nothing is kept, sorted or
+    // ordered, and the relation stays as it was (the next walk gathers afresh).
+    int build(long* counted = nullptr) {
+        if (counted) *counted = 0;
+        else {
+            matches.clear();
+            pos = -1;
+        }
         if (int rc = flushRecord(tables[0].data); rc != 0) return rc;
         // Every record of the master alone, in record order, with a query decided on the
         // record's bytes: the records are tested where the read-ahead holds them.
@@ -408,10 +415,23 @@ struct RelationSet final : ExprSource {
         // Matches walked in another order than they are read in keep their master records,
         // which the walk then takes from memory while nobody has written the table (as a
         // walk in key order takes its chunks), instead of one read a match.
-        kept = (!ascending || !sort.empty()) && master.keepingStamp();
+        kept = !counted && (!ascending || !sort.empty()) && master.keepingStamp();
+        // Counting a scan whose matches only the candidates' order admits: which records
+        // matched, a bit each.
+        std::vector<uint64_t> matchedBits;
+        if (counted && scanThenOrder) matchedBits.assign(size_t(std::max(count, 0L)) / 64 + 1, 0);
         // A match of the records the tables stand on (the master's is r, at its place among
         // the candidates).
         auto addMatch = [&](long r, size_t at) {
+            if (counted) {
+                // a sort key that cannot be made fails the count as it fails the walk
+                ExprValue key;
+                if (!sort.empty() && sort.evaluate(*this, key) != ExprStatus::ok)
+                    return setError(c4(), e4expr, "sort " + sortText);
+                if (!scanThenOrder) ++*counted;
+                else if (r >= 1 && r <= count) matchedBits[size_t(r) / 64] |= uint64_t(1) << (r % 64);
+                return 0;
+            }
             Match m;
             m.master = tables[0].recNo;
             for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
@@ -429,8 +449,23 @@ struct RelationSet final : ExprSource {
             matches.push_back(std::move(m));
             return 0;
         };
-        if (scan) rc = scanEvery(std::min(every, count), test, addMatch);
-        if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) {
+        if (scan) rc = scanEvery(std::min(every, count), test, addMatch, sort.empty() ? counted : nullptr);
+        if (counted && scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) {
+            // as orderByCandidates admits them: named by a candidate, once
+            auto admit = [&](long r) {
+                if (r < 1 || r > count) return;
+                uint64_t& word = matchedBits[size_t(r) / 64];
+                const uint64_t bit = uint64_t(1) << (r % 64);
+                if (word & bit) ++*counted;
+                word &= ~bit;
+            };
+            if (wholeTag) {
+                using Admit = decltype(admit);
+                rc = wholeTag->eachRecordNumber([](void* v, long r) { (*static_cast<Admit*>(v))(r); }, &admit);
+            } else {
+                for (long r : cand) admit(r);
+            }
+        } else if (scanThenOrder && (rc = scanEvery(count, test, addMatch)) == 0) {
             if (wholeTag) {
                 rc = orderByCandidates(
                     [&](auto&& visit) {
@@ -466,6 +501,7 @@ struct RelationSet final : ExprSource {
         }
         for (RelTable& t : tables) t.ownImage(size_t(layoutOf(t.data).recordLen));
         master.endWalk();  // the kept records stay
+        if (counted) return rc;
         if (rc != 0) {
             matches.clear();
             return rc;
@@ -681,13 +717,11 @@ long relate4count(RELATE4* r4) {
     if (!s) return e4parmNull;
     ApiLock lock(s->tables[0].data);
     if (int e = pendingError(s->c4())) return e;
-    if (!s->built) {
-        long keep = s->pos;
-        int rc = s->build();
-        if (rc != 0) return rc;
-        s->pos = keep < 0 ? 0 : keep;
-    }
-    return long(s->matches.size());
+    if (s->built) return long(s->matches.size());
+    // Counted without gathering: a list of every match was most of a count's time.
+    long counted = 0;
+    int rc = s->build(&counted);
+    return rc != 0 ? rc : counted;
 }
 
 int relate4free(RELATE4* r4, int closeFiles) {

@@ -319,6 +319,18 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
         entries[t].keys.reserve(size_t(std::max(n, 0L)) * size_t(std::max(m_tags[t].tag->keyLen(), 0)));
         entries[t].recNos.reserve(size_t(std::max(n, 0L)));
     }
+    // A tag without a filter whose key is one field of the record writes its key straight
+    // into its entries, as keyOf makes it: a string a key, copied in, was a third of a build.
+    std::vector<const ExprField*> direct(m_tags.size(), nullptr);
+    for (size_t t = 0; t < m_tags.size(); ++t)
+        if (const ExprField* f = m_tags[t].key.singleField(); f && f->table == 0 && m_tags[t].filter.empty())
+            direct[t] = f;
+    // Such a tag has a key a record: its entries are laid out at once, a record's at r - 1.
+    for (size_t t = 0; t < m_tags.size(); ++t)
+        if (direct[t]) {
+            entries[t].keys.resize(size_t(std::max(n, 0L)) * size_t(std::max(m_tags[t].tag->keyLen(), 0)));
+            entries[t].recNos.resize(size_t(std::max(n, 0L)));
+        }
     std::string key;
     std::string image(size_t(records.layout().recordLen), ' ');
     auto* table = dynamic_cast<TableFile*>(&records);
@@ -331,6 +343,33 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
         }
         RecordView view(&records.layout(), image.data(), r, records.memoReader());
         for (size_t t = 0; t < m_tags.size(); ++t) {
+            if (direct[t]) {
+                MdxTag& tag = *m_tags[t].tag;
+                const size_t len = size_t(std::max(tag.keyLen(), 0));
+                const std::string_view bytes = view.bytes(direct[t]->index);
+                entries[t].recNos[size_t(r - 1)] = uint32_t(r);
+                char* out = entries[t].keys.data() + size_t(r - 1) * len;
+                switch (tag.keyType()) {
+                case KeyType::Char: {
+                    const size_t take = std::min(bytes.size(), len);
+                    std::memcpy(out, bytes.data(), take);
+                    if (take < len) std::memset(out + take, ' ', len - take);
+                    break;
+                }
+                case KeyType::Numeric:
+                case KeyType::Date: {
+                    char made[kMdxNumericKeyLen] = {};
+                    size_t madeLen = kMdxNumericKeyLen;
+                    if (tag.keyType() == KeyType::Numeric) mdxNumericKeyInto(bytes, made);
+                    else mdxDateKeyInto(julianFromDbf(bytes), made), madeLen = 8;
+                    const size_t take = std::min(madeLen, len);
+                    std::memcpy(out, made, take);
+                    if (take < len) std::memset(out + take, 0, len - take);
+                    break;
+                }
+                }
+                continue;
+            }
             bool include;
             if ((rc = keyOf(m_tags[t], view, key, include)) != 0) {
                 if (table) table->dropReadAhead();

@@ -112,6 +112,7 @@ const char* const kOrder[] = {"append (table lock)",
                               "key range (10^3 x 100, held)",
                               "query, no index, record order",
                               "query, no index, tag order",
+                              "query count, no index",
                               "date range 1 % (tag)",
                               "date range 1 % (tag, held)",
                               "date range 1 % / read()",
@@ -120,6 +121,10 @@ const char* const kOrder[] = {"append (table lock)",
                               "key inserts (10^4, 3 tags)",
                               "append, each alone (200)",
                               "update, each alone (200)",
+                              "fresh open: append (transaction)",
+                              "fresh open: build 3 tags",
+                              "fresh open: query count, no index",
+                              "fresh open: key inserts (10^4, 3 tags)",
                               "floor: walk in key order",
                               "floor: 10^4 record preads",
                               "floor: update by record number"};
@@ -142,6 +147,7 @@ double plainReadOf(const std::string& path) {
 // Lines with a fixed count of operations whatever n is: their time may grow as log n.
 bool fixedCount(const std::string& what) {
     return what.find("seek") == 0 || what.find("key range") == 0 || what.find("key inserts") == 0 ||
+           what.find("fresh open: key inserts") == 0 ||
            what.find("each alone") != std::string::npos ||
            what.find("floor: 10^4") == 0;
 }
@@ -244,6 +250,7 @@ struct Run {
     void queries(DATA4* d, sqlite3* db);
     void writes(DATA4* d, sqlite3* db);
     void floors();
+    void freshOpens();
     void all();
 };
 
@@ -461,6 +468,17 @@ void Run::queries(DATA4* d, sqlite3* db) {
         s = sqliteQuery("SELECT amount FROM t WHERE instr(name, '99') > 0 ORDER BY refnum", st);
         line("query, no index, tag order", e, s);
         check(et == st, "query rows in tag order", et, st);
+        d4tagSelect(d, nullptr);
+        auto t0 = Clock::now();
+        RELATE4* r = relate4init(d);
+        relate4querySet(r, "\"99\" $ NAME");
+        const long counted = relate4count(r);
+        relate4free(r, 0);
+        e = since(t0);
+        long sc = 0;
+        s = sqliteQuery("SELECT count(*) FROM t WHERE instr(name, '99') > 0", sc);
+        line("query count, no index", e, s);
+        check(counted == er, "query count", counted, er);
     }
     // 1 % of the dates through the date tag, without a lock and with the table held,
     // against SQLite and against read() of the whole file.
@@ -617,7 +635,84 @@ void Run::all() {
     writes(d, db);
     d4close(d);
     sqlite3_close(db);
+    freshOpens();
     floors();
+}
+
+// Lines as a program that has just started meets them: a fresh connection opens the table
+// (SQLite its database) inside the time, so the open's own cost counts.
+void Run::freshOpens() {
+    // One line: `engine` on a table a new connection opens, `sqlite` on a database opened
+    // anew, each timed from its open.
+    auto fresh = [&](const char* what, const char* table, const char* database, auto&& engine, auto&& sqlite) {
+        CODE4 c{};
+        auto t0 = Clock::now();
+        code4init(&c);
+        c.errOff = 1;
+        c.safety = 0;
+        code4dataFolderSet(&c, dir.c_str());
+        code4connect(&c, "LOCALHOST", nullptr, nullptr, nullptr, nullptr);
+        DATA4* d = d4open(&c, (dir + "/" + table).c_str());
+        if (!d) {
+            std::fprintf(stderr, "fresh open of %s failed\n", table);
+            std::exit(1);
+        }
+        engine(c, d);
+        const double e = since(t0);
+        code4initUndo(&c);
+        t0 = Clock::now();
+        sqlite3* db = nullptr;
+        sqlite3_open((dir + "/" + database).c_str(), &db);
+        exec(db, "PRAGMA synchronous=NORMAL;");
+        sqlite(db);
+        const double s = since(t0);
+        sqlite3_close(db);
+        line(what, e, s);
+    };
+    std::vector<long> more;  // rows no table holds yet
+    for (long i = 0; i < n; ++i) more.push_back(vals[size_t(i)] + long(vals.size()) * 8 + 1);
+    fresh(
+        "fresh open: append (transaction)", "tran.dbf", "tran.sqlite",
+        [&](CODE4& c, DATA4* d) {
+            code4tranStart(&c);
+            engineAppend(d, more);
+            code4tranCommit(&c);
+        },
+        [&](sqlite3* db) { sqliteInsert(db, more); });
+    // behind.dbf holds the same records as plain.dbf and no tags yet.
+    fresh(
+        "fresh open: build 3 tags", "behind.dbf", "behind.sqlite",
+        [&](CODE4&, DATA4* d) {
+            if (!i4create(d, nullptr, kTags)) std::fprintf(stderr, "i4create failed\n");
+        },
+        [&](sqlite3* db) { exec(db, kSqliteIndexes); });
+    // The table just given its tags, names as appended.
+    long counted = 0, sqliteCount = 0;
+    fresh(
+        "fresh open: query count, no index", "behind.dbf", "behind.sqlite",
+        [&](CODE4&, DATA4* d) {
+            RELATE4* r = relate4init(d);
+            relate4querySet(r, "\"99\" $ NAME");
+            counted = relate4count(r);
+            relate4free(r, 0);
+        },
+        [&](sqlite3* db) {
+            sqlite3_stmt* q = prepare(db, "SELECT count(*) FROM t WHERE instr(name, '99') > 0");
+            sqliteCount = sqlite3_step(q) == SQLITE_ROW ? long(sqlite3_column_int64(q, 0)) : -1;
+            sqlite3_finalize(q);
+        });
+    check(counted == sqliteCount, "fresh query count", counted, sqliteCount);
+    std::mt19937 rng(13);
+    std::vector<long> keys;
+    for (int i = 0; i < kProbes; ++i) keys.push_back(long(rng() % (vals.size() * 2)) | 1);
+    fresh(
+        "fresh open: key inserts (10^4, 3 tags)", "behind.dbf", "behind.sqlite",
+        [&](CODE4&, DATA4* d) {
+            d4lockAll(d);
+            engineAppend(d, keys);
+            d4unlock(d);
+        },
+        [&](sqlite3* db) { sqliteInsert(db, keys); });
 }
 
 void Run::floors() {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -216,6 +218,34 @@ TEST_F(JournalTest, ACommitSyncsInThreeRoundsBesideTheUnlink) {
     EXPECT_EQ(rounds[0].size(), 4u);  // master, child, their two folders
     EXPECT_EQ(rounds[1].size(), 3u);  // a.bin, b.bin, c.bin
     EXPECT_EQ(rounds[2].size(), 1u);  // the master's folder
+}
+
+// A round's steps run at the same time on helpers kept from one round to the next: more
+// steps than helpers start more, a process forked from one with helpers (which has none of
+// them) runs its rounds too, and a helper step's OS error is the caller's afterwards.
+TEST(SideBySide, StepsRunTogetherAlsoInAForkedChild) {
+    auto together = [](size_t count) {
+        std::mutex m;
+        std::condition_variable cv;
+        size_t in = 0;
+        bool all = true;
+        runSideBySide(count, [&](size_t) {
+            std::unique_lock<std::mutex> lock(m);
+            ++in;
+            cv.notify_all();
+            if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return in == count; })) all = false;
+        });
+        return all && in == count;
+    };
+    EXPECT_TRUE(together(3));
+    EXPECT_TRUE(together(7));
+    EXPECT_TRUE(together(2));
+    EXPECT_EQ(xbase_test::runChild([&] { return together(4) && together(4) ? 0 : 1; }), 0);
+    (void)takeOsError();
+    runSideBySide(3, [](size_t i) {
+        if (i == 2) noteOsError(EIO);
+    });
+    EXPECT_EQ(takeOsError(), EIO);
 }
 
 TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {

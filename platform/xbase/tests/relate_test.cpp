@@ -55,7 +55,8 @@ protected:
     }
     void TearDown() override { d4close(d); }
 
-    // Record numbers of the query's matches, walked with top and skip(1) to the end.
+    // Record numbers of the query's matches, walked with top and skip(1) to the end; the
+    // count taken before the walk must be the walk's.
     std::vector<long> run(const std::string& query, const char* sort = nullptr, long* count = nullptr) {
         std::vector<long> out;
         RELATE4* r = relate4init(d);
@@ -65,13 +66,15 @@ protected:
         if (sort) {
             EXPECT_EQ(relate4sortSet(r, sort), 0);
         }
-        if (count) *count = relate4count(r);
+        const long counted = relate4count(r);
+        if (count) *count = counted;
         int rc = relate4top(r);
         while (rc == 0) {
             out.push_back(d4recNo(d));
             rc = relate4skip(r, 1);
         }
         EXPECT_EQ(rc, r4eof) << query;
+        EXPECT_EQ(counted, long(out.size())) << query;
         EXPECT_EQ(relate4free(r, 0), 0);
         return out;
     }
@@ -352,9 +355,11 @@ TEST_F(Relate, AScanInTagOrderAnswersAsAWalkInTheTagDoes) {
         std::vector<std::string> out;
         RELATE4* r = relate4init(d);
         EXPECT_EQ(relate4querySet(r, q), 0) << q;
+        const long counted = relate4count(r);
         int rc = relate4top(r);
         for (; rc == 0; rc = relate4skip(r, 1)) out.push_back(shown());
         EXPECT_EQ(rc, r4eof) << q;
+        EXPECT_EQ(counted, long(out.size())) << q;
         EXPECT_EQ(relate4free(r, 0), 0);
         return out;
     };
@@ -380,6 +385,73 @@ TEST_F(Relate, AScanInTagOrderAnswersAsAWalkInTheTagDoes) {
     compare("in a transaction");
     ASSERT_EQ(code4tranRollback(&m_e.cb), 0);
     compare("rolled back");
+}
+
+// A count counts the table as it stands when asked: a change by another handle or another
+// process between the count and the walk is what the walk then shows (the walk gathers
+// afresh), and once a walk has begun the count is the walk's. A sort key that cannot be
+// made fails the count as it fails the walk.
+TEST_F(Relate, ACountFollowsTheTableUntilAWalkBegins) {
+    ASSERT_NO_FATAL_FAILURE(addParties());
+    TAG4INFO tags[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(d, m_dir.file("party.mdx").c_str(), tags), nullptr);
+    for (const char* tag : {static_cast<const char*>(nullptr), "NAME_TAG"}) {
+        d4tagSelect(d, tag ? d4tag(d, tag) : nullptr);
+        const std::string where = tag ? tag : "record order";
+        RELATE4* r = relate4init(d);
+        ASSERT_EQ(relate4querySet(r, "\"Moved 99\" $ NAME .AND. .NOT. DELETED()"), 0);
+        EXPECT_EQ(relate4count(r), 0) << where;
+        // Another handle of this connection makes two matches and deletes one of them.
+        DATA4* other = d4openClone(d);
+        ASSERT_NE(other, nullptr);
+        for (long rec : {8L, 3001L}) {
+            ASSERT_EQ(d4go(other, rec), 0);
+            f4assign(d4field(other, "NAME"), ("Moved 99 " + where).c_str());
+            ASSERT_EQ(d4flush(other), 0);
+        }
+        EXPECT_EQ(relate4count(r), 2) << where;
+        ASSERT_EQ(d4go(other, 8), 0);
+        ASSERT_EQ(d4delete(other), 0);
+        ASSERT_EQ(d4close(other), 0);
+        // Another process makes a third.
+        ASSERT_EQ(runChild([&] {
+                      Engine elsewhere;
+                      DATA4* o = d4open(&elsewhere.cb, m_dir.file("party.dbf").c_str());
+                      if (!o || d4go(o, 41) != 0) return 1;
+                      f4assign(d4field(o, "NAME"), "Moved 99 elsewhere");
+                      return d4close(o) == 0 ? 0 : 2;
+                  }),
+                  0);
+        EXPECT_EQ(relate4count(r), 2) << where;
+        std::vector<long> walked;
+        for (int rc = relate4top(r); rc == 0; rc = relate4skip(r, 1)) walked.push_back(d4recNo(d));
+        EXPECT_EQ(walked, (std::vector<long>{41, 3001})) << where;
+        ASSERT_EQ(d4go(d, 3001), 0);
+        ASSERT_EQ(d4delete(d), 0);
+        ASSERT_EQ(d4flush(d), 0);
+        EXPECT_EQ(relate4count(r), 2) << where << ": the walk's matches";
+        EXPECT_EQ(relate4free(r, 0), 0);
+        // the next relation counts afresh
+        r = relate4init(d);
+        ASSERT_EQ(relate4querySet(r, "\"Moved 99\" $ NAME .AND. .NOT. DELETED()"), 0);
+        EXPECT_EQ(relate4count(r), 1) << where;
+        EXPECT_EQ(relate4free(r, 0), 0);
+        for (long rec : {8L, 41L, 3001L}) {
+            ASSERT_EQ(d4go(d, rec), 0);
+            f4assign(d4field(d, "NAME"), "Put back");
+            ASSERT_EQ(d4recall(d), 0);
+        }
+        ASSERT_EQ(d4flush(d), 0);
+    }
+    d4tagSelect(d, nullptr);
+    RELATE4* r = relate4init(d);
+    ASSERT_EQ(relate4querySet(r, ".NOT. DELETED()"), 0);
+    ASSERT_EQ(relate4sortSet(r, "10 / AMOUNT"), 0);
+    EXPECT_EQ(relate4count(r), e4expr);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(relate4top(r), e4expr);
+    m_e.cb.errorCode = 0;
+    EXPECT_EQ(relate4free(r, 0), 0);
 }
 
 TEST_F(Relate, SlavesAreFoundThroughTheirTags) {
