@@ -47,6 +47,30 @@ struct Match {
 
 struct RelationSet;
 
+// The room of the last relation's candidates and matches, kept for the thread's next one:
+// fresh memory costs a page fault a page (11 to 33 us on the machines measured), and a
+// roll-over's query over 2.5x10^5 open rows spent more on those than on its matches.
+// A relation freed as the thread ends, after its spare lists went, keeps its own.
+thread_local bool t_spareGone = false;
+struct SpareLists {
+    static constexpr size_t kMostBytes = size_t(16) << 20;  // each
+    std::vector<long> cand;
+    std::vector<Match> matches;
+    ~SpareLists() { t_spareGone = true; }
+    template <class T>
+    static void take(std::vector<T>& into, std::vector<T>& spare) {
+        if (!t_spareGone && into.capacity() < spare.capacity()) into.swap(spare);
+        into.clear();
+    }
+    template <class T>
+    static void giveBack(std::vector<T>& from, std::vector<T>& spare) {
+        if (t_spareGone || from.capacity() <= spare.capacity() || from.capacity() * sizeof(T) > kMostBytes) return;
+        from.clear();
+        spare.swap(from);
+    }
+};
+thread_local SpareLists t_spare;
+
 }  // namespace
 
 struct RELATE4 {
@@ -74,6 +98,7 @@ struct RelationSet final : ExprSource {
     bool recordOrder = false;  // the matches are in record order
     bool kept = false;  // the master's matches were kept by its table as they were read
     std::vector<Match> matches;
+    ~RelationSet() override { SpareLists::giveBack(matches, t_spare.matches); }
     std::vector<long> slaveRecs;       // tables.size() - 1 a match, by its `made`
     std::vector<ExprValue> sortKeys;   // one a match when there is a sort, by its `made`
     long pos = -1;
@@ -360,7 +385,7 @@ struct RelationSet final : ExprSource {
     }
 
     int build() {
-        matches.clear();
+        SpareLists::take(matches, t_spare.matches);
         slaveRecs.clear();
         sortKeys.clear();
         pos = -1;
@@ -370,6 +395,11 @@ struct RelationSet final : ExprSource {
         RecordTest test;
         const bool tested = tables.size() == 1 && !query.empty() && query.recordTest(0, fieldOffsets(), test);
         std::vector<long> cand;
+        SpareLists::take(cand, t_spare.cand);
+        struct GiveBack {
+            std::vector<long>& cand;
+            ~GiveBack() { SpareLists::giveBack(cand, t_spare.cand); }
+        } giveBack{cand};
         long every = -1;
         // A tag's every entry is read after the scan, straight into the matches' order:
         // listed first, 10^6 record numbers took as long as the scan, in fresh memory.
