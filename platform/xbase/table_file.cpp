@@ -298,12 +298,15 @@ int TableFile::readRecord(long recNo, char* image) {
         return 0;
     }
     const bool looks = !trusted() && inFreshLook();
-    if (looks && m_runCount > 0 && recNo >= m_runFirst && recNo < m_runFirst + m_runCount &&
-        m_watch.unchangedSince(m_runStamp)) {
-        m_aloneBefore = m_aloneLast;
-        m_aloneLast = recNo;
-        std::memcpy(image, m_run.data() + size_t(recNo - m_runFirst) * size_t(m_layout.recordLen), size_t(m_layout.recordLen));
-        return 0;
+    if (looks && m_runCount > 0 && recNo >= m_runFirst && recNo < m_runFirst + m_runCount) {
+        if (!m_watch.unchangedSince(m_runStamp)) {
+            dropRun();  // written since: read afresh
+        } else {
+            m_aloneBefore = m_aloneLast;
+            m_aloneLast = recNo;
+            std::memcpy(image, m_run.data() + size_t(recNo - m_runFirst) * size_t(m_layout.recordLen), size_t(m_layout.recordLen));
+            return 0;
+        }
     }
     // Chunks of a FreshLook stay outside it: the next look serves them only while its stamp
     // holds, so a seek between the ranges of a walk does not make every range read them again.
