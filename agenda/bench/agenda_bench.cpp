@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -90,9 +91,15 @@ void TagEveryRow(agendatest::AgendaOffice& o) {
 void RollOverUnchanged(benchmark::State& state, bool tagged) {
     agendatest::AgendaOffice& o = TheOffice(state.range(0), tagged);
     agenda::RollOverCounts counts;
-    for (auto _ : state)
+    // The first pass apart: a log-on's roll-over is the first of its process.
+    double first = -1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (agenda::ProcessDailyAgenda(*o.doc, &counts) != 1 || counts.written != 0) std::abort();
+        if (first < 0) first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     state.counters["rows"] = double(counts.visited);
+    state.counters["first_ms"] = first;
 }
 void BM_RollOverUnchangedTag(benchmark::State& state) { RollOverUnchanged(state, true); }
 void BM_RollOverUnchangedScan(benchmark::State& state) { RollOverUnchanged(state, false); }

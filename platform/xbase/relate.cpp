@@ -37,15 +37,39 @@ struct RelTable {
     }
 };
 
+// A match is small, as a query over the open rows of a large office makes hundreds of
+// thousands of them: its slaves' records and its sort key lie beside the matches, at the
+// place `made` (the count of matches before it), which no reordering moves.
 struct Match {
     long master = 0;
-    // One per slave table: a relation of the master alone makes no allocation a match.
-    std::vector<long> slaves;
-    xbase::ExprValue sortKey;
-    long rec(size_t t) const { return t == 0 ? master : slaves[t - 1]; }
+    uint32_t made = 0;
 };
 
 struct RelationSet;
+
+// The room of the last relation's candidates and matches, kept for the thread's next one:
+// fresh memory costs a page fault a page (11 to 33 us on the machines measured), and a
+// roll-over's query over 2.5x10^5 open rows spent more on those than on its matches.
+// A relation freed as the thread ends, after its spare lists went, keeps its own.
+thread_local bool t_spareGone = false;
+struct SpareLists {
+    static constexpr size_t kMostBytes = size_t(16) << 20;  // each
+    std::vector<long> cand;
+    std::vector<Match> matches;
+    ~SpareLists() { t_spareGone = true; }
+    template <class T>
+    static void take(std::vector<T>& into, std::vector<T>& spare) {
+        if (!t_spareGone && into.capacity() < spare.capacity()) into.swap(spare);
+        into.clear();
+    }
+    template <class T>
+    static void giveBack(std::vector<T>& from, std::vector<T>& spare) {
+        if (t_spareGone || from.capacity() <= spare.capacity() || from.capacity() * sizeof(T) > kMostBytes) return;
+        from.clear();
+        spare.swap(from);
+    }
+};
+thread_local SpareLists t_spare;
 
 }  // namespace
 
@@ -74,7 +98,13 @@ struct RelationSet final : ExprSource {
     bool recordOrder = false;  // the matches are in record order
     bool kept = false;  // the master's matches were kept by its table as they were read
     std::vector<Match> matches;
-    long pos = -1;  // index into matches; -1 before the first, matches.size() at the end
+    ~RelationSet() override { SpareLists::giveBack(matches, t_spare.matches); }
+    std::vector<long> slaveRecs;       // tables.size() - 1 a match, by its `made`
+    std::vector<ExprValue> sortKeys;   // one a match when there is a sort, by its `made`
+    long pos = -1;
+    long recOf(const Match& m, size_t t) const {
+        return t == 0 ? m.master : slaveRecs[size_t(m.made) * (tables.size() - 1) + t - 1];
+    }  // index into matches; -1 before the first, matches.size() at the end
 
     CODE4* c4() const { return codeOf(tables[0].data); }
 
@@ -344,10 +374,9 @@ struct RelationSet final : ExprSource {
         if (rc != 0) return rc;
         if (sort.empty()) {
             // The master alone and no sort key: a match is its record number, set in place.
-            std::vector<long> masters(order.size());
-            for (size_t k = 0; k < order.size(); ++k) masters[k] = matches[order[k]].master;
-            matches.resize(order.size());
-            for (size_t k = 0; k < order.size(); ++k) matches[k].master = masters[k];
+            std::vector<Match> ordered(order.size());
+            for (size_t k = 0; k < order.size(); ++k) ordered[k] = matches[order[k]];
+            matches.swap(ordered);
             return 0;
         }
         std::vector<Match> ordered;
@@ -362,7 +391,9 @@ struct RelationSet final : ExprSource {
     int build(long* counted = nullptr) {
         if (counted) *counted = 0;
         else {
-            matches.clear();
+            SpareLists::take(matches, t_spare.matches);
+            slaveRecs.clear();
+            sortKeys.clear();
             pos = -1;
         }
         if (int rc = flushRecord(tables[0].data); rc != 0) return rc;
@@ -371,6 +402,11 @@ struct RelationSet final : ExprSource {
         RecordTest test;
         const bool tested = tables.size() == 1 && !query.empty() && query.recordTest(0, fieldOffsets(), test);
         std::vector<long> cand;
+        SpareLists::take(cand, t_spare.cand);
+        struct GiveBack {
+            std::vector<long>& cand;
+            ~GiveBack() { SpareLists::giveBack(cand, t_spare.cand); }
+        } giveBack{cand};
         long every = -1;
         // A tag's every entry is read after the scan, straight into the matches' order:
         // listed first, 10^6 record numbers took as long as the scan, in fresh memory.
@@ -406,11 +442,15 @@ struct RelationSet final : ExprSource {
             order.reserve(cand.size());
             for (long r = 1; r <= count; ++r)
                 if (at[size_t(r)]) order.push_back({r, size_t(at[size_t(r)] - 1)});
-        } else {
+        } else if (!ascending) {
             order.reserve(cand.size());
             for (size_t i = 0; i < cand.size(); ++i) order.push_back({cand[i], i});
-            if (!ascending) std::sort(order.begin(), order.end());
+            std::sort(order.begin(), order.end());
         }
+        // Candidates in record order are read as they stand, without a copy paired with their
+        // places; the matches take their room once (a reserve is not touched until used).
+        const bool inPlace = ascending && !scanThenOrder;
+        if (!scan && !scanThenOrder) matches.reserve(inPlace ? cand.size() : order.size());
         std::vector<size_t> rank;
         // Matches walked in another order than they are read in keep their master records,
         // which the walk then takes from memory while nobody has written the table (as a
@@ -434,10 +474,11 @@ struct RelationSet final : ExprSource {
             }
             Match m;
             m.master = tables[0].recNo;
-            for (size_t t = 1; t < tables.size(); ++t) m.slaves.push_back(tables[t].recNo);
+            m.made = uint32_t(matches.size());
+            for (size_t t = 1; t < tables.size(); ++t) slaveRecs.push_back(tables[t].recNo);
             if (kept) master.keepRecord(r, tables[0].record());
             if (!ascending && !scanThenOrder) rank.push_back(at);
-            if (!sort.empty() && sort.evaluate(*this, m.sortKey) != ExprStatus::ok)
+            if (!sort.empty() && sort.evaluate(*this, sortKeys.emplace_back()) != ExprStatus::ok)
                 return setError(c4(), e4expr, "sort " + sortText);
             // A scan in record order, a 64th of the way on, grows the matches once to what
             // the rest of it will likely add (never past a match a record): doubling moved
@@ -482,7 +523,9 @@ struct RelationSet final : ExprSource {
                     count);
             }
         }
-        for (const auto& [r, at] : order) {
+        const size_t steps = inPlace ? cand.size() : order.size();
+        for (size_t k = 0; k < steps; ++k) {
+            const auto [r, at] = inPlace ? std::pair<long, size_t>{cand[k], k} : order[k];
             if (r > count) continue;  // an entry of a record not yet on disk
             if ((rc = load(0, r, true)) != 0) break;
             if ((rc = loadSlaves()) != 0) break;
@@ -516,8 +559,8 @@ struct RelationSet final : ExprSource {
             matches.swap(sorted);
         }
         if (!sort.empty()) {
-            std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-                const ExprValue &x = a.sortKey, &y = b.sortKey;
+            std::stable_sort(matches.begin(), matches.end(), [this](const Match& a, const Match& b) {
+                const ExprValue &x = sortKeys[a.made], &y = sortKeys[b.made];
                 switch (x.type) {
                 case ExprType::Char: return x.s < y.s;
                 case ExprType::Numeric: return x.n < y.n;
@@ -548,7 +591,7 @@ struct RelationSet final : ExprSource {
         const Match& m = matches[size_t(i)];
         for (size_t t = 0; t < tables.size(); ++t) {
             int rc;
-            const long r = m.rec(t);
+            const long r = recOf(m, t);
             if (r <= 0) {
                 rc = goEofState(tables[t].data);
             } else if (t == 0 && onward) {

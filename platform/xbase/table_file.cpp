@@ -46,6 +46,12 @@ size_t chunkLimit() {
 }
 // Buffered appends beyond this go down early (without the count, which waits for the end).
 constexpr size_t kTailBytes = 256 * 1024;
+// Reads out of order that go on in record order read runs of records: a run starts at a few
+// records and doubles while reads go on from where it ended; a system call costs about as
+// much as the copy of 64 KB.
+constexpr size_t kRunFirst = 16 * 1024;
+constexpr size_t kRunMost = 256 * 1024;
+constexpr long kRunLeast = 4;  // records of a first run, however large they are
 
 // A read copies the file one page of the system's cache at a time, and a write of the same
 // bytes by another process can land between two pages: a record that crosses a page can
@@ -184,6 +190,7 @@ int TableFile::open(Connection& conn, const std::string& path, bool readOnly, in
     }
     rc = parseLayout(bytes.data(), bytes.size(), t->m_layout, why);
     if (rc != 0) return rc;
+    t->m_runGap = std::max<long>(kRunLeast, long(kRunFirst / size_t(std::max<int>(1, t->m_layout.recordLen))));
     conn.registerTable(t.get(), uint64_t(st.st_dev), uint64_t(st.st_ino));
     rc = t->refreshHeader();
     if (rc != 0) {
@@ -290,6 +297,17 @@ int TableFile::readRecord(long recNo, char* image) {
         std::memcpy(image, b, size_t(m_layout.recordLen));
         return 0;
     }
+    const bool looks = !trusted() && inFreshLook();
+    if (looks && m_runCount > 0 && recNo >= m_runFirst && recNo < m_runFirst + m_runCount) {
+        if (!m_watch.unchangedSince(m_runStamp)) {
+            dropRun();  // written since: read afresh
+        } else {
+            m_aloneBefore = m_aloneLast;
+            m_aloneLast = recNo;
+            std::memcpy(image, m_run.data() + size_t(recNo - m_runFirst) * size_t(m_layout.recordLen), size_t(m_layout.recordLen));
+            return 0;
+        }
+    }
     // Chunks of a FreshLook stay outside it: the next look serves them only while its stamp
     // holds, so a seek between the ranges of a walk does not make every range read them again.
     if (serveChunks()) {
@@ -300,6 +318,17 @@ int TableFile::readRecord(long recNo, char* image) {
         }
         if (rc != 0) return rc;
     }
+    if (!trusted()) {
+        int rc = 0;
+        const char* r = looks ? runRecord(recNo, rc) : nullptr;
+        if (rc != 0) return rc;
+        m_aloneBefore = m_aloneLast;
+        m_aloneLast = recNo;
+        if (r) {
+            std::memcpy(image, r, size_t(m_layout.recordLen));
+            return 0;
+        }
+    }
     const uint64_t at = m_layout.recordOffset(recNo);
     const size_t len = size_t(m_layout.recordLen);
     const bool exposed = crossesPage(at, len) && !m_locks.holdsRecord(recNo);
@@ -308,6 +337,35 @@ int TableFile::readRecord(long recNo, char* image) {
     if (m_dbf.read(at, image, len) != 0) return e4read;
     if (!exposed || m_watch.unwrittenSince(before)) return 0;
     return settle(m_dbf, m_watch, at, image, len);
+}
+
+const char* TableFile::runRecord(long recNo, int& rc) {
+    rc = 0;
+    const size_t len = size_t(m_layout.recordLen);
+    if (!onward(recNo) || recNo > lastOnDisk()) return nullptr;
+    // Going on from the end of the run before (or from within it): a longer run.
+    const bool goesOn = m_runCount > 0 && recNo >= m_runFirst && recNo <= m_runFirst + m_runCount + m_runGap;
+    m_runBytes = goesOn ? std::min(m_runBytes * 2, kRunMost) : kRunFirst;
+    long n = std::max<long>(kRunLeast, long(m_runBytes / len));
+    n = std::min(n, lastOnDisk() - recNo + 1);
+    m_runCount = 0;
+    m_runStamp = m_watch.stamp(m_dbf);
+    if (!m_runStamp) return nullptr;
+    if (m_run.size() < size_t(n) * len) m_run.resize(std::max(size_t(n) * len, std::min(kRunMost + len, size_t(n) * len * 4)));
+    size_t got = 0;
+    if (m_dbf.readSome(m_layout.recordOffset(recNo), m_run.data(), size_t(n) * len, got) != 0) {
+        rc = e4read;
+        return nullptr;
+    }
+    const long count = long(got / len);
+    if (count < 1) return nullptr;
+    // A write under way around the read may have torn a record that crosses a page: those
+    // are read until they settle, as a fill of the read-ahead's are.
+    if (!m_watch.unwrittenSince(m_runStamp))
+        if ((rc = settleRecords(recNo, m_run.data(), count)) != 0) return nullptr;
+    m_runFirst = recNo;
+    m_runCount = count;
+    return m_run.data();
 }
 
 void setChunkLimit(size_t bytes) { g_chunkLimit.store(bytes); }
@@ -708,6 +766,7 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         if (rc == 0) rc = showsNext(false);
         if (rc != 0) return rc;
         m_raCount = 0;
+        dropRun();
         rc = m_dbf.write(m_layout.recordOffset(recNo), image, len);
         if (rc == 0) updateChunk(recNo, image);
         else dropChunks();
@@ -1028,6 +1087,7 @@ int TableFile::tryLock(const void* owner, LockKind kind, long recNo) {
     if (fresh) {
         if (kind == LockKind::File && carryIntoHold()) {
             m_raCount = 0;
+            dropRun();
         } else {
             dropReadAhead();
             // The hold starts its own count of touches, as a carried one does: seeks that came

@@ -145,6 +145,7 @@ public:
     // Forgets every record kept in memory: the read-ahead and the chunks of a held table.
     void dropReadAhead() {
         m_raCount = 0;
+        dropRun();
         if (keepsRecords()) dropChunks();
     }
     // A move out of record order: what was read ahead is kept only while nobody else can
@@ -175,6 +176,14 @@ public:
     // a walk does, because its chunk came back often enough to be read whole there. Otherwise
     // counts the touch, and the record is read alone outside any look.
     bool chunkDue(long recNo);
+    // Outside a hold, for a read out of order: whether it is to be made inside a look, as a
+    // step's is, because it lies in the run of records read last or the reads alone before
+    // it came in record order or near it (the seeks of a relation's files, a range in a tag
+    // that follows the records). Such reads then take one read for a run of records.
+    bool runDue(long recNo) const {
+        if (trusted() || recNo < 1) return false;
+        return (m_runCount > 0 && recNo >= m_runFirst && recNo < m_runFirst + m_runCount) || onward(recNo);
+    }
 
     // `before`: the record as it stood before the change, where the caller knows it.
     int writeRecord(long recNo, const char* image, const char* before = nullptr);
@@ -279,6 +288,24 @@ private:
     bool m_memoLockHeld = false;
     bool m_indexHeld = false;
     int fillReadAhead(long recNo);
+    // Reads out of order outside a hold that go on in record order or near it: the records
+    // from one of them on, read together, serve the next ones inside a look while nothing
+    // was written since its stamp, as chunks do; one buffer, used again, so that a pass
+    // over tens of thousands of large records keeps none of them (its chunks would have
+    // taken hundreds of megabytes of fresh memory).
+    const char* runRecord(long recNo, int& rc);
+    bool onward(long recNo) const {
+        return m_aloneBefore > 0 && m_aloneBefore < m_aloneLast && m_aloneLast < recNo &&
+               recNo - m_aloneLast <= m_runGap && m_aloneLast - m_aloneBefore <= m_runGap;
+    }
+    void dropRun() { m_runCount = 0; }
+    std::vector<char> m_run;
+    long m_runFirst = 0, m_runCount = 0;
+    size_t m_runBytes = 0;  // the last fill's size
+    WatchStamp m_runStamp;
+    // The last two records read alone out of order, and how far apart two may lie to count
+    // as near (in records, set with the layout).
+    long m_aloneLast = 0, m_aloneBefore = 0, m_runGap = 0;
     // A record of a trusted table from its chunk, read when missing; null (rc 0) when the
     // file has no such record, which the caller's own read then reports, and at the first
     // miss of a chunk, whose record the caller then reads alone.

@@ -569,10 +569,12 @@ int landOn(DATA4* d4, int rc, MdxCursor c, bool found, const std::string& probe)
         {
             // A record read while nothing has been written since comes from memory, in a look
             // of its own after the index's, and so is a chunk that scattered seeks came back
-            // to often enough; any other is read alone.
+            // to often enough, or a run of records that seeks in record order go through; any
+            // other is read alone.
             FreshLook look;
             TableFile& table = tableOf(d4);
-            if (table.inMemory(long(c.entry.recNo)) || table.chunkDue(long(c.entry.recNo))) {
+            const long r = long(c.entry.recNo);
+            if (table.runDue(r) || table.inMemory(r) || table.chunkDue(r)) {
                 g = goRecord(d4, long(c.entry.recNo));
                 read = true;
             }

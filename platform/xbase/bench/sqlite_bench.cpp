@@ -116,6 +116,9 @@ const char* const kOrder[] = {"append (table lock)",
                               "date range 1 % (tag)",
                               "date range 1 % (tag, held)",
                               "date range 1 % / read()",
+                              "walk in key order (fresh)",
+                              "key range (fresh)",
+                              "date range 1 % (fresh)",
                               "update by record number",
                               "update (lock, write-behind)",
                               "key inserts (10^4, 3 tags)",
@@ -249,6 +252,7 @@ struct Run {
     void keyed(DATA4* d, sqlite3* db);
     void queries(DATA4* d, sqlite3* db);
     void writes(DATA4* d, sqlite3* db);
+    void fresh();
     void floors();
     void freshOpens();
     void all();
@@ -636,6 +640,7 @@ void Run::all() {
     d4close(d);
     sqlite3_close(db);
     freshOpens();
+    fresh();
     floors();
 }
 
@@ -713,6 +718,101 @@ void Run::freshOpens() {
             d4unlock(d);
         },
         [&](sqlite3* db) { sqliteInsert(db, keys); });
+}
+
+// Three reading lines on a table just opened by a connection of its own, against a SQLite
+// connection just opened (its statement prepared before the time): what a program's first
+// look at a table costs, with nothing of it in either side's memory but the system's cache.
+void Run::fresh() {
+    const std::string from = dateOfDay(kDays / 3), to = dateOfDay(kDays / 3 + kDays / 100 - 1);
+    std::mt19937 rng(11);
+    std::vector<std::string> starts;
+    for (int i = 0; i < kRangeStarts; ++i) starts.push_back(keyOf(long(rng() % (vals.size() * 2))));
+    // The engine's time of `body` on a fresh connection's table with `tag` selected.
+    auto engine = [&](const char* tag, auto body) {
+        CODE4 c{};
+        code4init(&c);
+        c.errOff = 1;
+        c.safety = 0;
+        code4dataFolderSet(&c, dir.c_str());
+        code4connect(&c, "LOCALHOST", nullptr, nullptr, nullptr, nullptr);
+        DATA4* d = d4open(&c, (dir + "/plain.dbf").c_str());
+        d4tagSelect(d, d4tag(d, tag));
+        auto t0 = Clock::now();
+        const double sum = body(d);
+        const double t = since(t0);
+        d4close(d);
+        code4initUndo(&c);
+        return std::pair<double, double>{t, sum};
+    };
+    auto sqlite = [&](const char* sql, auto body) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir + "/plain.sqlite").c_str(), &db);
+        sqlite3_stmt* q = prepare(db, sql);
+        auto t0 = Clock::now();
+        const double sum = body(q);
+        const double t = since(t0);
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        return std::pair<double, double>{t, sum};
+    };
+    {
+        auto [e, rows] = engine("REF_TAG", [&](DATA4* d) {
+            FIELD4* ref = d4field(d, "REFNUM");
+            double n = 0;
+            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) n += f4ptr(ref)[9] != 0;
+            return n;
+        });
+        auto [s, sqliteRows] = sqlite("SELECT refnum, amount FROM t ORDER BY refnum", [&](sqlite3_stmt* q) {
+            double n = 0;
+            while (sqlite3_step(q) == SQLITE_ROW) n += sqlite3_column_text(q, 0)[9] != 0;
+            return n;
+        });
+        line("walk in key order (fresh)", e, s);
+        check(rows == sqliteRows, "fresh walks", long(rows), long(sqliteRows));
+    }
+    {
+        auto [e, sum] = engine("REF_TAG", [&](DATA4* d) {
+            FIELD4* amount = d4field(d, "AMOUNT");
+            double total = 0;
+            for (const std::string& k : starts) {
+                int rc = d4seek(d, k.c_str());
+                for (int i = 0; i < kRangeLen && (rc == 0 || rc == r4after); ++i, rc = d4skip(d, 1)) total += f4double(amount);
+            }
+            return total;
+        });
+        auto [s, sqliteSum] = sqlite("SELECT amount FROM t WHERE refnum >= ?1 ORDER BY refnum LIMIT 100", [&](sqlite3_stmt* q) {
+            double total = 0;
+            for (const std::string& k : starts) {
+                sqlite3_bind_text(q, 1, k.c_str(), int(k.size()), SQLITE_STATIC);
+                while (sqlite3_step(q) == SQLITE_ROW) total += sqlite3_column_double(q, 0);
+                sqlite3_reset(q);
+            }
+            return total;
+        });
+        line("key range (fresh)", e, s);
+        check(sum == sqliteSum, "fresh key range sums", long(sum), long(sqliteSum));
+    }
+    {
+        auto [e, rows] = engine("DATE_TAG", [&](DATA4* d) {
+            FIELD4* date = d4field(d, "TRANDATE");
+            double n = 0;
+            for (int rc = d4seek(d, from.c_str()); rc == 0 || rc == r4after; rc = d4skip(d, 1)) {
+                if (std::memcmp(f4ptr(date), to.data(), 8) > 0) break;
+                ++n;
+            }
+            return n;
+        });
+        auto [s, sqliteRows] = sqlite("SELECT amount FROM t WHERE trandate BETWEEN ?1 AND ?2", [&](sqlite3_stmt* q) {
+            sqlite3_bind_text(q, 1, from.c_str(), 8, SQLITE_STATIC);
+            sqlite3_bind_text(q, 2, to.c_str(), 8, SQLITE_STATIC);
+            double n = 0;
+            while (sqlite3_step(q) == SQLITE_ROW) ++n;
+            return n;
+        });
+        line("date range 1 % (fresh)", e, s);
+        check(rows == sqliteRows, "fresh date range rows", long(rows), long(sqliteRows));
+    }
 }
 
 void Run::floors() {

@@ -480,6 +480,16 @@ TEST_F(Relate, SlavesAreFoundThroughTheirTags) {
     EXPECT_EQ(d4recNo(d), 5);  // no date; no ledger at all
     EXPECT_TRUE(d4eof(l));
     EXPECT_EQ(relate4skip(r, 1), r4eof);
+    // Sorted on the slave's field (none: a blank record's zero), the matches keep their
+    // slaves' records when the sort turns them round.
+    ASSERT_EQ(relate4sortSet(r, "Ledgers->ClosingBal"), 0);
+    ASSERT_EQ(relate4top(r), 0);
+    EXPECT_EQ(d4recNo(d), 5);
+    EXPECT_TRUE(d4eof(l));
+    ASSERT_EQ(relate4skip(r, 1), 0);
+    EXPECT_EQ(d4recNo(d), 3);
+    EXPECT_EQ(d4recNo(l), 2);
+    EXPECT_EQ(relate4skip(r, 1), r4eof);
     EXPECT_EQ(relate4free(r, 0), 0);
     EXPECT_EQ(d4close(l), 0);
 }

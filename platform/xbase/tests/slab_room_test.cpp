@@ -50,3 +50,34 @@ TEST(SlabRoom, BuffersStayApartAcrossSlabsAndComeBackAfterATrim) {
         for (char* p : afresh) room.give(p);
     }
 }
+
+// A room that ends leaves its slabs to the next room of the process, so a table opened anew
+// fills memory already used; rooms alive together never share a byte.
+TEST(SlabRoom, ARoomThatEndsLeavesItsSlabsToTheNextAndRoomsAliveTogetherNeverShare) {
+    constexpr size_t kItem = 4096, kCount = 40;  // two slabs: 64 KB and 128 KB
+    std::set<char*> before;
+    {
+        SlabRoom gone(kItem);
+        for (size_t i = 0; i < kCount; ++i) before.insert(gone.take());
+    }
+    SlabRoom one(kItem), other(kItem);
+    std::vector<char*> a, b;
+    for (size_t i = 0; i < kCount; ++i) {
+        a.push_back(one.take());
+        b.push_back(other.take());
+        std::memset(a.back(), 'a', kItem);
+        std::memset(b.back(), 'b', kItem);
+    }
+    size_t spoilt = 0, again = 0;
+    for (size_t i = 0; i < kCount; ++i) {
+        spoilt += a[i][0] != 'a' || a[i][kItem - 1] != 'a' || b[i][0] != 'b' || b[i][kItem - 1] != 'b';
+        again += before.count(a[i]) + before.count(b[i]);
+    }
+    EXPECT_EQ(spoilt, 0u);
+    std::set<char*> all(a.begin(), a.end());
+    all.insert(b.begin(), b.end());
+    EXPECT_EQ(all.size(), 2 * kCount);
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+    EXPECT_EQ(again, kCount) << "the slabs of the room that went";
+#endif
+}
