@@ -63,7 +63,8 @@ struct WriteScope {
 // A power cut may tear a write at any 512-byte sector of the disk: a change that would go
 // straight to the file over a sector boundary runs in a transaction of its own, so that it
 // lands whole or not at all. Only where nothing else of the connection is waiting (a hold's
-// kept writes, another handle's change), which that transaction would take along.
+// kept writes, another handle's change), which that transaction would take along; otherwise
+// the table file journals that record alone, and the in-use mark covers its keys.
 bool tearsInPlace(DATA4* d) {
     Connection& c = *d->conn;
     if (c.inTransaction()) return false;

@@ -756,10 +756,11 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
     if (readOnly()) return e4write;
     if (int rc = markWritten(); rc != 0) return rc;
     const size_t len = size_t(m_layout.recordLen);
+    const bool keep = keepsChange(recNo);
     if (!m_tail.empty() && recNo >= tailFirst()) {
         std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
         if (deferAppends()) return 0;
-    } else if (deferWrites() || !m_changes.empty()) {
+    } else if (keep || !m_changes.empty()) {
         m_changes.put(recNo, image, len, before);
     } else {
         int rc = stampDate();
@@ -767,12 +768,21 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         if (rc != 0) return rc;
         m_raCount = 0;
         dropRun();
-        rc = m_dbf.write(m_layout.recordOffset(recNo), image, len);
+        // Across a sector, through a journal of its own: this record alone, whatever else of
+        // the connection waits.
+        const uint64_t at = m_layout.recordOffset(recNo);
+        rc = writeInPlace(crossesSector(recNo), [&](const Put& put) { return put(at, image, len); });
         if (rc == 0) updateChunk(recNo, image);
         else dropChunks();
         return rc;
     }
-    return deferWrites() ? 0 : writeBehind();
+    return keep ? 0 : writeBehind();
+}
+
+bool TableFile::keepsChange(long recNo) const {
+    if (deferWrites()) return true;
+    if (!m_locks.holdsFile() || m_conn.c4->optimizeWrite == OPT4OFF) return false;
+    return !m_changes.empty() || crossesSector(recNo);
 }
 
 int TableFile::appendRecord(const char* image, long& recNo) {
@@ -974,14 +984,16 @@ void TableFile::putBack(const ChangedRecords& changes) {
 }
 
 bool TableFile::crossesSector(const ChangedRecords& changes) const {
+    for (long r : changes.numbers())
+        if (crossesSector(r)) return true;
+    return false;
+}
+
+bool TableFile::crossesSector(long recNo) const {
     if (m_conn.inTransaction()) return false;
     constexpr uint64_t kSector = 512;
-    const uint64_t len = uint64_t(m_layout.recordLen);
-    for (long r : changes.numbers()) {
-        const uint64_t at = m_layout.recordOffset(r);
-        if (at / kSector != (at + len - 1) / kSector) return true;
-    }
-    return false;
+    const uint64_t at = m_layout.recordOffset(recNo);
+    return at / kSector != (at + uint64_t(m_layout.recordLen) - 1) / kSector;
 }
 
 int TableFile::writeInPlace(bool whole, const std::function<int(const Put&)>& writes) {

@@ -264,6 +264,11 @@ private:
     // Outside a transaction: whether one of the records, written in place, would cross a
     // 512-byte sector, which a power cut may tear.
     bool crossesSector(const ChangedRecords& changes) const;
+    bool crossesSector(long recNo) const;
+    // Whether a change of the record waits in memory: under write-behind, and under the table
+    // lock (optimizeWrite not OPT4OFF) once one would cross a sector, so that the unlock puts
+    // them all down through one journal. Others see the record as it was until then.
+    bool keepsChange(long recNo) const;
     // Record writes in place: `writes` hands each (offset, bytes, length) to its argument.
     // With `whole` they go down through a journal of their own (journal.h), the table flagged
     // meanwhile as a commit's is, so that after a power cut each stands as it was or as

@@ -139,13 +139,13 @@ int appendsUnderTheTableLock(const std::string& dir) {
     return s.end();
 }
 
-// Changes kept back under the table lock (write-behind) go down at the unlock, in record
-// order, neighbours in one write: records 9, 10 and 12, one name a tag reads, amounts, and
-// one amount changed twice.
-int changesKeptBackUnderTheTableLock(const std::string& dir) {
+// Changes kept back under the table lock (write-behind, or by default once one crosses a
+// sector) go down at the unlock, in record order, neighbours in one write: records 9, 10 and
+// 12, one name a tag reads, amounts, and one amount changed twice.
+int changesUnderTheTableLock(const std::string& dir, int optimizeWrite) {
     Session s(dir);
     if (!s.ok()) return s.end();
-    s.e.cb.optimizeWrite = OPT4ALL;
+    s.e.cb.optimizeWrite = optimizeWrite;
     s.note(d4lockAll(s.d));
     for (long r : {12L, 9L, 10L, 12L}) {
         if (!s.ok()) break;
@@ -158,6 +158,12 @@ int changesKeptBackUnderTheTableLock(const std::string& dir) {
     s.note(d4unlock(s.d));
     return s.end();
 }
+
+int changesKeptBackUnderTheTableLock(const std::string& dir) { return changesUnderTheTableLock(dir, OPT4ALL); }
+
+// The same without write-behind, as a shared open has by default: record 12 crosses a sector,
+// so it and the changes after it wait for the unlock.
+int changesUnderTheTableLockByDefault(const std::string& dir) { return changesUnderTheTableLock(dir, OPT4EXCLUSIVE); }
 
 int changesWithGrowingMemos(const std::string& dir) {
     Session s(dir);
@@ -260,6 +266,7 @@ const Case kCases[] = {
     {"AppendsUnderTheTableLock", appendsUnderTheTableLock, "clients.dbf", true, false},
     {"ChangesWithGrowingMemos", changesWithGrowingMemos, "clients.dbf", true, false},
     {"ChangesKeptBackUnderTheTableLock", changesKeptBackUnderTheTableLock, "clients.dbf", true, false, nullptr, true},
+    {"ChangesUnderTheTableLockByDefault", changesUnderTheTableLockByDefault, "clients.dbf", true, false, nullptr, true},
     {"Pack", pack, "clients.dbf", true, true},
     {"PackOfTheLast", pack, "clients.dbf", true, true, deleteOnlyTheLast},
     {"Reindex", reindex, "clients.dbf", false, false},

@@ -815,6 +815,52 @@ TEST_F(MdxTable, RollbackTakesIndexPagesBack) {
 // Under the table lock the index keeps its changes back: another connection (its own
 // open of the files, as another process has) reads the index as it was, and sees every
 // change once the lock goes; a rollback under the lock takes the kept changes back.
+// Without write-behind (the default on a shared open) a change under the table lock that
+// crosses a sector waits for the unlock, and the changes after it with it: this connection
+// reads them at once, through any handle; an unlocked reader elsewhere finds the records and
+// keys as they were, never one without the other, until the unlock.
+TEST_F(MdxTable, ChangesThatWaitForTheUnlockReadAsWrittenHereAndAsTheyWereElsewhere) {
+    DATA4* d = create();
+    ASSERT_NE(d, nullptr);
+    for (int i = 1; i <= 12; ++i) ASSERT_EQ(add(d, ("K" + std::to_string(i)).c_str(), i, ""), 0);
+    ASSERT_NE(makeIndex(d, "h.mdx", "REF_TAG", "REFNUM"), nullptr);
+    DATA4* second = d4open(&m_e.cb, path("t.dbf").c_str());
+    ASSERT_NE(second, nullptr);
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("t.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(i4open(o, path("h.mdx").c_str()), nullptr);
+    d4tagSelect(o, d4tag(o, "REF_TAG"));
+    auto ref = [](DATA4* h) {
+        std::string v = fieldText(h, "REFNUM");
+        return v.substr(0, v.find(' '));
+    };
+
+    // Records of 40 bytes after a header of 161: the ninth is the first across a sector.
+    ASSERT_EQ(d4lockAll(d), 0);
+    for (long r = 9; r <= 12; ++r) {
+        ASSERT_EQ(d4go(d, r), 0);
+        f4assign(d4field(d, "REFNUM"), ("N" + std::to_string(r)).c_str());
+    }
+    ASSERT_EQ(d4go(d, 1), 0);
+    for (long r = 9; r <= 12; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(d4go(second, r), 0);
+        EXPECT_EQ(ref(second), "N" + std::to_string(r));
+        EXPECT_EQ(d4seek(o, ("K" + std::to_string(r)).c_str()), r4success);
+        EXPECT_EQ(d4recNo(o), r);
+        EXPECT_EQ(ref(o), "K" + std::to_string(r));
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    for (long r = 9; r <= 12; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(d4seek(o, ("N" + std::to_string(r)).c_str()), r4success);
+        EXPECT_EQ(d4recNo(o), r);
+        EXPECT_NE(d4seek(o, ("K" + std::to_string(r)).c_str()), r4success);
+    }
+    EXPECT_EQ(d4check(o), 0);
+}
+
 TEST_F(MdxTable, ChangesUnderTheTableLockReachOthersAtUnlock) {
     DATA4* d = create();
     ASSERT_NE(d, nullptr);

@@ -261,6 +261,74 @@ TEST_F(PowerCut, ChangesKeptUnderTheTableLockLandWholeAtTheUnlock) {
     expectWhole(o, 20);
 }
 
+// Without write-behind (the default on a shared open, and write optimising off) a change under
+// the table lock that crosses a sector must land whole as well, at once or at the unlock.
+TEST_F(PowerCut, ChangesUnderTheTableLockWithoutWriteBehindLandWhole) {
+    for (int mode : {int(OPT4EXCLUSIVE), int(OPT4OFF)}) {
+        SCOPED_TRACE(mode);
+        Outcome o = cutEverywhere(
+            [&](CODE4* cb) {
+                cb->optimizeWrite = mode;
+                DATA4* d = d4open(cb, table("ledger").c_str());
+                ASSERT_NE(d, nullptr);
+                ASSERT_EQ(d4lockAll(d), 0);
+                for (long r : {4L, 9L}) {
+                    ASSERT_EQ(d4go(d, r), 0);
+                    // Each mode's own values: the same again would write nothing new.
+                    f4assign(d4field(d, "DESC"), std::string(585, char('K' + r + mode)).c_str());
+                    f4assignDouble(d4field(d, "AMOUNT"), 2000.0 + double(r + 100 * mode));
+                }
+                ASSERT_EQ(d4unlock(d), 0);
+                ASSERT_EQ(d4close(d), 0);
+            },
+            {"ledger"}, {}, eachRecordBeforeOrAfter);
+        expectWhole(o, 10);
+    }
+}
+
+// A plain change whose own transaction would take along what else of the connection waits
+// goes down without one: it must still land whole.
+TEST_F(PowerCut, APlainChangeBesideWaitingWritesLandsWhole) {
+    DATA4* other = d4create(&m_e.cb, table("other").c_str(), kFields, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(add(other, "O1", 1), 0);
+    ASSERT_EQ(d4close(other), 0);
+    struct Case {
+        const char* what;
+        std::function<void(CODE4*, DATA4*)> beside;  // leaves something waiting
+    };
+    const Case cases[] = {
+        {"another handle's change waits", [](CODE4*, DATA4* second) {
+             ASSERT_EQ(d4go(second, 3), 0);
+             f4assign(d4field(second, "DESC"), std::string(585, 'S').c_str());
+         }},
+        {"another table is held", [&](CODE4* cb, DATA4*) {
+             DATA4* o = d4open(cb, table("other").c_str());
+             ASSERT_NE(o, nullptr);
+             ASSERT_EQ(d4lockAll(o), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char mark = char('P' + (&c - cases));
+        Outcome o = cutEverywhere(
+            [&](CODE4* cb) {
+                DATA4* d = d4open(cb, table("ledger").c_str());
+                ASSERT_NE(d, nullptr);
+                DATA4* second = d4open(cb, table("ledger").c_str());
+                ASSERT_NE(second, nullptr);
+                c.beside(cb, second);
+                ASSERT_EQ(d4go(d, 6), 0);
+                f4assign(d4field(d, "DESC"), std::string(585, mark).c_str());
+                f4assignDouble(d4field(d, "AMOUNT"), 600 + mark);
+                ASSERT_EQ(d4flush(d), 0);
+                ASSERT_EQ(code4closeAll(cb), 0);
+            },
+            {"ledger"}, {}, eachRecordBeforeOrAfter);
+        expectWhole(o, 10);
+    }
+}
+
 TEST_F(PowerCut, PackReindexAndCreateAreWholeOrAbsent) {
     {
         DATA4* d = d4open(&m_e.cb, table("ledger").c_str());
