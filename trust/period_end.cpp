@@ -12,6 +12,9 @@
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace trust {
 
 const char kWaitingToPrintMessage[] = "*** Cheque/Receipt waiting to Print ***";
@@ -44,6 +47,20 @@ int Stamp(TrustTotals& figures, int record, double amount) {
 bool IsDepositMode(DATA4* lreceipt) {
     const CString mode = FieldTextTrimmed(lreceipt, "MODEFLAG");
     return mode == "N" || mode == "Y";
+}
+
+// The same tests through fields looked up once: by name, every row spent a fifth of a
+// day's reset finding its field among the others.
+bool IsTrue(FIELD4* field) { return field && f4true(field); }
+void SetTrue(FIELD4* field) {
+    if (field) f4assignChar(field, 'T');
+}
+bool IsDepositMode(FIELD4* mode) {
+    if (!mode) return false;
+    const char* text = f4str(mode);
+    size_t n = std::strlen(text);
+    while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]))) --n;
+    return n == 1 && (text[0] == 'N' || text[0] == 'Y');
 }
 
 template <class Each>
@@ -164,8 +181,14 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     TrustTotals figures(totals);
     auto stamp = [&](int record, double amount) { run.Check(Stamp(figures, record, amount)); };
 
+    FIELD4* chequeReset = FindField(lcheque, "RESETFLAG");
+    FIELD4* receiptReset = FindField(lreceipt, "RESETFLAG");
+    FIELD4* receiptMode = FindField(lreceipt, "MODEFLAG");
+    FIELD4* receiptAmount = FindField(lreceipt, "AMOUNT");
+    FIELD4* receiptNumber = FindField(lreceipt, "NUMBER");
+    FIELD4* depositNumber = FindField(ureceipt, "DEPOSITNUM");
     ForEachRow(lcheque, [&] {
-        if (!FieldTrue(lcheque, "RESETFLAG")) SetFieldTrue(lcheque, "RESETFLAG", true);
+        if (!IsTrue(chequeReset)) SetTrue(chequeReset);
     });
     if (outcomes.chequeLog == 0) {
         ForEachRow(lcheque, [&] { d4delete(lcheque); });
@@ -176,18 +199,19 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
         run.Check(figures.Read(kNextDeposit, deposit));
         double total = 0;
         ForEachRow(lreceipt, [&] {
-            if (IsDepositMode(lreceipt) && !FieldTrue(lreceipt, "RESETFLAG")) total += FieldDouble(lreceipt, "AMOUNT");
+            if (IsDepositMode(receiptMode) && !IsTrue(receiptReset) && receiptAmount) total += f4double(receiptAmount);
         });
         if (RoundAmount(total, 2) != 0) {
             ForEachRow(lreceipt, [&] {
-                if (!IsDepositMode(lreceipt) || FieldTrue(lreceipt, "RESETFLAG")) return;
-                if (d4seekDouble(ureceipt, FieldDouble(lreceipt, "NUMBER")) == r4success && !d4deleted(ureceipt))
-                    SetFieldDouble(ureceipt, "DEPOSITNUM", double(long(deposit)));
+                if (!IsDepositMode(receiptMode) || IsTrue(receiptReset)) return;
+                const double number = receiptNumber ? f4double(receiptNumber) : 0.0;
+                if (d4seekDouble(ureceipt, number) == r4success && !d4deleted(ureceipt) && depositNumber)
+                    f4assignDouble(depositNumber, double(long(deposit)));
             });
             stamp(kNextDeposit, double(long(deposit)) + 1);
         }
         ForEachRow(lreceipt, [&] {
-            if (!FieldTrue(lreceipt, "RESETFLAG")) SetFieldTrue(lreceipt, "RESETFLAG", true);
+            if (!IsTrue(receiptReset)) SetTrue(receiptReset);
         });
     }
     if (outcomes.receiptLog == 0) {
@@ -199,10 +223,12 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
         stamp(kJournalLogTotal, 0);
     }
     if (outcomes.bankStatement == 0) {
-        for (DATA4* items : {ucheque, ureceipt})
+        for (DATA4* items : {ucheque, ureceipt}) {
+            FIELD4* presented = FindField(items, "PRESENTED");
             ForEachRow(items, [&] {
-                if (FieldTrue(items, "PRESENTED")) d4delete(items);
+                if (IsTrue(presented)) d4delete(items);
             });
+        }
         double bank = 0;
         if (run.Check(figures.Read(kBankBalance, bank)) == 0) stamp(kLastEndOfDayBank, bank);
     }
