@@ -68,6 +68,16 @@ void ForEachRow(DATA4* table, Each each) {
     for (int rc = d4top(table); rc == r4success && !d4eof(table); rc = d4skip(table, 1)) each();
 }
 
+// Every row in record order, for work whose outcome does not hang on the order: a walk by
+// the selected tag finds each changed record's key again at every step.
+template <class Each>
+void ForEachRecord(DATA4* table, Each each) {
+    TAG4* selected = d4tagSelected(table);
+    d4tagSelect(table, nullptr);
+    ForEachRow(table, each);
+    d4tagSelect(table, selected);
+}
+
 }  // namespace
 
 bool CheckEndOfDayReady(CSettlementDoc& doc) {
@@ -187,22 +197,22 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     FIELD4* receiptAmount = FindField(lreceipt, "AMOUNT");
     FIELD4* receiptNumber = FindField(lreceipt, "NUMBER");
     FIELD4* depositNumber = FindField(ureceipt, "DEPOSITNUM");
-    ForEachRow(lcheque, [&] {
+    ForEachRecord(lcheque, [&] {
         if (!IsTrue(chequeReset)) SetTrue(chequeReset);
     });
     if (outcomes.chequeLog == 0) {
-        ForEachRow(lcheque, [&] { d4delete(lcheque); });
+        ForEachRecord(lcheque, [&] { d4delete(lcheque); });
         stamp(kChequeLogTotal, 0);
     }
     if (outcomes.depositSlip == 0) {
         double deposit = 0;
         run.Check(figures.Read(kNextDeposit, deposit));
         double total = 0;
-        ForEachRow(lreceipt, [&] {
+        ForEachRecord(lreceipt, [&] {
             if (IsDepositMode(receiptMode) && !IsTrue(receiptReset) && receiptAmount) total += f4double(receiptAmount);
         });
         if (RoundAmount(total, 2) != 0) {
-            ForEachRow(lreceipt, [&] {
+            ForEachRecord(lreceipt, [&] {
                 if (!IsDepositMode(receiptMode) || IsTrue(receiptReset)) return;
                 const double number = receiptNumber ? f4double(receiptNumber) : 0.0;
                 if (d4seekDouble(ureceipt, number) == r4success && !d4deleted(ureceipt) && depositNumber)
@@ -210,22 +220,22 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
             });
             stamp(kNextDeposit, double(long(deposit)) + 1);
         }
-        ForEachRow(lreceipt, [&] {
+        ForEachRecord(lreceipt, [&] {
             if (!IsTrue(receiptReset)) SetTrue(receiptReset);
         });
     }
     if (outcomes.receiptLog == 0) {
-        ForEachRow(lreceipt, [&] { d4delete(lreceipt); });
+        ForEachRecord(lreceipt, [&] { d4delete(lreceipt); });
         stamp(kReceiptLogTotal, 0);
     }
     if (outcomes.journalLog == 0) {
-        ForEachRow(ljournal, [&] { d4delete(ljournal); });
+        ForEachRecord(ljournal, [&] { d4delete(ljournal); });
         stamp(kJournalLogTotal, 0);
     }
     if (outcomes.bankStatement == 0) {
         for (DATA4* items : {ucheque, ureceipt}) {
             FIELD4* presented = FindField(items, "PRESENTED");
-            ForEachRow(items, [&] {
+            ForEachRecord(items, [&] {
                 if (IsTrue(presented)) d4delete(items);
             });
         }

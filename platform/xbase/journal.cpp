@@ -38,7 +38,9 @@ struct Journal::Entry {
     // on go straight down; the master has its size and the images up to that size already.
     uint64_t grownFrom = UINT64_MAX;
     uint64_t recordedSize = UINT64_MAX;    // the size in the master's record of the file, once written
-    std::map<uint64_t, uint64_t> imaged;   // ranges whose before-image is in the master already
+    // Ranges the master accounts for: each byte is imaged there already, or (in a commit's
+    // pages) goes down as the file holds it.
+    std::map<uint64_t, uint64_t> imaged;
     uint64_t stagedSinceLook = 0;          // bytes staged since growth was last looked at
     // What the commit writes, found as it images the pages: the runs that change the file.
     struct Run {
@@ -804,18 +806,32 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
     return 0;
 }
 
+namespace {
+void putImage(std::string& out, uint32_t index, uint64_t at, const char* before, size_t len) {
+    const size_t start = out.size();
+    out.push_back(char(kRecImage));
+    putLE(out, 12 + len, 4);
+    putLE(out, index, 4);
+    putLE(out, at, 8);
+    out.append(before, len);
+    putLE(out, crc32(reinterpret_cast<const uint8_t*>(out.data() + start), out.size() - start), 4);
+}
+
+bool noneIn(const std::map<uint64_t, uint64_t>& ranges, uint64_t from, uint64_t to) {
+    auto it = ranges.upper_bound(from);
+    if (it != ranges.end() && it->first < to) return false;
+    return it == ranges.begin() || std::prev(it)->second <= from;
+}
+}  // namespace
+
 // The before-image of [at, at + n), whose bytes as the file holds them are `before`, where
-// not imaged yet.
-int Journal::imageBytes(Entry& e, uint64_t at, const char* before, size_t n) {
-    for (const auto& [a, b] : takeUncovered(e.imaged, at, at + n)) {
-        const size_t len = size_t(b - a);
-        const size_t start = m_pending.size();
-        m_pending.push_back(char(kRecImage));
-        putLE(m_pending, 12 + len, 4);
-        putLE(m_pending, e.index, 4);
-        putLE(m_pending, a, 8);
-        m_pending.append(before + (a - at), len);
-        putLE(m_pending, crc32(reinterpret_cast<const uint8_t*>(m_pending.data() + start), m_pending.size() - start), 4);
+// not imaged yet; `fresh`: none of it is.
+int Journal::imageBytes(Entry& e, uint64_t at, const char* before, size_t n, bool fresh) {
+    if (fresh) {
+        putImage(m_pending, e.index, at, before, n);
+    } else {
+        for (const auto& [a, b] : takeUncovered(e.imaged, at, at + n))
+            putImage(m_pending, e.index, a, before + (a - at), size_t(b - a));
     }
     return m_pending.size() >= kPendingMost ? flushRecords() : 0;
 }
@@ -862,15 +878,19 @@ int Journal::planPage(Entry& e, const File& disk, uint64_t at, const std::string
         if (got < n) std::memset(m_diskBytes.data() + got, 0, n - got);
         const char* mine = bytes.data() + (pos - at);
         const char* theirs = m_diskBytes.data();
+        const bool fresh = noneIn(e.imaged, pos, pos + n);
         for (size_t i = firstDifference(mine, theirs, 0, n); i < n;) {
             size_t last = i + 1;  // one past the last changed byte of this image
             for (size_t j = firstDifference(mine, theirs, last, n); j < n && j - last < kImageGap;
                  j = firstDifference(mine, theirs, last, n))
                 last = j + 1;
-            if (int rc = imageBytes(e, pos + i, theirs + i, last - i); rc != 0) return rc;
+            if (int rc = imageBytes(e, pos + i, theirs + i, last - i, fresh); rc != 0) return rc;
             addRun(pos + i, pos + last);
             i = firstDifference(mine, theirs, last, n);
         }
+        // Every byte of the chunk is imaged now or goes down as the file holds it: nothing
+        // later in the commit images it again.
+        (void)takeUncovered(e.imaged, pos, pos + n);
     }
     // Growth, or bytes after a cut (imaged with the cut): all of it goes down.
     if (stop < end) addRun(stop, end);

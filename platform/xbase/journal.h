@@ -161,7 +161,7 @@ private:
     int appendRecord(uint8_t type, const std::string& payload);
     int recordFile(const Entry& e, uint64_t original);
     int imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to);
-    int imageBytes(Entry& e, uint64_t at, const char* before, size_t n);
+    int imageBytes(Entry& e, uint64_t at, const char* before, size_t n, bool fresh);
     int planPage(Entry& e, const File& disk, uint64_t at, const std::string& bytes, uint64_t comparable);
     int flushRecords();
     int imageEntry(Entry& e, const File& disk);
