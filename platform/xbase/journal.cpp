@@ -807,14 +807,20 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
 }
 
 namespace {
+void setLE(char* p, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = char(uint8_t(v >> (8 * i)));
+}
+
 void putImage(std::string& out, uint32_t index, uint64_t at, const char* before, size_t len) {
     const size_t start = out.size();
-    out.push_back(char(kRecImage));
-    putLE(out, 12 + len, 4);
-    putLE(out, index, 4);
-    putLE(out, at, 8);
-    out.append(before, len);
-    putLE(out, crc32(reinterpret_cast<const uint8_t*>(out.data() + start), out.size() - start), 4);
+    out.resize(start + 17 + len + 4);
+    char* p = out.data() + start;
+    p[0] = char(kRecImage);
+    setLE(p + 1, 12 + len, 4);
+    setLE(p + 5, index, 4);
+    setLE(p + 9, at, 8);
+    std::memcpy(p + 17, before, len);
+    setLE(p + 17 + len, crc32(reinterpret_cast<const uint8_t*>(p), 17 + len), 4);
 }
 
 bool noneIn(const std::map<uint64_t, uint64_t>& ranges, uint64_t from, uint64_t to) {
@@ -840,6 +846,13 @@ namespace {
 // The first index in [from, to) where a and b differ, or `to`.
 size_t firstDifference(const char* a, const char* b, size_t from, size_t to) {
     size_t i = from;
+    // Most of a page is as the file holds it: 32 bytes a step until something differs.
+    for (; i + 32 <= to; i += 32) {
+        uint64_t x[4], y[4];
+        std::memcpy(x, a + i, 32);
+        std::memcpy(y, b + i, 32);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) break;
+    }
     for (; i + 8 <= to; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);

@@ -2,9 +2,9 @@
 // blocks and memo blocks are held in its own pages until the commit (but for a long run of a
 // table's growth, invariant 6); reads through the transaction's files see them, other
 // connections see the files as they were. The commit
-// writes the before-image of every byte range it is about to overwrite, and the size of
-// every file it writes, to journal files beside the data, syncs them once, and only then
-// writes the pages; code4tranRollback before the commit only drops the pages, and the next
+// writes the before-image of every byte range it is about to change (a page's bytes that
+// equal the file's are neither imaged nor written), and the size of every file it writes,
+// to journal files beside the data, syncs them once, and only then writes the pages; code4tranRollback before the commit only drops the pages, and the next
 // process after a crash in the commit puts every file back from the journal.
 //
 // Design note.
