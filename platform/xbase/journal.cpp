@@ -894,12 +894,14 @@ int Journal::planPage(Entry& e, const File& disk, uint64_t at, const std::string
         const bool fresh = noneIn(e.imaged, pos, pos + n);
         for (size_t i = firstDifference(mine, theirs, 0, n); i < n;) {
             size_t last = i + 1;  // one past the last changed byte of this image
-            for (size_t j = firstDifference(mine, theirs, last, n); j < n && j - last < kImageGap;
-                 j = firstDifference(mine, theirs, last, n))
-                last = j + 1;
+            size_t next = firstDifference(mine, theirs, last, n);
+            while (next < n && next - last < kImageGap) {
+                last = next + 1;
+                next = firstDifference(mine, theirs, last, n);
+            }
             if (int rc = imageBytes(e, pos + i, theirs + i, last - i, fresh); rc != 0) return rc;
             addRun(pos + i, pos + last);
-            i = firstDifference(mine, theirs, last, n);
+            i = next;
         }
         // Every byte of the chunk is imaged now or goes down as the file holds it: nothing
         // later in the commit images it again.
