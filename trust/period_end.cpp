@@ -12,6 +12,9 @@
 #include "trust/trust_tables.h"
 #include "trust/trust_totals.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace trust {
 
 const char kWaitingToPrintMessage[] = "*** Cheque/Receipt waiting to Print ***";
@@ -46,9 +49,33 @@ bool IsDepositMode(DATA4* lreceipt) {
     return mode == "N" || mode == "Y";
 }
 
+// The same tests through fields looked up once: by name, every row spent a fifth of a
+// day's reset finding its field among the others.
+bool IsTrue(FIELD4* field) { return field && f4true(field); }
+void SetTrue(FIELD4* field) {
+    if (field) f4assignChar(field, 'T');
+}
+bool IsDepositMode(FIELD4* mode) {
+    if (!mode) return false;
+    const char* text = f4str(mode);
+    size_t n = std::strlen(text);
+    while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]))) --n;
+    return n == 1 && (text[0] == 'N' || text[0] == 'Y');
+}
+
 template <class Each>
 void ForEachRow(DATA4* table, Each each) {
     for (int rc = d4top(table); rc == r4success && !d4eof(table); rc = d4skip(table, 1)) each();
+}
+
+// Every row in record order, for work whose outcome does not hang on the order: a walk by
+// the selected tag finds each changed record's key again at every step.
+template <class Each>
+void ForEachRecord(DATA4* table, Each each) {
+    TAG4* selected = d4tagSelected(table);
+    d4tagSelect(table, nullptr);
+    ForEachRow(table, each);
+    d4tagSelect(table, selected);
 }
 
 }  // namespace
@@ -164,45 +191,54 @@ EndOfDayReset ResetEndOfDay(CSettlementDoc& doc, DATA4* totals, EndOfDayOutcomes
     TrustTotals figures(totals);
     auto stamp = [&](int record, double amount) { run.Check(Stamp(figures, record, amount)); };
 
-    ForEachRow(lcheque, [&] {
-        if (!FieldTrue(lcheque, "RESETFLAG")) SetFieldTrue(lcheque, "RESETFLAG", true);
+    FIELD4* chequeReset = FindField(lcheque, "RESETFLAG");
+    FIELD4* receiptReset = FindField(lreceipt, "RESETFLAG");
+    FIELD4* receiptMode = FindField(lreceipt, "MODEFLAG");
+    FIELD4* receiptAmount = FindField(lreceipt, "AMOUNT");
+    FIELD4* receiptNumber = FindField(lreceipt, "NUMBER");
+    FIELD4* depositNumber = FindField(ureceipt, "DEPOSITNUM");
+    ForEachRecord(lcheque, [&] {
+        if (!IsTrue(chequeReset)) SetTrue(chequeReset);
     });
     if (outcomes.chequeLog == 0) {
-        ForEachRow(lcheque, [&] { d4delete(lcheque); });
+        ForEachRecord(lcheque, [&] { d4delete(lcheque); });
         stamp(kChequeLogTotal, 0);
     }
     if (outcomes.depositSlip == 0) {
         double deposit = 0;
         run.Check(figures.Read(kNextDeposit, deposit));
         double total = 0;
-        ForEachRow(lreceipt, [&] {
-            if (IsDepositMode(lreceipt) && !FieldTrue(lreceipt, "RESETFLAG")) total += FieldDouble(lreceipt, "AMOUNT");
+        ForEachRecord(lreceipt, [&] {
+            if (IsDepositMode(receiptMode) && !IsTrue(receiptReset) && receiptAmount) total += f4double(receiptAmount);
         });
         if (RoundAmount(total, 2) != 0) {
-            ForEachRow(lreceipt, [&] {
-                if (!IsDepositMode(lreceipt) || FieldTrue(lreceipt, "RESETFLAG")) return;
-                if (d4seekDouble(ureceipt, FieldDouble(lreceipt, "NUMBER")) == r4success && !d4deleted(ureceipt))
-                    SetFieldDouble(ureceipt, "DEPOSITNUM", double(long(deposit)));
+            ForEachRecord(lreceipt, [&] {
+                if (!IsDepositMode(receiptMode) || IsTrue(receiptReset)) return;
+                const double number = receiptNumber ? f4double(receiptNumber) : 0.0;
+                if (d4seekDouble(ureceipt, number) == r4success && !d4deleted(ureceipt) && depositNumber)
+                    f4assignDouble(depositNumber, double(long(deposit)));
             });
             stamp(kNextDeposit, double(long(deposit)) + 1);
         }
-        ForEachRow(lreceipt, [&] {
-            if (!FieldTrue(lreceipt, "RESETFLAG")) SetFieldTrue(lreceipt, "RESETFLAG", true);
+        ForEachRecord(lreceipt, [&] {
+            if (!IsTrue(receiptReset)) SetTrue(receiptReset);
         });
     }
     if (outcomes.receiptLog == 0) {
-        ForEachRow(lreceipt, [&] { d4delete(lreceipt); });
+        ForEachRecord(lreceipt, [&] { d4delete(lreceipt); });
         stamp(kReceiptLogTotal, 0);
     }
     if (outcomes.journalLog == 0) {
-        ForEachRow(ljournal, [&] { d4delete(ljournal); });
+        ForEachRecord(ljournal, [&] { d4delete(ljournal); });
         stamp(kJournalLogTotal, 0);
     }
     if (outcomes.bankStatement == 0) {
-        for (DATA4* items : {ucheque, ureceipt})
-            ForEachRow(items, [&] {
-                if (FieldTrue(items, "PRESENTED")) d4delete(items);
+        for (DATA4* items : {ucheque, ureceipt}) {
+            FIELD4* presented = FindField(items, "PRESENTED");
+            ForEachRecord(items, [&] {
+                if (IsTrue(presented)) d4delete(items);
             });
+        }
         double bank = 0;
         if (run.Check(figures.Read(kBankBalance, bank)) == 0) stamp(kLastEndOfDayBank, bank);
     }

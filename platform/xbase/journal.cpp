@@ -38,8 +38,17 @@ struct Journal::Entry {
     // on go straight down; the master has its size and the images up to that size already.
     uint64_t grownFrom = UINT64_MAX;
     uint64_t recordedSize = UINT64_MAX;    // the size in the master's record of the file, once written
-    std::map<uint64_t, uint64_t> imaged;   // ranges whose before-image is in the master already
+    // Ranges the master accounts for: each byte is imaged there already, or (in a commit's
+    // pages) goes down as the file holds it.
+    std::map<uint64_t, uint64_t> imaged;
     uint64_t stagedSinceLook = 0;          // bytes staged since growth was last looked at
+    // What the commit writes, found as it images the pages: the runs that change the file.
+    struct Run {
+        uint64_t at;
+        const char* bytes;  // in a page, which stays as it is until the writes
+        size_t len;
+    };
+    std::vector<Run> runs;
 };
 
 namespace {
@@ -50,6 +59,14 @@ constexpr char kStagingSuffix[] = ".new";  // a journal being made: "xbase_<id>.
 constexpr char kMagic[] = "XBJ1";
 constexpr uint8_t kRecHeader = 'H', kRecFile = 'F', kRecImage = 'I';
 constexpr size_t kMaxImageChunk = 1 << 20;
+// A page's changed bytes closer than this make one image: a record of its own costs 21 bytes.
+constexpr size_t kImageGap = 24;
+// A page's changed runs closer than this go down in one write (the bytes between are the
+// file's own): an unchanged stretch this long may hold a whole page of the cache, which is
+// then neither dirtied nor synced.
+constexpr size_t kWriteGap = 4096;
+// The master's records are written once this many wait, and always before any sync.
+constexpr size_t kPendingMost = 1 << 20;
 // A table's growth past its size is held in the pages up to this much; then it goes ahead of
 // the commit (invariant 6), so a long run of appends neither waits in memory nor goes down
 // in one piece at the commit.
@@ -550,6 +567,7 @@ int Journal::goAhead(Entry& e, File& file, uint64_t from, const std::string& ste
     for (const auto& [at, to] : e.early)
         if (int rc = imageRange(e, file, at, std::min(original, to)); rc != 0) return rc;
     if (int rc = imageRange(e, file, from, original); rc != 0) return rc;
+    if (int rc = flushRecords(); rc != 0) return rc;
     crashPoint((step + ".imaged").c_str());
     std::vector<std::function<int()>> round{[this] { return m_master->sync(); },
                                             [this] { return syncDirectory(m_masterDir); }};
@@ -695,7 +713,17 @@ int Journal::readStaged(const File& file, uint64_t offset, void* buf, size_t len
 }
 
 int Journal::appendRecord(uint8_t type, const std::string& payload) {
-    return writeAll(*m_master, m_masterSize, encodeRecord(type, payload)) == 0 ? 0 : e4write;
+    m_pending += encodeRecord(type, payload);
+    return m_pending.size() >= kPendingMost ? flushRecords() : 0;
+}
+
+// The records that wait go to the master: before every sync of it, and before any data byte
+// that their images cover goes down (invariant 1).
+int Journal::flushRecords() {
+    if (m_pending.empty()) return 0;
+    const int rc = writeAll(*m_master, m_masterSize, m_pending);
+    m_pending.clear();
+    return rc == 0 ? 0 : e4write;
 }
 
 // The master, once, and a child in every folder written that has none yet.
@@ -736,7 +764,10 @@ int Journal::recordFile(const Entry& e, uint64_t original) {
 
 // The before-image of the bytes of [from, to) not imaged yet, read from the disk.
 int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) {
-    for (const auto& [a, b] : takeUncovered(e.imaged, from, to)) {
+    const auto gaps = takeUncovered(e.imaged, from, to);
+    if (!gaps.empty())
+        if (int rc = flushRecords(); rc != 0) return rc;
+    for (const auto& [a, b] : gaps) {
         for (uint64_t pos = a; pos < b; pos += kMaxImageChunk) {
             // The record is made in one buffer kept for the next: a pack images the rest of
             // its table, and a fresh megabyte for each chunk cost more than its copy.
@@ -761,8 +792,114 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
     return 0;
 }
 
-// The file's record and the before-image of every byte the commit will overwrite or cut
-// off, read from the file as it stands (invariant 3). Growth needs no image; a table whose
+namespace {
+void setLE(char* p, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = char(uint8_t(v >> (8 * i)));
+}
+
+void putImage(std::string& out, uint32_t index, uint64_t at, const char* before, size_t len) {
+    const size_t start = out.size();
+    out.resize(start + 17 + len + 4);
+    char* p = out.data() + start;
+    p[0] = char(kRecImage);
+    setLE(p + 1, 12 + len, 4);
+    setLE(p + 5, index, 4);
+    setLE(p + 9, at, 8);
+    std::memcpy(p + 17, before, len);
+    setLE(p + 17 + len, crc32(reinterpret_cast<const uint8_t*>(p), 17 + len), 4);
+}
+
+bool noneIn(const std::map<uint64_t, uint64_t>& ranges, uint64_t from, uint64_t to) {
+    auto it = ranges.upper_bound(from);
+    if (it != ranges.end() && it->first < to) return false;
+    return it == ranges.begin() || std::prev(it)->second <= from;
+}
+}  // namespace
+
+// The before-image of [at, at + n), whose bytes as the file holds them are `before`, where
+// not imaged yet; `fresh`: none of it is.
+int Journal::imageBytes(Entry& e, uint64_t at, const char* before, size_t n, bool fresh) {
+    if (fresh) {
+        putImage(m_pending, e.index, at, before, n);
+    } else {
+        for (const auto& [a, b] : takeUncovered(e.imaged, at, at + n))
+            putImage(m_pending, e.index, a, before + (a - at), size_t(b - a));
+    }
+    return m_pending.size() >= kPendingMost ? flushRecords() : 0;
+}
+
+namespace {
+// The first index in [from, to) where a and b differ, or `to`.
+size_t firstDifference(const char* a, const char* b, size_t from, size_t to) {
+    size_t i = from;
+    // Most of a page is as the file holds it: 32 bytes a step until something differs.
+    for (; i + 32 <= to; i += 32) {
+        uint64_t x[4], y[4];
+        std::memcpy(x, a + i, 32);
+        std::memcpy(y, b + i, 32);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) != 0) break;
+    }
+    for (; i + 8 <= to; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return i + size_t(__builtin_ctzll(x ^ y) / 8);
+    }
+    for (; i < to; ++i)
+        if (a[i] != b[i]) return i;
+    return to;
+}
+}  // namespace
+
+// The page's bytes below `comparable` are told apart from the file's: only the runs that
+// change it are imaged and written (a reset that flags every record of a table changes a
+// byte or two in each, and the file's own bytes need neither an image nor a write). The
+// rest of the page, past what the file holds or past a cut, is written whole.
+int Journal::planPage(Entry& e, const File& disk, uint64_t at, const std::string& bytes, uint64_t comparable) {
+    const uint64_t end = at + bytes.size();
+    const uint64_t stop = std::min(end, std::max(at, comparable));
+    bool open = false;  // the last run may still grow
+    auto addRun = [&](uint64_t from, uint64_t to) {
+        const char* p = bytes.data() + (from - at);
+        if (open && !e.runs.empty() && from - (e.runs.back().at + e.runs.back().len) < kWriteGap)
+            e.runs.back().len = size_t(to - e.runs.back().at);
+        else
+            e.runs.push_back({from, p, size_t(to - from)});
+        open = true;
+    };
+    for (uint64_t pos = at; pos < stop; pos += kMaxImageChunk) {
+        const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, stop - pos));
+        if (m_diskBytes.size() < n) m_diskBytes.resize(kMaxImageChunk);
+        size_t got = 0;
+        if (disk.readDisk(pos, m_diskBytes.data(), n, got) != 0) return e4trans;
+        // A file shorter than its size under the lock reads as zeros there, as the cut to
+        // the staged size leaves it.
+        if (got < n) std::memset(m_diskBytes.data() + got, 0, n - got);
+        const char* mine = bytes.data() + (pos - at);
+        const char* theirs = m_diskBytes.data();
+        const bool fresh = noneIn(e.imaged, pos, pos + n);
+        for (size_t i = firstDifference(mine, theirs, 0, n); i < n;) {
+            size_t last = i + 1;  // one past the last changed byte of this image
+            size_t next = firstDifference(mine, theirs, last, n);
+            while (next < n && next - last < kImageGap) {
+                last = next + 1;
+                next = firstDifference(mine, theirs, last, n);
+            }
+            if (int rc = imageBytes(e, pos + i, theirs + i, last - i, fresh); rc != 0) return rc;
+            addRun(pos + i, pos + last);
+            i = next;
+        }
+        // Every byte of the chunk is imaged now or goes down as the file holds it: nothing
+        // later in the commit images it again.
+        (void)takeUncovered(e.imaged, pos, pos + n);
+    }
+    // Growth, or bytes after a cut (imaged with the cut): all of it goes down.
+    if (stop < end) addRun(stop, end);
+    return 0;
+}
+
+// The file's record and the before-image of every byte the commit will change or cut off,
+// read from the file as it stands (invariant 3). Growth needs no image; a table whose
 // growth went ahead has its record already (invariant 6).
 int Journal::imageEntry(Entry& e, const File& disk) {
     uint64_t original = e.recordedSize;
@@ -773,8 +910,10 @@ int Journal::imageEntry(Entry& e, const File& disk) {
         if (int rc = recordFile(e, original); rc != 0) return rc;
         e.recordedSize = original;
     }
+    e.runs.clear();
+    const uint64_t comparable = std::min(original, e.diskLimit);
     for (const auto& [at, bytes] : e.pages)
-        if (int rc = imageRange(e, disk, at, std::min(original, at + bytes.size())); rc != 0) return rc;
+        if (int rc = planPage(e, disk, at, bytes, comparable); rc != 0) return rc;
     for (const auto& [from, to] : e.early)
         if (int rc = imageRange(e, disk, from, std::min(original, to)); rc != 0) return rc;
     if (e.diskLimit < original)
@@ -789,8 +928,8 @@ int Journal::writeEntry(Entry& e, File& disk) {
     const uint64_t want = stagedSizeOf(e, now);
     if (e.diskLimit < uint64_t(now) && disk.truncate(e.diskLimit) != 0) return e4write;
     const char* step = isIndexPath(e.absPath) ? "index.write" : "data.write";
-    for (const auto& [at, bytes] : e.pages) {
-        if (disk.write(at, bytes.data(), bytes.size()) != 0) return e4write;
+    for (const Entry::Run& r : e.runs) {
+        if (disk.write(r.at, r.bytes, r.len) != 0) return e4write;
         crashPoint(step);
     }
     if (disk.size() != int64_t(want) && disk.truncate(want) != 0) return e4write;
@@ -816,6 +955,7 @@ int Journal::commit() {
     if (int rc = makeJournals(); rc != 0) return rc;
     for (size_t i = 0; i < m_order.size(); ++i)
         if (int rc = imageEntry(*m_order[i], *disks[i]); rc != 0) return rc;
+    if (int rc = flushRecords(); rc != 0) return rc;
     for (size_t i = 0; i < m_order.size(); ++i) {
         for (const auto& [from, to] : m_order[i]->early) {
             std::string bytes(size_t(to - from), '\0');
@@ -860,6 +1000,7 @@ void Journal::finish() {
     m_files.clear();
     m_order.clear();
     m_masterSize = 0;
+    m_pending.clear();
     m_generation = ++g_generations;  // every File's slot of this transaction goes stale
 }
 

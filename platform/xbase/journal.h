@@ -2,9 +2,9 @@
 // blocks and memo blocks are held in its own pages until the commit (but for a long run of a
 // table's growth, invariant 6); reads through the transaction's files see them, other
 // connections see the files as they were. The commit
-// writes the before-image of every byte range it is about to overwrite, and the size of
-// every file it writes, to journal files beside the data, syncs them once, and only then
-// writes the pages; code4tranRollback before the commit only drops the pages, and the next
+// writes the before-image of every byte range it is about to change (a page's bytes that
+// equal the file's are neither imaged nor written), and the size of every file it writes,
+// to journal files beside the data, syncs them once, and only then writes the pages; code4tranRollback before the commit only drops the pages, and the next
 // process after a crash in the commit puts every file back from the journal.
 //
 // Design note.
@@ -161,6 +161,9 @@ private:
     int appendRecord(uint8_t type, const std::string& payload);
     int recordFile(const Entry& e, uint64_t original);
     int imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to);
+    int imageBytes(Entry& e, uint64_t at, const char* before, size_t n, bool fresh);
+    int planPage(Entry& e, const File& disk, uint64_t at, const std::string& bytes, uint64_t comparable);
+    int flushRecords();
     int imageEntry(Entry& e, const File& disk);
     int writeGrowthAhead(Entry& e, File& file);
     static bool mayGoAhead(const Entry& e);
@@ -177,6 +180,8 @@ private:
     std::vector<Entry*> m_order;
     uint64_t m_generation;  // names this transaction in File::journalSlot
     std::string m_imageBuffer;
+    std::string m_pending;    // records not yet written to the master: written before any sync
+    std::string m_diskBytes;  // the file's bytes under a page, to tell what the page changes
 };
 
 }  // namespace xbase

@@ -84,6 +84,9 @@ void noteReads(TagExprs& e, const Layout& layout, const std::vector<int>& fields
     }
     const ExprField* f = e.key.singleField();
     e.keyIsField = f && f->table == 0;
+    // Such a key with no filter is its field's bytes alone: deleting or recalling the
+    // record leaves it where it was.
+    if (e.keyIsField && e.filter.empty()) e.reads.erase(e.reads.begin());
 }
 
 bool readsAlike(const TagExprs& t, const RecordView& a, const RecordView& b) {

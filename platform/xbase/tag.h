@@ -37,7 +37,8 @@ struct TagExprs {
     Expr filter;  // empty: every record
     int uniqueMode = 0;  // a unique tag's r4unique / e4unique / r4uniqueContinue; 0: the connection's default
     // The record bytes the key and filter read (offset, length), the deletion flag among
-    // them; empty: not known, every change evaluates them.
+    // them but for a key that is one field with no filter; empty: not known, every change
+    // evaluates them.
     std::vector<std::pair<uint32_t, uint32_t>> reads;
     bool keyIsField = false;  // one field of the table: its evaluation cannot fail
 };

@@ -40,6 +40,9 @@ std::vector<long> Sizes(const char* variable, long fallback) {
 
 void Rows(trusttest::TrustOffice& trust, int table, long count, bool receipts, bool presented) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
+    // Under the table lock the appends go down together at the close: one by one, each
+    // synced its record before its count, and 10^5 rows took minutes to make.
+    d4lockAll(t);
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
         d4blank(t);

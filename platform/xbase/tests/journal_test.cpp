@@ -248,6 +248,70 @@ TEST(SideBySide, StepsRunTogetherAlsoInAForkedChild) {
     EXPECT_EQ(takeOsError(), EIO);
 }
 
+// A transaction that rewrites a file whole but changes a byte in every 300 journals and
+// writes those bytes only; a kill in the writes rolls back to the file as it was. Bytes
+// rewritten as they stood before a cut in the same transaction still go down.
+TEST_F(JournalTest, ACommitImagesAndWritesOnlyTheBytesItChanges) {
+    std::string before(3 << 20, '\0');
+    for (size_t i = 0; i < before.size(); ++i) before[i] = char('a' + (i * 7 + i / 1000) % 26);
+    std::string after = before;
+    for (size_t i = 150; i < after.size(); i += 300) after[i] = '*';
+    writeAll(m_dir.file("big.bin"), before);
+    writeAll(m_dir.file("cut.bin"), "0123456789");
+    auto change = [&](IoContext& io) {
+        File big, cut;
+        if (big.open(&io, m_dir.file("big.bin"), false) || cut.open(&io, m_dir.file("cut.bin"), false)) return 1;
+        for (size_t at = 0; at < after.size(); at += 4096)
+            if (big.write(at, after.data() + at, std::min<size_t>(4096, after.size() - at))) return 2;
+        if (cut.truncate(4) || cut.write(4, "456789", 6)) return 3;
+        return 0;
+    };
+    static std::string dir;
+    static int64_t journalBytes;
+    static int writes;
+    dir = m_dir.path();
+    journalBytes = writes = 0;
+    setCrashHook([](const char* step) {
+        const std::string s = step;
+        if (s == "data.write") ++writes;
+        if (s != "journal.write") return;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".xbj") journalBytes += int64_t(e.file_size());
+    });
+    {
+        Journal j;
+        IoContext io{&j};
+        ASSERT_EQ(change(io), 0);
+        ASSERT_EQ(j.commit(), 0);
+    }
+    setCrashHook(nullptr);
+    EXPECT_TRUE(readAll(m_dir.file("big.bin")) == after);
+    EXPECT_EQ(readAll(m_dir.file("cut.bin")), "0123456789");
+    // 10,485 changed bytes, each in an image of 22 bytes, where the whole file was 3 MB.
+    EXPECT_GT(journalBytes, 0);
+    EXPECT_LT(journalBytes, 300 * 1000);
+    EXPECT_GE(writes, 2);
+
+    writeAll(m_dir.file("big.bin"), before);
+    writeAll(m_dir.file("cut.bin"), "0123456789");
+    const int rc = xbase_test::runChild([&] {
+        setCrashHook([](const char* step) {
+            static int seen = 0;
+            if (std::string(step) == "data.write" && ++seen == 2) raise(SIGKILL);
+        });
+        Journal j;
+        IoContext io{&j};
+        if (change(io) != 0) return 1;
+        return j.commit() == 0 ? 5 : 6;
+    });
+    EXPECT_EQ(rc, 128 + SIGKILL);
+    EXPECT_FALSE(readAll(m_dir.file("big.bin")) == before);  // the kill came inside the writes
+    EXPECT_EQ(Journal::recoverDirectory(m_dir.path()), 0);
+    EXPECT_TRUE(readAll(m_dir.file("big.bin")) == before);
+    EXPECT_EQ(readAll(m_dir.file("cut.bin")), "0123456789");
+    EXPECT_EQ(journalFiles(), 0);
+}
+
 TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {
     static std::string dir;
     static int live;
