@@ -119,6 +119,16 @@ protected:
             return rc == 0 && d4close(o) == 0 ? 0 : 2;
         });
     }
+    // Another process appends a record after the last: the seek of its key finds it as
+    // written, and there is none after it.
+    void expectAnAppendSeen() {
+        ASSERT_EQ(inAnotherProcess(kRecords + 1, 'E', false, true), 0);
+        const Found added = seek(kRecords + 1);
+        EXPECT_TRUE(added.found);
+        EXPECT_EQ(added.fill, 'E');
+        EXPECT_EQ(d4recNo(m_d), kRecords + 1);
+        EXPECT_FALSE(seek(kRecords + 2).found);
+    }
     TempDir m_dir;
     Engine m_e;
     DATA4* m_d = nullptr;
@@ -175,12 +185,7 @@ TEST_F(RunReads, ARunShowsWhatWasWrittenSinceItWasRead) {
     ASSERT_EQ(d4close(other), 0);
     // To the end of the file, then a record another process appended after the run's end.
     for (long r = 13; r <= kRecords; ++r) ASSERT_EQ(seek(r).fill, 'A') << r;
-    ASSERT_EQ(inAnotherProcess(kRecords + 1, 'E', false, true), 0);
-    const Found added = seek(kRecords + 1);
-    EXPECT_TRUE(added.found);
-    EXPECT_EQ(added.fill, 'E');
-    EXPECT_EQ(d4recNo(m_d), kRecords + 1);
-    EXPECT_FALSE(seek(kRecords + 2).found);
+    expectAnAppendSeen();
 }
 
 // A write of another program lands during the read of a run: the record it tore is read
@@ -237,12 +242,7 @@ TEST_F(RunReads, ScatteredSeeksOnASmallTableReadItWholeAndSeeEveryChange) {
     }
     EXPECT_EQ(seek(9).fill, 'C');
     // A record another process appends after the table was read whole, and the end.
-    ASSERT_EQ(inAnotherProcess(kRecords + 1, 'E', false, true), 0);
-    const Found added = seek(kRecords + 1);
-    EXPECT_TRUE(added.found);
-    EXPECT_EQ(added.fill, 'E');
-    EXPECT_EQ(d4recNo(m_d), kRecords + 1);
-    EXPECT_FALSE(seek(kRecords + 2).found);
+    expectAnAppendSeen();
     EXPECT_EQ(seek(kRecords).fill, 'A');
 }
 
