@@ -1624,9 +1624,24 @@ int MdxTag::checkPath(const Path& path) {
         const bool leaf = ptrAt(b, E, n) == 0;
         if (leaf != (d + 1 == path.size()) || (!leaf && n > m_maxKeys - 1)) return e4index;
         if (n == 0 && d > 0) return e4index;
+        // Keys in order need only the first and the last held to the parent's bounds; a date
+        // key that is no number compares equal to all, so the order does not carry past it.
+        bool chained = true;
+        if (m_spec.type == KeyType::Date) {  // each day number read once, as compareKeys orders them
+            double before = n > 0 ? dateValue(keyAt(b, E, 0)) : 0;
+            for (int i = 0; i < n; ++i) {
+                const double at = dateValue(keyAt(b, E, i));
+                if (std::isnan(at)) chained = false;
+                if (i > 0 && (m_spec.descending ? before < at : before > at)) return e4index;
+                before = at;
+            }
+        } else {
+            for (int i = 1; i < n; ++i)
+                if (compareKeys(keyAt(b, E, i - 1), keyAt(b, E, i)) > 0) return e4index;
+        }
         for (int i = 0; i < n; ++i) {
+            if (chained && i == 1) i = std::max(1, n - 1);
             const char* k = keyAt(b, E, i);
-            if (i > 0 && compareKeys(keyAt(b, E, i - 1), k) > 0) return e4index;
             if (!lo.empty() && compareKeys(k, lo.data()) < 0) return e4index;
             if (!hi.empty() && compareKeys(k, hi.data()) > 0) return e4index;
         }

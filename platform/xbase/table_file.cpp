@@ -52,6 +52,10 @@ constexpr size_t kTailBytes = 256 * 1024;
 constexpr size_t kRunFirst = 16 * 1024;
 constexpr size_t kRunMost = 256 * 1024;
 constexpr long kRunLeast = 4;  // records of a first run, however large they are
+// A table of records up to this size is read whole as a run once this many reads out of
+// order were made alone: one read of 1.4 MB costs what 35 reads of a record do.
+constexpr size_t kWholeMost = 2 * 1024 * 1024;
+constexpr long kWholeAfter = 32;
 
 // A read copies the file one page of the system's cache at a time, and a write of the same
 // bytes by another process can land between two pages: a record that crosses a page can
@@ -304,7 +308,7 @@ int TableFile::readRecord(long recNo, char* image) {
         } else {
             m_aloneBefore = m_aloneLast;
             m_aloneLast = recNo;
-            std::memcpy(image, m_run.data() + size_t(recNo - m_runFirst) * size_t(m_layout.recordLen), size_t(m_layout.recordLen));
+            std::memcpy(image, m_runAt + size_t(recNo - m_runFirst) * size_t(m_layout.recordLen), size_t(m_layout.recordLen));
             return 0;
         }
     }
@@ -328,6 +332,7 @@ int TableFile::readRecord(long recNo, char* image) {
             std::memcpy(image, r, size_t(m_layout.recordLen));
             return 0;
         }
+        ++m_scattered;
     }
     const uint64_t at = m_layout.recordOffset(recNo);
     const size_t len = size_t(m_layout.recordLen);
@@ -339,33 +344,62 @@ int TableFile::readRecord(long recNo, char* image) {
     return settle(m_dbf, m_watch, at, image, len);
 }
 
+bool TableFile::wholeDue() const {
+    return m_scattered >= kWholeAfter && size_t(lastOnDisk()) * size_t(m_layout.recordLen) <= kWholeMost;
+}
+
+char* TableFile::runRoom(size_t bytes, bool whole) {
+    if (whole) {
+        if (!m_wholeRoom) {
+            m_wholeRoom = std::make_unique<SlabRoom>(kWholeMost);
+            m_whole = m_wholeRoom->take();
+        }
+        return m_whole;
+    }
+    if (m_runRoom < bytes) {
+        m_run.reset(new char[bytes]);
+        m_runRoom = bytes;
+    }
+    return m_run.get();
+}
+
 const char* TableFile::runRecord(long recNo, int& rc) {
     rc = 0;
     const size_t len = size_t(m_layout.recordLen);
-    if (!onward(recNo) || recNo > lastOnDisk()) return nullptr;
-    // Going on from the end of the run before (or from within it): a longer run.
-    const bool goesOn = m_runCount > 0 && recNo >= m_runFirst && recNo <= m_runFirst + m_runCount + m_runGap;
-    m_runBytes = goesOn ? std::min(m_runBytes * 2, kRunMost) : kRunFirst;
-    long n = std::max<long>(kRunLeast, long(m_runBytes / len));
-    n = std::min(n, lastOnDisk() - recNo + 1);
+    if (recNo > lastOnDisk()) return nullptr;
+    const bool whole = wholeDue();
+    if (!whole && !onward(recNo)) return nullptr;
+    long first = recNo, n;
+    if (whole) {
+        first = 1;
+        n = lastOnDisk();
+    } else {
+        // Going on from the end of the run before (or from within it): a longer run.
+        const bool goesOn = m_runCount > 0 && recNo >= m_runFirst && recNo <= m_runFirst + m_runCount + m_runGap;
+        m_runBytes = goesOn ? std::min(m_runBytes * 2, kRunMost) : kRunFirst;
+        n = std::max<long>(kRunLeast, long(m_runBytes / len));
+        n = std::min(n, lastOnDisk() - recNo + 1);
+    }
     m_runCount = 0;
+    m_scattered = 0;
     m_runStamp = m_watch.stamp(m_dbf);
     if (!m_runStamp) return nullptr;
-    if (m_run.size() < size_t(n) * len) m_run.resize(std::max(size_t(n) * len, std::min(kRunMost + len, size_t(n) * len * 4)));
+    char* run = runRoom(std::max(size_t(n) * len, std::min(kRunMost + len, size_t(n) * len * 4)), whole);
     size_t got = 0;
-    if (m_dbf.readSome(m_layout.recordOffset(recNo), m_run.data(), size_t(n) * len, got) != 0) {
+    if (m_dbf.readSome(m_layout.recordOffset(first), run, size_t(n) * len, got) != 0) {
         rc = e4read;
         return nullptr;
     }
     const long count = long(got / len);
-    if (count < 1) return nullptr;
+    if (recNo >= first + count) return nullptr;
     // A write under way around the read may have torn a record that crosses a page: those
     // are read until they settle, as a fill of the read-ahead's are.
     if (!m_watch.unwrittenSince(m_runStamp))
-        if ((rc = settleRecords(recNo, m_run.data(), count)) != 0) return nullptr;
-    m_runFirst = recNo;
+        if ((rc = settleRecords(first, run, count)) != 0) return nullptr;
+    m_runAt = run;
+    m_runFirst = first;
     m_runCount = count;
-    return m_run.data();
+    return run + size_t(recNo - first) * len;
 }
 
 void setChunkLimit(size_t bytes) { g_chunkLimit.store(bytes); }

@@ -182,8 +182,10 @@ public:
     // that follows the records). Such reads then take one read for a run of records.
     bool runDue(long recNo) const {
         if (trusted() || recNo < 1) return false;
-        return (m_runCount > 0 && recNo >= m_runFirst && recNo < m_runFirst + m_runCount) || onward(recNo);
+        return (m_runCount > 0 && recNo >= m_runFirst && recNo < m_runFirst + m_runCount) || onward(recNo) || wholeDue();
     }
+    // A small table read out of order alone often enough since the last run: the next run is the whole table.
+    bool wholeDue() const;
 
     // `before`: the record as it stood before the change, where the caller knows it.
     int writeRecord(long recNo, const char* image, const char* before = nullptr);
@@ -304,8 +306,19 @@ private:
                recNo - m_aloneLast <= m_runGap && m_aloneLast - m_aloneBefore <= m_runGap;
     }
     void dropRun() { m_runCount = 0; }
-    std::vector<char> m_run;
+    // Room for a run, not zeroed (the read fills it). A whole table's run takes one slab of
+    // 2 MB, which the kernel may give as one huge page or a closed table left: fresh small
+    // pages cost a fault each, and 350 of them cost ten times the read.
+    char* runRoom(size_t bytes, bool whole);
+    std::unique_ptr<char[]> m_run;
+    size_t m_runRoom = 0;
+    std::unique_ptr<SlabRoom> m_wholeRoom;
+    char* m_whole = nullptr;
+    const char* m_runAt = nullptr;  // the run's records
     long m_runFirst = 0, m_runCount = 0;
+    // Reads out of order made alone since the last run: past a few dozen on a small table,
+    // the next run is the whole table (a scattered walk there reads a record a call).
+    long m_scattered = 0;
     size_t m_runBytes = 0;  // the last fill's size
     WatchStamp m_runStamp;
     // The last two records read alone out of order, and how far apart two may lie to count

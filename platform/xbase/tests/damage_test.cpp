@@ -3,9 +3,13 @@
 #include "xbase_engine.h"
 
 #include "platform/xbase/change_watch.h"
+#include "platform/xbase/expr.h"
+#include "platform/xbase/mdx.h"
 #include "platform/xbase/memo.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstring>
 #include <filesystem>
@@ -387,3 +391,76 @@ TEST_F(Damage, AMemoFieldThatIsNoNumberIsAnError) {
 }
 
 }  // namespace
+
+// A seek that finds no equal key checks the blocks of its descent: keys out of their order,
+// or outside the bounds the branch above sets, are a damaged index. A leaf's keys in order
+// are held to the bounds at their ends, but a date key that is no number is equal to every
+// key, so past one the bounds are held key by key.
+TEST_F(Damage, ASeekThatFindsNoKeyRefusesALeafOutsideItsBounds) {
+    static const FIELD4INFO fields[] = {{"DATE", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    static const TAG4INFO tags[] = {{"DATE", "DATE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    auto dateOf = [](int rec) {  // rising with the record: the 15th of a month
+        char s[16];
+        std::snprintf(s, sizeof s, "%04d%02d15", 2000 + (rec - 1) / 12, (rec - 1) % 12 + 1);
+        return std::string(s);
+    };
+    auto keyOf = [&](int rec) { return xbase::mdxDateKey(xbase::julianFromDbf(dateOf(rec))); };
+    auto seekBetween = [&](int rec) { return dateOf(rec).substr(0, 6) + "20"; };  // after rec, before rec + 1
+    const std::string nan = [] {
+        const double v = std::nan("");
+        std::string k(8, '\0');
+        std::memcpy(k.data(), &v, 8);
+        return k;
+    }();
+    struct Case {
+        const char* what;
+        bool nanBeside;  // the keys on both sides of the bad key made no number
+        bool atFirst;    // the leaf's first key below its bound, else one in the middle
+    } cases[] = {{"a first key below the bound", false, true}, {"a middle key below the bound past keys of no number", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_e.cb.safety = 0;
+        DATA4* d = d4create(&m_e.cb, path("b.dbf").c_str(), fields, tags);
+        ASSERT_NE(d, nullptr);
+        d4lockAll(d);
+        for (int i = 1; i <= 250; ++i) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            f4assign(d4field(d, "DATE"), dateOf(i).c_str());
+            ASSERT_EQ(d4append(d), 0);
+        }
+        ASSERT_EQ(d4unlock(d), 0);
+        ASSERT_EQ(d4close(d), 0);
+        // The leaf that holds record 150's entry, and where its entries start.
+        std::string mdx = readAll(path("b.mdx"));
+        std::string entry(4, '\0');
+        entry[0] = char(150);
+        entry += keyOf(150);
+        const size_t at = mdx.find(entry);
+        ASSERT_NE(at, std::string::npos);
+        const size_t block = at / 1024 * 1024, first = block + 8;
+        ASSERT_EQ((at - first) % 12, 0u);
+        auto recAt = [&](size_t i) { return int(uint8_t(mdx[first + 12 * i]) | uint8_t(mdx[first + 12 * i + 1]) << 8); };
+        const size_t n = size_t(uint8_t(mdx[block]) | uint8_t(mdx[block + 1]) << 8);
+        ASSERT_GE(n, 8u);
+        const int r0 = recAt(0);
+        ASSERT_GT(r0, 2) << "a leaf with one before it";
+        auto setKey = [&](size_t i, const std::string& k) { mdx.replace(first + 12 * i + 4, 8, k); };
+        const size_t bad = c.atFirst ? 0 : n / 2;
+        setKey(bad, keyOf(r0 - 2));  // below the largest key of the leaf before
+        if (c.nanBeside) {
+            setKey(bad - 1, nan);
+            setKey(bad + 1, nan);
+        }
+        writeAll(path("b.mdx"), mdx);
+        int code = 0;
+        d = open("b", code);
+        ASSERT_NE(d, nullptr);
+        d4tagSelect(d, d4tag(d, "DATE"));
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(d4seek(d, seekBetween(recAt(n - 3)).c_str()), e4index);
+        m_e.cb.errorCode = 0;
+        d4close(d);
+        fs::remove(path("b.dbf"));
+        fs::remove(path("b.mdx"));
+    }
+}

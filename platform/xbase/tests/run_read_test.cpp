@@ -119,6 +119,16 @@ protected:
             return rc == 0 && d4close(o) == 0 ? 0 : 2;
         });
     }
+    // Another process appends a record after the last: the seek of its key finds it as
+    // written, and there is none after it.
+    void expectAnAppendSeen() {
+        ASSERT_EQ(inAnotherProcess(kRecords + 1, 'E', false, true), 0);
+        const Found added = seek(kRecords + 1);
+        EXPECT_TRUE(added.found);
+        EXPECT_EQ(added.fill, 'E');
+        EXPECT_EQ(d4recNo(m_d), kRecords + 1);
+        EXPECT_FALSE(seek(kRecords + 2).found);
+    }
     TempDir m_dir;
     Engine m_e;
     DATA4* m_d = nullptr;
@@ -175,12 +185,7 @@ TEST_F(RunReads, ARunShowsWhatWasWrittenSinceItWasRead) {
     ASSERT_EQ(d4close(other), 0);
     // To the end of the file, then a record another process appended after the run's end.
     for (long r = 13; r <= kRecords; ++r) ASSERT_EQ(seek(r).fill, 'A') << r;
-    ASSERT_EQ(inAnotherProcess(kRecords + 1, 'E', false, true), 0);
-    const Found added = seek(kRecords + 1);
-    EXPECT_TRUE(added.found);
-    EXPECT_EQ(added.fill, 'E');
-    EXPECT_EQ(d4recNo(m_d), kRecords + 1);
-    EXPECT_FALSE(seek(kRecords + 2).found);
+    expectAnAppendSeen();
 }
 
 // A write of another program lands during the read of a run: the record it tore is read
@@ -196,6 +201,49 @@ TEST_F(RunReads, ARecordTornDuringARunsReadIsReadUntilWhole) {
         EXPECT_EQ(f.fill, r == 3 ? 'Z' : 'A') << r;
     }
     EXPECT_EQ(g_tornRecord, 0) << "no read of the run held the record";
+}
+
+// Seeks in no order of the records' on a small table: after a few dozen records read alone,
+// the table is read whole in one read and serves the rest while nothing was written since;
+// a change of another process or program shows at the next seek, and so does an append.
+TEST_F(RunReads, ScatteredSeeksOnASmallTableReadItWholeAndSeeEveryChange) {
+    auto scattered = [](long k) { return k * 17 % kRecords + 1; };  // 17 apart: never near
+    xbase::setReadHook(countRecordReads);
+    g_recordReads = 0;
+    for (long k = 0; k < kRecords; ++k) {
+        const long r = scattered(k);
+        ASSERT_EQ(seek(r).fill, 'A') << r;
+        ASSERT_EQ(d4recNo(m_d), r);
+    }
+    // 32 alone, then one read of the table for the rest.
+    EXPECT_LE(g_recordReads, 34);
+    g_recordReads = 0;
+    for (long k = 0; k < kRecords; ++k) ASSERT_EQ(seek(scattered(k)).fill, 'A') << scattered(k);
+    EXPECT_EQ(g_recordReads, 0) << "a second pass is served by the table read whole";
+    // Another process of this engine changes one record and deletes another; another program
+    // changes a third (its notice alone tells).
+    ASSERT_EQ(inAnotherProcess(5, 'B'), 0);
+    ASSERT_EQ(inAnotherProcess(6, 'A', true), 0);
+    EXPECT_EQ(seek(5).fill, 'B');
+    EXPECT_TRUE(seek(6).deleted);
+    EXPECT_FALSE(seek(7).deleted);
+    {
+        const std::string text(200, 'C');
+        const int fd = ::open(g_path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, text.data(), text.size(), off_t(kHeaderLen + 8 * kRecordLen + 1 + 24 * 200)), 200);
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // notices are read once a millisecond
+    }
+    // Enough scattered seeks for the table to be read whole again, then the record written.
+    for (long k = 0; k < kRecords; ++k) {
+        const long r = scattered(k);
+        EXPECT_EQ(seek(r).fill, r == 5 ? 'B' : r == 9 ? 'C' : 'A') << r;
+    }
+    EXPECT_EQ(seek(9).fill, 'C');
+    // A record another process appends after the table was read whole, and the end.
+    expectAnAppendSeen();
+    EXPECT_EQ(seek(kRecords).fill, 'A');
 }
 
 }  // namespace run_reads
