@@ -795,7 +795,9 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         std::memcpy(m_tail.data() + size_t(recNo - tailFirst()) * len, image, len);
         if (deferAppends()) return 0;
     } else if (keep || !m_changes.empty()) {
-        m_changes.put(recNo, image, len, before);
+        // The transaction's journal puts the table back; only a write-behind outside one
+        // puts back from the before-images itself (putBack).
+        m_changes.put(recNo, image, len, m_conn.inTransaction() ? nullptr : before);
     } else {
         int rc = stampDate();
         if (rc == 0) rc = showsNext(false);
@@ -883,10 +885,13 @@ void ChangedRecords::clear() {
     m_at.clear();
     if (m_room) {
         for (char* p : m_pages) m_room->give(p);
+        for (char* p : m_beforePages) m_room->give(p);
         m_room->trim(kChangeRoomKept);
     }
     m_pages.clear();
-    m_known.clear();
+    m_beforePages.clear();
+    m_beforeOf.clear();
+    m_befores = 0;
     m_sorted.clear();
     m_sortedValid = false;
 }
@@ -894,25 +899,29 @@ void ChangedRecords::clear() {
 void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
     if (!m_room) {
         m_len = len;
-        m_room = std::make_unique<SlabRoom>(std::max(kChangePageBytes, 2 * len));
-        m_perPage = m_room->itemBytes() / (2 * len);
+        m_room = std::make_unique<SlabRoom>(std::max(kChangePageBytes, len));
+        m_perPage = m_room->itemBytes() / len;
     }
-    auto [it, added] = m_at.try_emplace(recNo, m_known.size());
+    auto [it, added] = m_at.try_emplace(recNo, m_beforeOf.size());
     if (!added) {
         std::memcpy(entry(it->second), image, len);
         return;
     }
-    const size_t i = m_known.size();
+    const size_t i = m_beforeOf.size();
+    const size_t b = m_befores;
     try {
         if (i / m_perPage >= m_pages.size()) m_pages.push_back(m_room->take());
-        m_known.push_back(before != nullptr);
+        if (before && b / m_perPage >= m_beforePages.size()) m_beforePages.push_back(m_room->take());
+        m_beforeOf.push_back(before ? uint32_t(b) : kUnknown);
     } catch (...) {
         m_at.erase(it);
         throw;
     }
-    char* e = entry(i);
-    std::memcpy(e, image, len);
-    if (before) std::memcpy(e + len, before, len);
+    std::memcpy(entry(i), image, len);
+    if (before) {
+        std::memcpy(m_beforePages[b / m_perPage] + b % m_perPage * len, before, len);
+        ++m_befores;
+    }
     m_sortedValid = false;
 }
 
@@ -933,6 +942,15 @@ long ChangedRecords::firstAfter(long recNo) const {
     return it == recs.end() ? 0 : *it;
 }
 
+const char* ChangedRecords::span(const std::vector<long>& recs, size_t from, size_t most, size_t& n) const {
+    const size_t e = m_at.find(recs[from])->second;
+    n = 1;
+    while (n < most && from + n < recs.size() && recs[from + n] == recs[from] + long(n) && (e + n) % m_perPage != 0 &&
+           m_at.find(recs[from + n])->second == e + n)
+        ++n;
+    return entry(e);
+}
+
 // Runs of neighbouring changed records, in record order: f(first record, bytes, length).
 template <class F>
 int TableFile::forEachChangeRun(F&& f) {
@@ -941,6 +959,7 @@ int TableFile::forEachChangeRun(F&& f) {
     // hold was as large again in fresh memory.
     constexpr size_t kRunBytes = 256 * 1024;
     const size_t most = std::max<size_t>(2, kRunBytes / len);
+    constexpr size_t kSpanMost = 8;  // shorter spans are gathered with their neighbours
     const std::vector<long>& recs = m_changes.numbers();
     std::vector<char> run;
     for (size_t i = 0, j; i < recs.size(); i = j) {
@@ -949,13 +968,28 @@ int TableFile::forEachChangeRun(F&& f) {
             if (int rc = f(recs[i], m_changes.find(recs[i]), len); rc != 0) return rc;
             continue;
         }
+        // Images that lie side by side in the store go as they are: changes made in record
+        // order were copied again, the whole of a table's changes, on their way down.
         run.clear();
-        run.reserve((j - i) * len);  // the first long piece sizes it for the rest
-        for (size_t k = i; k < j; ++k) {
-            const char* image = m_changes.find(recs[k]);
-            run.insert(run.end(), image, image + len);
+        long runFirst = recs[i];
+        for (size_t k = i, n; k < j; k += n) {
+            const char* images = m_changes.span(recs, k, j - k, n);
+            if (n < kSpanMost) {
+                if (run.empty()) {
+                    run.reserve((j - i) * len);  // the first long piece sizes it for the rest
+                    runFirst = recs[k];
+                }
+                run.insert(run.end(), images, images + n * len);
+                continue;
+            }
+            if (!run.empty()) {
+                if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
+                run.clear();
+            }
+            if (int rc = f(recs[k], images, n * len); rc != 0) return rc;
         }
-        if (int rc = f(recs[i], run.data(), run.size()); rc != 0) return rc;
+        if (!run.empty())
+            if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
     }
     return 0;
 }

@@ -36,6 +36,7 @@
 #include "platform/xbase/memo.h"
 #include "platform/xbase/slab_room.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,21 +73,31 @@ public:
     void put(long recNo, const char* image, size_t len, const char* before);
     const char* before(long recNo) const {
         auto it = m_at.find(recNo);
-        return it == m_at.end() || !m_known[it->second] ? nullptr : entry(it->second) + m_len;
+        if (it == m_at.end() || m_beforeOf[it->second] == kUnknown) return nullptr;
+        const size_t b = m_beforeOf[it->second];
+        return m_beforePages[b / m_perPage] + b % m_perPage * m_len;
     }
     // The record numbers in ascending order (kept until a record is added).
     const std::vector<long>& numbers() const;
     // The first changed record after recNo, 0 when none: where a run read from the file ends.
     long firstAfter(long recNo) const;
+    // The images of recs[from], recs[from] + 1, ... (up to `most`) that lie side by side in
+    // one page, as changes made in record order do: their bytes, and in `n` how many.
+    const char* span(const std::vector<long>& recs, size_t from, size_t most, size_t& n) const;
 
 private:
-    // Entry i: the image, then the before-image.
-    char* entry(size_t i) const { return m_pages[i / m_perPage] + i % m_perPage * 2 * m_len; }
+    // The images and the before-images in pages of their own: a change made in a
+    // transaction (whose journal puts the tables back) keeps no before-image, and its
+    // store takes and touches half the memory.
+    static constexpr uint32_t kUnknown = UINT32_MAX;
+    char* entry(size_t i) const { return m_pages[i / m_perPage] + i % m_perPage * m_len; }
     std::unordered_map<long, size_t> m_at;  // the entry of each record
     std::unique_ptr<SlabRoom> m_room;
     std::vector<char*> m_pages;
+    std::vector<char*> m_beforePages;
     size_t m_perPage = 0;
-    std::vector<char> m_known;  // an entry each: whether its before-image is known
+    std::vector<uint32_t> m_beforeOf;  // an entry each: its before-image, kUnknown when not known
+    size_t m_befores = 0;
     size_t m_len = 0;
     mutable std::vector<long> m_sorted;
     mutable bool m_sortedValid = false;

@@ -381,6 +381,55 @@ TEST_F(TableTest, AWalkReadsEveryNumberAsItNowStands) {
     d4close(a);
 }
 
+// Changes kept back under a hold go down as the store holds them: most in record order
+// (side by side, across the store's pages), some out of order, gaps between; in a
+// transaction and outside one.
+TEST_F(TableTest, ChangesKeptInAnyOrderGoDownEachToItsRecord) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    constexpr long kRecords = 7000;  // 23-byte records: the changes fill three of the store's pages
+    for (bool transaction : {false, true}) {
+        SCOPED_TRACE(transaction ? "in a transaction" : "under a table lock");
+        const std::string name = transaction ? "tran.dbf" : "held.dbf";
+        DATA4* d = create(name.c_str(), fields);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (long r = 1; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
+        ASSERT_EQ(d4unlock(d), 0);
+
+        std::vector<long> order;
+        for (long r = 3100; r >= 3090; --r) order.push_back(r);  // out of order, first
+        for (long r = 1; r <= kRecords; ++r)
+            if ((r < 3090 || r > 3100) && (r < 5000 || r > 5003) && r % 1000 != 0) order.push_back(r);
+        std::shuffle(order.end() - 40, order.end(), std::mt19937(3));  // the last few scattered
+        if (transaction) ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+        ASSERT_EQ(d4lockAll(d), 0);
+        FIELD4* amount = d4field(d, "AMOUNT");
+        for (long r : order) {
+            ASSERT_EQ(d4go(d, r), 0);
+            f4assignDouble(amount, -double(r));
+        }
+        ASSERT_EQ(d4go(d, 1), 0);
+        if (transaction) ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+        ASSERT_EQ(d4unlock(d), 0);
+        ASSERT_EQ(d4close(d), 0);
+
+        Engine other;
+        DATA4* o = d4open(&other.cb, path(name.c_str()).c_str());
+        ASSERT_NE(o, nullptr);
+        const std::set<long> changed(order.begin(), order.end());
+        long wrong = 0;
+        for (long r = 1; r <= kRecords; ++r) {
+            const double want = changed.count(r) ? -double(r) : double(r);
+            if (d4go(o, r) != 0 || f4double(d4field(o, "AMOUNT")) != want) {
+                if (++wrong < 5) ADD_FAILURE() << "record " << r << " reads " << f4double(d4field(o, "AMOUNT"));
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(d4recCount(o), kRecords);
+        d4close(o);
+    }
+}
+
 TEST_F(TableTest, FieldAssignment) {
     static const FIELD4INFO fields[] = {{"C", 'C', 5, 0, 0}, {"N", 'N', 8, 2, 0}, {"I", 'N', 4, 0, 0},
                                         {"L", 'L', 1, 0, 0}, {"D", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
