@@ -33,9 +33,12 @@ public:
         for (const IndexCatalogEntry& row : IndexCatalog)
             if (CString(row.tableFile).Mid(1).CompareNoCase(TableCatalog[table]) == 0)
                 i4open(m_t, o.office.dataDir + row.indexFile);
-        d4lockAll(m_t);
+        if (d4lockAll(m_t) != 0) std::abort();
     }
-    ~Appender() { d4close(m_t); }
+    ~Appender() {
+        if (d4unlock(m_t) != 0) std::abort();
+        d4close(m_t);
+    }
     void Add(std::initializer_list<std::pair<const char*, CString>> values) {
         if (d4appendStart(m_t, 0) != 0) std::abort();
         d4blank(m_t);

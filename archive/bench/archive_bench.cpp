@@ -43,6 +43,9 @@ public:
         DATA4* conds = open(kCondsTable);
         DATA4* transact = open(kTransactTable);
         DATA4* rates = open(kRatesTable);
+        // Under the table locks the rows go down at the unlocks, one sync each.
+        for (DATA4* t : {ledgers, props, conds, transact, rates})
+            if (d4lockAll(t) != 0) std::abort();
         auto append = [](DATA4* t, std::initializer_list<std::pair<const char*, CString>> values) {
             d4appendStart(t, 0);
             d4blank(t);
@@ -69,7 +72,10 @@ public:
                               {"TRANSDATE", "20250601"}});
             append(rates, {{"REFNUM", key}, {"SALEPRICE", "500000"}, {"PSETTFEE", "800"}});
         }
-        for (DATA4* t : {ledgers, props, conds, transact, rates}) d4close(t);
+        for (DATA4* t : {ledgers, props, conds, transact, rates}) {
+            if (d4unlock(t) != 0) std::abort();
+            d4close(t);
+        }
         error4set(office.office.Builder(), 0);
     }
     void TestBody() override {}
@@ -143,6 +149,7 @@ public:
 void BM_ArchiveListSearch(benchmark::State& state) {
     FillOffice office;
     DATA4* index = office.Open(30);
+    if (d4lockAll(index) != 0) std::abort();
     for (int i = 1; i <= kFiles; ++i) {
         CString ref, vendor;
         ref.Format("24/%05d", i);
@@ -150,6 +157,7 @@ void BM_ArchiveListSearch(benchmark::State& state) {
         FillOffice::Append(index, {{"REFNUM", trust::ReferenceKey(ref)}, {"VENDOR", vendor}, {"PURCHASER", "Buyer"},
                                    {"PROPADD", "1 Hay St"}, {"CONVEY", "JB"}});
     }
+    if (d4unlock(index) != 0) std::abort();
     d4close(index);
     auto doc = office.Session();
     TableHandle table;
@@ -172,6 +180,7 @@ void BM_SystemLedgerArchive(benchmark::State& state) {
         auto office = std::make_unique<FillOffice>();
         DATA4* ledgers = office->Open(kLedgersTable);
         DATA4* transact = office->Open(kTransactTable);
+        if (d4lockAll(ledgers) != 0 || d4lockAll(transact) != 0) std::abort();
         for (const char* ref : {"SYSTEM1", "SYSTEM2"}) {
             const CString key = trust::ReferenceKey(ref);
             FillOffice::Append(ledgers, {{"REFNUM", key}, {"SYSTEMFLAG", "T"}, {"CLOSINGBAL", "50000"},
@@ -185,6 +194,7 @@ void BM_SystemLedgerArchive(benchmark::State& state) {
                                               {"AMOUNT", "1"}, {"BALANCE", balance}, {"TRANSDATE", "20250901"}});
             }
         }
+        if (d4unlock(transact) != 0 || d4unlock(ledgers) != 0) std::abort();
         d4close(transact);
         d4close(ledgers);
         error4set(office->Builder(), 0);

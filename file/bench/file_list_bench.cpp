@@ -34,13 +34,14 @@ bool AppendMany(filetest::FileOffice& o, int table, int count, Fill fill) {
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0 && !d4index(t, o.office.dataDir + row.indexFile))
             i4open(t, o.office.dataDir + row.indexFile);
-    bool ok = true;
+    bool ok = d4lockAll(t) == 0;
     for (int i = 0; i < count && ok; ++i) {
         ok = d4appendStart(t, 0) == 0;
         d4blank(t);
         fill(t, i);
         ok = ok && d4append(t) == 0;
     }
+    ok = d4unlock(t) == 0 && ok;
     d4close(t);
     return ok;
 }

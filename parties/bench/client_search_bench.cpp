@@ -24,7 +24,7 @@ struct Office {
     explicit Office(int count) {
         if (!party.ready) std::abort();
         DATA4* t = d4open(party.office.Builder(), party.TablePath(partiestest::kClientsTable));
-        if (!t) std::abort();
+        if (!t || d4lockAll(t) != 0) std::abort();
         const char* prefixes[] = {"SMI", "JON", "BRO", "WIL", "TAY", "AND", "THO", "WHI", "MAR", "LEE"};
         for (int i = 0; i < count; ++i) {
             CString code, name;
@@ -41,6 +41,7 @@ struct Office {
             f4assign(d4field(t, "CIVDATE"), "20250101");
             if (d4append(t) != 0) std::abort();
         }
+        if (d4unlock(t) != 0) std::abort();
         d4close(t);
     }
 };

@@ -30,7 +30,7 @@ void Prepare() {
         DATA4* t = d4open(o.office.Builder(), o.TablePath(kQuotesTable));
         if (!t) return false;
         i4open(t, o.office.dataDir + "\\vededove\\quotes.mdx");
-        d4lockAll(t);
+        if (d4lockAll(t) != 0) std::abort();
         const char* owners[] = {"MARY", "JB", "ADMIN", "SMITH"};
         for (int i = 1; i <= kQuotes; ++i) {
             if (d4appendStart(t, 0) != 0) std::abort();
@@ -49,6 +49,7 @@ void Prepare() {
             f4assignDouble(d4field(t, "STATUS"), i % 6);
             if (d4append(t) != 0) std::abort();
         }
+        if (d4unlock(t) != 0) std::abort();
         d4close(t);
         return true;
     }();

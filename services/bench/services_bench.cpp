@@ -32,7 +32,7 @@ std::unique_ptr<servicestest::ServicesOffice> SearchOffice(int count, bool allRe
     if (!t) std::abort();
     i4open(t, o->office.dataDir + "\\searchcomp.mdx");
     i4open(t, o->office.dataDir + "\\searchnum.mdx");
-    d4lockAll(t);
+    if (d4lockAll(t) != 0) std::abort();
     const char modes[] = "LSTPDCAMOWEH";
     for (int i = 0; i < count; ++i) {
         if (d4appendStart(t, 0) != 0) std::abort();
@@ -53,6 +53,7 @@ std::unique_ptr<servicestest::ServicesOffice> SearchOffice(int count, bool allRe
         if (d4append(t) != 0) std::abort();
         if (!allRequested && i % 20 == 7) d4delete(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
     return o;
 }
@@ -122,13 +123,14 @@ void AppendRecords(servicestest::ServicesOffice& o, int table, int count, const 
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0 && !d4index(t, o.office.dataDir + row.indexFile))
             i4open(t, o.office.dataDir + row.indexFile);
-    d4lockAll(t);
+    if (d4lockAll(t) != 0) std::abort();
     for (int i = 0; i < count; ++i) {
         if (d4appendStart(t, 0) != 0) std::abort();
         d4blank(t);
         fill(t, i);
         if (d4append(t) != 0) std::abort();
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 

@@ -35,7 +35,7 @@ void SystemLedgerPage(benchmark::State& state, bool tagged) {
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[kTransactTable]) == 0)
             i4open(t, trust.office.dataDir + row.indexFile);
-    d4lockAll(t);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -47,6 +47,7 @@ void SystemLedgerPage(benchmark::State& state, bool tagged) {
         f4assign(d4field(t, "TRANSDATE"), "20240301");
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
     std::unique_ptr<CSettlementDoc> doc = trust.NewSession();
     ClearanceList types;

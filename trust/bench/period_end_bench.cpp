@@ -40,9 +40,9 @@ std::vector<long> Sizes(const char* variable, long fallback) {
 
 void Rows(trusttest::TrustOffice& trust, int table, long count, bool receipts, bool presented) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
-    // Under the table lock the appends go down together at the close: one by one, each
+    // Under the table lock the appends go down together at the unlock: one by one, each
     // synced its record before its count, and 10^5 rows took minutes to make.
-    d4lockAll(t);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -55,6 +55,7 @@ void Rows(trusttest::TrustOffice& trust, int table, long count, bool receipts, b
         }
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
@@ -107,6 +108,7 @@ void BM_EndOfMonthReset(benchmark::State& state) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
     const long n = state.range(0);
     const long firstDeleted = state.range(1) == kEarlyDeleted ? 0 : state.range(1) == kLateDeleted ? n - n / 100 : n;
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < n; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -118,6 +120,7 @@ void BM_EndOfMonthReset(benchmark::State& state) {
         d4append(t);
         if (i >= firstDeleted && (i - firstDeleted) % 10 == 0) d4delete(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
     state.counters["deleted from"] = double(firstDeleted < n ? firstDeleted + 1 : 0);
     Run(state, trust, [](CSettlementDoc& doc, DATA4* totals) { return ResetEndOfMonth(doc, totals, EndOfMonthOutcomes{}); });

@@ -54,6 +54,7 @@ void FillUnpresented(trusttest::TrustOffice& trust, long count) {
         DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
         for (const IndexCatalogEntry& row : IndexCatalog)
             if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+        if (d4lockAll(t) != 0) std::abort();
         for (long i = 0; i < count; ++i) {
             d4appendStart(t, 0);
             d4blank(t);
@@ -64,6 +65,7 @@ void FillUnpresented(trusttest::TrustOffice& trust, long count) {
             f4assign(d4field(t, "PRESENTED"), "F");
             d4append(t);
         }
+        if (d4unlock(t) != 0) std::abort();
         d4close(t);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <strings.h>
 
 namespace {
@@ -22,6 +23,7 @@ void Fill(trusttest::TrustOffice& trust, int table, long rows, bool receipts) {
     DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[table]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -39,6 +41,7 @@ void Fill(trusttest::TrustOffice& trust, int table, long rows, bool receipts) {
         }
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 

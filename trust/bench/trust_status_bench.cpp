@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace trust;
@@ -14,6 +16,7 @@ using namespace trust;
 void FillTable(trusttest::TrustOffice& trust, int table, const char* amountField, long rows) {
     DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[table]);
     FIELD4* amount = d4field(t, amountField);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -21,6 +24,7 @@ void FillTable(trusttest::TrustOffice& trust, int table, const char* amountField
         if (i % 10 == 0) d4delete(t);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace trust;
@@ -22,8 +24,7 @@ void FillCheques(trusttest::TrustOffice& trust, long rows, long waitingEvery) {
     CODE4* c4 = trust.office.Builder();
     DATA4* lcheque = d4open(c4, trust.office.dataDir + "\\" + TableCatalog[kLchequeTable]);
     DATA4* ucheque = d4open(c4, trust.office.dataDir + "\\" + TableCatalog[kUchequeTable]);
-    d4lockAll(lcheque);
-    d4lockAll(ucheque);
+    if (d4lockAll(lcheque) != 0 || d4lockAll(ucheque) != 0) std::abort();
     for (long i = 1; i <= rows; ++i) {
         const bool waiting = i % waitingEvery == 0;
         d4appendStart(lcheque, 0);
@@ -40,6 +41,7 @@ void FillCheques(trusttest::TrustOffice& trust, long rows, long waitingEvery) {
         f4assign(d4field(ucheque, "EFTCHQ"), "F");
         d4append(ucheque);
     }
+    if (d4unlock(lcheque) != 0 || d4unlock(ucheque) != 0) std::abort();
     d4close(lcheque);
     d4close(ucheque);
     {

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <strings.h>
 
 namespace {
@@ -23,6 +24,7 @@ void FillChequeLog(trusttest::TrustOffice& trust, long rows) {
     DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kLchequeTable]);
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[kLchequeTable]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         const long number = i / 2 + 1;
         const bool first = i % 2 == 0;
@@ -41,6 +43,7 @@ void FillChequeLog(trusttest::TrustOffice& trust, long rows) {
         SetFieldDouble(t, "AMOUNT", first ? amount : number % 4 == 0 ? -amount : number % 4 == 1 ? -10.0 : 25.0);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 

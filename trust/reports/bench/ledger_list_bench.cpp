@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <strings.h>
 
 namespace {
@@ -23,6 +24,7 @@ void BM_LedgerListBySeller(benchmark::State& state) {
     DATA4* t = d4open(trust.office.Builder(), trust.office.dataDir + "\\" + TableCatalog[kLedgersTable]);
     for (const IndexCatalogEntry& row : IndexCatalog)
         if (strcasecmp(row.tableFile + 1, TableCatalog[kLedgersTable]) == 0) i4open(t, trust.office.dataDir + row.indexFile);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < 10000; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -36,6 +38,7 @@ void BM_LedgerListBySeller(benchmark::State& state) {
         SetFieldDouble(t, "CLOSINGBAL", i % 5 == 0 ? -10.0 : 10.0);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
     auto doc = trust.NewSession();
     const ReportFiling bench(doc->GetScratchFolder() + "\\bench.pdf");

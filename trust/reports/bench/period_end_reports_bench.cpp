@@ -147,6 +147,7 @@ CString LedgerKey(long i) {
 
 void FillLedgers(trusttest::TrustOffice& trust, long count) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, kLedgersTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -160,6 +161,7 @@ void FillLedgers(trusttest::TrustOffice& trust, long count) {
         Put(t, "LASTDATE", "20240301");
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
@@ -170,6 +172,7 @@ constexpr const char* kPayee = "Payee of the entry \x96 Smith & S\xE9verin";
 void FillTransactions(trusttest::TrustOffice& trust, long rows) {
     static const char* const kinds[] = {"CH", "EF", "RE", "JO"};
     DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -186,12 +189,14 @@ void FillTransactions(trusttest::TrustOffice& trust, long rows) {
         PutNumber(t, "BALANCE", 10);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
 // The day's cheque log: cheques and electronic payments, printed, not yet reset.
 void FillChequeLog(trusttest::TrustOffice& trust, long rows) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, kLchequeTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -209,6 +214,7 @@ void FillChequeLog(trusttest::TrustOffice& trust, long rows) {
         PutFlag(t, "CHQBOOK", false);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
@@ -216,6 +222,7 @@ void FillChequeLog(trusttest::TrustOffice& trust, long rows) {
 void FillReceiptLog(trusttest::TrustOffice& trust, long rows) {
     static const char* const modes[] = {"Y", "N", "T"};
     DATA4* t = trusttest::OpenIndexedForFill(trust, kLreceiptTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -241,12 +248,14 @@ void FillReceiptLog(trusttest::TrustOffice& trust, long rows) {
         PutFlag(t, "RESETFLAG", false);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
 // The day's journal log: each from one ledger to the next.
 void FillJournalLog(trusttest::TrustOffice& trust, long rows) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, kLjournalTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -258,6 +267,7 @@ void FillJournalLog(trusttest::TrustOffice& trust, long rows) {
         PutNumber(t, "AMOUNT", 10);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
@@ -265,6 +275,7 @@ void FillJournalLog(trusttest::TrustOffice& trust, long rows) {
 void FillUnpresented(trusttest::TrustOffice& trust, int table, long rows) {
     const bool cheques = table == kUchequeTable;
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -288,6 +299,7 @@ void FillUnpresented(trusttest::TrustOffice& trust, int table, long rows) {
         if (presented) Put(t, "PRESNTDATE", "20240302");
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 

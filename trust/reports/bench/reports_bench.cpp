@@ -36,6 +36,7 @@ using namespace trust;
 // PRESENTED), so no row names a field its table lacks.
 void Fill(trusttest::TrustOffice& trust, int table, long rows) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, table);
+    if (d4lockAll(t) != 0) std::abort();
     auto has = [t](const char* name) { return TableHasField(t, name) != 0; };
     const bool journal = has("REFNUM_DB"), presented = has("PRESENTED"), named = has("NAME");
     const bool textNumber = f4type(d4field(t, "NUMBER")) == r4str;
@@ -59,17 +60,27 @@ void Fill(trusttest::TrustOffice& trust, int table, long rows) {
         if (presented) SetFieldTrue(t, "PRESENTED", i % 3 == 0);
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
 class Office {
 public:
     explicit Office(std::initializer_list<int> tables) {
+        DATA4* t = trusttest::OpenIndexedForFill(trust, kLedgersTable);
+        if (d4lockAll(t) != 0) std::abort();
         for (int i = 0; i < 1000; ++i) {
             CString reference;
             reference.Format("2023/%04d", i);
-            trust.AddRow(kLedgersTable, {{"REFNUM", reference}, {"VENDOR", "Seller"}, {"PURCHASER", "Buyer"}});
+            d4appendStart(t, 0);
+            d4blank(t);
+            f4assign(d4field(t, "REFNUM"), reference);
+            f4assign(d4field(t, "VENDOR"), "Seller");
+            f4assign(d4field(t, "PURCHASER"), "Buyer");
+            if (d4append(t) != 0) std::abort();
         }
+        if (d4unlock(t) != 0) std::abort();
+        d4close(t);
         for (int table : tables) Fill(trust, table, 100000);
         doc = trust.NewSession();
         filing = ReportFiling(doc->GetScratchFolder() + "\\bench.pdf");
@@ -114,6 +125,7 @@ BENCHMARK(BM_UnpresentedLists)->Unit(benchmark::kMillisecond)->Iterations(2);
 // with a transaction count every balance is above zero.
 void FillLedgers(trusttest::TrustOffice& trust, long count, double transactions = 0) {
     DATA4* t = trusttest::OpenIndexedForFill(trust, kLedgersTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < count; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -127,6 +139,7 @@ void FillLedgers(trusttest::TrustOffice& trust, long count, double transactions 
         SetFieldText(t, "LASTDATE", "20240301");
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 

@@ -46,6 +46,7 @@ public:
     Office() {
         const long month = MonthTransactions();
         DATA4* t = trusttest::OpenIndexedForFill(trust, kTransactTable);
+        if (d4lockAll(t) != 0) std::abort();
         const char* prefixes[] = {"CH", "EF", "RE", "JO"};
         const char* conveyancers[] = {"KATE", "ANDREW", "MIA", "TOM"};
         for (long i = 0; i < month + 10000; ++i) {
@@ -67,8 +68,10 @@ public:
             SetFieldDouble(t, "AMOUNT", i % 5 == 0 ? -25.5 : 10);
             d4append(t);
         }
+        if (d4unlock(t) != 0) std::abort();
         d4close(t);
         DATA4* l = trusttest::OpenIndexedForFill(trust, kLedgersTable);
+        if (d4lockAll(l) != 0) std::abort();
         for (long i = 0; i < 1000; ++i) {
             d4appendStart(l, 0);
             d4blank(l);
@@ -79,6 +82,7 @@ public:
             SetFieldText(l, "PURCHASER", "Buyer");
             d4append(l);
         }
+        if (d4unlock(l) != 0) std::abort();
         d4close(l);
         doc = trust.NewSession();
         filing = ReportFiling(doc->GetScratchFolder() + "\\bench.pdf");

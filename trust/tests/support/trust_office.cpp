@@ -501,6 +501,7 @@ DATA4* OpenIndexedForFill(TrustOffice& trust, int table) {
 
 void FillTransact(TrustOffice& trust, long rows) {
     DATA4* t = OpenIndexedForFill(trust, kTransactTable);
+    if (d4lockAll(t) != 0) std::abort();
     for (long i = 0; i < rows; ++i) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -513,6 +514,7 @@ void FillTransact(TrustOffice& trust, long rows) {
         f4assign(d4field(t, "NUMBER"), TransactionName("CH", i + 1));
         d4append(t);
     }
+    if (d4unlock(t) != 0) std::abort();
     d4close(t);
 }
 
@@ -630,6 +632,10 @@ bool MakeQuillonTable(TrustOffice& office, const std::vector<QuillonTestRow>& ro
     TAG4INFO tags[] = {{"REF_TAG", "REF", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     DATA4* t = d4create(office.office.Builder(), office.office.dataDir + "\\trustadb\\quillonTrust", fields, tags);
     if (!t) return false;
+    if (d4lockAll(t) != 0) {
+        d4close(t);
+        return false;
+    }
     for (const QuillonTestRow& r : rows) {
         d4appendStart(t, 0);
         d4blank(t);
@@ -642,7 +648,8 @@ bool MakeQuillonTable(TrustOffice& office, const std::vector<QuillonTestRow>& ro
         d4append(t);
         if (r.deleted) d4delete(t);
     }
-    return d4close(t) == 0;
+    const bool unlocked = d4unlock(t) == 0;
+    return d4close(t) == 0 && unlocked;
 }
 
 }  // namespace trusttest
