@@ -255,6 +255,7 @@ struct Run {
     void fresh();
     void floors();
     void freshOpens();
+    DATA4* openFresh(CODE4& c, const char* table);
     void all();
 };
 
@@ -644,6 +645,21 @@ void Run::all() {
     floors();
 }
 
+// A connection of its own, as a program just started makes it, and `table` opened on it.
+DATA4* Run::openFresh(CODE4& c, const char* table) {
+    code4init(&c);
+    c.errOff = 1;
+    c.safety = 0;
+    code4dataFolderSet(&c, dir.c_str());
+    code4connect(&c, "LOCALHOST", nullptr, nullptr, nullptr, nullptr);
+    DATA4* d = d4open(&c, (dir + "/" + table).c_str());
+    if (!d) {
+        std::fprintf(stderr, "fresh open of %s failed\n", table);
+        std::exit(1);
+    }
+    return d;
+}
+
 // Lines as a program that has just started meets them: a fresh connection opens the table
 // (SQLite its database) inside the time, so the open's own cost counts.
 void Run::freshOpens() {
@@ -652,16 +668,7 @@ void Run::freshOpens() {
     auto fresh = [&](const char* what, const char* table, const char* database, auto&& engine, auto&& sqlite) {
         CODE4 c{};
         auto t0 = Clock::now();
-        code4init(&c);
-        c.errOff = 1;
-        c.safety = 0;
-        code4dataFolderSet(&c, dir.c_str());
-        code4connect(&c, "LOCALHOST", nullptr, nullptr, nullptr, nullptr);
-        DATA4* d = d4open(&c, (dir + "/" + table).c_str());
-        if (!d) {
-            std::fprintf(stderr, "fresh open of %s failed\n", table);
-            std::exit(1);
-        }
+        DATA4* d = openFresh(c, table);
         engine(c, d);
         const double e = since(t0);
         code4initUndo(&c);
@@ -731,12 +738,7 @@ void Run::fresh() {
     // The engine's time of `body` on a fresh connection's table with `tag` selected.
     auto engine = [&](const char* tag, auto body) {
         CODE4 c{};
-        code4init(&c);
-        c.errOff = 1;
-        c.safety = 0;
-        code4dataFolderSet(&c, dir.c_str());
-        code4connect(&c, "LOCALHOST", nullptr, nullptr, nullptr, nullptr);
-        DATA4* d = d4open(&c, (dir + "/plain.dbf").c_str());
+        DATA4* d = openFresh(c, "plain.dbf");
         d4tagSelect(d, d4tag(d, tag));
         auto t0 = Clock::now();
         const double sum = body(d);
