@@ -5,11 +5,14 @@
 #include "core/table_access.h"
 #include "core/table_catalog.h"
 #include "controls/date_entry.h"
+#include "platform/mfc/cstring_qt.h"
+#include "platform/mfc/testing/message_box_keys.h"
 #include "platform/mfc/testing/ui_driver.h"
 #include "platform/xbase/xbase.h"
 #include "shell/command_ids.h"
 #include "shell/command_table.h"
 #include "shell/tests/recording_context.h"
+#include "trust/bank_statement_lines.h"
 #include "trust/cheque_posting.h"
 #include "trust/tests/support/trust_office.h"
 #include "trust/trust_tables.h"
@@ -21,6 +24,10 @@
 #include "trust/ui/tests/trust_dialog_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -308,6 +315,40 @@ TEST_F(PresentListDialog, PresentingNothingStampsTheTotalsAndTheDifferenceIsAske
     EXPECT_EQ(boxes->Texts(), (std::vector<CString>{kAboutToPresentQuestion, kBalanceMismatchQuestion}));
     EXPECT_EQ(trust.TotalDate(kUnpresentedReceipts), "20240621");
     EXPECT_DOUBLE_EQ(trust.Total(kBankBalance), bank);
+}
+
+// The question of a fourth column the file cannot tell apart, answered by keys on the real box:
+// Enter takes its default, Yes, and the lines are read; Tab to No and Enter reads nothing.
+TEST_F(BankFileDialogs, TheUntoldColumnsQuestionIsAnsweredByKeys) {
+    const CString path = File("14/03/2024,-200.00,EFT,500\n");
+    CString question;
+    question.Format(kUntoldColumnFormat, 1, trust.Native(path).c_str(), "500");
+    struct Case {
+        std::vector<Qt::Key> keys;
+        size_t rows;
+    };
+    const Case cases[] = {{{Qt::Key_Return}, 1}, {{Qt::Key_Tab, Qt::Key_Return}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        CString defaultButton;
+        mfc::testing::ExpectMessageBoxKeys(ui, question, [&](QWidget* box) {
+            if (auto* b = qobject_cast<QMessageBox*>(box); b && b->defaultButton())
+                defaultButton = FromQString(b->defaultButton()->text());
+            if (c.rows) box->grab().save(QString::fromStdString(Screenshot("present_from_csv_untold_column.png")));
+            for (Qt::Key k : c.keys) mfc::testing::pressKey(k);
+        });
+        CTrustPresentFromCSV dlg(*doc);
+        dlg.m_path = path;
+        size_t rows = 99;
+        ui.OnDialog<CTrustPresentFromCSV>([&](Dialog& d, CTrustPresentFromCSV& self) {
+            rows = size_t(self.m_grid.GetRecords()->GetCount());
+            if (!rows) EXPECT_FALSE(d.Enabled(IDOK));
+            d.Cancel();
+        });
+        dlg.DoModal();
+        EXPECT_EQ(defaultButton, "&Yes");
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 }  // namespace
