@@ -300,9 +300,10 @@ void copyFolder(const std::string& from, const std::string& to) {
     for (const auto& entry : fs::directory_iterator(from)) fs::copy_file(entry.path(), to / entry.path().filename());
 }
 
+// Any file of the create's: the table's own, its work files or its name's lock file.
 bool leftFiles(const std::string& dir) {
-    for (const char* ext : {".dbf", ".dbt", ".mdx"})
-        if (fs::exists(dir + "/fresh" + ext)) return true;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("fresh", 0) == 0) return true;
     return false;
 }
 
