@@ -101,6 +101,9 @@ public:
     virtual int check(const RecordView* before, const RecordView& after) { return 0; }
     virtual int onAppend(const RecordView& added) = 0;
     virtual int onChange(const RecordView& before, const RecordView& after) = 0;
+    // Whether a change moves, adds or takes out any entry (false only where none can):
+    // a change that moves none needs no in-use mark, so its write pays no sync for one.
+    virtual bool keysChange(const RecordView& before, const RecordView& after) { return true; }
     virtual int onRebuild(RecordSource& records) = 0;
     // A pack that moves few records may bring the file up to their new numbers instead of
     // rebuilding it: packMoves says whether this file can, and onPackMove is called for

@@ -49,8 +49,9 @@ struct WriteScope {
     size_t begun = 0;
     int rc = 0;
     bool failed = false;
-    explicit WriteScope(TableFile& table) : t(table) {
+    explicit WriteScope(TableFile& table, bool mark = true) : t(table) {
         for (IndexFile* i : t.indexes) {
+            if (!mark) break;
             if ((rc = i->beginWrite(true)) != 0) break;
             ++begun;
         }
@@ -95,9 +96,14 @@ int writeCurrent(DATA4* d) {
                 d->changed = false;
                 return fail(d, r, "a tag refuses the change");
             }
+        // A change no tag sees leaves the tags agreeing with the record, whether it lands
+        // or not: it needs no in-use mark, nor the sync round that puts one down first.
+        indexed = false;
+        for (IndexFile* i : t.indexes)
+            if (i->keysChange(old, now)) indexed = true;
     }
     int rc = writeMemos(d);
-    WriteScope scope(t);
+    WriteScope scope(t, indexed || !known);
     if (rc == 0) rc = scope.rc;
     if (rc == 0) rc = t.writeRecord(d->recNo, d->record.data(), known ? before.data() : nullptr);
     if (rc != 0) {

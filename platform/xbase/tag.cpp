@@ -265,6 +265,18 @@ int MdxIndex::onChange(const RecordView& before, const RecordView& after) {
     return 0;
 }
 
+bool MdxIndex::keysChange(const RecordView& before, const RecordView& after) {
+    for (TagExprs& t : m_tags) {
+        if (readsAlike(t, before, after)) continue;
+        std::string oldKey, newKey;
+        bool oldIn = false, newIn = false;
+        // A key that cannot be made: onChange meets the failure, under the mark.
+        if (keyOf(t, before, oldKey, oldIn) != 0 || keyOf(t, after, newKey, newIn) != 0) return true;
+        if (oldIn != newIn || (oldIn && oldKey != newKey)) return true;
+    }
+    return false;
+}
+
 // A unique tag's entry goes to the first holder of a key: a removed holder's key passes to
 // the next, which only a rebuild finds.
 bool MdxIndex::packMoves() const {

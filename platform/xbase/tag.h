@@ -52,6 +52,7 @@ public:
     int check(const RecordView* before, const RecordView& after) override;
     int onAppend(const RecordView& added) override;
     int onChange(const RecordView& before, const RecordView& after) override;
+    bool keysChange(const RecordView& before, const RecordView& after) override;
     int onRebuild(RecordSource& records) override;
     bool packMoves() const override;
     int onPackMove(const RecordView& before, long recNo) override;

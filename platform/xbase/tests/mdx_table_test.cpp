@@ -982,8 +982,9 @@ TEST_F(MdxTable, TheKeysKeptUnderTheTableLockAreDownWhenTheLockGoes) {
     EXPECT_EQ(f.tags()[0]->check(&why), 0) << why;
 }
 
-// A run of changes that move no key (a transaction, a table hold) marks its index in use
-// once, from its first change until the run ends, not around every change.
+// A run of changes that move keys (a transaction, a table hold) marks its index in use once,
+// from its first change until the run ends, not around every change; a run that moves none
+// marks it not at all.
 int g_markWrites = 0;
 int countMarkWrites(xbase::FileOp op, const std::string& path, uint64_t offset, size_t len, uint64_t, size_t&) {
     if (op == xbase::FileOp::write && path.size() > 4 && path.substr(path.size() - 4) == ".mdx" && len == 1 &&
@@ -999,31 +1000,38 @@ TEST_F(MdxTable, ARunOfChangesMarksTheIndexOnce) {
     ASSERT_NE(makeIndex(d, "m.mdx", "REF_TAG", "REFNUM"), nullptr);
     auto marks = [&] { return readAll(path("m.mdx")).substr(56, 32); };
     const std::string clear(32, '\0');
-    for (bool transaction : {true, false}) {
-        SCOPED_TRACE(transaction ? "in a transaction" : "under the table lock");
-        ASSERT_EQ(d4lockAll(d), 0);
-        if (transaction) {
-            ASSERT_EQ(code4tranStart(&m_e.cb), 0);
-        }
-        g_markWrites = 0;
-        xbase::setFaultHook(countMarkWrites);
-        for (long r = 1; r <= 100; ++r) {
-            ASSERT_EQ(d4go(d, r), 0);
-            f4assign(d4field(d, "CONVEY"), transaction ? "T" : "H");
-            if (r % 10 == 0) d4delete(d);
-            ASSERT_EQ(d4flush(d), 0);
-            if (r == 50) {
-                EXPECT_NE(marks(), clear) << "a change under way is unmarked";
+    for (bool movesKeys : {true, false})
+        for (bool transaction : {true, false}) {
+            SCOPED_TRACE(std::string(transaction ? "in a transaction" : "under the table lock") +
+                         (movesKeys ? ", keys moved" : ", no key moved"));
+            ASSERT_EQ(d4lockAll(d), 0);
+            if (transaction) {
+                ASSERT_EQ(code4tranStart(&m_e.cb), 0);
             }
+            g_markWrites = 0;
+            xbase::setFaultHook(countMarkWrites);
+            for (long r = 1; r <= 100; ++r) {
+                ASSERT_EQ(d4go(d, r), 0);
+                f4assign(d4field(d, "CONVEY"), transaction ? "T" : "H");
+                if (movesKeys)
+                    f4assign(d4field(d, "REFNUM"), ("K" + std::to_string(r) + (transaction ? "T" : "H")).c_str());
+                if (r % 10 == 0) d4delete(d);
+                ASSERT_EQ(d4flush(d), 0);
+                if (r == 50) {
+                    if (movesKeys)
+                        EXPECT_NE(marks(), clear) << "a change under way is unmarked";
+                    else
+                        EXPECT_EQ(marks(), clear) << "changes that move no key are marked";
+                }
+            }
+            if (transaction) {
+                ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
+            }
+            ASSERT_EQ(d4unlock(d), 0);
+            xbase::setFaultHook(nullptr);
+            EXPECT_EQ(g_markWrites, movesKeys ? 2 : 0);
+            EXPECT_EQ(marks(), clear);
         }
-        if (transaction) {
-            ASSERT_EQ(code4tranCommit(&m_e.cb), 0);
-        }
-        ASSERT_EQ(d4unlock(d), 0);
-        xbase::setFaultHook(nullptr);
-        EXPECT_EQ(g_markWrites, 2);
-        EXPECT_EQ(marks(), clear);
-    }
     d4tagSelect(d, d4tag(d, "REF_TAG"));
     EXPECT_EQ(walk(d).size(), 100u);
     ASSERT_EQ(d4close(d), 0);

@@ -225,6 +225,46 @@ TEST_F(PowerCut, UpdatesKeyChangesAndMemoWritesAreWholeOrAbsent) {
     }
 }
 
+// A change that moves no key puts down no in-use mark: on a table of 50-byte records, one
+// within a sector and one across, a name no tag holds must still land whole beside tags that
+// agree with it, as must a key change within a sector.
+TEST_F(PowerCut, ChangesNoTagSeesLandWholeWithoutAMark) {
+    const FIELD4INFO fields[] = {{"REFNUM", 'C', 9, 0, 0}, {"NAME", 'C', 40, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"REFNUM", "REFNUM", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* n = d4create(&m_e.cb, table("narrow").c_str(), fields, tags);
+    ASSERT_NE(n, nullptr);
+    for (int i = 1; i <= kRows; ++i) {
+        ASSERT_EQ(d4appendStart(n, 0), 0);
+        f4assign(d4field(n, "REFNUM"), ("N" + std::to_string(i)).c_str());
+        f4assign(d4field(n, "NAME"), ("Party " + std::to_string(i)).c_str());
+        ASSERT_EQ(d4append(n), 0);
+    }
+    ASSERT_EQ(d4close(n), 0);
+    struct Case {
+        const char* what;
+        long rec;  // record 3 lies within the first sector, record 9 across the first boundary
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {{"name within a sector", 3, "NAME", "Changed within"},
+                          {"name across a sector", 9, "NAME", "Changed across"},
+                          {"key within a sector", 3, "REFNUM", "Z3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = cutEverywhere(
+            [&](CODE4* cb) {
+                DATA4* d = d4open(cb, table("narrow").c_str());
+                ASSERT_NE(d, nullptr);
+                ASSERT_EQ(d4go(d, c.rec), 0);
+                f4assign(d4field(d, c.field), c.value);
+                ASSERT_EQ(d4flush(d), 0);
+                ASSERT_EQ(d4close(d), 0);
+            },
+            {"narrow"});
+        expectWhole(o, 2);
+    }
+}
+
 TEST_F(PowerCut, AppendsUnderTheTableLockArriveTogetherOrNotAtAll) {
     Outcome o = cutEverywhere([&](CODE4* cb) {
         cb->optimizeWrite = OPT4ALL;
