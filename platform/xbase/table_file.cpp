@@ -5,6 +5,7 @@
 #include "platform/win/paths.h"
 #include "platform/xbase/connection.h"
 #include "platform/xbase/journal.h"
+#include "platform/xbase/kept_buffers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,6 +142,7 @@ TableFile::~TableFile() {
     m_conn.unregisterTable(this);
     m_memo.close();
     m_dbf.close();  // gives back every lock of this table
+    KeptBuffers<std::vector<char>>::give(std::move(m_tail));
 }
 
 int TableFile::open(Connection& conn, const std::string& path, bool readOnly, int accessMode,
@@ -829,7 +831,8 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
     // Appends held back take the tail's room at once: grown by doubling, it copied itself
     // into fresh memory nine times on its way to the first write.
-    if (deferAppends() && m_tail.capacity() < kTailBytes) m_tail.reserve(kTailBytes + size_t(m_layout.recordLen));
+    if (deferAppends() && m_tail.capacity() < kTailBytes)
+        KeptBuffers<std::vector<char>>::ensureRoom(m_tail, kTailBytes + size_t(m_layout.recordLen), true);
     m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
     recNo = ++m_count;
     if (deferAppends()) return 0;
@@ -891,8 +894,10 @@ void ChangedRecords::clear() {
     m_pages.clear();
     m_beforePages.clear();
     m_beforeOf.clear();
+    m_recs.clear();
     m_befores = 0;
     m_sorted.clear();
+    m_sortedAt.clear();
     m_sortedValid = false;
 }
 
@@ -912,7 +917,13 @@ void ChangedRecords::put(long recNo, const char* image, size_t len, const char* 
     try {
         if (i / m_perPage >= m_pages.size()) m_pages.push_back(m_room->take());
         if (before && b / m_perPage >= m_beforePages.size()) m_beforePages.push_back(m_room->take());
-        m_beforeOf.push_back(before ? uint32_t(b) : kUnknown);
+        m_recs.push_back(recNo);
+        try {
+            m_beforeOf.push_back(before ? uint32_t(b) : kUnknown);
+        } catch (...) {
+            m_recs.pop_back();
+            throw;
+        }
     } catch (...) {
         m_at.erase(it);
         throw;
@@ -925,14 +936,35 @@ void ChangedRecords::put(long recNo, const char* image, size_t len, const char* 
     m_sortedValid = false;
 }
 
+// Sorted with the entry of each: through a slot a record where the numbers lie close
+// together (changes under a hold most often touch a range of the table), which costs a
+// tenth of a sort and leaves the writes no lookup to make.
 const std::vector<long>& ChangedRecords::numbers() const {
-    if (!m_sortedValid) {
-        m_sorted.clear();
-        m_sorted.reserve(m_at.size());
-        for (const auto& [recNo, at] : m_at) m_sorted.push_back(recNo);
-        std::sort(m_sorted.begin(), m_sorted.end());
-        m_sortedValid = true;
+    if (m_sortedValid) return m_sorted;
+    const size_t count = m_recs.size();
+    m_sorted.clear();
+    m_sortedAt.clear();
+    m_sorted.reserve(count);
+    m_sortedAt.reserve(count);
+    if (count > 0) {
+        const auto [lo, hi] = std::minmax_element(m_recs.begin(), m_recs.end());
+        const uint64_t span = uint64_t(*hi - *lo) + 1;
+        if (span <= 4 * uint64_t(count) + 64) {
+            m_slots.assign(size_t(span), kUnknown);
+            for (size_t i = 0; i < count; ++i) m_slots[size_t(m_recs[i] - *lo)] = uint32_t(i);
+            for (size_t k = 0; k < m_slots.size(); ++k)
+                if (m_slots[k] != kUnknown) {
+                    m_sorted.push_back(*lo + long(k));
+                    m_sortedAt.push_back(m_slots[k]);
+                }
+            if (m_slots.capacity() > (size_t(1) << 20)) std::vector<uint32_t>().swap(m_slots);
+        } else {
+            for (size_t i = 0; i < count; ++i) m_sortedAt.push_back(uint32_t(i));
+            std::sort(m_sortedAt.begin(), m_sortedAt.end(), [&](uint32_t a, uint32_t b) { return m_recs[a] < m_recs[b]; });
+            for (uint32_t i : m_sortedAt) m_sorted.push_back(m_recs[i]);
+        }
     }
+    m_sortedValid = true;
     return m_sorted;
 }
 
@@ -943,10 +975,10 @@ long ChangedRecords::firstAfter(long recNo) const {
 }
 
 const char* ChangedRecords::span(const std::vector<long>& recs, size_t from, size_t most, size_t& n) const {
-    const size_t e = m_at.find(recs[from])->second;
+    const size_t e = m_sortedAt[from];
     n = 1;
     while (n < most && from + n < recs.size() && recs[from + n] == recs[from] + long(n) && (e + n) % m_perPage != 0 &&
-           m_at.find(recs[from + n])->second == e + n)
+           m_sortedAt[from + n] == e + n)
         ++n;
     return entry(e);
 }
@@ -961,11 +993,22 @@ int TableFile::forEachChangeRun(F&& f) {
     const size_t most = std::max<size_t>(2, kRunBytes / len);
     constexpr size_t kSpanMost = 8;  // shorter spans are gathered with their neighbours
     const std::vector<long>& recs = m_changes.numbers();
-    std::vector<char> run;
+    std::string run;
+    // Changes made out of record order lie scattered in the store: their images are asked
+    // for a few records ahead, and the copies meet them in the cache.
+    constexpr size_t kAhead = 8;
+    auto ahead = [&](size_t k) {
+        if (k + kAhead < recs.size()) {
+            const char* p = m_changes.sortedImage(k + kAhead);
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + len - 1);
+        }
+    };
     for (size_t i = 0, j; i < recs.size(); i = j) {
         for (j = i + 1; j < recs.size() && j - i < most && recs[j] == recs[j - 1] + 1;) ++j;
         if (j == i + 1) {
-            if (int rc = f(recs[i], m_changes.find(recs[i]), len); rc != 0) return rc;
+            ahead(i);
+            if (int rc = f(recs[i], m_changes.sortedImage(i), len); rc != 0) return rc;
             continue;
         }
         // Images that lie side by side in the store go as they are: changes made in record
@@ -973,13 +1016,15 @@ int TableFile::forEachChangeRun(F&& f) {
         run.clear();
         long runFirst = recs[i];
         for (size_t k = i, n; k < j; k += n) {
+            ahead(k);
             const char* images = m_changes.span(recs, k, j - k, n);
             if (n < kSpanMost) {
                 if (run.empty()) {
-                    run.reserve((j - i) * len);  // the first long piece sizes it for the rest
+                    // The first long piece sizes it for the rest, in room kept from before.
+                    KeptBuffers<std::string>::ensureRoom(run, (j - i) * len, false);
                     runFirst = recs[k];
                 }
-                run.insert(run.end(), images, images + n * len);
+                run.append(images, n * len);
                 continue;
             }
             if (!run.empty()) {
@@ -991,6 +1036,7 @@ int TableFile::forEachChangeRun(F&& f) {
         if (!run.empty())
             if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
     }
+    KeptBuffers<std::string>::give(std::move(run));
     return 0;
 }
 

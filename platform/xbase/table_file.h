@@ -79,10 +79,13 @@ public:
     }
     // The record numbers in ascending order (kept until a record is added).
     const std::vector<long>& numbers() const;
+    // The image of numbers()[k], found without a lookup.
+    const char* sortedImage(size_t k) const { return entry(m_sortedAt[k]); }
     // The first changed record after recNo, 0 when none: where a run read from the file ends.
     long firstAfter(long recNo) const;
     // The images of recs[from], recs[from] + 1, ... (up to `most`) that lie side by side in
-    // one page, as changes made in record order do: their bytes, and in `n` how many.
+    // one page, as changes made in record order do: their bytes, and in `n` how many
+    // (`recs`: numbers()).
     const char* span(const std::vector<long>& recs, size_t from, size_t most, size_t& n) const;
 
 private:
@@ -92,6 +95,7 @@ private:
     static constexpr uint32_t kUnknown = UINT32_MAX;
     char* entry(size_t i) const { return m_pages[i / m_perPage] + i % m_perPage * m_len; }
     std::unordered_map<long, size_t> m_at;  // the entry of each record
+    std::vector<long> m_recs;               // the record of each entry
     std::unique_ptr<SlabRoom> m_room;
     std::vector<char*> m_pages;
     std::vector<char*> m_beforePages;
@@ -100,6 +104,8 @@ private:
     size_t m_befores = 0;
     size_t m_len = 0;
     mutable std::vector<long> m_sorted;
+    mutable std::vector<uint32_t> m_sortedAt;  // the entry of each of m_sorted
+    mutable std::vector<uint32_t> m_slots;     // scratch of numbers(): an entry a record, by number
     mutable bool m_sortedValid = false;
 };
 
