@@ -904,7 +904,7 @@ void ChangedRecords::clear() {
 void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
     if (!m_room) {
         m_len = len;
-        m_room = std::make_unique<SlabRoom>(std::max(kChangePageBytes, len));
+        m_room = std::make_shared<SlabRoom>(std::max(kChangePageBytes, len));
         m_perPage = m_room->itemBytes() / len;
     }
     auto [it, added] = m_at.try_emplace(recNo, m_beforeOf.size());
@@ -1076,6 +1076,7 @@ int TableFile::writeBehind(bool tailOnly) {
     }
     // Kept until the unlock's index blocks are down: if they cannot all be, the changes are
     // put back as well (afterIndexFailure).
+    m_written.shareRoom(m_changes);
     std::swap(m_written, m_changes);
     m_changes.clear();
     return 0;

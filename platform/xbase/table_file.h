@@ -62,8 +62,17 @@ public:
     ChangedRecords(ChangedRecords&&) noexcept = default;
     ChangedRecords& operator=(ChangedRecords&&) noexcept = default;
     bool empty() const { return m_at.empty(); }
-    // The pages go back to the room, which keeps the first few for the next changes.
+    // The pages go back to the room, which keeps the first few for the next changes once
+    // none of its pages is taken.
     void clear();
+    // Takes its pages from the room of `other` (the same table's), which its pages go back
+    // to: the changes of the next hold then fill the memory that the last hold's used.
+    void shareRoom(const ChangedRecords& other) {
+        if (m_room || !other.m_room) return;
+        m_room = other.m_room;
+        m_len = other.m_len;
+        m_perPage = other.m_perPage;
+    }
     const char* find(long recNo) const {
         auto it = m_at.find(recNo);
         return it == m_at.end() ? nullptr : entry(it->second);
@@ -96,7 +105,7 @@ private:
     char* entry(size_t i) const { return m_pages[i / m_perPage] + i % m_perPage * m_len; }
     std::unordered_map<long, size_t> m_at;  // the entry of each record
     std::vector<long> m_recs;               // the record of each entry
-    std::unique_ptr<SlabRoom> m_room;
+    std::shared_ptr<SlabRoom> m_room;
     std::vector<char*> m_pages;
     std::vector<char*> m_beforePages;
     size_t m_perPage = 0;
