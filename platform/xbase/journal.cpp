@@ -594,6 +594,31 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
     return 0;
 }
 
+namespace {
+bool overlapsPage(const std::map<uint64_t, std::string>& pages, uint64_t from, uint64_t to) {
+    auto it = pages.lower_bound(from);
+    if (it != pages.end() && it->first < to) return true;
+    return it != pages.begin() && std::prev(it)->first + std::prev(it)->second.size() > from;
+}
+}  // namespace
+
+int Journal::stageOwned(File& file, uint64_t offset, std::string& bytes) {
+    const size_t len = bytes.size();
+    if (len < KeptStrings::kLeast) return stageWrite(file, offset, bytes.data(), len);
+    Entry* e = nullptr;
+    if (registerFile(file, true, e) != 0) return e4trans;
+    // Bytes that meet a page, or a table whose growth goes straight down, take the usual way.
+    if (e->grownFrom != UINT64_MAX || overlapsPage(e->pages, offset, offset + len))
+        return stageWrite(file, offset, bytes.data(), len);
+    e->pages.emplace(offset, std::move(bytes));
+    bytes.clear();
+    if ((e->stagedSinceLook += len) >= kGrowthHeld) {
+        e->stagedSinceLook = 0;
+        if (int rc = writeGrowthAhead(*e, file); rc != 0) return rc;
+    }
+    return 0;
+}
+
 // A table whose pages hold more than kGrowthHeld past its size gets the journal's record of
 // that size, with the image of its flag, and then its flag and growth go down (invariant 6).
 int Journal::writeGrowthAhead(Entry& e, File& file) {

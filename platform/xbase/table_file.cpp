@@ -809,7 +809,7 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         // Across a sector, through a journal of its own: this record alone, whatever else of
         // the connection waits.
         const uint64_t at = m_layout.recordOffset(recNo);
-        rc = writeInPlace(crossesSector(recNo), [&](const Put& put) { return put(at, image, len); });
+        rc = writeInPlace(crossesSector(recNo), [&](const Put& put) { return put(at, image, len, nullptr); });
         if (rc == 0) updateChunk(recNo, image);
         else dropChunks();
         return rc;
@@ -983,14 +983,21 @@ const char* ChangedRecords::span(const std::vector<long>& recs, size_t from, siz
     return entry(e);
 }
 
-// Runs of neighbouring changed records, in record order: f(first record, bytes, length).
+namespace {
+// A long run goes in pieces of at most this through one buffer: a copy of a whole table
+// changed under a hold was as large again in fresh memory.
+constexpr size_t kRunBytes = 256 * 1024;
+// Through a journal, each piece becomes one of its pages (1 MB at most).
+constexpr size_t kJournalRunBytes = 1024 * 1024;
+}  // namespace
+
+// Runs of neighbouring changed records, in record order, in pieces of at most `runBytes`:
+// f(first record, bytes, length, own), `own` the gather buffer when the bytes are all of it
+// (f may take it).
 template <class F>
-int TableFile::forEachChangeRun(F&& f) {
+int TableFile::forEachChangeRun(size_t runBytes, F&& f) {
     const size_t len = size_t(m_layout.recordLen);
-    // A long run goes in pieces through one buffer: a copy of a whole table changed under a
-    // hold was as large again in fresh memory.
-    constexpr size_t kRunBytes = 256 * 1024;
-    const size_t most = std::max<size_t>(2, kRunBytes / len);
+    const size_t most = std::max<size_t>(2, runBytes / len);
     constexpr size_t kSpanMost = 8;  // shorter spans are gathered with their neighbours
     const std::vector<long>& recs = m_changes.numbers();
     std::string run;
@@ -1008,7 +1015,7 @@ int TableFile::forEachChangeRun(F&& f) {
         for (j = i + 1; j < recs.size() && j - i < most && recs[j] == recs[j - 1] + 1;) ++j;
         if (j == i + 1) {
             ahead(i);
-            if (int rc = f(recs[i], m_changes.sortedImage(i), len); rc != 0) return rc;
+            if (int rc = f(recs[i], m_changes.sortedImage(i), len, nullptr); rc != 0) return rc;
             continue;
         }
         // Images that lie side by side in the store go as they are: changes made in record
@@ -1028,13 +1035,13 @@ int TableFile::forEachChangeRun(F&& f) {
                 continue;
             }
             if (!run.empty()) {
-                if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
+                if (int rc = f(runFirst, run.data(), run.size(), &run); rc != 0) return rc;
                 run.clear();
             }
-            if (int rc = f(recs[k], images, n * len); rc != 0) return rc;
+            if (int rc = f(recs[k], images, n * len, nullptr); rc != 0) return rc;
         }
         if (!run.empty())
-            if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
+            if (int rc = f(runFirst, run.data(), run.size(), &run); rc != 0) return rc;
     }
     KeptBuffers<std::string>::give(std::move(run));
     return 0;
@@ -1053,10 +1060,12 @@ int TableFile::writeBehind(bool tailOnly) {
     bool undone = false;
     if (!m_changes.empty()) {
         const bool whole = crossesSector(m_changes);
+        // Through a journal, a run goes in pieces as large as its pages, each taken as a page.
         rc = writeInPlace(whole, [&](const Put& put) {
-            return forEachChangeRun([&](long first, const char* bytes, size_t size) {
-                return put(m_layout.recordOffset(first), bytes, size);
-            });
+            return forEachChangeRun(whole ? kJournalRunBytes : kRunBytes,
+                                    [&](long first, const char* bytes, size_t size, std::string* own) {
+                                        return put(m_layout.recordOffset(first), bytes, size, own);
+                                    });
         });
         undone = whole && rc != 0;
     }
@@ -1090,7 +1099,7 @@ void TableFile::putBack(const ChangedRecords& changes) {
         int rc = 0;
         for (long r : changes.numbers())
             if (const char* before = changes.before(r))
-                if (int e = put(m_layout.recordOffset(r), before, len); e != 0 && rc == 0) rc = e;
+                if (int e = put(m_layout.recordOffset(r), before, len, nullptr); e != 0 && rc == 0) rc = e;
         return rc;
     };
     // Where the journal cannot be had, in place: the records as they were matter more.
@@ -1112,14 +1121,17 @@ bool TableFile::crossesSector(long recNo) const {
 }
 
 int TableFile::writeInPlace(bool whole, const std::function<int(const Put&)>& writes) {
-    if (!whole) return writes([this](uint64_t at, const char* bytes, size_t len) { return m_dbf.write(at, bytes, len); });
+    if (!whole)
+        return writes([this](uint64_t at, const char* bytes, size_t len, std::string*) { return m_dbf.write(at, bytes, len); });
     Journal journal;
     // The flag has whoever meets the table beside a dead writer's journal recover first.
     const uint8_t one = 1;
     int rc = journal.stageWrite(m_dbf, hdr::kTransFlag, &one, 1);
     if (rc == 0) rc = journal.markEarly(m_dbf, hdr::kTransFlag, 1);
     if (rc == 0)
-        rc = writes([&](uint64_t at, const char* bytes, size_t len) { return journal.stageWrite(m_dbf, at, bytes, len); });
+        rc = writes([&](uint64_t at, const char* bytes, size_t len, std::string* own) {
+            return own ? journal.stageOwned(m_dbf, at, *own) : journal.stageWrite(m_dbf, at, bytes, len);
+        });
     if (rc == 0) {
         WorkScope work(m_dbf.io());
         rc = journal.commit();

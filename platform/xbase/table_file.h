@@ -285,7 +285,7 @@ private:
     const char* buffered(long recNo) const;
     int writeTail();
     template <class F>
-    int forEachChangeRun(F&& f);
+    int forEachChangeRun(size_t runBytes, F&& f);
     void dropBehind();
     void putBack(const ChangedRecords& changes);
     bool deferAppends() const;
@@ -297,11 +297,13 @@ private:
     // lock (optimizeWrite not OPT4OFF) once one would cross a sector, so that the unlock puts
     // them all down through one journal. Others see the record as it was until then.
     bool keepsChange(long recNo) const;
-    // Record writes in place: `writes` hands each (offset, bytes, length) to its argument.
-    // With `whole` they go down through a journal of their own (journal.h), the table flagged
-    // meanwhile as a commit's is, so that after a power cut each stands as it was or as
-    // written. 0 or the error (the journal then has put back what it wrote).
-    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len)>;
+    // Record writes in place: `writes` hands each (offset, bytes, length, own) to its
+    // argument; `own`, where not null, is a buffer holding just those bytes that the journal
+    // may take (it is then left empty). With `whole` they go down through a journal of their
+    // own (journal.h), the table flagged meanwhile as a commit's is, so that after a power
+    // cut each stands as it was or as written. 0 or the error (the journal then has put back
+    // what it wrote).
+    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len, std::string* own)>;
     int writeInPlace(bool whole, const std::function<int(const Put&)>& writes);
 
     Connection& m_conn;
