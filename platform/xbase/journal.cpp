@@ -594,28 +594,28 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
     return 0;
 }
 
-namespace {
-bool overlapsPage(const std::map<uint64_t, std::string>& pages, uint64_t from, uint64_t to) {
-    auto it = pages.lower_bound(from);
-    if (it != pages.end() && it->first < to) return true;
-    return it != pages.begin() && std::prev(it)->first + std::prev(it)->second.size() > from;
-}
-}  // namespace
-
 int Journal::stageOwned(File& file, uint64_t offset, std::string& bytes) {
     const size_t len = bytes.size();
     if (len < KeptStrings::kLeast) return stageWrite(file, offset, bytes.data(), len);
     Entry* e = nullptr;
     if (registerFile(file, true, e) != 0) return e4trans;
-    // Bytes that meet a page, or a table whose growth goes straight down, take the usual way.
-    if (e->grownFrom != UINT64_MAX || overlapsPage(e->pages, offset, offset + len))
+    // A table whose growth goes straight down, and bytes due for a look at the growth, take
+    // the usual way; so do bytes that meet a page, but for the tail of the one before them
+    // (the end mark a run of appends writes over), which they replace.
+    if (e->grownFrom != UINT64_MAX || e->stagedSinceLook + len >= kGrowthHeld)
         return stageWrite(file, offset, bytes.data(), len);
-    e->pages.emplace(offset, std::move(bytes));
-    bytes.clear();
-    if ((e->stagedSinceLook += len) >= kGrowthHeld) {
-        e->stagedSinceLook = 0;
-        if (int rc = writeGrowthAhead(*e, file); rc != 0) return rc;
+    const uint64_t end = offset + len;
+    auto it = e->pages.lower_bound(offset);
+    if (it != e->pages.end() && it->first < end) return stageWrite(file, offset, bytes.data(), len);
+    if (it != e->pages.begin()) {
+        auto before = std::prev(it);
+        const uint64_t beforeEnd = before->first + before->second.size();
+        if (beforeEnd > end) return stageWrite(file, offset, bytes.data(), len);
+        if (beforeEnd > offset) before->second.resize(size_t(offset - before->first));
     }
+    e->pages.emplace_hint(it, offset, std::move(bytes));
+    bytes.clear();
+    e->stagedSinceLook += len;
     return 0;
 }
 

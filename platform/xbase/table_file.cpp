@@ -142,7 +142,7 @@ TableFile::~TableFile() {
     m_conn.unregisterTable(this);
     m_memo.close();
     m_dbf.close();  // gives back every lock of this table
-    KeptBuffers<std::vector<char>>::give(std::move(m_tail));
+    KeptBuffers<std::string>::give(std::move(m_tail));
 }
 
 int TableFile::open(Connection& conn, const std::string& path, bool readOnly, int accessMode,
@@ -832,8 +832,8 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     // Appends held back take the tail's room at once: grown by doubling, it copied itself
     // into fresh memory nine times on its way to the first write.
     if (deferAppends() && m_tail.capacity() < kTailBytes)
-        KeptBuffers<std::vector<char>>::ensureRoom(m_tail, kTailBytes + size_t(m_layout.recordLen), true);
-    m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
+        KeptBuffers<std::string>::ensureRoom(m_tail, kTailBytes + size_t(m_layout.recordLen), true);
+    m_tail.append(image, size_t(m_layout.recordLen));
     recNo = ++m_count;
     if (deferAppends()) return 0;
     // A record that did not go down with its count is taken back, so that it does not land
@@ -873,8 +873,14 @@ int TableFile::writeTail() {
     if (m_tail.empty()) return 0;
     const uint64_t at = m_layout.recordOffset(tailFirst());
     m_tail.push_back(char(kEofMarker));
-    int rc = m_dbf.write(at, m_tail.data(), m_tail.size());
-    m_tail.pop_back();
+    int rc = 0;
+    // In a transaction the journal takes the tail as its page where it can: copied, it was
+    // as large again in fresh memory. The next appends then take room of their own.
+    if (IoContext* io = m_dbf.io(); io && io->journal && !m_dbf.readOnly())
+        rc = io->journal->stageOwned(m_dbf, at, m_tail);
+    else
+        rc = m_dbf.write(at, m_tail.data(), m_tail.size());
+    if (!m_tail.empty()) m_tail.pop_back();
     if (rc == 0) m_tail.clear();
     return rc;
 }

@@ -315,7 +315,7 @@ private:
     LockSet m_locks{m_dbf};
     long m_count = 0;
     long m_hdrCount = 0;  // the count in the file's header
-    std::vector<char> m_tail;  // appended records not yet written, up to m_count
+    std::string m_tail;  // appended records not yet written, up to m_count
     ChangedRecords m_changes;  // changed records before the tail, not yet written
     bool m_exclusive = false;  // opened with a deny mode
     bool m_flagSet = false;
