@@ -4,6 +4,7 @@
 
 
 #include "platform/xbase/file.h"
+#include "platform/xbase/kept_buffers.h"
 #include "platform/xbase/xbase.h"
 
 #include <algorithm>
@@ -26,7 +27,24 @@ namespace fs = std::filesystem;
 
 namespace xbase {
 
+using KeptStrings = KeptBuffers<std::string>;
+
+namespace {
+// Room for `more` bytes at the end of s: a large buffer from the kept room, not one grown by
+// doubling into fresh memory.
+void roomFor(std::string& s, size_t more) {
+    const size_t n = s.size() + more;
+    if (n > s.capacity() && n >= KeptStrings::kLeast) KeptStrings::ensureRoom(s, n, true);
+}
+}  // namespace
+
 struct Journal::Entry {
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() {
+        for (auto& [at, bytes] : pages) KeptStrings::give(std::move(bytes));
+    }
     uint32_t index = 0;
     std::string absPath;
     uint64_t dev = 0, ino = 0;
@@ -59,6 +77,10 @@ constexpr char kStagingSuffix[] = ".new";  // a journal being made: "xbase_<id>.
 constexpr char kMagic[] = "XBJ1";
 constexpr uint8_t kRecHeader = 'H', kRecFile = 'F', kRecImage = 'I';
 constexpr size_t kMaxImageChunk = 1 << 20;
+// A page is told apart from the file's bytes this much at a time, through one buffer that
+// stays in the processor's cache: a buffer of the whole megabyte was fresh memory at most
+// commits, zeroed and faulted in, and as dear as the rest of the comparison.
+constexpr size_t kCompareChunk = 64 * 1024;
 // A page's changed bytes closer than this make one image: a record of its own costs 21 bytes.
 constexpr size_t kImageGap = 24;
 // A page's changed runs closer than this go down in one write (the bytes between are the
@@ -72,9 +94,43 @@ constexpr size_t kPendingMost = 1 << 20;
 // in one piece at the commit.
 constexpr uint64_t kGrowthHeld = 1 << 20;
 
+// The tables of the standard CRC-32 (reflected polynomial 0xEDB88320), eight bytes a step.
+struct CrcTables {
+    uint32_t t[8][256];
+    CrcTables() {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][i] = c;
+        }
+        for (int k = 1; k < 8; ++k)
+            for (uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 255];
+    }
+};
+const CrcTables& crcTables() {
+    static const CrcTables tables;
+    return tables;
+}
+
+// Below this, a record's CRC is made here: a commit that changes a field of every record
+// makes one short image a record, and zlib's set-up was most of each (a third of the
+// commit's comparison of 10^4 records).
+constexpr size_t kShortCrc = 256;
+
 // The standard CRC-32 (zlib's: the same table and inversions as the journals have always
 // carried); zlib's reads a word at a time, where a byte-wise loop was a twentieth of a commit.
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
+    if (n < kShortCrc) {
+        const auto& t = crcTables().t;
+        crc = ~crc;
+        for (; n >= 8; p += 8, n -= 8) {
+            const uint32_t a = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+            crc = t[7][a & 255] ^ t[6][(a >> 8) & 255] ^ t[5][(a >> 16) & 255] ^ t[4][a >> 24] ^ t[3][p[4]] ^
+                  t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+        }
+        for (; n > 0; ++p, --n) crc = t[0][(crc ^ *p) & 255] ^ (crc >> 8);
+        return ~crc;
+    }
     while (n > 0) {
         const uInt step = uInt(std::min<size_t>(n, size_t(1) << 30));
         crc = uint32_t(::crc32(uLong(crc), p, step));
@@ -373,6 +429,15 @@ std::atomic<uint64_t> g_generations{0};
 // page grown without end was copied whole at every doubling, into fresh memory each time.
 constexpr size_t kPageMost = 1 << 20;
 
+// A page of its own for n bytes: a large one in room kept from an earlier commit.
+std::string newPage(const char* p, size_t n) {
+    if (n < KeptStrings::kLeast) return std::string(p, n);
+    std::string page;
+    KeptStrings::ensureRoom(page, n, false);
+    page.assign(p, n);
+    return page;
+}
+
 // Puts [off, off + len) into `pages`, which stay disjoint (they may touch): the bytes that
 // fall in a page change it in place, a gap is filled by the page just before it while that
 // page has room, else by a page of its own. No page is copied into another.
@@ -400,21 +465,22 @@ void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* 
             const uint64_t gapEnd = std::min(end, next == pages.end() ? UINT64_MAX : next->first);
             if (bEnd == pos && b.size() < kPageMost) {
                 const size_t n = size_t(std::min<uint64_t>(gapEnd - pos, kPageMost - b.size()));
-                // A page grown this far is a run: its whole room at once, not three more doublings.
-                if (b.size() + n > b.capacity() && b.size() >= kPageMost / 16) b.reserve(kPageMost);
+                // A page grown this far is a run: its whole room at once, not three more
+                // doublings, and room kept from an earlier commit where there is some.
+                if (b.size() + n > b.capacity() && b.size() >= kPageMost / 16) KeptStrings::ensureRoom(b, kPageMost, true);
                 b.append(p + (pos - off), n);
                 pos += n;
                 continue;
             }
             const size_t n = size_t(gapEnd - pos);
-            it = pages.emplace_hint(next, pos, std::string(p + (pos - off), n));
+            it = pages.emplace_hint(next, pos, newPage(p + (pos - off), n));
             pos += n;
             continue;
         }
         // Before every page, or in the gap before `it`.
         const uint64_t gapEnd = std::min(end, it == pages.end() ? UINT64_MAX : it->first);
         const size_t n = size_t(gapEnd - pos);
-        it = pages.emplace_hint(it, pos, std::string(p + (pos - off), n));
+        it = pages.emplace_hint(it, pos, newPage(p + (pos - off), n));
         pos += n;
     }
 }
@@ -453,6 +519,10 @@ Journal::Journal() : m_id(newId()), m_generation(++g_generations) {}
 
 Journal::~Journal() {
     if (m_master) (void)rollback();
+    m_files.clear();  // their pages go to the kept room first
+    KeptStrings::give(std::move(m_pending));
+    KeptStrings::give(std::move(m_diskBytes));
+    KeptStrings::give(std::move(m_imageBuffer));
 }
 
 bool Journal::touches(const File& file) const {
@@ -521,6 +591,31 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
         e->stagedSinceLook = 0;
         if (int rc = writeGrowthAhead(*e, file); rc != 0) return rc;
     }
+    return 0;
+}
+
+int Journal::stageOwned(File& file, uint64_t offset, std::string& bytes) {
+    const size_t len = bytes.size();
+    if (len < KeptStrings::kLeast) return stageWrite(file, offset, bytes.data(), len);
+    Entry* e = nullptr;
+    if (registerFile(file, true, e) != 0) return e4trans;
+    // A table whose growth goes straight down, and bytes due for a look at the growth, take
+    // the usual way; so do bytes that meet a page, but for the tail of the one before them
+    // (the end mark a run of appends writes over), which they replace.
+    if (e->grownFrom != UINT64_MAX || e->stagedSinceLook + len >= kGrowthHeld)
+        return stageWrite(file, offset, bytes.data(), len);
+    const uint64_t end = offset + len;
+    auto it = e->pages.lower_bound(offset);
+    if (it != e->pages.end() && it->first < end) return stageWrite(file, offset, bytes.data(), len);
+    if (it != e->pages.begin()) {
+        auto before = std::prev(it);
+        const uint64_t beforeEnd = before->first + before->second.size();
+        if (beforeEnd > end) return stageWrite(file, offset, bytes.data(), len);
+        if (beforeEnd > offset) before->second.resize(size_t(offset - before->first));
+    }
+    e->pages.emplace_hint(it, offset, std::move(bytes));
+    bytes.clear();
+    e->stagedSinceLook += len;
     return 0;
 }
 
@@ -601,6 +696,7 @@ int Journal::goAhead(Entry& e, File& file, uint64_t from, const std::string& ste
             it->second.resize(size_t(from - at));
             ++it;
         } else {
+            KeptStrings::give(std::move(it->second));
             it = e.pages.erase(it);
         }
     }
@@ -713,6 +809,7 @@ int Journal::readStaged(const File& file, uint64_t offset, void* buf, size_t len
 }
 
 int Journal::appendRecord(uint8_t type, const std::string& payload) {
+    roomFor(m_pending, 9 + payload.size());
     m_pending += encodeRecord(type, payload);
     return m_pending.size() >= kPendingMost ? flushRecords() : 0;
 }
@@ -798,6 +895,7 @@ void setLE(char* p, uint64_t v, int bytes) {
 }
 
 void putImage(std::string& out, uint32_t index, uint64_t at, const char* before, size_t len) {
+    roomFor(out, 21 + len);
     const size_t start = out.size();
     out.resize(start + 17 + len + 4);
     char* p = out.data() + start;
@@ -867,9 +965,12 @@ int Journal::planPage(Entry& e, const File& disk, uint64_t at, const std::string
             e.runs.push_back({from, p, size_t(to - from)});
         open = true;
     };
-    for (uint64_t pos = at; pos < stop; pos += kMaxImageChunk) {
-        const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, stop - pos));
-        if (m_diskBytes.size() < n) m_diskBytes.resize(kMaxImageChunk);
+    for (uint64_t pos = at; pos < stop; pos += kCompareChunk) {
+        const size_t n = size_t(std::min<uint64_t>(kCompareChunk, stop - pos));
+        if (m_diskBytes.size() < n) {
+            KeptStrings::ensureRoom(m_diskBytes, kCompareChunk, false);
+            m_diskBytes.resize(n);
+        }
         size_t got = 0;
         if (disk.readDisk(pos, m_diskBytes.data(), n, got) != 0) return e4trans;
         // A file shorter than its size under the lock reads as zeros there, as the cut to

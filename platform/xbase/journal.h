@@ -116,6 +116,10 @@ public:
 
     // The transaction's writes, called by File: held in pages until the commit.
     [[nodiscard]] int stageWrite(File& file, uint64_t offset, const void* buf, size_t len);
+    // The same for bytes in a buffer that the journal takes as their page (leaving `bytes`
+    // empty) where they fall on no page yet, else copies: a table's gathered changes are
+    // then not copied again into fresh memory.
+    [[nodiscard]] int stageOwned(File& file, uint64_t offset, std::string& bytes);
     [[nodiscard]] int stageTruncate(File& file, uint64_t newSize);
     // The staged bytes of [offset, offset + len) go down at the commit as soon as the master
     // has its name, before any other data (invariant 5).

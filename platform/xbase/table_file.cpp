@@ -5,6 +5,7 @@
 #include "platform/win/paths.h"
 #include "platform/xbase/connection.h"
 #include "platform/xbase/journal.h"
+#include "platform/xbase/kept_buffers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,6 +142,7 @@ TableFile::~TableFile() {
     m_conn.unregisterTable(this);
     m_memo.close();
     m_dbf.close();  // gives back every lock of this table
+    KeptBuffers<std::string>::give(std::move(m_tail));
 }
 
 int TableFile::open(Connection& conn, const std::string& path, bool readOnly, int accessMode,
@@ -807,7 +809,7 @@ int TableFile::writeRecord(long recNo, const char* image, const char* before) {
         // Across a sector, through a journal of its own: this record alone, whatever else of
         // the connection waits.
         const uint64_t at = m_layout.recordOffset(recNo);
-        rc = writeInPlace(crossesSector(recNo), [&](const Put& put) { return put(at, image, len); });
+        rc = writeInPlace(crossesSector(recNo), [&](const Put& put) { return put(at, image, len, nullptr); });
         if (rc == 0) updateChunk(recNo, image);
         else dropChunks();
         return rc;
@@ -829,8 +831,9 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     if (m_tail.size() >= kTailBytes && (rc = writeBehind(true)) != 0) return rc;
     // Appends held back take the tail's room at once: grown by doubling, it copied itself
     // into fresh memory nine times on its way to the first write.
-    if (deferAppends() && m_tail.capacity() < kTailBytes) m_tail.reserve(kTailBytes + size_t(m_layout.recordLen));
-    m_tail.insert(m_tail.end(), image, image + m_layout.recordLen);
+    if (deferAppends() && m_tail.capacity() < kTailBytes)
+        KeptBuffers<std::string>::ensureRoom(m_tail, kTailBytes + size_t(m_layout.recordLen), true);
+    m_tail.append(image, size_t(m_layout.recordLen));
     recNo = ++m_count;
     if (deferAppends()) return 0;
     // A record that did not go down with its count is taken back, so that it does not land
@@ -870,8 +873,14 @@ int TableFile::writeTail() {
     if (m_tail.empty()) return 0;
     const uint64_t at = m_layout.recordOffset(tailFirst());
     m_tail.push_back(char(kEofMarker));
-    int rc = m_dbf.write(at, m_tail.data(), m_tail.size());
-    m_tail.pop_back();
+    int rc = 0;
+    // In a transaction the journal takes the tail as its page where it can: copied, it was
+    // as large again in fresh memory. The next appends then take room of their own.
+    if (IoContext* io = m_dbf.io(); io && io->journal && !m_dbf.readOnly())
+        rc = io->journal->stageOwned(m_dbf, at, m_tail);
+    else
+        rc = m_dbf.write(at, m_tail.data(), m_tail.size());
+    if (!m_tail.empty()) m_tail.pop_back();
     if (rc == 0) m_tail.clear();
     return rc;
 }
@@ -891,15 +900,17 @@ void ChangedRecords::clear() {
     m_pages.clear();
     m_beforePages.clear();
     m_beforeOf.clear();
+    m_recs.clear();
     m_befores = 0;
     m_sorted.clear();
+    m_sortedAt.clear();
     m_sortedValid = false;
 }
 
 void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
     if (!m_room) {
         m_len = len;
-        m_room = std::make_unique<SlabRoom>(std::max(kChangePageBytes, len));
+        m_room = std::make_shared<SlabRoom>(std::max(kChangePageBytes, len));
         m_perPage = m_room->itemBytes() / len;
     }
     auto [it, added] = m_at.try_emplace(recNo, m_beforeOf.size());
@@ -912,7 +923,13 @@ void ChangedRecords::put(long recNo, const char* image, size_t len, const char* 
     try {
         if (i / m_perPage >= m_pages.size()) m_pages.push_back(m_room->take());
         if (before && b / m_perPage >= m_beforePages.size()) m_beforePages.push_back(m_room->take());
-        m_beforeOf.push_back(before ? uint32_t(b) : kUnknown);
+        m_recs.push_back(recNo);
+        try {
+            m_beforeOf.push_back(before ? uint32_t(b) : kUnknown);
+        } catch (...) {
+            m_recs.pop_back();
+            throw;
+        }
     } catch (...) {
         m_at.erase(it);
         throw;
@@ -925,14 +942,35 @@ void ChangedRecords::put(long recNo, const char* image, size_t len, const char* 
     m_sortedValid = false;
 }
 
+// Sorted with the entry of each: through a slot a record where the numbers lie close
+// together (changes under a hold most often touch a range of the table), which costs a
+// tenth of a sort and leaves the writes no lookup to make.
 const std::vector<long>& ChangedRecords::numbers() const {
-    if (!m_sortedValid) {
-        m_sorted.clear();
-        m_sorted.reserve(m_at.size());
-        for (const auto& [recNo, at] : m_at) m_sorted.push_back(recNo);
-        std::sort(m_sorted.begin(), m_sorted.end());
-        m_sortedValid = true;
+    if (m_sortedValid) return m_sorted;
+    const size_t count = m_recs.size();
+    m_sorted.clear();
+    m_sortedAt.clear();
+    m_sorted.reserve(count);
+    m_sortedAt.reserve(count);
+    if (count > 0) {
+        const auto [lo, hi] = std::minmax_element(m_recs.begin(), m_recs.end());
+        const uint64_t span = uint64_t(*hi - *lo) + 1;
+        if (span <= 4 * uint64_t(count) + 64) {
+            m_slots.assign(size_t(span), kUnknown);
+            for (size_t i = 0; i < count; ++i) m_slots[size_t(m_recs[i] - *lo)] = uint32_t(i);
+            for (size_t k = 0; k < m_slots.size(); ++k)
+                if (m_slots[k] != kUnknown) {
+                    m_sorted.push_back(*lo + long(k));
+                    m_sortedAt.push_back(m_slots[k]);
+                }
+            if (m_slots.capacity() > (size_t(1) << 20)) std::vector<uint32_t>().swap(m_slots);
+        } else {
+            for (size_t i = 0; i < count; ++i) m_sortedAt.push_back(uint32_t(i));
+            std::sort(m_sortedAt.begin(), m_sortedAt.end(), [&](uint32_t a, uint32_t b) { return m_recs[a] < m_recs[b]; });
+            for (uint32_t i : m_sortedAt) m_sorted.push_back(m_recs[i]);
+        }
     }
+    m_sortedValid = true;
     return m_sorted;
 }
 
@@ -943,29 +981,47 @@ long ChangedRecords::firstAfter(long recNo) const {
 }
 
 const char* ChangedRecords::span(const std::vector<long>& recs, size_t from, size_t most, size_t& n) const {
-    const size_t e = m_at.find(recs[from])->second;
+    const size_t e = m_sortedAt[from];
     n = 1;
     while (n < most && from + n < recs.size() && recs[from + n] == recs[from] + long(n) && (e + n) % m_perPage != 0 &&
-           m_at.find(recs[from + n])->second == e + n)
+           m_sortedAt[from + n] == e + n)
         ++n;
     return entry(e);
 }
 
-// Runs of neighbouring changed records, in record order: f(first record, bytes, length).
+namespace {
+// A long run goes in pieces of at most this through one buffer: a copy of a whole table
+// changed under a hold was as large again in fresh memory.
+constexpr size_t kRunBytes = 256 * 1024;
+// Through a journal, each piece becomes one of its pages (1 MB at most).
+constexpr size_t kJournalRunBytes = 1024 * 1024;
+}  // namespace
+
+// Runs of neighbouring changed records, in record order, in pieces of at most `runBytes`:
+// f(first record, bytes, length, own), `own` the gather buffer when the bytes are all of it
+// (f may take it).
 template <class F>
-int TableFile::forEachChangeRun(F&& f) {
+int TableFile::forEachChangeRun(size_t runBytes, F&& f) {
     const size_t len = size_t(m_layout.recordLen);
-    // A long run goes in pieces through one buffer: a copy of a whole table changed under a
-    // hold was as large again in fresh memory.
-    constexpr size_t kRunBytes = 256 * 1024;
-    const size_t most = std::max<size_t>(2, kRunBytes / len);
+    const size_t most = std::max<size_t>(2, runBytes / len);
     constexpr size_t kSpanMost = 8;  // shorter spans are gathered with their neighbours
     const std::vector<long>& recs = m_changes.numbers();
-    std::vector<char> run;
+    std::string run;
+    // Changes made out of record order lie scattered in the store: their images are asked
+    // for a few records ahead, and the copies meet them in the cache.
+    constexpr size_t kAhead = 8;
+    auto ahead = [&](size_t k) {
+        if (k + kAhead < recs.size()) {
+            const char* p = m_changes.sortedImage(k + kAhead);
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + len - 1);
+        }
+    };
     for (size_t i = 0, j; i < recs.size(); i = j) {
         for (j = i + 1; j < recs.size() && j - i < most && recs[j] == recs[j - 1] + 1;) ++j;
         if (j == i + 1) {
-            if (int rc = f(recs[i], m_changes.find(recs[i]), len); rc != 0) return rc;
+            ahead(i);
+            if (int rc = f(recs[i], m_changes.sortedImage(i), len, nullptr); rc != 0) return rc;
             continue;
         }
         // Images that lie side by side in the store go as they are: changes made in record
@@ -973,24 +1029,27 @@ int TableFile::forEachChangeRun(F&& f) {
         run.clear();
         long runFirst = recs[i];
         for (size_t k = i, n; k < j; k += n) {
+            ahead(k);
             const char* images = m_changes.span(recs, k, j - k, n);
             if (n < kSpanMost) {
                 if (run.empty()) {
-                    run.reserve((j - i) * len);  // the first long piece sizes it for the rest
+                    // The first long piece sizes it for the rest, in room kept from before.
+                    KeptBuffers<std::string>::ensureRoom(run, (j - i) * len, false);
                     runFirst = recs[k];
                 }
-                run.insert(run.end(), images, images + n * len);
+                run.append(images, n * len);
                 continue;
             }
             if (!run.empty()) {
-                if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
+                if (int rc = f(runFirst, run.data(), run.size(), &run); rc != 0) return rc;
                 run.clear();
             }
-            if (int rc = f(recs[k], images, n * len); rc != 0) return rc;
+            if (int rc = f(recs[k], images, n * len, nullptr); rc != 0) return rc;
         }
         if (!run.empty())
-            if (int rc = f(runFirst, run.data(), run.size()); rc != 0) return rc;
+            if (int rc = f(runFirst, run.data(), run.size(), &run); rc != 0) return rc;
     }
+    KeptBuffers<std::string>::give(std::move(run));
     return 0;
 }
 
@@ -1007,10 +1066,12 @@ int TableFile::writeBehind(bool tailOnly) {
     bool undone = false;
     if (!m_changes.empty()) {
         const bool whole = crossesSector(m_changes);
+        // Through a journal, a run goes in pieces as large as its pages, each taken as a page.
         rc = writeInPlace(whole, [&](const Put& put) {
-            return forEachChangeRun([&](long first, const char* bytes, size_t size) {
-                return put(m_layout.recordOffset(first), bytes, size);
-            });
+            return forEachChangeRun(whole ? kJournalRunBytes : kRunBytes,
+                                    [&](long first, const char* bytes, size_t size, std::string* own) {
+                                        return put(m_layout.recordOffset(first), bytes, size, own);
+                                    });
         });
         undone = whole && rc != 0;
     }
@@ -1030,6 +1091,7 @@ int TableFile::writeBehind(bool tailOnly) {
     }
     // Kept until the unlock's index blocks are down: if they cannot all be, the changes are
     // put back as well (afterIndexFailure).
+    m_written.shareRoom(m_changes);
     std::swap(m_written, m_changes);
     m_changes.clear();
     return 0;
@@ -1043,7 +1105,7 @@ void TableFile::putBack(const ChangedRecords& changes) {
         int rc = 0;
         for (long r : changes.numbers())
             if (const char* before = changes.before(r))
-                if (int e = put(m_layout.recordOffset(r), before, len); e != 0 && rc == 0) rc = e;
+                if (int e = put(m_layout.recordOffset(r), before, len, nullptr); e != 0 && rc == 0) rc = e;
         return rc;
     };
     // Where the journal cannot be had, in place: the records as they were matter more.
@@ -1065,14 +1127,17 @@ bool TableFile::crossesSector(long recNo) const {
 }
 
 int TableFile::writeInPlace(bool whole, const std::function<int(const Put&)>& writes) {
-    if (!whole) return writes([this](uint64_t at, const char* bytes, size_t len) { return m_dbf.write(at, bytes, len); });
+    if (!whole)
+        return writes([this](uint64_t at, const char* bytes, size_t len, std::string*) { return m_dbf.write(at, bytes, len); });
     Journal journal;
     // The flag has whoever meets the table beside a dead writer's journal recover first.
     const uint8_t one = 1;
     int rc = journal.stageWrite(m_dbf, hdr::kTransFlag, &one, 1);
     if (rc == 0) rc = journal.markEarly(m_dbf, hdr::kTransFlag, 1);
     if (rc == 0)
-        rc = writes([&](uint64_t at, const char* bytes, size_t len) { return journal.stageWrite(m_dbf, at, bytes, len); });
+        rc = writes([&](uint64_t at, const char* bytes, size_t len, std::string* own) {
+            return own ? journal.stageOwned(m_dbf, at, *own) : journal.stageWrite(m_dbf, at, bytes, len);
+        });
     if (rc == 0) {
         WorkScope work(m_dbf.io());
         rc = journal.commit();

@@ -62,8 +62,17 @@ public:
     ChangedRecords(ChangedRecords&&) noexcept = default;
     ChangedRecords& operator=(ChangedRecords&&) noexcept = default;
     bool empty() const { return m_at.empty(); }
-    // The pages go back to the room, which keeps the first few for the next changes.
+    // The pages go back to the room, which keeps the first few for the next changes once
+    // none of its pages is taken.
     void clear();
+    // Takes its pages from the room of `other` (the same table's), which its pages go back
+    // to: the changes of the next hold then fill the memory that the last hold's used.
+    void shareRoom(const ChangedRecords& other) {
+        if (m_room || !other.m_room) return;
+        m_room = other.m_room;
+        m_len = other.m_len;
+        m_perPage = other.m_perPage;
+    }
     const char* find(long recNo) const {
         auto it = m_at.find(recNo);
         return it == m_at.end() ? nullptr : entry(it->second);
@@ -79,10 +88,13 @@ public:
     }
     // The record numbers in ascending order (kept until a record is added).
     const std::vector<long>& numbers() const;
+    // The image of numbers()[k], found without a lookup.
+    const char* sortedImage(size_t k) const { return entry(m_sortedAt[k]); }
     // The first changed record after recNo, 0 when none: where a run read from the file ends.
     long firstAfter(long recNo) const;
     // The images of recs[from], recs[from] + 1, ... (up to `most`) that lie side by side in
-    // one page, as changes made in record order do: their bytes, and in `n` how many.
+    // one page, as changes made in record order do: their bytes, and in `n` how many
+    // (`recs`: numbers()).
     const char* span(const std::vector<long>& recs, size_t from, size_t most, size_t& n) const;
 
 private:
@@ -92,7 +104,8 @@ private:
     static constexpr uint32_t kUnknown = UINT32_MAX;
     char* entry(size_t i) const { return m_pages[i / m_perPage] + i % m_perPage * m_len; }
     std::unordered_map<long, size_t> m_at;  // the entry of each record
-    std::unique_ptr<SlabRoom> m_room;
+    std::vector<long> m_recs;               // the record of each entry
+    std::shared_ptr<SlabRoom> m_room;
     std::vector<char*> m_pages;
     std::vector<char*> m_beforePages;
     size_t m_perPage = 0;
@@ -100,6 +113,8 @@ private:
     size_t m_befores = 0;
     size_t m_len = 0;
     mutable std::vector<long> m_sorted;
+    mutable std::vector<uint32_t> m_sortedAt;  // the entry of each of m_sorted
+    mutable std::vector<uint32_t> m_slots;     // scratch of numbers(): an entry a record, by number
     mutable bool m_sortedValid = false;
 };
 
@@ -270,7 +285,7 @@ private:
     const char* buffered(long recNo) const;
     int writeTail();
     template <class F>
-    int forEachChangeRun(F&& f);
+    int forEachChangeRun(size_t runBytes, F&& f);
     void dropBehind();
     void putBack(const ChangedRecords& changes);
     bool deferAppends() const;
@@ -282,11 +297,13 @@ private:
     // lock (optimizeWrite not OPT4OFF) once one would cross a sector, so that the unlock puts
     // them all down through one journal. Others see the record as it was until then.
     bool keepsChange(long recNo) const;
-    // Record writes in place: `writes` hands each (offset, bytes, length) to its argument.
-    // With `whole` they go down through a journal of their own (journal.h), the table flagged
-    // meanwhile as a commit's is, so that after a power cut each stands as it was or as
-    // written. 0 or the error (the journal then has put back what it wrote).
-    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len)>;
+    // Record writes in place: `writes` hands each (offset, bytes, length, own) to its
+    // argument; `own`, where not null, is a buffer holding just those bytes that the journal
+    // may take (it is then left empty). With `whole` they go down through a journal of their
+    // own (journal.h), the table flagged meanwhile as a commit's is, so that after a power
+    // cut each stands as it was or as written. 0 or the error (the journal then has put back
+    // what it wrote).
+    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len, std::string* own)>;
     int writeInPlace(bool whole, const std::function<int(const Put&)>& writes);
 
     Connection& m_conn;
@@ -298,7 +315,7 @@ private:
     LockSet m_locks{m_dbf};
     long m_count = 0;
     long m_hdrCount = 0;  // the count in the file's header
-    std::vector<char> m_tail;  // appended records not yet written, up to m_count
+    std::string m_tail;  // appended records not yet written, up to m_count
     ChangedRecords m_changes;  // changed records before the tail, not yet written
     bool m_exclusive = false;  // opened with a deny mode
     bool m_flagSet = false;

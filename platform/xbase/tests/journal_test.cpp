@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 #include <filesystem>
+#include <map>
+#include <zlib.h>
 #include <string>
 #include <utility>
 
@@ -310,6 +312,52 @@ TEST_F(JournalTest, ACommitImagesAndWritesOnlyTheBytesItChanges) {
     EXPECT_TRUE(readAll(m_dir.file("big.bin")) == before);
     EXPECT_EQ(readAll(m_dir.file("cut.bin")), "0123456789");
     EXPECT_EQ(journalFiles(), 0);
+}
+
+// Every record of a master journal carries zlib's CRC-32 of its type, length and payload,
+// whatever its length: images of one byte to a few hundred, and a long one, as a commit that
+// changes a field of every record and one that rewrites a stretch make them.
+TEST_F(JournalTest, EveryRecordCarriesTheStandardCrc) {
+    std::string before(200000, '.');
+    for (size_t i = 0; i < before.size(); ++i) before[i] = char('a' + (i * 13 + i / 777) % 26);
+    writeAll(m_dir.file("crc.bin"), before);
+    static std::string dir, master;
+    dir = m_dir.path();
+    master.clear();
+    setCrashHook([](const char* step) {
+        if (std::string(step) != "journal.write") return;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".xbj") master = readAll(e.path().string());
+    });
+    {
+        Journal j;
+        IoContext io{&j};
+        File f;
+        ASSERT_EQ(f.open(&io, m_dir.file("crc.bin"), false), 0);
+        // Changed runs of 1 to 299 bytes, far enough apart to be imaged alone.
+        size_t at = 100;
+        for (size_t len = 1; len < 300 && at + len < 150000; at += len + 100, ++len)
+            ASSERT_EQ(f.write(at, std::string(len, '#').data(), len), 0);
+        ASSERT_EQ(f.write(160000, std::string(30000, '=').data(), 30000), 0);
+        ASSERT_EQ(j.commit(), 0);
+    }
+    setCrashHook(nullptr);
+    ASSERT_FALSE(master.empty());
+    std::map<size_t, int> lengths;  // payload length -> records
+    size_t pos = 0;
+    while (pos + 9 <= master.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(master.data() + pos);
+        const uint32_t len = uint32_t(p[1]) | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16 | uint32_t(p[4]) << 24;
+        ASSERT_LE(pos + 9 + len, master.size());
+        const uint32_t want = uint32_t(p[5 + len]) | uint32_t(p[6 + len]) << 8 | uint32_t(p[7 + len]) << 16 |
+                              uint32_t(p[8 + len]) << 24;
+        EXPECT_EQ(uint32_t(::crc32(0, p, uInt(5 + len))), want) << "record at " << pos << " of " << len << " bytes";
+        ++lengths[len];
+        pos += 9 + len;
+    }
+    EXPECT_EQ(pos, master.size());
+    EXPECT_GE(lengths.size(), 250u);  // images of a great many lengths
+    EXPECT_GT(lengths.rbegin()->first, 30000u);
 }
 
 TEST_F(JournalTest, LiveOwnersJournalIsNotRecovered) {

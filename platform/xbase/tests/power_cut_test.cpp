@@ -301,6 +301,34 @@ TEST_F(PowerCut, ChangesKeptUnderTheTableLockLandWholeAtTheUnlock) {
     expectWhole(o, 20);
 }
 
+// A hold's changes made out of record order are gathered into runs that the unlock's journal
+// takes as its pages (130 rows of 633 bytes: one run of 82 KB): they land all or none.
+TEST_F(PowerCut, ALongRunOfScatteredChangesLandsWholeAtTheUnlock) {
+    constexpr long kMany = 130;
+    {
+        DATA4* d = d4open(&m_e.cb, table("ledger").c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (long i = kRows + 1; i <= kMany; ++i) ASSERT_EQ(add(d, "R" + std::to_string(i), double(i)), 0);
+        ASSERT_EQ(d4unlock(d), 0);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    Outcome o = cutEverywhere([&](CODE4* cb) {
+        cb->optimizeWrite = OPT4ALL;
+        DATA4* d = d4open(cb, table("ledger").c_str());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4lockAll(d), 0);
+        for (long i = 0, r = 0; i < kMany; ++i) {
+            r = (r + 47) % kMany;
+            ASSERT_EQ(d4go(d, r + 1), 0);
+            f4assign(d4field(d, "DESC"), std::string(580, char('a' + r % 26)).c_str());
+        }
+        ASSERT_EQ(d4unlock(d), 0);
+        ASSERT_EQ(d4close(d), 0);
+    });
+    expectWhole(o, 10);
+}
+
 // Without write-behind (the default on a shared open, and write optimising off) a change under
 // the table lock that crosses a sector must land whole as well, at once or at the unlock.
 TEST_F(PowerCut, ChangesUnderTheTableLockWithoutWriteBehindLandWhole) {

@@ -430,6 +430,41 @@ TEST_F(TableTest, ChangesKeptInAnyOrderGoDownEachToItsRecord) {
     }
 }
 
+// A transaction's appends go to its journal a tail at a time, each tail taken whole as a
+// page: they read back inside it (the first record of a tail lies where the tail before it
+// wrote its end mark), a rollback leaves none of them, and a commit keeps them all.
+TEST_F(TableTest, AppendsInATransactionReadBackAndCommitOrRollBackWhole) {
+    static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 12, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    constexpr long kRecords = 30000;  // 23-byte records: two tails taken whole and the rest
+    DATA4* d = create("tails.dbf", fields);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(appendRow(d, "first", 1), 0);
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        ASSERT_EQ(code4tranStart(&m_e.cb), 0);
+        for (long r = 2; r <= kRecords; ++r) ASSERT_EQ(appendRow(d, "n", double(r)), 0);
+        for (long r : {2L, 11398L, 11399L, 22796L, 22797L, 22798L, kRecords}) {
+            ASSERT_EQ(d4go(d, r), 0) << r;
+            EXPECT_EQ(f4double(d4field(d, "AMOUNT")), double(r)) << r;
+            EXPECT_EQ(d4deleted(d), 0) << r;
+        }
+        EXPECT_EQ(d4recCount(d), kRecords);
+        ASSERT_EQ(commit ? code4tranCommit(&m_e.cb) : code4tranRollback(&m_e.cb), 0);
+        EXPECT_EQ(d4recCount(d), commit ? kRecords : 1);
+    }
+    ASSERT_EQ(d4close(d), 0);
+    Engine other;
+    DATA4* o = d4open(&other.cb, path("tails.dbf").c_str());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(d4recCount(o), kRecords);
+    long wrong = 0;
+    for (long r = 2; r <= kRecords; ++r)
+        if (d4go(o, r) != 0 || f4double(d4field(o, "AMOUNT")) != double(r)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(d4check(o), 0);
+    d4close(o);
+}
+
 TEST_F(TableTest, FieldAssignment) {
     static const FIELD4INFO fields[] = {{"C", 'C', 5, 0, 0}, {"N", 'N', 8, 2, 0}, {"I", 'N', 4, 0, 0},
                                         {"L", 'L', 1, 0, 0}, {"D", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
