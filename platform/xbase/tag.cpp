@@ -731,11 +731,11 @@ int stepKey(MdxIndex& index, TagExprs& t, const RecordView& view, std::string& k
             key.resize(len, ' ');
             return 0;
         case KeyType::Numeric:
-            key.resize(kMdxNumericKeyLen);
+            if (key.size() != kMdxNumericKeyLen) key.resize(kMdxNumericKeyLen);
             mdxNumericKeyInto(bytes, key.data());
             return 0;
         case KeyType::Date:
-            key.resize(8);
+            if (key.size() != 8) key.resize(8);
             if (bytes.size() == 8 && dateKeyInto(bytes.data(), key.data())) return 0;
             break;
         }
