@@ -727,8 +727,12 @@ int stepKey(MdxIndex& index, TagExprs& t, const RecordView& view, std::string& k
         include = true;
         switch (t.tag->keyType()) {
         case KeyType::Char:
-            key.assign(bytes.substr(0, len));
-            key.resize(len, ' ');
+            if (key.size() == len && bytes.size() >= len) {
+                std::memcpy(key.data(), bytes.data(), len);
+            } else {
+                key.assign(bytes.substr(0, len));
+                key.resize(len, ' ');
+            }
             return 0;
         case KeyType::Numeric:
             if (key.size() != kMdxNumericKeyLen) key.resize(kMdxNumericKeyLen);
