@@ -58,9 +58,18 @@ int d4bottom(DATA4* d) {
 }
 
 namespace {
+// The handle's connection is its CODE4's (ApiLock's), taken here without the calls.
+struct HandleLock {
+    ApiMutex& m;
+    explicit HandleLock(DATA4* d) : m(d->conn->mutex) { m.lock(); }
+    ~HandleLock() { m.unlock(); }
+    HandleLock(const HandleLock&) = delete;
+    HandleLock& operator=(const HandleLock&) = delete;
+};
+
 [[gnu::noinline]] int skipLocked(DATA4* d, long n) {
     if (bad(d)) return e4parmNull;
-    ApiLock lock(d);
+    HandleLock lock(d);
     return skipData(d, n);
 }
 }  // namespace

@@ -1743,6 +1743,24 @@ void MdxTag::setSpot(const Path& path, const MdxEntry& e) {
     m_spot.valid = true;
 }
 
+bool MdxTag::stepInLeaf(MdxEntry& out) {
+    if (m_spot.path.empty()) return false;
+    Level& at = m_spot.path.back();
+    if (at.page < kHeaderPages || (m_file->m_pages && uint64_t(at.page) + 2 > m_file->m_pages)) return false;
+    const MdxFile::Block* b = m_file->m_cache.find(at.page);
+    if (!b || at.index + 1 >= countWithin(b->bytes.data(), m_maxKeys)) return false;
+    ++at.index;
+    const size_t len = size_t(m_spec.keyLen);
+    const char* key = keyAt(b->bytes.data(), m_entryLen, at.index);
+    // Keys of a tag are all one length: copied over the last one's bytes.
+    for (std::string* to : {&out.key, &m_spot.entry.key})
+        if (to->size() == len) std::memcpy(to->data(), key, len);
+        else to->assign(key, len);
+    out.recNo = m_spot.entry.recNo = ptrAt(b->bytes.data(), m_entryLen, at.index);
+    m_spot.valid = true;
+    return true;
+}
+
 int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
     return m_file->reading([&]() -> int {
         out.valid = false;
@@ -1752,6 +1770,10 @@ int MdxTag::next(const MdxEntry& from, MdxCursor& out, bool* fromFound) {
             // The entry the last call ended on: one step on from it.
             m_spot.valid = false;
             if (fromFound) *fromFound = true;
+            if (stepInLeaf(out.entry)) {
+                out.valid = true;
+                return r4success;
+            }
             int rc = stepForward(m_spot.path, atEnd);
             if (rc != 0) return rc;
             if (atEnd) return r4eof;

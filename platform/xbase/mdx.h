@@ -179,6 +179,9 @@ private:
     // bounds for it), else the file is damaged. 0 or e4index.
     int checkPath(const Path& path);
     int stepForward(Path& path, bool& atEnd);
+    // The spot's next entry in its leaf, when the leaf is cached and holds one: the spot
+    // moves on to it and no block is looked up again. False: step as from any entry.
+    bool stepInLeaf(MdxEntry& out);
     int stepBack(Path& path, bool& atBegin);
     int readAt(const Path& path, MdxEntry& e);
     int leftmost(uint32_t page, Path& path);

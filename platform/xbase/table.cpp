@@ -266,7 +266,7 @@ int bottomData(DATA4* d) { return endData(d, false); }
 
 int skipData(DATA4* d, long n) {
     if (n == 1 && skipInPlace(d)) return 0;
-    int rc = flushData(d);
+    int rc = d->changed ? flushData(d) : 0;
     if (rc != 0) return rc;
     if (d->appending) {
         d->appending = false;

@@ -7,6 +7,7 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -84,6 +85,7 @@ void noteReads(TagExprs& e, const Layout& layout, const std::vector<int>& fields
     }
     const ExprField* f = e.key.singleField();
     e.keyIsField = f && f->table == 0;
+    e.keyField = e.keyIsField ? f->index : -1;
     // Such a key with no filter is its field's bytes alone: deleting or recalling the
     // record leaves it where it was.
     if (e.keyIsField && e.filter.empty()) e.reads.erase(e.reads.begin());
@@ -699,15 +701,75 @@ bool TAG4::changedOnDisk(const MdxEntry& at) {
     return !include || key != at.key;
 }
 
+namespace {
+
+// The D key of a field's CCYYMMDD text, as mdxDateKey(julianFromDbf()) makes it; false for
+// text that is no valid date (keyOf's rule decides those).
+bool dateKeyInto(const char* s, char* key) {
+    uint64_t x;
+    std::memcpy(&x, s, 8);
+    // Eight digits at once: each byte 0x30..0x39, so 0x30..0x3F with 6 added.
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kZeros = 0x3030303030303030ull;
+    if ((x & kHigh) != kZeros || ((x + 0x0606060606060606ull) & kHigh) != kZeros) return false;
+    const auto v = [s](int i) { return unsigned(s[i] - '0'); };
+    const unsigned y = v(0) * 1000 + v(1) * 100 + v(2) * 10 + v(3), m = v(4) * 10 + v(5), d = v(6) * 10 + v(7);
+    static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + unsigned(m == 2 && leap)) return false;
+    const unsigned a = m <= 2 ? 1 : 0, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    const long julian = long(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400) - 32045;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The key is the day number's double, least significant byte first.
+        const uint64_t bits = std::bit_cast<uint64_t>(double(julian));
+        std::memcpy(key, &bits, 8);
+    } else {
+        mdxDateKeyInto(julian, key);
+    }
+    return true;
+}
+
+// The tag's key of the record a step goes from. A key that is one field with no filter is
+// made here from the field's bytes into the caller's string (a step makes one a record);
+// any other through keyOf, which gives the same bytes.
+int stepKey(MdxIndex& index, TagExprs& t, const RecordView& view, std::string& key, bool& include) {
+    if (t.keyField >= 0 && t.filter.empty()) {
+        const std::string_view bytes = view.bytes(t.keyField);
+        const size_t len = size_t(t.tag->keyLen());
+        include = true;
+        switch (t.tag->keyType()) {
+        case KeyType::Char:
+            if (key.size() == len && bytes.size() >= len) {
+                std::memcpy(key.data(), bytes.data(), len);
+            } else {
+                key.assign(bytes.substr(0, len));
+                key.resize(len, ' ');
+            }
+            return 0;
+        case KeyType::Numeric:
+            if (key.size() != kMdxNumericKeyLen) key.resize(kMdxNumericKeyLen);
+            mdxNumericKeyInto(bytes, key.data());
+            return 0;
+        case KeyType::Date:
+            if (key.size() != 8) key.resize(8);
+            if (bytes.size() == 8 && dateKeyInto(bytes.data(), key.data())) return 0;
+            break;
+        }
+    }
+    return index.keyOf(t, view, key, include);
+}
+
+}  // namespace
+
 int TAG4::skip(const RecordView& current, long n, long& recNo) {
     TagExprs& t = exprs();
-    MdxEntry at;
+    MdxEntry& at = m_from;
+    MdxCursor& c = m_to;
     bool include;
-    int rc = owner->index->keyOf(t, current, at.key, include);
+    int rc = stepKey(*owner->index, t, current, at.key, include);
     if (rc != 0) return rc;
     at.recNo = uint32_t(current.recNo());
     for (long i = 0; i < (n < 0 ? -n : n); ++i) {
-        MdxCursor c;
         bool found = true;
         bool* check = i == 0 && include ? &found : nullptr;
         rc = n > 0 ? t.tag->next(at, c, check) : t.tag->prev(at, c, check);
@@ -727,7 +789,9 @@ int TAG4::skip(const RecordView& current, long n, long& recNo) {
             return f == r4success ? r4bof : (f == r4eof ? r4eof : f);
         }
         if (rc != r4success) return rc;
-        at = c.entry;
+        if (at.key.size() == c.entry.key.size()) std::memcpy(at.key.data(), c.entry.key.data(), at.key.size());
+        else at.key = c.entry.key;
+        at.recNo = c.entry.recNo;
     }
     recNo = long(at.recNo);
     return r4success;

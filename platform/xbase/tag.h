@@ -41,6 +41,7 @@ struct TagExprs {
     // evaluates them.
     std::vector<std::pair<uint32_t, uint32_t>> reads;
     bool keyIsField = false;  // one field of the table: its evaluation cannot fail
+    int keyField = -1;        // that field's place in the layout
 };
 
 class MdxIndex final : public IndexFile {
@@ -126,4 +127,7 @@ struct TAG4 final : xbase::TagOrder {
 
 private:
     bool changedOnDisk(const xbase::MdxEntry& at);
+    // The entry a step goes from and the one it reaches, their room kept from step to step.
+    xbase::MdxEntry m_from;
+    xbase::MdxCursor m_to;
 };

@@ -1590,6 +1590,48 @@ TEST_F(MdxTable, ADateFieldsKeysAreTheEvaluatorsKeys) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// A walk in date order makes the key of the record it steps from out of the field's text: it
+// is the key the tag holds for every date, the month ends and leap days of each kind of
+// year and the invalid days among them (which key as blank), forwards and back over many
+// leaves.
+TEST_F(MdxTable, AWalkInDateOrderStepsFromEachDatesOwnKey) {
+    static const TAG4INFO tags[] = {{"DATE_TAG", "DATE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("days.dbf").c_str(), kFields, tags);
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> dates;
+    for (int y : {1, 4, 100, 1600, 1700, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 2400, 9999})
+        for (int m = 0; m <= 13; ++m)
+            for (int day : {0, 1, 28, 29, 30, 31, 32}) {
+                char s[16];
+                std::snprintf(s, sizeof s, "%04d%02d%02d", y, m, day);
+                dates.push_back(s);
+            }
+    for (const char* odd : {"", "        ", "2024010a", "2024 101", "/0240101", ":0240101", "0000000\x7f"}) dates.push_back(odd);
+    std::shuffle(dates.begin(), dates.end(), std::mt19937(11));
+    ASSERT_EQ(d4lockAll(d), 0);
+    std::vector<std::pair<long, long>> model;  // (day number, record) in tag order
+    for (const std::string& s : dates) {
+        ASSERT_EQ(add(d, "R", 0, s.c_str()), 0);
+        model.emplace_back(xbase::julianFromDbf(f4str(d4field(d, "DATE"))), d4recNo(d));
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    std::sort(model.begin(), model.end());
+    std::vector<long> want, seen;
+    for (const auto& m : model) want.push_back(m.second);
+    d4tagSelect(d, d4tag(d, "DATE_TAG"));
+    // A step from a wrong key goes on from elsewhere, maybe round for ever: the walks stop
+    // after a record too many.
+    for (int rc = d4top(d); rc == 0 && seen.size() <= want.size(); rc = d4skip(d, 1)) seen.push_back(d4recNo(d));
+    EXPECT_EQ(seen, want);
+    seen.clear();
+    for (int rc = d4bottom(d); rc == 0 && !d4bof(d) && seen.size() <= want.size(); rc = d4skip(d, -1))
+        seen.push_back(d4recNo(d));
+    std::reverse(want.begin(), want.end());
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(d4close(d), 0);
+}
+
 // A query between a walk and the seeks after it keeps what the walk read: the seeks still
 // take their records from memory, and still see another process's write made after the
 // query.
