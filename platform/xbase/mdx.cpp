@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace xbase {
@@ -238,7 +239,11 @@ std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending
 
 double dateValue(const char* k) {
     uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, k, 8);  // a byte at a time was most of a date compare
+    } else {
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
+    }
     return std::bit_cast<double>(bits);
 }
 
@@ -312,6 +317,37 @@ std::string upperName(std::string_view s) {
         if (c >= 'a' && c <= 'z') c = char(c - 32);
     return r;
 }
+
+// Blocks gathered for one write (a build's window, the blocks a hold kept back), in a 2 MB
+// slab of the process's spare slabs (slab_room.h), which goes back to them afterwards: a
+// fresh buffer for each build or flush cost a page fault every 4 KB, a third of a three-tag
+// build at 10^4 and of a hold's flush.
+class RunBuffer {
+public:
+    static constexpr size_t kBytes = size_t(2) << 20;
+    RunBuffer() : m_room(kBytes), m_base(reinterpret_cast<uint8_t*>(m_room.take())) {}
+    ~RunBuffer() { m_room.give(reinterpret_cast<char*>(m_base)); }
+    RunBuffer(const RunBuffer&) = delete;
+    RunBuffer& operator=(const RunBuffer&) = delete;
+    const uint8_t* data() const { return m_base; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    bool full() const { return m_size + kMdxBlockSize > kBytes; }
+    // A block more at the end, zeroed or a copy of `from`.
+    uint8_t* addBlock(const uint8_t* from = nullptr) {
+        uint8_t* b = m_base + m_size;
+        if (from) std::memcpy(b, from, kMdxBlockSize);
+        else std::memset(b, 0, kMdxBlockSize);
+        m_size += kMdxBlockSize;
+        return b;
+    }
+
+private:
+    SlabRoom m_room;
+    uint8_t* m_base;
+    size_t m_size = 0;
+};
 
 }  // namespace
 
@@ -550,22 +586,21 @@ int MdxFile::flushDeferred() {
     }
     int rc = markFirst();
     std::sort(m_dirty.begin(), m_dirty.end());
-    // Neighbouring blocks go out in one write (in a transaction into its pages), up to 1 MB
+    // Neighbouring blocks go out in one write (in a transaction into its pages), up to 2 MB
     // a write: a run gathered whole (a build's or a burst of splits' new blocks, tens of MB)
     // spent more on growing its buffer than on the write. A lone block goes from the cache.
-    constexpr size_t kRunBytes = size_t(1) << 20;
-    std::vector<uint8_t> run;
+    std::optional<RunBuffer> run;
     uint32_t runStart = 0;
     const uint8_t* lone = nullptr;
     auto flushRun = [&] {
         if (rc == 0 && lone) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, lone, kMdxBlockSize);
-        else if (rc == 0 && !run.empty()) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        else if (rc == 0 && run && !run->empty()) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run->data(), run->size());
         lone = nullptr;
-        run.clear();
+        if (run) run->clear();
     };
     size_t runBytes = 0;
     for (uint32_t page : m_dirty) {
-        if (runBytes && (page != runStart + uint32_t(runBytes / kMdxPageSize) || runBytes >= kRunBytes)) {
+        if (runBytes && (page != runStart + uint32_t(runBytes / kMdxPageSize) || runBytes >= RunBuffer::kBytes)) {
             flushRun();
             runBytes = 0;
         }
@@ -575,11 +610,11 @@ int MdxFile::flushDeferred() {
             lone = b;
         } else {
             if (lone) {
-                run.reserve(kRunBytes);
-                run.insert(run.end(), lone, lone + kMdxBlockSize);
+                if (!run) run.emplace();
+                run->addBlock(lone);
                 lone = nullptr;
             }
-            run.insert(run.end(), b, b + kMdxBlockSize);
+            run->addBlock(b);
         }
         runBytes += kMdxBlockSize;
     }
@@ -825,7 +860,8 @@ void MdxFile::confirmLocked(const WatchStamp& stamp) {
     m_confirmedLocked = bool(m_confirmed);
 }
 
-int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
+int MdxFile::readMissing(uint32_t page, const uint8_t*& out) {
+    static_assert(kFirstTreePage == kHeaderPages);
     if (page < kHeaderPages || (m_pages && uint64_t(page) + 2 > m_pages)) return e4index;
     Block* it = m_cache.find(page);
     if (!it) {
@@ -1137,12 +1173,10 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         }
         if (rc == 0) rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, len);
     };
-    // The trees' blocks go out in page order, a window of up to 1 MB at a time (the whole
+    // The trees' blocks go out in page order, a window of up to 2 MB at a time (the whole
     // body at once cost its zero fill and a page fault every 4 KB, 14 % of a build); the
     // tag headers, made in blocks of their own, follow them.
-    constexpr size_t kWindowBytes = size_t(1) << 20;
-    std::vector<uint8_t> window;
-    window.reserve(kWindowBytes);
+    RunBuffer window;
     uint32_t windowFirst = 0;
     auto flushWindow = [&] {
         if (!window.empty()) writeOut(windowFirst, window.data(), window.size());
@@ -1184,12 +1218,10 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
             tagPages += step;
             end = std::max(end, page + step);
             // A page past the window's end (a header lies between) or a full window: out.
-            if (!window.empty() && (page != windowFirst + uint32_t(window.size() / kMdxPageSize) ||
-                                    window.size() + kMdxBlockSize > kWindowBytes))
+            if (!window.empty() && (page != windowFirst + uint32_t(window.size() / kMdxPageSize) || window.full()))
                 flushWindow();
             if (window.empty()) windowFirst = page;
-            window.resize(window.size() + kMdxBlockSize, 0);
-            return &window[window.size() - kMdxBlockSize];
+            return window.addBlock();
         };
         // Leaves, filled evenly.
         size_t n = order.size();
@@ -1238,11 +1270,10 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
     // Pages past the trees up to a header kept further on are cleared, as in a new file.
     for (uint32_t p = next; p < end; p += step) {
         if (std::find(headerPages.begin(), headerPages.end(), p) != headerPages.end()) continue;
-        if (!window.empty() && (p != windowFirst + uint32_t(window.size() / kMdxPageSize) ||
-                                window.size() + kMdxBlockSize > kWindowBytes))
+        if (!window.empty() && (p != windowFirst + uint32_t(window.size() / kMdxPageSize) || window.full()))
             flushWindow();
         if (window.empty()) windowFirst = p;
-        window.resize(window.size() + kMdxBlockSize, 0);
+        window.addBlock();
     }
     flushWindow();
     for (size_t t = 0; t < m_tags.size(); ++t) {
@@ -1360,55 +1391,109 @@ inline uint32_t ptrAt(const uint8_t* b, int E, int i) { return getU32(b + 8 + i 
 inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_cast<const char*>(b + 8 + i * E + 4); }
 }  // namespace
 
+namespace {
+
+// A probe's order against the keys of a descent, each read in place as compareKeys reads
+// it: the probe is read once, and each kind compares without a call (the memcmp call, the
+// switch and the N key's decode at each key were two thirds of an insert's descents).
+// operator()(entryKey, whole): compareKeys(entryKey, probe, prefix), or without the prefix.
+
+// C keys: whole eight-byte words in big-endian order, the rest a byte at a time.
+struct CharOrder {
+    uint64_t words[32];  // the probe's first len bytes, big-endian (len <= 255)
+    const char* probe;
+    int len;             // bytes compared: the prefix, else the key length
+    int keyLen;
+    bool fullProbe;
+    bool descending;
+    const MdxTag* tag;
+    CharOrder(const MdxTag* t, std::string_view key, int prefix, bool desc)
+        : probe(key.data()), len(prefix > 0 ? std::min(prefix, t->keyLen()) : t->keyLen()), keyLen(t->keyLen()),
+          fullProbe(key.size() >= size_t(t->keyLen())), descending(desc), tag(t) {
+        for (int w = 0; w < len / 8; ++w) {
+            uint64_t v;
+            std::memcpy(&v, probe + 8 * w, 8);
+            words[w] = __builtin_bswap64(v);
+        }
+    }
+    int compare(const char* k, int bytes) const {
+        int i = 0;
+        for (int w = 0; i + 8 <= bytes; ++w, i += 8) {
+            uint64_t v;
+            std::memcpy(&v, k + i, 8);
+            v = __builtin_bswap64(v);
+            if (v != words[w]) return v < words[w] ? -1 : 1;
+        }
+        for (; i < bytes; ++i) {
+            const uint8_t a = uint8_t(k[i]), b = uint8_t(probe[i]);
+            if (a != b) return a < b ? -1 : 1;
+        }
+        return 0;
+    }
+    int operator()(const char* entryKey, bool whole) const {
+        if (whole && !fullProbe) return tag->compareKeys(entryKey, probe);
+        const int c = compare(entryKey, whole ? keyLen : len);
+        return descending ? -c : c;
+    }
+};
+
+struct NumberOrder {
+    BcdOrder probe;
+    const char* probeKey;
+    bool descending;
+    int operator()(const char* entryKey, bool) const {
+        BcdOrder o;
+        const int c = quickBcd(entryKey, o) ? compareOrder(o, probe) : compareBcd(entryKey, probeKey);
+        return descending ? -c : c;
+    }
+};
+
+struct DateOrder {
+    double probeDay;
+    bool descending;
+    int operator()(const char* entryKey, bool) const {
+        const double x = dateValue(entryKey);
+        const int c = x < probeDay ? -1 : (x > probeDay ? 1 : 0);
+        return descending ? -c : c;
+    }
+};
+
+struct GeneralOrder {
+    const MdxTag* tag;
+    const char* probe;
+    int prefix;
+    int operator()(const char* entryKey, bool whole) const { return tag->compareKeys(entryKey, probe, whole ? 0 : prefix); }
+};
+
+}  // namespace
+
 // Walks from the root to the leaf holding the first entry at or after the probe; the leaf's
 // index may equal its count (the probe is past its last entry).
 int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
     path.clear();
     m_leavesWalked = 0;
-    // The probe is read once for the whole descent and each entry's key compared in place,
-    // as compareKeys would: an N probe decoded, a D probe's day number, a C probe's length.
-    enum class Way { Chars, Number, Date, General } way = Way::General;
     const bool charKey = m_spec.type == KeyType::Char;
     const int prefix = charKey && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
     const bool emptyProbe = charKey && key.empty();
     const bool fullProbe = key.size() >= size_t(m_spec.keyLen);
-    size_t charLen = size_t(prefix > 0 ? std::min(prefix, m_spec.keyLen) : m_spec.keyLen);
-    BcdOrder probeOrder;
-    double probeDay = 0;
+    const bool desc = m_spec.descending;
+    if (emptyProbe) return descendBy(GeneralOrder{this, key.data(), prefix}, true, useRec, rec, path);
     if (charKey) {
-        if (prefix > 0 || fullProbe) way = Way::Chars;
+        if (prefix > 0 || fullProbe) return descendBy(CharOrder(this, key, prefix, desc), false, useRec, rec, path);
     } else if (m_spec.type == KeyType::Numeric) {
         if (key.size() == size_t(kMdxNumericKeyLen)) {
-            way = Way::Number;
-            probeOrder = bcdOrderOf(decodeBcd(key.data()));
+            NumberOrder order{{}, key.data(), desc};
+            if (!quickBcd(key.data(), order.probe)) order.probe = bcdOrderOf(decodeBcd(key.data()));
+            return descendBy(order, false, useRec, rec, path);
         }
     } else if (fullProbe) {
-        way = Way::Date;
-        probeDay = dateValue(key.data());
+        return descendBy(DateOrder{dateValue(key.data()), desc}, false, useRec, rec, path);
     }
-    // compareKeys(entryKey, key, prefix); `whole`: without the prefix.
-    auto keyOrder = [&](const char* entryKey, bool whole) {
-        int c;
-        switch (way) {
-        case Way::Chars:
-            if (whole && !fullProbe) return compareKeys(entryKey, key.data());
-            c = std::memcmp(entryKey, key.data(), whole ? size_t(m_spec.keyLen) : charLen);
-            break;
-        case Way::Number: {
-            BcdOrder o;
-            c = quickBcd(entryKey, o) ? compareOrder(o, probeOrder) : compareBcd(entryKey, key.data());
-            break;
-        }
-        case Way::Date: {
-            double x = dateValue(entryKey);
-            c = x < probeDay ? -1 : (x > probeDay ? 1 : 0);
-            break;
-        }
-        default: return compareKeys(entryKey, key.data(), whole ? 0 : prefix);
-        }
-        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-        return m_spec.descending ? -c : c;
-    };
+    return descendBy(GeneralOrder{this, key.data(), prefix}, false, useRec, rec, path);
+}
+
+template <class Order>
+int MdxTag::descendBy(const Order& keyOrder, bool emptyProbe, bool useRec, uint32_t rec, Path& path) {
     uint32_t page = m_root;
     const int E = m_entryLen;
     for (int depth = 0; depth < 64; ++depth) {
@@ -1418,8 +1503,10 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         int n = countWithin(b, m_maxKeys);
         if (n < 0) return e4index;
         // The search's probes each land on another line of the block: fetched at once, their
-        // misses overlap instead of following one another.
-        for (int at = 64; at < 8 + (n + 1) * E; at += 64) __builtin_prefetch(b + at);
+        // misses overlap instead of following one another. The whole block, unrolled: a loop
+        // to the entries' end cost more than the search.
+#pragma GCC unroll 16
+        for (int at = 64; at < kMdxBlockSize; at += 64) __builtin_prefetch(b + at);
         bool leaf = ptrAt(b, E, n) == 0;
         int lo = 0, hi = n;
         while (lo < hi) {

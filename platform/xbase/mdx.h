@@ -170,6 +170,9 @@ private:
     int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
                      uint32_t rec) const;
     int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    // descend's walk with the probe's order made (mdx.cpp); emptyProbe: every key matches.
+    template <class Order>
+    int descendBy(const Order& keyOrder, bool emptyProbe, bool useRec, uint32_t rec, Path& path);
     // A seek's answer found in the last call's leaf alone (hit), else descend.
     int seekInSpot(std::string_view probe, bool& hit);
     int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
@@ -337,7 +340,18 @@ private:
     // Under the lock, the counter as the cache has it: the cache is the file's tree as of
     // `stamp`, unless this connection holds blocks or a header not yet written.
     void confirmLocked(const WatchStamp& stamp);
-    int readBlock(uint32_t page, const uint8_t*& out);
+    // A block of the tree: from the cache when it holds it (most calls of a descent), the
+    // page first held to the file's bounds.
+    int readBlock(uint32_t page, const uint8_t*& out) {
+        if (page >= kFirstTreePage && (!m_pages || uint64_t(page) + 2 <= m_pages))
+            if (Block* b = m_cache.find(page)) {
+                out = b->bytes.data();
+                return 0;
+            }
+        return readMissing(page, out);
+    }
+    int readMissing(uint32_t page, const uint8_t*& out);
+    static constexpr uint32_t kFirstTreePage = 4;  // past the file header and the tag table
     int fillBlock(uint32_t page, Block& b);
     // Under the lock: reads the blocks of `pages` that the cache lacks, adjacent ones in one
     // read (a failed read is left to readBlock to meet and report).
