@@ -159,7 +159,10 @@ int compareBcd(const char* a, const char* b) {
 // The sorted order as positions in the entries: the entries themselves stay where they
 // are, as a sorted copy of a large tag faults in as much fresh memory again.
 template <class Item>
-std::vector<uint32_t> orderOf(const std::vector<Item>& items) {
+using ScratchVector = std::vector<Item, ScratchAlloc<Item>>;
+
+template <class Item>
+std::vector<uint32_t> orderOf(const ScratchVector<Item>& items) {
     std::vector<uint32_t> order(items.size());
     for (size_t k = 0; k < items.size(); ++k) order[k] = items[k].at;
     return order;
@@ -179,7 +182,7 @@ struct KeyedItem {
 // they keep that order: a comparison sort of a million entries spent most of its time
 // waiting for memory, and grew faster than n log n. Others sort by comparison.
 template <int W>
-std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
+std::vector<uint32_t> orderByKey(ScratchVector<KeyedItem<W>>& items) {
     bool inRecordOrder = true;
     for (size_t i = 1; inRecordOrder && i < items.size(); ++i) inRecordOrder = items[i - 1].recNo < items[i].recNo;
     if (!inRecordOrder) {
@@ -190,7 +193,7 @@ std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
         });
         return orderOf(items);
     }
-    std::vector<KeyedItem<W>> out;
+    ScratchVector<KeyedItem<W>> out(items.get_allocator());
     for (int w = W - 1; w >= 0; --w) {
         uint64_t differ = 0;  // the bits in which some key differs from the first
         for (const KeyedItem<W>& it : items) differ |= it.key[w] ^ items[0].key[w];
@@ -210,8 +213,8 @@ std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
 // N entries in compareBcd's order, each key decoded once rather than at every comparison,
 // as one number: the sign, then the exponent and the 15-digit mantissa, the magnitude
 // turned round below zero.
-std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending) {
-    std::vector<KeyedItem<1>> items(es.size());
+std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending, BuildScratch* scratch) {
+    ScratchVector<KeyedItem<1>> items(es.size(), ScratchAlloc<KeyedItem<1>>(scratch));
     constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
         // A key this engine writes is read off its nibbles (the 15 digits as a number, the
@@ -250,8 +253,8 @@ double dateValue(const char* k) {
 // D entries in compareKeys' order, each day number read once (sorting positions that read
 // both keys at every comparison took a fifth of a three-tag build), as its double's bits
 // turned so that they order as the doubles do.
-std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
-    std::vector<KeyedItem<1>> items(es.size());
+std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending, BuildScratch* scratch) {
+    ScratchVector<KeyedItem<1>> items(es.size(), ScratchAlloc<KeyedItem<1>>(scratch));
     for (size_t i = 0; i < es.size(); ++i) {
         double day = dateValue(es.key(i, keyLen));
         if (day == 0) day = 0;  // -0 equals 0
@@ -265,9 +268,9 @@ std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
 // C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the
 // sorted item as two numbers, so most comparisons never reach the keys themselves. Keys
 // of sixteen bytes or fewer are those numbers, sorted by radix.
-std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
+std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending, BuildScratch* scratch) {
     if (keyLen <= 16) {
-        std::vector<KeyedItem<2>> items(es.size());
+        ScratchVector<KeyedItem<2>> items(es.size(), ScratchAlloc<KeyedItem<2>>(scratch));
         for (size_t i = 0; i < es.size(); ++i) {
             uint64_t h[2] = {0, 0};
             const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
@@ -284,7 +287,7 @@ std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
         uint32_t at;
     };
     const size_t headLen = size_t(std::min(keyLen, 16));
-    std::vector<Item> items(es.size());
+    ScratchVector<Item> items(es.size(), ScratchAlloc<Item>(scratch));
     for (size_t i = 0; i < es.size(); ++i) {
         uint64_t h[2] = {0, 0};
         const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
@@ -350,6 +353,21 @@ private:
 };
 
 }  // namespace
+
+void* BuildScratch::take(size_t bytes, size_t align) {
+    if (!m_base && !m_failed) {
+        try {
+            m_base = m_room.take();
+        } catch (const std::bad_alloc&) {
+            m_failed = true;
+        }
+    }
+    if (!m_base) return nullptr;
+    const size_t at = (m_used + align - 1) & ~(align - 1);
+    if (at > kBytes || bytes > kBytes - at) return nullptr;
+    m_used = at + bytes;
+    return m_base + at;
+}
 
 // ---------------------------------------------------------------- keys
 
@@ -1178,6 +1196,7 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
     // tag headers, made in blocks of their own, follow them.
     RunBuffer window;
     uint32_t windowFirst = 0;
+    BuildScratch sortScratch;
     auto flushWindow = [&] {
         if (!window.empty()) writeOut(windowFirst, window.data(), window.size());
         window.clear();
@@ -1189,13 +1208,15 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         const int keyLen = tag.keyLen();
         // (key, record) is a total order: no need for a stable sort.
         std::vector<uint32_t> order;
+        const size_t scratchMark = sortScratch.mark();
         if (tag.keyType() == KeyType::Numeric) {
-            order = sortNumeric(es, keyLen, tag.spec().descending);
+            order = sortNumeric(es, keyLen, tag.spec().descending, &sortScratch);
         } else if (tag.keyType() == KeyType::Char) {
-            order = sortChar(es, keyLen, tag.spec().descending);
+            order = sortChar(es, keyLen, tag.spec().descending, &sortScratch);
         } else {
-            order = sortDate(es, keyLen, tag.spec().descending);
+            order = sortDate(es, keyLen, tag.spec().descending, &sortScratch);
         }
+        sortScratch.release(scratchMark);  // the sort's items are gone: the next tag's take the room
         if (tag.spec().unique) {
             order.erase(std::unique(order.begin(), order.end(),
                                     [&](uint32_t a, uint32_t b) {
@@ -1544,6 +1565,14 @@ int MdxTag::descendBy(const Order& keyOrder, bool emptyProbe, bool useRec, uint3
         path.push_back({page, lo});
         if (leaf) return 0;
         page = ptrAt(b, E, lo);
+        // Under a hold the connection is at bulk work (inserts, seeks) and a tree just built
+        // or opened is in no cache: a child not read yet comes with its siblings, which a
+        // build laid side by side, in a few reads rather than a read a block.
+        if (m_file->m_hold && !m_file->m_cache.find(page)) {
+            m_aheadPages.clear();
+            for (int i = 0; i <= n; ++i) m_aheadPages.push_back(ptrAt(b, E, i));
+            m_file->readAhead(m_aheadPages);
+        }
     }
     return e4index;
 }
@@ -2007,8 +2036,12 @@ int MdxTag::eachRecordNumber(void (*take)(void* ctx, long recNo), void* ctx) {
 int MdxTag::insert(const std::string& keyIn, uint32_t recNo) {
     MdxLockGuard lock(m_file, true);
     if (lock.rc != 0) return lock.rc;
-    std::string key = keyIn;
-    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    std::string padded;
+    if (keyIn.size() != size_t(m_spec.keyLen)) {
+        padded = keyIn;
+        padded.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    }
+    const std::string& key = padded.empty() ? keyIn : padded;
     Path& path = m_insertPath;
     int rc;
     if (m_spec.unique) {

@@ -45,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -75,10 +76,66 @@ struct MdxEntry {
 
 class MdxTag;
 
+// Room for a build's arrays that live only while it runs: one 2 MB slab of the process's
+// spare slabs (slab_room.h), handed out front to back, and back to the spares at the end;
+// what does not fit comes from the heap. Fresh heap memory for the keys and the sort of a
+// build at 10^4 cost a page fault every 4 KB, a fifth of the build.
+class BuildScratch {
+public:
+    static constexpr size_t kBytes = size_t(2) << 20;
+    BuildScratch() = default;
+    ~BuildScratch() {
+        if (m_base) m_room.give(m_base);
+    }
+    BuildScratch(const BuildScratch&) = delete;
+    BuildScratch& operator=(const BuildScratch&) = delete;
+    // `bytes` aligned to `align`, or null when they do not fit.
+    void* take(size_t bytes, size_t align);
+    bool holds(const void* p) const {
+        return m_base && static_cast<const char*>(p) >= m_base && static_cast<const char*>(p) < m_base + kBytes;
+    }
+    // What was taken after mark() is free again (nothing of it in use any more).
+    size_t mark() const { return m_used; }
+    void release(size_t mark) { m_used = mark; }
+
+private:
+    SlabRoom m_room{kBytes};
+    char* m_base = nullptr;
+    size_t m_used = 0;
+    bool m_failed = false;  // no slab to be had: the heap for all
+};
+
+// An allocator from a BuildScratch, or the heap without one.
+template <class T>
+struct ScratchAlloc {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    BuildScratch* scratch = nullptr;
+    ScratchAlloc() = default;
+    explicit ScratchAlloc(BuildScratch* s) : scratch(s) {}
+    template <class U>
+    ScratchAlloc(const ScratchAlloc<U>& o) : scratch(o.scratch) {}
+    T* allocate(size_t n) {
+        if (scratch)
+            if (void* p = scratch->take(n * sizeof(T), alignof(T))) return static_cast<T*>(p);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+        if (scratch && scratch->holds(p)) return;
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const ScratchAlloc<U>& o) const { return scratch == o.scratch; }
+};
+
 // A tag's entries for a rebuild, side by side: a large build holds no string a key.
 struct MdxKeys {
-    std::vector<char> keys;  // keyLen bytes each
-    std::vector<uint32_t> recNos;
+    MdxKeys() = default;
+    explicit MdxKeys(BuildScratch* s) : keys(ScratchAlloc<char>(s)), recNos(ScratchAlloc<uint32_t>(s)) {}
+    std::vector<char, ScratchAlloc<char>> keys;  // keyLen bytes each
+    std::vector<uint32_t, ScratchAlloc<uint32_t>> recNos;
     size_t size() const { return recNos.size(); }
     const char* key(size_t i, int keyLen) const { return keys.data() + i * size_t(keyLen); }
     // The key cut or padded to the tag's key length, as the tag pads its keys.
