@@ -44,6 +44,19 @@ constexpr size_t kMaxCachedBlocks = 65536;  // 64 MiB per open file
 
 inline int roundUp4(int v) { return (v + 3) & ~3; }
 
+// Under the address sanitizer every block is a buffer of its own, so that an overrun is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCutSlabs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCutSlabs = false;
+#else
+constexpr bool kCutSlabs = true;
+#endif
+#else
+constexpr bool kCutSlabs = true;
+#endif
+
 struct Bcd {
     bool zero = true;
     bool neg = false;
@@ -976,7 +989,21 @@ MdxFile::Block& MdxFile::BlockCache::operator[](uint32_t page) {
 }
 
 MdxFile::Block* MdxFile::BlockCache::spare() {
-    if (m_free.empty()) return new (m_room->take()) Block;  // its bytes not zeroed: the caller sets them
+    if (m_free.empty()) {  // its bytes not zeroed: the caller sets them
+        constexpr size_t kStride = (sizeof(Block) + 15) & ~size_t(15);
+        if (!kCutSlabs || m_made < kSmallBlocks) {
+            ++m_made;
+            return new (m_room->take()) Block;
+        }
+        if (!m_big || m_bigUsed + kStride > kBigSlab) {
+            m_big = m_bigRoom->take();
+            m_bigUsed = 0;
+        }
+        Block* b = new (m_big + m_bigUsed) Block;
+        m_bigUsed += kStride;
+        ++m_made;
+        return b;
+    }
     Block* b = m_free.back();
     m_free.pop_back();
     return b;
@@ -1009,6 +1036,10 @@ void MdxFile::BlockCache::release() {
     std::vector<uint32_t>().swap(m_placed);
     std::vector<Block*>().swap(m_free);
     m_room = std::make_unique<SlabRoom>(sizeof(Block));
+    m_bigRoom = std::make_unique<SlabRoom>(kBigSlab);
+    m_big = nullptr;
+    m_bigUsed = 0;
+    m_made = 0;
 }
 
 uint8_t* MdxFile::editBlock(uint32_t page) {

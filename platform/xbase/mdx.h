@@ -391,6 +391,15 @@ private:
         std::vector<uint32_t> m_placed;
         std::vector<Block*> m_free;
         std::unique_ptr<SlabRoom> m_room = std::make_unique<SlabRoom>(sizeof(Block));
+        // Past the first blocks a cache grows by whole 2 MB slabs (a huge page, or one that
+        // a closed file left), cut into blocks: the small slabs' fresh 4 KB pages cost a
+        // fault each, a tenth of 10^4 inserts whose splits made new blocks.
+        static constexpr size_t kBigSlab = size_t(2) << 20;
+        static constexpr size_t kSmallBlocks = 128;
+        std::unique_ptr<SlabRoom> m_bigRoom = std::make_unique<SlabRoom>(kBigSlab);
+        char* m_big = nullptr;
+        size_t m_bigUsed = 0;
+        size_t m_made = 0;
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();
