@@ -1185,7 +1185,7 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
     return rebuild(flat);
 }
 
-int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
+int MdxFile::rebuild(std::vector<MdxKeys>& entries, BuildScratch* scratch) {
     if (entries.size() != m_tags.size()) return e4parm;
     MdxLockGuard lock(this, true, false);  // everything is rewritten: nothing to reload
     if (lock.rc != 0) return lock.rc;
@@ -1227,7 +1227,8 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
     // tag headers, made in blocks of their own, follow them.
     RunBuffer window;
     uint32_t windowFirst = 0;
-    BuildScratch sortScratch;
+    BuildScratch ownScratch;  // one slab for the keys and the sort: a first build zeroes one fewer
+    BuildScratch& sortScratch = scratch ? *scratch : ownScratch;
     auto flushWindow = [&] {
         if (!window.empty()) writeOut(windowFirst, window.data(), window.size());
         window.clear();

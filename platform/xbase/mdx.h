@@ -293,7 +293,8 @@ public:
                              const std::vector<MdxTagSpec>& tags, bool production, uint8_t language);
     // Empties every tag and builds each from its sorted entries, bottom-up, rewriting the
     // whole file. entries[i] belongs to tags()[i] and need not be sorted.
-    [[nodiscard]] int rebuild(std::vector<MdxKeys>& entries);
+    // `scratch`: the room the entries came from, whose rest the sort then takes.
+    [[nodiscard]] int rebuild(std::vector<MdxKeys>& entries, BuildScratch* scratch = nullptr);
     [[nodiscard]] int rebuild(std::vector<std::vector<MdxEntry>>& entries);  // padded, then as above
     void close();
 

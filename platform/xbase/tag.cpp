@@ -386,7 +386,7 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
         }
     }
     if (table) table->dropReadAhead();
-    return m_file.rebuild(entries);
+    return m_file.rebuild(entries, &scratch);
 }
 
 int MdxIndex::check(RecordSource& records, std::string* why) {
