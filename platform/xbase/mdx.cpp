@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace xbase {
@@ -42,6 +43,19 @@ constexpr int kLockTries = 20000;  // 1 ms apart: a call of another process ends
 constexpr size_t kMaxCachedBlocks = 65536;  // 64 MiB per open file
 
 inline int roundUp4(int v) { return (v + 3) & ~3; }
+
+// Under the address sanitizer every block is a buffer of its own, so that an overrun is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCutSlabs = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCutSlabs = false;
+#else
+constexpr bool kCutSlabs = true;
+#endif
+#else
+constexpr bool kCutSlabs = true;
+#endif
 
 struct Bcd {
     bool zero = true;
@@ -158,7 +172,10 @@ int compareBcd(const char* a, const char* b) {
 // The sorted order as positions in the entries: the entries themselves stay where they
 // are, as a sorted copy of a large tag faults in as much fresh memory again.
 template <class Item>
-std::vector<uint32_t> orderOf(const std::vector<Item>& items) {
+using ScratchVector = std::vector<Item, ScratchAlloc<Item>>;
+
+template <class Item>
+std::vector<uint32_t> orderOf(const ScratchVector<Item>& items) {
     std::vector<uint32_t> order(items.size());
     for (size_t k = 0; k < items.size(); ++k) order[k] = items[k].at;
     return order;
@@ -178,7 +195,7 @@ struct KeyedItem {
 // they keep that order: a comparison sort of a million entries spent most of its time
 // waiting for memory, and grew faster than n log n. Others sort by comparison.
 template <int W>
-std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
+std::vector<uint32_t> orderByKey(ScratchVector<KeyedItem<W>>& items) {
     bool inRecordOrder = true;
     for (size_t i = 1; inRecordOrder && i < items.size(); ++i) inRecordOrder = items[i - 1].recNo < items[i].recNo;
     if (!inRecordOrder) {
@@ -189,7 +206,7 @@ std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
         });
         return orderOf(items);
     }
-    std::vector<KeyedItem<W>> out;
+    ScratchVector<KeyedItem<W>> out(items.get_allocator());
     for (int w = W - 1; w >= 0; --w) {
         uint64_t differ = 0;  // the bits in which some key differs from the first
         for (const KeyedItem<W>& it : items) differ |= it.key[w] ^ items[0].key[w];
@@ -209,8 +226,8 @@ std::vector<uint32_t> orderByKey(std::vector<KeyedItem<W>>& items) {
 // N entries in compareBcd's order, each key decoded once rather than at every comparison,
 // as one number: the sign, then the exponent and the 15-digit mantissa, the magnitude
 // turned round below zero.
-std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending) {
-    std::vector<KeyedItem<1>> items(es.size());
+std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending, BuildScratch* scratch) {
+    ScratchVector<KeyedItem<1>> items(es.size(), ScratchAlloc<KeyedItem<1>>(scratch));
     constexpr uint64_t kZero = uint64_t(1) << 62;
     for (size_t i = 0; i < es.size(); ++i) {
         // A key this engine writes is read off its nibbles (the 15 digits as a number, the
@@ -238,15 +255,19 @@ std::vector<uint32_t> sortNumeric(const MdxKeys& es, int keyLen, bool descending
 
 double dateValue(const char* k) {
     uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, k, 8);  // a byte at a time was most of a date compare
+    } else {
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | uint8_t(k[i]);
+    }
     return std::bit_cast<double>(bits);
 }
 
 // D entries in compareKeys' order, each day number read once (sorting positions that read
 // both keys at every comparison took a fifth of a three-tag build), as its double's bits
 // turned so that they order as the doubles do.
-std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
-    std::vector<KeyedItem<1>> items(es.size());
+std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending, BuildScratch* scratch) {
+    ScratchVector<KeyedItem<1>> items(es.size(), ScratchAlloc<KeyedItem<1>>(scratch));
     for (size_t i = 0; i < es.size(); ++i) {
         double day = dateValue(es.key(i, keyLen));
         if (day == 0) day = 0;  // -0 equals 0
@@ -260,9 +281,9 @@ std::vector<uint32_t> sortDate(const MdxKeys& es, int keyLen, bool descending) {
 // C entries in byte order (see orderOf): the first sixteen bytes of each key sit in the
 // sorted item as two numbers, so most comparisons never reach the keys themselves. Keys
 // of sixteen bytes or fewer are those numbers, sorted by radix.
-std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
+std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending, BuildScratch* scratch) {
     if (keyLen <= 16) {
-        std::vector<KeyedItem<2>> items(es.size());
+        ScratchVector<KeyedItem<2>> items(es.size(), ScratchAlloc<KeyedItem<2>>(scratch));
         for (size_t i = 0; i < es.size(); ++i) {
             uint64_t h[2] = {0, 0};
             const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
@@ -279,7 +300,7 @@ std::vector<uint32_t> sortChar(const MdxKeys& es, int keyLen, bool descending) {
         uint32_t at;
     };
     const size_t headLen = size_t(std::min(keyLen, 16));
-    std::vector<Item> items(es.size());
+    ScratchVector<Item> items(es.size(), ScratchAlloc<Item>(scratch));
     for (size_t i = 0; i < es.size(); ++i) {
         uint64_t h[2] = {0, 0};
         const auto* k = reinterpret_cast<const uint8_t*>(es.key(i, keyLen));
@@ -313,7 +334,53 @@ std::string upperName(std::string_view s) {
     return r;
 }
 
+// Blocks gathered for one write (a build's window, the blocks a hold kept back), in a 2 MB
+// slab of the process's spare slabs (slab_room.h), which goes back to them afterwards: a
+// fresh buffer for each build or flush cost a page fault every 4 KB, a third of a three-tag
+// build at 10^4 and of a hold's flush.
+class RunBuffer {
+public:
+    static constexpr size_t kBytes = size_t(2) << 20;
+    RunBuffer() : m_room(kBytes), m_base(reinterpret_cast<uint8_t*>(m_room.take())) {}
+    ~RunBuffer() { m_room.give(reinterpret_cast<char*>(m_base)); }
+    RunBuffer(const RunBuffer&) = delete;
+    RunBuffer& operator=(const RunBuffer&) = delete;
+    const uint8_t* data() const { return m_base; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    bool full() const { return m_size + kMdxBlockSize > kBytes; }
+    // A block more at the end, zeroed or a copy of `from`.
+    uint8_t* addBlock(const uint8_t* from = nullptr) {
+        uint8_t* b = m_base + m_size;
+        if (from) std::memcpy(b, from, kMdxBlockSize);
+        else std::memset(b, 0, kMdxBlockSize);
+        m_size += kMdxBlockSize;
+        return b;
+    }
+
+private:
+    SlabRoom m_room;
+    uint8_t* m_base;
+    size_t m_size = 0;
+};
+
 }  // namespace
+
+void* BuildScratch::take(size_t bytes, size_t align) {
+    if (!m_base && !m_failed) {
+        try {
+            m_base = m_room.take();
+        } catch (const std::bad_alloc&) {
+            m_failed = true;
+        }
+    }
+    if (!m_base) return nullptr;
+    const size_t at = (m_used + align - 1) & ~(align - 1);
+    if (at > kBytes || bytes > kBytes - at) return nullptr;
+    m_used = at + bytes;
+    return m_base + at;
+}
 
 // ---------------------------------------------------------------- keys
 
@@ -550,22 +617,21 @@ int MdxFile::flushDeferred() {
     }
     int rc = markFirst();
     std::sort(m_dirty.begin(), m_dirty.end());
-    // Neighbouring blocks go out in one write (in a transaction into its pages), up to 1 MB
+    // Neighbouring blocks go out in one write (in a transaction into its pages), up to 2 MB
     // a write: a run gathered whole (a build's or a burst of splits' new blocks, tens of MB)
     // spent more on growing its buffer than on the write. A lone block goes from the cache.
-    constexpr size_t kRunBytes = size_t(1) << 20;
-    std::vector<uint8_t> run;
+    std::optional<RunBuffer> run;
     uint32_t runStart = 0;
     const uint8_t* lone = nullptr;
     auto flushRun = [&] {
         if (rc == 0 && lone) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, lone, kMdxBlockSize);
-        else if (rc == 0 && !run.empty()) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run.data(), run.size());
+        else if (rc == 0 && run && !run->empty()) rc = m_file.write(uint64_t(runStart) * kMdxPageSize, run->data(), run->size());
         lone = nullptr;
-        run.clear();
+        if (run) run->clear();
     };
     size_t runBytes = 0;
     for (uint32_t page : m_dirty) {
-        if (runBytes && (page != runStart + uint32_t(runBytes / kMdxPageSize) || runBytes >= kRunBytes)) {
+        if (runBytes && (page != runStart + uint32_t(runBytes / kMdxPageSize) || runBytes >= RunBuffer::kBytes)) {
             flushRun();
             runBytes = 0;
         }
@@ -575,11 +641,11 @@ int MdxFile::flushDeferred() {
             lone = b;
         } else {
             if (lone) {
-                run.reserve(kRunBytes);
-                run.insert(run.end(), lone, lone + kMdxBlockSize);
+                if (!run) run.emplace();
+                run->addBlock(lone);
                 lone = nullptr;
             }
-            run.insert(run.end(), b, b + kMdxBlockSize);
+            run->addBlock(b);
         }
         runBytes += kMdxBlockSize;
     }
@@ -825,7 +891,8 @@ void MdxFile::confirmLocked(const WatchStamp& stamp) {
     m_confirmedLocked = bool(m_confirmed);
 }
 
-int MdxFile::readBlock(uint32_t page, const uint8_t*& out) {
+int MdxFile::readMissing(uint32_t page, const uint8_t*& out) {
+    static_assert(kFirstTreePage == kHeaderPages);
     if (page < kHeaderPages || (m_pages && uint64_t(page) + 2 > m_pages)) return e4index;
     Block* it = m_cache.find(page);
     if (!it) {
@@ -922,7 +989,21 @@ MdxFile::Block& MdxFile::BlockCache::operator[](uint32_t page) {
 }
 
 MdxFile::Block* MdxFile::BlockCache::spare() {
-    if (m_free.empty()) return new (m_room->take()) Block;  // its bytes not zeroed: the caller sets them
+    if (m_free.empty()) {  // its bytes not zeroed: the caller sets them
+        constexpr size_t kStride = (sizeof(Block) + 15) & ~size_t(15);
+        if (!kCutSlabs || m_made < kSmallBlocks) {
+            ++m_made;
+            return new (m_room->take()) Block;
+        }
+        if (!m_big || m_bigUsed + kStride > kBigSlab) {
+            m_big = m_bigRoom->take();
+            m_bigUsed = 0;
+        }
+        Block* b = new (m_big + m_bigUsed) Block;
+        m_bigUsed += kStride;
+        ++m_made;
+        return b;
+    }
     Block* b = m_free.back();
     m_free.pop_back();
     return b;
@@ -955,6 +1036,10 @@ void MdxFile::BlockCache::release() {
     std::vector<uint32_t>().swap(m_placed);
     std::vector<Block*>().swap(m_free);
     m_room = std::make_unique<SlabRoom>(sizeof(Block));
+    m_bigRoom = std::make_unique<SlabRoom>(kBigSlab);
+    m_big = nullptr;
+    m_bigUsed = 0;
+    m_made = 0;
 }
 
 uint8_t* MdxFile::editBlock(uint32_t page) {
@@ -1100,7 +1185,7 @@ int MdxFile::rebuild(std::vector<std::vector<MdxEntry>>& entries) {
     return rebuild(flat);
 }
 
-int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
+int MdxFile::rebuild(std::vector<MdxKeys>& entries, BuildScratch* scratch) {
     if (entries.size() != m_tags.size()) return e4parm;
     MdxLockGuard lock(this, true, false);  // everything is rewritten: nothing to reload
     if (lock.rc != 0) return lock.rc;
@@ -1137,13 +1222,13 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         }
         if (rc == 0) rc = m_file.write(uint64_t(page) * kMdxPageSize, bytes, len);
     };
-    // The trees' blocks go out in page order, a window of up to 1 MB at a time (the whole
+    // The trees' blocks go out in page order, a window of up to 2 MB at a time (the whole
     // body at once cost its zero fill and a page fault every 4 KB, 14 % of a build); the
     // tag headers, made in blocks of their own, follow them.
-    constexpr size_t kWindowBytes = size_t(1) << 20;
-    std::vector<uint8_t> window;
-    window.reserve(kWindowBytes);
+    RunBuffer window;
     uint32_t windowFirst = 0;
+    BuildScratch ownScratch;  // one slab for the keys and the sort: a first build zeroes one fewer
+    BuildScratch& sortScratch = scratch ? *scratch : ownScratch;
     auto flushWindow = [&] {
         if (!window.empty()) writeOut(windowFirst, window.data(), window.size());
         window.clear();
@@ -1155,13 +1240,15 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
         const int keyLen = tag.keyLen();
         // (key, record) is a total order: no need for a stable sort.
         std::vector<uint32_t> order;
+        const size_t scratchMark = sortScratch.mark();
         if (tag.keyType() == KeyType::Numeric) {
-            order = sortNumeric(es, keyLen, tag.spec().descending);
+            order = sortNumeric(es, keyLen, tag.spec().descending, &sortScratch);
         } else if (tag.keyType() == KeyType::Char) {
-            order = sortChar(es, keyLen, tag.spec().descending);
+            order = sortChar(es, keyLen, tag.spec().descending, &sortScratch);
         } else {
-            order = sortDate(es, keyLen, tag.spec().descending);
+            order = sortDate(es, keyLen, tag.spec().descending, &sortScratch);
         }
+        sortScratch.release(scratchMark);  // the sort's items are gone: the next tag's take the room
         if (tag.spec().unique) {
             order.erase(std::unique(order.begin(), order.end(),
                                     [&](uint32_t a, uint32_t b) {
@@ -1184,12 +1271,10 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
             tagPages += step;
             end = std::max(end, page + step);
             // A page past the window's end (a header lies between) or a full window: out.
-            if (!window.empty() && (page != windowFirst + uint32_t(window.size() / kMdxPageSize) ||
-                                    window.size() + kMdxBlockSize > kWindowBytes))
+            if (!window.empty() && (page != windowFirst + uint32_t(window.size() / kMdxPageSize) || window.full()))
                 flushWindow();
             if (window.empty()) windowFirst = page;
-            window.resize(window.size() + kMdxBlockSize, 0);
-            return &window[window.size() - kMdxBlockSize];
+            return window.addBlock();
         };
         // Leaves, filled evenly.
         size_t n = order.size();
@@ -1238,11 +1323,10 @@ int MdxFile::rebuild(std::vector<MdxKeys>& entries) {
     // Pages past the trees up to a header kept further on are cleared, as in a new file.
     for (uint32_t p = next; p < end; p += step) {
         if (std::find(headerPages.begin(), headerPages.end(), p) != headerPages.end()) continue;
-        if (!window.empty() && (p != windowFirst + uint32_t(window.size() / kMdxPageSize) ||
-                                window.size() + kMdxBlockSize > kWindowBytes))
+        if (!window.empty() && (p != windowFirst + uint32_t(window.size() / kMdxPageSize) || window.full()))
             flushWindow();
         if (window.empty()) windowFirst = p;
-        window.resize(window.size() + kMdxBlockSize, 0);
+        window.addBlock();
     }
     flushWindow();
     for (size_t t = 0; t < m_tags.size(); ++t) {
@@ -1360,55 +1444,109 @@ inline uint32_t ptrAt(const uint8_t* b, int E, int i) { return getU32(b + 8 + i 
 inline const char* keyAt(const uint8_t* b, int E, int i) { return reinterpret_cast<const char*>(b + 8 + i * E + 4); }
 }  // namespace
 
+namespace {
+
+// A probe's order against the keys of a descent, each read in place as compareKeys reads
+// it: the probe is read once, and each kind compares without a call (the memcmp call, the
+// switch and the N key's decode at each key were two thirds of an insert's descents).
+// operator()(entryKey, whole): compareKeys(entryKey, probe, prefix), or without the prefix.
+
+// C keys: whole eight-byte words in big-endian order, the rest a byte at a time.
+struct CharOrder {
+    uint64_t words[32];  // the probe's first len bytes, big-endian (len <= 255)
+    const char* probe;
+    int len;             // bytes compared: the prefix, else the key length
+    int keyLen;
+    bool fullProbe;
+    bool descending;
+    const MdxTag* tag;
+    CharOrder(const MdxTag* t, std::string_view key, int prefix, bool desc)
+        : probe(key.data()), len(prefix > 0 ? std::min(prefix, t->keyLen()) : t->keyLen()), keyLen(t->keyLen()),
+          fullProbe(key.size() >= size_t(t->keyLen())), descending(desc), tag(t) {
+        for (int w = 0; w < len / 8; ++w) {
+            uint64_t v;
+            std::memcpy(&v, probe + 8 * w, 8);
+            words[w] = __builtin_bswap64(v);
+        }
+    }
+    int compare(const char* k, int bytes) const {
+        int i = 0;
+        for (int w = 0; i + 8 <= bytes; ++w, i += 8) {
+            uint64_t v;
+            std::memcpy(&v, k + i, 8);
+            v = __builtin_bswap64(v);
+            if (v != words[w]) return v < words[w] ? -1 : 1;
+        }
+        for (; i < bytes; ++i) {
+            const uint8_t a = uint8_t(k[i]), b = uint8_t(probe[i]);
+            if (a != b) return a < b ? -1 : 1;
+        }
+        return 0;
+    }
+    int operator()(const char* entryKey, bool whole) const {
+        if (whole && !fullProbe) return tag->compareKeys(entryKey, probe);
+        const int c = compare(entryKey, whole ? keyLen : len);
+        return descending ? -c : c;
+    }
+};
+
+struct NumberOrder {
+    BcdOrder probe;
+    const char* probeKey;
+    bool descending;
+    int operator()(const char* entryKey, bool) const {
+        BcdOrder o;
+        const int c = quickBcd(entryKey, o) ? compareOrder(o, probe) : compareBcd(entryKey, probeKey);
+        return descending ? -c : c;
+    }
+};
+
+struct DateOrder {
+    double probeDay;
+    bool descending;
+    int operator()(const char* entryKey, bool) const {
+        const double x = dateValue(entryKey);
+        const int c = x < probeDay ? -1 : (x > probeDay ? 1 : 0);
+        return descending ? -c : c;
+    }
+};
+
+struct GeneralOrder {
+    const MdxTag* tag;
+    const char* probe;
+    int prefix;
+    int operator()(const char* entryKey, bool whole) const { return tag->compareKeys(entryKey, probe, whole ? 0 : prefix); }
+};
+
+}  // namespace
+
 // Walks from the root to the leaf holding the first entry at or after the probe; the leaf's
 // index may equal its count (the probe is past its last entry).
 int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path) {
     path.clear();
     m_leavesWalked = 0;
-    // The probe is read once for the whole descent and each entry's key compared in place,
-    // as compareKeys would: an N probe decoded, a D probe's day number, a C probe's length.
-    enum class Way { Chars, Number, Date, General } way = Way::General;
     const bool charKey = m_spec.type == KeyType::Char;
     const int prefix = charKey && int(key.size()) < m_spec.keyLen ? int(key.size()) : 0;
     const bool emptyProbe = charKey && key.empty();
     const bool fullProbe = key.size() >= size_t(m_spec.keyLen);
-    size_t charLen = size_t(prefix > 0 ? std::min(prefix, m_spec.keyLen) : m_spec.keyLen);
-    BcdOrder probeOrder;
-    double probeDay = 0;
+    const bool desc = m_spec.descending;
+    if (emptyProbe) return descendBy(GeneralOrder{this, key.data(), prefix}, true, useRec, rec, path);
     if (charKey) {
-        if (prefix > 0 || fullProbe) way = Way::Chars;
+        if (prefix > 0 || fullProbe) return descendBy(CharOrder(this, key, prefix, desc), false, useRec, rec, path);
     } else if (m_spec.type == KeyType::Numeric) {
         if (key.size() == size_t(kMdxNumericKeyLen)) {
-            way = Way::Number;
-            probeOrder = bcdOrderOf(decodeBcd(key.data()));
+            NumberOrder order{{}, key.data(), desc};
+            if (!quickBcd(key.data(), order.probe)) order.probe = bcdOrderOf(decodeBcd(key.data()));
+            return descendBy(order, false, useRec, rec, path);
         }
     } else if (fullProbe) {
-        way = Way::Date;
-        probeDay = dateValue(key.data());
+        return descendBy(DateOrder{dateValue(key.data()), desc}, false, useRec, rec, path);
     }
-    // compareKeys(entryKey, key, prefix); `whole`: without the prefix.
-    auto keyOrder = [&](const char* entryKey, bool whole) {
-        int c;
-        switch (way) {
-        case Way::Chars:
-            if (whole && !fullProbe) return compareKeys(entryKey, key.data());
-            c = std::memcmp(entryKey, key.data(), whole ? size_t(m_spec.keyLen) : charLen);
-            break;
-        case Way::Number: {
-            BcdOrder o;
-            c = quickBcd(entryKey, o) ? compareOrder(o, probeOrder) : compareBcd(entryKey, key.data());
-            break;
-        }
-        case Way::Date: {
-            double x = dateValue(entryKey);
-            c = x < probeDay ? -1 : (x > probeDay ? 1 : 0);
-            break;
-        }
-        default: return compareKeys(entryKey, key.data(), whole ? 0 : prefix);
-        }
-        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-        return m_spec.descending ? -c : c;
-    };
+    return descendBy(GeneralOrder{this, key.data(), prefix}, false, useRec, rec, path);
+}
+
+template <class Order>
+int MdxTag::descendBy(const Order& keyOrder, bool emptyProbe, bool useRec, uint32_t rec, Path& path) {
     uint32_t page = m_root;
     const int E = m_entryLen;
     for (int depth = 0; depth < 64; ++depth) {
@@ -1418,8 +1556,10 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         int n = countWithin(b, m_maxKeys);
         if (n < 0) return e4index;
         // The search's probes each land on another line of the block: fetched at once, their
-        // misses overlap instead of following one another.
-        for (int at = 64; at < 8 + (n + 1) * E; at += 64) __builtin_prefetch(b + at);
+        // misses overlap instead of following one another. The whole block, unrolled: a loop
+        // to the entries' end cost more than the search.
+#pragma GCC unroll 16
+        for (int at = 64; at < kMdxBlockSize; at += 64) __builtin_prefetch(b + at);
         bool leaf = ptrAt(b, E, n) == 0;
         int lo = 0, hi = n;
         while (lo < hi) {
@@ -1457,6 +1597,14 @@ int MdxTag::descend(std::string_view key, bool useRec, uint32_t rec, Path& path)
         path.push_back({page, lo});
         if (leaf) return 0;
         page = ptrAt(b, E, lo);
+        // Under a hold the connection is at bulk work (inserts, seeks) and a tree just built
+        // or opened is in no cache: a child not read yet comes with its siblings, which a
+        // build laid side by side, in a few reads rather than a read a block.
+        if (m_file->m_hold && !m_file->m_cache.find(page)) {
+            m_aheadPages.clear();
+            for (int i = 0; i <= n; ++i) m_aheadPages.push_back(ptrAt(b, E, i));
+            m_file->readAhead(m_aheadPages);
+        }
     }
     return e4index;
 }
@@ -1942,8 +2090,12 @@ int MdxTag::eachRecordNumber(void (*take)(void* ctx, long recNo), void* ctx) {
 int MdxTag::insert(const std::string& keyIn, uint32_t recNo) {
     MdxLockGuard lock(m_file, true);
     if (lock.rc != 0) return lock.rc;
-    std::string key = keyIn;
-    key.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    std::string padded;
+    if (keyIn.size() != size_t(m_spec.keyLen)) {
+        padded = keyIn;
+        padded.resize(size_t(m_spec.keyLen), m_spec.type == KeyType::Char ? ' ' : '\0');
+    }
+    const std::string& key = padded.empty() ? keyIn : padded;
     Path& path = m_insertPath;
     int rc;
     if (m_spec.unique) {

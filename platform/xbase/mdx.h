@@ -45,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -75,10 +76,66 @@ struct MdxEntry {
 
 class MdxTag;
 
+// Room for a build's arrays that live only while it runs: one 2 MB slab of the process's
+// spare slabs (slab_room.h), handed out front to back, and back to the spares at the end;
+// what does not fit comes from the heap. Fresh heap memory for the keys and the sort of a
+// build at 10^4 cost a page fault every 4 KB, a fifth of the build.
+class BuildScratch {
+public:
+    static constexpr size_t kBytes = size_t(2) << 20;
+    BuildScratch() = default;
+    ~BuildScratch() {
+        if (m_base) m_room.give(m_base);
+    }
+    BuildScratch(const BuildScratch&) = delete;
+    BuildScratch& operator=(const BuildScratch&) = delete;
+    // `bytes` aligned to `align`, or null when they do not fit.
+    void* take(size_t bytes, size_t align);
+    bool holds(const void* p) const {
+        return m_base && static_cast<const char*>(p) >= m_base && static_cast<const char*>(p) < m_base + kBytes;
+    }
+    // What was taken after mark() is free again (nothing of it in use any more).
+    size_t mark() const { return m_used; }
+    void release(size_t mark) { m_used = mark; }
+
+private:
+    SlabRoom m_room{kBytes};
+    char* m_base = nullptr;
+    size_t m_used = 0;
+    bool m_failed = false;  // no slab to be had: the heap for all
+};
+
+// An allocator from a BuildScratch, or the heap without one.
+template <class T>
+struct ScratchAlloc {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    BuildScratch* scratch = nullptr;
+    ScratchAlloc() = default;
+    explicit ScratchAlloc(BuildScratch* s) : scratch(s) {}
+    template <class U>
+    ScratchAlloc(const ScratchAlloc<U>& o) : scratch(o.scratch) {}
+    T* allocate(size_t n) {
+        if (scratch)
+            if (void* p = scratch->take(n * sizeof(T), alignof(T))) return static_cast<T*>(p);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+        if (scratch && scratch->holds(p)) return;
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const ScratchAlloc<U>& o) const { return scratch == o.scratch; }
+};
+
 // A tag's entries for a rebuild, side by side: a large build holds no string a key.
 struct MdxKeys {
-    std::vector<char> keys;  // keyLen bytes each
-    std::vector<uint32_t> recNos;
+    MdxKeys() = default;
+    explicit MdxKeys(BuildScratch* s) : keys(ScratchAlloc<char>(s)), recNos(ScratchAlloc<uint32_t>(s)) {}
+    std::vector<char, ScratchAlloc<char>> keys;  // keyLen bytes each
+    std::vector<uint32_t, ScratchAlloc<uint32_t>> recNos;
     size_t size() const { return recNos.size(); }
     const char* key(size_t i, int keyLen) const { return keys.data() + i * size_t(keyLen); }
     // The key cut or padded to the tag's key length, as the tag pads its keys.
@@ -170,6 +227,9 @@ private:
     int compareProbe(const char* entryKey, uint32_t entryRec, std::string_view key, bool useRec,
                      uint32_t rec) const;
     int descend(std::string_view key, bool useRec, uint32_t rec, Path& path);
+    // descend's walk with the probe's order made (mdx.cpp); emptyProbe: every key matches.
+    template <class Order>
+    int descendBy(const Order& keyOrder, bool emptyProbe, bool useRec, uint32_t rec, Path& path);
     // A seek's answer found in the last call's leaf alone (hit), else descend.
     int seekInSpot(std::string_view probe, bool& hit);
     int locate(const std::string& key, uint32_t recNo, Path& path, bool& hit);
@@ -236,7 +296,8 @@ public:
                              const std::vector<MdxTagSpec>& tags, bool production, uint8_t language);
     // Empties every tag and builds each from its sorted entries, bottom-up, rewriting the
     // whole file. entries[i] belongs to tags()[i] and need not be sorted.
-    [[nodiscard]] int rebuild(std::vector<MdxKeys>& entries);
+    // `scratch`: the room the entries came from, whose rest the sort then takes.
+    [[nodiscard]] int rebuild(std::vector<MdxKeys>& entries, BuildScratch* scratch = nullptr);
     [[nodiscard]] int rebuild(std::vector<std::vector<MdxEntry>>& entries);  // padded, then as above
     void close();
 
@@ -334,13 +395,33 @@ private:
         std::vector<uint32_t> m_placed;
         std::vector<Block*> m_free;
         std::unique_ptr<SlabRoom> m_room = std::make_unique<SlabRoom>(sizeof(Block));
+        // Past the first blocks a cache grows by whole 2 MB slabs (a huge page, or one that
+        // a closed file left), cut into blocks: the small slabs' fresh 4 KB pages cost a
+        // fault each, a tenth of 10^4 inserts whose splits made new blocks.
+        static constexpr size_t kBigSlab = size_t(2) << 20;
+        static constexpr size_t kSmallBlocks = 128;
+        std::unique_ptr<SlabRoom> m_bigRoom = std::make_unique<SlabRoom>(kBigSlab);
+        char* m_big = nullptr;
+        size_t m_bigUsed = 0;
+        size_t m_made = 0;
     };
     // Reads the change counter and drops the cache when another writer moved it.
     int refresh();
     // Under the lock, the counter as the cache has it: the cache is the file's tree as of
     // `stamp`, unless this connection holds blocks or a header not yet written.
     void confirmLocked(const WatchStamp& stamp);
-    int readBlock(uint32_t page, const uint8_t*& out);
+    // A block of the tree: from the cache when it holds it (most calls of a descent), the
+    // page first held to the file's bounds.
+    int readBlock(uint32_t page, const uint8_t*& out) {
+        if (page >= kFirstTreePage && (!m_pages || uint64_t(page) + 2 <= m_pages))
+            if (Block* b = m_cache.find(page)) {
+                out = b->bytes.data();
+                return 0;
+            }
+        return readMissing(page, out);
+    }
+    int readMissing(uint32_t page, const uint8_t*& out);
+    static constexpr uint32_t kFirstTreePage = 4;  // past the file header and the tag table
     int fillBlock(uint32_t page, Block& b);
     // Under the lock: reads the blocks of `pages` that the cache lacks, adjacent ones in one
     // read (a failed read is left to readBlock to meet and report).

@@ -330,7 +330,10 @@ int MdxIndex::onRebuild(RecordSource& records) {
 
 int MdxIndex::rebuildFrom(RecordSource& records) {
     m_file.setCaseRules(m_layout->language);
-    std::vector<MdxKeys> entries(m_tags.size());
+    BuildScratch scratch;  // before the entries, which take their room from it
+    std::vector<MdxKeys> entries;
+    entries.reserve(m_tags.size());
+    for (size_t t = 0; t < m_tags.size(); ++t) entries.emplace_back(&scratch);
     long n = records.recordCount();
     for (size_t t = 0; t < m_tags.size(); ++t) {
         entries[t].keys.reserve(size_t(std::max(n, 0L)) * size_t(std::max(m_tags[t].tag->keyLen(), 0)));
@@ -397,7 +400,7 @@ int MdxIndex::rebuildFrom(RecordSource& records) {
         }
     }
     if (table) table->dropReadAhead();
-    return m_file.rebuild(entries);
+    return m_file.rebuild(entries, &scratch);
 }
 
 int MdxIndex::check(RecordSource& records, std::string* why) {

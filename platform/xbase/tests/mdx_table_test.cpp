@@ -1903,6 +1903,43 @@ TEST_F(MdxTable, SeeksAfterABuildReadTheLeavesTheyLackWithoutTheLock) {
     EXPECT_EQ(d4close(d), 0);
 }
 
+// Keys inserted under the table lock into a tag just built and opened afresh: a leaf the
+// descent lacks comes with its siblings, and the tag takes every key where it belongs.
+TEST_F(MdxTable, HeldInsertsIntoATreeJustOpenedReadItsLeavesInRuns) {
+    constexpr int kCount = 20000, kInserts = 400;
+    std::vector<long> inKeyOrder;
+    DATA4* d = keyTable("h", kCount, inKeyOrder);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4close(d), 0);
+    Engine fresh;
+    fresh.cb.safety = 0;
+    DATA4* t = d4open(&fresh.cb, path("h.dbf").c_str());
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(d4lockAll(t), 0);
+    const long before = readCalls();
+    for (int i = 0; i < kInserts; ++i) {  // K1xxxxx plus a digit: each lands after its neighbour
+        ASSERT_EQ(d4appendStart(t, 0), 0);
+        f4assign(d4field(t, "REFNUM"), ("K" + std::to_string(100000 + i * 6007 % kCount) + "5").c_str());
+        ASSERT_EQ(d4append(t), 0);
+    }
+    const long reads = before < 0 ? -1 : readCalls() - before;
+    ASSERT_EQ(d4unlock(t), 0);
+    if (reads >= 0) {
+        EXPECT_LT(reads, 40) << "a read for each leaf it missed made 307";
+    }
+    // Record kCount + 1 + i follows the record whose key it extends.
+    std::vector<long> want;
+    std::vector<long> after(size_t(kCount) + 1, 0);
+    for (int i = 0; i < kInserts; ++i) after[size_t(i * 6007 % kCount)] = kCount + 1 + i;
+    for (int k = 0; k < kCount; ++k) {
+        want.push_back(inKeyOrder[size_t(k)]);
+        if (after[size_t(k)]) want.push_back(after[size_t(k)]);
+    }
+    d4tagSelect(t, d4tag(t, "REF_TAG"));
+    EXPECT_EQ(walk(t), want);
+    EXPECT_EQ(d4close(t), 0);
+}
+
 // The same for the leaves a walk without a lock reads ahead in one read: a write that begins
 // during it (its count begun, two blocks emptied) keeps every block of that read out.
 namespace midrun {

@@ -39,8 +39,8 @@ MdxTagSpec numTag(const std::string& name, bool desc = false) {
     return s;
 }
 
-MdxTagSpec dateTag(const std::string& name) {
-    MdxTagSpec s = charTag(name, 8);
+MdxTagSpec dateTag(const std::string& name, bool desc = false) {
+    MdxTagSpec s = charTag(name, 8, false, desc);
     s.type = KeyType::Date;
     return s;
 }
@@ -260,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Types, MdxRandom, ::testing::Values(
     RandomCase{"char_desc", charTag("DESC", 9, false, true), 500, 4000},
     RandomCase{"numeric", numTag("AMT"), 2000, 5000},
     RandomCase{"numeric_desc", numTag("AMTD", true), 2000, 3000},
-    RandomCase{"date", dateTag("DT"), 800, 4000}),
+    RandomCase{"date", dateTag("DT"), 800, 4000},
+    RandomCase{"date_desc", dateTag("DTD", true), 800, 3000},
+    RandomCase{"char_whole_words", charTag("WORDS", 16, false, true), 500, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mdx, SeekFindsExactPartialAndEmptyKeys) {
