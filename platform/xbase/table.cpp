@@ -197,6 +197,9 @@ int eofData(DATA4* d) {
     d->eof = true;
     d->changed = false;
     blankRecord(d);
+    // A walk that ran out serves nothing in place: the read-ahead it held is the table's to
+    // refill, and need not be set beside a fresh one for the next reader's fill.
+    d->viewHold.reset();
     return r4eof;
 }
 
