@@ -136,9 +136,11 @@ public:
         m_work.notify_all();
         return true;
     }
+    // Also until every helper started has begun to serve: a thread still starting is inside
+    // the allocator, and a process forked meanwhile (a test's child) would find its lock held.
     void wait(Call& call) {
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return call.left == 0; });
+        m_done.wait(lock, [&] { return call.left == 0 && m_starting == 0; });
     }
 
 private:
@@ -163,7 +165,7 @@ private:
     }
     void serve() {
         std::unique_lock lock(m_mutex);
-        --m_starting;
+        if (--m_starting == 0) m_done.notify_all();
         for (;;) {
             ++m_idle;
             m_work.wait(lock, [&] { return !m_queue.empty(); });
