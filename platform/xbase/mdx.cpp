@@ -1732,21 +1732,29 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
         found = false;
         std::string probe(key.substr(0, size_t(m_spec.keyLen)));
         if (m_spec.type != KeyType::Char && int(probe.size()) != m_spec.keyLen) return e4parm;
-        Path fresh;
+        Path& fresh = m_seekPath;
         bool atEnd = false;
         bool inSpot = false;
         int rc = seekInSpot(probe, inSpot);
         Path& path = inSpot ? m_spot.path : fresh;
+        // The descent's own path, kept before the step on past a leaf's end moves it.
+        bool descended = false;
         if (rc == 0 && !inSpot) {
             rc = descend(probe, false, 0, path);
-            if (rc == 0) rc = normalize(path, atEnd);
+            if (rc == 0) {
+                m_descentPath = path;
+                descended = true;
+                rc = normalize(path, atEnd);
+            }
         }
         if (rc != 0) return rc;
         // A seek that finds nothing rests on the blocks of its descent, which the step on
-        // past a leaf's end leaves behind: that path is checked.
+        // past a leaf's end leaves behind: that path is checked. The descent made above is
+        // the one a descent now would make (the same probe over the same cached blocks).
         auto descentHolds = [&] {
-            Path own;
-            return descend(probe, false, 0, own) == 0 && checkPath(own) == 0;
+            if (!descended && descend(probe, false, 0, m_descentPath) != 0) return false;
+            m_leavesWalked = 0;
+            return checkPath(m_descentPath) == 0;
         };
         if (atEnd) return descentHolds() ? int(r4eof) : int(e4index);
         if ((rc = readAt(path, out.entry)) != 0) return rc;
@@ -1761,7 +1769,8 @@ int MdxTag::seek(std::string_view key, MdxCursor& out, bool& found) {
 int MdxTag::checkPath(const Path& path) {
     const int E = m_entryLen, K = m_spec.keyLen;
     if (path.empty() || path.front().page != m_root) return e4index;
-    Path left;
+    Path& left = m_leftPath;
+    left.clear();
     if (leftmost(m_root, left) != 0 || left.size() != path.size()) return e4index;
     std::string lo, hi;
     for (size_t d = 0; d < path.size(); ++d) {

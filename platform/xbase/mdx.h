@@ -217,7 +217,10 @@ private:
     };
     using Path = std::vector<Level>;
 
-    MdxTag(MdxFile* file, uint32_t headerPage) : m_file(file), m_headerPage(headerPage) {}
+    MdxTag(MdxFile* file, uint32_t headerPage) : m_file(file), m_headerPage(headerPage) {
+        for (Path* p : {&m_seekPath, &m_descentPath, &m_leftPath}) p->reserve(kPathRoom);
+    }
+    static constexpr size_t kPathRoom = 8;  // levels: 10^6 keys make a tree of 3 or 4
     int loadHeader();
     int writeHeader();
     int entryLen() const { return m_entryLen; }
@@ -280,6 +283,10 @@ private:
     int m_maxKeys = 0;
     std::vector<uint8_t> m_insertBuffer;  // insertInto's block with one entry more
     Path m_insertPath;                    // insert's, kept for its room
+    // A seek's paths (its descent, the one a check keeps, the leftmost), their room made with
+    // the tag and kept: a seek that found no key allocated each afresh as it grew, a tenth
+    // of its instructions.
+    Path m_seekPath, m_descentPath, m_leftPath;
 };
 
 class MdxFile {

@@ -7,6 +7,7 @@
 #include "platform/xbase/mdx.h"
 #include "platform/xbase/memo.h"
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -463,4 +464,81 @@ TEST_F(Damage, ASeekThatFindsNoKeyRefusesALeafOutsideItsBounds) {
         fs::remove(path("b.dbf"));
         fs::remove(path("b.mdx"));
     }
+}
+
+// A seek that finds no equal key holds its descent to the tree's depth (the leftmost
+// path's): a branch entry that leads to a leaf a level too high is a damaged index, whether
+// the seek lands in that leaf or runs past its end to the tag's end.
+TEST_F(Damage, ASeekThatFindsNoKeyRefusesALeafAtTheWrongDepth) {
+    static const FIELD4INFO fields[] = {{"DATE", 'D', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    static const TAG4INFO tags[] = {{"DATE", "DATE", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    auto dateOf = [](int day) {
+        using namespace std::chrono;
+        const year_month_day ymd{sys_days{year{1950} / January / 1} + days{day}};
+        char s[16];
+        std::snprintf(s, sizeof s, "%04d%02u%02u", int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()));
+        return std::string(s);
+    };
+    constexpr int kRows = 12000;  // records on even days: a tree of three levels
+    m_e.cb.safety = 0;
+    DATA4* d = d4create(&m_e.cb, path("w.dbf").c_str(), fields, tags);
+    ASSERT_NE(d, nullptr);
+    d4lockAll(d);
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        f4assign(d4field(d, "DATE"), dateOf(2 * i).c_str());
+        ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(d4close(d), 0);
+    const std::string whole = readAll(path("w.mdx"));
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(whole[at])) | uint32_t(uint8_t(whole[at + 1])) << 8 |
+               uint32_t(uint8_t(whole[at + 2])) << 16 | uint32_t(uint8_t(whole[at + 3])) << 24;
+    };
+    constexpr size_t kEntry = 12;
+    auto block = [](uint32_t page) { return size_t(page) * 512; };
+    auto child = [&](size_t b, size_t i) { return u32(b + 8 + kEntry * i); };
+    const size_t root = block(u32(block(u32(544))));  // the tag's header names its root
+    const size_t n = u32(root);
+    ASSERT_GE(n, 2u) << "a root over three branches";
+    ASSERT_NE(child(block(child(root, 0)), u32(block(child(root, 0)))), 0u) << "branches under the root";
+    auto keyDay = [&](size_t b, size_t i) {  // a block's i-th key: the day number
+        double v;
+        std::memcpy(&v, whole.data() + b + 8 + kEntry * i + 4, 8);
+        return v;
+    };
+    // The root's entry is swapped for a leaf of its own branch, whose keys keep within the
+    // root's bounds: only the depth tells.
+    struct Case {
+        const char* what;
+        size_t at;     // the root's entry
+        bool pastEnd;  // its branch's last leaf and a probe past every key, else its first
+    } cases[] = {{"landing in the leaf", n - 1, false}, {"running past the leaf's end", n, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string mdx = whole;
+        const size_t branch = block(child(root, c.at));
+        const uint32_t leaf = child(branch, c.pastEnd ? u32(branch) : 0);
+        for (int k = 0; k < 4; ++k) mdx[root + 8 + kEntry * c.at + size_t(k)] = char((leaf >> (8 * k)) & 0xFF);
+        writeAll(path("w.mdx"), mdx);
+        int code = 0;
+        d = open("w", code);
+        ASSERT_NE(d, nullptr);
+        d4tagSelect(d, d4tag(d, "DATE"));
+        // An odd day (no key): after the leaf's first key, or after the last key of all.
+        const long first = long(keyDay(block(leaf), 0)) - xbase::julianFromDbf(dateOf(0));
+        const std::string probe = dateOf(c.pastEnd ? 2 * (kRows - 1) + 1 : int(first + 1));
+        m_e.cb.errorCode = 0;
+        EXPECT_EQ(d4seek(d, probe.c_str()), e4index) << probe;
+        m_e.cb.errorCode = 0;
+        d4close(d);
+    }
+    writeAll(path("w.mdx"), whole);
+    int code = 0;
+    d = open("w", code);
+    ASSERT_NE(d, nullptr);
+    d4tagSelect(d, d4tag(d, "DATE"));
+    EXPECT_EQ(d4seek(d, dateOf(3).c_str()), r4after);
+    d4close(d);
 }
