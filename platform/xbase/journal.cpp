@@ -27,12 +27,12 @@ namespace fs = std::filesystem;
 
 namespace xbase {
 
-using KeptStrings = KeptBuffers<std::string>;
+using KeptStrings = KeptBuffers<Bytes>;
 
 namespace {
 // Room for `more` bytes at the end of s: a large buffer from the kept room, not one grown by
 // doubling into fresh memory.
-void roomFor(std::string& s, size_t more) {
+void roomFor(Bytes& s, size_t more) {
     const size_t n = s.size() + more;
     if (n > s.capacity() && n >= KeptStrings::kLeast) KeptStrings::ensureRoom(s, n, true);
 }
@@ -48,7 +48,7 @@ struct Journal::Entry {
     uint32_t index = 0;
     std::string absPath;
     uint64_t dev = 0, ino = 0;
-    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, each at most 1 MB but for one long write
+    std::map<uint64_t, Bytes> pages;  // start -> staged bytes: disjoint, each at most 1 MB but for one long write
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
@@ -140,7 +140,8 @@ uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
     return crc;
 }
 
-void putLE(std::string& s, uint64_t v, int bytes) {
+template <class S>
+void putLE(S& s, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) s.push_back(char(uint8_t(v >> (8 * i))));
 }
 uint64_t getLE(const char* p, int bytes) {
@@ -221,7 +222,7 @@ std::string newId() {
     return id;
 }
 
-int writeAll(File& f, uint64_t& size, const std::string& bytes) {
+int writeAll(File& f, uint64_t& size, std::string_view bytes) {
     // Journal files are never journaled themselves: their File has no IoContext.
     int rc = f.write(size, bytes.data(), bytes.size());
     if (rc == 0) size += bytes.size();
@@ -430,9 +431,9 @@ std::atomic<uint64_t> g_generations{0};
 constexpr size_t kPageMost = 1 << 20;
 
 // A page of its own for n bytes: a large one in room kept from an earlier commit.
-std::string newPage(const char* p, size_t n) {
-    if (n < KeptStrings::kLeast) return std::string(p, n);
-    std::string page;
+Bytes newPage(const char* p, size_t n) {
+    if (n < KeptStrings::kLeast) return Bytes(p, n);
+    Bytes page;
     KeptStrings::ensureRoom(page, n, false);
     page.assign(p, n);
     return page;
@@ -441,7 +442,7 @@ std::string newPage(const char* p, size_t n) {
 // Puts [off, off + len) into `pages`, which stay disjoint (they may touch): the bytes that
 // fall in a page change it in place, a gap is filled by the page just before it while that
 // page has room, else by a page of its own. No page is copied into another.
-void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* p, size_t len) {
+void putPages(std::map<uint64_t, Bytes>& pages, uint64_t off, const char* p, size_t len) {
     const uint64_t end = off + len;
     auto it = pages.upper_bound(off);
     if (it != pages.begin()) --it;
@@ -449,7 +450,7 @@ void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* 
     while (pos < end) {
         // `it` is the last page starting at or before pos, or the first page after it.
         if (it != pages.end() && it->first <= pos) {
-            std::string& b = it->second;
+            Bytes& b = it->second;
             const uint64_t bEnd = it->first + b.size();
             if (bEnd > pos) {
                 const size_t n = size_t(std::min(end, bEnd) - pos);
@@ -485,7 +486,7 @@ void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* 
     }
 }
 
-void cutPages(std::map<uint64_t, std::string>& pages, uint64_t size) {
+void cutPages(std::map<uint64_t, Bytes>& pages, uint64_t size) {
     auto it = pages.lower_bound(size);
     pages.erase(it, pages.end());
     if (!pages.empty()) {
@@ -594,7 +595,7 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
     return 0;
 }
 
-int Journal::stageOwned(File& file, uint64_t offset, std::string& bytes) {
+int Journal::stageOwned(File& file, uint64_t offset, Bytes& bytes) {
     const size_t len = bytes.size();
     if (len < KeptStrings::kLeast) return stageWrite(file, offset, bytes.data(), len);
     Entry* e = nullptr;
@@ -810,7 +811,8 @@ int Journal::readStaged(const File& file, uint64_t offset, void* buf, size_t len
 
 int Journal::appendRecord(uint8_t type, const std::string& payload) {
     roomFor(m_pending, 9 + payload.size());
-    m_pending += encodeRecord(type, payload);
+    const std::string rec = encodeRecord(type, payload);
+    m_pending.append(rec.data(), rec.size());
     return m_pending.size() >= kPendingMost ? flushRecords() : 0;
 }
 
@@ -818,7 +820,7 @@ int Journal::appendRecord(uint8_t type, const std::string& payload) {
 // that their images cover goes down (invariant 1).
 int Journal::flushRecords() {
     if (m_pending.empty()) return 0;
-    const int rc = writeAll(*m_master, m_masterSize, m_pending);
+    const int rc = writeAll(*m_master, m_masterSize, std::string_view(m_pending.data(), m_pending.size()));
     m_pending.clear();
     return rc == 0 ? 0 : e4write;
 }
@@ -869,7 +871,7 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
             // The record is made in one buffer kept for the next: a pack images the rest of
             // its table, and a fresh megabyte for each chunk cost more than its copy.
             const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
-            std::string& rec = m_imageBuffer;
+            Bytes& rec = m_imageBuffer;
             rec.clear();
             rec.push_back(char(kRecImage));
             putLE(rec, 0, 4);  // the payload's length, once read
@@ -883,7 +885,7 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
             const uint64_t length = 12 + got;
             for (int i = 0; i < 4; ++i) rec[size_t(1 + i)] = char(uint8_t(length >> (8 * i)));
             putLE(rec, crc32(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()), 4);
-            if (writeAll(*m_master, m_masterSize, rec) != 0) return e4write;
+            if (writeAll(*m_master, m_masterSize, std::string_view(rec.data(), rec.size())) != 0) return e4write;
         }
     }
     return 0;
@@ -894,7 +896,7 @@ void setLE(char* p, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = char(uint8_t(v >> (8 * i)));
 }
 
-void putImage(std::string& out, uint32_t index, uint64_t at, const char* before, size_t len) {
+void putImage(Bytes& out, uint32_t index, uint64_t at, const char* before, size_t len) {
     roomFor(out, 21 + len);
     const size_t start = out.size();
     out.resize(start + 17 + len + 4);
@@ -953,7 +955,7 @@ size_t firstDifference(const char* a, const char* b, size_t from, size_t to) {
 // change it are imaged and written (a reset that flags every record of a table changes a
 // byte or two in each, and the file's own bytes need neither an image nor a write). The
 // rest of the page, past what the file holds or past a cut, is written whole.
-int Journal::planPage(Entry& e, const File& disk, uint64_t at, const std::string& bytes, uint64_t comparable) {
+int Journal::planPage(Entry& e, const File& disk, uint64_t at, const Bytes& bytes, uint64_t comparable) {
     const uint64_t end = at + bytes.size();
     const uint64_t stop = std::min(end, std::max(at, comparable));
     bool open = false;  // the last run may still grow

@@ -14,7 +14,8 @@
 
 namespace xbase {
 
-// Buf is std::string or std::vector<char>. Shared by every connection and thread.
+// Buf is Bytes (slab_room.h), whose buffers of 2 MB and more are slabs the process has used
+// before or huge pages, or std::string. Shared by every connection and thread.
 template <class Buf>
 class KeptBuffers {
 public:
@@ -25,7 +26,8 @@ public:
     // A buffer made for the room is at least this large, so that one kept buffer serves any
     // of the usual needs (a commit's page, a chunk of a file's bytes, a table's appends);
     // only what is written into it is ever touched.
-    static constexpr size_t kRoom = 1024 * 1024;
+    // With its terminator it fills one 2 MB slab.
+    static constexpr size_t kRoom = 2 * 1024 * 1024 - 1;
 
     // The kept buffer of the least capacity at or above `least`, else the largest kept one
     // (which the caller grows), else a new one; empty.
