@@ -34,7 +34,9 @@ namespace {
 // doubling into fresh memory.
 void roomFor(Bytes& s, size_t more) {
     const size_t n = s.size() + more;
-    if (n > s.capacity() && n >= KeptStrings::kLeast) KeptStrings::ensureRoom(s, n, true);
+    // The whole room at once: the records grow to a megabyte before they go to the master,
+    // and each doubling on the way copied them.
+    if (n > s.capacity() && n >= KeptStrings::kLeast) KeptStrings::ensureRoom(s, std::max(n, KeptStrings::kRoom), true);
 }
 }  // namespace
 

@@ -23,9 +23,9 @@ public:
     static constexpr size_t kLeast = 64 * 1024;
     // At most this much stays kept: an idle process holds no more than this beyond its data.
     static constexpr size_t kMost = 6 * 1024 * 1024;
-    // A buffer made for the room is at least this large, so that one kept buffer serves any
-    // of the usual needs (a commit's page, a chunk of a file's bytes, a table's appends);
-    // only what is written into it is ever touched.
+    // A buffer made for the room for a need of a quarter of this and more is at least this
+    // large, so that one kept buffer serves any of the usual large needs (a commit's page,
+    // an unlock's run); only what is written into it is ever touched.
     // With its terminator it fills one 2 MB slab.
     static constexpr size_t kRoom = 2 * 1024 * 1024 - 1;
 
@@ -69,7 +69,9 @@ public:
         if (!keep) b.clear();
         if (b.capacity() >= n) return;
         Buf room = take(n);
-        if (room.capacity() < n) room.reserve(std::max({n, kRoom, 2 * b.capacity()}));
+        // A small need takes its own size: a slab of 2 MB fresh costs the kernel's zeroing of
+        // all of it, more than the faults of the few pages a small buffer touches.
+        if (room.capacity() < n) room.reserve(n < kRoom / 4 ? std::max(n, 2 * b.capacity()) : std::max({n, kRoom, 2 * b.capacity()}));
         if (keep) room.assign(b.begin(), b.end());
         std::swap(b, room);
         give(std::move(room));
