@@ -50,7 +50,7 @@ struct Journal::Entry {
     uint32_t index = 0;
     std::string absPath;
     uint64_t dev = 0, ino = 0;
-    std::map<uint64_t, Bytes> pages;  // start -> staged bytes: disjoint, each at most 1 MB but for one long write
+    std::map<uint64_t, Bytes> pages;  // start -> staged bytes: disjoint, each at most 2 MB but for one long write
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
@@ -430,7 +430,9 @@ std::atomic<uint64_t> g_generations{0};
 
 // A run of writes fills a page up to this size and then starts the next one beside it: a
 // page grown without end was copied whole at every doubling, into fresh memory each time.
-constexpr size_t kPageMost = 1 << 20;
+// A full page fills one slab of the kept room (a page of 1 MB in a slab of 2 MB was half
+// of it unused, and a huge page is resident whole).
+constexpr size_t kPageMost = KeptStrings::kRoom;
 
 // A page of its own for n bytes: a large one in room kept from an earlier commit.
 Bytes newPage(const char* p, size_t n) {
