@@ -27,16 +27,14 @@ namespace fs = std::filesystem;
 
 namespace xbase {
 
-using KeptStrings = KeptBuffers<Bytes>;
+using KeptStrings = KeptBuffers<std::string>;
 
 namespace {
 // Room for `more` bytes at the end of s: a large buffer from the kept room, not one grown by
 // doubling into fresh memory.
-void roomFor(Bytes& s, size_t more) {
+void roomFor(std::string& s, size_t more) {
     const size_t n = s.size() + more;
-    // The whole room at once: the records grow to a megabyte before they go to the master,
-    // and each doubling on the way copied them.
-    if (n > s.capacity() && n >= KeptStrings::kLeast) KeptStrings::ensureRoom(s, std::max(n, KeptStrings::kRoom), true);
+    if (n > s.capacity() && n >= KeptStrings::kLeast) KeptStrings::ensureRoom(s, n, true);
 }
 }  // namespace
 
@@ -50,7 +48,7 @@ struct Journal::Entry {
     uint32_t index = 0;
     std::string absPath;
     uint64_t dev = 0, ino = 0;
-    std::map<uint64_t, Bytes> pages;  // start -> staged bytes: disjoint, each at most 2 MB but for one long write
+    std::map<uint64_t, std::string> pages;  // start -> staged bytes: disjoint, each at most 1 MB but for one long write
     uint64_t diskLimit = UINT64_MAX;       // the file's bytes from here on were cut off
     uint64_t floorSize = 0;                // the size the last truncate set
     std::map<uint64_t, uint64_t> early;    // start -> end of the early ranges (invariant 5)
@@ -142,8 +140,7 @@ uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
     return crc;
 }
 
-template <class S>
-void putLE(S& s, uint64_t v, int bytes) {
+void putLE(std::string& s, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) s.push_back(char(uint8_t(v >> (8 * i))));
 }
 uint64_t getLE(const char* p, int bytes) {
@@ -224,7 +221,7 @@ std::string newId() {
     return id;
 }
 
-int writeAll(File& f, uint64_t& size, std::string_view bytes) {
+int writeAll(File& f, uint64_t& size, const std::string& bytes) {
     // Journal files are never journaled themselves: their File has no IoContext.
     int rc = f.write(size, bytes.data(), bytes.size());
     if (rc == 0) size += bytes.size();
@@ -430,14 +427,12 @@ std::atomic<uint64_t> g_generations{0};
 
 // A run of writes fills a page up to this size and then starts the next one beside it: a
 // page grown without end was copied whole at every doubling, into fresh memory each time.
-// A full page fills one slab of the kept room (a page of 1 MB in a slab of 2 MB was half
-// of it unused, and a huge page is resident whole).
-constexpr size_t kPageMost = KeptStrings::kRoom;
+constexpr size_t kPageMost = 1 << 20;
 
 // A page of its own for n bytes: a large one in room kept from an earlier commit.
-Bytes newPage(const char* p, size_t n) {
-    if (n < KeptStrings::kLeast) return Bytes(p, n);
-    Bytes page;
+std::string newPage(const char* p, size_t n) {
+    if (n < KeptStrings::kLeast) return std::string(p, n);
+    std::string page;
     KeptStrings::ensureRoom(page, n, false);
     page.assign(p, n);
     return page;
@@ -446,7 +441,7 @@ Bytes newPage(const char* p, size_t n) {
 // Puts [off, off + len) into `pages`, which stay disjoint (they may touch): the bytes that
 // fall in a page change it in place, a gap is filled by the page just before it while that
 // page has room, else by a page of its own. No page is copied into another.
-void putPages(std::map<uint64_t, Bytes>& pages, uint64_t off, const char* p, size_t len) {
+void putPages(std::map<uint64_t, std::string>& pages, uint64_t off, const char* p, size_t len) {
     const uint64_t end = off + len;
     auto it = pages.upper_bound(off);
     if (it != pages.begin()) --it;
@@ -454,7 +449,7 @@ void putPages(std::map<uint64_t, Bytes>& pages, uint64_t off, const char* p, siz
     while (pos < end) {
         // `it` is the last page starting at or before pos, or the first page after it.
         if (it != pages.end() && it->first <= pos) {
-            Bytes& b = it->second;
+            std::string& b = it->second;
             const uint64_t bEnd = it->first + b.size();
             if (bEnd > pos) {
                 const size_t n = size_t(std::min(end, bEnd) - pos);
@@ -490,7 +485,7 @@ void putPages(std::map<uint64_t, Bytes>& pages, uint64_t off, const char* p, siz
     }
 }
 
-void cutPages(std::map<uint64_t, Bytes>& pages, uint64_t size) {
+void cutPages(std::map<uint64_t, std::string>& pages, uint64_t size) {
     auto it = pages.lower_bound(size);
     pages.erase(it, pages.end());
     if (!pages.empty()) {
@@ -599,7 +594,7 @@ int Journal::stageWrite(File& file, uint64_t offset, const void* buf, size_t len
     return 0;
 }
 
-int Journal::stageOwned(File& file, uint64_t offset, Bytes& bytes) {
+int Journal::stageOwned(File& file, uint64_t offset, std::string& bytes) {
     const size_t len = bytes.size();
     if (len < KeptStrings::kLeast) return stageWrite(file, offset, bytes.data(), len);
     Entry* e = nullptr;
@@ -815,8 +810,7 @@ int Journal::readStaged(const File& file, uint64_t offset, void* buf, size_t len
 
 int Journal::appendRecord(uint8_t type, const std::string& payload) {
     roomFor(m_pending, 9 + payload.size());
-    const std::string rec = encodeRecord(type, payload);
-    m_pending.append(rec.data(), rec.size());
+    m_pending += encodeRecord(type, payload);
     return m_pending.size() >= kPendingMost ? flushRecords() : 0;
 }
 
@@ -824,7 +818,7 @@ int Journal::appendRecord(uint8_t type, const std::string& payload) {
 // that their images cover goes down (invariant 1).
 int Journal::flushRecords() {
     if (m_pending.empty()) return 0;
-    const int rc = writeAll(*m_master, m_masterSize, std::string_view(m_pending.data(), m_pending.size()));
+    const int rc = writeAll(*m_master, m_masterSize, m_pending);
     m_pending.clear();
     return rc == 0 ? 0 : e4write;
 }
@@ -875,7 +869,7 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
             // The record is made in one buffer kept for the next: a pack images the rest of
             // its table, and a fresh megabyte for each chunk cost more than its copy.
             const size_t n = size_t(std::min<uint64_t>(kMaxImageChunk, b - pos));
-            Bytes& rec = m_imageBuffer;
+            std::string& rec = m_imageBuffer;
             rec.clear();
             rec.push_back(char(kRecImage));
             putLE(rec, 0, 4);  // the payload's length, once read
@@ -889,7 +883,7 @@ int Journal::imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to) 
             const uint64_t length = 12 + got;
             for (int i = 0; i < 4; ++i) rec[size_t(1 + i)] = char(uint8_t(length >> (8 * i)));
             putLE(rec, crc32(reinterpret_cast<const uint8_t*>(rec.data()), rec.size()), 4);
-            if (writeAll(*m_master, m_masterSize, std::string_view(rec.data(), rec.size())) != 0) return e4write;
+            if (writeAll(*m_master, m_masterSize, rec) != 0) return e4write;
         }
     }
     return 0;
@@ -900,7 +894,7 @@ void setLE(char* p, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = char(uint8_t(v >> (8 * i)));
 }
 
-void putImage(Bytes& out, uint32_t index, uint64_t at, const char* before, size_t len) {
+void putImage(std::string& out, uint32_t index, uint64_t at, const char* before, size_t len) {
     roomFor(out, 21 + len);
     const size_t start = out.size();
     out.resize(start + 17 + len + 4);
@@ -959,7 +953,7 @@ size_t firstDifference(const char* a, const char* b, size_t from, size_t to) {
 // change it are imaged and written (a reset that flags every record of a table changes a
 // byte or two in each, and the file's own bytes need neither an image nor a write). The
 // rest of the page, past what the file holds or past a cut, is written whole.
-int Journal::planPage(Entry& e, const File& disk, uint64_t at, const Bytes& bytes, uint64_t comparable) {
+int Journal::planPage(Entry& e, const File& disk, uint64_t at, const std::string& bytes, uint64_t comparable) {
     const uint64_t end = at + bytes.size();
     const uint64_t stop = std::min(end, std::max(at, comparable));
     bool open = false;  // the last run may still grow

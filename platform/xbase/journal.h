@@ -97,8 +97,6 @@
 //   record at the tail is ignored: its data write cannot have happened (invariant 1).
 #pragma once
 
-#include "platform/xbase/slab_room.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -121,7 +119,7 @@ public:
     // The same for bytes in a buffer that the journal takes as their page (leaving `bytes`
     // empty) where they fall on no page yet, else copies: a table's gathered changes are
     // then not copied again into fresh memory.
-    [[nodiscard]] int stageOwned(File& file, uint64_t offset, Bytes& bytes);
+    [[nodiscard]] int stageOwned(File& file, uint64_t offset, std::string& bytes);
     [[nodiscard]] int stageTruncate(File& file, uint64_t newSize);
     // The staged bytes of [offset, offset + len) go down at the commit as soon as the master
     // has its name, before any other data (invariant 5).
@@ -168,7 +166,7 @@ private:
     int recordFile(const Entry& e, uint64_t original);
     int imageRange(Entry& e, const File& disk, uint64_t from, uint64_t to);
     int imageBytes(Entry& e, uint64_t at, const char* before, size_t n, bool fresh);
-    int planPage(Entry& e, const File& disk, uint64_t at, const Bytes& bytes, uint64_t comparable);
+    int planPage(Entry& e, const File& disk, uint64_t at, const std::string& bytes, uint64_t comparable);
     int flushRecords();
     int imageEntry(Entry& e, const File& disk);
     int writeGrowthAhead(Entry& e, File& file);
@@ -185,9 +183,9 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Entry>> m_files;  // (dev, ino)
     std::vector<Entry*> m_order;
     uint64_t m_generation;  // names this transaction in File::journalSlot
-    Bytes m_imageBuffer;
-    Bytes m_pending;    // records not yet written to the master: written before any sync
-    Bytes m_diskBytes;  // the file's bytes under a page, to tell what the page changes
+    std::string m_imageBuffer;
+    std::string m_pending;    // records not yet written to the master: written before any sync
+    std::string m_diskBytes;  // the file's bytes under a page, to tell what the page changes
 };
 
 }  // namespace xbase

@@ -14,8 +14,7 @@
 
 namespace xbase {
 
-// Buf is Bytes (slab_room.h), whose buffers of 2 MB and more are slabs the process has used
-// before or huge pages, or std::string. Shared by every connection and thread.
+// Buf is std::string or std::vector<char>. Shared by every connection and thread.
 template <class Buf>
 class KeptBuffers {
 public:
@@ -23,11 +22,10 @@ public:
     static constexpr size_t kLeast = 64 * 1024;
     // At most this much stays kept: an idle process holds no more than this beyond its data.
     static constexpr size_t kMost = 6 * 1024 * 1024;
-    // A buffer made for the room for a need of a quarter of this and more is at least this
-    // large, so that one kept buffer serves any of the usual large needs (a commit's page,
-    // an unlock's run); only what is written into it is ever touched.
-    // With its terminator it fills one 2 MB slab.
-    static constexpr size_t kRoom = 2 * 1024 * 1024 - 1;
+    // A buffer made for the room is at least this large, so that one kept buffer serves any
+    // of the usual needs (a commit's page, a chunk of a file's bytes, a table's appends);
+    // only what is written into it is ever touched.
+    static constexpr size_t kRoom = 1024 * 1024;
 
     // The kept buffer of the least capacity at or above `least`, else the largest kept one
     // (which the caller grows), else a new one; empty.
@@ -69,9 +67,7 @@ public:
         if (!keep) b.clear();
         if (b.capacity() >= n) return;
         Buf room = take(n);
-        // A small need takes its own size: a slab of 2 MB fresh costs the kernel's zeroing of
-        // all of it, more than the faults of the few pages a small buffer touches.
-        if (room.capacity() < n) room.reserve(n < kRoom / 4 ? std::max(n, 2 * b.capacity()) : std::max({n, kRoom, 2 * b.capacity()}));
+        if (room.capacity() < n) room.reserve(std::max({n, kRoom, 2 * b.capacity()}));
         if (keep) room.assign(b.begin(), b.end());
         std::swap(b, room);
         give(std::move(room));

@@ -84,22 +84,9 @@ void unmapSlab(char* base, size_t bytes) {
     else ::munmap(base, bytes);
 }
 
-size_t slabBytesFor(size_t bytes) { return (bytes + kHugeSlab - 1) & ~(kHugeSlab - 1); }
-
 }  // namespace
 
-char* takeBytes(size_t bytes) {
-    if (kPlainAllocations || bytes < kHugeSlab) return new (std::nothrow) char[bytes];
-    return mapSlab(slabBytesFor(bytes));
-}
-
-void giveBytes(char* p, size_t bytes) {
-    if (!p) return;
-    if (kPlainAllocations || bytes < kHugeSlab) delete[] p;
-    else unmapSlab(p, slabBytesFor(bytes));
-}
-
-SlabRoom::SlabRoom(size_t itemBytes, bool huge) : m_item((std::max<size_t>(itemBytes, 1) + 15) & ~size_t(15)), m_huge(huge) {}
+SlabRoom::SlabRoom(size_t itemBytes) : m_item((std::max<size_t>(itemBytes, 1) + 15) & ~size_t(15)) {}
 
 SlabRoom::~SlabRoom() {
     for (const Slab& s : m_slabs) unmapSlab(s.base, s.bytes);
@@ -107,7 +94,7 @@ SlabRoom::~SlabRoom() {
 }
 
 bool SlabRoom::addSlab() {
-    size_t bytes = m_slabs.empty() ? (m_huge ? kHugeSlab : kFirstSlab) : std::min(m_slabs.back().bytes * 2, kHugeSlab);
+    size_t bytes = m_slabs.empty() ? kFirstSlab : std::min(m_slabs.back().bytes * 2, kHugeSlab);
     while (bytes < m_item) bytes *= 2;
     char* base = mapSlab(bytes);
     if (!base) return false;

@@ -47,7 +47,6 @@ size_t chunkLimit() {
 }
 // Buffered appends beyond this go down early (without the count, which waits for the end).
 constexpr size_t kTailBytes = 256 * 1024;
-constexpr uint64_t kHugeRoomFrom = 512 * 1024;
 // Reads out of order that go on in record order read runs of records: a run starts at a few
 // records and doubles while reads go on from where it ended; a system call costs about as
 // much as the copy of 64 KB.
@@ -143,7 +142,7 @@ TableFile::~TableFile() {
     m_conn.unregisterTable(this);
     m_memo.close();
     m_dbf.close();  // gives back every lock of this table
-    KeptBuffers<Bytes>::give(std::move(m_tail));
+    KeptBuffers<std::string>::give(std::move(m_tail));
 }
 
 int TableFile::open(Connection& conn, const std::string& path, bool readOnly, int accessMode,
@@ -503,9 +502,7 @@ const char* TableFile::chunkRecord(long recNo, int& rc) {
         return nullptr;
     Chunk& c = chunkFor(key, want);
     if (!c.bytes) {
-        // A table of a quarter of a huge page and more fills its chunks from one: a hold's first
-        // reads of it were a fault every 4 KB.
-        if (!m_room) m_room = std::make_unique<SlabRoom>(size_t(m_perChunk) * len, uint64_t(m_count) * len >= kHugeRoomFrom);
+        if (!m_room) m_room = std::make_unique<SlabRoom>(size_t(m_perChunk) * len);
         c.room = m_room.get();
         c.bytes = m_room->take();
     }
@@ -835,7 +832,7 @@ int TableFile::appendRecord(const char* image, long& recNo) {
     // Appends held back take the tail's room at once: grown by doubling, it copied itself
     // into fresh memory nine times on its way to the first write.
     if (deferAppends() && m_tail.capacity() < kTailBytes)
-        KeptBuffers<Bytes>::ensureRoom(m_tail, kTailBytes + size_t(m_layout.recordLen), true);
+        KeptBuffers<std::string>::ensureRoom(m_tail, kTailBytes + size_t(m_layout.recordLen), true);
     m_tail.append(image, size_t(m_layout.recordLen));
     recNo = ++m_count;
     if (deferAppends()) return 0;
@@ -913,7 +910,7 @@ void ChangedRecords::clear() {
 void ChangedRecords::put(long recNo, const char* image, size_t len, const char* before) {
     if (!m_room) {
         m_len = len;
-        m_room = std::make_shared<SlabRoom>(std::max(kChangePageBytes, len), true);
+        m_room = std::make_shared<SlabRoom>(std::max(kChangePageBytes, len));
         m_perPage = m_room->itemBytes() / len;
     }
     auto [it, added] = m_at.try_emplace(recNo, m_beforeOf.size());
@@ -1009,7 +1006,7 @@ int TableFile::forEachChangeRun(size_t runBytes, F&& f) {
     const size_t most = std::max<size_t>(2, runBytes / len);
     constexpr size_t kSpanMost = 8;  // shorter spans are gathered with their neighbours
     const std::vector<long>& recs = m_changes.numbers();
-    Bytes run;
+    std::string run;
     // Changes made out of record order lie scattered in the store: their images are asked
     // for a few records ahead, and the copies meet them in the cache.
     constexpr size_t kAhead = 8;
@@ -1037,7 +1034,7 @@ int TableFile::forEachChangeRun(size_t runBytes, F&& f) {
             if (n < kSpanMost) {
                 if (run.empty()) {
                     // The first long piece sizes it for the rest, in room kept from before.
-                    KeptBuffers<Bytes>::ensureRoom(run, (j - i) * len, false);
+                    KeptBuffers<std::string>::ensureRoom(run, (j - i) * len, false);
                     runFirst = recs[k];
                 }
                 run.append(images, n * len);
@@ -1052,7 +1049,7 @@ int TableFile::forEachChangeRun(size_t runBytes, F&& f) {
         if (!run.empty())
             if (int rc = f(runFirst, run.data(), run.size(), &run); rc != 0) return rc;
     }
-    KeptBuffers<Bytes>::give(std::move(run));
+    KeptBuffers<std::string>::give(std::move(run));
     return 0;
 }
 
@@ -1072,7 +1069,7 @@ int TableFile::writeBehind(bool tailOnly) {
         // Through a journal, a run goes in pieces as large as its pages, each taken as a page.
         rc = writeInPlace(whole, [&](const Put& put) {
             return forEachChangeRun(whole ? kJournalRunBytes : kRunBytes,
-                                    [&](long first, const char* bytes, size_t size, Bytes* own) {
+                                    [&](long first, const char* bytes, size_t size, std::string* own) {
                                         return put(m_layout.recordOffset(first), bytes, size, own);
                                     });
         });
@@ -1131,14 +1128,14 @@ bool TableFile::crossesSector(long recNo) const {
 
 int TableFile::writeInPlace(bool whole, const std::function<int(const Put&)>& writes) {
     if (!whole)
-        return writes([this](uint64_t at, const char* bytes, size_t len, Bytes*) { return m_dbf.write(at, bytes, len); });
+        return writes([this](uint64_t at, const char* bytes, size_t len, std::string*) { return m_dbf.write(at, bytes, len); });
     Journal journal;
     // The flag has whoever meets the table beside a dead writer's journal recover first.
     const uint8_t one = 1;
     int rc = journal.stageWrite(m_dbf, hdr::kTransFlag, &one, 1);
     if (rc == 0) rc = journal.markEarly(m_dbf, hdr::kTransFlag, 1);
     if (rc == 0)
-        rc = writes([&](uint64_t at, const char* bytes, size_t len, Bytes* own) {
+        rc = writes([&](uint64_t at, const char* bytes, size_t len, std::string* own) {
             return own ? journal.stageOwned(m_dbf, at, *own) : journal.stageWrite(m_dbf, at, bytes, len);
         });
     if (rc == 0) {

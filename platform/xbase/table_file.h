@@ -303,7 +303,7 @@ private:
     // own (journal.h), the table flagged meanwhile as a commit's is, so that after a power
     // cut each stands as it was or as written. 0 or the error (the journal then has put back
     // what it wrote).
-    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len, Bytes* own)>;
+    using Put = std::function<int(uint64_t offset, const char* bytes, size_t len, std::string* own)>;
     int writeInPlace(bool whole, const std::function<int(const Put&)>& writes);
 
     Connection& m_conn;
@@ -315,7 +315,7 @@ private:
     LockSet m_locks{m_dbf};
     long m_count = 0;
     long m_hdrCount = 0;  // the count in the file's header
-    Bytes m_tail;  // appended records not yet written, up to m_count
+    std::string m_tail;  // appended records not yet written, up to m_count
     ChangedRecords m_changes;  // changed records before the tail, not yet written
     bool m_exclusive = false;  // opened with a deny mode
     bool m_flagSet = false;
