@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -124,8 +126,11 @@ inline std::vector<std::vector<std::string>> syncRounds() {
 }
 
 // Runs `body` in a child process; returns its exit code, or 128 + signal when it was killed.
-// The child never returns into the test framework.
-inline int runChild(const std::function<int()>& body) {
+// The child never returns into the test framework. A child that has not ended within
+// `deadline` is killed and reported as such (kChildTimedOut), so a hang fails its test.
+constexpr int kChildTimedOut = -2;
+inline int runChild(const std::function<int()>& body,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(120)) {
     pid_t pid = ::fork();
     if (pid == 0) {
         int rc = 99;
@@ -135,8 +140,23 @@ inline int runChild(const std::function<int()>& body) {
         }
         ::_exit(rc);
     }
+    if (pid < 0) return -1;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid) break;
+        if (got < 0) return -1;
+        if (std::chrono::steady_clock::now() >= until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "a child process gave no end within " << deadline.count() << " ms and was killed";
+            return kChildTimedOut;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
 }
