@@ -44,18 +44,6 @@ constexpr size_t kMaxCachedBlocks = 65536;  // 64 MiB per open file
 
 inline int roundUp4(int v) { return (v + 3) & ~3; }
 
-// Under the address sanitizer every block is a buffer of its own, so that an overrun is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCutSlabs = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kCutSlabs = false;
-#else
-constexpr bool kCutSlabs = true;
-#endif
-#else
-constexpr bool kCutSlabs = true;
-#endif
 
 struct Bcd {
     bool zero = true;
@@ -991,7 +979,7 @@ MdxFile::Block& MdxFile::BlockCache::operator[](uint32_t page) {
 MdxFile::Block* MdxFile::BlockCache::spare() {
     if (m_free.empty()) {  // its bytes not zeroed: the caller sets them
         constexpr size_t kStride = (sizeof(Block) + 15) & ~size_t(15);
-        if (!kCutSlabs || m_made < kSmallBlocks) {
+        if (kBuffersApart || m_made < kSmallBlocks) {
             ++m_made;
             return new (m_room->take()) Block;
         }

@@ -15,18 +15,6 @@ namespace {
 constexpr size_t kFirstSlab = 64 * 1024;
 constexpr size_t kHugeSlab = 2 * 1024 * 1024;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPlainAllocations = true;  // each buffer its own, so overruns are caught
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPlainAllocations = true;
-#else
-constexpr bool kPlainAllocations = false;
-#endif
-#else
-constexpr bool kPlainAllocations = false;
-#endif
-
 // Slabs that rooms gave back, kept for the process's next rooms: a table or index opened anew
 // then fills memory the process has used before. Fresh pages cost a page fault each (11 to
 // 33 us on the machines measured, a page of 4 KB), more than the reads that fill them.
@@ -103,7 +91,7 @@ bool SlabRoom::addSlab() {
 }
 
 char* SlabRoom::take() {
-    if constexpr (kPlainAllocations) {
+    if constexpr (kBuffersApart) {
         char* p = new char[m_item];
         m_plain.insert(p);
         ++m_taken;
@@ -132,7 +120,7 @@ char* SlabRoom::take() {
 void SlabRoom::give(char* p) {
     if (!p) return;
     --m_taken;
-    if constexpr (kPlainAllocations) {
+    if constexpr (kBuffersApart) {
         m_plain.erase(p);
         delete[] p;
         return;

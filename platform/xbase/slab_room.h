@@ -10,6 +10,20 @@
 
 namespace xbase {
 
+// Under the address sanitizer each buffer is an allocation of its own, so that an overrun
+// is caught: no slabs are cut into buffers then.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kBuffersApart = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kBuffersApart = true;
+#else
+inline constexpr bool kBuffersApart = false;
+#endif
+#else
+inline constexpr bool kBuffersApart = false;
+#endif
+
 class SlabRoom {
 public:
     explicit SlabRoom(size_t itemBytes);
