@@ -7,7 +7,6 @@
 #include "platform/xbase/table_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -714,21 +713,10 @@ bool dateKeyInto(const char* s, char* key) {
     // Eight digits at once: each byte 0x30..0x39, so 0x30..0x3F with 6 added.
     constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kZeros = 0x3030303030303030ull;
     if ((x & kHigh) != kZeros || ((x + 0x0606060606060606ull) & kHigh) != kZeros) return false;
-    const auto v = [s](int i) { return unsigned(s[i] - '0'); };
-    const unsigned y = v(0) * 1000 + v(1) * 100 + v(2) * 10 + v(3), m = v(4) * 10 + v(5), d = v(6) * 10 + v(7);
-    static constexpr unsigned char kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[m - 1] + unsigned(m == 2 && leap)) return false;
-    const unsigned a = m <= 2 ? 1 : 0, yy = y + 4800 - a, mm = m + 12 * a - 3;
-    const long julian = long(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400) - 32045;
-    if constexpr (std::endian::native == std::endian::little) {
-        // The key is the day number's double, least significant byte first.
-        const uint64_t bits = std::bit_cast<uint64_t>(double(julian));
-        std::memcpy(key, &bits, 8);
-    } else {
-        mdxDateKeyInto(julian, key);
-    }
+    const auto v = [s](int i) { return int(s[i] - '0'); };
+    const long julian = julianFromYmd(v(0) * 1000 + v(1) * 100 + v(2) * 10 + v(3), v(4) * 10 + v(5), v(6) * 10 + v(7));
+    if (julian == 0) return false;
+    mdxDateKeyInto(julian, key);
     return true;
 }
 
