@@ -50,8 +50,8 @@ struct WriteScope {
     int rc = 0;
     bool failed = false;
     explicit WriteScope(TableFile& table, bool mark = true) : t(table) {
+        if (!mark) return;
         for (IndexFile* i : t.indexes) {
-            if (!mark) break;
             if ((rc = i->beginWrite(true)) != 0) break;
             ++begun;
         }
